@@ -1,0 +1,115 @@
+#pragma once
+
+#include "platform/base/object.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace base {
+class Timer;
+}
+
+// The one tick notification: posted every second while the tick has users.
+inline const QString kCounterFireNotification = QStringLiteral("COUNTER_FIRE");
+
+// What the whole app shares in memory: change marks that tell screens to
+// reload, the page id requests report, the start-up switches, the cart count
+// and buy limit, a few lists, the shop-coupon cache and the shared one-second
+// tick that drives every countdown. Main thread only, except
+// isInitProcessEnd.
+class QOVAGlobalInstance {
+public:
+    static QOVAGlobalInstance* sharedInstance();
+
+    // Bits of userInfoChanged.
+    enum UserInfoChange : quint32 {
+        ChangedBirthday = 0x1,
+        ChangedGender = 0x2,
+        ChangedWeight = 0x4,
+        ChangedHeight = 0x8,
+        ChangedJob = 0x10,
+        ChangedQQ = 0x20,
+        ChangedHomePage = 0x40,
+        ChangedLocation = 0x80,
+        ChangedLikes = 0x100,
+        ChangedFollowing = 0x400,
+        ChangedOwnOutfits = 0x800,
+        ReloadFollowedFeed = 0x1000,
+        ReloadHotOutfits = 0x2000,
+        OutfitLiked = 0x8000000,
+        ChangedCover = 0x10000000,
+        ChangedAvatar = 0x20000000,
+        ChangedSignature = 0x40000000,
+        ChangedNickname = 0x80000000,
+    };
+    // Bits of goodsOpenSwitch: where a tapped goods item opens its web link.
+    enum GoodsOpenPlace : int {
+        OpenFromOutfitDetail = 1,
+        OpenFromThemes = 2,
+        OpenFromDailyGoods = 4,
+        OpenFromShoppingLists = 8,
+    };
+
+    quint32 userInfoChanged = 0;
+    int currentPageId = 0;
+    std::atomic<bool> isInitProcessEnd{true};
+    double adaptiveRatio = 0;
+    int cartCount = 0;
+    int goodsOpenSwitch = 0;
+    QString qBoxUploadToken;
+    QString qBoxUploadUrl;
+    bool addTaobaoSche = false;
+    QString taobaoSche;
+    bool useTaobaoJs = true;
+    QString refreshImageUrl;
+    int unreadSubjectCount = 0;
+    int rushTipStartTime = 0;
+    int rushTipEndTime = 0;
+    bool hasNewFeedbackReply = false;
+    bool hasNewBroadcast = false;
+    bool shouldReduceUnreadCount = false;
+    bool shouldRefreshNotifyList = false;
+    bool shouldRefreshSessionList = false;
+    bool shouldRefreshBeautySuitListReal = false;
+    bool shouldRefreshBeautySuitListTiling = false;
+    bool shouldRefreshShopkeeper = false;
+    bool shouldRefreshOrderCount = false;
+    bool isAnonymousReLogged = false;
+    bool impressHomePageLikeChanged = false;
+    bool shouldShowNaviHomeButton = false;
+    int shareType = 0;
+    bool isShareWxTimeline = false;
+    // Shop owner's user id (decimal text) -> {"refreshTime": seconds, "couponData": reply}.
+    QVariantMap shopCouponDataCache;
+    QVariantList chatCommonQuestions;
+
+    // 5 whenever the stored value is 0 or less.
+    int goodsBuyLimit() const { return goodsBuyLimit_ > 0 ? goodsBuyLimit_ : 5; }
+    void setGoodsBuyLimit(int limit) { goodsBuyLimit_ = limit; }
+
+    // Made empty on first use.
+    QList<base::ObjectPtr>& categoryArray();
+    void setCategoryArray(const QList<base::ObjectPtr>& categories) { categoryArray_ = categories; }
+
+    // The shared one-second tick: every startTimer is matched by one stopTimer;
+    // the tick runs while uses are held.
+    void startTimer();
+    void stopTimer();
+    void timerFire();
+    int timerCount() const { return timerCount_; }
+    const std::shared_ptr<base::Timer>& globalTimer() const { return globalTimer_; }
+
+private:
+    QOVAGlobalInstance();
+
+    int goodsBuyLimit_ = 0;
+    std::optional<QList<base::ObjectPtr>> categoryArray_;
+    std::shared_ptr<base::Timer> globalTimer_;
+    int timerCount_ = 0;
+};

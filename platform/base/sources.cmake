@@ -1,0 +1,9 @@
+list(APPEND QOVA_PLATFORM_SOURCES
+  base/clock.cpp
+  base/dispatch.cpp
+  base/notification_center.cpp
+  base/paths.cpp
+  base/plist.cpp
+  base/run_loop.cpp
+  base/timer.cpp
+  base/user_defaults.cpp)

@@ -1,0 +1,2 @@
+list(APPEND QOVA_PLATFORM_SOURCES
+  device/device_info.cpp)

@@ -1,0 +1,42 @@
+// Every test executable starts here: Qt runs off-screen, the process gets a
+// data root of its own (removed at exit), the main loop runs on a manual clock
+// and local time is China Standard Time, the app's home zone.
+
+#include "platform/base/clock.h"
+#include "platform/base/paths.h"
+#include "platform/base/run_loop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    setenv("TZ", "CST-8", 1);
+    tzset();
+    qunsetenv("QOVA_DATA_ROOT");
+
+    QTemporaryDir root;
+    if (!root.isValid()) {
+        fprintf(stderr, "cannot make a temporary data root\n");
+        return 2;
+    }
+    base::setDataRoot(root.path());
+    // Qt's platform plugins want a private runtime folder; keep it inside the root.
+    const QString runtime = root.path() + "/runtime";
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    base::RunLoop::main().setClock(std::make_shared<base::ManualClock>());
+
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/views/font.h"
+#include "platform/views/geometry.h"
+
+#include <QString>
+
+class QPaintDevice;
+
+namespace ui {
+
+// The size that text needs when laid out in `font`, wrapped at word
+// boundaries within `maxWidth` (0 or less: one unwrapped line per paragraph),
+// line breaks honoured, at most `maxLines` lines (0: no limit). Widths and
+// heights are in points, rounded up to whole points as the platform does.
+// Safe to call from any thread once the app object exists.
+Size measureText(const QString& text, const Font& font, double maxWidth = 0, int maxLines = 0);
+
+// A 72-dpi device for text layout, so that a font of N points is N units tall.
+QPaintDevice* textDevice();
+
+} // namespace ui

@@ -1,14 +1,7 @@
 #!/usr/bin/env bash
 # Builds the app and starts it. Installs missing Debian packages first (as root).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-ROOT="$PWD"
-
-bash tools/deps.sh
-
-export CCACHE_BASEDIR="$ROOT"
-export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+source "$(dirname "$0")/build-env.sh"
 
 BUILD="${QOVA_APP_BUILD_DIR:-$ROOT/build/app}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

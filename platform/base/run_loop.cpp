@@ -15,8 +15,10 @@ namespace base {
 
 RunLoop& RunLoop::main()
 {
-    static RunLoop loop;
-    return loop;
+    // Lives for the whole process: pool threads may still hand work back while
+    // static objects are being destroyed at exit.
+    static RunLoop* loop = new RunLoop;
+    return *loop;
 }
 
 RunLoop::RunLoop()

@@ -11,4 +11,8 @@ public:
     static void postNotifyCenterName(const QString& name, const QVariant& object = QVariant());
     // True when the device reports the tablet idiom.
     static bool isDeviceIPad();
+
+    // The rank of a goods category in lists (skirts before trousers); 7 for a
+    // category without a rank.
+    static int getSortByCategoryId(int categoryId);
 };

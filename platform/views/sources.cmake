@@ -1,3 +1,19 @@
 list(APPEND QOVA_PLATFORM_SOURCES
+  views/activity_indicator.cpp
+  views/animation.cpp
+  views/button.cpp
+  views/color.cpp
+  views/control.cpp
   views/font.cpp
-  views/text_measure.cpp)
+  views/gesture.cpp
+  views/image.cpp
+  views/image_view.cpp
+  views/label.cpp
+  views/page_control.cpp
+  views/painting.cpp
+  views/styled_text.cpp
+  views/text_layout.cpp
+  views/text_measure.cpp
+  views/touch_dispatcher.cpp
+  views/touch_simulator.cpp
+  views/view.cpp)

@@ -1,9 +1,8 @@
 #include "platform/views/text_measure.h"
 
-#include <QImage>
-#include <QTextLayout>
+#include "platform/views/text_layout.h"
 
-#include <cmath>
+#include <QImage>
 
 namespace ui {
 
@@ -21,37 +20,19 @@ QPaintDevice* textDevice()
 
 Size measureText(const QString& text, const Font& font, double maxWidth, int maxLines)
 {
-    if (text.isEmpty())
-        return {0, 0};
-    QString laidOut = text;
-    laidOut.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    TextOptions options;
+    options.maxWidth = maxWidth;
+    options.maxLines = maxLines;
+    return TextBlock(text, font, options).size();
+}
 
-    QTextLayout layout(laidOut, font.toQFont(), textDevice());
-    QTextOption option;
-    option.setWrapMode(maxWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(false);
-
-    double height = 0, width = 0;
-    int lines = 0;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        if (maxWidth > 0)
-            line.setLineWidth(maxWidth);
-        else
-            line.setNumColumns(laidOut.size());
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-        width = std::max(width, line.naturalTextWidth());
-        if (maxLines > 0 && ++lines >= maxLines)
-            break;
-    }
-    layout.endLayout();
-    return {std::ceil(width), std::ceil(height)};
+Size measureText(const QString& text, const Font& font, Size constraint, LineBreakMode mode)
+{
+    TextOptions options;
+    options.maxWidth = constraint.width;
+    options.maxHeight = constraint.height;
+    options.lineBreakMode = mode;
+    return TextBlock(text, font, options).size();
 }
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include "platform/views/font.h"
 #include "platform/views/geometry.h"
+#include "platform/views/text_layout.h"
 
 #include <QString>
 
@@ -15,6 +16,12 @@ namespace ui {
 // heights are in points, rounded up to whole points as the platform does.
 // Safe to call from any thread once the app object exists.
 Size measureText(const QString& text, const Font& font, double maxWidth = 0, int maxLines = 0);
+
+// The size within a box: wrapped within its width, only the whole lines that
+// fit its height (at least one); 0 for either extent: no limit there. With a
+// truncating mode the last line ends in an ellipsis when text is left over,
+// and its width is what it then takes.
+Size measureText(const QString& text, const Font& font, Size constraint, LineBreakMode mode);
 
 // A 72-dpi device for text layout, so that a font of N points is N units tall.
 QPaintDevice* textDevice();

@@ -1,0 +1,57 @@
+#include "platform/host/renderer.h"
+
+#include "platform/views/painting.h"
+#include "platform/views/view.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+#include <QtDebug>
+
+#include <cmath>
+
+namespace host {
+
+Renderer::Renderer(double scale) : scale_(scale > 0 ? scale : 1) {}
+
+QImage Renderer::render(ui::View& root) const
+{
+    root.layoutIfNeeded();
+    const ui::Size size = root.bounds().size;
+    const int w = std::max(1, int(std::ceil(size.width * scale_ - 1e-9)));
+    const int h = std::max(1, int(std::ceil(size.height * scale_ - 1e-9)));
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    painter.scale(scale_, scale_);
+    ui::paintViewContents(root, painter, true);
+    painter.end();
+    return image;
+}
+
+QByteArray Renderer::renderPng(ui::View& root) const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!render(root).save(&buffer, "png"))
+        return {};
+    return bytes;
+}
+
+bool Renderer::savePng(ui::View& root, const QString& path) const
+{
+    const QByteArray bytes = renderPng(root);
+    QSaveFile file(path);
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        qWarning("host::Renderer: cannot write %s", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+} // namespace host

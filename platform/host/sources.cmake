@@ -1,0 +1,3 @@
+list(APPEND QOVA_PLATFORM_SOURCES
+  host/renderer.cpp
+  host/window.cpp)

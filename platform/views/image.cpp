@@ -1,0 +1,404 @@
+#include "platform/views/image.h"
+
+#include "platform/base/paths.h"
+#include "platform/device/device_info.h"
+#include "platform/views/color.h"
+#include "platform/views/qt_convert.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtDebug>
+
+#include <cmath>
+#include <mutex>
+
+namespace ui {
+
+struct Image::Rep {
+    QImage pixels;
+    double scale = 1;
+    bool resizable = false;
+    EdgeInsets caps;
+    ResizingMode mode = ResizingMode::Tile;
+};
+
+namespace {
+
+std::shared_ptr<Image::Rep> makeRep(QImage pixels, double scale)
+{
+    if (pixels.isNull())
+        return nullptr;
+    if (pixels.format() != QImage::Format_ARGB32_Premultiplied && pixels.format() != QImage::Format_RGB32)
+        pixels = pixels.convertToFormat(pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                  : QImage::Format_RGB32);
+    auto rep = std::make_shared<Image::Rep>();
+    rep->pixels = std::move(pixels);
+    rep->scale = scale > 0 ? scale : 1;
+    return rep;
+}
+
+QImage decode(QIODevice* device)
+{
+    QImageReader reader(device);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+// "name@2x.png" -> 2; 1 without a suffix.
+double scaleOfName(const QString& fileName)
+{
+    static const QRegularExpression suffix(QStringLiteral("@([1-9])x(\\.[A-Za-z]+)?$"));
+    const auto m = suffix.match(fileName);
+    return m.hasMatch() ? m.captured(1).toDouble() : 1;
+}
+
+struct NamedCache {
+    std::mutex mutex;
+    QHash<QString, Image> images;
+    QSet<QString> missing;
+    QStringList missingInOrder;
+};
+
+NamedCache& namedCache()
+{
+    static NamedCache cache;
+    return cache;
+}
+
+QImage& emptyQImage()
+{
+    static QImage empty;
+    return empty;
+}
+
+// The file a bundle name resolves to, or an empty string.
+QString resolveBundleName(const QString& name)
+{
+    const QString folder = base::resourcesPath();
+    static const QRegularExpression parts(QStringLiteral("^(.*?)(@[1-9]x)?(\\.(png|jpg|jpeg|gif))?$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto m = parts.match(name);
+    const QString stem = m.captured(1);
+    const bool explicitScale = !m.captured(2).isEmpty();
+    const QStringList extensions = m.captured(3).isEmpty()
+        ? QStringList{QStringLiteral(".png"), QStringLiteral(".jpg")}
+        : QStringList{m.captured(3)};
+    QStringList candidates;
+    if (explicitScale)
+        candidates << name;
+    const int deviceScale = int(std::lround(device::info().scale));
+    for (const QString& ext : extensions) {
+        for (const QString& suffix : {QStringLiteral("@%1x").arg(deviceScale), QStringLiteral("@2x"),
+                                      QStringLiteral("@3x"), QString()})
+            candidates << stem + suffix + ext;
+    }
+    candidates << name;
+    for (const QString& candidate : candidates) {
+        const QString path = base::joinPath(folder, candidate);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+Image loadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return Image::fromQImage(decode(&file), scaleOfName(QFileInfo(path).fileName()));
+}
+
+} // namespace
+
+Image::Image() = default;
+
+Image Image::named(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    NamedCache& cache = namedCache();
+    {
+        std::lock_guard lock(cache.mutex);
+        auto it = cache.images.constFind(name);
+        if (it != cache.images.constEnd())
+            return *it;
+        if (cache.missing.contains(name))
+            return {};
+    }
+    const QString path = resolveBundleName(name);
+    Image image = path.isEmpty() ? Image() : loadFile(path);
+    std::lock_guard lock(cache.mutex);
+    if (image.isNull()) {
+        if (!cache.missing.contains(name)) {
+            cache.missing.insert(name);
+            cache.missingInOrder << name;
+            qWarning("ui::Image: no bundle picture named \"%s\"", qPrintable(name));
+        }
+        return {};
+    }
+    cache.images.insert(name, image);
+    return image;
+}
+
+Image Image::fromFile(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return {};
+    return loadFile(base::joinPath(base::resourcesPath(), fileName));
+}
+
+Image Image::fromData(const QByteArray& bytes, double scale)
+{
+    if (bytes.isEmpty())
+        return {};
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return fromQImage(decode(&buffer), scale);
+}
+
+Image Image::fromQImage(const QImage& image, double scale)
+{
+    return Image(makeRep(image, scale));
+}
+
+Image Image::fromColor(const Color& color, Size size, double scale)
+{
+    if (size.width <= 0 || size.height <= 0)
+        return {};
+    ImageContext context(size, false, scale);
+    context.painter().fillRect(QRectF(0, 0, size.width, size.height), color.toBrush());
+    return context.image();
+}
+
+Size Image::size() const
+{
+    if (!rep_)
+        return {};
+    return {rep_->pixels.width() / rep_->scale, rep_->pixels.height() / rep_->scale};
+}
+
+double Image::scale() const { return rep_ ? rep_->scale : 1; }
+int Image::pixelWidth() const { return rep_ ? rep_->pixels.width() : 0; }
+int Image::pixelHeight() const { return rep_ ? rep_->pixels.height() : 0; }
+const QImage& Image::qimage() const { return rep_ ? rep_->pixels : emptyQImage(); }
+
+Image Image::resizable(const EdgeInsets& capInsets, ResizingMode mode) const
+{
+    if (!rep_)
+        return {};
+    auto rep = std::make_shared<Rep>(*rep_);
+    rep->resizable = true;
+    rep->caps = capInsets;
+    rep->mode = mode;
+    return Image(std::move(rep));
+}
+
+bool Image::isResizable() const { return rep_ && rep_->resizable; }
+EdgeInsets Image::capInsets() const { return rep_ ? rep_->caps : EdgeInsets{}; }
+ResizingMode Image::resizingMode() const { return rep_ ? rep_->mode : ResizingMode::Tile; }
+
+Image Image::tinted(const Color& color) const
+{
+    if (!rep_)
+        return {};
+    QImage out(rep_->pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.fillRect(out.rect(), color.toBrush());
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, rep_->pixels);
+    p.end();
+    return fromQImage(out, rep_->scale);
+}
+
+Image Image::masked(const Image& mask) const
+{
+    if (!rep_ || mask.isNull())
+        return {};
+    const QImage& m = mask.qimage();
+    QImage coverage(m.size(), QImage::Format_ARGB32_Premultiplied);
+    if (m.hasAlphaChannel()) {
+        coverage = m.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        const QImage grey = m.convertToFormat(QImage::Format_Grayscale8);
+        coverage.fill(Qt::transparent);
+        for (int y = 0; y < grey.height(); ++y) {
+            const uchar* src = grey.constScanLine(y);
+            auto* dst = reinterpret_cast<QRgb*>(coverage.scanLine(y));
+            for (int x = 0; x < grey.width(); ++x)
+                dst[x] = qRgba(0, 0, 0, src[x]);
+        }
+    }
+    QImage out(m.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(out.rect()), rep_->pixels);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, coverage);
+    p.end();
+    return fromQImage(out, mask.scale());
+}
+
+Image Image::subImage(const Rect& pixelRect) const
+{
+    if (!rep_)
+        return {};
+    const QRect wanted = toQRectF(pixelRect.standardized()).toAlignedRect();
+    const QRect part = wanted.intersected(rep_->pixels.rect());
+    if (part.isEmpty())
+        return {};
+    return fromQImage(rep_->pixels.copy(part), rep_->scale);
+}
+
+Image Image::scaledTo(Size size, double scale) const
+{
+    if (!rep_ || size.width <= 0 || size.height <= 0)
+        return {};
+    ImageContext context(size, false, scale);
+    draw(context.painter(), {{0, 0}, size});
+    return context.image();
+}
+
+QByteArray Image::jpegData(double quality) const
+{
+    if (!rep_)
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
+    // JPEG has no alpha: transparent parts become black, as on the platform.
+    QImage flat(rep_->pixels.size(), QImage::Format_RGB32);
+    flat.fill(Qt::black);
+    QPainter p(&flat);
+    p.drawImage(0, 0, rep_->pixels);
+    p.end();
+    if (!writer.write(flat))
+        return {};
+    return bytes;
+}
+
+QByteArray Image::pngData() const
+{
+    if (!rep_)
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!rep_->pixels.save(&buffer, "png"))
+        return {};
+    return bytes;
+}
+
+namespace {
+
+void drawPart(QPainter& painter, const QImage& pixels, double scale, const QRectF& target,
+              const QRectF& source, ResizingMode mode)
+{
+    if (target.width() <= 0 || target.height() <= 0 || source.width() <= 0 || source.height() <= 0)
+        return;
+    if (mode == ResizingMode::Stretch) {
+        painter.drawImage(target, pixels, source);
+        return;
+    }
+    const QImage tile = pixels.copy(source.toAlignedRect());
+    QBrush brush(tile);
+    QTransform t;
+    t.translate(target.left(), target.top());
+    t.scale(1 / scale, 1 / scale);
+    brush.setTransform(t);
+    painter.fillRect(target, brush);
+}
+
+} // namespace
+
+void Image::draw(QPainter& painter, const Rect& rect) const
+{
+    if (!rep_ || rect.isEmpty())
+        return;
+    const QImage& px = rep_->pixels;
+    const QRectF target = toQRectF(rect.standardized());
+    if (!rep_->resizable) {
+        painter.drawImage(target, px, QRectF(px.rect()));
+        return;
+    }
+    const double s = rep_->scale;
+    const EdgeInsets& c = rep_->caps;
+    // Caps larger than the target shrink in proportion, as the platform does.
+    const double kx = (c.left + c.right) > target.width() ? target.width() / (c.left + c.right) : 1;
+    const double ky = (c.top + c.bottom) > target.height() ? target.height() / (c.top + c.bottom) : 1;
+    const double dl = c.left * kx, dr = c.right * kx, dt = c.top * ky, db = c.bottom * ky;
+    const double xs[4] = {0, c.left * s, px.width() - c.right * s, double(px.width())};
+    const double ys[4] = {0, c.top * s, px.height() - c.bottom * s, double(px.height())};
+    const double xd[4] = {target.left(), target.left() + dl, target.right() - dr, target.right()};
+    const double yd[4] = {target.top(), target.top() + dt, target.bottom() - db, target.bottom()};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const QRectF src(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]);
+            const QRectF dst(xd[col], yd[row], xd[col + 1] - xd[col], yd[row + 1] - yd[row]);
+            const bool middle = row == 1 || col == 1;
+            drawPart(painter, px, s, dst, src, middle ? rep_->mode : ResizingMode::Stretch);
+        }
+    }
+}
+
+QStringList Image::missingNames()
+{
+    NamedCache& cache = namedCache();
+    std::lock_guard lock(cache.mutex);
+    return cache.missingInOrder;
+}
+
+void Image::clearNamedCache()
+{
+    NamedCache& cache = namedCache();
+    std::lock_guard lock(cache.mutex);
+    cache.images.clear();
+}
+
+// ImageContext ------------------------------------------------------------------
+
+ImageContext::ImageContext(Size size, bool opaque, double scale)
+    : size_(size), scale_(scale > 0 ? scale : 1)
+{
+    const int w = std::max(1, int(std::ceil(size.width * scale_ - 1e-9)));
+    const int h = std::max(1, int(std::ceil(size.height * scale_ - 1e-9)));
+    bitmap_ = std::make_unique<QImage>(w, h, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    bitmap_->fill(opaque ? Qt::black : Qt::transparent);
+    // 72 dots per inch: a font of N points draws N units tall, as measured.
+    bitmap_->setDotsPerMeterX(2835);
+    bitmap_->setDotsPerMeterY(2835);
+    painter_ = std::make_unique<QPainter>(bitmap_.get());
+    painter_->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    painter_->scale(scale_, scale_);
+}
+
+ImageContext::~ImageContext()
+{
+    painter_.reset();
+}
+
+QPainter& ImageContext::painter()
+{
+    return *painter_;
+}
+
+Image ImageContext::image()
+{
+    if (painter_ && painter_->isActive())
+        painter_->end();
+    return Image::fromQImage(*bitmap_, scale_);
+}
+
+} // namespace ui

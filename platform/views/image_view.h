@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/views/image.h"
+#include "platform/views/view.h"
+
+namespace ui {
+
+// Shows a picture placed by the content mode (scale to fill by default);
+// resizable pictures fill their rectangle by their caps. Takes no touches by
+// default.
+class ImageView : public View {
+public:
+    ImageView();
+    explicit ImageView(const Rect& frame);
+    // Sized to the picture, at the origin.
+    explicit ImageView(const Image& image);
+
+    const Image& image() const { return image_; }
+    void setImage(const Image& image);
+    Size sizeThatFits(Size size) const override;
+    Size intrinsicContentSize() const override;
+    void draw(QPainter& painter, const Rect& rect) override;
+
+private:
+    Image image_;
+};
+
+} // namespace ui

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/views/color.h"
+#include "platform/views/geometry.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace ui {
+
+class View;
+struct LayerAnimation;
+
+// The drawing looks of a view beyond its background: rounded corners, border,
+// shadow, and the explicit (layer) animations running on it. Every view has
+// one (View::layer()); it lives and dies with its view.
+class Layer {
+public:
+    double cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(double radius);
+    // Clips the content and the subviews to the (rounded) bounds; the same
+    // setting as View::clipsToBounds.
+    bool masksToBounds() const;
+    void setMasksToBounds(bool masks);
+
+    // A border drawn inside the bounds, above the content and the subviews.
+    double borderWidth() const { return borderWidth_; }
+    void setBorderWidth(double width);
+    const Color& borderColor() const { return borderColor_; }
+    void setBorderColor(const Color& color);
+
+    // A shadow of the view's shape (the shadow path, else its rounded bounds
+    // when it has a background or a border), blurred by the radius.
+    const Color& shadowColor() const { return shadowColor_; }
+    void setShadowColor(const Color& color);
+    double shadowOpacity() const { return shadowOpacity_; }
+    void setShadowOpacity(double opacity);
+    Size shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(Size offset);
+    double shadowRadius() const { return shadowRadius_; }
+    void setShadowRadius(double radius);
+    const std::optional<Rect>& shadowPath() const { return shadowPath_; }
+    void setShadowPath(const std::optional<Rect>& rect);
+
+    // Kept for callers that set it; drawing is the same either way.
+    bool shouldRasterize() const { return shouldRasterize_; }
+    void setShouldRasterize(bool on) { shouldRasterize_ = on; }
+
+    // The view's transform (one and the same value).
+    Transform transform() const;
+    void setTransform(const Transform& transform);
+
+    // Explicit animations by key. They change only what is shown, never the
+    // view's own values. Adding under a key in use replaces that animation
+    // (which then stops unfinished).
+    void addAnimation(const LayerAnimation& animation, const QString& key);
+    void removeAnimation(const QString& key);
+    void removeAllAnimations();
+    const LayerAnimation* animationForKey(const QString& key) const;
+    QStringList animationKeys() const;
+
+private:
+    friend class View;
+    explicit Layer(View* owner) : owner_(owner) {}
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+    void changed();
+
+    View* owner_;
+    double cornerRadius_ = 0;
+    double borderWidth_ = 0;
+    Color borderColor_ = Color::black();
+    Color shadowColor_ = Color::black();
+    double shadowOpacity_ = 0;
+    Size shadowOffset_{0, -3};
+    double shadowRadius_ = 3;
+    std::optional<Rect> shadowPath_;
+    bool shouldRasterize_ = false;
+};
+
+} // namespace ui

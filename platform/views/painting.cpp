@@ -1,0 +1,192 @@
+#include "platform/views/painting.h"
+
+#include "platform/views/qt_convert.h"
+#include "platform/views/view.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+QPainterPath roundedRect(const QRectF& r, double radius)
+{
+    QPainterPath path;
+    const double k = std::min({radius, r.width() / 2, r.height() / 2});
+    if (k > 0)
+        path.addRoundedRect(r, k, k);
+    else
+        path.addRect(r);
+    return path;
+}
+
+// Three box-blur passes over the alpha of a premultiplied image, each way.
+void blurAlpha(QImage& image, int radius)
+{
+    if (radius < 1)
+        return;
+    const int w = image.width(), h = image.height();
+    std::vector<int> line(size_t(std::max(w, h)));
+    std::vector<int> out(line.size());
+    auto pass = [&](int n) {
+        int sum = 0;
+        const int window = 2 * radius + 1;
+        for (int i = -radius; i <= radius; ++i)
+            sum += line[size_t(std::clamp(i, 0, n - 1))];
+        for (int i = 0; i < n; ++i) {
+            out[size_t(i)] = sum / window;
+            sum += line[size_t(std::clamp(i + radius + 1, 0, n - 1))] - line[size_t(std::clamp(i - radius, 0, n - 1))];
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int y = 0; y < h; ++y) {
+            auto* px = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < w; ++x)
+                line[size_t(x)] = qAlpha(px[x]);
+            pass(w);
+            for (int x = 0; x < w; ++x)
+                px[x] = qRgba(0, 0, 0, out[size_t(x)]);
+        }
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < h; ++y)
+                line[size_t(y)] = qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]);
+            pass(h);
+            for (int y = 0; y < h; ++y)
+                reinterpret_cast<QRgb*>(image.scanLine(y))[x] = qRgba(0, 0, 0, out[size_t(y)]);
+        }
+    }
+}
+
+void paintShadow(const Layer& layer, QPainter& p, const QPainterPath& shape)
+{
+    const double scale = std::max(1.0, std::hypot(p.worldTransform().m11(), p.worldTransform().m12()));
+    const double blur = layer.shadowRadius();
+    const QRectF box = shape.boundingRect().adjusted(-2 * blur, -2 * blur, 2 * blur, 2 * blur);
+    const int w = int(std::ceil(box.width() * scale)), h = int(std::ceil(box.height() * scale));
+    if (w <= 0 || h <= 0 || w * h > 16 * 1024 * 1024)
+        return;
+    QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter mp(&mask);
+        mp.setRenderHint(QPainter::Antialiasing);
+        mp.scale(scale, scale);
+        mp.translate(-box.topLeft());
+        mp.fillPath(shape, Qt::black);
+    }
+    // A Gaussian of deviation r/2 is close to three box passes of about r/2.
+    blurAlpha(mask, int(std::lround(blur * scale / 2)));
+    QImage tinted(w, h, QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(layer.shadowColor().toQColor());
+    {
+        QPainter tp(&tinted);
+        tp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        tp.drawImage(0, 0, mask);
+    }
+    p.save();
+    p.setOpacity(p.opacity() * layer.shadowOpacity());
+    p.drawImage(box.translated(layer.shadowOffset().width, layer.shadowOffset().height), tinted);
+    p.restore();
+}
+
+void paintContents(View& v, QPainter& p, bool presentation)
+{
+    const Rect bounds = presentation ? v.presentationBounds() : v.bounds();
+    const Color background = presentation ? v.presentationBackgroundColor() : v.backgroundColor();
+    const Layer& layer = v.layer();
+    const QRectF rect(0, 0, bounds.size.width, bounds.size.height);
+    const double radius = layer.cornerRadius();
+
+    if (layer.shadowOpacity() > 0 && layer.shadowColor().a() > 0) {
+        if (layer.shadowPath()) {
+            QPainterPath shape;
+            shape.addRect(toQRectF(*layer.shadowPath()).translated(-bounds.origin.x, -bounds.origin.y));
+            paintShadow(layer, p, shape);
+        } else if (!background.isClear() || layer.borderWidth() > 0) {
+            paintShadow(layer, p, roundedRect(rect, radius));
+        }
+    }
+    if (!background.isClear()) {
+        if (radius > 0) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(roundedRect(rect, radius), background.toBrush());
+        } else {
+            p.fillRect(rect, background.toBrush());
+        }
+    }
+
+    p.save();
+    if (v.clipsToBounds()) {
+        if (radius > 0)
+            p.setClipPath(roundedRect(rect, radius), Qt::IntersectClip);
+        else
+            p.setClipRect(rect, Qt::IntersectClip);
+    }
+    p.translate(-bounds.origin.x, -bounds.origin.y);
+    v.draw(p, bounds);
+    for (const auto& child : std::vector<std::shared_ptr<View>>(v.subviews()))
+        paintView(*child, p, presentation);
+    p.restore();
+
+    if (layer.borderWidth() > 0 && !layer.borderColor().isClear()) {
+        const double bw = layer.borderWidth();
+        const QRectF inner = rect.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(layer.borderColor().toBrush(), bw);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(roundedRect(inner, std::max(0.0, radius - bw / 2)));
+        p.restore();
+    }
+}
+
+} // namespace
+
+void paintView(View& v, QPainter& p, bool presentation)
+{
+    if (v.isHidden())
+        return;
+    const double alpha = presentation ? v.presentationAlpha() : v.alpha();
+    if (alpha <= 0.001)
+        return;
+    const Point center = presentation ? v.presentationCenter() : v.center();
+    const Rect bounds = presentation ? v.presentationBounds() : v.bounds();
+    const Transform t = presentation ? v.presentationTransform() : v.transform();
+    p.save();
+    p.translate(center.x, center.y);
+    if (!t.isIdentity())
+        p.setTransform(toQTransform(t), true);
+    p.translate(-bounds.size.width / 2, -bounds.size.height / 2);
+    p.setOpacity(p.opacity() * alpha);
+    paintContents(v, p, presentation);
+    p.restore();
+}
+
+void paintViewContents(View& v, QPainter& p, bool presentation)
+{
+    if (v.isHidden())
+        return;
+    p.save();
+    p.setOpacity(p.opacity() * (presentation ? v.presentationAlpha() : v.alpha()));
+    paintContents(v, p, presentation);
+    p.restore();
+}
+
+Image renderImage(View& view, double scale)
+{
+    view.layoutIfNeeded();
+    const Size size = view.bounds().size;
+    if (size.width <= 0 || size.height <= 0)
+        return {};
+    ImageContext context(size, false, scale);
+    paintViewContents(view, context.painter(), false);
+    return context.image();
+}
+
+} // namespace ui

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/views/image.h"
+
+class QPainter;
+
+namespace ui {
+
+class View;
+
+// Paints a view and its subviews with a painter whose coordinates are those
+// of the view's superview (the view lands on its frame). `presentation`:
+// what is on screen now, running animations included; else the views' own
+// values.
+void paintView(View& view, QPainter& painter, bool presentation = true);
+
+// Paints a view's looks, content and subviews over its bounds, placed at the
+// painter's origin (its own position and transform left out).
+void paintViewContents(View& view, QPainter& painter, bool presentation = true);
+
+// A picture of the view over its bounds at a scale (transparent where
+// nothing is drawn), from its own values; lays the view out first.
+Image renderImage(View& view, double scale);
+
+} // namespace ui

@@ -1,0 +1,172 @@
+#include "platform/views/text_layout.h"
+
+#include "platform/views/color.h"
+#include "platform/views/text_measure.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+#include <vector>
+
+namespace ui {
+
+struct TextBlock::Lines {
+    QTextLayout main;
+    int mainLines = 0; // lines of `main` to draw
+    std::unique_ptr<QTextLayout> last; // a truncated last line
+    double lastY = 0;
+};
+
+namespace {
+
+QString normalized(const QString& text)
+{
+    QString s = text;
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return s;
+}
+
+bool truncates(LineBreakMode mode)
+{
+    return mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateTail
+        || mode == LineBreakMode::TruncateMiddle;
+}
+
+Qt::TextElideMode elideMode(LineBreakMode mode)
+{
+    switch (mode) {
+    case LineBreakMode::TruncateHead: return Qt::ElideLeft;
+    case LineBreakMode::TruncateMiddle: return Qt::ElideMiddle;
+    default: return Qt::ElideRight;
+    }
+}
+
+} // namespace
+
+TextBlock::TextBlock(const QString& text, const Font& font, const TextOptions& options)
+    : lines_(std::make_unique<Lines>()), alignment_(options.alignment), maxWidth_(options.maxWidth)
+{
+    if (text.isEmpty())
+        return;
+    const QString laidOut = normalized(text);
+    const QFont qfont = font.toQFont();
+    QTextLayout& layout = lines_->main;
+    layout.setFont(QFont(qfont, textDevice()));
+    layout.setText(laidOut);
+    layout.setCacheEnabled(true);
+    const bool singleTruncating = options.maxLines == 1 && truncates(options.lineBreakMode);
+    const bool wraps = options.maxWidth > 0 && !singleTruncating;
+    QTextOption option;
+    if (!wraps)
+        option.setWrapMode(QTextOption::NoWrap);
+    else if (options.lineBreakMode == LineBreakMode::CharWrap)
+        option.setWrapMode(QTextOption::WrapAnywhere);
+    else
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+
+    double height = 0, width = 0;
+    int count = 0;
+    int nextStart = 0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        if (wraps)
+            line.setLineWidth(options.maxWidth);
+        else
+            line.setNumColumns(laidOut.size());
+        if (options.maxHeight > 0 && count > 0 && height + line.height() > options.maxHeight + 1e-6) {
+            truncated_ = true;
+            break; // this line stays undrawn
+        }
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        width = std::max(width, line.naturalTextWidth());
+        ++count;
+        nextStart = line.textStart() + line.textLength();
+        if (options.maxLines > 0 && count >= options.maxLines)
+            break;
+    }
+    layout.endLayout();
+    lines_->mainLines = count;
+    if (nextStart < laidOut.size())
+        truncated_ = true;
+    const bool tooWide = options.maxWidth > 0 && !wraps && width > options.maxWidth;
+    if (tooWide)
+        truncated_ = true;
+
+    if (truncated_ && truncates(options.lineBreakMode) && count > 0 && options.maxWidth > 0) {
+        // The last line shows the start of what is left, with an ellipsis.
+        const QTextLine lastLine = layout.lineAt(count - 1);
+        const int start = lastLine.textStart();
+        int end = int(laidOut.indexOf(QChar::LineSeparator, start));
+        if (end < 0)
+            end = int(laidOut.size());
+        QString rest = laidOut.mid(start, end - start);
+        const QFontMetricsF metrics(qfont, textDevice());
+        const QString ellipsis(QChar(0x2026));
+        QString shown = metrics.elidedText(rest, elideMode(options.lineBreakMode), options.maxWidth);
+        if (shown == rest && start + rest.size() < laidOut.size()) {
+            shown = metrics.elidedText(rest + ellipsis, Qt::ElideRight, options.maxWidth);
+            if (!shown.endsWith(ellipsis))
+                shown += ellipsis;
+        }
+        auto last = std::make_unique<QTextLayout>(shown, QFont(qfont, textDevice()));
+        QTextOption one;
+        one.setWrapMode(QTextOption::NoWrap);
+        last->setTextOption(one);
+        last->beginLayout();
+        QTextLine l = last->createLine();
+        l.setNumColumns(shown.size());
+        l.setPosition(QPointF(0, lastLine.y()));
+        last->endLayout();
+        lines_->lastY = lastLine.y();
+        width = 0;
+        for (int i = 0; i < count - 1; ++i)
+            width = std::max(width, layout.lineAt(i).naturalTextWidth());
+        width = std::max(width, l.naturalTextWidth());
+        lines_->last = std::move(last);
+        lines_->mainLines = count - 1;
+    } else if (tooWide) {
+        width = options.maxWidth; // clipped
+    }
+    size_ = {std::ceil(width - 1e-9), std::ceil(height - 1e-9)};
+}
+
+TextBlock::~TextBlock() = default;
+TextBlock::TextBlock(TextBlock&&) noexcept = default;
+TextBlock& TextBlock::operator=(TextBlock&&) noexcept = default;
+
+int TextBlock::lineCount() const
+{
+    return lines_->mainLines + (lines_->last ? 1 : 0);
+}
+
+void TextBlock::draw(QPainter& painter, Point origin, const Color& color, double width) const
+{
+    if (lineCount() == 0)
+        return;
+    const double box = width > 0 ? width : (maxWidth_ > 0 ? maxWidth_ : size_.width);
+    const double k = alignment_ == TextAlignment::Center ? 0.5 : alignment_ == TextAlignment::Right ? 1 : 0;
+    painter.save();
+    painter.setPen(color.toQColor());
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (int i = 0; i < lines_->mainLines; ++i) {
+        const QTextLine line = lines_->main.lineAt(i);
+        const double dx = std::max(0.0, box - line.naturalTextWidth()) * k;
+        line.draw(&painter, QPointF(origin.x + dx, origin.y));
+    }
+    if (lines_->last) {
+        const QTextLine line = lines_->last->lineAt(0);
+        const double dx = std::max(0.0, box - line.naturalTextWidth()) * k;
+        line.draw(&painter, QPointF(origin.x + dx, origin.y));
+    }
+    painter.restore();
+}
+
+} // namespace ui

@@ -1,0 +1,859 @@
+#include "platform/views/view.h"
+
+#include "platform/base/dispatch.h"
+#include "platform/views/animation_state.h"
+#include "platform/views/gesture.h"
+
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+// Content mode ---------------------------------------------------------------
+
+Rect contentRect(ContentMode mode, Size content, const Rect& bounds)
+{
+    const double bw = bounds.size.width, bh = bounds.size.height;
+    const double cw = content.width, ch = content.height;
+    const double x0 = bounds.origin.x, y0 = bounds.origin.y;
+    switch (mode) {
+    case ContentMode::ScaleToFill:
+    case ContentMode::Redraw:
+        return bounds;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+        if (cw <= 0 || ch <= 0)
+            return bounds;
+        const double k = mode == ContentMode::ScaleAspectFit ? std::min(bw / cw, bh / ch)
+                                                             : std::max(bw / cw, bh / ch);
+        const double w = cw * k, h = ch * k;
+        return {{x0 + (bw - w) / 2, y0 + (bh - h) / 2}, {w, h}};
+    }
+    default:
+        break;
+    }
+    double x = x0 + (bw - cw) / 2, y = y0 + (bh - ch) / 2;
+    switch (mode) {
+    case ContentMode::Top: y = y0; break;
+    case ContentMode::Bottom: y = y0 + bh - ch; break;
+    case ContentMode::Left: x = x0; break;
+    case ContentMode::Right: x = x0 + bw - cw; break;
+    case ContentMode::TopLeft: x = x0, y = y0; break;
+    case ContentMode::TopRight: x = x0 + bw - cw, y = y0; break;
+    case ContentMode::BottomLeft: x = x0, y = y0 + bh - ch; break;
+    case ContentMode::BottomRight: x = x0 + bw - cw, y = y0 + bh - ch; break;
+    default: break;
+    }
+    return {{x, y}, content};
+}
+
+// Layout passes ----------------------------------------------------------------
+
+namespace {
+
+struct LayoutQueue {
+    std::vector<std::weak_ptr<View>> pending;
+    base::TaskId task = 0;
+};
+
+LayoutQueue& layoutQueue()
+{
+    static LayoutQueue queue;
+    return queue;
+}
+
+void runLayoutPass()
+{
+    LayoutQueue& q = layoutQueue();
+    q.task = 0;
+    auto pending = std::move(q.pending);
+    q.pending.clear();
+    std::vector<std::shared_ptr<View>> roots;
+    for (const auto& weak : pending) {
+        if (auto view = weak.lock()) {
+            auto root = view->rootView();
+            if (std::find(roots.begin(), roots.end(), root) == roots.end())
+                roots.push_back(root);
+        }
+    }
+    for (const auto& root : roots)
+        root->layoutIfNeeded();
+}
+
+void scheduleLayout(const std::weak_ptr<View>& view)
+{
+    LayoutQueue& q = layoutQueue();
+    // The same view asking again in a row (a loop of changes) is queued once.
+    const bool repeat = !q.pending.empty() && !q.pending.back().owner_before(view) && !view.owner_before(q.pending.back());
+    if (!view.expired() && !repeat)
+        q.pending.push_back(view);
+    // A loop reset between tests drops the task; schedule again then.
+    if (q.task == 0 || !base::RunLoop::main().isScheduled(q.task))
+        q.task = base::onMain(runLayoutPass);
+}
+
+} // namespace
+
+// View ---------------------------------------------------------------------------
+
+View::View() = default;
+
+View::View(const Rect& frame)
+{
+    center_ = {frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2};
+    bounds_ = {{0, 0}, frame.size};
+}
+
+View::~View() = default;
+
+Transform View::toSuperviewTransform() const
+{
+    const double bx = bounds_.origin.x + bounds_.size.width / 2;
+    const double by = bounds_.origin.y + bounds_.size.height / 2;
+    if (transform_.isIdentity())
+        return Transform::translation(center_.x - bx, center_.y - by);
+    return Transform::concat(Transform::concat(Transform::translation(-bx, -by), transform_),
+                             Transform::translation(center_.x, center_.y));
+}
+
+Transform View::toRootTransform() const
+{
+    Transform t = toSuperviewTransform();
+    for (auto parent = superview(); parent; parent = parent->superview()) {
+        if (!parent->superview())
+            break; // the root's own placement is not part of its coordinates
+        t = Transform::concat(t, parent->toSuperviewTransform());
+    }
+    if (!superview())
+        return Transform::identity();
+    return t;
+}
+
+Rect View::frame() const
+{
+    if (transform_.isIdentity())
+        return {{center_.x - bounds_.size.width / 2, center_.y - bounds_.size.height / 2}, bounds_.size};
+    Rect local{{-bounds_.size.width / 2, -bounds_.size.height / 2}, bounds_.size};
+    return transform_.apply(local).offsetBy(center_.x, center_.y);
+}
+
+void View::setFrame(const Rect& frame)
+{
+    Size size = frame.size;
+    if (!transform_.isIdentity()) {
+        // Solve |a|w + |c|h = W, |b|w + |d|h = H for the untransformed size.
+        const double a = std::abs(transform_.a), b = std::abs(transform_.b);
+        const double c = std::abs(transform_.c), d = std::abs(transform_.d);
+        const double det = a * d - b * c;
+        if (std::abs(det) > 1e-9) {
+            size = {(d * frame.size.width - c * frame.size.height) / det,
+                    (a * frame.size.height - b * frame.size.width) / det};
+        } else {
+            size = bounds_.size;
+        }
+    }
+    setCenterInternal({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2});
+    setBoundsInternal({bounds_.origin, size});
+}
+
+void View::setBounds(const Rect& bounds)
+{
+    setBoundsInternal(bounds);
+}
+
+void View::setCenter(Point center)
+{
+    setCenterInternal(center);
+}
+
+void View::setCenterInternal(Point center)
+{
+    // Setting the value it has (layout passes do) leaves a running animation alone.
+    if (center == center_ && !AnimationAccess::capturing())
+        return;
+    AnimationAccess::willChange(*this, AnimatedProperty::Center,
+                                AnimationAccess::present(*this, AnimatedProperty::Center, center_), center);
+    if (center == center_)
+        return;
+    center_ = center;
+    displayChanged();
+}
+
+void View::setBoundsInternal(const Rect& bounds)
+{
+    if (bounds == bounds_ && !AnimationAccess::capturing())
+        return;
+    AnimationAccess::willChange(*this, AnimatedProperty::Bounds, presentationBounds(), bounds);
+    if (bounds == bounds_)
+        return;
+    const Rect old = bounds_;
+    bounds_ = bounds;
+    if (old.size != bounds.size) {
+        resizeSubviews(old.size);
+        setNeedsLayout();
+    } else {
+        setNeedsLayout(); // scrolled
+    }
+    displayChanged();
+}
+
+void View::setTransform(const Transform& transform)
+{
+    if (transform == transform_ && !AnimationAccess::capturing())
+        return;
+    AnimationAccess::willChange(*this, AnimatedProperty::Transform,
+                                AnimationAccess::present(*this, AnimatedProperty::Transform, transform_), transform);
+    if (transform == transform_)
+        return;
+    transform_ = transform;
+    displayChanged();
+}
+
+double View::right() const
+{
+    const Rect f = frame();
+    return f.origin.x + f.size.width;
+}
+
+double View::bottom() const
+{
+    const Rect f = frame();
+    return f.origin.y + f.size.height;
+}
+
+void View::setLeft(double left)
+{
+    Rect f = frame();
+    f.origin.x = left;
+    setFrame(f);
+}
+
+void View::setTop(double top)
+{
+    Rect f = frame();
+    f.origin.y = top;
+    setFrame(f);
+}
+
+void View::setRight(double right)
+{
+    Rect f = frame();
+    f.origin.x = right - f.size.width;
+    setFrame(f);
+}
+
+void View::setBottom(double bottom)
+{
+    Rect f = frame();
+    f.origin.y = bottom - f.size.height;
+    setFrame(f);
+}
+
+void View::setWidth(double width)
+{
+    Rect f = frame();
+    f.size.width = width;
+    setFrame(f);
+}
+
+void View::setHeight(double height)
+{
+    Rect f = frame();
+    f.size.height = height;
+    setFrame(f);
+}
+
+void View::setOrigin(Point origin)
+{
+    Rect f = frame();
+    f.origin = origin;
+    setFrame(f);
+}
+
+void View::setSize(Size size)
+{
+    Rect f = frame();
+    f.size = size;
+    setFrame(f);
+}
+
+// Presentation -------------------------------------------------------------------
+
+Point View::presentationCenter() const
+{
+    Point c = std::get<Point>(AnimationAccess::present(*this, AnimatedProperty::Center, center_));
+    double alpha = 0;
+    Transform t;
+    AnimationAccess::applyLayerAnimations(*this, c, alpha, t);
+    return c;
+}
+
+Rect View::presentationBounds() const
+{
+    return std::get<Rect>(AnimationAccess::present(*this, AnimatedProperty::Bounds, bounds_));
+}
+
+double View::presentationAlpha() const
+{
+    Point c;
+    double alpha = std::get<double>(AnimationAccess::present(*this, AnimatedProperty::Alpha, alpha_));
+    Transform t;
+    AnimationAccess::applyLayerAnimations(*this, c, alpha, t);
+    return alpha;
+}
+
+Color View::presentationBackgroundColor() const
+{
+    return std::get<Color>(AnimationAccess::present(*this, AnimatedProperty::BackgroundColor, backgroundColor_));
+}
+
+Transform View::presentationTransform() const
+{
+    Point c;
+    double alpha = 0;
+    Transform t = std::get<Transform>(AnimationAccess::present(*this, AnimatedProperty::Transform, transform_));
+    AnimationAccess::applyLayerAnimations(*this, c, alpha, t);
+    return t;
+}
+
+Rect View::presentationFrame() const
+{
+    const Rect b = presentationBounds();
+    const Point c = presentationCenter();
+    const Transform t = presentationTransform();
+    const Rect local{{-b.size.width / 2, -b.size.height / 2}, b.size};
+    return t.apply(local).offsetBy(c.x, c.y);
+}
+
+// Conversion -----------------------------------------------------------------------
+
+Point View::convertPointTo(Point point, const View* other) const
+{
+    const Point inRoot = toRootTransform().apply(point);
+    return other ? other->toRootTransform().inverted().apply(inRoot) : inRoot;
+}
+
+Point View::convertPointFrom(Point point, const View* other) const
+{
+    const Point inRoot = other ? other->toRootTransform().apply(point) : point;
+    return toRootTransform().inverted().apply(inRoot);
+}
+
+Rect View::convertRectTo(const Rect& rect, const View* other) const
+{
+    Transform t = toRootTransform();
+    if (other)
+        t = Transform::concat(t, other->toRootTransform().inverted());
+    return t.apply(rect);
+}
+
+Rect View::convertRectFrom(const Rect& rect, const View* other) const
+{
+    Transform t = other ? other->toRootTransform() : Transform::identity();
+    t = Transform::concat(t, toRootTransform().inverted());
+    return t.apply(rect);
+}
+
+// Looks --------------------------------------------------------------------------
+
+void View::setAlpha(double alpha)
+{
+    alpha = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0);
+    if (alpha == alpha_ && !AnimationAccess::capturing())
+        return;
+    AnimationAccess::willChange(*this, AnimatedProperty::Alpha,
+                                AnimationAccess::present(*this, AnimatedProperty::Alpha, alpha_), alpha);
+    if (alpha == alpha_)
+        return;
+    alpha_ = alpha;
+    displayChanged();
+}
+
+void View::setHidden(bool hidden)
+{
+    if (hidden == hidden_)
+        return;
+    hidden_ = hidden;
+    displayChanged();
+}
+
+void View::setBackgroundColor(const Color& color)
+{
+    if (color == backgroundColor_ && !AnimationAccess::capturing())
+        return;
+    AnimationAccess::willChange(*this, AnimatedProperty::BackgroundColor, presentationBackgroundColor(), color);
+    if (color == backgroundColor_)
+        return;
+    backgroundColor_ = color;
+    displayChanged();
+}
+
+void View::setClipsToBounds(bool clips)
+{
+    if (clips == clipsToBounds_)
+        return;
+    clipsToBounds_ = clips;
+    displayChanged();
+}
+
+void View::setContentMode(ContentMode mode)
+{
+    if (mode == contentMode_)
+        return;
+    contentMode_ = mode;
+    displayChanged();
+}
+
+std::shared_ptr<View> View::viewWithTag(int tag)
+{
+    if (tag_ == tag)
+        return weak_from_this().lock();
+    for (const auto& child : subviews_) {
+        if (auto found = child->viewWithTag(tag))
+            return found;
+    }
+    return nullptr;
+}
+
+// Tree -----------------------------------------------------------------------------
+
+void View::detachChild(const View* child)
+{
+    auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                           [child](const auto& v) { return v.get() == child; });
+    if (it != subviews_.end())
+        subviews_.erase(it);
+}
+
+void View::insertSubview(const std::shared_ptr<View>& view, size_t index)
+{
+    // A copy first: `view` may refer into a list that changes below, and the
+    // old superview may hold the last reference.
+    const std::shared_ptr<View> keep = view;
+    if (!keep || keep.get() == this)
+        return;
+    if (isDescendantOf(keep.get())) {
+        qWarning("ui::View: cannot add a view to its own subtree");
+        return;
+    }
+    auto self = weak_from_this();
+    if (self.expired())
+        qWarning("ui::View: a view that is not held in a shared_ptr cannot take subviews");
+    if (auto old = keep->superview())
+        old->detachChild(keep.get());
+    keep->superview_ = self;
+    subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), keep);
+    if (keep->subtreeNeedsLayout_)
+        markSubtreeNeedsLayout();
+    keep->setNeedsLayout();
+    setNeedsLayout();
+    displayChanged();
+}
+
+void View::addSubview(const std::shared_ptr<View>& viewRef)
+{
+    const std::shared_ptr<View> view = viewRef;
+    // Counted after a possible removal from this same view.
+    if (view && view->superview().get() == this)
+        detachChild(view.get());
+    insertSubview(view, subviews_.size() + 1);
+}
+
+void View::insertSubviewBelow(const std::shared_ptr<View>& viewRef, const View* sibling)
+{
+    const std::shared_ptr<View> view = viewRef;
+    if (view && view->superview().get() == this)
+        detachChild(view.get());
+    auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                           [sibling](const auto& v) { return v.get() == sibling; });
+    insertSubview(view, it == subviews_.end() ? subviews_.size() : size_t(it - subviews_.begin()));
+}
+
+void View::insertSubviewAbove(const std::shared_ptr<View>& viewRef, const View* sibling)
+{
+    const std::shared_ptr<View> view = viewRef;
+    if (view && view->superview().get() == this)
+        detachChild(view.get());
+    auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                           [sibling](const auto& v) { return v.get() == sibling; });
+    insertSubview(view, it == subviews_.end() ? subviews_.size() : size_t(it - subviews_.begin()) + 1);
+}
+
+void View::bringSubviewToFront(const View* view)
+{
+    auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                           [view](const auto& v) { return v.get() == view; });
+    if (it == subviews_.end() || it + 1 == subviews_.end())
+        return;
+    std::rotate(it, it + 1, subviews_.end());
+    displayChanged();
+}
+
+void View::sendSubviewToBack(const View* view)
+{
+    auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                           [view](const auto& v) { return v.get() == view; });
+    if (it == subviews_.end() || it == subviews_.begin())
+        return;
+    std::rotate(subviews_.begin(), it, it + 1);
+    displayChanged();
+}
+
+void View::removeFromSuperview()
+{
+    auto parent = superview();
+    if (!parent)
+        return;
+    auto keep = weak_from_this().lock(); // finish this call even if the parent held the last reference
+    parent->displayChanged();
+    superview_.reset();
+    parent->detachChild(this);
+}
+
+bool View::isDescendantOf(const View* view) const
+{
+    if (!view)
+        return false;
+    if (view == this)
+        return true;
+    for (auto parent = superview(); parent; parent = parent->superview()) {
+        if (parent.get() == view)
+            return true;
+    }
+    return false;
+}
+
+std::shared_ptr<View> View::rootView()
+{
+    auto root = weak_from_this().lock();
+    for (auto parent = superview(); parent; parent = parent->superview())
+        root = parent;
+    return root;
+}
+
+// Autoresizing: the flexible parts of each axis share the change in the
+// superview's size in proportion to their current lengths.
+void View::resizeSubviews(Size oldSize)
+{
+    if (!autoresizesSubviews_ || subviews_.empty())
+        return;
+    const double dw = bounds_.size.width - oldSize.width;
+    const double dh = bounds_.size.height - oldSize.height;
+    auto share = [](double delta, double total, bool flexLead, bool flexSize, bool flexTrail, double lead,
+                    double length, double trail, double& newLead, double& newLength) {
+        newLead = lead, newLength = length;
+        const int count = int(flexLead) + int(flexSize) + int(flexTrail);
+        if (count == 0 || delta == 0)
+            return;
+        double sum = (flexLead ? lead : 0) + (flexSize ? length : 0) + (flexTrail ? trail : 0);
+        (void)total;
+        auto part = [&](bool flex, double len) {
+            if (!flex)
+                return 0.0;
+            return sum > 0 ? delta * len / sum : delta / count;
+        };
+        newLead = lead + part(flexLead, lead);
+        newLength = length + part(flexSize, length);
+    };
+    for (const auto& child : std::vector<std::shared_ptr<View>>(subviews_)) {
+        const AutoresizingMask m = child->autoresizingMask_;
+        if (m == Autoresizing::None)
+            continue;
+        const Rect f = child->frame();
+        Rect nf = f;
+        share(dw, oldSize.width, m & Autoresizing::FlexibleLeftMargin, m & Autoresizing::FlexibleWidth,
+              m & Autoresizing::FlexibleRightMargin, f.origin.x, f.size.width,
+              oldSize.width - f.origin.x - f.size.width, nf.origin.x, nf.size.width);
+        share(dh, oldSize.height, m & Autoresizing::FlexibleTopMargin, m & Autoresizing::FlexibleHeight,
+              m & Autoresizing::FlexibleBottomMargin, f.origin.y, f.size.height,
+              oldSize.height - f.origin.y - f.size.height, nf.origin.y, nf.size.height);
+        if (!(nf == f))
+            child->setFrame(nf);
+    }
+}
+
+// Layout ---------------------------------------------------------------------------
+
+void View::markSubtreeNeedsLayout()
+{
+    subtreeNeedsLayout_ = true;
+    for (auto parent = superview(); parent; parent = parent->superview()) {
+        if (parent->subtreeNeedsLayout_)
+            break;
+        parent->subtreeNeedsLayout_ = true;
+    }
+}
+
+void View::setNeedsLayout()
+{
+    needsLayout_ = true;
+    markSubtreeNeedsLayout();
+    scheduleLayout(weak_from_this());
+}
+
+void View::layoutIfNeeded()
+{
+    auto keep = weak_from_this().lock();
+    for (int round = 0; subtreeNeedsLayout_ && round < 8; ++round) {
+        subtreeNeedsLayout_ = false;
+        if (needsLayout_) {
+            needsLayout_ = false;
+            layoutSubviews();
+        }
+        for (const auto& child : std::vector<std::shared_ptr<View>>(subviews_)) {
+            if (child->subtreeNeedsLayout_ && child->superview().get() == this)
+                child->layoutIfNeeded();
+        }
+    }
+}
+
+Size View::sizeThatFits(Size) const
+{
+    return bounds_.size;
+}
+
+void View::sizeToFit()
+{
+    const Size fit = sizeThatFits(bounds_.size);
+    Rect f = frame();
+    f.size = fit;
+    setFrame(f);
+}
+
+// Drawing --------------------------------------------------------------------------
+
+void View::setNeedsDisplay()
+{
+    displayChanged();
+}
+
+void View::draw(QPainter&, const Rect&) {}
+
+void View::setDisplayListener(std::function<void()> listener)
+{
+    displayListener_ = std::move(listener);
+}
+
+void View::displayChanged()
+{
+    const View* root = this;
+    std::shared_ptr<View> holder;
+    for (auto parent = superview(); parent; parent = parent->superview()) {
+        holder = parent;
+        root = parent.get();
+    }
+    if (root->displayListener_)
+        root->displayListener_();
+}
+
+// Touches --------------------------------------------------------------------------
+
+bool View::isAnimatingWithoutInteraction() const
+{
+    return AnimationAccess::blocksInteraction(*this);
+}
+
+std::shared_ptr<View> View::hitTest(Point point, const Event* event)
+{
+    if (hidden_ || !userInteractionEnabled_ || alpha_ < 0.01 || isAnimatingWithoutInteraction())
+        return nullptr;
+    if (!pointInside(point, event))
+        return nullptr;
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        const auto child = *it; // a hit test may change the list
+        const Point inChild = child->toSuperviewTransform().inverted().apply(point);
+        if (auto hit = child->hitTest(inChild, event))
+            return hit;
+    }
+    return weak_from_this().lock();
+}
+
+bool View::pointInside(Point point, const Event*) const
+{
+    return bounds_.contains(point);
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer)
+{
+    if (!recognizer)
+        return;
+    if (auto old = recognizer->view(); old && old.get() != this)
+        old->removeGestureRecognizer(recognizer.get());
+    if (std::find(recognizers_.begin(), recognizers_.end(), recognizer) == recognizers_.end())
+        recognizers_.push_back(recognizer);
+    recognizer->attach(weak_from_this());
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer)
+{
+    auto it = std::find_if(recognizers_.begin(), recognizers_.end(),
+                           [recognizer](const auto& r) { return r.get() == recognizer; });
+    if (it == recognizers_.end())
+        return;
+    auto keep = *it;
+    recognizers_.erase(it);
+    keep->attach({});
+}
+
+bool View::gestureRecognizerShouldBegin(GestureRecognizer&)
+{
+    return true;
+}
+
+std::shared_ptr<Responder> View::nextResponder() const
+{
+    return superview();
+}
+
+bool View::hasRunningAnimations() const
+{
+    if (animations_) {
+        if (!animations_->properties.empty())
+            return true;
+        for (const auto& run : animations_->layers) {
+            if (!run.stopped)
+                return true;
+        }
+    }
+    for (const auto& child : subviews_) {
+        if (child->hasRunningAnimations())
+            return true;
+    }
+    return false;
+}
+
+// Responder defaults ---------------------------------------------------------------
+
+void Responder::touchesBegan(const TouchSet& touches, const Event& event)
+{
+    if (auto next = nextResponder())
+        next->touchesBegan(touches, event);
+}
+
+void Responder::touchesMoved(const TouchSet& touches, const Event& event)
+{
+    if (auto next = nextResponder())
+        next->touchesMoved(touches, event);
+}
+
+void Responder::touchesEnded(const TouchSet& touches, const Event& event)
+{
+    if (auto next = nextResponder())
+        next->touchesEnded(touches, event);
+}
+
+void Responder::touchesCancelled(const TouchSet& touches, const Event& event)
+{
+    if (auto next = nextResponder())
+        next->touchesCancelled(touches, event);
+}
+
+void Responder::scrollWheel(double dx, double dy)
+{
+    if (auto next = nextResponder())
+        next->scrollWheel(dx, dy);
+}
+
+Point Touch::locationInView(const View* view) const
+{
+    if (!view)
+        return location_;
+    return view->convertPointFrom(location_, nullptr);
+}
+
+Point Touch::previousLocationInView(const View* view) const
+{
+    if (!view)
+        return previous_;
+    return view->convertPointFrom(previous_, nullptr);
+}
+
+// Layer ----------------------------------------------------------------------------
+
+void Layer::changed()
+{
+    owner_->displayChanged();
+}
+
+void Layer::setCornerRadius(double radius)
+{
+    cornerRadius_ = std::max(0.0, radius);
+    changed();
+}
+
+bool Layer::masksToBounds() const { return owner_->clipsToBounds(); }
+void Layer::setMasksToBounds(bool masks) { owner_->setClipsToBounds(masks); }
+
+void Layer::setBorderWidth(double width)
+{
+    borderWidth_ = std::max(0.0, width);
+    changed();
+}
+
+void Layer::setBorderColor(const Color& color)
+{
+    borderColor_ = color;
+    changed();
+}
+
+void Layer::setShadowColor(const Color& color)
+{
+    shadowColor_ = color;
+    changed();
+}
+
+void Layer::setShadowOpacity(double opacity)
+{
+    shadowOpacity_ = std::clamp(opacity, 0.0, 1.0);
+    changed();
+}
+
+void Layer::setShadowOffset(Size offset)
+{
+    shadowOffset_ = offset;
+    changed();
+}
+
+void Layer::setShadowRadius(double radius)
+{
+    shadowRadius_ = std::max(0.0, radius);
+    changed();
+}
+
+void Layer::setShadowPath(const std::optional<Rect>& rect)
+{
+    shadowPath_ = rect;
+    changed();
+}
+
+Transform Layer::transform() const { return owner_->transform(); }
+void Layer::setTransform(const Transform& transform) { owner_->setTransform(transform); }
+
+void Layer::addAnimation(const LayerAnimation& animation, const QString& key)
+{
+    AnimationAccess::addLayerAnimation(*owner_, animation, key);
+}
+
+void Layer::removeAnimation(const QString& key)
+{
+    AnimationAccess::removeLayerAnimation(*owner_, key);
+}
+
+void Layer::removeAllAnimations()
+{
+    AnimationAccess::removeAllLayerAnimations(*owner_);
+}
+
+const LayerAnimation* Layer::animationForKey(const QString& key) const
+{
+    return AnimationAccess::layerAnimation(*owner_, key);
+}
+
+QStringList Layer::animationKeys() const
+{
+    return AnimationAccess::layerAnimationKeys(*owner_);
+}
+
+} // namespace ui

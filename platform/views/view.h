@@ -1,0 +1,270 @@
+#pragma once
+
+#include "platform/views/color.h"
+#include "platform/views/geometry.h"
+#include "platform/views/layer.h"
+#include "platform/views/responder.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace ui {
+
+class GestureRecognizer;
+struct ViewAnimations;
+
+// How a view's content (a picture, custom drawing) fits its bounds.
+enum class ContentMode {
+    ScaleToFill,
+    ScaleAspectFit,
+    ScaleAspectFill,
+    Redraw,
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+};
+
+// The rectangle content of `contentSize` takes in `bounds` under a mode.
+Rect contentRect(ContentMode mode, Size contentSize, const Rect& bounds);
+
+// Which margins and extents of a subview follow its superview's size changes.
+using AutoresizingMask = unsigned;
+namespace Autoresizing {
+inline constexpr AutoresizingMask None = 0;
+inline constexpr AutoresizingMask FlexibleLeftMargin = 1u << 0;
+inline constexpr AutoresizingMask FlexibleWidth = 1u << 1;
+inline constexpr AutoresizingMask FlexibleRightMargin = 1u << 2;
+inline constexpr AutoresizingMask FlexibleTopMargin = 1u << 3;
+inline constexpr AutoresizingMask FlexibleHeight = 1u << 4;
+inline constexpr AutoresizingMask FlexibleBottomMargin = 1u << 5;
+} // namespace Autoresizing
+
+// A rectangle of the screen that draws itself and its subviews and takes
+// touches.
+//
+// Ownership: views are always held in std::shared_ptr (make them with
+// std::make_shared). A superview owns its subviews; the link back to the
+// superview is weak, and every other holder of a view should hold it weakly
+// unless it means to keep it alive, so that a view removed from the tree
+// goes away.
+//
+// Geometry: `center` (in the superview's coordinates), `bounds` (the view's
+// own coordinates; its origin is the scroll offset) and `transform` (scale,
+// rotation, mirror, about the centre) are stored; `frame` is derived from
+// them: the rectangle the view covers in its superview.
+//
+// Animations: changing center, bounds/frame, alpha, background colour or
+// transform inside ui::animate() animates the change. The view's values are
+// the targets at once; the presentation...() values are what is on screen
+// at the main loop's current time.
+//
+// Everything here runs on the main thread.
+class View : public Responder, public std::enable_shared_from_this<View> {
+public:
+    View();
+    explicit View(const Rect& frame);
+    ~View() override;
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // Geometry ------------------------------------------------------------
+    Rect frame() const;
+    // Hook: overrides must call the base to take the new frame. With a
+    // transform other than the identity the view keeps its transform and
+    // takes the size whose transformed box is `frame` (its size unchanged
+    // when there is none, as for a 45° turn).
+    virtual void setFrame(const Rect& frame);
+    Rect bounds() const { return bounds_; }
+    void setBounds(const Rect& bounds);
+    Point center() const { return center_; }
+    void setCenter(Point center);
+    Transform transform() const { return transform_; }
+    void setTransform(const Transform& transform);
+
+    // Frame helpers: each reads the frame, changes one part and sets the
+    // frame again through setFrame() in one assignment. setRight/setBottom
+    // move the view so that edge lands on the value (the size is kept);
+    // setWidth/setHeight grow or shrink it from its top-left corner.
+    double left() const { return frame().origin.x; }
+    double top() const { return frame().origin.y; }
+    double right() const;
+    double bottom() const;
+    double width() const { return frame().size.width; }
+    double height() const { return frame().size.height; }
+    Point origin() const { return frame().origin; }
+    Size size() const { return frame().size; }
+    void setLeft(double left);
+    void setTop(double top);
+    void setRight(double right);
+    void setBottom(double bottom);
+    void setWidth(double width);
+    void setHeight(double height);
+    void setOrigin(Point origin);
+    void setSize(Size size);
+    // Does nothing (kept for callers that log frames while debugging).
+    void printFrame() const {}
+
+    // What is on screen now, with running animations applied.
+    Point presentationCenter() const;
+    Rect presentationBounds() const;
+    Rect presentationFrame() const;
+    double presentationAlpha() const;
+    Color presentationBackgroundColor() const;
+    Transform presentationTransform() const;
+
+    // Converting between views' coordinates. `other` null: the root view of
+    // this view's tree. The views must share a root.
+    Point convertPointTo(Point point, const View* other) const;
+    Point convertPointFrom(Point point, const View* other) const;
+    Rect convertRectTo(const Rect& rect, const View* other) const;
+    Rect convertRectFrom(const Rect& rect, const View* other) const;
+
+    // Looks ---------------------------------------------------------------
+    double alpha() const { return alpha_; }
+    virtual void setAlpha(double alpha); // hook; overrides call the base
+    bool isHidden() const { return hidden_; }
+    virtual void setHidden(bool hidden); // hook; overrides call the base
+    const Color& backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(const Color& color);
+    bool clipsToBounds() const { return clipsToBounds_; }
+    void setClipsToBounds(bool clips);
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
+    ContentMode contentMode() const { return contentMode_; }
+    void setContentMode(ContentMode mode);
+    Layer& layer() { return layer_; }
+    const Layer& layer() const { return layer_; }
+
+    AutoresizingMask autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(AutoresizingMask mask) { autoresizingMask_ = mask; }
+    bool autoresizesSubviews() const { return autoresizesSubviews_; }
+    void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
+
+    bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+    void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    // The first view with the tag: this view, else its subviews depth first
+    // in order. Null when none.
+    std::shared_ptr<View> viewWithTag(int tag);
+
+    // Tree ----------------------------------------------------------------
+    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+    // Adds on top (taking the view out of its former superview first; a
+    // view already here moves to the top).
+    void addSubview(const std::shared_ptr<View>& view);
+    // Index 0 is the bottom; an index past the end adds on top.
+    void insertSubview(const std::shared_ptr<View>& view, size_t index);
+    void insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling);
+    void insertSubviewAbove(const std::shared_ptr<View>& view, const View* sibling);
+    void bringSubviewToFront(const View* view);
+    void sendSubviewToBack(const View* view);
+    void removeFromSuperview();
+    bool isDescendantOf(const View* view) const; // true for the view itself
+    // The top of this view's tree (the view itself when it has no superview).
+    std::shared_ptr<View> rootView();
+
+    // Layout --------------------------------------------------------------
+    // Marks the view for layout; layoutSubviews() then runs on a later turn
+    // of the main loop (or at the next layoutIfNeeded() / frame painted).
+    // Size changes, bounds origin changes (scrolling) and added subviews
+    // mark a view by themselves.
+    void setNeedsLayout();
+    bool needsLayout() const { return needsLayout_; }
+    // Lays out now whatever is marked in this view's subtree, top down.
+    void layoutIfNeeded();
+    // Hook: places the subviews. The default does nothing.
+    virtual void layoutSubviews() {}
+    // Hook: the size the view would like within `size`. Default: its size.
+    virtual Size sizeThatFits(Size size) const;
+    // Resizes the view to sizeThatFits(its size), keeping its origin.
+    void sizeToFit();
+    // Hook: the natural size of the content; -1 for an extent it does not
+    // have (the default for both).
+    virtual Size intrinsicContentSize() const { return {-1, -1}; }
+
+    // Drawing -------------------------------------------------------------
+    // Asks for the view to be drawn again (custom drawing changed).
+    void setNeedsDisplay();
+    // Hook: draws the content in bounds coordinates, above the background
+    // and below the subviews. The default draws nothing.
+    virtual void draw(QPainter& painter, const Rect& rect);
+    // Called whenever something that shows on screen changed in the tree of
+    // this view, when this view is its root (the window repaints).
+    void setDisplayListener(std::function<void()> listener);
+
+    // Touches -------------------------------------------------------------
+    // Hook: the deepest view at `point` (this view's coordinates) that takes
+    // touches: hidden, nearly transparent (alpha < 0.01) and non-interactive
+    // views, views in an animation that does not allow user interaction, and
+    // points outside the bounds (also of subviews sticking out) find nothing.
+    virtual std::shared_ptr<View> hitTest(Point point, const Event* event);
+    // Hook: whether the point (view coordinates) is inside; default the bounds.
+    virtual bool pointInside(Point point, const Event* event) const;
+    // True while an animation of this view without AllowUserInteraction runs.
+    bool isAnimatingWithoutInteraction() const;
+
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const GestureRecognizer* recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+    // Hook: whether a recognizer (of this view or of a view above it) may
+    // begin on a touch that landed on this view. Default true.
+    virtual bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer);
+
+    std::shared_ptr<Responder> nextResponder() const override;
+
+    // True while a block or layer animation runs anywhere in this tree.
+    bool hasRunningAnimations() const;
+
+protected:
+    // For subclasses: something that shows changed (asks for a repaint).
+    void displayChanged();
+
+private:
+    friend class Layer;
+    friend struct AnimationAccess;
+
+    void setCenterInternal(Point center);
+    void setBoundsInternal(const Rect& bounds);
+    void resizeSubviews(Size oldSize);
+    void detachChild(const View* child);
+    void markSubtreeNeedsLayout();
+    Transform toSuperviewTransform() const;
+    Transform toRootTransform() const;
+
+    Point center_;
+    Rect bounds_;
+    Transform transform_;
+    double alpha_ = 1;
+    bool hidden_ = false;
+    bool clipsToBounds_ = false;
+    bool opaque_ = true;
+    bool userInteractionEnabled_ = true;
+    bool needsLayout_ = false;
+    bool subtreeNeedsLayout_ = false;
+    bool autoresizesSubviews_ = true;
+    AutoresizingMask autoresizingMask_ = Autoresizing::None;
+    ContentMode contentMode_ = ContentMode::ScaleToFill;
+    int tag_ = 0;
+    Color backgroundColor_;
+    Layer layer_{this};
+
+    std::weak_ptr<View> superview_;
+    std::vector<std::shared_ptr<View>> subviews_;
+    std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+    std::unique_ptr<ViewAnimations> animations_;
+    std::function<void()> displayListener_;
+};
+
+} // namespace ui

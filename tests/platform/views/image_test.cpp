@@ -1,0 +1,224 @@
+#include "platform/views/image.h"
+
+#include "platform/base/paths.h"
+#include "platform/device/device_info.h"
+#include "platform/views/color.h"
+#include "platform/views/image_view.h"
+#include "platform/views/painting.h"
+#include "tests/platform/views/printers.h"
+#include "tests/support/main_loop_test.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::Color;
+using ui::Image;
+using ui::Size;
+
+QImage solid(int w, int h, QColor color)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+QColor at(const Image& image, int x, int y)
+{
+    return QColor::fromRgba(image.qimage().pixel(x, y));
+}
+
+// Bundle pictures in a resources folder of the test's own.
+class ImageTest : public testsupport::MainLoopTest {
+protected:
+    void SetUp() override
+    {
+        MainLoopTest::SetUp();
+        saved = base::resourcesPath();
+        const QString res = folder.filePath("res");
+        QDir().mkpath(res);
+        base::setResourcesPath(res);
+        // Names are unique to this test: the named cache lives for the process.
+        solid(20, 10, Qt::red).save(res + "/it-bag@2x.png");
+        solid(6, 6, Qt::green).save(res + "/it-bag.png");
+        solid(4, 4, Qt::blue).save(res + "/it-dotted line.png");
+        solid(9, 9, Qt::yellow).save(res + "/it-tile@3x.jpg");
+        solid(8, 8, Qt::cyan).save(res + "/it-only.jpg");
+        solid(8, 8, Qt::cyan).save(folder.filePath("it-outside.png"));
+    }
+    void TearDown() override
+    {
+        base::setResourcesPath(saved);
+        MainLoopTest::TearDown();
+    }
+    QTemporaryDir folder;
+    QString saved;
+};
+
+TEST_F(ImageTest, BundleNamesResolveWithScaleAndExtension)
+{
+    struct Case {
+        const char* name;
+        Size points;
+        double scale;
+    };
+    const Case cases[] = {
+        {"it-bag", {10, 5}, 2},            // no extension: the device's @2x first
+        {"it-bag.png", {10, 5}, 2},
+        {"it-bag@2x.png", {10, 5}, 2},     // exact
+        {"it-bag@2x", {10, 5}, 2},
+        {"it-dotted line", {4, 4}, 1},     // a blank in the name
+        {"it-tile", {3, 3}, 3},            // .jpg after .png, at @3x
+        {"it-tile@2x.jpg", {3, 3}, 3},     // the scale asked for is missing: another one
+        {"it-only.jpg", {8, 8}, 1},
+    };
+    for (const Case& c : cases) {
+        const Image image = Image::named(c.name);
+        ASSERT_FALSE(image.isNull()) << c.name;
+        EXPECT_EQ(image.size(), c.points) << c.name;
+        EXPECT_EQ(image.scale(), c.scale) << c.name;
+    }
+    EXPECT_EQ(Image::named("it-bag"), Image::named("it-bag")) << "cached";
+    EXPECT_EQ(Image::fromFile("it-bag.png").size(), (Size{6, 6})) << "the exact file, no lookup";
+    EXPECT_TRUE(Image::fromFile("it-bag").isNull());
+    EXPECT_TRUE(Image::fromFile("../it-outside.png").isNull()) << "names never leave the resources folder";
+    EXPECT_TRUE(Image::named("../it-outside.png").isNull());
+}
+
+TEST_F(ImageTest, MissingPicturesAreNullAndReportedOnce)
+{
+    const int before = int(Image::missingNames().size());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Image::named("it-missing").isNull());
+    EXPECT_EQ(Image::missingNames().size(), before + 1);
+    EXPECT_EQ(Image::missingNames().back(), "it-missing");
+    EXPECT_EQ(Image::named("it-missing").size(), (Size{0, 0}));
+
+    // A null picture in a view draws nothing and does no harm.
+    auto view = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {10, 10}});
+    view->setImage(Image::named("it-missing"));
+    EXPECT_EQ(qAlpha(ui::renderImage(*view, 1).qimage().pixel(5, 5)), 0);
+}
+
+TEST_F(ImageTest, DecodingAndEncoding)
+{
+    EXPECT_TRUE(Image::fromData("not a picture").isNull());
+    EXPECT_TRUE(Image::fromData({}).isNull());
+
+    ui::ImageContext context({20, 10}, false, 2);
+    context.painter().fillRect(QRectF(0, 0, 10, 10), Qt::red);
+    const Image drawn = context.image();
+    EXPECT_EQ(drawn.size(), (Size{20, 10}));
+    EXPECT_EQ(drawn.pixelWidth(), 40);
+    EXPECT_EQ(qAlpha(drawn.qimage().pixel(30, 5)), 0) << "transparent where nothing was drawn";
+
+    const Image png = Image::fromData(drawn.pngData(), 2);
+    EXPECT_EQ(png.size(), drawn.size());
+    EXPECT_EQ(png.qimage().pixel(5, 5), drawn.qimage().pixel(5, 5));
+
+    const QByteArray best = drawn.jpegData(1.0);
+    const QByteArray worst = drawn.jpegData(0.2);
+    ASSERT_FALSE(best.isEmpty());
+    EXPECT_TRUE(best.startsWith("\xFF\xD8"));
+    EXPECT_LT(worst.size(), best.size());
+    const Image jpeg = Image::fromData(best);
+    EXPECT_EQ(jpeg.pixelWidth(), 40);
+    EXPECT_EQ(at(jpeg, 30, 5).red(), 0) << "no alpha in JPEG: black";
+    EXPECT_GT(at(jpeg, 5, 5).red(), 240);
+}
+
+TEST_F(ImageTest, ColourTintMaskCropAndRedraw)
+{
+    const Image red = Image::fromColor(Color::red(), {4, 2});
+    EXPECT_EQ(red.size(), (Size{4, 2}));
+    EXPECT_EQ(at(red, 3, 1), QColor(Qt::red));
+    EXPECT_TRUE(Image::fromColor(Color::red(), {0, 2}).isNull());
+    const Image veil = Image::fromColor(Color::white(0, 0.5), {1, 1});
+    EXPECT_NEAR(at(veil, 0, 0).alphaF(), 0.5, 0.01);
+
+    // Half opaque, half transparent; the tint keeps the shape.
+    ui::ImageContext shape({4, 2}, false, 1);
+    shape.painter().fillRect(QRectF(0, 0, 2, 2), Qt::black);
+    const Image tinted = shape.image().tinted(Color::rgb255(153, 153, 153));
+    EXPECT_EQ(at(tinted, 0, 0), QColor(153, 153, 153));
+    EXPECT_EQ(at(tinted, 3, 0).alpha(), 0);
+
+    // A mask without alpha shows the picture where it is white.
+    QImage maskPixels(8, 4, QImage::Format_RGB32);
+    maskPixels.fill(Qt::black);
+    QPainter(&maskPixels).fillRect(0, 0, 4, 4, Qt::white);
+    const Image masked = red.masked(Image::fromQImage(maskPixels));
+    EXPECT_EQ(masked.pixelWidth(), 8) << "the mask's size";
+    EXPECT_EQ(at(masked, 1, 1), QColor(Qt::red));
+    EXPECT_EQ(at(masked, 6, 1).alpha(), 0);
+
+    const Image part = Image::named("it-bag@2x.png").subImage({{15, 5}, {10, 10}});
+    EXPECT_EQ(part.pixelWidth(), 5) << "clipped to the picture";
+    EXPECT_EQ(part.pixelHeight(), 5);
+    EXPECT_EQ(part.scale(), 2);
+    EXPECT_TRUE(red.subImage({{10, 10}, {3, 3}}).isNull());
+
+    const Image redrawn = Image::named("it-bag").scaledTo({20, 8}, 2);
+    EXPECT_EQ(redrawn.size(), (Size{20, 8}));
+    EXPECT_EQ(redrawn.pixelWidth(), 40);
+    EXPECT_EQ(at(redrawn, 39, 15), QColor(Qt::red));
+}
+
+TEST_F(ImageTest, ResizablePicturesKeepTheirCaps)
+{
+    // 30 × 30 pixels at scale 1: a 10-pixel red frame round a green middle.
+    QImage pixels = solid(30, 30, Qt::red);
+    QPainter(&pixels).fillRect(10, 10, 10, 10, Qt::green);
+    const Image framed = Image::fromQImage(pixels).resizable({10, 10, 10, 10});
+    ui::ImageContext context({100, 40}, false, 1);
+    framed.draw(context.painter(), {{0, 0}, {100, 40}});
+    const Image out = context.image();
+    EXPECT_EQ(at(out, 5, 5), QColor(Qt::red)) << "corner";
+    EXPECT_EQ(at(out, 95, 35), QColor(Qt::red)) << "corner";
+    EXPECT_EQ(at(out, 50, 5), QColor(Qt::red)) << "top edge";
+    EXPECT_EQ(at(out, 50, 20), QColor(Qt::green)) << "middle";
+    EXPECT_EQ(at(out, 12, 20), QColor(Qt::green)) << "the cap stays 10 wide";
+    EXPECT_TRUE(framed.isResizable());
+
+    // Zero caps with tiling repeat the whole picture.
+    QImage stripe = solid(4, 2, Qt::blue);
+    QPainter(&stripe).fillRect(0, 0, 2, 2, Qt::white);
+    ui::ImageContext line({12, 2}, false, 1);
+    Image::fromQImage(stripe).resizable({}).draw(line.painter(), {{0, 0}, {12, 2}});
+    const Image tiled = line.image();
+    for (int x = 0; x < 12; ++x)
+        EXPECT_EQ(at(tiled, x, 1), QColor(x % 4 < 2 ? Qt::white : Qt::blue)) << x;
+}
+
+TEST_F(ImageTest, ImageViewContentModes)
+{
+    auto view = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {40, 20}});
+    view->setImage(Image::fromColor(Color::red(), {10, 10}));
+    struct Case {
+        ui::ContentMode mode;
+        ui::Rect want;
+    };
+    const Case cases[] = {
+        {ui::ContentMode::ScaleToFill, {{0, 0}, {40, 20}}},
+        {ui::ContentMode::ScaleAspectFit, {{10, 0}, {20, 20}}},
+        {ui::ContentMode::ScaleAspectFill, {{0, -10}, {40, 40}}},
+        {ui::ContentMode::Center, {{15, 5}, {10, 10}}},
+        {ui::ContentMode::BottomRight, {{30, 10}, {10, 10}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui::contentRect(c.mode, {10, 10}, view->bounds()), c.want) << int(c.mode);
+        view->setContentMode(c.mode);
+        const Image shot = ui::renderImage(*view, 1);
+        const ui::Rect visible = c.want.intersected(view->bounds());
+        EXPECT_EQ(at(shot, int(visible.midX()), int(visible.midY())), QColor(Qt::red)) << int(c.mode);
+        if (visible.minX() >= 2)
+            EXPECT_EQ(at(shot, 1, int(visible.midY())).alpha(), 0) << int(c.mode);
+    }
+}
+
+} // namespace

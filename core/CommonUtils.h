@@ -1,18 +1,131 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
+
+#include <memory>
+
+namespace ui {
+class Image;
+class View;
+struct Rect;
+}
 
 // Stateless helpers shared across the app.
 class CommonUtils {
 public:
+    // Notifications and device -------------------------------------------------
+
     // Posts the named notification with the object (may be absent) on the
     // default notification centre, synchronously on the calling thread.
     static void postNotifyCenterName(const QString& name, const QVariant& object = QVariant());
     // True when the device reports the tablet idiom.
     static bool isDeviceIPad();
 
+    // Goods -----------------------------------------------------------------------
+
     // The rank of a goods category in lists (skirts before trousers); 7 for a
     // category without a rank.
     static int getSortByCategoryId(int categoryId);
+
+    // Tips and alerts (main thread; through the installed NoticePresenter) -----
+
+    // The short self-hiding tip, 68.5 points from the top unless a top is
+    // given, in the view, or in the application window when no view is given.
+    // Nothing happens for an empty text or a missing view; a tip asked for
+    // while another shows is dropped.
+    static void popTipWithMessage(const QString& message);
+    static void popTipWithMessage(const QString& message, double top);
+    static void popTipWithMessage(const QString& message, const std::shared_ptr<ui::View>& view);
+    static void popTipWithMessage(const QString& message, double top, const std::shared_ptr<ui::View>& view);
+    // An alert without a title, with the message and one button "确定".
+    static void noticeWithMsg(const QString& message);
+    static void noticeWithTitleAndMsg(const QString& title, const QString& message);
+
+    static constexpr double kDefaultTipTop = 68.5;
+
+    // Network checks (answer at once, any thread) -------------------------------
+
+    // The service's host is reachable (over the mobile network or Wi-Fi).
+    static bool isNetworkAvailable();
+    // The local Wi-Fi is reachable.
+    static bool isEnableWIFI();
+    // The internet in general is reachable.
+    static bool isEnable3G();
+
+    // Text checks (any thread) --------------------------------------------------
+
+    // The whole text is an e-mail address: [A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,4}
+    static bool isEmailValidate(const QString& text);
+    // The value of the named parameter of a web address: the first "name="
+    // (the name may already end with "="), which must start the address or
+    // follow "?", "&" or "#", up to the next "&"; percent escapes decoded as
+    // UTF-8. Null when absent, misplaced or not decodable; empty when nothing
+    // follows.
+    static QString getParamValueFromUrl(const QString& url, const QString& paramName);
+    // Display length: UTF-16 units below 128 count 1, others 2; the sum halved,
+    // rounded down.
+    static uint unicodeLengthOfString(const QString& text);
+
+    // Diagnostics kept for their callers: they do nothing.
+    static void reportMemory() {}
+    static void reportMemoryWithInfo(const QString&) {}
+    static void printFrame(const ui::Rect&) {}
+
+    // Picture addresses ---------------------------------------------------------
+
+    // url + "?imageMogr2/auto-orient/thumbnail/" + W + "/quality/60/format/jpg",
+    // W = width x the global adaptive ratio, truncated; "" for an empty url.
+    static QString thumbnailUrlString(const QString& url, int width);
+    // The same at width 200.
+    static QString thumbnailUrlString(const QString& url);
+    // url + "?imageMogr2/auto-orient/thumbnail/" + W + "/format/jpg", W for 600.
+    static QString bigThumbnailUrlString(const QString& url);
+    // The address of a stored picture path: a path of fewer than 5 characters
+    // gives no URL; one starting with "http" is taken as it is; any other is
+    // put after the image base (the settings' "imageBaseURL", else the
+    // built-in base). Backslashes are removed; text that is not a valid URL
+    // gives no URL (an empty QUrl).
+    static QUrl createImageUrl(const QString& path);
+    // The built-in image base: QOVA_IMAGE_URL in the environment, else the
+    // service's base address.
+    static QString defaultImageBaseUrl();
+
+    // Upload keys (any thread) --------------------------------------------------
+
+    // "suit/<user id>/<SHA-1 of the JPEG 1.0 bytes, 40 lower-case hex>_<their
+    // byte length>.jpg", the user id being the settings' "uerId" (0 when none).
+    // Null for a null picture.
+    static QString sha1FromImageForSuit(const ui::Image& image);
+    // The same under "comment/".
+    static QString sha1FromImageForComment(const ui::Image& image);
+
+    // JPEG data and files (any thread) ------------------------------------------
+    // Qualities are 0...1 (1 best). A ladder encodes at its first quality and,
+    // while the result is over the limit, again at the next; the last result
+    // stands whatever its size.
+
+    // Length / 1024 strictly greater than the limit.
+    static bool isDataOverKbtyes(const QByteArray& data, int limitKB);
+    // 1.0, 0.8, 0.5 against 120 KB, unscaled: the bytes of every upload.
+    static QByteArray imageDataCompressedWithPrimitiveImage(const ui::Image& image);
+    // Scaled by width, then 1.0, 0.8, 0.2 against 30 KB.
+    static QByteArray imageDataHighCompressedWithPrimitiveImage(const ui::Image& image);
+    // Written to the documents folder under the file name, replacing any
+    // earlier file; a failed write is ignored. Scaled by width first:
+    // 1.0, 0.8 against 120 KB.
+    static void imageToFile(const ui::Image& image, const QString& fileName);
+    // 1.0, 0.5, 0.3 against 100 KB (the folder name is not used).
+    static void imageCompressedToFile(const ui::Image& image, const QString& fileName);
+    static void imageCompressedToFile(const ui::Image& image, const QString& fileName, const QString& folderName);
+    // 1.0, 0.5, 0.3, 0.2 against 40 KB.
+    static void imageHighCompressedToFile(const ui::Image& image, const QString& fileName);
+    // The share thumbnail: the picture itself when its JPEG 1.0 is at most
+    // 30 KB, else the picture redrawn at a quarter of each side.
+    static ui::Image createThumbnailFromImage(const ui::Image& image);
+    // Redrawn 640 points wide (aspect kept), or 320 wide when the height at
+    // 640 would be over 960; the result has scale 1.
+    static ui::Image imageScaleByWidth(const ui::Image& image);
 };

@@ -1,6 +1,7 @@
 list(APPEND QOVA_PLATFORM_SOURCES
   base/clock.cpp
   base/dispatch.cpp
+  base/json.cpp
   base/notification_center.cpp
   base/paths.cpp
   base/plist.cpp

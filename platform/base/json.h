@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QVariant>
+
+namespace base {
+
+// Why a text could not be read as JSON, and where (a byte offset into it).
+struct JsonError {
+    QString message;
+    qsizetype offset = -1;
+};
+
+// Nesting deeper than this is refused as an error rather than read.
+inline constexpr int kJsonMaxDepth = 512;
+
+// Reads one JSON value (RFC 8259, UTF-8) in a single pass straight into the
+// QVariant tree that the app's readers take:
+//   object -> QVariantMap (a repeated key keeps its last value)
+//   array  -> QVariantList
+//   string -> QString
+//   number -> qlonglong when written as an integer that fits 64 bits exactly,
+//             double otherwise
+//   true / false -> bool
+//   null   -> QVariant::fromValue(nullptr)
+// Strict: anything but exactly one value with white space around it is an
+// error (truncated text, trailing commas, comments, single quotes, leading
+// zeros, NaN, control characters or invalid UTF-8 inside strings, numbers
+// beyond the range of a double, nesting deeper than `maxDepth`). A UTF-8
+// byte order mark before the value is skipped. An escaped lone surrogate
+// (\ud800 without its pair) reads as U+FFFD.
+//
+// On error the result is an invalid QVariant and `error`, when given, says why.
+// Safe to call from any thread.
+QVariant parseJson(QByteArrayView text, JsonError* error = nullptr, int maxDepth = kJsonMaxDepth);
+
+} // namespace base

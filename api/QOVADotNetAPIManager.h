@@ -67,6 +67,40 @@ public:
     static bool parseResultJSON(const QVariant& reply, std::optional<net::Error>* error);
 
     // Service methods ---------------------------------------------------------
+    // One block per service area; each area's operations are defined in a
+    // source file of its own.
+
+    // Outfit lists
+
+    // Outfit detail, comments and publishing
+
+    // Dress recommendation and location
+
+    // Goods lists and search
+
+    // Goods detail, collections and cart
+
+    // Orders, payment and addresses
+
+    // Start-up, device and notices
+
+    // Session and account
+
+    // User profiles, follows and feedback
+
+    // Themes and runway shows
+
+    // Social, broadcasts, chat and votes
+
+    // Tags and categories
+
+    // Coupons, night markets and statistics
+
+    // Talents
+
+    // Beauty shows, group buys, rankings and other lists
+
+    // Not yet sorted into an area
 
     // "user.preLoginInit", without the session: the version check's data.
     static void getVersionWithBlock(DotNetBlock block);

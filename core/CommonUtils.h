@@ -1,17 +1,31 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
 
 #include <memory>
 
-namespace ui {
-class Image;
-class View;
-struct Rect;
+namespace base {
+class Object;
 }
+namespace ui {
+class Button;
+class Color;
+class Image;
+class ImageView;
+class View;
+struct Point;
+struct Rect;
+struct Size;
+}
+class DateFormatter;
+class QDateTime;
+class QOVAGoodsData;
+class QOVASuitData;
+struct LinkTextAttributes;
 
 // Stateless helpers shared across the app.
 class CommonUtils {
@@ -128,4 +142,77 @@ public:
     // Redrawn 640 points wide (aspect kept), or 320 wide when the height at
     // 640 would be over 960; the result has scale 1.
     static ui::Image imageScaleByWidth(const ui::Image& image);
+
+    // Dates and times (main thread: they share one formatter) -------------------
+    // Times are seconds since 1970, shown in the local time zone.
+
+    // The one date formatter; every operation sets its pattern right before use.
+    static DateFormatter& sharedDateFormatter();
+    // "M月d日" for a time at least seven days before now; otherwise the
+    // distance either way as "%d秒前", "%d分钟前", "%d小时前" or "%d天前",
+    // rounded half away from zero.
+    static QString dateStringFromDateInterval(qint64 time);
+    // The time left until the moment as "%d小时%d分"; null when less than a
+    // second is left.
+    static QString dateDiffFromNowToInterval(int time);
+    static QString dateHHMMStringFromDateInterval(int time);          // "H:mm"
+    static QString calenderStringFromDateInterval(int time);          // "MM月dd日"
+    static QString calenderHalfPriceStringFromDateInterval(int time); // "MM/dd日"
+    static QString dateYYYYHHMMStringFromDateInterval(int time);      // "yyyy.MM.dd"
+    static QString dateFullStringFromDateInterval(int time);          // "yyyy-M-d  H:mm"
+    static QString getCurrentMMDDString();                            // today, "M-d"
+    // Now moved by the local zone's offset from UTC: a UTC date that reads as
+    // the local clock.
+    static QDateTime getLocalDate();
+    // "星期日" ... "星期六".
+    static QString getWeekWithDateInterval(int time);
+    static QString getCurrentWeekString();
+    // The zodiac sign of the day ("魔羯", "水瓶", ...).
+    static QString getAstroWithDateInterval(int time);
+    // "%d天%02d时%02d分%02d秒", "%02d时%02d分%02d秒", "%02d分%02d秒" or "%02d秒".
+    static QString countDownDateStringWithCountDownSeconds(int seconds);
+
+    // Numbers and codes -----------------------------------------------------------
+
+    // Counts in 万 and 亿, digits cut, not rounded ("1.23万", "0.10亿").
+    static QString significanceNumString(qint64 count);
+    // "5折", "7.5折"; empty without an original price or without a discount.
+    static QString discountWithOriginalPrice(float originalPrice, float price);
+    // The text of one order status bit; empty for anything else.
+    static QString getOrderStatusStringWithStatus(int status);
+    static QString getCategoryNameByCategoryId(int categoryId);
+    static QString getBloodType(int code);
+    // The number's integer value with the mask's bits set or cleared.
+    static QVariant numberSetBit(const QVariant& number, int mask);
+    static QVariant numberClearBit(const QVariant& number, int mask);
+
+    // Colours and link attributes (core/LinkTextAttributes.h) -------------------
+
+    // 0xRRGGBB.
+    static ui::Color colorFromNumberHex(quint32 hex);
+    // "#RRGGBB" or "0XRRGGBB" (any case, blanks around); anything else is clear.
+    static ui::Color colorWithHexString(const QString& text);
+    // 0xRRGGBB of a colour; 0 for a pattern.
+    static quint32 numberHexFromColor(const ui::Color& color);
+    // Equal vertical stripes of the distinct colours (0xRRGGBB numbers), in
+    // order of first appearance, rounded and bordered; null without colours.
+    static std::shared_ptr<ui::ImageView> getColorViewWithFrame(const ui::Rect& frame, const QVariantList& colorArray);
+    // The same for colours that are already distinct, in their order.
+    static std::shared_ptr<ui::ImageView> getColorViewWithFrame(const ui::Rect& frame, const QList<quint32>& colorSet);
+    static LinkTextAttributes linkAttributesDictionary();
+    static LinkTextAttributes activeLinkAttributesDictionary();
+
+    // Like state in lists (main thread) -------------------------------------------
+
+    // Finds the first outfit of this owner and id and sets its like state,
+    // counting its likes up or down (never below 0). False when there is no
+    // such outfit or its state is already the new one.
+    static bool updateCollectStatus(bool collected, qint64 suitId, qint64 userId,
+                                    const QList<std::shared_ptr<base::Object>>& suits);
+    static bool updateCollectStatus(bool collected, qint64 suitId, qint64 userId,
+                                    const QList<std::shared_ptr<QOVASuitData>>& suits);
+    // The same for goods by id; the walk stops, answering false, at the first
+    // entry that is not a goods record.
+    static bool updateCollectStatus(bool collected, qint64 goodsId, const QList<std::shared_ptr<base::Object>>& goods);
+    static bool updateCollectStatus(bool collected, qint64 goodsId, const QList<std::shared_ptr<QOVAGoodsData>>& goods);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/StartupContentCacheDelegate.h"
 #include "platform/base/object.h"
 
 #include <QList>
@@ -15,15 +16,25 @@ namespace base {
 class Timer;
 }
 
+class IconListDataInfo;
+class PlatformServiceInfo;
+class QOVASuitTag;
+class QOVAUserData;
+class StartupImageInfo;
+
 // The one tick notification: posted every second while the tick has users.
 inline const QString kCounterFireNotification = QStringLiteral("COUNTER_FIRE");
 
 // What the whole app shares in memory: change marks that tell screens to
 // reload, the page id requests report, the start-up switches, the cart count
 // and buy limit, a few lists, the shop-coupon cache and the shared one-second
-// tick that drives every countdown. Main thread only, except
-// isInitProcessEnd.
-class QOVAGlobalInstance {
+// tick that drives every countdown; and the records of the signed-in user,
+// of the start-up content kept across launches and of the outfit tags. Main
+// thread only, except isInitProcessEnd and userData().
+//
+// The start-up content comes from its caches when the global state is made
+// (see core/CachedContentStore.h), so the store is installed before first use.
+class QOVAGlobalInstance : public StartupContentCacheDelegate {
 public:
     static QOVAGlobalInstance* sharedInstance();
 
@@ -97,6 +108,32 @@ public:
     QList<base::ObjectPtr>& categoryArray();
     void setCategoryArray(const QList<base::ObjectPtr>& categories) { categoryArray_ = categories; }
 
+    // The signed-in user's profile, absent while unknown. Records read on
+    // background threads compare ids with it, so it is safe from any thread.
+    std::shared_ptr<QOVAUserData> userData() const { return userData_.load(); }
+    void setUserData(std::shared_ptr<QOVAUserData> user) { userData_.store(std::move(user)); }
+
+    // The start-up content kept across launches, loaded from its caches at
+    // creation (usable objects also without caches) and updated by the
+    // start-up reply.
+    std::shared_ptr<PlatformServiceInfo> platformServiceInfo;
+    std::shared_ptr<IconListDataInfo> iconListDataInfo;
+    QList<std::shared_ptr<StartupImageInfo>> startupImageInfoArray;
+    // Replaces the launch pictures with those of the start-up reply's keyed
+    // list (absent: none); they are saved once none is downloading.
+    void updateStartupImageInfoArrayWithDict(const QVariantMap& list);
+    // Saves the launch pictures when none is downloading.
+    void checkUpdateStartUpImageCache() override;
+
+    // All outfit tags and the hot ones, filled from their caches on first use
+    // (the same list objects from then on).
+    QList<std::shared_ptr<QOVASuitTag>>& allSuitTagArray();
+    QList<std::shared_ptr<QOVASuitTag>>& hotSuitTagArray();
+    // The tag whose name, or else whose alias, is the text (the first in
+    // allSuitTagArray), with that name record selected; otherwise a new tag
+    // of that name (not added to the list), shown as "<text>怎么搭".
+    std::shared_ptr<QOVASuitTag> getSuitTagDataByTag(const QString& tag);
+
     // The shared one-second tick: every startTimer is matched by one stopTimer;
     // the tick runs while uses are held.
     void startTimer();
@@ -112,4 +149,7 @@ private:
     std::optional<QList<base::ObjectPtr>> categoryArray_;
     std::shared_ptr<base::Timer> globalTimer_;
     int timerCount_ = 0;
+    std::atomic<std::shared_ptr<QOVAUserData>> userData_;
+    std::optional<QList<std::shared_ptr<QOVASuitTag>>> allSuitTagArray_;
+    std::optional<QList<std::shared_ptr<QOVASuitTag>>> hotSuitTagArray_;
 };

@@ -17,20 +17,28 @@ Renderer::Renderer(double scale) : scale_(scale > 0 ? scale : 1) {}
 
 QImage Renderer::render(ui::View& root) const
 {
+    QImage image;
+    renderInto(root, image);
+    return image;
+}
+
+void Renderer::renderInto(ui::View& root, QImage& image) const
+{
     root.layoutIfNeeded();
     const ui::Size size = root.bounds().size;
     const int w = std::max(1, int(std::ceil(size.width * scale_ - 1e-9)));
     const int h = std::max(1, int(std::ceil(size.height * scale_ - 1e-9)));
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(2835);
-    image.setDotsPerMeterY(2835);
+    if (image.size() != QSize(w, h) || image.format() != QImage::Format_ARGB32_Premultiplied) {
+        image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+    }
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     painter.scale(scale_, scale_);
     ui::paintViewContents(root, painter, true);
     painter.end();
-    return image;
 }
 
 QByteArray Renderer::renderPng(ui::View& root) const

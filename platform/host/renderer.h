@@ -22,6 +22,9 @@ public:
     double scale() const { return scale_; }
     // Lays the tree out, then paints it.
     QImage render(ui::View& root) const;
+    // The same into an image kept between frames (made anew only when the
+    // size changes), as a window's back buffer is.
+    void renderInto(ui::View& root, QImage& image) const;
     // The same as PNG bytes; empty when encoding fails.
     QByteArray renderPng(ui::View& root) const;
     // Writes the PNG to a file; false (with a warning) when it cannot.

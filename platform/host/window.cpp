@@ -1,11 +1,14 @@
 #include "platform/host/window.h"
 
 #include "platform/device/device_info.h"
+#include "platform/views/keyboard.h"
 #include "platform/views/painting.h"
+#include "platform/views/scroll_view.h"
 #include "platform/views/touch_dispatcher.h"
 #include "platform/views/view.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -98,6 +101,10 @@ void Window::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !touches_)
         return;
+    if (event->position().y() < kStatusBarHeight) {
+        ui::ScrollView::scrollToTopInTree(*root_);
+        return;
+    }
     pressed_ = true;
     touches_->touchBegan(0, {event->position().x(), event->position().y()});
 }
@@ -130,6 +137,28 @@ void Window::wheelEvent(QWheelEvent* event)
         dy = -event->angleDelta().y() / 120.0 * kWheelStep;
     }
     touches_->scrollWheel({event->position().x(), event->position().y()}, dx, dy);
+}
+
+void Window::keyPressEvent(QKeyEvent* event)
+{
+    auto* input = dynamic_cast<ui::TextInput*>(ui::View::currentFirstResponder().get());
+    if (!input) {
+        QRasterWindow::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        input->deleteBackward();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        input->insertText(QStringLiteral("\n"));
+        return;
+    default:
+        break;
+    }
+    if (!event->text().isEmpty() && event->text().at(0).isPrint())
+        input->insertText(event->text());
 }
 
 bool Window::event(QEvent* event)

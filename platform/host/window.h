@@ -17,7 +17,11 @@ namespace host {
 // points) that shows a root view: it paints the tree, repaints whenever the
 // tree changes or an animation runs, turns the left mouse button into one
 // finger (press, drag, release) and the wheel into scrolling of the view
-// under the pointer. The root view is resized to the window.
+// under the pointer. A click in the status bar's strip along the top
+// scrolls the one scroll view that scrolls to the top (and reaches no view).
+// Keys typed go to the first responder when it takes text (the on-screen
+// keyboard area stands for the phone's keyboard). The root view is resized
+// to the window.
 class Window : public QRasterWindow {
 public:
     explicit Window(std::shared_ptr<ui::View> root = nullptr);
@@ -35,6 +39,8 @@ public:
 
     // Points the content scrolls per notch of a mouse wheel.
     static constexpr double kWheelStep = 40;
+    // The status bar's strip along the top.
+    static constexpr double kStatusBarHeight = 20;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,6 +49,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

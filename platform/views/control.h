@@ -19,6 +19,11 @@ inline constexpr ControlEvents TouchUpInside = 1u << 6;
 inline constexpr ControlEvents TouchUpOutside = 1u << 7;
 inline constexpr ControlEvents TouchCancel = 1u << 8;
 inline constexpr ControlEvents ValueChanged = 1u << 12;
+inline constexpr ControlEvents EditingDidBegin = 1u << 16; // text fields
+inline constexpr ControlEvents EditingChanged = 1u << 17;
+inline constexpr ControlEvents EditingDidEnd = 1u << 18;
+inline constexpr ControlEvents EditingDidEndOnExit = 1u << 19; // the return key
+inline constexpr ControlEvents AllEditingEvents = 0x000F0000u;
 inline constexpr ControlEvents AllTouchEvents = 0x0FFFu;
 inline constexpr ControlEvents AllEvents = 0xFFFFFFFFu;
 } // namespace ControlEvent

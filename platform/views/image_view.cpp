@@ -1,6 +1,10 @@
 #include "platform/views/image_view.h"
 
+#include "platform/views/qt_convert.h"
+
 #include <QPainter>
+
+#include <cmath>
 
 namespace ui {
 
@@ -24,6 +28,8 @@ void ImageView::setImage(const Image& image)
     if (image == image_)
         return;
     image_ = image;
+    scaledFor_ = Image();
+    scaled_ = QImage();
     displayChanged();
 }
 
@@ -43,9 +49,26 @@ void ImageView::draw(QPainter& painter, const Rect&)
     if (image.isNull())
         return;
     const Rect b = bounds();
+    const Rect target = contentRect(contentMode(), image.size(), b).standardized();
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    image.draw(painter, contentRect(contentMode(), image.size(), b));
+    const QTransform& t = painter.worldTransform();
+    const bool axisAligned = t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0;
+    const QRectF device = t.mapRect(toQRectF(target));
+    const QSize pixels(int(std::lround(device.width())), int(std::lround(device.height())));
+    const QImage& source = image.qimage();
+    if (axisAligned && !image.isResizable() && !pixels.isEmpty() && pixels != source.size()
+        && qint64(pixels.width()) * pixels.height() <= 4096 * 4096) {
+        if (!(scaledFor_ == image) || scaled_.size() != pixels) {
+            scaled_ = source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaledFor_ = image;
+        }
+        // Pixel for pixel: a plain copy, no resampling.
+        painter.resetTransform();
+        painter.drawImage(QPointF(std::round(device.left()), std::round(device.top())), scaled_);
+    } else {
+        image.draw(painter, target);
+    }
     painter.restore();
 }
 

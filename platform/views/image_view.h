@@ -3,6 +3,8 @@
 #include "platform/views/image.h"
 #include "platform/views/view.h"
 
+#include <QImage>
+
 namespace ui {
 
 // Shows a picture placed by the content mode (scale to fill by default);
@@ -23,6 +25,10 @@ public:
 
 private:
     Image image_;
+    // The picture redrawn at the pixel size it was last drawn at, so that a
+    // scaled picture is resampled once rather than on every frame.
+    Image scaledFor_;
+    QImage scaled_;
 };
 
 } // namespace ui

@@ -130,6 +130,7 @@ void paintContents(View& v, QPainter& p, bool presentation)
     v.draw(p, bounds);
     for (const auto& child : std::vector<std::shared_ptr<View>>(v.subviews()))
         paintView(*child, p, presentation);
+    v.drawOverlay(p, bounds);
     p.restore();
 
     if (layer.borderWidth() > 0 && !layer.borderColor().isClear()) {

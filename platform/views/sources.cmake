@@ -1,19 +1,36 @@
 list(APPEND QOVA_PLATFORM_SOURCES
   views/activity_indicator.cpp
+  views/alert_view.cpp
   views/animation.cpp
   views/button.cpp
+  views/collection_view.cpp
+  views/collection_view_layout.cpp
   views/color.cpp
   views/control.cpp
   views/font.cpp
   views/gesture.cpp
   views/image.cpp
   views/image_view.cpp
+  views/keyboard.cpp
   views/label.cpp
+  views/navigation_controller.cpp
   views/page_control.cpp
   views/painting.cpp
+  views/picker_view.cpp
+  views/scroll_view.cpp
+  views/segmented_control.cpp
   views/styled_text.cpp
+  views/switch.cpp
+  views/tab_bar_controller.cpp
+  views/table_view.cpp
+  views/table_view_cell.cpp
   views/text_layout.cpp
+  views/text_field.cpp
   views/text_measure.cpp
+  views/text_view.cpp
+  views/toolbar.cpp
   views/touch_dispatcher.cpp
   views/touch_simulator.cpp
-  views/view.cpp)
+  views/view.cpp
+  views/view_controller.cpp
+  views/window.cpp)

@@ -79,6 +79,8 @@ std::shared_ptr<View> TouchDispatcher::touchBegan(int id, Point point)
     std::vector<std::shared_ptr<GestureRecognizer>> candidates;
     for (auto v = hit; v; v = v->superview()) {
         for (const auto& r : v->gestureRecognizers()) {
+            if (!r->view())
+                r->attach(v); // added while the view was being made
             if (!r->isEnabled() || (r->state() != GestureState::Possible && r->state() != GestureState::Began
                                     && r->state() != GestureState::Changed))
                 continue;

@@ -5,6 +5,7 @@
 #include "platform/views/view.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -73,6 +74,25 @@ void TouchSimulator::drag(Point from, Point to, double duration, int steps)
         wait(duration / steps);
         const double k = double(i) / steps;
         move(0, from + (to - from) * k);
+    }
+    release(0, to);
+}
+
+void TouchSimulator::dragBy(Point from, Point distance, double velocity, int steps)
+{
+    steps = std::max(1, steps);
+    const double length = std::hypot(distance.x, distance.y);
+    // Even steps: the finger's speed between the last two is the velocity.
+    const double interval = velocity > 0 && length > 0 ? length / steps / velocity : 0.02;
+    press(0, from);
+    for (int i = 1; i <= steps; ++i) {
+        wait(interval);
+        move(0, from + distance * (double(i) / steps));
+    }
+    const Point to = from + distance;
+    if (!(velocity > 0)) {
+        wait(0.1);
+        move(0, to); // at rest
     }
     release(0, to);
 }

@@ -28,6 +28,11 @@ public:
     std::shared_ptr<View> tap(const View& view, int count = 1);
     // Down at `from`, `steps` moves to `to` spread over `duration`, up.
     void drag(Point from, Point to, double duration = 0.3, int steps = 10);
+    // A drag that moves the finger by `distance` and lifts it moving at
+    // `velocity` points per second along the drag (0: it rests a moment
+    // before lifting, so nothing is flung). A scroll view under the finger
+    // moves its content by the same distance (less where it passes an edge).
+    void dragBy(Point from, Point distance, double velocity = 0, int steps = 10);
     // Down, held for `duration`, up.
     void longPress(Point point, double duration = 0.8);
     // Two fingers about `center` on a horizontal line, from `startDistance`

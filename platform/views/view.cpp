@@ -3,6 +3,7 @@
 #include "platform/base/dispatch.h"
 #include "platform/views/animation_state.h"
 #include "platform/views/gesture.h"
+#include "platform/views/window.h"
 
 #include <QtDebug>
 
@@ -427,6 +428,23 @@ void View::detachChild(const View* child)
         subviews_.erase(it);
 }
 
+const std::vector<std::shared_ptr<View>>& View::subviews() const
+{
+    if (!pendingSubviews_.empty())
+        const_cast<View*>(this)->adoptPendingSubviews();
+    return subviews_;
+}
+
+void View::adoptPendingSubviews()
+{
+    if (pendingSubviews_.empty() || weak_from_this().expired())
+        return;
+    auto pending = std::move(pendingSubviews_);
+    pendingSubviews_.clear();
+    for (auto& [child, index] : pending)
+        insertSubview(child, index);
+}
+
 void View::insertSubview(const std::shared_ptr<View>& view, size_t index)
 {
     // A copy first: `view` may refer into a list that changes below, and the
@@ -434,17 +452,22 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index)
     const std::shared_ptr<View> keep = view;
     if (!keep || keep.get() == this)
         return;
+    auto self = weak_from_this();
+    if (self.expired()) {
+        // Still being made: the view joins once this one is in a shared_ptr.
+        pendingSubviews_.emplace_back(keep, index);
+        return;
+    }
+    adoptPendingSubviews();
     if (isDescendantOf(keep.get())) {
         qWarning("ui::View: cannot add a view to its own subtree");
         return;
     }
-    auto self = weak_from_this();
-    if (self.expired())
-        qWarning("ui::View: a view that is not held in a shared_ptr cannot take subviews");
     if (auto old = keep->superview())
         old->detachChild(keep.get());
     keep->superview_ = self;
     subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), keep);
+    keep->adoptPendingSubviews();
     if (keep->subtreeNeedsLayout_)
         markSubtreeNeedsLayout();
     keep->setNeedsLayout();
@@ -507,6 +530,10 @@ void View::removeFromSuperview()
     if (!parent)
         return;
     auto keep = weak_from_this().lock(); // finish this call even if the parent held the last reference
+    // A view being edited stops editing when it leaves the screen (its
+    // keyboard goes with it).
+    if (auto editing = currentFirstResponder(); editing && editing->isDescendantOf(this))
+        endEditing(true);
     parent->displayChanged();
     superview_.reset();
     parent->detachChild(this);
@@ -523,6 +550,14 @@ bool View::isDescendantOf(const View* view) const
             return true;
     }
     return false;
+}
+
+std::shared_ptr<Window> View::window() const
+{
+    std::shared_ptr<View> root = std::const_pointer_cast<View>(weak_from_this().lock());
+    for (auto parent = superview(); parent; parent = parent->superview())
+        root = parent;
+    return std::dynamic_pointer_cast<Window>(root);
 }
 
 std::shared_ptr<View> View::rootView()
@@ -596,6 +631,7 @@ void View::setNeedsLayout()
 void View::layoutIfNeeded()
 {
     auto keep = weak_from_this().lock();
+    adoptPendingSubviews();
     for (int round = 0; subtreeNeedsLayout_ && round < 8; ++round) {
         subtreeNeedsLayout_ = false;
         if (needsLayout_) {
@@ -631,6 +667,8 @@ void View::setNeedsDisplay()
 
 void View::draw(QPainter&, const Rect&) {}
 
+void View::drawOverlay(QPainter&, const Rect&) {}
+
 void View::setDisplayListener(std::function<void()> listener)
 {
     displayListener_ = std::move(listener);
@@ -657,6 +695,7 @@ bool View::isAnimatingWithoutInteraction() const
 
 std::shared_ptr<View> View::hitTest(Point point, const Event* event)
 {
+    adoptPendingSubviews();
     if (hidden_ || !userInteractionEnabled_ || alpha_ < 0.01 || isAnimatingWithoutInteraction())
         return nullptr;
     if (!pointInside(point, event))
@@ -704,7 +743,91 @@ bool View::gestureRecognizerShouldBegin(GestureRecognizer&)
 
 std::shared_ptr<Responder> View::nextResponder() const
 {
+    if (auto controller = controller_.lock())
+        return controller;
     return superview();
+}
+
+// First responder -------------------------------------------------------------------
+
+namespace {
+
+struct FirstResponderState {
+    std::weak_ptr<View> current;
+    bool switching = false;
+    bool forcing = false;
+};
+
+FirstResponderState& firstResponderState()
+{
+    static FirstResponderState state;
+    return state;
+}
+
+} // namespace
+
+bool View::becomeFirstResponder()
+{
+    FirstResponderState& s = firstResponderState();
+    auto self = weak_from_this().lock();
+    if (!self || !canBecomeFirstResponder())
+        return false;
+    auto current = s.current.lock();
+    if (current == self)
+        return true;
+    if (current) {
+        const bool wasSwitching = s.switching;
+        s.switching = true;
+        const bool resigned = current->resignFirstResponder();
+        s.switching = wasSwitching;
+        if (!resigned && s.current.lock() == current)
+            return false;
+    }
+    s.current = self;
+    return true;
+}
+
+bool View::resignFirstResponder()
+{
+    FirstResponderState& s = firstResponderState();
+    if (s.current.lock().get() == this)
+        s.current.reset();
+    return true;
+}
+
+bool View::isFirstResponder() const
+{
+    return firstResponderState().current.lock().get() == this;
+}
+
+bool View::endEditing(bool force)
+{
+    FirstResponderState& s = firstResponderState();
+    auto current = s.current.lock();
+    if (!current || !current->isDescendantOf(this))
+        return true;
+    const bool wasForcing = s.forcing;
+    s.forcing = force;
+    current->resignFirstResponder();
+    s.forcing = wasForcing;
+    if (force && s.current.lock() == current)
+        s.current.reset();
+    return s.current.lock() != current;
+}
+
+std::shared_ptr<View> View::currentFirstResponder()
+{
+    return firstResponderState().current.lock();
+}
+
+bool View::isSwitchingFirstResponder()
+{
+    return firstResponderState().switching;
+}
+
+bool View::isForcingResign()
+{
+    return firstResponderState().forcing;
 }
 
 bool View::hasRunningAnimations() const

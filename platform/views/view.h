@@ -14,6 +14,7 @@ class QPainter;
 namespace ui {
 
 class GestureRecognizer;
+class Window;
 struct ViewAnimations;
 
 // How a view's content (a picture, custom drawing) fits its bounds.
@@ -160,9 +161,11 @@ public:
 
     // Tree ----------------------------------------------------------------
     std::shared_ptr<View> superview() const { return superview_.lock(); }
-    const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+    const std::vector<std::shared_ptr<View>>& subviews() const;
     // Adds on top (taking the view out of its former superview first; a
-    // view already here moves to the top).
+    // view already here moves to the top). Subviews added in a constructor
+    // (before the view is held in a shared_ptr) join when the view is added
+    // somewhere, laid out, hit-tested or asked for its subviews.
     void addSubview(const std::shared_ptr<View>& view);
     // Index 0 is the bottom; an index past the end adds on top.
     void insertSubview(const std::shared_ptr<View>& view, size_t index);
@@ -170,10 +173,14 @@ public:
     void insertSubviewAbove(const std::shared_ptr<View>& view, const View* sibling);
     void bringSubviewToFront(const View* view);
     void sendSubviewToBack(const View* view);
+    // A first responder inside the view resigns first (forced).
     void removeFromSuperview();
     bool isDescendantOf(const View* view) const; // true for the view itself
     // The top of this view's tree (the view itself when it has no superview).
     std::shared_ptr<View> rootView();
+    // The window this view is on: the root of its tree when that is a
+    // ui::Window; null when the view is not on screen.
+    std::shared_ptr<Window> window() const;
 
     // Layout --------------------------------------------------------------
     // Marks the view for layout; layoutSubviews() then runs on a later turn
@@ -200,6 +207,9 @@ public:
     // Hook: draws the content in bounds coordinates, above the background
     // and below the subviews. The default draws nothing.
     virtual void draw(QPainter& painter, const Rect& rect);
+    // Hook: draws above the subviews (and below the border), in bounds
+    // coordinates: scroll indicators, separators. The default draws nothing.
+    virtual void drawOverlay(QPainter& painter, const Rect& rect);
     // Called whenever something that shows on screen changed in the tree of
     // this view, when this view is its root (the window repaints).
     void setDisplayListener(std::function<void()> listener);
@@ -215,6 +225,8 @@ public:
     // True while an animation of this view without AllowUserInteraction runs.
     bool isAnimatingWithoutInteraction() const;
 
+    // May be called from a subclass's constructor (the recognizer finds its
+    // view when the first touch comes).
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
@@ -222,7 +234,30 @@ public:
     // begin on a touch that landed on this view. Default true.
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer);
 
+    // The view's controller when it is a controller's root view, else the
+    // superview.
     std::shared_ptr<Responder> nextResponder() const override;
+
+    // First responder -------------------------------------------------------
+    // One view at a time takes the typed text (a text field or text view
+    // being edited). Views that can say so override canBecomeFirstResponder.
+    virtual bool canBecomeFirstResponder() const { return false; }
+    // Hooks; overrides call the base, which does the switch: the current
+    // first responder is asked to resign first (the switch fails when it
+    // refuses). True when this view is the first responder afterwards.
+    virtual bool becomeFirstResponder();
+    // True when this view is no longer the first responder.
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const;
+    // Makes the first responder resign when it is this view or inside it.
+    // `force`: it resigns even when it would refuse. True when none is left
+    // in this subtree.
+    bool endEditing(bool force);
+    // The view that takes typed text now; null when none.
+    static std::shared_ptr<View> currentFirstResponder();
+    // True while becomeFirstResponder() of another view makes the current
+    // one resign (the keyboard stays up through such a switch).
+    static bool isSwitchingFirstResponder();
 
     // True while a block or layer animation runs anywhere in this tree.
     bool hasRunningAnimations() const;
@@ -231,10 +266,16 @@ protected:
     // For subclasses: something that shows changed (asks for a repaint).
     void displayChanged();
 
+    // For subclasses that refuse to resign: endEditing(true) sets this while
+    // it asks.
+    static bool isForcingResign();
+
 private:
     friend class Layer;
+    friend class ViewController;
     friend struct AnimationAccess;
 
+    void adoptPendingSubviews();
     void setCenterInternal(Point center);
     void setBoundsInternal(const Rect& bounds);
     void resizeSubviews(Size oldSize);
@@ -261,7 +302,9 @@ private:
     Layer layer_{this};
 
     std::weak_ptr<View> superview_;
+    std::weak_ptr<Responder> controller_; // set for a controller's root view
     std::vector<std::shared_ptr<View>> subviews_;
+    std::vector<std::pair<std::shared_ptr<View>, size_t>> pendingSubviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
     std::unique_ptr<ViewAnimations> animations_;
     std::function<void()> displayListener_;

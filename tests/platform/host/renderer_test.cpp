@@ -3,6 +3,7 @@
 #include "platform/views/animation.h"
 #include "platform/views/painting.h"
 #include "tests/platform/host/demo_tree.h"
+#include "tests/platform/views/printers.h"
 #include "tests/support/main_loop_test.h"
 
 #include <QImage>

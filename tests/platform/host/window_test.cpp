@@ -3,12 +3,17 @@
 #include "platform/host/renderer.h"
 #include "platform/views/animation.h"
 #include "platform/views/gesture.h"
+#include "platform/views/text_field.h"
+#include "platform/views/touch_simulator.h"
+#include "tests/platform/host/demo_app.h"
 #include "tests/platform/host/demo_tree.h"
+#include "tests/platform/views/printers.h"
 #include "tests/support/main_loop_test.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QKeyEvent>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -130,6 +135,66 @@ TEST_F(WindowTest, WheelScrollsTheViewUnderThePointer)
                         Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&window, &outside);
     EXPECT_EQ(list->total, (ui::Point{0, 2 * host::Window::kWheelStep}));
+}
+
+TEST_F(WindowTest, TheDemoAppRunsInTheWindow)
+{
+    demo::App app = demo::build({{0, 0}, {375, 667}});
+    host::Window window(app.window);
+    window.show();
+    processEvents();
+    EXPECT_EQ(app.window->frame(), (Rect{{0, 0}, {375, 667}}));
+    auto table = app.list->table;
+
+    // A click on a row opens the outfit; the slide ends on the clock.
+    auto row = table->cellForRowAtIndexPath({0, 2});
+    ASSERT_NE(row, nullptr);
+    const ui::Point at = ui::TouchSimulator::centerOf(*row);
+    mouse(window, QEvent::MouseButtonPress, {at.x, at.y});
+    mouse(window, QEvent::MouseButtonRelease, {at.x, at.y});
+    EXPECT_TRUE(window.isRepaintPending());
+    advance(1);
+    auto outfit = std::dynamic_pointer_cast<demo::OutfitScreen>(app.outfits->topViewController());
+    ASSERT_NE(outfit, nullptr);
+    EXPECT_EQ(outfit->view()->window(), app.window);
+    const QImage frame = window.grabFrame();
+    EXPECT_NE(QColor(frame.pixel(20, 64 * int(frame.devicePixelRatio()) + 20)), QColor(Qt::white)) << "the picture shows";
+
+    // A drag with the mouse pages the pictures.
+    mouse(window, QEvent::MouseButtonPress, {300, 300});
+    for (int x = 280; x >= 100; x -= 20) {
+        advance(0.02);
+        mouse(window, QEvent::MouseMove, {double(x), 300});
+    }
+    mouse(window, QEvent::MouseButtonRelease, {100, 300});
+    advance(1);
+    EXPECT_EQ(outfit->dots->currentPage(), 1);
+
+    // Back, scrolled down, and a click in the status bar strip goes to the top.
+    app.outfits->popViewControllerAnimated(false);
+    table->setContentOffset({0, 600});
+    mouse(window, QEvent::MouseButtonPress, {200, 10});
+    mouse(window, QEvent::MouseButtonRelease, {200, 10});
+    advance(1);
+    EXPECT_EQ(table->contentOffset().y, -64);
+
+    // Keys go to the field being edited.
+    auto field = std::make_shared<ui::TextField>(Rect{{20, 200}, {200, 40}});
+    app.profile->view()->addSubview(field);
+    app.tabs->setSelectedIndex(1);
+    field->becomeFirstResponder();
+    auto key = [&](int code, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&window, &press);
+    };
+    key(Qt::Key_A, "a");
+    key(Qt::Key_B, "b");
+    key(Qt::Key_Backspace, QString());
+    key(Qt::Key_C, "c");
+    EXPECT_EQ(field->text(), QStringLiteral("ac"));
+    ASSERT_NE(ui::Keyboard::area(), nullptr);
+    EXPECT_EQ(ui::Keyboard::area()->window(), app.window) << "the keyboard area shows in the window";
+    app.window->endEditing(true);
 }
 
 } // namespace

@@ -221,4 +221,28 @@ TEST_F(ImageTest, ImageViewContentModes)
     }
 }
 
+TEST_F(ImageTest, AScaledPictureIsResampledOnceAndRedrawnWhenItChanges)
+{
+    // A 40 x 40 picture (left half red, right half blue) in a 20 x 20 view.
+    auto halves = [](QColor left, QColor right) {
+        QImage q(40, 40, QImage::Format_ARGB32_Premultiplied);
+        q.fill(left);
+        QPainter(&q).fillRect(20, 0, 20, 40, right);
+        return Image::fromQImage(q, 1);
+    };
+    auto view = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {20, 20}});
+    view->setImage(halves(Qt::red, Qt::blue));
+    for (double scale : {1.0, 2.0, 3.0}) {
+        const Image shot = ui::renderImage(*view, scale);
+        EXPECT_EQ(shot.pixelWidth(), int(20 * scale));
+        EXPECT_EQ(at(shot, int(4 * scale), int(10 * scale)), QColor(Qt::red)) << scale;
+        EXPECT_EQ(at(shot, int(16 * scale), int(10 * scale)), QColor(Qt::blue)) << scale;
+    }
+    view->setImage(halves(Qt::green, Qt::black));
+    const Image shot = ui::renderImage(*view, 2);
+    EXPECT_EQ(at(shot, 8, 20), QColor(Qt::green)) << "not the picture drawn before";
+    view->setFrame({{0, 0}, {10, 10}});
+    EXPECT_EQ(at(ui::renderImage(*view, 2), 15, 10), QColor(Qt::black));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // Readable failure messages for view geometry in GoogleTest assertions.
 
 #include "platform/views/geometry.h"
+#include "platform/views/index_path.h"
 
 #include <ostream>
 
@@ -21,6 +22,11 @@ inline std::ostream& operator<<(std::ostream& os, const Size& s)
 inline std::ostream& operator<<(std::ostream& os, const Rect& r)
 {
     return os << '(' << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ')';
+}
+
+inline std::ostream& operator<<(std::ostream& os, const IndexPath& p)
+{
+    return os << '[' << p.section << ", " << p.row << ']';
 }
 
 } // namespace ui

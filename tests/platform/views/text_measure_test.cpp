@@ -1,4 +1,5 @@
 #include "platform/views/text_measure.h"
+#include "tests/platform/views/printers.h"
 
 #include <gtest/gtest.h>
 

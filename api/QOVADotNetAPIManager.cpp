@@ -102,29 +102,3 @@ bool QOVADotNetAPIManager::parseResultJSON(const QVariant& reply, std::optional<
 {
     return QOVADotNetClient::checkReply(reply, error);
 }
-
-void QOVADotNetAPIManager::getVersionWithBlock(DotNetBlock block)
-{
-    QOVADotNetClient::sharedClient()->getWithParam(constructNoneUidParamDictWithMethod(QStringLiteral("user.preLoginInit")),
-                                                   std::move(block));
-}
-
-void QOVADotNetAPIManager::shareStatisticsWithShareType(int shareType, int actionType, DotNetBlock block)
-{
-    QVariantMap own;
-    safeSetObject(own, QStringLiteral("type"), actionType);
-    safeSetObject(own, QStringLiteral("shareType"), shareType);
-    QOVADotNetClient::sharedClient()->getWithParam(constructParamWithMethod(QStringLiteral("statistics.click"), own),
-                                                   std::move(block));
-}
-
-void QOVADotNetAPIManager::sendFeedBackWithContent(const QString& content, const ui::Image& image,
-                                                   const QString& orderId, DotNetBlock block)
-{
-    QVariantMap own;
-    safeSetObject(own, QStringLiteral("content"), content);
-    safeSetObject(own, QStringLiteral("orderId"), orderId);
-    postMultipartWithParam(constructParamWithMethod(QStringLiteral("feedback.send"), own),
-                           {{QStringLiteral("image"), image}}, QOVADotNetClient::TransportFailure::AsItCame,
-                           std::move(block));
-}

@@ -237,14 +237,20 @@ bool writeFile(const QString& path, const QVariant& root, bool atomically)
     if (xml.isEmpty())
         return false;
     if (atomically) {
+        // Unbuffered, with the count checked: a short write (a full disk) must
+        // cancel, never rename a truncated file over the good one.
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return false;
-        file.write(xml);
+        if (file.write(xml) != xml.size()) {
+            file.cancelWriting();
+            file.commit();
+            return false;
+        }
         return file.commit();
     }
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
     return file.write(xml) == xml.size();
 }

@@ -4,7 +4,11 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -67,6 +71,30 @@ TEST(Plist, FilesOfTheWrongKindReadAsMissing)
     for (const QByteArray& junk : {QByteArray("<plist><dict><key>a</key>"), QByteArray("bplist00\x01\x02", 10),
                                    QByteArray(4096, '\xff')})
         EXPECT_FALSE(plist::parse(junk));
+}
+
+TEST(Plist, AnAtomicWriteCutShortByAFullDiskKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.plist");
+    ASSERT_TRUE(plist::writeFile(path, QVariantMap{{"kept", "old"}}, true));
+    const qint64 before = QFileInfo(path).size();
+
+    QVariantMap big;
+    for (int i = 0; i < 2000; ++i)
+        big.insert(QString::number(i), QString(40, QChar('x')));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const rlimit limit{rlim_t(before + 512), old.rlim_max}; // the disk fills up mid-write
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool written = plist::writeFile(path, big, true);
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_FALSE(written) << "a short write is a failure";
+    const auto back = plist::readFile(path);
+    ASSERT_TRUE(back) << "the old file is still whole";
+    EXPECT_EQ(back->toMap().value("kept").toString(), "old");
 }
 
 } // namespace

@@ -143,6 +143,91 @@ public:
     // 640 would be over 960; the result has scale 1.
     static ui::Image imageScaleByWidth(const ui::Image& image);
 
+    // Scaling and drawing (any thread) --------------------------------------------
+    // A null picture in gives a null picture out.
+
+    // The picture drawn into exactly that size, scale 1.
+    static ui::Image imageWithImage(const ui::Image& image, const ui::Size& size);
+    // The size filled with the colour, scale 1; null for an empty size.
+    static ui::Image imageFromColor(const ui::Color& color, const ui::Size& size);
+    // 1 x 1 of the colour.
+    static ui::Image createImageWithColor(const ui::Color& color);
+    // 1 x 1 of black at alpha 0.5: the background of pressed buttons.
+    static ui::Image buttonHighImage();
+    // The part of the picture's pixels inside the rectangle (pixel
+    // coordinates, clipped to the picture; the picture's scale kept); null
+    // when nothing of the picture is inside.
+    static ui::Image getSubImageWithRect(const ui::Rect& rect, const ui::Image& image);
+    // The picture redrawn upright. Pictures decoded here are upright already;
+    // this is for pixels kept as a camera stored them, with the camera's
+    // orientation code: 0 up, 1 down, 2 left, 3 right, 4 up mirrored,
+    // 5 down mirrored, 6 left mirrored, 7 right mirrored (2, 3, 6 and 7 are
+    // turned a quarter, so their upright size is the stored size swapped).
+    // Code 0 and unknown codes give the picture itself; any other gives a
+    // new picture of scale 1.
+    static ui::Image imageFixOrientation(const ui::Image& image, int orientation);
+    // The picture scaled to cover the mask's size (aspect kept, centred) and
+    // shown only where the mask is (by its alpha, or by its brightness when
+    // it has none); the mask's size at scale 1. Null without picture or mask.
+    static ui::Image maskImage(const ui::Image& image, const ui::Image& mask);
+    // A silhouette of the picture in the colour (blend mode 22).
+    static ui::Image tintImage(const ui::Image& image, const ui::Color& color);
+    // The picture's size (at the screen's scale) filled with the colour, then
+    // the picture drawn over it with the blend mode, given by the platform's
+    // numbers: 0 normal, 1 multiply, 2 screen, 3 overlay, 4 darken, 5 lighten,
+    // 6 colour dodge, 7 colour burn, 8 soft light, 9 hard light, 10 difference,
+    // 11 exclusion, 16 clear, 17 copy, 18 source in, 19 source out, 20 source
+    // atop, 21 destination over, 22 destination in, 23 destination out,
+    // 24 destination atop, 25 xor, 27 plus lighter. The others (12-15 hue,
+    // saturation, colour, luminosity; 26 plus darker) and unknown numbers
+    // draw as normal.
+    static ui::Image image(const ui::Image& image, const ui::Color& tintColor, int blendMode);
+
+    // Views and pictures (main thread) ----------------------------------------------
+
+    // The view over its bounds at the screen's scale, transparent where
+    // nothing is drawn, from its own values (running animations left out).
+    static ui::Image imageFromView(const std::shared_ptr<ui::View>& view);
+    // The size the view's own picture takes when fitted whole into the view
+    // (the picture argument is not measured); 0 x 0 without a view or a picture.
+    static ui::Size frameForImage(const ui::Image& image, const std::shared_ptr<ui::ImageView>& imageView);
+
+    // Bundle pictures by full file name ("a.png", "b@2x.png"), not cached.
+    // Their shown size is their size x 320 / 414, divided by 3 more on a
+    // system version not above 7.9.
+
+    // Null when the file is absent.
+    static ui::Image imageFromFile(const QString& fileName);
+    // The picture redrawn at its shown size, scale 1.
+    static ui::Image imageScaledFromFile(const QString& fileName);
+    // Sets the picture on the view and sizes the view to the shown size
+    // (origin kept); returns the picture.
+    static ui::Image setImageView(const std::shared_ptr<ui::ImageView>& imageView, const QString& fileName);
+    // Sets the picture for the state (ui::ControlState) and centres its shown
+    // size in the button by image edge insets (each at least 0); returns the
+    // picture.
+    static ui::Image setButton(const std::shared_ptr<ui::Button>& button, const QString& fileName, unsigned state);
+    // A 303 x 47 picture view with a cell background by kind: 1
+    // "singleCellBg.png", 2 "cellUp.png", 3 "cellCenter.png", 4 "cellDown@2x.png"
+    // stretched between caps (5, 20, 25, 20), 5 "cellAdvertising.png" with the
+    // view 303 x 92; any other kind: no picture.
+    static std::shared_ptr<ui::ImageView> setCellBgImageView(int kind);
+
+    // View animations (main thread) ---------------------------------------------------
+
+    // Zoom feedback with coefficient c on the view's frame (x, y, w, h) at
+    // the start: 0.3 s out to (x - c, y - c, w + 2c, h + 2c), 0.2 s in to
+    // (x + d, y + d, w - 2d, h - 2d) with d = c / 2.5 truncated, 0.3 s back.
+    // The blocked view takes no touches until the last step ends.
+    static void imageViewZoom(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& stopInterfaceView,
+                              int coefficient);
+    // Flies the view in 0.45 s along a curve to the point (its superview's
+    // coordinates) while shrinking to 0.6 and fading to 0.5; the view is
+    // removed from its superview 0.44 s after the start.
+    static void animateWithImageView(const std::shared_ptr<ui::View>& imageView, const ui::Point& endPoint);
+    // Fades the view out in 0.5 s, then removes it from its superview.
+    static void animatedTransitionsWithView(const std::shared_ptr<ui::View>& view);
+
     // Dates and times (main thread: they share one formatter) -------------------
     // Times are seconds since 1970, shown in the local time zone.
 

@@ -1,0 +1,237 @@
+#include "ui/QOVAViewController.h"
+#include "ui/QOVARoundAvatarView.h"
+#include "ui/QOVAWaitingView.h"
+
+#include "core/QOVAGlobalInstance.h"
+#include "platform/views/button.h"
+#include "platform/views/navigation_controller.h"
+#include "platform/views/scroll_view.h"
+#include "platform/views/tab_bar_controller.h"
+#include "platform/views/window.h"
+#include "tests/support/main_loop_test.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A screen with a bar; it may ask for a push while its view loads.
+class Screen : public QOVAViewController {
+public:
+    explicit Screen(int id = 0) { pageId = id; }
+    void viewDidLoad() override
+    {
+        QOVAViewController::viewDidLoad();
+        bar = NaviBarView::create(1, 0);
+        bar->delegate = std::static_pointer_cast<QOVAViewController>(shared_from_this());
+        view()->addSubview(bar);
+        list = std::make_shared<ui::ScrollView>(ui::Rect{{0, 66}, {375, 600}});
+        list->setContentSize({375, 3000});
+        view()->addSubview(list);
+        mainScrollView = list;
+        if (pushOnLoad)
+            pushViewController(pushOnLoad, false);
+    }
+    std::shared_ptr<NaviBarView> bar;
+    std::shared_ptr<ui::ScrollView> list;
+    std::shared_ptr<ui::ViewController> pushOnLoad;
+};
+
+class BaseScreenTest : public testsupport::MainLoopTest {
+protected:
+    void SetUp() override
+    {
+        MainLoopTest::SetUp();
+        window = std::make_shared<ui::Window>(ui::Rect{{0, 0}, {375, 667}});
+        window->makeKeyAndVisible();
+        // The app's two levels: an outer stack holding the tab bar, a stack per tab.
+        tabRoot = std::make_shared<Screen>(7);
+        inner = std::make_shared<ui::NavigationController>(tabRoot);
+        tabs = std::make_shared<ui::TabBarController>();
+        tabs->setViewControllers({inner});
+        outer = std::make_shared<ui::NavigationController>(tabs);
+        outer->setNavigationBarHidden(true);
+        window->setRootViewController(outer);
+        advance(1);
+    }
+    void TearDown() override
+    {
+        setUserPageMaker({});
+        MainLoopTest::TearDown();
+    }
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<Screen> tabRoot;
+    std::shared_ptr<ui::NavigationController> inner;
+    std::shared_ptr<ui::TabBarController> tabs;
+    std::shared_ptr<ui::NavigationController> outer;
+};
+
+TEST_F(BaseScreenTest, TabScreensPushOntoTheOuterStackAndReportTheirPage)
+{
+    EXPECT_EQ(tabRoot->tabNavigationController(), outer);
+    EXPECT_EQ(QOVAGlobalInstance::sharedInstance()->currentPageId, 7);
+    EXPECT_TRUE(tabRoot->isFinishedTransitions);
+    EXPECT_EQ(tabRoot->view()->backgroundColor(), ui::Color::rgb255(250, 250, 250));
+
+    auto next = std::make_shared<Screen>(9);
+    tabRoot->pushViewController(next, false); // still animated
+    EXPECT_TRUE(outer->isTransitioning());
+    advance(1);
+    EXPECT_EQ(outer->topViewController(), next);
+    EXPECT_EQ(next->tabNavigationController(), outer);
+    EXPECT_EQ(QOVAGlobalInstance::sharedInstance()->currentPageId, 9);
+
+    next->bar->leftButton->sendActions(ui::ControlEvent::TouchUpInside);
+    advance(1);
+    EXPECT_EQ(outer->topViewController(), tabs);
+}
+
+TEST_F(BaseScreenTest, PushAskedWhileLoadingWaitsForTheAppearTransition)
+{
+    auto third = std::make_shared<Screen>(3);
+    auto second = std::make_shared<Screen>(2);
+    second->pushOnLoad = third;
+    tabRoot->pushViewController(second, true);
+    advance(0.1);
+    // The second screen is still sliding in: the third waits.
+    EXPECT_EQ(outer->topViewController(), second);
+    EXPECT_FALSE(second->isFinishedTransitions);
+    advance(2);
+    EXPECT_EQ(outer->topViewController(), third);
+    EXPECT_EQ(outer->viewControllers().size(), 3u);
+}
+
+TEST_F(BaseScreenTest, PushFromAScreenThatNeverAppearsIsDroppedAfterTheBound)
+{
+    auto offstage = std::make_shared<Screen>();
+    inner->pushViewController(offstage, false);
+    advance(1);
+    offstage->isFinishedTransitions = false; // as if its appearance were cut short
+    std::weak_ptr<Screen> pushed;
+    {
+        auto target = std::make_shared<Screen>();
+        pushed = target;
+        offstage->pushViewController(target, true);
+    }
+    advance(QOVAViewController::kMaxPushRetries * 0.1 - 0.05);
+    EXPECT_FALSE(pushed.expired()); // kept alive while it waits
+    advance(0.2);
+    EXPECT_TRUE(pushed.expired());
+    EXPECT_EQ(loop().pendingCount(), 0u);
+}
+
+TEST_F(BaseScreenTest, HomeButtonShowsFromDepthFiveUntilATabRootAppears)
+{
+    std::vector<std::shared_ptr<Screen>> screens;
+    auto top = std::static_pointer_cast<QOVAViewController>(tabRoot);
+    for (int i = 0; i < 4; ++i) { // outer stack: tabs + 4 screens = 5
+        auto s = std::make_shared<Screen>();
+        top->pushViewController(s, true);
+        advance(1);
+        screens.push_back(s);
+        top = s;
+    }
+    EXPECT_FALSE(screens[3]->bar->homeButton->isHidden());
+    EXPECT_TRUE(QOVAGlobalInstance::sharedInstance()->shouldShowNaviHomeButton);
+    screens[3]->popViewControllerAnimated(true);
+    advance(1);
+    EXPECT_FALSE(screens[2]->bar->homeButton->isHidden()); // depth 4 keeps it
+
+    // Home: back to the first screen of the stack.
+    screens[2]->bar->homeButton->sendActions(ui::ControlEvent::TouchUpInside);
+    advance(1);
+    EXPECT_EQ(outer->topViewController(), tabs);
+    EXPECT_FALSE(QOVAGlobalInstance::sharedInstance()->shouldShowNaviHomeButton); // tab root at depth 1
+    auto again = std::make_shared<Screen>();
+    tabRoot->pushViewController(again, true);
+    advance(1);
+    EXPECT_TRUE(again->bar->homeButton->isHidden());
+}
+
+TEST_F(BaseScreenTest, ListOffsetSurvivesAMemoryWarningOnce)
+{
+    auto listScreen = std::make_shared<Screen>();
+    tabRoot->pushViewController(listScreen, true);
+    advance(1);
+    auto covered = std::make_shared<Screen>();
+    listScreen->pushViewController(covered, true);
+    advance(1);
+    listScreen->list->setContentOffset({0, 120});
+    std::weak_ptr<ui::ScrollView> oldList = listScreen->list;
+    listScreen->didReceiveMemoryWarning();
+    EXPECT_FALSE(listScreen->isViewLoaded());
+    EXPECT_EQ(listScreen->lastScrollOffsetWhenPushed.y, 120);
+    covered->popViewControllerAnimated(true);
+    advance(1);
+    ASSERT_TRUE(listScreen->isViewLoaded());
+    EXPECT_NE(listScreen->list, oldList.lock());
+    EXPECT_EQ(listScreen->list->contentOffset().y, 120);
+    EXPECT_EQ(listScreen->lastScrollOffsetWhenPushed.y, 0);
+
+    listScreen->list->setContentOffset({0, 300});
+    auto another = std::make_shared<Screen>();
+    listScreen->pushViewController(another, true);
+    advance(1);
+    another->popViewControllerAnimated(true);
+    advance(1);
+    EXPECT_EQ(listScreen->list->contentOffset().y, 300); // where the user left it
+}
+
+TEST_F(BaseScreenTest, UserTapsOpenThePageOfTheirType)
+{
+    struct Case {
+        qint64 uid;
+        int type;
+        std::optional<UserPageKind> kind;
+    } cases[] = {
+        {1000000001, 16, std::nullopt}, {1000000000, 1, std::nullopt}, {0, 2, std::nullopt},
+        {5, 16, UserPageKind::Shopkeeper}, {5, 4, UserPageKind::Star}, {5, 2, UserPageKind::Star},
+        {5, 8, UserPageKind::BrandStar}, {5, 3, UserPageKind::Diary}, {5, 17, UserPageKind::Diary},
+        {5, -1, UserPageKind::Diary},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(userPageKindFor(c.uid, c.type), c.kind) << c.uid << " " << c.type;
+
+    tabRoot->goUserDetailWithUid(5, 16); // no maker installed: nothing opens
+    advance(1);
+    EXPECT_EQ(outer->viewControllers().size(), 1u);
+
+    std::vector<std::tuple<UserPageKind, qint64, int>> asked;
+    setUserPageMaker([&](UserPageKind kind, qint64 uid, int type) {
+        asked.emplace_back(kind, uid, type);
+        return std::make_shared<Screen>();
+    });
+    tabRoot->goUserDetailWithUid(5, 8);
+    advance(1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::make_tuple(UserPageKind::BrandStar, qint64(5), 8));
+    EXPECT_EQ(outer->viewControllers().size(), 2u);
+    EXPECT_TRUE(outer->topViewController()->hidesBottomBarWhenPushed);
+}
+
+TEST_F(BaseScreenTest, AvatarTapsOpenTheUserPage)
+{
+    std::vector<qint64> opened;
+    setUserPageMaker([&](UserPageKind, qint64 uid, int) {
+        opened.push_back(uid);
+        return std::make_shared<Screen>();
+    });
+    auto avatar = std::make_shared<QOVARoundAvatarView>(ui::Rect{{100, 100}, {40, 40}});
+    avatar->delegate = std::static_pointer_cast<QOVAViewController>(tabRoot);
+    tabRoot->view()->addSubview(avatar);
+    avatar->uid = 77;
+    avatar->userType = 16;
+    avatar->tapAvatarView();
+    advance(1);
+    EXPECT_EQ(opened, (std::vector<qint64>{77}));
+    EXPECT_EQ(outer->viewControllers().size(), 2u);
+}
+
+TEST_F(BaseScreenTest, WaitingViewIsMadeOnceOverTheView)
+{
+    auto waiting = tabRoot->waitingView();
+    EXPECT_EQ(tabRoot->waitingView(), waiting);
+    EXPECT_EQ(waiting->superview(), tabRoot->view());
+    EXPECT_TRUE(waiting->isHidden());
+}
+
+} // namespace

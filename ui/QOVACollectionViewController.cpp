@@ -1,0 +1,235 @@
+#include "ui/QOVACollectionViewController.h"
+
+#include "ui/QOVAImageView.h"
+#include "ui/QOVARefreshHeaderView.h"
+#include "ui/QOVAWaitingView.h"
+
+#include "core/QOVAStyleDataSource.h"
+#include "platform/base/dispatch.h"
+#include "platform/device/device_info.h"
+#include "platform/views/activity_indicator.h"
+#include "platform/views/animation.h"
+#include "ui/PagingAnimation.h"
+#include "platform/views/label.h"
+
+namespace {
+
+
+QOVACollectionViewController::TileHeight& tileHeight()
+{
+    static QOVACollectionViewController::TileHeight height;
+    return height;
+}
+
+
+} // namespace
+
+void QOVACollectionViewController::setTileHeight(TileHeight height)
+{
+    tileHeight() = std::move(height);
+}
+
+QOVACollectionViewController::QOVACollectionViewController() = default;
+QOVACollectionViewController::~QOVACollectionViewController() = default;
+
+std::shared_ptr<QOVAStyleDataSource> QOVACollectionViewController::dataSource()
+{
+    if (!dataSource_)
+        dataSource_ = std::make_shared<QOVAStyleDataSource>();
+    return dataSource_;
+}
+
+std::shared_ptr<QOVALoadMoreCell> QOVACollectionViewController::loadMoreCell()
+{
+    if (!loadMoreCell_) {
+        loadMoreCell_ = std::make_shared<QOVALoadMoreCell>(ui::TableViewCellStyle::Default, QOVALoadMoreCell::kReuseIdentifier);
+        loadMoreCell_->setFrame({{0, 0}, {device::info().screenWidth, 44}});
+    }
+    return loadMoreCell_;
+}
+
+void QOVACollectionViewController::viewDidLoad()
+{
+    QOVAViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::rgb255(250, 250, 250));
+    const double w = device::info().screenWidth, h = device::info().screenHeight;
+    auto self = std::static_pointer_cast<QOVACollectionViewController>(shared_from_this());
+
+    // At 65, under the bar that is added after it.
+    auto list = std::make_shared<TouchAbleCollectionView>(ui::Rect{{0, 65}, {w, h - 65}});
+    list->collectionViewDelegate = std::static_pointer_cast<WFCollectionViewDelegate>(self);
+    list->collectionViewDataSource = std::static_pointer_cast<WFCollectionViewDataSource>(self);
+    list->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self));
+    list->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
+    list->edgeBlank = 10;
+    list->listBlank = 10;
+    list->setBackgroundColor(ui::Color::clear());
+    view()->addSubview(list);
+    auto header = std::make_shared<QOVARefreshHeaderView>(ui::Rect{{0, 0}, {w, 0}});
+    list->setHeaderView(header);
+    list->setFooterView(loadMoreCell());
+    collectionView = list;
+    headerView = header;
+
+    auto bar = NaviBarView::create(1, 5);
+    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
+    view()->addSubview(bar);
+    naviBarView = bar;
+}
+
+int QOVACollectionViewController::numberOfRowsInCollectionView(WFCollectionView&)
+{
+    return int(dataSource()->listArray().size());
+}
+
+double QOVACollectionViewController::heightForRowAtIndex(WFCollectionView& view, int index)
+{
+    const auto& items = dataSource()->listArray();
+    if (index < 0 || index >= items.size() || !tileHeight())
+        return 0;
+    return tileHeight()(items.at(index), view.colWidth());
+}
+
+bool QOVACollectionViewController::implements(ui::ScrollViewDelegate::Op op) const
+{
+    return op == ui::ScrollViewDelegate::Op::DidScroll || op == ui::ScrollViewDelegate::Op::DidEndDragging;
+}
+
+void QOVACollectionViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
+{
+    auto ds = dataSource();
+    if (ds->isLoading)
+        return;
+    const double y = scrollView.contentOffset().y;
+    if (auto header = headerView.lock()) {
+        auto picture = header->loadingMMView;
+        if (y < -40 && picture->alpha() == 0) {
+            header->refreshPromptLabel->setText(QStringLiteral("松开即可更新"));
+            paging::animateAllowingTouches([picture] { picture->setAlpha(1); });
+        }
+        if (y >= -40 && picture->alpha() == 1) {
+            header->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
+            paging::animateAllowingTouches([picture] { picture->setAlpha(0); });
+        }
+    }
+    if (!ds->noMoreData && y + scrollView.height() > scrollView.contentSize().height - 30)
+        loadMoreData();
+}
+
+void QOVACollectionViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool)
+{
+    if (dataSource()->isLoading || scrollView.contentOffset().y >= -40)
+        return;
+    auto list = collectionView.lock();
+    paging::animateAllowingTouches([list] {
+        if (!list)
+            return;
+        auto inset = list->contentInset();
+        inset.top = 65;
+        list->setContentInset(inset);
+        list->setContentOffset({0, -65});
+    });
+    if (auto header = headerView.lock())
+        header->refreshPromptLabel->setText(QStringLiteral("奋力更新中..."));
+    refreshData();
+}
+
+void QOVACollectionViewController::refreshData()
+{
+    auto ds = dataSource();
+    if (ds->isLoading)
+        return;
+    ds->isLoading = true;
+    ds->isRefreshing = true;
+    if (auto header = headerView.lock())
+        header->aivInR->startAnimating();
+    loadDataWithPage(1);
+}
+
+void QOVACollectionViewController::loadMoreData()
+{
+    auto ds = dataSource();
+    if (ds->isLoading || ds->noMoreData)
+        return;
+    ds->isLoading = true;
+    loadMoreCell()->aivInM->startAnimating();
+    loadDataWithPage(ds->page + 1);
+}
+
+void QOVACollectionViewController::reloadLater()
+{
+    std::weak_ptr<QOVACollectionViewController> weak =
+        std::static_pointer_cast<QOVACollectionViewController>(shared_from_this());
+    base::onMain([weak] {
+        if (auto self = weak.lock())
+            if (auto list = self->collectionView.lock())
+                list->reloadData();
+    });
+}
+
+void QOVACollectionViewController::stopLoading()
+{
+    auto ds = dataSource();
+    if (ds->isRefreshing) {
+        ds->isLoading = false;
+        ds->isRefreshing = false;
+        auto header = headerView.lock();
+        if (header)
+            header->aivInR->stopAnimating();
+        auto list = collectionView.lock();
+        std::weak_ptr<QOVACollectionViewController> weak =
+            std::static_pointer_cast<QOVACollectionViewController>(shared_from_this());
+        paging::animateAllowingTouches([list] {
+            if (!list)
+                return;
+            list->setContentInset({});
+            list->setContentOffset({0, 0});
+        }, [weak](bool) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (auto header = self->headerView.lock())
+                header->aivInR->stopAnimating();
+            self->reloadLater();
+        });
+    }
+    if (ds->isLoading) {
+        ds->isLoading = false;
+        auto cell = loadMoreCell();
+        cell->aivInM->stopAnimating();
+        cell->morePromptLabel->setText(ds->noMoreData ? QStringLiteral("没有更多数据啦~") : QStringLiteral("加载更多"));
+        reloadLater();
+    }
+}
+
+void QOVACollectionViewController::refreshView()
+{
+    if (dataSource()->isLoading)
+        return;
+    auto list = collectionView.lock();
+    if (!list)
+        return;
+    list->setContentOffset({0, 0});
+    std::weak_ptr<QOVACollectionViewController> weak =
+        std::static_pointer_cast<QOVACollectionViewController>(shared_from_this());
+    paging::animateAllowingTouches([list] {
+        auto inset = list->contentInset();
+        inset.top = 61;
+        list->setContentInset(inset);
+        list->setContentOffset({0, -61});
+    }, [weak](bool) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (self->dataSource()->isLoading) {
+            if (auto list = self->collectionView.lock()) {
+                ui::animate(paging::kDuration, [list] {
+                    list->setContentInset({});
+                    list->setContentOffset({0, 0});
+                });
+            }
+        } else {
+            self->refreshData();
+        }
+    });
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/net/http.h"
+#include "platform/views/image_view.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ui {
+class Label;
+}
+class QOVABannerData;
+
+// A thin circular progress ring: a track and an arc for the part done.
+class QOVAProgressRing : public ui::View {
+public:
+    explicit QOVAProgressRing(const ui::Rect& frame);
+    double progress() const { return progress_; }
+    void setProgress(double progress);
+    ui::Color trackColor;
+    ui::Color progressColor;
+    void draw(QPainter& painter, const ui::Rect& rect) override;
+
+private:
+    double progress_ = 0;
+};
+
+// Opens an in-app link (the app's link router); installed by the app shell.
+using AppLinkOpener = std::function<void(const QString& link)>;
+void setAppLinkOpener(AppLinkOpener opener);
+
+// The picture view of the whole app: picture addresses of the image host,
+// complete or relative, loaded through the image downloader, with a progress
+// ring while loading (none for the tag kNoProgressTag).
+class QOVAImageView : public ui::ImageView {
+public:
+    static constexpr int kNoProgressTag = -1336;
+    struct Result {
+        ui::Image image;
+        std::optional<net::Error> error;
+        QString url;
+    };
+    using Progress = std::function<void(qint64 received, qint64 expected)>;
+    using Completed = std::function<void(const Result& result)>;
+
+    explicit QOVAImageView(const ui::Rect& frame = {});
+
+    void setWebImageWithURL(const QString& url, const ui::Image& placeholder = {}, int options = 0,
+                            Progress progress = {}, Completed completed = {});
+    void setWebImageWithURL(const QString& url, Completed completed) { setWebImageWithURL(url, {}, 0, {}, std::move(completed)); }
+    void setWebImageWithURL(const QString& url, const ui::Image& placeholder, Completed completed)
+    {
+        setWebImageWithURL(url, placeholder, 0, {}, std::move(completed));
+    }
+    // Shows the cached small version of a big picture at once while the big one loads.
+    void setImageByThumbnailWithUrl(const QString& url);
+    // Does nothing: a started load runs to its end.
+    void cancelCurrentWebImageLoad() {}
+
+    // A banner the width given, tall by the banner's proportions; a tap opens its link.
+    static std::shared_ptr<QOVAImageView> viewWithBannerData(const QOVABannerData& banner, double width);
+    void bannerTap();
+    QString link;
+
+    // Made on first use; none for the tag kNoProgressTag.
+    std::shared_ptr<QOVAProgressRing> progressView();
+
+    // The address a load of `url` asks for; empty when it gives none.
+    static QString resolvedUrl(const QString& url);
+
+private:
+    std::shared_ptr<QOVAProgressRing> progress_;
+};
+
+// The goods picture: a hairline border and a "预售" strip for goods sold in advance.
+class QOVAGoodsImageView : public QOVAImageView {
+public:
+    explicit QOVAGoodsImageView(const ui::Rect& frame = {});
+    void setFrame(const ui::Rect& frame) override;
+    bool isFutureGoods() const { return isFutureGoods_; }
+    void setIsFutureGoods(bool future);
+    std::shared_ptr<ui::Label> preSellLabel;
+
+private:
+    bool isFutureGoods_ = false;
+};

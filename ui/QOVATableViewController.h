@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ui/QOVAViewController.h"
+
+#include "platform/views/table_view.h"
+
+#include <memory>
+
+class QOVALoadMoreCell;
+class QOVARefreshHeaderView;
+class QOVAStyleDataSource;
+
+// What a paged screen supplies: the request for one page.
+class QOVATableViewControllerProtocol {
+public:
+    virtual ~QOVATableViewControllerProtocol() = default;
+    // Request page `page`; on the reply set the holder's page, merge with
+    // addArrayData() and call stopLoading(); on a failure call stopLoading() too.
+    virtual void loadDataWithPage(int page) = 0;
+};
+
+// The base of the paged table screens: a bar, a full-height list below it,
+// the pull-to-refresh header and the load-more row, and the paging cycle
+// (pull and release reloads page 1, reaching the bottom loads the next page).
+class QOVATableViewController : public QOVAViewController,
+                                public QOVATableViewControllerProtocol,
+                                public ui::TableViewDataSource,
+                                public ui::TableViewDelegate {
+public:
+    QOVATableViewController();
+    ~QOVATableViewController() override;
+
+    // Made on first use; subclasses may replace it before the view loads.
+    std::shared_ptr<QOVAStyleDataSource> dataSource();
+    void setDataSource(std::shared_ptr<QOVAStyleDataSource> dataSource) { dataSource_ = std::move(dataSource); }
+
+    std::weak_ptr<TouchAbleTableView> tableView;
+    std::weak_ptr<QOVARefreshHeaderView> headerView;
+    std::weak_ptr<NaviBarView> naviBarView;
+    bool refreshViewRunning = false;
+    // Made on first use.
+    std::shared_ptr<QOVALoadMoreCell> loadMoreCell();
+
+    void viewDidLoad() override;
+
+    void loadDataWithPage(int) override {}
+    void refreshData();
+    void loadMoreData();
+    void startLoading();
+    void stopLoading(const std::shared_ptr<QOVAStyleDataSource>& dataSource);
+    void stopLoading() { stopLoading(dataSource()); }
+    // A refresh started by code: shows the header, then reloads page 1.
+    void refreshView();
+
+    // Table: no rows in the base; subclasses add one for the load-more row.
+    using QOVAViewController::implements;
+    bool implements(ui::TableViewDataSource::Op) const override { return false; }
+    bool implements(ui::TableViewDelegate::Op) const override { return false; }
+    bool implements(ui::ScrollViewDelegate::Op op) const override;
+    int numberOfRowsInSection(ui::TableView&, int) override { return 0; }
+    // Rows past the items: the load-more row; item rows belong to subclasses.
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
+
+private:
+    std::shared_ptr<QOVAStyleDataSource> dataSource_;
+    std::weak_ptr<QOVALoadMoreCell> loadMoreCell_;
+    // Keeps the load-more row between reloads when the table holds it aside.
+    std::shared_ptr<QOVALoadMoreCell> loadMoreCellKept_;
+};

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "ui/NaviBarView.h"
+#include "ui/QOVARoundAvatarView.h"
+#include "ui/TouchAbleTableView.h"
+
+#include "platform/views/view_controller.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <memory>
+
+namespace ui {
+class NavigationController;
+class ScrollView;
+}
+class QOVAWaitingView;
+
+// Which user page a user's id and type open; the screens themselves belong
+// to the personal and content pages.
+enum class UserPageKind {
+    Shopkeeper, // type 16
+    Star,       // types 2 (star) and 4 (brand)
+    BrandStar,  // type 8 (runway brand)
+    Diary,      // any other type
+};
+// Kind for a user type; nothing for the ids that open no page (0,
+// 1000000000, 1000000001).
+std::optional<UserPageKind> userPageKindFor(qint64 uid, int userType);
+// Makes the screen of a user page. Installed by the app shell once the user
+// page screens exist; without it, user taps open nothing.
+using UserPageMaker = std::function<std::shared_ptr<ui::ViewController>(UserPageKind kind, qint64 uid, int userType)>;
+void setUserPageMaker(UserPageMaker maker);
+
+// The screen every screen of the app derives from: grey background, page id,
+// pushes onto the outer stack once its own appearance has finished, the home
+// button rule, the list offset kept across memory warnings, and the answers to
+// the bar's presses and the lists' touches.
+class QOVAViewController : public ui::ViewController,
+                           public QOVANaviBarDelegate,
+                           public TouchScrollViewDelegate,
+                           public QOVARoundAvatarViewDelegate {
+public:
+    QOVAViewController();
+    ~QOVAViewController() override;
+
+    int pageId = 0;
+    QString trackedViewName;
+    std::weak_ptr<ui::ScrollView> mainScrollView;
+    ui::Point lastScrollOffsetWhenPushed;
+    bool isFinishedTransitions = false;
+    bool isMoving = false;
+
+    // The outer stack: for a tab's screen the stack that holds the tab bar,
+    // else the screen's own.
+    std::shared_ptr<ui::NavigationController> tabNavigationController() const;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void didReceiveMemoryWarning() override;
+
+    // Pushes onto the outer stack, always animated, once this screen's
+    // appearance has finished: retried every 0.1 s until then, at most
+    // kMaxPushRetries times (a screen that never appears drops the push).
+    void pushViewController(const std::shared_ptr<ui::ViewController>& controller, bool animated);
+    static constexpr int kMaxPushRetries = 600;
+    void popViewControllerAnimated(bool animated);
+    // Called before this screen pops itself.
+    virtual void willPopViewController() {}
+
+    // An avatar's tap opens its user's page.
+    bool implements(QOVARoundAvatarViewDelegate::Op) const override { return true; }
+    void didTouchUpInsideAtRoundAvatarView(QOVARoundAvatarView& avatar) override
+    {
+        goUserDetailWithUid(avatar.uid, avatar.userType);
+    }
+
+    // Opens the user's page (see userPageKindFor).
+    void goUserDetailWithUid(qint64 uid, int userType);
+
+    // Made on first use, hidden, centred over the view.
+    std::shared_ptr<QOVAWaitingView> waitingView();
+
+    // Bar presses.
+    bool implements(QOVANaviBarDelegate::Op op) const override;
+    void naviBarLeftPressed(ui::Button& sender) override;
+    void naviBarHomePressed(ui::Button& sender) override;
+
+    // Touches forwarded by the lists.
+    bool implements(TouchScrollViewDelegate::Op op) const override;
+    void touchesBegan(ui::ScrollView& view, const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesMoved(ui::ScrollView& view, const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesEnded(ui::ScrollView& view, const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesCancelled(ui::ScrollView& view, const ui::TouchSet& touches, const ui::Event& event) override;
+    using ui::ViewController::touchesBegan;
+    using ui::ViewController::touchesMoved;
+    using ui::ViewController::touchesEnded;
+    using ui::ViewController::touchesCancelled;
+
+private:
+    void pushAttempt(const std::shared_ptr<ui::ViewController>& controller, bool animated, int retriesLeft);
+    void applyHomeButtonRule();
+    std::weak_ptr<QOVAWaitingView> waitingView_;
+};

@@ -2,8 +2,9 @@
 
 #include "core/RecordSupport.h"
 
-QOVAGoodsData::QOVAGoodsData(const QVariantMap& dict)
+QOVAGoodsData::QOVAGoodsData(const QVariantMap& dictionary)
 {
+    const IndexedDictionary dict(dictionary); // some forty reads, most of absent keys
     goodsId = safeLongLongForKey(dict, "outerGoodsId");
     if (goodsId == 0)
         goodsId = safeLongLongForKey(dict, "goodsId");
@@ -50,7 +51,8 @@ QOVAGoodsData::QOVAGoodsData(const QVariantMap& dict)
     activityLink = safeStringForKey(activity, "link");
     isFutureGoods = safeBoolForKey(dict, "futureGoods");
     goodsBuyLimit = safeIntForKey(dict, "goodsBuyLimit");
-    timeLimitDiscountData = readRecordIfPresent<TimeLimitDiscountData>(dict, "timeLimitDiscount");
+    if (const std::optional<QVariantMap> discount = safeDictionaryForKey(dict, "timeLimitDiscount"))
+        timeLimitDiscountData = std::make_shared<TimeLimitDiscountData>(*discount);
     iconId = safeLongLongForKey(dict, "iconId");
 }
 

@@ -8,8 +8,9 @@
 
 #include <algorithm>
 
-QOVASuitData::QOVASuitData(const QVariantMap& dict)
+QOVASuitData::QOVASuitData(const QVariantMap& dictionary)
 {
+    const IndexedDictionary dict(dictionary); // some fifty reads
     // Every item, link tiles included.
     const QVariantMap activity = safeDictionaryForKey(dict, "activity").value_or(QVariantMap());
     activitySubject = safeStringForKey(activity, "subject");

@@ -5,10 +5,14 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -40,71 +44,85 @@ bool isFloatingType(int type)
     return type == QMetaType::Double || type == QMetaType::Float;
 }
 
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 // The leading decimal number of a text: white space, an optional sign, digits
-// and, when `fraction` is set, a fraction and an exponent. Returns the
-// matched characters (empty when the text does not begin with a number).
-QByteArray leadingNumber(const QString& text, bool fraction)
+// and, when `fraction` is set, a fraction and an exponent. Writes the
+// matched characters to `out` (nothing when the text does not begin with a
+// number).
+template <class Buffer>
+void leadingNumber(QStringView text, bool fraction, Buffer& out)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && text.at(i).isSpace())
         ++i;
-    QByteArray out;
     if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
-        out += char(text.at(i++).unicode());
+        out.append(char(text.at(i++).unicode()));
     qsizetype digits = 0;
-    auto isDigit = [&](qsizetype k) { return k < n && text.at(k) >= u'0' && text.at(k) <= u'9'; };
+    auto isDigit = [&](qsizetype k) { return k < n && isAsciiDigit(text.at(k)); };
     while (isDigit(i)) {
-        out += char(text.at(i++).unicode());
+        out.append(char(text.at(i++).unicode()));
         ++digits;
     }
     if (fraction) {
         if (i < n && text.at(i) == u'.') {
             qsizetype j = i + 1;
-            QByteArray frac = ".";
+            qsizetype fractionDigits = 0;
             while (isDigit(j)) {
-                frac += char(text.at(j++).unicode());
-                ++digits;
+                ++j;
+                ++fractionDigits;
             }
-            if (frac.size() > 1 || digits > 0) {
-                out += frac;
+            digits += fractionDigits;
+            if (fractionDigits > 0 || digits > 0) {
+                out.append('.');
+                for (qsizetype k = i + 1; k < j; ++k)
+                    out.append(char(text.at(k).unicode()));
                 i = j;
             }
         }
         if (digits > 0 && i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
             qsizetype j = i + 1;
-            QByteArray exp = "e";
+            const qsizetype signAt = j;
             if (j < n && (text.at(j) == u'+' || text.at(j) == u'-'))
-                exp += char(text.at(j++).unicode());
+                ++j;
             if (isDigit(j)) {
+                out.append('e');
+                for (qsizetype k = signAt; k < j; ++k)
+                    out.append(char(text.at(k).unicode()));
                 while (isDigit(j))
-                    exp += char(text.at(j++).unicode());
-                out += exp;
+                    out.append(char(text.at(j++).unicode()));
             }
         }
     }
     if (digits == 0)
-        return QByteArray();
-    return out;
+        out.clear();
 }
 
-// Integer value of a text, saturating at the limits of the target width.
+// Integer value of a text's leading number (white space, an optional sign,
+// digits), saturating at the limits of the target width; 0 without one.
 template <class Int>
-Int textToInteger(const QString& text)
+Int textToInteger(QStringView text)
 {
-    QByteArray number = leadingNumber(text, false);
-    if (number.isEmpty())
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-'))
+        negative = text.at(i++) == u'-';
+    if (i >= n || !isAsciiDigit(text.at(i)))
         return 0;
-    const bool negative = number.startsWith('-');
-    const char* begin = number.constData() + ((number.startsWith('-') || number.startsWith('+')) ? 1 : 0);
-    const char* end = number.constData() + number.size();
     // Accumulate the magnitude with saturation.
     const unsigned long long limit = negative
         ? static_cast<unsigned long long>(std::numeric_limits<Int>::max()) + 1ULL
         : static_cast<unsigned long long>(std::numeric_limits<Int>::max());
     unsigned long long magnitude = 0;
-    for (const char* p = begin; p != end; ++p) {
-        const unsigned digit = unsigned(*p - '0');
+    for (; i < n && isAsciiDigit(text.at(i)); ++i) {
+        const unsigned digit = unsigned(text.at(i).unicode() - u'0');
         if (magnitude > (limit - digit) / 10) {
             magnitude = limit;
             break;
@@ -116,15 +134,17 @@ Int textToInteger(const QString& text)
     return static_cast<Int>(magnitude);
 }
 
-double textToDouble(const QString& text)
+double textToDouble(QStringView text)
 {
-    QByteArray number = leadingNumber(text, true);
+    QVarLengthArray<char, 64> number;
+    leadingNumber(text, true, number);
     if (number.isEmpty())
         return 0.0;
-    if (number.startsWith('+'))
-        number.remove(0, 1);
+    const char* begin = number.constData();
+    if (*begin == '+')
+        ++begin;
     double value = 0.0;
-    std::from_chars(number.constData(), number.constData() + number.size(), value);
+    std::from_chars(begin, number.constData() + number.size(), value);
     return value;
 }
 
@@ -140,7 +160,7 @@ Int doubleToInteger(double d)
     return static_cast<Int>(d); // truncates toward zero
 }
 
-bool textToBool(const QString& text)
+bool textToBool(QStringView text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -156,9 +176,31 @@ bool textToBool(const QString& text)
     return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
 }
 
-bool isValidKey(const QString& key)
+// "null" in any case: the service's word for nothing, in keys and values.
+bool isNullText(QStringView text)
 {
-    return !key.isEmpty() && key.compare(QLatin1String("null"), Qt::CaseInsensitive) != 0;
+    return text.size() == 4 && text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
+}
+
+bool isNullText(QLatin1StringView text)
+{
+    return text.size() == 4 && text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
+}
+
+bool isValidKey(QStringView key)
+{
+    return !key.isEmpty() && !isNullText(key);
+}
+
+bool isValidKey(QLatin1StringView key)
+{
+    return !key.isEmpty() && !isNullText(key);
+}
+
+// The text a value holds, without copying it; null when it holds none.
+const QString* textOf(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString ? static_cast<const QString*>(value.constData()) : nullptr;
 }
 
 const QVariantMap& asMap(const QVariant& value, QVariantMap& storage)
@@ -173,12 +215,65 @@ const QVariantMap& asMap(const QVariant& value, QVariantMap& storage)
     return storage;
 }
 
-QVariant valueForReaderKey(const QVariantMap& dict, const QString& key)
+// A dictionary value as a map (a hash converted); nothing for anything else.
+std::optional<QVariantMap> dictionaryFromValue(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QVariantMap)
+        return value.toMap();
+    if (value.typeId() == QMetaType::QVariantHash) {
+        QVariantMap storage;
+        return asMap(value, storage);
+    }
+    return std::nullopt;
+}
+
+const QVariant& absentValue()
+{
+    static const QVariant absent;
+    return absent;
+}
+
+// The value under a valid key, in place; the absent value otherwise.
+const QVariant& valueForReaderKey(const QVariantMap& dict, const QString& key)
 {
     if (!isValidKey(key))
-        return QVariant();
-    return dict.value(key);
+        return absentValue();
+    const auto it = dict.constFind(key);
+    return it == dict.constEnd() ? absentValue() : it.value();
 }
+
+// A key written in the code, as the QString it stands for. A short ASCII key
+// is widened into the object's own buffer and viewed in place, so looking it
+// up allocates nothing.
+class CodeKey {
+public:
+    explicit CodeKey(const char* key)
+    {
+        if (!key)
+            return;
+        const size_t length = std::strlen(key);
+        if (length <= sizeof buffer_ / sizeof buffer_[0]) {
+            bool ascii = true;
+            for (size_t i = 0; i < length && ascii; ++i) {
+                ascii = static_cast<unsigned char>(key[i]) < 0x80;
+                buffer_[i] = char16_t(key[i]);
+            }
+            if (ascii) {
+                text_ = QString::fromRawData(reinterpret_cast<const QChar*>(buffer_), qsizetype(length));
+                return;
+            }
+        }
+        text_ = QString::fromUtf8(key, qsizetype(length));
+    }
+    CodeKey(const CodeKey&) = delete;
+    CodeKey& operator=(const CodeKey&) = delete;
+
+    const QString& text() const { return text_; }
+
+private:
+    char16_t buffer_[64];
+    QString text_;
+};
 
 } // namespace
 
@@ -207,10 +302,8 @@ bool isNull(const QVariant& value)
 
 bool isValidString(const QVariant& value)
 {
-    if (value.typeId() != QMetaType::QString)
-        return false;
-    const QString text = value.toString();
-    return !text.isEmpty() && text.compare(QLatin1String("null"), Qt::CaseInsensitive) != 0;
+    const QString* text = textOf(value);
+    return text && isValidKey(*text);
 }
 
 bool isValidNumber(const QVariant& value)
@@ -227,8 +320,8 @@ bool isValidDigital(const QVariant& value)
 
 QString stringFromValue(const QVariant& value)
 {
-    if (isValidString(value))
-        return value.toString();
+    if (const QString* text = textOf(value))
+        return isValidKey(*text) ? *text : QString();
     if (!isValidNumber(value))
         return QString();
     if (value.typeId() == QMetaType::Bool)
@@ -261,8 +354,8 @@ qint64 longLongFromValue(const QVariant& value)
             return static_cast<qint64>(value.toULongLong());
         return value.toLongLong();
     }
-    if (isValidString(value))
-        return textToInteger<qint64>(value.toString());
+    if (const QString* text = textOf(value); text && isValidKey(*text))
+        return textToInteger<qint64>(*text);
     return 0;
 }
 
@@ -274,8 +367,8 @@ int intFromValue(const QVariant& value)
         // An integer of another width converts to 32 bits as integers do.
         return static_cast<int>(static_cast<quint32>(static_cast<quint64>(longLongFromValue(value))));
     }
-    if (isValidString(value))
-        return textToInteger<int>(value.toString());
+    if (const QString* text = textOf(value); text && isValidKey(*text))
+        return textToInteger<int>(*text);
     return 0;
 }
 
@@ -286,8 +379,8 @@ double floatFromValue(const QVariant& value)
             return double(value.toULongLong());
         return value.toDouble();
     }
-    if (isValidString(value))
-        return textToDouble(value.toString());
+    if (const QString* text = textOf(value); text && isValidKey(*text))
+        return textToDouble(*text);
     return 0.0;
 }
 
@@ -298,8 +391,8 @@ bool boolFromValue(const QVariant& value)
             return value.toDouble() != 0.0;
         return value.toLongLong() != 0 || value.toULongLong() != 0;
     }
-    if (isValidString(value))
-        return textToBool(value.toString());
+    if (const QString* text = textOf(value); text && isValidKey(*text))
+        return textToBool(*text);
     return false;
 }
 
@@ -332,24 +425,17 @@ bool safeBoolForKey(const QVariantMap& dict, const QString& key)
 
 std::optional<QVariantMap> safeDictionaryForKey(const QVariantMap& dict, const QString& key)
 {
-    const QVariant value = valueForReaderKey(dict, key);
-    if (value.typeId() == QMetaType::QVariantMap)
-        return value.toMap();
-    if (value.typeId() == QMetaType::QVariantHash) {
-        QVariantMap storage;
-        return asMap(value, storage);
-    }
-    return std::nullopt;
+    return dictionaryFromValue(valueForReaderKey(dict, key));
 }
 
 QVariant getObjectForKey(const QVariantMap& dict, const QString& key)
 {
     if (key.isEmpty() || dict.isEmpty())
         return QVariant();
-    const QVariant value = dict.value(key);
-    if (isNull(value))
+    const auto it = dict.constFind(key);
+    if (it == dict.constEnd() || isNull(it.value()))
         return QVariant();
-    return value;
+    return it.value();
 }
 
 QString safeStringForKey(const QVariant& dict, const QString& key)
@@ -392,6 +478,201 @@ QVariant getObjectForKey(const QVariant& dict, const QString& key)
 {
     QVariantMap storage;
     return getObjectForKey(asMap(dict, storage), key);
+}
+
+QString safeStringForKey(const QVariantMap& dict, const char* key)
+{
+    return safeStringForKey(dict, CodeKey(key).text());
+}
+
+int safeIntForKey(const QVariantMap& dict, const char* key)
+{
+    return safeIntForKey(dict, CodeKey(key).text());
+}
+
+qint64 safeLongLongForKey(const QVariantMap& dict, const char* key)
+{
+    return safeLongLongForKey(dict, CodeKey(key).text());
+}
+
+double safeFloatForKey(const QVariantMap& dict, const char* key)
+{
+    return safeFloatForKey(dict, CodeKey(key).text());
+}
+
+bool safeBoolForKey(const QVariantMap& dict, const char* key)
+{
+    return safeBoolForKey(dict, CodeKey(key).text());
+}
+
+std::optional<QVariantMap> safeDictionaryForKey(const QVariantMap& dict, const char* key)
+{
+    return safeDictionaryForKey(dict, CodeKey(key).text());
+}
+
+QVariant getObjectForKey(const QVariantMap& dict, const char* key)
+{
+    return getObjectForKey(dict, CodeKey(key).text());
+}
+
+QString safeStringForKey(const QVariant& dict, const char* key)
+{
+    QVariantMap storage;
+    return safeStringForKey(asMap(dict, storage), key);
+}
+
+int safeIntForKey(const QVariant& dict, const char* key)
+{
+    QVariantMap storage;
+    return safeIntForKey(asMap(dict, storage), key);
+}
+
+qint64 safeLongLongForKey(const QVariant& dict, const char* key)
+{
+    QVariantMap storage;
+    return safeLongLongForKey(asMap(dict, storage), key);
+}
+
+double safeFloatForKey(const QVariant& dict, const char* key)
+{
+    QVariantMap storage;
+    return safeFloatForKey(asMap(dict, storage), key);
+}
+
+bool safeBoolForKey(const QVariant& dict, const char* key)
+{
+    QVariantMap storage;
+    return safeBoolForKey(asMap(dict, storage), key);
+}
+
+std::optional<QVariantMap> safeDictionaryForKey(const QVariant& dict, const char* key)
+{
+    QVariantMap storage;
+    return safeDictionaryForKey(asMap(dict, storage), key);
+}
+
+QVariant getObjectForKey(const QVariant& dict, const char* key)
+{
+    QVariantMap storage;
+    return getObjectForKey(asMap(dict, storage), key);
+}
+
+// Indexed dictionaries ----------------------------------------------------------------
+
+namespace {
+
+// FNV-1a over UTF-16 code units (an ASCII key hashes as its QString does).
+template <class Unit>
+quint32 readerKeyHash(const Unit* key, qsizetype length)
+{
+    quint32 h = 2166136261u;
+    for (qsizetype i = 0; i < length; ++i)
+        h = (h ^ quint32(static_cast<std::make_unsigned_t<Unit>>(key[i]))) * 16777619u;
+    return h;
+}
+
+} // namespace
+
+IndexedDictionary::IndexedDictionary(const QVariantMap& dict)
+{
+    const qsizetype count = dict.size();
+    entries_.reserve(count);
+    quint32 capacity = 8;
+    while (capacity < quint32(2 * count))
+        capacity *= 2;
+    mask_ = capacity - 1;
+    slots_.resize(capacity);
+    std::fill(slots_.begin(), slots_.end(), 0);
+    for (auto it = dict.constBegin(); it != dict.constEnd(); ++it) {
+        const QString& key = it.key();
+        entries_.append({key.constData(), key.size(), &it.value()});
+        quint32 slot = readerKeyHash(reinterpret_cast<const char16_t*>(key.constData()), key.size()) & mask_;
+        while (slots_[slot])
+            slot = (slot + 1) & mask_;
+        slots_[slot] = int(entries_.size());
+    }
+}
+
+template <class Unit>
+const QVariant* IndexedDictionary::lookUp(const Unit* key, qsizetype length) const
+{
+    for (quint32 slot = readerKeyHash(key, length) & mask_; slots_[slot]; slot = (slot + 1) & mask_) {
+        const Entry& entry = entries_[slots_[slot] - 1];
+        if (entry.length != length)
+            continue;
+        qsizetype i = 0;
+        while (i < length && entry.key[i].unicode() == char16_t(static_cast<std::make_unsigned_t<Unit>>(key[i])))
+            ++i;
+        if (i == length)
+            return entry.value;
+    }
+    return nullptr;
+}
+
+const QVariant* IndexedDictionary::find(QStringView key) const
+{
+    return lookUp(key.utf16(), key.size());
+}
+
+const QVariant* IndexedDictionary::find(const char* asciiKey, qsizetype length) const
+{
+    return lookUp(asciiKey, length);
+}
+
+namespace {
+
+const QVariant& valueForReaderKey(const IndexedDictionary& dict, const char* key)
+{
+    if (!key)
+        return absentValue();
+    const size_t length = std::strlen(key);
+    bool ascii = true;
+    for (size_t i = 0; i < length && ascii; ++i)
+        ascii = static_cast<unsigned char>(key[i]) < 0x80;
+    const QVariant* value = nullptr;
+    if (ascii) {
+        if (!isValidKey(QLatin1StringView(key, qsizetype(length))))
+            return absentValue();
+        value = dict.find(key, qsizetype(length));
+    } else {
+        const QString text = QString::fromUtf8(key, qsizetype(length));
+        if (!isValidKey(text))
+            return absentValue();
+        value = dict.find(text);
+    }
+    return value ? *value : absentValue();
+}
+
+} // namespace
+
+QString safeStringForKey(const IndexedDictionary& dict, const char* key)
+{
+    return stringFromValue(valueForReaderKey(dict, key));
+}
+
+int safeIntForKey(const IndexedDictionary& dict, const char* key)
+{
+    return intFromValue(valueForReaderKey(dict, key));
+}
+
+qint64 safeLongLongForKey(const IndexedDictionary& dict, const char* key)
+{
+    return longLongFromValue(valueForReaderKey(dict, key));
+}
+
+double safeFloatForKey(const IndexedDictionary& dict, const char* key)
+{
+    return floatFromValue(valueForReaderKey(dict, key));
+}
+
+bool safeBoolForKey(const IndexedDictionary& dict, const char* key)
+{
+    return boolFromValue(valueForReaderKey(dict, key));
+}
+
+std::optional<QVariantMap> safeDictionaryForKey(const IndexedDictionary& dict, const char* key)
+{
+    return dictionaryFromValue(valueForReaderKey(dict, key));
 }
 
 QStringList sortedKeysAscendingArray(const QVariantMap& dict)

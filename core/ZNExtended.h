@@ -12,6 +12,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -49,6 +51,63 @@ double safeFloatForKey(const QVariant& dict, const QString& key);
 bool safeBoolForKey(const QVariant& dict, const QString& key);
 std::optional<QVariantMap> safeDictionaryForKey(const QVariant& dict, const QString& key);
 QVariant getObjectForKey(const QVariant& dict, const QString& key);
+
+// The same with the key as UTF-8 text, as written in the code ("suitId"):
+// read exactly as its QString would be, without making one for a short
+// ASCII key. A null pointer is no key.
+QString safeStringForKey(const QVariantMap& dict, const char* key);
+int safeIntForKey(const QVariantMap& dict, const char* key);
+qint64 safeLongLongForKey(const QVariantMap& dict, const char* key);
+double safeFloatForKey(const QVariantMap& dict, const char* key);
+bool safeBoolForKey(const QVariantMap& dict, const char* key);
+std::optional<QVariantMap> safeDictionaryForKey(const QVariantMap& dict, const char* key);
+QVariant getObjectForKey(const QVariantMap& dict, const char* key);
+
+QString safeStringForKey(const QVariant& dict, const char* key);
+int safeIntForKey(const QVariant& dict, const char* key);
+qint64 safeLongLongForKey(const QVariant& dict, const char* key);
+double safeFloatForKey(const QVariant& dict, const char* key);
+bool safeBoolForKey(const QVariant& dict, const char* key);
+std::optional<QVariantMap> safeDictionaryForKey(const QVariant& dict, const char* key);
+QVariant getObjectForKey(const QVariant& dict, const char* key);
+
+// A dictionary read many times over (a record's constructor): its keys are
+// hashed once, so that each read finds its entry without walking down the
+// map. Every read gives exactly what the same read of the dictionary itself
+// gives. It refers to the dictionary, which must stay alive and unchanged
+// while it is used.
+class IndexedDictionary {
+public:
+    explicit IndexedDictionary(const QVariantMap& dict);
+    IndexedDictionary(QVariantMap&&) = delete; // would refer to a dictionary about to go
+    IndexedDictionary(const IndexedDictionary&) = delete;
+    IndexedDictionary& operator=(const IndexedDictionary&) = delete;
+
+    // The value under the key; null when there is none.
+    const QVariant* find(QStringView key) const;
+    // The same for a key of ASCII characters.
+    const QVariant* find(const char* asciiKey, qsizetype length) const;
+
+private:
+    struct Entry {
+        const QChar* key;
+        qsizetype length;
+        const QVariant* value;
+    };
+    template <class Unit>
+    const QVariant* lookUp(const Unit* key, qsizetype length) const;
+
+    QVarLengthArray<Entry, 64> entries_;
+    QVarLengthArray<int, 128> slots_; // open addressing: entry index + 1, 0 free
+    quint32 mask_ = 0;
+};
+
+QString safeStringForKey(const IndexedDictionary& dict, const char* key);
+int safeIntForKey(const IndexedDictionary& dict, const char* key);
+qint64 safeLongLongForKey(const IndexedDictionary& dict, const char* key);
+double safeFloatForKey(const IndexedDictionary& dict, const char* key);
+bool safeBoolForKey(const IndexedDictionary& dict, const char* key);
+std::optional<QVariantMap> safeDictionaryForKey(const IndexedDictionary& dict, const char* key);
 
 // The keys in ascending order of their leading integer ("2" before "10").
 QStringList sortedKeysAscendingArray(const QVariantMap& dict);

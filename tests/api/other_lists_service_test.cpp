@@ -10,6 +10,9 @@ namespace {
 
 using Manager = QOVADotNetAPIManager;
 using servicetest::Calls;
+using servicetest::emptyList;
+using servicetest::ErrorCase;
+using servicetest::noData;
 using servicetest::Row;
 using servicetest::serviceFixture;
 
@@ -267,17 +270,7 @@ TEST_F(OtherListsServiceTest, EveryOperationSendsItsParametersAndReadsItsReply)
 
 TEST_F(OtherListsServiceTest, ErrorShapes)
 {
-    struct Case {
-        const char* name;
-        std::function<void(Calls&)> send;
-    };
-    auto emptyList = [](Calls& calls) {
-        return [&calls](const auto& list, const auto& e) {
-            calls(e);
-            EXPECT_TRUE(list.isEmpty());
-        };
-    };
-    const Case cases[] = {
+    const QList<ErrorCase> cases = {
         {"beauty show", [](Calls& calls) {
              Manager::getBeautySuitShowInfoWithBlock([&calls](const QVariantMap& d, const auto& e) {
                  calls(e);
@@ -335,22 +328,13 @@ TEST_F(OtherListsServiceTest, ErrorShapes)
              });
          }},
     };
-    for (const bool transportFailure : {false, true}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.name << (transportFailure ? " (transport)" : " (service)"));
-            if (transportFailure)
-                transport->enqueue(net::ScriptedTransport::Reply::failing({net::kNetworkErrorDomain, 4, "timed out"}));
-            else
-                reply(servicetest::serviceError());
-            Calls calls;
-            c.send(calls);
-            runUntilIdle();
-            EXPECT_EQ(calls.count, 1);
-            EXPECT_TRUE(calls.onMain);
-            ASSERT_TRUE(calls.error.has_value());
-            EXPECT_EQ(calls.error->code, transportFailure ? 4 : 3);
-        }
-    }
+    expectEachFails(cases, servicetest::serviceError(), 3);
+    expectEachFails(
+        cases,
+        [this] {
+            transport->enqueue(net::ScriptedTransport::Reply::failing({net::kNetworkErrorDomain, 4, "timed out"}));
+        },
+        4);
 }
 
 TEST_F(OtherListsServiceTest, OnlyTheFirstPageCarriesTheAdvertisementAndTheActivity)

@@ -10,6 +10,8 @@ namespace {
 
 using Manager = QOVADotNetAPIManager;
 using servicetest::Calls;
+using servicetest::emptyList;
+using servicetest::ErrorCase;
 using servicetest::Row;
 using servicetest::serviceFixture;
 
@@ -325,17 +327,7 @@ TEST_F(ProfileServiceTest, TheMultipartProfileChangeLeavesZeroesOutAndChangesNot
 
 TEST_F(ProfileServiceTest, ErrorShapes)
 {
-    struct Case {
-        const char* name;
-        std::function<void(Calls&)> send;
-    };
-    auto emptyList = [](Calls& calls) {
-        return [&calls](const auto& list, const auto& e) {
-            calls(e);
-            EXPECT_TRUE(list.isEmpty());
-        };
-    };
-    const Case cases[] = {
+    const QList<ErrorCase> cases = {
         {"search", [&](Calls& c) { Manager::searchWithUserName("x", 20, 1, emptyList(c)); }},
         {"comments", [&](Calls& c) { Manager::getUserCommentListWithViewUserId(1, 20, 1, emptyList(c)); }},
         {"comment", [](Calls& c) {
@@ -356,7 +348,7 @@ TEST_F(ProfileServiceTest, ErrorShapes)
         {"unread notices", [&](Calls& c) { Manager::getUnreadNotifyWithBlock(emptyList(c)); }},
         {"feedback", [&](Calls& c) { Manager::getFeedBackListWithPage(1, 10, emptyList(c)); }},
     };
-    for (const Case& c : cases) {
+    for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
         QOVAGlobalInstance::sharedInstance()->hasNewFeedbackReply = true;
         reply(servicetest::serviceError());

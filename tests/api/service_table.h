@@ -35,6 +35,31 @@ struct Calls {
     void reset() { *this = Calls(); }
 };
 
+// One operation of an error-shape table: sends it with a callback that
+// records into the calls and checks the values the operation hands over.
+struct ErrorCase {
+    const char* name;
+    std::function<void(Calls&)> send;
+};
+
+// A callback that records the call and expects its list to be empty.
+inline auto emptyList(Calls& calls)
+{
+    return [&calls](const auto& list, const auto& e) {
+        calls(e);
+        EXPECT_TRUE(list.isEmpty());
+    };
+}
+
+// A callback that records the call and expects no data.
+inline auto noData(Calls& calls)
+{
+    return [&calls](const QVariantMap& d, const auto& e) {
+        calls(e);
+        EXPECT_TRUE(d.isEmpty());
+    };
+}
+
 // The recorded reply of a service method.
 inline QByteArray serviceFixture(const QString& method)
 {
@@ -140,6 +165,28 @@ protected:
         global->userInfoChanged = 0;
         global->setUserData(nullptr);
         global->isInitProcessEnd = true;
+    }
+
+    // Answers each case with `answer` and checks that its callback ran once,
+    // on the main loop, with an error of that code.
+    void expectEachFails(const QList<ErrorCase>& cases, const std::function<void()>& answer, int code)
+    {
+        for (const ErrorCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " (error " << code << ")");
+            answer();
+            Calls calls;
+            c.send(calls);
+            runUntilIdle();
+            EXPECT_EQ(calls.count, 1);
+            EXPECT_TRUE(calls.onMain);
+            EXPECT_TRUE(calls.error.has_value());
+            if (calls.error)
+                EXPECT_EQ(calls.error->code, code);
+        }
+    }
+    void expectEachFails(const QList<ErrorCase>& cases, const QByteArray& body, int code)
+    {
+        expectEachFails(cases, [&] { reply(body); }, code);
     }
 
     void runRows(const QList<Row>& rows)

@@ -11,6 +11,9 @@ namespace {
 
 using Manager = QOVADotNetAPIManager;
 using servicetest::Calls;
+using servicetest::emptyList;
+using servicetest::ErrorCase;
+using servicetest::noData;
 using servicetest::Row;
 using servicetest::serviceFixture;
 
@@ -280,23 +283,7 @@ TEST_F(SocialServiceTest, EveryOperationSendsItsParametersAndReadsItsReply)
 
 TEST_F(SocialServiceTest, ErrorShapes)
 {
-    struct Case {
-        const char* name;
-        std::function<void(Calls&)> send;
-    };
-    auto emptyList = [](Calls& calls) {
-        return [&calls](const auto& list, const auto& e) {
-            calls(e);
-            EXPECT_TRUE(list.isEmpty());
-        };
-    };
-    auto noData = [](Calls& calls) {
-        return [&calls](const QVariantMap& d, const auto& e) {
-            calls(e);
-            EXPECT_TRUE(d.isEmpty());
-        };
-    };
-    const Case cases[] = {
+    const QList<ErrorCase> cases = {
         {"posts", [&](Calls& c) { Manager::getBroadcastListWithPage(1, 20, 1, emptyList(c)); }},
         {"categories", [&](Calls& c) { Manager::getBroadcastCategoryListWithBlock(emptyList(c)); }},
         {"post", [](Calls& c) {
@@ -334,16 +321,7 @@ TEST_F(SocialServiceTest, ErrorShapes)
              });
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        reply(servicetest::serviceError());
-        Calls calls;
-        c.send(calls);
-        runUntilIdle();
-        EXPECT_EQ(calls.count, 1);
-        ASSERT_TRUE(calls.error.has_value());
-        EXPECT_EQ(calls.error->code, 3);
-    }
+    expectEachFails(cases, servicetest::serviceError(), 3);
 }
 
 TEST_F(SocialServiceTest, WithoutABlockSomeSendNothing)

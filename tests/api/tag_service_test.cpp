@@ -5,6 +5,9 @@ namespace {
 
 using Manager = QOVADotNetAPIManager;
 using servicetest::Calls;
+using servicetest::emptyList;
+using servicetest::ErrorCase;
+using servicetest::noData;
 using servicetest::Row;
 using servicetest::serviceFixture;
 
@@ -102,17 +105,7 @@ TEST_F(TagServiceTest, EveryOperationSendsItsParametersAndReadsItsReply)
 
 TEST_F(TagServiceTest, ErrorShapesReadNothing)
 {
-    struct Case {
-        const char* name;
-        std::function<void(Calls&)> send;
-    };
-    auto emptyList = [](Calls& calls) {
-        return [&calls](const auto& list, const auto& e) {
-            calls(e);
-            EXPECT_TRUE(list.isEmpty());
-        };
-    };
-    const Case cases[] = {
+    const QList<ErrorCase> cases = {
         {"tag types", [&](Calls& c) { Manager::getTagsWithBlock(emptyList(c)); }},
         {"hot tags", [](Calls& c) {
              Manager::getHotSuitTagList([&c](const auto& h, const auto& co, const auto& b, const auto& e) {
@@ -129,16 +122,7 @@ TEST_F(TagServiceTest, ErrorShapesReadNothing)
     // The error reply carries lists too: none of them may be read.
     const QByteArray errorWithLists =
         R"({"result":4,"msg":{"message":"m"},"data":{"tags":{"0":{}},"hotList":{"0":{}},"list":{"0":{}},"hot":{"0":{"tag":"A"}},"hotCategoryList":{"0":{}}}})";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        reply(errorWithLists);
-        Calls calls;
-        c.send(calls);
-        runUntilIdle();
-        EXPECT_EQ(calls.count, 1);
-        ASSERT_TRUE(calls.error.has_value());
-        EXPECT_EQ(calls.error->code, 4);
-    }
+    expectEachFails(cases, errorWithLists, 4);
 }
 
 TEST_F(TagServiceTest, MissingListsAndMissingBlocks)

@@ -5,6 +5,9 @@ namespace {
 
 using Manager = QOVADotNetAPIManager;
 using servicetest::Calls;
+using servicetest::emptyList;
+using servicetest::ErrorCase;
+using servicetest::noData;
 using servicetest::Row;
 using servicetest::serviceFixture;
 
@@ -101,17 +104,7 @@ TEST_F(TalentServiceTest, EveryOperationSendsItsParametersAndReadsItsReply)
 
 TEST_F(TalentServiceTest, ErrorShapes)
 {
-    struct Case {
-        const char* name;
-        std::function<void(Calls&)> send;
-    };
-    auto emptyList = [](Calls& calls) {
-        return [&calls](const auto& list, const auto& e) {
-            calls(e);
-            EXPECT_TRUE(list.isEmpty());
-        };
-    };
-    const Case cases[] = {
+    const QList<ErrorCase> cases = {
         {"square gives no data", [](Calls& c) {
              Manager::getTalentSquareWithBlock([&c](const QVariantMap& d, const auto& e) {
                  c(e);
@@ -128,15 +121,7 @@ TEST_F(TalentServiceTest, ErrorShapes)
          }},
         {"by style", [&](Calls& c) { Manager::getStyleListWithStyle(1, 1, 20, emptyList(c)); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        reply(servicetest::serviceError());
-        Calls calls;
-        c.send(calls);
-        runUntilIdle();
-        EXPECT_EQ(calls.count, 1);
-        ASSERT_TRUE(calls.error.has_value());
-    }
+    expectEachFails(cases, servicetest::serviceError(), 3);
 
     // An empty list is no error.
     reply(R"({"result":0,"data":{}})");

@@ -9,6 +9,9 @@ namespace {
 
 using Manager = QOVADotNetAPIManager;
 using servicetest::Calls;
+using servicetest::emptyList;
+using servicetest::ErrorCase;
+using servicetest::noData;
 using servicetest::Row;
 using servicetest::serviceFixture;
 
@@ -243,23 +246,13 @@ TEST_F(ThemeServiceTest, EveryOperationSendsItsParametersAndReadsItsReply)
 
 TEST_F(ThemeServiceTest, ErrorShapes)
 {
-    struct Case {
-        const char* name;
-        std::function<void(Calls&)> send;
-    };
-    auto emptyList = [](Calls& calls) {
-        return [&calls](const auto& list, const auto& e) {
-            calls(e);
-            EXPECT_TRUE(list.isEmpty());
-        };
-    };
     auto noRecord = [](Calls& calls) {
         return [&calls](const auto& record, const auto& e) {
             calls(e);
             EXPECT_FALSE(record);
         };
     };
-    const Case cases[] = {
+    const QList<ErrorCase> cases = {
         {"theme list", [&](Calls& c) { Manager::getMediaListWithPage(1, 10, emptyList(c)); }},
         {"by tag", [&](Calls& c) { Manager::getMediaListByTag("x", 1, 10, emptyList(c)); }},
         {"liked", [&](Calls& c) { Manager::getCollectMediaList(1, 20, emptyList(c)); }},
@@ -291,17 +284,7 @@ TEST_F(ThemeServiceTest, ErrorShapes)
          }},
         {"brands", [&](Calls& c) { Manager::getTStageBrandListWithBlock(emptyList(c)); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        reply(servicetest::serviceError());
-        Calls calls;
-        c.send(calls);
-        runUntilIdle();
-        EXPECT_EQ(calls.count, 1);
-        EXPECT_TRUE(calls.onMain);
-        ASSERT_TRUE(calls.error.has_value());
-        EXPECT_EQ(calls.error->code, 3);
-    }
+    expectEachFails(cases, servicetest::serviceError(), 3);
 }
 
 // The liked count of the signed-in user: up and down by one on success,

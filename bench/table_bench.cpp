@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "bench/frame_stats.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,12 +31,7 @@ constexpr double kStep = 24; // points per frame: a brisk fling at 60 frames a s
 
 // CPU time of this thread, in milliseconds: a frame's own work, without the
 // time the machine gave to others meanwhile.
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using benchframes::threadCpuMs;
 
 // A goods row: a picture, a name over two lines and a price.
 class GoodsCell : public ui::TableViewCell {
@@ -139,14 +136,9 @@ void BM_ScrollTable2000RowsTenScreens(benchmark::State& state)
         scroll(frames);
     }
     state.counters["cold_worst_ms"] = *std::max_element(cold.begin(), cold.end());
-    std::sort(frames.begin(), frames.end());
     state.counters["frames"] = double(frames.size());
-    state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
-    state.counters["p99_ms"] = frames.empty() ? 0 : frames[size_t(double(frames.size() - 1) * 0.99)];
-    state.counters["worst_ms"] = frames.empty() ? 0 : frames.back();
-    std::sort(cpu.begin(), cpu.end());
-    state.counters["median_cpu_ms"] = cpu.empty() ? 0 : cpu[cpu.size() / 2];
-    state.counters["worst_cpu_ms"] = cpu.empty() ? 0 : cpu.back();
+    benchframes::reportSpread(state, "ms", frames, true);
+    benchframes::reportSpread(state, "cpu_ms", cpu);
     state.SetLabel("2,000 rows of 64-128 points, 375 x 667 at scale 2, 24 points a frame");
 }
 BENCHMARK(BM_ScrollTable2000RowsTenScreens)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "bench/frame_stats.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,12 +34,7 @@ constexpr double kScreenWidth = 375;
 constexpr double kScreenHeight = 667;
 constexpr double kStep = 24; // points per frame
 
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using benchframes::threadCpuMs;
 
 class Tile : public WFCollectionViewCell {
 public:
@@ -129,17 +126,10 @@ void BM_ScrollWaterfall2000ItemsTwentyScreens(benchmark::State& state)
         scroll(frames);
     }
     state.counters["cold_worst_ms"] = *std::max_element(cold.begin(), cold.end());
-    std::sort(frames.begin(), frames.end());
     state.counters["frames"] = double(frames.size());
-    state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
-    state.counters["p99_ms"] = frames.empty() ? 0 : frames[size_t(double(frames.size() - 1) * 0.99)];
-    state.counters["worst_ms"] = frames.empty() ? 0 : frames.back();
-    std::sort(cpu.begin(), cpu.end());
-    state.counters["median_cpu_ms"] = cpu.empty() ? 0 : cpu[cpu.size() / 2];
-    state.counters["worst_cpu_ms"] = cpu.empty() ? 0 : cpu.back();
-    std::sort(layout.begin(), layout.end());
-    state.counters["median_layout_ms"] = layout.empty() ? 0 : layout[layout.size() / 2];
-    state.counters["worst_layout_ms"] = layout.empty() ? 0 : layout.back();
+    benchframes::reportSpread(state, "ms", frames, true);
+    benchframes::reportSpread(state, "cpu_ms", cpu);
+    benchframes::reportSpread(state, "layout_ms", layout);
     state.SetLabel("2,000 tiles in 2 columns, 375 x 667 at scale 2, 24 points a frame");
 }
 BENCHMARK(BM_ScrollWaterfall2000ItemsTwentyScreens)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,35 @@
+#pragma once
+
+// Frame-time statistics shared by the scrolling benchmarks.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace benchframes {
+
+// CPU time of the calling thread, in milliseconds.
+inline double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Reports "median_<name>" and "worst_<name>" (and "p99_<name>" when asked) of
+// the samples, in milliseconds; 0 for no samples.
+inline void reportSpread(benchmark::State& state, const std::string& name, std::vector<double> samples,
+                         bool withP99 = false)
+{
+    std::sort(samples.begin(), samples.end());
+    const bool none = samples.empty();
+    state.counters["median_" + name] = none ? 0 : samples[samples.size() / 2];
+    if (withP99)
+        state.counters["p99_" + name] = none ? 0 : samples[size_t(double(samples.size() - 1) * 0.99)];
+    state.counters["worst_" + name] = none ? 0 : samples.back();
+}
+
+} // namespace benchframes

@@ -41,8 +41,7 @@ QOVAGoodsInfoData::QOVAGoodsInfoData(const QVariantMap& dict)
     skuColorsArray = readKeyedTextList(safeDictionaryForKey(dict, "colors"));
     skuSizesArray = readKeyedTextList(safeDictionaryForKey(dict, "sizes"));
 
-    const double onSale = std::trunc(double(safeIntForKey(dict, "remainSeconds")) + base::now());
-    shelvesTime = std::isfinite(onSale) ? qint64(onSale) : 0;
+    shelvesTime = recordNowSeconds() + safeIntForKey(dict, "remainSeconds");
     preSell = safeBoolForKey(dict, "preSell");
 }
 

@@ -153,6 +153,12 @@ int RunLoop::drain(bool waitForWork)
         if (!waitForWork)
             break;
         std::unique_lock lock(mutex_);
+        // Work finishing on another thread posts its hand-back before it
+        // says it is done, so a task may have arrived since the look above:
+        // run it before deciding that the loop is idle.
+        const bool due = !tasks_.empty() && tasks_.begin()->first.due <= clock_->now();
+        if (due)
+            continue;
         if (outstanding_ == 0)
             break;
         const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -161,9 +167,6 @@ int RunLoop::drain(bool waitForWork)
                      idleWaitLimit_);
             break;
         }
-        const bool due = !tasks_.empty() && tasks_.begin()->first.due <= clock_->now();
-        if (due)
-            continue;
         posted_.wait_for(lock, std::chrono::milliseconds(1));
         lock.unlock();
         // Network replies and other Qt-driven work arrive through Qt's own

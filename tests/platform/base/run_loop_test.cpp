@@ -136,6 +136,22 @@ TEST_F(RunLoopTest, BackgroundWorkRunsOffTheMainThreadAndHandsBack)
     EXPECT_EQ(loop().outstandingWork(), 0);
 }
 
+TEST_F(RunLoopTest, IdleNeverReturnsBeforeAQuickBackgroundJobHandsBack)
+{
+    // A job that finishes between the loop's look at its queue and its look
+    // at the outstanding work must still have its hand-back run.
+    int missed = 0;
+    for (int i = 0; i < 3000; ++i) {
+        bool done = false;
+        base::onBackground([] { }, [&done] { done = true; });
+        runUntilIdle();
+        if (!done)
+            ++missed;
+        runUntilIdle();
+    }
+    EXPECT_EQ(missed, 0);
+}
+
 TEST_F(RunLoopTest, PostingFromManyThreadsLosesNothing)
 {
     std::vector<std::thread> threads;

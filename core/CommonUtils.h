@@ -22,6 +22,7 @@ struct Rect;
 struct Size;
 }
 class DateFormatter;
+struct DressDiary;
 class QDateTime;
 class QOVAGoodsData;
 class QOVASuitData;
@@ -212,6 +213,14 @@ public:
     // stretched between caps (5, 20, 25, 20), 5 "cellAdvertising.png" with the
     // view 303 x 92; any other kind: no picture.
     static std::shared_ptr<ui::ImageView> setCellBgImageView(int kind);
+
+    // The share card of an outfit diary entry, 320 points wide on light grey:
+    // the app's logo ("shareLogo.png"), the picture in a white frame with the
+    // style on a dark band across its foot ("风格: %1", none without a style),
+    // the text, a dotted separator ("antsLine.png"), the colours as stripes
+    // ("搭配色彩:") and the goods tags ("搭配单品: %1", percent escapes
+    // removed, commas shown as blanks). Parts without content take no room.
+    static ui::Image createSharedImageFromDressDiary(const DressDiary& diary);
 
     // View animations (main thread) ---------------------------------------------------
 

@@ -19,33 +19,13 @@
 // Main thread only.
 
 #include "api/QOVAAccountStore.h"
+#include "core/DressDiary.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <memory>
-
-// An outfit diary entry. Only the migration of a version 1.0 store makes them.
-struct DressDiary {
-    qint64 feedId = 0;
-    qint64 picId = 0;
-    qint64 uId = 0;
-    qint64 vId = 0;
-    qint64 created = 0;
-    qint64 updated = 0;
-    int picWidth = 0;
-    int picHeight = 0;
-    int moodId = 0;
-    int status = 0;
-    qint64 feedFlags = 0;
-    QString picUrl;
-    QString content;
-    QString tags;     // percent-escaped, separated by commas
-    QString colorIds; // 0xRRGGBB values in decimal, separated by commas
-    QString style;
-    QByteArray picData;
-};
 
 // An outfit tag. Nothing makes them; the store keeps the table.
 struct DressTag {

@@ -1,4 +1,5 @@
 #include "core/CommonUtils.h"
+#include "core/DressDiary.h"
 
 #include "platform/base/paths.h"
 #include "platform/device/device_info.h"
@@ -10,6 +11,7 @@
 #include "tests/support/main_loop_test.h"
 #include "tests/support/qt_printers.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -474,3 +477,84 @@ TEST_F(CommonUtilsAnimationsTest, FadeOutThenRemoved)
 }
 
 } // namespace
+
+// The share card of an outfit diary entry ---------------------------------------------------
+
+namespace {
+
+QByteArray pngOf(int w, int h, QColor colour)
+{
+    QImage pixels(w, h, QImage::Format_RGB32);
+    pixels.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    pixels.save(&buffer, "PNG");
+    return bytes;
+}
+
+bool hasPixel(const Image& image, QColor colour)
+{
+    const QImage pixels = image.qimage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            if (QColor(pixels.pixel(x, y)) == colour)
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(CommonUtilsBundlePicturesTest, DiaryShareCardShowsWhatTheEntryHasAndCollapsesTheRest)
+{
+    DressDiary full;
+    full.picData = pngOf(100, 50, Qt::blue); // shown 290 x 145 inside the frame
+    full.style = QStringLiteral("甜美");
+    full.content = QStringLiteral("周末和朋友去看展，穿了新买的碎花裙。");
+    full.colorIds = QStringLiteral("16711680, 65280,not-a-colour,16711680");
+    full.tags = QStringLiteral("%E7%A2%8E%E8%8A%B1%E8%A3%99,%E7%89%9B%E4%BB%94%E5%A4%96%E5%A5%97");
+
+    const double scale = device::info().scale;
+    const Image card = CommonUtils::createSharedImageFromDressDiary(full);
+    ASSERT_FALSE(card.isNull());
+    EXPECT_EQ(card.size().width, 320);
+    EXPECT_EQ(card.pixelWidth(), qRound(320 * scale));
+    EXPECT_EQ(at(card, 1, 1), QColor(250, 250, 250)) << "light grey card";
+    EXPECT_EQ(at(card, qRound(100 * scale), qRound(40 * scale)), QColor(Qt::blue)) << "the picture";
+    const QColor band = at(card, qRound(200 * scale), qRound(150 * scale));
+    EXPECT_LT(band.blue(), 200) << "the style band darkens the foot of the picture";
+    EXPECT_GT(band.blue(), 60);
+    EXPECT_TRUE(hasPixel(card, QColor(255, 0, 0)));
+    EXPECT_TRUE(hasPixel(card, QColor(0, 255, 0))) << "a stripe per colour";
+
+    DressDiary noStyle = full;
+    noStyle.style.clear();
+    const Image plain = CommonUtils::createSharedImageFromDressDiary(noStyle);
+    EXPECT_EQ(at(plain, qRound(200 * scale), qRound(150 * scale)), QColor(Qt::blue)) << "no band without a style";
+    EXPECT_EQ(plain.size().height, card.size().height);
+
+    // Each part without content takes no room; the card still comes out.
+    const double fullHeight = card.size().height;
+    struct Case {
+        const char* name;
+        std::function<void(DressDiary&)> strip;
+    };
+    const Case cases[] = {
+        {"no text", [](DressDiary& d) { d.content.clear(); }},
+        {"no colours", [](DressDiary& d) { d.colorIds = QStringLiteral("x,,y"); }},
+        {"no tags", [](DressDiary& d) { d.tags.clear(); }},
+        {"a picture that is not one", [](DressDiary& d) { d.picData = "not a picture"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DressDiary stripped = full;
+        c.strip(stripped);
+        const Image smaller = CommonUtils::createSharedImageFromDressDiary(stripped);
+        ASSERT_FALSE(smaller.isNull());
+        EXPECT_EQ(smaller.size().width, 320);
+        EXPECT_LT(smaller.size().height, fullHeight);
+    }
+    const Image empty = CommonUtils::createSharedImageFromDressDiary(DressDiary());
+    ASSERT_FALSE(empty.isNull());
+    EXPECT_LT(empty.size().height, 40) << "only the margins and the separator";
+}

@@ -4,7 +4,13 @@
 #include "ui/QOVAImageView.h"
 #include "ui/QOVAWaitingView.h"
 
+#include "platform/host/renderer.h"
+#include "platform/host/window.h"
 #include "platform/views/activity_indicator.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +226,61 @@ TEST_F(TableScreenTest, RefreshByCodeDuringALoadMoreOnlyShowsTheHeader)
     scrollTo(table()->contentSize().height - table()->height());
     EXPECT_EQ(transport->requestCount(), 2);
     EXPECT_EQ(lastPage(), "2");
+}
+
+} // namespace
+
+namespace {
+
+void mouse(host::Window& window, QEvent::Type type, QPointF at)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, window.mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &event);
+}
+
+TEST_F(TableScreenTest, RunsInTheDesktopWindow)
+{
+    open();
+    host::Window desktop(window);
+    desktop.show();
+    QCoreApplication::processEvents();
+    reply(picksPage(1, 20));
+    screen->refreshData();
+    runUntilIdle();
+    advance(0.3);
+    runUntilIdle();
+    ASSERT_GT(rows(), 1);
+    transport->clearRequests();
+
+    // Pulled down with the mouse past the threshold and let go: page 1 again.
+    reply(picksPage(101, 20));
+    mouse(desktop, QEvent::MouseButtonPress, {187, 150});
+    for (int y = 160; y <= 300; y += 10) {
+        advance(0.016);
+        mouse(desktop, QEvent::MouseMove, {187, double(y)});
+    }
+    mouse(desktop, QEvent::MouseButtonRelease, {187, 300});
+    EXPECT_EQ(headerPrompt(), "奋力更新中~");
+    runUntilIdle();
+    advance(0.3);
+    runUntilIdle();
+    advance(1);
+    ASSERT_EQ(transport->requestCount(), 1);
+    EXPECT_EQ(lastPage(), "1");
+    EXPECT_EQ(table()->contentInset().top, 0);
+
+    // What the window paints is what the renderer paints.
+    const QImage frame = desktop.grabFrame().convertToFormat(QImage::Format_ARGB32);
+    const QImage rendered = host::Renderer(1).render(*window).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(frame.size() / frame.devicePixelRatio(), rendered.size());
+    int differing = 0;
+    for (int y = 0; y < rendered.height(); ++y)
+        for (int x = 0; x < rendered.width(); ++x)
+            differing += frame.pixel(x, y) != rendered.pixel(x, y);
+    EXPECT_LT(differing, rendered.width() * rendered.height() / 200);
+    EXPECT_GT(desktop.framesPainted(), 0);
 }
 
 } // namespace

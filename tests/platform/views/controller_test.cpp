@@ -302,6 +302,29 @@ TEST_F(ControllerTest, TabsSwitchThroughTheDelegateAndHideForPushedScreens)
     EXPECT_EQ(tabs->selectedIndex(), 0);
     ViewController::sendMemoryWarning();
     EXPECT_EQ(taken(), (Log{"B.unload", "P.unload"})) << "the hidden tab's screens let their views go";
+    tabs->setSelectedIndex(1);
+    EXPECT_EQ(taken(), (Log{"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}))
+        << "coming back to the tab loads its screen again";
+    EXPECT_TRUE(second->topViewController()->viewIfLoaded()->isDescendantOf(window.get()));
+}
+
+TEST_F(ControllerTest, TabsUnderAFullScreenCoverComeBackAfterAMemoryWarning)
+{
+    auto a = screen("A"), cover = screen("M");
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({a});
+    window->setRootViewController(tabs);
+    tabs->presentViewController(cover, false);
+    taken();
+    ViewController::sendMemoryWarning();
+    const Log unloaded = taken();
+    cover->dismissViewControllerAnimated(false);
+    taken();
+    ASSERT_TRUE(tabs->isViewLoaded());
+    EXPECT_TRUE(tabs->view()->isDescendantOf(window.get()));
+    ASSERT_TRUE(a->isViewLoaded()) << ::testing::PrintToString(unloaded);
+    EXPECT_TRUE(a->viewIfLoaded()->isDescendantOf(tabs->contentView().get()));
+    EXPECT_EQ(a->viewIfLoaded()->frame(), tabs->contentView()->bounds());
 }
 
 TEST_F(ControllerTest, TheBackSwipePopsOrSlidesBack)

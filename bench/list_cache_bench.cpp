@@ -173,6 +173,32 @@ void BM_ValueTreeThroughXml(benchmark::State& state)
 }
 BENCHMARK(BM_ValueTreeThroughXml)->Unit(benchmark::kMillisecond);
 
+// Its two halves: the value tree written as XML ...
+void BM_ValueTreeToXml(benchmark::State& state)
+{
+    QOVALocalDataManager::saveDressImpressDataToLocal(outfits());
+    const QVariant tree = base::plist::readFile(cacheFile()).value_or(QVariant());
+    for (auto _ : state) {
+        const QByteArray xml = base::plist::toXml(tree);
+        benchmark::DoNotOptimize(xml);
+    }
+}
+BENCHMARK(BM_ValueTreeToXml)->Unit(benchmark::kMillisecond);
+
+// ... and the XML read back.
+void BM_XmlToValueTree(benchmark::State& state)
+{
+    QOVALocalDataManager::saveDressImpressDataToLocal(outfits());
+    QFile file(cacheFile());
+    file.open(QIODevice::ReadOnly);
+    const QByteArray xml = file.readAll();
+    for (auto _ : state) {
+        const auto back = base::plist::parse(xml);
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(BM_XmlToValueTree)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

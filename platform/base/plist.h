@@ -16,8 +16,10 @@ namespace base::plist {
 // when writing.
 
 // Parses XML or binary property-list bytes. Empty when the bytes are not a
-// property list.
+// property list (XML holding a NUL character is not one).
 std::optional<QVariant> parse(const QByteArray& bytes);
+// An XML property list 1.0, byte for byte as libplist writes the same tree;
+// empty when the root itself cannot be held.
 QByteArray toXml(const QVariant& root);
 
 // Reads a file whose root must be a dictionary or an array; empty when the

@@ -3,10 +3,107 @@
 #include "platform/views/qt_convert.h"
 
 #include <QPainter>
+#include <QThreadPool>
 
 #include <cmath>
+#include <mutex>
 
 namespace ui {
+
+namespace {
+
+constexpr qint64 kMaxResampledPixels = qint64(4096) * 4096;
+
+// Whether a picture drawn over `pixels` device pixels is resampled first
+// (else it is drawn as it is, or scaled while drawing when too large).
+bool resamples(const QImage& source, QSize pixels)
+{
+    return !pixels.isEmpty() && pixels != source.size()
+        && qint64(pixels.width()) * pixels.height() <= kMaxResampledPixels;
+}
+
+QImage resampled(const QImage& source, QSize pixels)
+{
+    return source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Resamplings run here, two at a time, apart from the pool of background
+// work so that they never wait behind a long job.
+QThreadPool& resamplingPool()
+{
+    static QThreadPool* pool = [] {
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(2);
+        return created;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+// A picture being resampled to a pixel size on a worker thread. Drawing
+// never waits for the worker: a result not finished by then is made on the
+// spot, and a worker that has not begun skips it.
+class ImageView::Resampling {
+public:
+    Resampling(const Image& image, QSize pixels) : image_(image), source_(image.qimage()), pixels_(pixels) {}
+
+    static std::shared_ptr<Resampling> start(const Image& image, QSize pixels)
+    {
+        auto job = std::make_shared<Resampling>(image, pixels);
+        resamplingPool().start([job] { job->run(); });
+        return job;
+    }
+
+    bool isFor(const Image& image, QSize pixels) const { return image == image_ && pixels == pixels_; }
+
+    // The result: the worker's when finished, else made now.
+    QImage take()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            if (state_ == State::Finished)
+                return std::move(result_);
+            state_ = State::Dropped;
+        }
+        return resampled(source_, pixels_);
+    }
+
+    // Not wanted any more: a worker that has not begun skips it.
+    void drop()
+    {
+        const std::lock_guard lock(mutex_);
+        state_ = State::Dropped;
+        result_ = QImage();
+    }
+
+private:
+    enum class State { Waiting, Running, Finished, Dropped };
+
+    // On a worker.
+    void run()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            if (state_ != State::Waiting)
+                return;
+            state_ = State::Running;
+        }
+        QImage done = resampled(source_, pixels_);
+        const std::lock_guard lock(mutex_);
+        if (state_ == State::Running) {
+            result_ = std::move(done);
+            state_ = State::Finished;
+        }
+    }
+
+    const Image image_;
+    const QImage source_;
+    const QSize pixels_;
+    std::mutex mutex_;
+    State state_ = State::Waiting;
+    QImage result_;
+};
 
 ImageView::ImageView()
 {
@@ -30,6 +127,7 @@ void ImageView::setImage(const Image& image)
     image_ = image;
     scaledFor_ = Image();
     scaled_ = QImage();
+    dropPending();
     displayChanged();
 }
 
@@ -43,33 +141,63 @@ Size ImageView::intrinsicContentSize() const
     return image_.isNull() ? Size{-1, -1} : image_.size();
 }
 
+QSize ImageView::resampledSize(const QTransform& deviceTransform) const
+{
+    const bool axisAligned = deviceTransform.type() <= QTransform::TxScale && deviceTransform.m11() > 0
+        && deviceTransform.m22() > 0;
+    if (image_.isNull() || image_.isResizable() || !axisAligned)
+        return {};
+    const Rect target = contentRect(contentMode(), image_.size(), bounds()).standardized();
+    const QRectF device = deviceTransform.mapRect(toQRectF(target));
+    const QSize pixels(int(std::lround(device.width())), int(std::lround(device.height())));
+    return resamples(image_.qimage(), pixels) ? pixels : QSize();
+}
+
+void ImageView::prepareForDrawing(QPainter& painter, const Rect&)
+{
+    const QSize pixels = resampledSize(painter.worldTransform());
+    if (pixels.isEmpty() || (scaledFor_ == image_ && scaled_.size() == pixels)
+        || (pending_ && pending_->isFor(image_, pixels)))
+        return;
+    dropPending();
+    pending_ = Resampling::start(image_, pixels);
+}
+
+void ImageView::waitForPreparedPictures()
+{
+    resamplingPool().waitForDone();
+}
+
+void ImageView::dropPending()
+{
+    if (pending_)
+        pending_->drop();
+    pending_.reset();
+}
+
 void ImageView::draw(QPainter& painter, const Rect&)
 {
     const Image& image = image_;
     if (image.isNull())
         return;
-    const Rect b = bounds();
-    const Rect target = contentRect(contentMode(), image.size(), b).standardized();
+    const Rect target = contentRect(contentMode(), image.size(), bounds()).standardized();
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QTransform& t = painter.worldTransform();
-    const bool axisAligned = t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0;
-    const QRectF device = t.mapRect(toQRectF(target));
-    const QSize pixels(int(std::lround(device.width())), int(std::lround(device.height())));
-    const QImage& source = image.qimage();
-    if (axisAligned && !image.isResizable() && !pixels.isEmpty() && pixels != source.size()
-        && qint64(pixels.width()) * pixels.height() <= 4096 * 4096) {
+    if (const QSize pixels = resampledSize(t); !pixels.isEmpty()) {
         if (!(scaledFor_ == image) || scaled_.size() != pixels) {
-            scaled_ = source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaled_ = pending_ && pending_->isFor(image, pixels) ? pending_->take() : resampled(image.qimage(), pixels);
             scaledFor_ = image;
         }
         // Pixel for pixel: a plain copy, no resampling.
+        const QRectF device = t.mapRect(toQRectF(target));
         painter.resetTransform();
         painter.drawImage(QPointF(std::round(device.left()), std::round(device.top())), scaled_);
     } else {
         image.draw(painter, target);
     }
     painter.restore();
+    dropPending();
 }
 
 } // namespace ui

@@ -4,12 +4,21 @@
 #include "platform/views/view.h"
 
 #include <QImage>
+#include <QTransform>
+
+#include <memory>
 
 namespace ui {
 
 // Shows a picture placed by the content mode (scale to fill by default);
 // resizable pictures fill their rectangle by their caps. Takes no touches by
 // default.
+//
+// A picture drawn at another size than its own is resampled once for the
+// pixel size it lands on. A view about to come into sight (see
+// View::prepareForDrawing) has that done on a worker thread; drawing takes
+// the result when it is finished and resamples at once otherwise: it never
+// waits for the worker.
 class ImageView : public View {
 public:
     ImageView();
@@ -22,13 +31,26 @@ public:
     Size sizeThatFits(Size size) const override;
     Size intrinsicContentSize() const override;
     void draw(QPainter& painter, const Rect& rect) override;
+    void prepareForDrawing(QPainter& painter, const Rect& rect) override;
+
+    // Waits until the pictures being resampled ahead are done (for tests).
+    static void waitForPreparedPictures();
 
 private:
+    class Resampling;
+
+    // The pixel size the picture is resampled to when drawn with a painter's
+    // transform; empty when it is drawn as it is.
+    QSize resampledSize(const QTransform& deviceTransform) const;
+    void dropPending();
+
     Image image_;
     // The picture redrawn at the pixel size it was last drawn at, so that a
     // scaled picture is resampled once rather than on every frame.
     Image scaledFor_;
     QImage scaled_;
+    // The resampling started ahead of drawing, if any.
+    std::shared_ptr<Resampling> pending_;
 };
 
 } // namespace ui

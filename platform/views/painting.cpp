@@ -93,7 +93,37 @@ void paintShadow(const Layer& layer, QPainter& p, const QPainterPath& shape)
     p.restore();
 }
 
-void paintContents(View& v, QPainter& p, bool presentation)
+void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible);
+
+// Whether the layer paints a shadow outside the view's bounds.
+bool paintsShadow(const View& v, const Color& background)
+{
+    const Layer& layer = v.layer();
+    if (layer.shadowOpacity() <= 0 || layer.shadowColor().a() <= 0)
+        return false;
+    return layer.shadowPath() || !background.isClear() || layer.borderWidth() > 0;
+}
+
+// What can still show of the painter's device, in its coordinates (those the
+// painter's combined transform maps to): the device's area within the clip.
+QRectF visibleArea(QPainter& p)
+{
+    constexpr double kUnbounded = 1e9;
+    QRectF area(-kUnbounded, -kUnbounded, 2 * kUnbounded, 2 * kUnbounded);
+    if (const QPaintDevice* device = p.device(); device && device->devType() != QInternal::Picture) {
+        const double ratio = std::max(1e-6, device->devicePixelRatio());
+        area = QRectF(0, 0, device->width() / ratio, device->height() / ratio);
+    }
+    if (p.hasClipping())
+        area &= p.combinedTransform().mapRect(p.clipBoundingRect());
+    return area;
+}
+
+// `visible`: the part of the device (see visibleArea) that the painting can
+// still reach. A view that clips to its bounds and lies wholly outside it is
+// left out with its subviews, nothing of it would show; those within one
+// extent of it are asked to prepare for drawing instead.
+void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
 {
     const Rect bounds = presentation ? v.presentationBounds() : v.bounds();
     const Color background = presentation ? v.presentationBackgroundColor() : v.backgroundColor();
@@ -101,12 +131,12 @@ void paintContents(View& v, QPainter& p, bool presentation)
     const QRectF rect(0, 0, bounds.size.width, bounds.size.height);
     const double radius = layer.cornerRadius();
 
-    if (layer.shadowOpacity() > 0 && layer.shadowColor().a() > 0) {
+    if (paintsShadow(v, background)) {
         if (layer.shadowPath()) {
             QPainterPath shape;
             shape.addRect(toQRectF(*layer.shadowPath()).translated(-bounds.origin.x, -bounds.origin.y));
             paintShadow(layer, p, shape);
-        } else if (!background.isClear() || layer.borderWidth() > 0) {
+        } else {
             paintShadow(layer, p, roundedRect(rect, radius));
         }
     }
@@ -125,11 +155,12 @@ void paintContents(View& v, QPainter& p, bool presentation)
             p.setClipPath(roundedRect(rect, radius), Qt::IntersectClip);
         else
             p.setClipRect(rect, Qt::IntersectClip);
+        visible &= p.combinedTransform().mapRect(rect);
     }
     p.translate(-bounds.origin.x, -bounds.origin.y);
     v.draw(p, bounds);
     for (const auto& child : std::vector<std::shared_ptr<View>>(v.subviews()))
-        paintView(*child, p, presentation);
+        paintTree(*child, p, presentation, visible);
     v.drawOverlay(p, bounds);
     p.restore();
 
@@ -147,26 +178,78 @@ void paintContents(View& v, QPainter& p, bool presentation)
     }
 }
 
-} // namespace
+// Moves the painter from the superview's bounds coordinates to the view's
+// frame: its top-left at the origin, its transform applied.
+void placeView(QPainter& p, Point center, const Transform& t, Size size)
+{
+    p.translate(center.x, center.y);
+    if (!t.isIdentity())
+        p.setTransform(toQTransform(t), true);
+    p.translate(-size.width / 2, -size.height / 2);
+}
 
-void paintView(View& v, QPainter& p, bool presentation)
+// The area within one extent of `visible` each way: what may come into sight
+// soon.
+QRectF nearby(const QRectF& visible)
+{
+    return visible.adjusted(-visible.width(), -visible.height(), visible.width(), visible.height());
+}
+
+// Lets a view left out of the frame, and its subviews, prepare for drawing
+// (the painter placed at its frame).
+void prepareTree(View& v, QPainter& p, bool presentation, const QRectF& near)
+{
+    const Rect bounds = presentation ? v.presentationBounds() : v.bounds();
+    p.translate(-bounds.origin.x, -bounds.origin.y);
+    v.prepareForDrawing(p, bounds);
+    for (const auto& child : std::vector<std::shared_ptr<View>>(v.subviews())) {
+        if (child->isHidden() || (presentation ? child->presentationAlpha() : child->alpha()) <= 0.001)
+            continue;
+        const Rect childBounds = presentation ? child->presentationBounds() : child->bounds();
+        p.save();
+        placeView(p, presentation ? child->presentationCenter() : child->center(),
+                  presentation ? child->presentationTransform() : child->transform(), childBounds.size);
+        const QRectF area =
+            p.combinedTransform().mapRect(QRectF(0, 0, childBounds.size.width, childBounds.size.height));
+        if (!child->clipsToBounds() || area.intersects(near))
+            prepareTree(*child, p, presentation, near);
+        p.restore();
+    }
+}
+
+void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible)
 {
     if (v.isHidden())
         return;
     const double alpha = presentation ? v.presentationAlpha() : v.alpha();
     if (alpha <= 0.001)
         return;
-    const Point center = presentation ? v.presentationCenter() : v.center();
     const Rect bounds = presentation ? v.presentationBounds() : v.bounds();
-    const Transform t = presentation ? v.presentationTransform() : v.transform();
     p.save();
-    p.translate(center.x, center.y);
-    if (!t.isIdentity())
-        p.setTransform(toQTransform(t), true);
-    p.translate(-bounds.size.width / 2, -bounds.size.height / 2);
+    placeView(p, presentation ? v.presentationCenter() : v.center(),
+              presentation ? v.presentationTransform() : v.transform(), bounds.size);
+    if (v.clipsToBounds()
+        && !paintsShadow(v, presentation ? v.presentationBackgroundColor() : v.backgroundColor())) {
+        // Everything it paints lies inside its bounds; a unit of margin
+        // covers antialiased edges.
+        const QRectF area = p.combinedTransform().mapRect(QRectF(0, 0, bounds.size.width, bounds.size.height));
+        if (!area.adjusted(-1, -1, 1, 1).intersects(visible)) {
+            if (const QRectF near = nearby(visible); area.intersects(near))
+                prepareTree(v, p, presentation, near);
+            p.restore();
+            return;
+        }
+    }
     p.setOpacity(p.opacity() * alpha);
-    paintContents(v, p, presentation);
+    paintContents(v, p, presentation, visible);
     p.restore();
+}
+
+} // namespace
+
+void paintView(View& v, QPainter& p, bool presentation)
+{
+    paintTree(v, p, presentation, visibleArea(p));
 }
 
 void paintViewContents(View& v, QPainter& p, bool presentation)
@@ -175,7 +258,7 @@ void paintViewContents(View& v, QPainter& p, bool presentation)
         return;
     p.save();
     p.setOpacity(p.opacity() * (presentation ? v.presentationAlpha() : v.alpha()));
-    paintContents(v, p, presentation);
+    paintContents(v, p, presentation, visibleArea(p));
     p.restore();
 }
 

@@ -669,6 +669,8 @@ void View::draw(QPainter&, const Rect&) {}
 
 void View::drawOverlay(QPainter&, const Rect&) {}
 
+void View::prepareForDrawing(QPainter&, const Rect&) {}
+
 void View::setDisplayListener(std::function<void()> listener)
 {
     displayListener_ = std::move(listener);

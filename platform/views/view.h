@@ -210,6 +210,13 @@ public:
     // Hook: draws above the subviews (and below the border), in bounds
     // coordinates: scroll indicators, separators. The default draws nothing.
     virtual void drawOverlay(QPainter& painter, const Rect& rect);
+    // Hook: called in place of draw() while the view is left out of a frame
+    // because nothing of it can show (it clips to its bounds and lies outside
+    // what is painted) but lies within one visible area's extent of it, so
+    // that it may come into sight soon: a chance to prepare, away from the
+    // frame it shows in, what drawing will need. `painter` is placed as for
+    // draw() and must not be drawn with. The default does nothing.
+    virtual void prepareForDrawing(QPainter& painter, const Rect& rect);
     // Called whenever something that shows on screen changed in the tree of
     // this view, when this view is its root (the window repaints).
     void setDisplayListener(std::function<void()> listener);

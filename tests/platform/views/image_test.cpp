@@ -13,6 +13,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -243,6 +246,65 @@ TEST_F(ImageTest, AScaledPictureIsResampledOnceAndRedrawnWhenItChanges)
     EXPECT_EQ(at(shot, 8, 20), QColor(Qt::green)) << "not the picture drawn before";
     view->setFrame({{0, 0}, {10, 10}});
     EXPECT_EQ(at(ui::renderImage(*view, 2), 15, 10), QColor(Qt::black));
+}
+
+// A picture view just out of sight has its picture resampled on a worker
+// thread; once it shows, what is drawn is exactly the picture resampled for
+// the pixels it lands on, whatever changed since it was prepared.
+TEST_F(ImageTest, PicturesPreparedOutOfSightDrawExactlyAsResampledOnTheSpot)
+{
+    // Every pixel different, so that any other resampling shows.
+    auto pattern = [](int seed) {
+        QImage q(40, 40, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                q.setPixel(x, y, qRgb((x * 37 + seed) % 256, (y * 53 + seed) % 256, (x * y + seed) % 256));
+        return Image::fromQImage(q, 1);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ui::ImageView&)> change; // after it was prepared, before it shows
+        double scale;                               // it shows at (prepared at 2)
+    };
+    const Case cases[] = {
+        {"unchanged", [](ui::ImageView&) {}, 2},
+        {"resized", [](ui::ImageView& v) { v.setSize({50, 20}); }, 2},
+        {"shown at another scale", [](ui::ImageView&) {}, 3},
+        {"given another picture", [&](ui::ImageView& v) { v.setImage(pattern(9)); }, 2},
+        {"set to fit its picture", [](ui::ImageView& v) { v.setContentMode(ui::ContentMode::ScaleAspectFit); }, 2},
+    };
+    for (const Case& c : cases) {
+        auto root = std::make_shared<ui::View>(ui::Rect{{0, 0}, {100, 100}});
+        auto view = std::make_shared<ui::ImageView>(ui::Rect{{10, 130}, {30, 40}});
+        view->setClipsToBounds(true);
+        view->setImage(pattern(1));
+        root->addSubview(view);
+        ui::renderImage(*root, 2); // just below: prepared, not drawn
+        ui::ImageView::waitForPreparedPictures();
+        c.change(*view);
+        view->setOrigin({10, 10});
+        const QImage shot = ui::renderImage(*root, c.scale).qimage();
+
+        const ui::Rect target = ui::contentRect(view->contentMode(), view->image().size(), view->bounds());
+        auto device = [&](double points) { return int(std::lround(points * c.scale)); };
+        const QSize pixels(device(target.size.width), device(target.size.height));
+        const QImage want = view->image().qimage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QPoint at(device(10 + target.origin.x), device(10 + target.origin.y));
+        EXPECT_EQ(shot.copy(QRect(at, pixels)).convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  want.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+            << c.name;
+    }
+
+    // A view gone while its picture is being resampled does no harm.
+    auto root = std::make_shared<ui::View>(ui::Rect{{0, 0}, {100, 100}});
+    auto view = std::make_shared<ui::ImageView>(ui::Rect{{10, 130}, {30, 40}});
+    view->setClipsToBounds(true);
+    view->setImage(pattern(2));
+    root->addSubview(view);
+    ui::renderImage(*root, 2);
+    view->removeFromSuperview();
+    view.reset();
+    ui::ImageView::waitForPreparedPictures();
 }
 
 } // namespace

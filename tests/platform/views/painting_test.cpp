@@ -1,0 +1,216 @@
+#include "platform/views/painting.h"
+
+#include "platform/views/view.h"
+#include "tests/platform/views/printers.h"
+#include "tests/support/main_loop_test.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::Color;
+using ui::Point;
+using ui::Rect;
+using ui::View;
+
+// Fills its bounds and counts how often it was asked to draw.
+class CountingView : public View {
+public:
+    using View::View;
+    void draw(QPainter& painter, const Rect& rect) override
+    {
+        ++draws;
+        painter.fillRect(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height), Qt::red);
+    }
+    int draws = 0;
+};
+
+std::shared_ptr<CountingView> counting(const Rect& frame, bool clips = true)
+{
+    auto view = std::make_shared<CountingView>(frame);
+    view->setClipsToBounds(clips);
+    return view;
+}
+
+// The pixel at a point (in points) of a picture rendered at scale 2.
+QColor pixel(const ui::Image& image, Point p)
+{
+    return QColor::fromRgba(image.qimage().pixel(int(p.x * 2), int(p.y * 2)));
+}
+
+class PaintingTest : public testsupport::MainLoopTest {};
+
+enum class Shows { Nothing, Content, Shadow };
+
+// Painting leaves out views that clip to their bounds and lie wholly outside
+// what can show; whatever reaches into sight (a shadow, a subview sticking
+// out of a parent that does not clip, a turned corner) is still drawn.
+TEST_F(PaintingTest, LeavesOutOnlyClippedViewsThatCannotShow)
+{
+    struct Case {
+        const char* name;
+        // Adds the views to a 100 x 100 root; gives the view to watch.
+        std::function<std::shared_ptr<CountingView>(View& root)> build;
+        int draws;
+        Point probe; // a point where the watched view would show
+        Shows shows; // what shows there
+    };
+    const Case cases[] = {
+        {"below the root", [](View& root) {
+             auto v = counting({{10, 120}, {40, 20}});
+             root.addSubview(v);
+             return v;
+         }, 0, {30, 95}, Shows::Nothing},
+        {"across the bottom edge", [](View& root) {
+             auto v = counting({{10, 90}, {40, 20}});
+             root.addSubview(v);
+             return v;
+         }, 1, {30, 95}, Shows::Content},
+        {"outside, its shadow reaching in", [](View& root) {
+             auto v = counting({{10, 102}, {40, 20}});
+             v->setBackgroundColor(Color::blue());
+             v->layer().setShadowOpacity(1);
+             v->layer().setShadowOffset({0, -8});
+             v->layer().setShadowRadius(1);
+             root.addSubview(v);
+             return v;
+         }, 1, {30, 97}, Shows::Shadow},
+        {"inside a parent outside that does not clip", [](View& root) {
+             auto parent = std::make_shared<View>(Rect{{0, 150}, {100, 20}});
+             auto v = counting({{10, -100}, {40, 20}});
+             parent->addSubview(v);
+             root.addSubview(parent);
+             return v;
+         }, 1, {30, 60}, Shows::Content},
+        {"scrolled out of a clipping parent", [](View& root) {
+             auto list = std::make_shared<View>(Rect{{0, 0}, {100, 50}});
+             list->setClipsToBounds(true);
+             auto v = counting({{10, 40}, {40, 20}});
+             list->addSubview(v);
+             list->setBounds({{0, 100}, {100, 50}});
+             root.addSubview(list);
+             return v;
+         }, 0, {30, 45}, Shows::Nothing},
+        {"scrolled into a clipping parent", [](View& root) {
+             auto list = std::make_shared<View>(Rect{{0, 0}, {100, 50}});
+             list->setClipsToBounds(true);
+             auto v = counting({{10, 120}, {40, 20}});
+             list->addSubview(v);
+             list->setBounds({{0, 100}, {100, 50}});
+             root.addSubview(list);
+             return v;
+         }, 1, {30, 30}, Shows::Content},
+        {"beside a clipping parent, inside the root", [](View& root) {
+             auto column = std::make_shared<View>(Rect{{0, 0}, {50, 100}});
+             column->setClipsToBounds(true);
+             auto v = counting({{60, 10}, {30, 30}});
+             column->addSubview(v);
+             root.addSubview(column);
+             return v;
+         }, 0, {75, 25}, Shows::Nothing},
+        {"turned so that a corner reaches in", [](View& root) {
+             auto v = counting({{30, 105}, {40, 40}}); // centre (50, 125), corners 28 points out
+             v->setTransform(ui::Transform::rotation(std::numbers::pi / 4));
+             root.addSubview(v);
+             return v;
+         }, 1, {50, 99}, Shows::Content},
+    };
+    for (const Case& c : cases) {
+        auto root = std::make_shared<View>(Rect{{0, 0}, {100, 100}});
+        root->setBackgroundColor(Color::white());
+        auto watched = c.build(*root);
+        const ui::Image shot = ui::renderImage(*root, 2);
+        EXPECT_EQ(watched->draws, c.draws) << c.name;
+        const QColor got = pixel(shot, c.probe);
+        switch (c.shows) {
+        case Shows::Nothing: EXPECT_EQ(got, QColor(Qt::white)) << c.name; break;
+        case Shows::Content: EXPECT_EQ(got, QColor(Qt::red)) << c.name; break;
+        case Shows::Shadow: EXPECT_LT(qGray(got.rgb()), 128) << c.name; break;
+        }
+    }
+}
+
+// Records what painting asked of it, and where the painter's origin lay.
+class RecordingView : public View {
+public:
+    using View::View;
+    void draw(QPainter&, const Rect&) override { ++draws; }
+    void prepareForDrawing(QPainter& painter, const Rect&) override
+    {
+        ++prepares;
+        preparedAt = painter.worldTransform().map(QPointF(0, 0));
+        preparedScale = painter.worldTransform().m11();
+    }
+    int draws = 0;
+    int prepares = 0;
+    QPointF preparedAt;
+    double preparedScale = 0;
+};
+
+// Views left out because they cannot show but lie within one visible area's
+// extent of it are asked to prepare for drawing, placed as drawing would
+// place them; views further away, hidden views and views that show are not.
+TEST_F(PaintingTest, ViewsJustOutOfSightArePreparedForDrawing)
+{
+    auto root = std::make_shared<View>(Rect{{0, 0}, {100, 100}});
+    auto make = [&](const Rect& frame, View& parent) {
+        auto v = std::make_shared<RecordingView>(frame);
+        v->setClipsToBounds(true);
+        parent.addSubview(v);
+        return v;
+    };
+    auto shown = make({{10, 10}, {20, 20}}, *root);
+    auto below = make({{10, 130}, {20, 20}}, *root);
+    auto inBelow = make({{5, 4}, {10, 10}}, *below);
+    auto hiddenInBelow = make({{5, 4}, {10, 10}}, *below);
+    hiddenInBelow->setHidden(true);
+    below->setBounds({{0, 2}, {20, 20}}); // its content scrolled up by 2
+    auto farBelow = make({{10, 230}, {20, 20}}, *root);
+    auto left = make({{-60, 10}, {20, 20}}, *root);
+
+    ui::renderImage(*root, 2);
+    EXPECT_EQ(shown->draws, 1);
+    EXPECT_EQ(shown->prepares, 0);
+    for (const auto& v : {below, inBelow, left}) {
+        EXPECT_EQ(v->draws, 0);
+        EXPECT_EQ(v->prepares, 1);
+        EXPECT_EQ(v->preparedScale, 2);
+    }
+    EXPECT_EQ(below->preparedAt, QPointF(20, 256)); // in its bounds coordinates, as for draw()
+    EXPECT_EQ(inBelow->preparedAt, QPointF(30, 264));
+    EXPECT_EQ(left->preparedAt, QPointF(-120, 20));
+    for (const auto& v : {hiddenInBelow, farBelow}) {
+        EXPECT_EQ(v->draws, 0);
+        EXPECT_EQ(v->prepares, 0);
+    }
+}
+
+// A painter clipped by its caller (a window repainting one region) leaves
+// out the clipped views outside that region.
+TEST_F(PaintingTest, APainterClipNarrowsWhatIsDrawn)
+{
+    auto root = std::make_shared<View>(Rect{{0, 0}, {100, 100}});
+    auto inside = counting({{30, 30}, {20, 20}});
+    auto outside = counting({{60, 60}, {20, 20}});
+    root->addSubview(inside);
+    root->addSubview(outside);
+    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(2, 2);
+    painter.setClipRect(QRectF(0, 0, 50, 50));
+    ui::paintViewContents(*root, painter);
+    painter.end();
+    EXPECT_EQ(inside->draws, 1);
+    EXPECT_EQ(outside->draws, 0);
+    EXPECT_EQ(QColor(image.pixel(80, 80)), QColor(Qt::red));
+}
+
+} // namespace

@@ -23,10 +23,10 @@ QList<std::shared_ptr<R>> readKeyedList(const std::optional<QVariantMap>& list)
     QList<std::shared_ptr<R>> out;
     if (!list)
         return out;
-    const QStringList keys = sortedKeysAscendingArray(*list);
-    out.reserve(keys.size());
-    for (const QString& key : keys)
-        safeAddObject(out, std::make_shared<R>(safeDictionaryForKey(*list, key).value_or(QVariantMap())));
+    const KeyedEntries entries = sortedEntriesAscending(*list);
+    out.reserve(entries.size());
+    for (const KeyedEntry& entry : entries)
+        safeAddObject(out, std::make_shared<R>(dictionaryFromValue(*entry.value).value_or(QVariantMap())));
     return out;
 }
 

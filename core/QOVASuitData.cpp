@@ -63,8 +63,8 @@ QOVASuitData::QOVASuitData(const QVariantMap& dictionary)
     iconId = safeLongLongForKey(dict, "iconId");
 
     if (const auto colors = safeDictionaryForKey(dict, "colors")) {
-        for (const QString& key : sortedKeysAscendingArray(*colors))
-            colorsArray.append(safeIntForKey(*colors, key));
+        for (const KeyedEntry& entry : sortedEntriesAscending(*colors))
+            colorsArray.append(intFromValue(*entry.value));
     }
     tagsArray = readKeyedTextList(safeDictionaryForKey(dict, "tags"));
     goodsArray = readKeyedObjectList<QOVAGoodsData>(safeDictionaryForKey(dict, "goods"));

@@ -28,8 +28,8 @@ QStringList readKeyedTextList(const std::optional<QVariantMap>& list)
     QStringList out;
     if (!list)
         return out;
-    for (const QString& key : sortedKeysAscendingArray(*list)) {
-        const QString text = safeStringForKey(*list, key);
+    for (const KeyedEntry& entry : sortedEntriesAscending(*list)) {
+        const QString text = stringFromValue(*entry.value);
         if (!text.isEmpty())
             out.append(text);
     }

@@ -43,9 +43,8 @@ QList<std::shared_ptr<R>> readKeyedObjectList(const std::optional<QVariantMap>& 
     QList<std::shared_ptr<R>> out;
     if (!list)
         return out;
-    const QStringList keys = sortedKeysAscendingArray(*list);
-    for (const QString& key : keys) {
-        if (const std::optional<QVariantMap> element = safeDictionaryForKey(*list, key))
+    for (const KeyedEntry& entry : sortedEntriesAscending(*list)) {
+        if (const std::optional<QVariantMap> element = dictionaryFromValue(*entry.value))
             out.append(std::make_shared<R>(*element));
     }
     return out;

@@ -14,6 +14,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool isNumberType(int type)
@@ -182,25 +186,23 @@ bool isNullText(QStringView text)
     return text.size() == 4 && text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
 }
 
-bool isNullText(QLatin1StringView text)
-{
-    return text.size() == 4 && text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
-}
-
 bool isValidKey(QStringView key)
 {
     return !key.isEmpty() && !isNullText(key);
 }
 
-bool isValidKey(QLatin1StringView key)
+// The value of the type the variant holds, in place (the caller has checked
+// the type).
+template <class T>
+const T& held(const QVariant& value)
 {
-    return !key.isEmpty() && !isNullText(key);
+    return *static_cast<const T*>(value.constData());
 }
 
 // The text a value holds, without copying it; null when it holds none.
 const QString* textOf(const QVariant& value)
 {
-    return value.typeId() == QMetaType::QString ? static_cast<const QString*>(value.constData()) : nullptr;
+    return value.typeId() == QMetaType::QString ? &held<QString>(value) : nullptr;
 }
 
 const QVariantMap& asMap(const QVariant& value, QVariantMap& storage)
@@ -216,11 +218,12 @@ const QVariantMap& asMap(const QVariant& value, QVariantMap& storage)
 }
 
 // A dictionary value as a map (a hash converted); nothing for anything else.
-std::optional<QVariantMap> dictionaryFromValue(const QVariant& value)
+std::optional<QVariantMap> dictionaryOf(const QVariant& value)
 {
-    if (value.typeId() == QMetaType::QVariantMap)
-        return value.toMap();
-    if (value.typeId() == QMetaType::QVariantHash) {
+    const int type = value.typeId();
+    if (type == QMetaType::QVariantMap)
+        return held<QVariantMap>(value);
+    if (type == QMetaType::QVariantHash) {
         QVariantMap storage;
         return asMap(value, storage);
     }
@@ -286,15 +289,15 @@ bool isNull(const QVariant& value)
     case QMetaType::Nullptr:
         return true;
     case QMetaType::QString:
-        return value.toString().isEmpty();
+        return held<QString>(value).isEmpty();
     case QMetaType::QVariantMap:
-        return value.toMap().isEmpty();
+        return held<QVariantMap>(value).isEmpty();
     case QMetaType::QVariantHash:
-        return value.toHash().isEmpty();
+        return held<QVariantHash>(value).isEmpty();
     case QMetaType::QVariantList:
-        return value.toList().isEmpty();
+        return held<QVariantList>(value).isEmpty();
     case QMetaType::QStringList:
-        return value.toStringList().isEmpty();
+        return held<QStringList>(value).isEmpty();
     default:
         return false;
     }
@@ -318,19 +321,33 @@ bool isValidDigital(const QVariant& value)
 
 // Conversions -----------------------------------------------------------------------
 
+// The common types of parsed values (64-bit integers, doubles, truth values,
+// texts) are read in place; the rest through QVariant's conversions.
+
 QString stringFromValue(const QVariant& value)
 {
-    if (const QString* text = textOf(value))
-        return isValidKey(*text) ? *text : QString();
-    if (!isValidNumber(value))
+    const int type = value.typeId();
+    switch (type) {
+    case QMetaType::QString: {
+        const QString& text = held<QString>(value);
+        return isValidKey(text) ? text : QString();
+    }
+    case QMetaType::LongLong:
+        return QString::number(held<qlonglong>(value));
+    case QMetaType::Int:
+        return QString::number(held<int>(value));
+    case QMetaType::Bool:
+        return held<bool>(value) ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        break;
+    }
+    if (!isNumberType(type))
         return QString();
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    if (isFloatingType(value.typeId())) {
+    if (isFloatingType(type)) {
         const double d = value.toDouble();
         if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
             return QString::number(qint64(d));
-        if (value.typeId() == QMetaType::Float) {
+        if (type == QMetaType::Float) {
             // The shortest text of the float itself: 12.7f reads "12.7", not
             // the digits of its widening to double ("12.699999809265137").
             char buffer[64];
@@ -340,60 +357,119 @@ QString stringFromValue(const QVariant& value)
         }
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
-    if (value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong)
+    if (type == QMetaType::ULongLong || type == QMetaType::ULong)
         return QString::number(value.toULongLong());
     return QString::number(value.toLongLong());
 }
 
 qint64 longLongFromValue(const QVariant& value)
 {
-    if (isValidNumber(value)) {
-        if (isFloatingType(value.typeId()))
+    const int type = value.typeId();
+    switch (type) {
+    case QMetaType::LongLong:
+        return held<qlonglong>(value);
+    case QMetaType::Int:
+        return held<int>(value);
+    case QMetaType::Bool:
+        return held<bool>(value) ? 1 : 0;
+    case QMetaType::Double:
+        return doubleToInteger<qint64>(held<double>(value));
+    case QMetaType::QString: {
+        const QString& text = held<QString>(value);
+        return isValidKey(text) ? textToInteger<qint64>(text) : 0;
+    }
+    default:
+        break;
+    }
+    if (isNumberType(type)) {
+        if (isFloatingType(type))
             return doubleToInteger<qint64>(value.toDouble());
-        if (value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong)
+        if (type == QMetaType::ULongLong || type == QMetaType::ULong)
             return static_cast<qint64>(value.toULongLong());
         return value.toLongLong();
     }
-    if (const QString* text = textOf(value); text && isValidKey(*text))
-        return textToInteger<qint64>(*text);
     return 0;
 }
 
 int intFromValue(const QVariant& value)
 {
-    if (isValidNumber(value)) {
-        if (isFloatingType(value.typeId()))
+    const int type = value.typeId();
+    switch (type) {
+    case QMetaType::Double:
+        return doubleToInteger<int>(held<double>(value));
+    case QMetaType::QString: {
+        const QString& text = held<QString>(value);
+        return isValidKey(text) ? textToInteger<int>(text) : 0;
+    }
+    default:
+        break;
+    }
+    if (isNumberType(type)) {
+        if (isFloatingType(type))
             return doubleToInteger<int>(value.toDouble());
         // An integer of another width converts to 32 bits as integers do.
         return static_cast<int>(static_cast<quint32>(static_cast<quint64>(longLongFromValue(value))));
     }
-    if (const QString* text = textOf(value); text && isValidKey(*text))
-        return textToInteger<int>(*text);
     return 0;
 }
 
 double floatFromValue(const QVariant& value)
 {
-    if (isValidNumber(value)) {
-        if (value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong)
+    const int type = value.typeId();
+    switch (type) {
+    case QMetaType::Double:
+        return held<double>(value);
+    case QMetaType::LongLong:
+        return double(held<qlonglong>(value));
+    case QMetaType::Int:
+        return double(held<int>(value));
+    case QMetaType::Bool:
+        return held<bool>(value) ? 1.0 : 0.0;
+    case QMetaType::QString: {
+        const QString& text = held<QString>(value);
+        return isValidKey(text) ? textToDouble(text) : 0.0;
+    }
+    default:
+        break;
+    }
+    if (isNumberType(type)) {
+        if (type == QMetaType::ULongLong || type == QMetaType::ULong)
             return double(value.toULongLong());
         return value.toDouble();
     }
-    if (const QString* text = textOf(value); text && isValidKey(*text))
-        return textToDouble(*text);
     return 0.0;
 }
 
 bool boolFromValue(const QVariant& value)
 {
-    if (isValidNumber(value)) {
-        if (isFloatingType(value.typeId()))
+    const int type = value.typeId();
+    switch (type) {
+    case QMetaType::Bool:
+        return held<bool>(value);
+    case QMetaType::LongLong:
+        return held<qlonglong>(value) != 0;
+    case QMetaType::Int:
+        return held<int>(value) != 0;
+    case QMetaType::Double:
+        return held<double>(value) != 0.0;
+    case QMetaType::QString: {
+        const QString& text = held<QString>(value);
+        return isValidKey(text) && textToBool(text);
+    }
+    default:
+        break;
+    }
+    if (isNumberType(type)) {
+        if (isFloatingType(type))
             return value.toDouble() != 0.0;
         return value.toLongLong() != 0 || value.toULongLong() != 0;
     }
-    if (const QString* text = textOf(value); text && isValidKey(*text))
-        return textToBool(*text);
     return false;
+}
+
+std::optional<QVariantMap> dictionaryFromValue(const QVariant& value)
+{
+    return dictionaryOf(value);
 }
 
 // Dictionary readers ------------------------------------------------------------------
@@ -425,7 +501,7 @@ bool safeBoolForKey(const QVariantMap& dict, const QString& key)
 
 std::optional<QVariantMap> safeDictionaryForKey(const QVariantMap& dict, const QString& key)
 {
-    return dictionaryFromValue(valueForReaderKey(dict, key));
+    return dictionaryOf(valueForReaderKey(dict, key));
 }
 
 QVariant getObjectForKey(const QVariantMap& dict, const QString& key)
@@ -559,20 +635,6 @@ QVariant getObjectForKey(const QVariant& dict, const char* key)
 
 // Indexed dictionaries ----------------------------------------------------------------
 
-namespace {
-
-// FNV-1a over UTF-16 code units (an ASCII key hashes as its QString does).
-template <class Unit>
-quint32 readerKeyHash(const Unit* key, qsizetype length)
-{
-    quint32 h = 2166136261u;
-    for (qsizetype i = 0; i < length; ++i)
-        h = (h ^ quint32(static_cast<std::make_unsigned_t<Unit>>(key[i]))) * 16777619u;
-    return h;
-}
-
-} // namespace
-
 IndexedDictionary::IndexedDictionary(const QVariantMap& dict)
 {
     const qsizetype count = dict.size();
@@ -585,25 +647,57 @@ IndexedDictionary::IndexedDictionary(const QVariantMap& dict)
     std::fill(slots_.begin(), slots_.end(), 0);
     for (auto it = dict.constBegin(); it != dict.constEnd(); ++it) {
         const QString& key = it.key();
-        entries_.append({key.constData(), key.size(), &it.value()});
-        quint32 slot = readerKeyHash(reinterpret_cast<const char16_t*>(key.constData()), key.size()) & mask_;
+        const quint32 hash = keyHash(reinterpret_cast<const char16_t*>(key.constData()), key.size());
+        entries_.append({key.constData(), key.size(), &it.value(), hash});
+        quint32 slot = hash & mask_;
         while (slots_[slot])
             slot = (slot + 1) & mask_;
         slots_[slot] = int(entries_.size());
     }
 }
 
-template <class Unit>
-const QVariant* IndexedDictionary::lookUp(const Unit* key, qsizetype length) const
+namespace {
+
+// Whether the UTF-16 text equals the text of the units (bytes standing for
+// Latin-1 characters, or UTF-16 units).
+bool sameUnits(const QChar* text, const char* units, qsizetype length)
 {
-    for (quint32 slot = readerKeyHash(key, length) & mask_; slots_[slot]; slot = (slot + 1) & mask_) {
+#if defined(__SSE2__)
+    if (length >= 8) {
+        // Eight at a time, the last eight overlapping the ones before.
+        const __m128i zero = _mm_setzero_si128();
+        auto same8 = [&](qsizetype at) {
+            const __m128i wide = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(units + at)), zero);
+            const __m128i have = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            return _mm_movemask_epi8(_mm_cmpeq_epi16(wide, have)) == 0xFFFF;
+        };
+        for (qsizetype at = 0; at + 8 < length; at += 8) {
+            if (!same8(at))
+                return false;
+        }
+        return same8(length - 8);
+    }
+#endif
+    for (qsizetype i = 0; i < length; ++i) {
+        if (text[i].unicode() != char16_t(static_cast<unsigned char>(units[i])))
+            return false;
+    }
+    return true;
+}
+
+bool sameUnits(const QChar* text, const char16_t* units, qsizetype length)
+{
+    return std::memcmp(text, units, size_t(length) * sizeof(char16_t)) == 0;
+}
+
+} // namespace
+
+template <class Unit>
+const QVariant* IndexedDictionary::lookUp(const Unit* key, qsizetype length, quint32 hash) const
+{
+    for (quint32 slot = hash & mask_; slots_[slot]; slot = (slot + 1) & mask_) {
         const Entry& entry = entries_[slots_[slot] - 1];
-        if (entry.length != length)
-            continue;
-        qsizetype i = 0;
-        while (i < length && entry.key[i].unicode() == char16_t(static_cast<std::make_unsigned_t<Unit>>(key[i])))
-            ++i;
-        if (i == length)
+        if (entry.hash == hash && entry.length == length && sameUnits(entry.key, key, length))
             return entry.value;
     }
     return nullptr;
@@ -611,81 +705,56 @@ const QVariant* IndexedDictionary::lookUp(const Unit* key, qsizetype length) con
 
 const QVariant* IndexedDictionary::find(QStringView key) const
 {
-    return lookUp(key.utf16(), key.size());
+    return lookUp(key.utf16(), key.size(), keyHash(key.utf16(), key.size()));
 }
 
 const QVariant* IndexedDictionary::find(const char* asciiKey, qsizetype length) const
 {
-    return lookUp(asciiKey, length);
+    return lookUp(asciiKey, length, keyHash(asciiKey, length));
 }
 
-namespace {
-
-const QVariant& valueForReaderKey(const IndexedDictionary& dict, const char* key)
+const QVariant* IndexedDictionary::findAscii(const char* key, qsizetype length, quint32 hash) const
 {
-    if (!key)
-        return absentValue();
-    const size_t length = std::strlen(key);
-    bool ascii = true;
-    for (size_t i = 0; i < length && ascii; ++i)
-        ascii = static_cast<unsigned char>(key[i]) < 0x80;
-    const QVariant* value = nullptr;
-    if (ascii) {
-        if (!isValidKey(QLatin1StringView(key, qsizetype(length))))
-            return absentValue();
-        value = dict.find(key, qsizetype(length));
-    } else {
-        const QString text = QString::fromUtf8(key, qsizetype(length));
-        if (!isValidKey(text))
-            return absentValue();
-        value = dict.find(text);
+    return lookUp(key, length, hash);
+}
+
+const QVariant* IndexedDictionary::findOtherCodeKey(const char* key, qsizetype length) const
+{
+    const QString text = QString::fromUtf8(key, length);
+    return isValidKey(text) ? find(text) : nullptr;
+}
+
+KeyedEntries sortedEntriesAscending(const QVariantMap& dict)
+{
+    struct Ranked {
+        int rank;
+        KeyedEntry entry;
+    };
+    QVarLengthArray<Ranked, 16> ranked;
+    ranked.reserve(dict.size());
+    bool sorted = true;
+    for (auto it = dict.cbegin(); it != dict.cend(); ++it) {
+        const QString& key = it.key();
+        const int rank = textToInteger<int>(key);
+        sorted = sorted && (ranked.isEmpty() || ranked.back().rank <= rank);
+        ranked.append({rank, {&key, isValidKey(key) ? &it.value() : &absentValue()}});
     }
-    return value ? *value : absentValue();
-}
-
-} // namespace
-
-QString safeStringForKey(const IndexedDictionary& dict, const char* key)
-{
-    return stringFromValue(valueForReaderKey(dict, key));
-}
-
-int safeIntForKey(const IndexedDictionary& dict, const char* key)
-{
-    return intFromValue(valueForReaderKey(dict, key));
-}
-
-qint64 safeLongLongForKey(const IndexedDictionary& dict, const char* key)
-{
-    return longLongFromValue(valueForReaderKey(dict, key));
-}
-
-double safeFloatForKey(const IndexedDictionary& dict, const char* key)
-{
-    return floatFromValue(valueForReaderKey(dict, key));
-}
-
-bool safeBoolForKey(const IndexedDictionary& dict, const char* key)
-{
-    return boolFromValue(valueForReaderKey(dict, key));
-}
-
-std::optional<QVariantMap> safeDictionaryForKey(const IndexedDictionary& dict, const char* key)
-{
-    return dictionaryFromValue(valueForReaderKey(dict, key));
+    if (!sorted)
+        std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
+    KeyedEntries out;
+    out.reserve(ranked.size());
+    for (const Ranked& r : ranked)
+        out.append(r.entry);
+    return out;
 }
 
 QStringList sortedKeysAscendingArray(const QVariantMap& dict)
 {
-    QList<QPair<int, QString>> keyed;
-    keyed.reserve(dict.size());
-    for (auto it = dict.cbegin(); it != dict.cend(); ++it)
-        keyed.append({textToInteger<int>(it.key()), it.key()});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QStringList keys;
-    keys.reserve(keyed.size());
-    for (const auto& k : keyed)
-        keys << k.second;
+    const KeyedEntries entries = sortedEntriesAscending(dict);
+    keys.reserve(entries.size());
+    for (const KeyedEntry& entry : entries)
+        keys << *entry.key;
     return keys;
 }
 

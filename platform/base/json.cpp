@@ -3,12 +3,13 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
+#include <new>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -24,45 +25,121 @@ namespace base {
 
 namespace {
 
-// Moves a value into a variant (no reference counting on the way).
+// Builds a variant holding the value, moved in (no reference counting on the
+// way), in raw storage.
 template <class T>
-QVariant variantFrom(T&& value)
+void constructVariant(void* place, T&& value)
 {
-    QVariant out(QMetaType::fromType<std::decay_t<T>>());
-    *static_cast<std::decay_t<T>*>(out.data()) = std::forward<T>(value);
-    return out;
+    using Value = std::decay_t<T>;
+    QVariant* variant = new (place) QVariant(QMetaType::fromType<Value>());
+    // Not shared yet: written in place without detaching.
+    *static_cast<Value*>(const_cast<void*>(variant->constData())) = std::forward<T>(value);
 }
 
-// Object keys, and short values such as "1" or "null", repeat from one
-// element of a list to the next: equal texts share one string instead of
-// each getting its own copy. A small table by hash; a clash replaces.
+// Object keys, and short values such as "1", "null" or a tag, repeat from one
+// element of a list to the next and from one reply to the next: equal texts
+// share one string instead of each getting its own copy, and are decoded
+// once. The strings are found by the bytes of their JSON text (between the
+// quotes, escapes as written), which give one string only. A table of small
+// sets by hash; within a set the text used last comes first, so that the keys
+// of every element of a list stay while texts seen once (the keys of a keyed
+// list, ids) make way. 4 << setBits strings at most.
 class StringCache {
 public:
-    QString intern(const char* bytes, qsizetype size)
+    static constexpr qsizetype kMaxLength = 32;
+
+    explicit StringCache(int setBits) : setBits_(setBits), slots_(size_t(kWays) << setBits) {}
+
+    // The bytes of a text to look up (at most kMaxLength), read eight at a time.
+    struct Text {
+        const char* bytes;
+        qsizetype size;
+        quint64 first = 0; // the first eight bytes (fewer: the rest zero)
+        quint64 last = 0;  // the last eight, from the ninth byte on
+        quint64 hash = 0;
+    };
+
+    // `readable`: how many bytes from `bytes` on may be read (at least `size`).
+    static Text textOf(const char* bytes, qsizetype size, qsizetype readable)
     {
-        if (size > kMaxLength)
-            return QString::fromLatin1(bytes, size);
-        quint32 hash = 2166136261u;
-        for (qsizetype i = 0; i < size; ++i)
-            hash = (hash ^ quint8(bytes[i])) * 16777619u;
-        Slot& slot = slots_[hash % kSlots];
-        if (slot.size == size && slot.bytes && std::memcmp(slot.bytes, bytes, size_t(size)) == 0)
-            return slot.key;
-        slot.bytes = bytes;
-        slot.size = size;
-        slot.key = QString::fromLatin1(bytes, size);
-        return slot.key;
+        Text text{bytes, size};
+        quint64 mixed = 0;
+        if (size >= 8) {
+            text.first = load64(bytes);
+            text.last = size > 8 ? load64(bytes + size - 8) : 0;
+            for (qsizetype i = 8; i + 8 < size; i += 8)
+                mixed = (mixed ^ load64(bytes + i)) * 0x9E3779B97F4A7C15ull;
+        } else if (readable >= 8) {
+            // The bytes of the text only (in the low bits: little-endian).
+            text.first = size ? load64(bytes) & (~0ull >> (64 - 8 * size)) : 0;
+        } else {
+            std::memcpy(&text.first, bytes, size_t(size));
+        }
+        quint64 h = (text.first * 0x9E3779B97F4A7C15ull) ^ (text.last * 0xC2B2AE3D27D4EB4Full) ^ mixed ^ quint64(size);
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 32;
+        text.hash = h;
+        return text;
+    }
+
+    // The string of the text, or null.
+    const QString* find(const Text& text)
+    {
+        Slot* const set = setOf(text.hash);
+        for (int w = 0; w < kWays; ++w) {
+            if (set[w].hash == text.hash && set[w].size == text.size && sameBytes(set[w], text)) {
+                if (w) // the one used last first
+                    std::rotate(set, set + w, set + w + 1);
+                return &set[0].string;
+            }
+        }
+        return nullptr;
+    }
+
+    // Keeps the string of the text in place of the one of its set used
+    // longest ago.
+    const QString& add(const Text& text, QString string)
+    {
+        Slot* const set = setOf(text.hash);
+        std::rotate(set, set + kWays - 1, set + kWays);
+        Slot& slot = set[0];
+        slot.hash = text.hash;
+        slot.size = text.size;
+        std::memset(slot.bytes, 0, sizeof slot.bytes);
+        std::memcpy(slot.bytes, text.bytes, size_t(text.size));
+        slot.string = std::move(string);
+        return slot.string;
     }
 
 private:
-    static constexpr qsizetype kMaxLength = 48;
-    static constexpr int kSlots = 512;
+    static constexpr int kWays = 4;
     struct Slot {
-        const char* bytes = nullptr; // into the text being read, which outlives the cache
-        qsizetype size = -1;
-        QString key;
+        quint64 hash = 0;
+        qsizetype size = -1; // free
+        char bytes[kMaxLength] = {}; // zero after the text
+        QString string;
     };
-    Slot slots_[kSlots];
+
+    static quint64 load64(const char* p)
+    {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        return w;
+    }
+
+    static bool sameBytes(const Slot& slot, const Text& text)
+    {
+        if (text.size <= 16)
+            return load64(slot.bytes) == text.first
+                && (text.size <= 8 || load64(slot.bytes + text.size - 8) == text.last);
+        return std::memcmp(slot.bytes, text.bytes, size_t(text.size)) == 0;
+    }
+
+    Slot* setOf(quint64 hash) { return &slots_[(hash >> (64 - setBits_)) * kWays]; }
+
+    int setBits_;
+    std::vector<Slot> slots_;
 };
 
 inline bool isDigit(char c)
@@ -210,10 +287,88 @@ bool hasSsse3()
 }
 #endif
 
+// An object member waiting for its map. The value is built in place once read
+// and moved into the map once; a moved-from QVariant holds nothing, so it is
+// not destroyed then (only values never moved out are).
+struct Entry {
+    QString key;
+    bool hasValue = false;
+    alignas(QVariant) unsigned char storage[sizeof(QVariant)];
+
+    Entry() = default;
+    Entry(Entry&&) noexcept = default;
+    Entry& operator=(Entry&&) noexcept = default;
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+
+    QVariant& value() { return *std::launder(reinterpret_cast<QVariant*>(storage)); }
+    // A value read but not moved out (a repeated key's, or one left by an error).
+    void discardValue()
+    {
+        if (hasValue)
+            value().~QVariant();
+        hasValue = false;
+    }
+};
+// Entries move about in their list as it grows: a QVariant (and what it holds
+// in place) may be moved byte for byte.
+static_assert(QTypeInfo<QVariant>::isRelocatable);
+
+// Where a value is built: storage of its own, or (without one) an entry on
+// the list, found again by its index as the list may grow while the value is
+// read. Two words, passed in registers.
+struct Place {
+    void* storage = nullptr;
+    size_t index = 0;
+};
+
+// Storage for one value read outside an object (the document, an array
+// element); moved out, or destroyed, by its owner.
+struct ValueStorage {
+    alignas(QVariant) unsigned char bytes[sizeof(QVariant)];
+    QVariant& value() { return *std::launder(reinterpret_cast<QVariant*>(bytes)); }
+};
+
+// A key sequence and the order that sorts it. Keys are told apart by the
+// address of their text: the shape holds its keys, so an address it knows
+// cannot have been given to another text, and object keys are shared strings
+// (see StringCache), so a repeated sequence has the same addresses.
+struct Shape {
+    std::vector<QString> keys;
+    std::vector<quint32> order;
+    bool hasRepeats = false;
+};
+
+// What a read keeps from one call to the next on its thread: the shared
+// strings, the orders of the object shapes seen, and the lists the entries of
+// open objects and the string being decoded wait on (reused, they spare every
+// call their allocations). Some 120 KB, at most about 350 KB.
+struct Workspace {
+    static constexpr int kShapeSetBits = 3;
+    static constexpr int kShapeWays = 4;
+    // Objects with more entries than this (keyed lists of many elements) are
+    // sorted every time rather than kept.
+    static constexpr size_t kMaxShapeSize = 128;
+    // Entries, and units, beyond this many are given back after a read.
+    static constexpr size_t kKeptEntries = 1024;
+    static constexpr size_t kKeptUnits = 16384;
+
+    StringCache keys{8};
+    StringCache values{7};
+    Shape shapes[kShapeWays << kShapeSetBits];
+    // The entries of every open object, innermost last.
+    std::vector<Entry> entries;
+    // The UTF-16 units of the string being read.
+    std::vector<char16_t> units;
+    // The order of an object too large to keep its shape.
+    std::vector<std::pair<const QString*, quint32>> bigOrder;
+    bool inUse = false;
+};
+
 class Reader {
 public:
-    Reader(const char* begin, const char* end, int maxDepth)
-        : begin_(begin), p_(begin), end_(end), maxDepth_(maxDepth)
+    Reader(const char* begin, const char* end, int maxDepth, Workspace& workspace)
+        : begin_(begin), p_(begin), end_(end), maxDepth_(maxDepth), ws_(workspace)
     {
     }
 
@@ -221,12 +376,16 @@ public:
     {
         if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0)
             p_ += 3;
-        if (!readValue(out))
+        ValueStorage document;
+        if (!readValue(Place{document.bytes}))
             return false;
+        QVariant& value = document.value();
         skipSpace();
-        if (p_ != end_)
-            return fail("unexpected text after the value");
-        return true;
+        const bool whole = p_ == end_;
+        if (whole)
+            out = std::move(value);
+        value.~QVariant();
+        return whole || fail("unexpected text after the value");
     }
 
     const char* errorMessage() const { return error_; }
@@ -253,41 +412,64 @@ private:
         }
     }
 
-    bool readValue(QVariant& out)
+    void* addressOf(Place place)
+    {
+        return place.storage ? place.storage : static_cast<void*>(ws_.entries[place.index].storage);
+    }
+    void built(Place place)
+    {
+        if (!place.storage)
+            ws_.entries[place.index].hasValue = true;
+    }
+    template <class... Args>
+    void emplace(Place place, Args&&... args)
+    {
+        new (addressOf(place)) QVariant(std::forward<Args>(args)...);
+        built(place);
+    }
+    template <class T>
+    void emplaceMoved(Place place, T&& value)
+    {
+        constructVariant(addressOf(place), std::forward<T>(value));
+        built(place);
+    }
+
+    // Reads a value and, unless it fails, builds it at the place.
+    bool readValue(Place place)
     {
         skipSpace();
         if (p_ == end_)
             return fail("unexpected end of text");
         switch (*p_) {
         case '{':
-            return readObject(out);
+            return readObject(place);
         case '[':
-            return readArray(out);
+            return readArray(place);
         case '"': {
             QString text;
             if (!readString(text, false))
                 return false;
-            out = variantFrom(std::move(text));
+            emplaceMoved(place, std::move(text));
             return true;
         }
         case 't':
             if (!readWord("true", 4))
                 return false;
-            out = QVariant(true);
+            emplace(place, true);
             return true;
         case 'f':
             if (!readWord("false", 5))
                 return false;
-            out = QVariant(false);
+            emplace(place, false);
             return true;
         case 'n':
             if (!readWord("null", 4))
                 return false;
-            out = QVariant::fromValue(nullptr);
+            emplace(place, QMetaType::fromType<std::nullptr_t>());
             return true;
         default:
             if (*p_ == '-' || isDigit(*p_))
-                return readNumber(out);
+                return readNumber(place);
             return fail("unexpected character");
         }
     }
@@ -313,17 +495,14 @@ private:
         return true;
     }
 
-    bool readObject(QVariant& out)
+    bool readObject(Place place)
     {
         if (!enter())
             return false;
         ++p_; // '{'
-        // The entries in text order, on a list reused by every object at
-        // this depth.
-        if (pending_.size() < size_t(depth_))
-            pending_.resize(size_t(depth_));
-        auto& entries = pending_[size_t(depth_ - 1)];
-        entries.clear();
+        // The entries in text order, above those of the objects around.
+        std::vector<Entry>& entries = ws_.entries;
+        const size_t base = entries.size();
         skipSpace();
         if (p_ < end_ && *p_ == '}') {
             ++p_;
@@ -334,8 +513,8 @@ private:
                     return fail("unexpected end of text");
                 if (*p_ != '"')
                     return fail("expected a quoted key");
-                QString key;
-                if (!readString(key, true))
+                const size_t index = entries.size();
+                if (!readString(entries.emplace_back().key, true))
                     return false;
                 skipSpace();
                 if (p_ == end_)
@@ -343,10 +522,8 @@ private:
                 if (*p_ != ':')
                     return fail("expected ':'");
                 ++p_;
-                QVariant value;
-                if (!readValue(value))
+                if (!readValue(Place{nullptr, index}))
                     return false;
-                entries.emplace_back(std::move(key), std::move(value));
                 skipSpace();
                 if (p_ == end_)
                     return fail("unexpected end of text");
@@ -362,46 +539,94 @@ private:
             }
         }
         --depth_;
-        out = variantFrom(makeMap(entries));
-        entries.clear();
+        emplaceMoved(place, makeMap(entries.data() + base, entries.size() - base));
+        entries.resize(base);
         return true;
     }
 
-    // The map of the entries. The elements of a list mostly share their keys
-    // in the same order, so the sorted order of the last key sequence is
-    // kept and the map is filled in key order (each insertion at the end).
-    QVariantMap makeMap(std::vector<std::pair<QString, QVariant>>& entries)
+    // The map of the entries, filled in key order (each insertion at the end).
+    // Every value is moved out or discarded.
+    QVariantMap makeMap(Entry* entries, size_t n)
     {
-        const size_t n = entries.size();
-        bool same = n == orderKeys_.size();
-        for (size_t i = 0; same && i < n; ++i)
-            same = entries[i].first.constData() == orderKeys_[i].constData()
-                && entries[i].first.size() == orderKeys_[i].size();
-        if (!same) {
-            order_.resize(n);
-            for (size_t i = 0; i < n; ++i)
-                order_[i] = quint32(i);
-            // Equal keys: the later one last, so that it is the one kept.
-            std::stable_sort(order_.begin(), order_.end(),
-                             [&](quint32 a, quint32 b) { return entries[a].first < entries[b].first; });
-            orderHasRepeats_ = false;
-            for (size_t k = 1; k < n; ++k)
-                orderHasRepeats_ = orderHasRepeats_ || entries[order_[k - 1]].first == entries[order_[k]].first;
-            orderKeys_.resize(n);
-            for (size_t i = 0; i < n; ++i)
-                orderKeys_[i] = entries[i].first; // held, so that the addresses stay theirs
-        }
         std::map<QString, QVariant> map;
+        auto moveIn = [&map](Entry& entry) {
+            map.emplace_hint(map.end(), std::move(entry.key), std::move(entry.value()));
+            entry.hasValue = false;
+        };
+        if (n <= 1) {
+            if (n == 1)
+                moveIn(entries[0]);
+            return QVariantMap(std::move(map));
+        }
+        if (n > Workspace::kMaxShapeSize) {
+            // Sorted by key, equal keys in text order: the last one is kept.
+            auto& order = ws_.bigOrder;
+            order.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                order[i] = {&entries[i].key, quint32(i)};
+            std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+                const int c = QtPrivate::compareStrings(*a.first, *b.first);
+                return c < 0 || (c == 0 && a.second < b.second);
+            });
+            for (size_t k = 0; k < n; ++k) {
+                Entry& entry = entries[order[k].second];
+                if (k + 1 < n && *order[k + 1].first == entry.key)
+                    entry.discardValue();
+                else
+                    moveIn(entry);
+            }
+            return QVariantMap(std::move(map));
+        }
+        const Shape& shape = shapeOf(entries, n);
         for (size_t k = 0; k < n; ++k) {
-            auto& entry = entries[order_[k]];
-            if (orderHasRepeats_ && k + 1 < n && entries[order_[k + 1]].first == entry.first)
-                continue; // a repeated key keeps its last value
-            map.emplace_hint(map.end(), std::move(entry.first), std::move(entry.second));
+            Entry& entry = entries[shape.order[k]];
+            if (shape.hasRepeats && k + 1 < n && entries[shape.order[k + 1]].key == entry.key)
+                entry.discardValue(); // a repeated key keeps its last value
+            else
+                moveIn(entry);
         }
         return QVariantMap(std::move(map));
     }
 
-    bool readArray(QVariant& out)
+    // The shape of the entries' key sequence, sorted now if it is new.
+    const Shape& shapeOf(const Entry* entries, size_t n)
+    {
+        quint64 hash = n;
+        for (size_t i = 0; i < n; ++i)
+            hash = (hash ^ quint64(quintptr(entries[i].key.constData()))) * 0x9E3779B97F4A7C15ull;
+        // A set of shapes, the one used last first.
+        Shape* const set = &ws_.shapes[(hash >> (64 - Workspace::kShapeSetBits)) * Workspace::kShapeWays];
+        for (int w = 0; w < Workspace::kShapeWays; ++w) {
+            const Shape& shape = set[w];
+            bool same = shape.keys.size() == n;
+            for (size_t i = 0; same && i < n; ++i)
+                same = entries[i].key.constData() == shape.keys[i].constData()
+                    && entries[i].key.size() == shape.keys[i].size();
+            if (same) {
+                if (w)
+                    std::rotate(set, set + w, set + w + 1);
+                return set[0];
+            }
+        }
+        // A new shape, in place of the one used longest ago.
+        std::rotate(set, set + Workspace::kShapeWays - 1, set + Workspace::kShapeWays);
+        Shape& shape = set[0];
+        shape.order.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            shape.order[i] = quint32(i);
+        // Equal keys: the later one last, so that it is the one kept.
+        std::stable_sort(shape.order.begin(), shape.order.end(),
+                         [&](quint32 a, quint32 b) { return entries[a].key < entries[b].key; });
+        shape.hasRepeats = false;
+        for (size_t k = 1; k < n; ++k)
+            shape.hasRepeats = shape.hasRepeats || entries[shape.order[k - 1]].key == entries[shape.order[k]].key;
+        shape.keys.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            shape.keys[i] = entries[i].key; // held, so that the addresses stay theirs
+        return shape;
+    }
+
+    bool readArray(Place place)
     {
         if (!enter())
             return false;
@@ -412,10 +637,10 @@ private:
             ++p_;
         } else {
             for (;;) {
-                QVariant value;
-                if (!readValue(value))
+                ValueStorage item;
+                if (!readValue(Place{item.bytes}))
                     return false;
-                items.emplaceBack(std::move(value));
+                items.emplaceBack(std::move(item.value())); // leaves nothing to destroy
                 skipSpace();
                 if (p_ == end_)
                     return fail("unexpected end of text");
@@ -431,7 +656,7 @@ private:
             }
         }
         --depth_;
-        out = variantFrom(std::move(items));
+        emplaceMoved(place, std::move(items));
         return true;
     }
 
@@ -491,23 +716,44 @@ private:
         const char* p = plainAsciiEnd(start, end_);
         if (p < end_ && *p == '"') {
             // The common case: printable ASCII without escapes.
-            if (isKey)
-                out = keys_.intern(start, p - start);
-            else if (p - start <= kShortValue)
-                out = values_.intern(start, p - start);
-            else
-                out = QString::fromLatin1(start, p - start);
+            const qsizetype size = p - start;
             p_ = p + 1;
+            if (size <= (isKey ? Cache::kMaxLength : kShortAsciiValue)) {
+                Cache& cache = isKey ? ws_.keys : ws_.values;
+                const Cache::Text text = Cache::textOf(start, size, end_ - start);
+                if (const QString* known = cache.find(text))
+                    out = QString(*known);
+                else
+                    out = QString(cache.add(text, QString::fromLatin1(start, size)));
+            } else {
+                out = QString::fromLatin1(start, size);
+            }
             return true;
         }
         const char* close = closingQuote(p);
         if (!close)
             return fail("unterminated string", end_);
+        // Short texts (a tag, a name) are decoded once while they repeat.
+        Cache* cache = nullptr;
+        Cache::Text text{};
+        if (close - start <= (isKey ? Cache::kMaxLength : kShortTextValue)) {
+            cache = isKey ? &ws_.keys : &ws_.values;
+            text = Cache::textOf(start, close - start, end_ - start);
+            if (const QString* known = cache->find(text)) {
+                out = QString(*known);
+                p_ = close + 1;
+                return true;
+            }
+        }
 
-        // Every byte gives at most one UTF-16 unit (a four-byte sequence
-        // two); the block decoders write up to 16 units where they keep 10.
-        QString text(close - start + 16, Qt::Uninitialized);
-        char16_t* const first = reinterpret_cast<char16_t*>(text.data());
+        // Decoded into the workspace's buffer, then copied into a string of
+        // the exact size. Every byte gives at most one UTF-16 unit (a
+        // four-byte sequence two); the block decoders write up to 16 units
+        // where they keep 10.
+        std::vector<char16_t>& units = ws_.units;
+        if (units.size() < size_t(close - start + 16))
+            units.resize(size_t(close - start + 16));
+        char16_t* const first = units.data();
         char16_t* o = first;
         for (const char* c = start; c < p; ++c)
             *o++ = char16_t(static_cast<unsigned char>(*c));
@@ -569,12 +815,9 @@ private:
                 return fail("invalid UTF-8", p);
             }
         }
-        text.resize(o - first);
-        // Chinese text takes a third of the units its bytes allowed for: give
-        // the rest back (shrinking in place, without a copy).
-        if (text.capacity() - text.size() > 32)
-            text.squeeze();
-        out = std::move(text);
+        out = QString(reinterpret_cast<const QChar*>(first), o - first);
+        if (cache)
+            cache->add(text, out);
         p_ = close + 1;
         return true;
     }
@@ -625,7 +868,7 @@ private:
         return true;
     }
 
-    bool readNumber(QVariant& out)
+    bool readNumber(Place place)
     {
         const char* start = p_;
         const char* p = p_;
@@ -685,7 +928,7 @@ private:
                 magnitude = magnitude * 10 + quint64(*d - '0');
             const quint64 limit = negative ? quint64(1) << 63 : (quint64(1) << 63) - 1;
             if (magnitude <= limit) {
-                out = QVariant(negative ? qlonglong(0 - magnitude) : qlonglong(magnitude));
+                emplace(place, negative ? qlonglong(0 - magnitude) : qlonglong(magnitude));
                 return true;
             }
         }
@@ -693,7 +936,7 @@ private:
         double value = 0;
         const auto result = std::from_chars(start, p, value);
         if (result.ec == std::errc() && std::isfinite(value)) {
-            out = QVariant(value);
+            emplace(place, value);
             return true;
         }
         // Out of range: a number too large for a double is an error; one too
@@ -709,7 +952,7 @@ private:
         }
         if (magnitudeExponent + exponent > 0)
             return fail("number out of range", start);
-        out = QVariant(negative ? -0.0 : 0.0);
+        emplace(place, negative ? -0.0 : 0.0);
         return true;
     }
 
@@ -720,35 +963,63 @@ private:
     int maxDepth_;
     const char* error_ = nullptr;
     const char* errorAt_ = nullptr;
-    // One list per depth; a deque, so that growing it moves no list in use.
-    std::deque<std::vector<std::pair<QString, QVariant>>> pending_;
-    std::vector<QString> orderKeys_;
-    std::vector<quint32> order_;
-    bool orderHasRepeats_ = false;
+    Workspace& ws_;
 #if defined(QOVA_JSON_SSSE3)
     bool useSsse3_ = hasSsse3();
     bool useAvx2_ = useSsse3_ && hasAvx2();
 #endif
-    static constexpr qsizetype kShortValue = 8;
-    StringCache keys_;
-    StringCache values_;
+    using Cache = StringCache;
+    // Values of up to these many bytes are shared: ASCII ones ("1",
+    // "null"), and ones with other characters or escapes (a tag, a name;
+    // eight Chinese characters).
+    static constexpr qsizetype kShortAsciiValue = 8;
+    static constexpr qsizetype kShortTextValue = 24;
 };
 
 } // namespace
 
 QVariant parseJson(QByteArrayView text, JsonError* error, int maxDepth)
 {
+    thread_local std::unique_ptr<Workspace> threadWorkspace;
+    if (!threadWorkspace)
+        threadWorkspace = std::make_unique<Workspace>();
+    std::unique_ptr<Workspace> ownWorkspace; // for a read begun inside another, should there be one
+    Workspace* workspace = threadWorkspace.get();
+    if (workspace->inUse) {
+        ownWorkspace = std::make_unique<Workspace>();
+        workspace = ownWorkspace.get();
+    }
+    // Left ready for the next read however this one ends.
+    struct Release {
+        Workspace* workspace;
+        ~Release()
+        {
+            // After an error, the entries of the objects left open.
+            for (Entry& entry : workspace->entries)
+                entry.discardValue();
+            workspace->entries.clear();
+            if (workspace->entries.capacity() > Workspace::kKeptEntries)
+                std::vector<Entry>().swap(workspace->entries);
+            if (workspace->units.capacity() > Workspace::kKeptUnits)
+                std::vector<char16_t>().swap(workspace->units);
+            workspace->inUse = false;
+        }
+    } release{workspace};
+    workspace->inUse = true;
+
     const char* begin = text.data() ? text.data() : "";
-    auto reader = std::make_unique<Reader>(begin, begin + text.size(), maxDepth);
+    Reader reader(begin, begin + text.size(), maxDepth, *workspace);
     QVariant out;
-    if (reader->readDocument(out)) {
+    const bool read = reader.readDocument(out);
+
+    if (read) {
         if (error)
             *error = JsonError();
         return out;
     }
     if (error) {
-        error->message = QString::fromLatin1(reader->errorMessage());
-        error->offset = reader->errorOffset();
+        error->message = QString::fromLatin1(reader.errorMessage());
+        error->offset = reader.errorOffset();
     }
     return QVariant();
 }

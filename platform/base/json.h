@@ -32,7 +32,10 @@ inline constexpr int kJsonMaxDepth = 512;
 // (\ud800 without its pair) reads as U+FFFD.
 //
 // On error the result is an invalid QVariant and `error`, when given, says why.
-// Safe to call from any thread.
+// Safe to call from any thread. Object keys and short texts that repeat (in
+// one text and from one call to the next on a thread) share one string; each
+// thread that reads keeps them, with other working lists, in at most about
+// 350 KB.
 QVariant parseJson(QByteArrayView text, JsonError* error = nullptr, int maxDepth = kJsonMaxDepth);
 
 } // namespace base

@@ -245,6 +245,25 @@ TEST(SortedKeys, AscendByLeadingInteger)
     EXPECT_TRUE(sortedKeysAscendingArray({}).isEmpty());
 }
 
+TEST(SortedEntries, FollowTheKeyOrderWithTheValuesReadersFind)
+{
+    const QVariantMap dict{{"10", "ten"}, {"2", "two"}, {"null", "under null"}, {"", "under empty"},
+                           {"x", "under x"}, {"-1", "minus one"}, {"02", "two again"}};
+    const KeyedEntries entries = sortedEntriesAscending(dict);
+    QStringList keys;
+    for (const KeyedEntry& entry : entries) {
+        keys << *entry.key;
+        // The reader's value, in place; none under the keys readers do not take.
+        if (entry.key->isEmpty() || *entry.key == "null")
+            EXPECT_FALSE(entry.value->isValid()) << entry.key->toStdString();
+        else
+            EXPECT_EQ(entry.value, &*dict.constFind(*entry.key)) << entry.key->toStdString();
+    }
+    EXPECT_EQ(keys, sortedKeysAscendingArray(dict));
+    EXPECT_EQ(keys, QStringList({"-1", "", "null", "x", "02", "2", "10"}));
+    EXPECT_TRUE(sortedEntriesAscending({}).isEmpty());
+}
+
 TEST(SafeSetObject, StoresUsableValuesAndKeepsTheOldEntryOtherwise)
 {
     struct Case {

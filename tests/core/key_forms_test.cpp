@@ -62,6 +62,25 @@ TEST(KeyForms, EveryReaderAgreesForEveryKey)
     }
 }
 
+TEST(KeyForms, LiteralKeysOfAnIndexReadAsTheirTexts)
+{
+    // Keys written as literals take the index's compile-time path.
+    const QVariantMap dict = sample();
+    const IndexedDictionary indexed(dict);
+    EXPECT_EQ(safeLongLongForKey(indexed, "suitId"), 9007199254740993LL);
+    EXPECT_EQ(safeIntForKey(indexed, "count"), 12);
+    EXPECT_DOUBLE_EQ(safeFloatForKey(indexed, "price"), 12.7);
+    EXPECT_TRUE(safeBoolForKey(indexed, "flag"));
+    EXPECT_TRUE(safeDictionaryForKey(indexed, "nested").has_value());
+    EXPECT_EQ(safeStringForKey(indexed, "名字"), "汉字");
+    // Keys readers do not take, though the dictionary has them.
+    EXPECT_TRUE(safeStringForKey(indexed, "null").isNull());
+    EXPECT_EQ(safeIntForKey(indexed, "NULL"), 0);
+    EXPECT_TRUE(safeStringForKey(indexed, "").isNull());
+    EXPECT_EQ(safeIntForKey(indexed, "Suitid"), 0);
+    EXPECT_EQ(safeIntForKey(indexed, "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"), 7);
+}
+
 TEST(KeyForms, ANullKeyIsNoKeyAndAnEmptyDictionaryAnswersDefaults)
 {
     const QVariantMap dict = sample();

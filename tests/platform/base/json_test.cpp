@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -125,6 +126,93 @@ TEST(JsonTest, KeysInAnyOrderAndRepeatedKeysAcrossSiblings)
     };
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(list.at(i).toMap(), expected[i]) << i;
+}
+
+TEST(JsonTest, ALargeObjectKeepsTheLastValueOfARepeatedKey)
+{
+    // Many keys (a keyed list), one of them twice, in text order "0".."199".
+    QByteArray text = "{";
+    QVariantMap expected;
+    for (int i = 0; i < 200; ++i) {
+        text += QString(R"("%1":%2,)").arg(i).arg(i).toUtf8();
+        expected.insert(QString::number(i), qlonglong(i));
+    }
+    text += R"("7":"last"})";
+    expected.insert("7", "last");
+    EXPECT_EQ(parse(text).toMap(), expected);
+}
+
+// Keys and short texts are shared between the trees a thread reads, found by
+// their bytes: texts at the limits of that sharing, texts that differ only
+// inside, and equal texts written differently must read right every time,
+// after other texts have taken their places, and on another thread.
+TEST(JsonTest, RepeatedTextsReadTheSameFromReadToRead)
+{
+    struct Case {
+        const char* json; // a key and its value, as written
+        QString key;
+        QVariant value;
+    };
+    const QString middleA = "abcdefgh-middle-A-ijklmnop"; // same first and last eight bytes
+    const QString middleB = "abcdefgh-middle-B-ijklmnop";
+    const Case cases[] = {
+        {R"("":"")", "", QString("")},
+        {R"("a":"1")", "a", "1"},
+        {R"("abcdefg":"abcdefg")", "abcdefg", "abcdefg"},
+        {R"("abcdefgh":"abcdefgh")", "abcdefgh", "abcdefgh"},
+        {R"("abcdefghi":"abcdefghi")", "abcdefghi", "abcdefghi"},
+        {R"("abcdefghijklmnop":"null")", "abcdefghijklmnop", "null"},
+        {R"("abcdefghijklmnopq":"NULL")", "abcdefghijklmnopq", "NULL"},
+        {R"("abcdefgh-middle-A-ijklmnop":1)", middleA, qlonglong(1)},
+        {R"("abcdefgh-middle-B-ijklmnop":2)", middleB, qlonglong(2)},
+        {R"("0123456789abcdef0123456789abcdef":"x")", "0123456789abcdef0123456789abcdef", "x"},
+        {R"("0123456789abcdef0123456789abcdefg":"y")", "0123456789abcdef0123456789abcdefg", "y"},
+        {"\"名字\":\"甜美\"", "名字", "甜美"},
+        {"\"tag\":\"春日穿搭大赛\"", "tag", "春日穿搭大赛"},        // 18 bytes: shared
+        {"\"long\":\"春日穿搭大赛春日穿搭\"", "long", "春日穿搭大赛春日穿搭"}, // 30 bytes: not
+        {R"("k\u00e9y":"a\"b")", "k\u00e9y", "a\"b"},
+        {"\"k\u00e9y\":\"a\\u0022b\"", "k\u00e9y", "a\"b"}, // the same texts, written otherwise
+        {R"("A":"\u0041")", "A", "A"},
+        {R"("A":"A")", "A", "A"},
+    };
+    QByteArray text = "[";
+    QVariantList expected;
+    for (const Case& c : cases) {
+        text += QByteArray("{") + c.json + "},";
+        expected.append(QVariantMap{{c.key, c.value}});
+    }
+    text += R"({"abcdefgh-middle-A-ijklmnop":1,"abcdefgh-middle-B-ijklmnop":2}])";
+    expected.append(QVariantMap{{middleA, qlonglong(1)}, {middleB, qlonglong(2)}});
+
+    // Enough other keys and values to take every place the texts had.
+    QByteArray others = "{";
+    for (int i = 0; i < 3000; ++i)
+        others += QString(R"("key%1":"v%2",)").arg(i).arg(i % 997).toUtf8();
+    others += R"("":0})";
+
+    for (int round = 0; round < 3; ++round) {
+        const QVariantList list = parse(text).toList();
+        ASSERT_EQ(list.size(), expected.size()) << round;
+        for (qsizetype i = 0; i < list.size(); ++i)
+            EXPECT_EQ(list.at(i), expected.at(i)) << "round " << round << ", case " << i;
+        ASSERT_EQ(parse(others).toMap().size(), 3001);
+    }
+    QVariant elsewhere;
+    std::thread([&] { elsewhere = parse(text); }).join();
+    EXPECT_EQ(elsewhere.toList(), expected);
+    // Short texts at the very end of the text read whole too.
+    EXPECT_EQ(parse("\"ab\""), QVariant("ab"));
+    EXPECT_EQ(parse("{\"a\":\"b\"}").toMap(), (QVariantMap{{"a", "b"}}));
+}
+
+TEST(JsonTest, AReadThatFailsLeavesNothingForTheNext)
+{
+    const QByteArray text = R"({"list":{"0":{"id":1,"tags":["a",{"b":[1,2]}],"id2":2},"1":{"x":"y"}},"n":null})";
+    const QVariant whole = QJsonDocument::fromJson(text).toVariant();
+    for (qsizetype n = 1; n < text.size(); n += 3) {
+        EXPECT_FALSE(parse(text.left(n)).isValid()) << n;
+        EXPECT_EQ(parse(text), whole) << n;
+    }
 }
 
 TEST(JsonTest, MatchesQtOnARealisticReply)

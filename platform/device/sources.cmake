@@ -1,2 +1,3 @@
 list(APPEND QOVA_PLATFORM_SOURCES
-  device/device_info.cpp)
+  device/device_info.cpp
+  device/identifiers.cpp)

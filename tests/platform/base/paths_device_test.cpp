@@ -1,9 +1,15 @@
 #include "platform/base/paths.h"
+#include "platform/base/plist.h"
 #include "platform/device/device_info.h"
+#include "platform/device/identifiers.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QVariantMap>
 
 namespace {
 
@@ -68,6 +74,81 @@ TEST(DeviceInfo, DefaultsToAPhoneAndReadsTheEnvironment)
     qputenv("QOVA_SCREEN", "wide");
     EXPECT_EQ(device::infoFromEnvironment().screenWidth, 375) << "a malformed setting keeps the default";
     qunsetenv("QOVA_SCREEN");
+}
+
+} // namespace
+
+namespace {
+
+// Identifiers are kept in the data root: each test gets its own.
+class DeviceIdentifiers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        saved = base::dataRoot();
+        base::setDataRoot(folder.path());
+    }
+    void TearDown() override { base::setDataRoot(saved); }
+    QString file() const { return base::joinPath(base::preferencesPath(), "DeviceIdentifiers.plist"); }
+
+    QTemporaryDir folder;
+    QString saved;
+};
+
+TEST_F(DeviceIdentifiers, MadeOnceInTheirFormAndKeptFromLaunchToLaunch)
+{
+    const QRegularExpression hex40("^[0-9a-f]{40}$");
+    const QRegularExpression uuid("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$");
+    const QString stable = device::stableIdentifier();
+    const QString advertising = device::advertisingIdentifier();
+    const QString vendor = device::vendorIdentifier();
+    EXPECT_TRUE(hex40.match(stable).hasMatch()) << stable.toStdString();
+    EXPECT_TRUE(uuid.match(advertising).hasMatch()) << advertising.toStdString();
+    EXPECT_TRUE(uuid.match(vendor).hasMatch()) << vendor.toStdString();
+    EXPECT_NE(advertising, vendor);
+    EXPECT_EQ(device::stableIdentifier(), stable);
+    EXPECT_EQ(device::advertisingIdentifier(), advertising);
+    EXPECT_EQ(device::vendorIdentifier(), vendor);
+
+    // Another installation has its own.
+    QTemporaryDir other;
+    base::setDataRoot(other.path());
+    EXPECT_NE(device::stableIdentifier(), stable);
+    base::setDataRoot(folder.path());
+    EXPECT_EQ(device::stableIdentifier(), stable);
+
+    // A value not of its form is replaced; the others stay.
+    QVariantMap stored = base::plist::readFile(file()).value_or(QVariant()).toMap();
+    stored.insert("stableIdentifier", "../../not-an-id");
+    ASSERT_TRUE(base::plist::writeFile(file(), stored, true));
+    const QString remade = device::stableIdentifier();
+    EXPECT_TRUE(hex40.match(remade).hasMatch());
+    EXPECT_NE(remade, stable);
+    EXPECT_EQ(device::advertisingIdentifier(), advertising);
+    EXPECT_EQ(device::stableIdentifier(), remade);
+
+    // A file that is no property list gives new ones, kept from then on.
+    QFile broken(file());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("<?xml version=\"1.0\"?><plist><dict><key>stab");
+    broken.close();
+    const QString fresh = device::vendorIdentifier();
+    EXPECT_TRUE(uuid.match(fresh).hasMatch());
+    EXPECT_NE(fresh, vendor);
+    EXPECT_EQ(device::vendorIdentifier(), fresh);
+}
+
+TEST(DeviceFacts, HardwareAddressAndIconBadge)
+{
+    const QString address = device::hardwareAddress();
+    EXPECT_TRUE(address.isEmpty() || QRegularExpression("^[0-9A-F]{2}(:[0-9A-F]{2}){5}$").match(address).hasMatch())
+        << address.toStdString();
+    EXPECT_EQ(device::applicationIconBadgeNumber(), 0);
+    device::setApplicationIconBadgeNumber(3);
+    EXPECT_EQ(device::applicationIconBadgeNumber(), 3);
+    device::setApplicationIconBadgeNumber(0);
+    EXPECT_EQ(device::applicationIconBadgeNumber(), 0);
 }
 
 } // namespace

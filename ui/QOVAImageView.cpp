@@ -97,24 +97,30 @@ void QOVAImageView::setWebImageWithURL(const QString& url, const ui::Image& plac
         ring->setHidden(false);
     }
     setImage(placeholder);
-    // The downloader reports no progress in between, only the end; a caller's
-    // progress callback is told once, when the bytes are in.
     std::weak_ptr<View> weak = weak_from_this();
+    auto told = [weak, progress = std::move(progress)](qint64 received, qint64 expected) {
+        if (progress)
+            progress(received, expected);
+        auto self = std::static_pointer_cast<QOVAImageView>(weak.lock());
+        if (self && self->tag() != kNoProgressTag && expected > 0)
+            if (auto ring = self->progressView())
+                ring->setProgress(double(received) / double(expected));
+    };
     net::ImageDownloader::shared()->downloadImage(
-        address, [weak, address, progress = std::move(progress), completed = std::move(completed)](
-                     const ui::Image& image, const std::optional<net::Error>& error) {
+        address,
+        [weak, address, completed = std::move(completed)](const ui::Image& image,
+                                                          const std::optional<net::Error>& error) {
             auto self = std::static_pointer_cast<QOVAImageView>(weak.lock());
             if (!self)
                 return;
-            if (progress && !error)
-                progress(1, 1);
             if (!image.isNull())
                 self->setImage(image);
             if (completed)
                 completed({image, error, address.toString()});
             if (self->progress_)
                 self->progress_->setHidden(true);
-        });
+        },
+        std::move(told));
 }
 
 void QOVAImageView::setImageByThumbnailWithUrl(const QString& url)

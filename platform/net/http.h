@@ -52,6 +52,9 @@ struct HttpRequest {
     QByteArray body;
     // Answers with a longer body are cut off and reported as TooLarge.
     qint64 maxResponseBytes = 32 * 1024 * 1024;
+    // Told, on the main thread, how much of the answer's body has arrived
+    // (expected -1 while its size is unknown); never after the answer.
+    std::function<void(qint64 received, qint64 expected)> progress;
 
     QByteArray header(const QByteArray& name) const { return headerValue(headers, name); }
 };

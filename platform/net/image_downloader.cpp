@@ -22,9 +22,18 @@ namespace net {
 // The callers waiting for one address.
 struct ImageDownloader::Waiters {
     std::vector<Completion> completions;
+    std::vector<Progress> progresses;
 
+    void tell(qint64 received, qint64 expected) const
+    {
+        const std::vector<Progress> told = progresses; // a callback may add a caller
+        for (const auto& progress : told)
+            if (progress)
+                progress(received, expected);
+    }
     void answer(const ui::Image& image, const std::optional<Error>& error)
     {
+        progresses.clear();
         for (auto& done : completions)
             if (done)
                 done(image, error);
@@ -162,7 +171,7 @@ QString ImageDownloader::diskPathForUrl(const QUrl& url) const
     return base::joinPath(folder_, QString::fromLatin1(digest));
 }
 
-void ImageDownloader::downloadImage(const QUrl& url, Completion done)
+void ImageDownloader::downloadImage(const QUrl& url, Completion done, Progress progress)
 {
     if (!url.isValid() || url.isEmpty() || url.isRelative()) {
         base::onMain([done = std::move(done)] {
@@ -185,6 +194,8 @@ void ImageDownloader::downloadImage(const QUrl& url, Completion done)
     if (!running)
         waiters = std::make_shared<Waiters>();
     waiters->completions.push_back(std::move(done));
+    if (progress)
+        waiters->progresses.push_back(std::move(progress));
     if (running)
         return;
     // Without a file the request goes out at once; a file is read and decoded off the main thread.
@@ -225,6 +236,11 @@ void ImageDownloader::fetch(const QString& key, const QUrl& url)
 
     std::weak_ptr<ImageDownloader> self = weak_from_this();
     std::shared_ptr<Waiters> waiters = inFlight_.value(key);
+    // Callers who join the download later hear from then on.
+    request.progress = [weak = std::weak_ptr<Waiters>(waiters)](qint64 received, qint64 expected) {
+        if (const auto w = weak.lock())
+            w->tell(received, expected);
+    };
     const QString path = diskPathForUrl(url);
     auto fetch = std::make_shared<Fetch>([self, key, path, waiters](HttpResponse response) {
         auto loaded = std::make_shared<Loaded>();

@@ -48,6 +48,10 @@ public:
     };
     // A picture, or null with the reason.
     using Completion = std::function<void(const ui::Image& image, const std::optional<Error>& error)>;
+    // How much of the picture's bytes has arrived (expected -1 while
+    // unknown); told only while a download from the network runs, on the main
+    // loop, before the completion.
+    using Progress = std::function<void(qint64 received, qint64 expected)>;
 
     // `transport` null: the network.
     explicit ImageDownloader(std::shared_ptr<Transport> transport = nullptr);
@@ -61,7 +65,7 @@ public:
     // Replaces it (tests give one over a scripted transport); null: made again on next use.
     static void setShared(std::shared_ptr<ImageDownloader> downloader);
 
-    void downloadImage(const QUrl& url, Completion done);
+    void downloadImage(const QUrl& url, Completion done, Progress progress = {});
 
     // The picture of the address held in memory; null when it is not.
     ui::Image memoryImage(const QUrl& url) const;

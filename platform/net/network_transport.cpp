@@ -62,6 +62,11 @@ public:
             }
         };
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, guard);
+        if (request.progress)
+            QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                             [progress = request.progress](qint64 received, qint64 expected) {
+                                 progress(received, expected);
+                             });
         QObject::connect(reply, &QNetworkReply::readyRead, reply, guard);
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, tooLarge, done = std::move(done)] {
             HttpResponse response;

@@ -120,7 +120,13 @@ void ScriptedTransport::answer(const HttpRequest& request, Done done)
     response.headers += reply->headers;
     response.body = reply->body;
     response.failure = reply->failure;
-    base::onMain([done = std::move(done), response = std::move(response)]() mutable { done(std::move(response)); });
+    base::onMain([done = std::move(done), response = std::move(response), steps = reply->progress,
+                  progress = request.progress]() mutable {
+        if (progress)
+            for (const auto& [received, expected] : steps)
+                progress(received, expected);
+        done(std::move(response));
+    });
 }
 
 } // namespace net

@@ -23,6 +23,9 @@ public:
         QByteArray body;
         Headers headers;               // further headers
         std::optional<Error> failure;  // no answer at all: this failure instead
+        // Steps of (received, expected) told to the request's progress
+        // callback, in order, just before the answer.
+        QList<QPair<qint64, qint64>> progress;
 
         static Reply withBody(const QByteArray& body, int status = 200, const QByteArray& contentType = "text/html");
         static Reply failing(const Error& failure);

@@ -112,6 +112,18 @@ TEST_F(AvatarTest, PictureAddressesFollowTheImageHostRule)
     runUntilIdle();
     EXPECT_TRUE(ring->isHidden());
     EXPECT_EQ(transport->requests().first().url.toString(), "http://img.test/base/suit/1.jpg");
+
+    // The caller hears of the bytes first, then the ring moves; the quiet view has no ring.
+    auto reply = net::ScriptedTransport::Reply::failing({net::kNetworkErrorDomain, 4, "cut off"});
+    reply.progress = {{0, -1}, {30, 120}, {90, 120}};
+    transport->enqueue(reply);
+    QList<double> ringWhenTold;
+    view->setWebImageWithURL("suit/3.jpg", {}, 0, [&](qint64, qint64) { ringWhenTold << ring->progress(); });
+    quiet->setWebImageWithURL("suit/3.jpg", {}, 0, [&](qint64, qint64) { EXPECT_FALSE(quiet->progressView()); });
+    runUntilIdle();
+    EXPECT_EQ(ringWhenTold, QList<double>({0, 0, 0.25})) << "an unknown size leaves the ring";
+    EXPECT_EQ(ring->progress(), 0.75);
+    EXPECT_TRUE(ring->isHidden());
 }
 
 TEST_F(AvatarTest, GoodsPictureShowsItsPreSaleStrip)

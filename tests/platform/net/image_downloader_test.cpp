@@ -257,4 +257,49 @@ TEST_F(ImageDownloaderTest, EveryCallerIsAnsweredWhateverTheTransportDoes)
     makeDownloader({});
 }
 
+TEST_F(ImageDownloaderTest, ProgressReachesEveryCallerOfADownloadBeforeItsAnswer)
+{
+    // Over the network: the last step is the whole body.
+    std::vector<std::pair<qint64, qint64>> steps;
+    bool answered = false;
+    downloader->downloadImage(
+        url("/big.png"), [&](const ui::Image&, const std::optional<net::Error>&) { answered = true; },
+        [&](qint64 received, qint64 expected) {
+            EXPECT_FALSE(answered) << "progress comes before the answer";
+            steps.emplace_back(received, expected);
+        });
+    runUntilIdle();
+    ASSERT_TRUE(answered);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back().first, png(40, 40).size());
+    EXPECT_EQ(steps.back().second, png(40, 40).size());
+
+    // From memory or disk: an answer and no progress.
+    steps.clear();
+    downloader->downloadImage(url("/big.png"), {}, [&](qint64 r, qint64 e) { steps.emplace_back(r, e); });
+    downloader->clearMemory();
+    downloader->downloadImage(url("/big.png"), {}, [&](qint64 r, qint64 e) { steps.emplace_back(r, e); });
+    runUntilIdle();
+    EXPECT_TRUE(steps.empty());
+
+    // Callers of one download hear every step, in order.
+    auto transport = std::make_shared<net::ScriptedTransport>();
+    net::ImageDownloader::Options options;
+    options.folder = QStringLiteral("ImageCacheTest");
+    downloader = std::make_shared<net::ImageDownloader>(transport, options);
+    auto reply = net::ScriptedTransport::Reply::withBody(png(3, 3), 200, "image/png");
+    reply.progress = {{10, 40}, {40, 40}};
+    transport->enqueue(reply);
+    QStringList heard;
+    const QUrl held(QStringLiteral("http://img.example.test/steps.png"));
+    downloader->downloadImage(held, [&](const ui::Image&, const std::optional<net::Error>&) { heard << "first done"; },
+                              [&](qint64 r, qint64 e) { heard << QStringLiteral("first %1/%2").arg(r).arg(e); });
+    downloader->downloadImage(held, [&](const ui::Image&, const std::optional<net::Error>&) { heard << "second done"; },
+                              [&](qint64 r, qint64 e) { heard << QStringLiteral("second %1/%2").arg(r).arg(e); });
+    runUntilIdle();
+    EXPECT_EQ(heard, QStringList({"first 10/40", "second 10/40", "first 40/40", "second 40/40", "first done",
+                                  "second done"}));
+    makeDownloader({});
+}
+
 } // namespace

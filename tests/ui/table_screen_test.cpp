@@ -1,5 +1,6 @@
 #include "tests/ui/outfit_list_example.h"
 #include "tests/ui/paging_support.h"
+#include "tests/support/window_input.h"
 
 #include "ui/QOVAImageView.h"
 #include "ui/QOVAWaitingView.h"
@@ -10,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -232,13 +232,7 @@ TEST_F(TableScreenTest, RefreshByCodeDuringALoadMoreOnlyShowsTheHeader)
 
 namespace {
 
-void mouse(host::Window& window, QEvent::Type type, QPointF at)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, window.mapToGlobal(at), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &event);
-}
+using testsupport::mouse;
 
 TEST_F(TableScreenTest, RunsInTheDesktopWindow)
 {

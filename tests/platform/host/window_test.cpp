@@ -9,10 +9,10 @@
 #include "tests/platform/host/demo_tree.h"
 #include "tests/platform/views/printers.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/support/window_input.h"
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -20,6 +20,7 @@
 
 namespace {
 
+using testsupport::mouse;
 using ui::Rect;
 using ui::View;
 
@@ -28,14 +29,6 @@ void processEvents()
 {
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
-}
-
-void mouse(host::Window& window, QEvent::Type type, QPointF at)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, window.mapToGlobal(at), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &event);
 }
 
 // Remembers the scrolling it is asked for.

@@ -5,6 +5,7 @@
 #include "core/QOVATagData.h"
 #include "core/QOVAUserData.h"
 #include "tests/api/service_table.h"
+#include "tests/support/record_ids.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ class OtherListsServiceTest : public servicetest::ServiceTableTest {};
 template <class R>
 QList<qint64> suitIds(const QList<std::shared_ptr<R>>& suits)
 {
-    QList<qint64> ids;
-    for (const auto& suit : suits)
-        ids << suit->suitId;
-    return ids;
+    return testsupport::idsOf(suits, &R::suitId);
 }
 
 TEST_F(OtherListsServiceTest, EveryOperationSendsItsParametersAndReadsItsReply)

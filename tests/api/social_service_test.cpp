@@ -4,6 +4,7 @@
 #include "core/QOVATalentData.h"
 #include "core/QOVAUserData.h"
 #include "tests/api/service_table.h"
+#include "tests/support/record_ids.h"
 
 #include <QImage>
 
@@ -43,10 +44,7 @@ protected:
 template <class R>
 QList<qint64> userIds(const QList<std::shared_ptr<R>>& list)
 {
-    QList<qint64> ids;
-    for (const auto& item : list)
-        ids << item->userId;
-    return ids;
+    return testsupport::idsOf(list, &R::userId);
 }
 
 TEST_F(SocialServiceTest, EveryOperationSendsItsParametersAndReadsItsReply)

@@ -1,5 +1,6 @@
 #include "core/QOVATalentData.h"
 #include "tests/api/service_table.h"
+#include "tests/support/record_ids.h"
 
 namespace {
 
@@ -15,10 +16,7 @@ class TalentServiceTest : public servicetest::ServiceTableTest {};
 
 QList<qint64> userIds(const QList<std::shared_ptr<QOVATalentData>>& list)
 {
-    QList<qint64> ids;
-    for (const auto& talent : list)
-        ids << talent->userId;
-    return ids;
+    return testsupport::idsOf(list, &QOVATalentData::userId);
 }
 
 TEST_F(TalentServiceTest, EveryOperationSendsItsParametersAndReadsItsReply)

@@ -4,6 +4,7 @@
 #include "core/QOVATStageData.h"
 #include "core/QOVAUserData.h"
 #include "tests/api/service_table.h"
+#include "tests/support/record_ids.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ class ThemeServiceTest : public servicetest::ServiceTableTest {};
 template <class R>
 QList<qint64> mediaIds(const QList<std::shared_ptr<R>>& list)
 {
-    QList<qint64> ids;
-    for (const auto& item : list)
-        ids << item->mediaId;
-    return ids;
+    return testsupport::idsOf(list, &R::mediaId);
 }
 
 TEST_F(ThemeServiceTest, EveryOperationSendsItsParametersAndReadsItsReply)

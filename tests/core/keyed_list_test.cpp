@@ -1,6 +1,7 @@
 #include "core/KeyedList.h"
 #include "platform/base/object.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/record_ids.h"
 
 #include <QJsonDocument>
 
@@ -83,10 +84,7 @@ QVariantMap parseJson(const char* json)
 
 QList<qint64> tagIds(const QList<std::shared_ptr<TagRecord>>& tags)
 {
-    QList<qint64> ids;
-    for (const auto& tag : tags)
-        ids << tag->tagId;
-    return ids;
+    return testsupport::idsOf(tags, &TagRecord::tagId);
 }
 
 void expectDefaults(const LookRecord& look)

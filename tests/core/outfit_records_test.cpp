@@ -9,6 +9,7 @@
 #include "core/QOVASuitData.h"
 #include "tests/core/record_fixtures.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/support/record_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +25,12 @@ QVariantMap outfitElement(const QString& key)
 
 QList<qint64> goodsIds(const QOVASuitData& suit)
 {
-    QList<qint64> ids;
-    for (const auto& goods : suit.goodsArray)
-        ids << goods->goodsId;
-    return ids;
+    return testsupport::idsOf(suit.goodsArray, &QOVAGoodsData::goodsId);
 }
 
 QList<qint64> commentIds(const QOVASuitData& suit)
 {
-    QList<qint64> ids;
-    for (const auto& comment : suit.commentArray)
-        ids << comment->commentId;
-    return ids;
+    return testsupport::idsOf(suit.commentArray, &QOVACommentData::commentId);
 }
 
 class Outfit : public testsupport::MainLoopTest {};

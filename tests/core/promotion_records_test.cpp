@@ -7,6 +7,7 @@
 #include "core/QOVAGoodsListData.h"
 #include "tests/core/record_fixtures.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/support/record_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,7 @@ using namespace recordfixtures;
 
 QList<qint64> goodsIds(const QList<std::shared_ptr<QOVAGoodsData>>& goods)
 {
-    QList<qint64> ids;
-    for (const auto& item : goods)
-        ids << item->goodsId;
-    return ids;
+    return testsupport::idsOf(goods, &QOVAGoodsData::goodsId);
 }
 
 class Coupon : public testsupport::MainLoopTest {};

@@ -12,6 +12,7 @@
 #include "storage/LocalCachedContentStore.h"
 #include "storage/QOVALocalDataManager.h"
 #include "tests/storage/storage_test_support.h"
+#include "tests/support/record_ids.h"
 
 #include <unistd.h>
 
@@ -27,10 +28,7 @@ std::shared_ptr<QOVASuitData> outfit(qint64 suitId, int publishTime = 0)
 
 QList<qint64> suitIds(const QList<std::shared_ptr<QOVASuitData>>& suits)
 {
-    QList<qint64> ids;
-    for (const auto& suit : suits)
-        ids << suit->suitId;
-    return ids;
+    return testsupport::idsOf(suits, &QOVASuitData::suitId);
 }
 
 QList<qint64> suitIds(const QOVAStyleDataSource& holder)

@@ -102,8 +102,8 @@ void QOVAImageView::setWebImageWithURL(const QString& url, const ui::Image& plac
         if (progress)
             progress(received, expected);
         auto self = std::static_pointer_cast<QOVAImageView>(weak.lock());
-        if (self && self->tag() != kNoProgressTag && expected > 0)
-            if (auto ring = self->progressView())
+        if (self && expected > 0)
+            if (auto ring = self->progressView()) // none for kNoProgressTag
                 ring->setProgress(double(received) / double(expected));
     };
     net::ImageDownloader::shared()->downloadImage(

@@ -52,6 +52,13 @@ namespace {
         return made;
     }
 
+    const QRegularExpression& uuidForm()
+    {
+        static const QRegularExpression form(
+            QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+        return form;
+    }
+
     std::atomic<int> badgeNumber{0};
 
 } // namespace
@@ -64,14 +71,12 @@ QString stableIdentifier()
 
 QString advertisingIdentifier()
 {
-    static const QRegularExpression form(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
-    return identifier(QStringLiteral("advertisingIdentifier"), form, &randomUuid);
+    return identifier(QStringLiteral("advertisingIdentifier"), uuidForm(), &randomUuid);
 }
 
 QString vendorIdentifier()
 {
-    static const QRegularExpression form(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
-    return identifier(QStringLiteral("vendorIdentifier"), form, &randomUuid);
+    return identifier(QStringLiteral("vendorIdentifier"), uuidForm(), &randomUuid);
 }
 
 QString hardwareAddress()

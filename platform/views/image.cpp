@@ -61,10 +61,19 @@ double scaleOfName(const QString& fileName)
 
 struct NamedCache {
     std::mutex mutex;
-    QHash<QString, Image> images;
+    // Pictures by the file they came from: no more than the bundle holds,
+    // however many spellings of a name lead to one file.
+    QHash<QString, Image> byPath;
+    // Names asked for and the file each resolved to; a look-up shortcut,
+    // emptied when it grows past kNameLimit.
+    QHash<QString, QString> paths;
+    // The most recent missing names, oldest first, at most
+    // Image::kMissingNamesKept.
     QSet<QString> missing;
     QStringList missingInOrder;
 };
+
+constexpr qsizetype kNameLimit = 4096;
 
 NamedCache& namedCache()
 {
@@ -127,25 +136,44 @@ Image Image::named(const QString& name)
     NamedCache& cache = namedCache();
     {
         std::lock_guard lock(cache.mutex);
-        auto it = cache.images.constFind(name);
-        if (it != cache.images.constEnd())
-            return *it;
+        auto it = cache.paths.constFind(name);
+        if (it != cache.paths.constEnd()) {
+            auto found = cache.byPath.constFind(*it);
+            if (found != cache.byPath.constEnd())
+                return *found;
+        }
         if (cache.missing.contains(name))
             return {};
     }
     const QString path = resolveBundleName(name);
-    Image image = path.isEmpty() ? Image() : loadFile(path);
+    Image image;
+    {
+        std::lock_guard lock(cache.mutex);
+        auto found = path.isEmpty() ? cache.byPath.constEnd() : cache.byPath.constFind(path);
+        if (found != cache.byPath.constEnd())
+            image = *found;
+    }
+    if (image.isNull() && !path.isEmpty())
+        image = loadFile(path);
     std::lock_guard lock(cache.mutex);
     if (image.isNull()) {
         if (!cache.missing.contains(name)) {
+            if (cache.missingInOrder.size() >= kMissingNamesKept)
+                cache.missing.remove(cache.missingInOrder.takeFirst());
             cache.missing.insert(name);
             cache.missingInOrder << name;
             qWarning("ui::Image: no bundle picture named \"%s\"", qPrintable(name));
         }
         return {};
     }
-    cache.images.insert(name, image);
-    return image;
+    // Another thread may have loaded the same file meanwhile: keep one.
+    auto kept = cache.byPath.constFind(path);
+    if (kept == cache.byPath.constEnd())
+        kept = cache.byPath.insert(path, image);
+    if (cache.paths.size() >= kNameLimit)
+        cache.paths.clear();
+    cache.paths.insert(name, path);
+    return *kept;
 }
 
 Image Image::fromFile(const QString& fileName)
@@ -364,7 +392,8 @@ void Image::clearNamedCache()
 {
     NamedCache& cache = namedCache();
     std::lock_guard lock(cache.mutex);
-    cache.images.clear();
+    cache.byPath.clear();
+    cache.paths.clear();
 }
 
 // ImageContext ------------------------------------------------------------------

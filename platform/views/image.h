@@ -33,7 +33,9 @@ public:
     // given; then, for the name's extension (.png then .jpg when it has
     // none), the name at the device's scale, at @2x, at @3x and without a
     // suffix; last the name as given. A missing picture is null and
-    // reported once per name (see missingNames()).
+    // reported once per name (see missingNames()); only the most recent
+    // kMissingNamesKept missing names are remembered, so names from outside
+    // cannot fill memory.
     static Image named(const QString& name);
     // A bundle picture by its exact file name ("x@2x.png"), read without the
     // cache; the scale comes from the name's "@Nx" suffix.
@@ -80,8 +82,10 @@ public:
     // pictures by their caps.
     void draw(QPainter& painter, const Rect& rect) const;
 
-    // Bundle pictures that were asked for and not found, each once.
+    // Bundle pictures that were asked for and not found, each once, oldest
+    // first (the most recent kMissingNamesKept).
     static QStringList missingNames();
+    static constexpr qsizetype kMissingNamesKept = 512;
     // Empties the cache of named pictures (memory warnings).
     static void clearNamedCache();
 

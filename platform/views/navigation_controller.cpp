@@ -355,8 +355,10 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
 
 void NavigationController::finishRunning()
 {
-    if (running_ && running_->finish && !interactive_)
-        running_->finish();
+    if (running_ && running_->finish && !interactive_) {
+        const auto t = running_;
+        t->finish();
+    }
 }
 
 void NavigationController::show(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
@@ -410,8 +412,13 @@ void NavigationController::show(const std::shared_ptr<ViewController>& from, con
     t->from = from, t->to = to, t->push = push, t->animated = animated, t->removed = std::move(removed);
     running_ = t;
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
-    t->finish = [weakSelf, t, b, onScreen] {
-        if (t->done)
+    // The transition holds its finish block, so the block holds the
+    // transition weakly; whoever calls it (the slide's completion, a newer
+    // transition) holds it meanwhile.
+    std::weak_ptr<Transition> weakTransition = t;
+    t->finish = [weakSelf, weakTransition, b, onScreen] {
+        const auto t = weakTransition.lock();
+        if (!t || t->done)
             return;
         t->done = true;
         auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock());

@@ -1,3 +1,4 @@
+#include "platform/views/alert_view.h"
 #include "platform/views/button.h"
 #include "platform/views/gesture.h"
 #include "platform/views/label.h"
@@ -10,6 +11,8 @@
 #include "tests/support/main_loop_test.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -363,6 +366,99 @@ TEST_F(ControllerTest, TheBackSwipePopsOrSlidesBack)
     fingers->dragBy({5, 200}, {200, 0});
     advance(1);
     EXPECT_EQ(nav->topViewController(), b);
+}
+
+// A controller that leaves (popped, swiped back, dismissed, replaced) is
+// gone once its transition has ended: nothing the transition left behind
+// holds it or its views.
+TEST_F(ControllerTest, ControllersThatLeaveAreDestroyedWithTheirViews)
+{
+    using Route = std::function<void(NavigationController&, const std::shared_ptr<Screen>&)>;
+    const std::vector<std::pair<const char*, Route>> routes = {
+        {"animated push and pop",
+         [](NavigationController& nav, const std::shared_ptr<Screen>& b) {
+             nav.pushViewController(b, true);
+             nav.popViewControllerAnimated(true);
+         }},
+        {"push, pop once the slide ended",
+         [this](NavigationController& nav, const std::shared_ptr<Screen>& b) {
+             nav.pushViewController(b, true);
+             advance(1);
+             nav.popViewControllerAnimated(true);
+         }},
+        {"without animation",
+         [](NavigationController& nav, const std::shared_ptr<Screen>& b) {
+             nav.pushViewController(b, false);
+             nav.popViewControllerAnimated(false);
+         }},
+        {"swiped back",
+         [this](NavigationController& nav, const std::shared_ptr<Screen>& b) {
+             nav.pushViewController(b, false);
+             fingers->dragBy({5, 200}, {200, 0});
+         }},
+        {"a swipe that slides back, then a pop",
+         [this](NavigationController& nav, const std::shared_ptr<Screen>& b) {
+             nav.pushViewController(b, false);
+             fingers->dragBy({5, 200}, {40, 0});
+             advance(1);
+             nav.popViewControllerAnimated(true);
+         }},
+        {"replaced in the stack",
+         [this](NavigationController& nav, const std::shared_ptr<Screen>& b) {
+             nav.pushViewController(b, true);
+             advance(1);
+             nav.setViewControllers({nav.viewControllers().front(), screen("C")}, true);
+         }},
+        {"presented and dismissed",
+         [this](NavigationController& nav, const std::shared_ptr<Screen>& b) {
+             nav.presentViewController(b, true, [b] { (void)b; });
+             advance(1);
+             b->dismissViewControllerAnimated(true, [b] { (void)b; });
+         }},
+    };
+    for (const auto& [name, route] : routes) {
+        SCOPED_TRACE(name);
+        auto nav = std::make_shared<NavigationController>(screen("A"));
+        window->setRootViewController(nav);
+        std::weak_ptr<Screen> gone;
+        std::weak_ptr<View> goneView, goneChild;
+        {
+            auto b = screen("B");
+            auto child = std::make_shared<View>(Rect{{10, 10}, {50, 50}});
+            b->view()->addSubview(child);
+            gone = b, goneView = b->view(), goneChild = child;
+            route(*nav, b);
+        }
+        advance(1);
+        EXPECT_TRUE(gone.expired());
+        EXPECT_TRUE(goneView.expired());
+        EXPECT_TRUE(goneChild.expired());
+        std::weak_ptr<NavigationController> weakNav = nav;
+        window->setRootViewController(screen("root"));
+        nav.reset();
+        advance(1);
+        EXPECT_TRUE(weakNav.expired()) << "the stack itself, once out of the window";
+    }
+
+    // Alerts and action sheets, tapped away, go too.
+    std::weak_ptr<ui::AlertView> goneAlert;
+    std::weak_ptr<ui::ActionSheet> goneSheet;
+    {
+        auto alert = std::make_shared<ui::AlertView>("title", "message", std::weak_ptr<ui::AlertViewDelegate>{},
+                                                     "cancel", QStringList{"ok"});
+        alert->show();
+        advance(1);
+        fingers->tap(ui::TouchSimulator::centerOf(*alert->buttonAtIndex(1)));
+        auto sheet = std::make_shared<ui::ActionSheet>("title", std::weak_ptr<ui::ActionSheetDelegate>{}, "cancel");
+        sheet->showInView(*window);
+        goneAlert = alert, goneSheet = sheet;
+    }
+    advance(1);
+    ASSERT_NE(goneSheet.lock(), nullptr) << "shown until tapped";
+    fingers->tap(ui::TouchSimulator::centerOf(*goneSheet.lock()->buttonAtIndex(0)));
+    advance(1);
+    EXPECT_TRUE(goneAlert.expired());
+    EXPECT_TRUE(goneSheet.expired());
 }
 
 } // namespace

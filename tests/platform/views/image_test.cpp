@@ -102,6 +102,23 @@ TEST_F(ImageTest, MissingPicturesAreNullAndReportedOnce)
     EXPECT_EQ(Image::missingNames().back(), "it-missing");
     EXPECT_EQ(Image::named("it-missing").size(), (Size{0, 0}));
 
+    // Names from outside (markup, replies) cannot grow the memory without
+    // end: only the most recent missing names are remembered, and every
+    // spelling of one bundle file shares one picture.
+    for (int i = 0; i < 3 * Image::kMissingNamesKept; ++i)
+        Image::named(QStringLiteral("it-hostile-%1").arg(i));
+    const QStringList kept = Image::missingNames();
+    EXPECT_EQ(kept.size(), Image::kMissingNamesKept);
+    EXPECT_EQ(kept.back(), QStringLiteral("it-hostile-%1").arg(3 * Image::kMissingNamesKept - 1));
+    Image::clearNamedCache(); // names are cached across this run's resource folders
+    const Image bag = Image::named("it-bag");
+    ASSERT_FALSE(bag.isNull());
+    QString spelling = QStringLiteral("it-bag");
+    for (int i = 0; i < 50; ++i) {
+        spelling.prepend(QStringLiteral("./"));
+        ASSERT_EQ(Image::named(spelling), bag) << qPrintable(spelling);
+    }
+
     // A null picture in a view draws nothing and does no harm.
     auto view = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {10, 10}});
     view->setImage(Image::named("it-missing"));

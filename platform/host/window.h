@@ -2,11 +2,17 @@
 
 #include <QRasterWindow>
 
+#include "platform/views/keyboard.h"
+
 #include <memory>
+#include <optional>
 
 class QImage;
+class QInputMethodEvent;
+class QInputMethodQueryEvent;
 
 namespace ui {
+class TextInput;
 class TouchDispatcher;
 class View;
 } // namespace ui
@@ -20,8 +26,13 @@ namespace host {
 // under the pointer. A click in the status bar's strip along the top
 // scrolls the one scroll view that scrolls to the top (and reaches no view).
 // Keys typed go to the first responder when it takes text (the on-screen
-// keyboard area stands for the phone's keyboard). The root view is resized
-// to the window.
+// keyboard area stands for the phone's keyboard): text, backspace and
+// delete, return, the arrow keys, home and end (with shift they select),
+// select all, and copy, cut and paste through the system clipboard. Input
+// methods compose in it (Chinese input among them): their pre-edit text is
+// the responder's marked text until they commit, and they are told where
+// the caret is and what text surrounds it. The root view is resized to the
+// window.
 class Window : public QRasterWindow {
 public:
     explicit Window(std::shared_ptr<ui::View> root = nullptr);
@@ -53,12 +64,26 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The first responder when it takes text and lies in this window's tree.
+    ui::TextInput* textInput() const;
+    bool editingKey(ui::TextInput& input, QKeyEvent* event);
+    void inputMethodEvent(QInputMethodEvent* event);
+    void inputMethodQuery(QInputMethodQueryEvent* event);
+    // Tells the platform's input method about a new responder, caret or text.
+    void updateInputMethod();
     void paintTree(QPainter& painter);
     void fitRoot();
     void repaint();
 
     std::shared_ptr<ui::View> root_;
     std::unique_ptr<ui::TouchDispatcher> touches_;
+    // The fixed end of a selection made with the keys.
+    int selectionAnchor_ = -1;
+    ui::TextRange keySelection_;
+    std::weak_ptr<ui::View> inputResponder_;
+    ui::TextRange inputSelection_;
+    std::optional<ui::TextRange> inputMarked_;
+    qsizetype inputLength_ = -1;
     bool pressed_ = false;
     bool repaintPending_ = false;
     int frames_ = 0;

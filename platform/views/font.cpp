@@ -38,7 +38,7 @@ Font Font::boldSystemFont(double size)
 QFont Font::toQFont() const
 {
     QFont f(family.isEmpty() ? systemFontFamily() : family);
-    f.setPointSizeF(pointSize > 0 ? pointSize : 1);
+    f.setPointSizeF(size());
     f.setBold(bold);
     f.setKerning(true);
     f.setHintingPreference(QFont::PreferNoHinting);

@@ -18,7 +18,25 @@ struct Font {
 
     // The Qt font to lay out with on a 72-dpi device (see textDevice()).
     QFont toQFont() const;
+
+    // Line metrics, in points. Lines of text are laid out with the phone's
+    // system font metrics, which every screen's frames are made for, not
+    // with those of the bundled font (whose lines are 1.448 × its size, too
+    // tall for the frames): the baseline sits `ascender()` below the line's
+    // top, and lines follow each other every `lineHeight()` (ascender,
+    // descender and leading: 1.193 × the size, 16.7 points at 14).
+    double ascender() const { return kAscender * size(); }
+    double descender() const { return kDescender * size(); }
+    double leading() const { return kLeading * size(); }
+    double lineHeight() const { return (kAscender + kDescender + kLeading) * size(); }
+    static constexpr double kAscender = 0.952;
+    static constexpr double kDescender = 0.213;
+    static constexpr double kLeading = 0.028;
     friend bool operator==(const Font&, const Font&) = default;
+
+private:
+    // The size laid out (a font of no size is 1 point).
+    double size() const { return pointSize > 0 ? pointSize : 1; }
 };
 
 // The system font family's name, after loading the bundled font files.

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace ui {
 
@@ -26,15 +27,56 @@ inline const QString kKeyboardAnimationCurveUserInfoKey = QStringLiteral("Keyboa
 enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, EmailAddress, DecimalPad };
 enum class ReturnKeyType { Default, Go, Next, Search, Send, Done };
 
+// A range of UTF-16 units in a text.
+struct TextRange {
+    int location = 0;
+    int length = 0;
+    int end() const { return location + length; }
+    friend bool operator==(const TextRange&, const TextRange&) = default;
+};
+
 // A view that takes typed text (text fields and text views). The desktop
-// window and tests type through this.
+// window and tests type through this. An input method composes text in
+// place: the composing ("marked") text is part of the text while it is
+// composed, and the same edits and notifications as typing report each
+// step; a screen that limits or reformats what is typed leaves the text
+// alone while markedTextRange() is set.
 class TextInput {
 public:
     virtual ~TextInput() = default;
-    // As the keyboard types it; "\n" is the return key.
+    // As the keyboard types it; "\n" is the return key. Replaces the
+    // marked text when there is some (the composition ends), else the
+    // selection.
     virtual void insertText(const QString& text) = 0;
+    // Deletes the selection, else the character before the caret.
     virtual void deleteBackward() = 0;
     virtual bool hasText() const = 0;
+
+    virtual const QString& text() const = 0;
+    // The caret, or the selected text (typing replaces it); kept within the
+    // text.
+    virtual TextRange selectedRange() const = 0;
+    virtual void setSelectedRange(TextRange range) = 0;
+
+    // Composition. setMarkedText replaces the marked text (else the
+    // selection) with `text`, marks it, and puts the selection at
+    // `selectedRange` within it; empty text ends the composition and
+    // removes what was marked. unmarkText keeps the marked text as typed.
+    virtual void setMarkedText(const QString& text, TextRange selectedRange) = 0;
+    virtual void unmarkText() = 0;
+    // The marked text's range; empty while nothing is being composed.
+    virtual std::optional<TextRange> markedTextRange() const = 0;
+
+    // Where the caret before the character at `position` is drawn, in the
+    // view's coordinates (input methods put their candidate list there).
+    virtual Rect caretRectForPosition(int position) const = 0;
+    // The position `lines` lines below (negative: above) `position`, at
+    // about the same distance from the left; the start or the end of the
+    // text past the first or last line.
+    virtual int positionByLines(int position, int lines) const = 0;
+    // Copy and cut are refused (password fields).
+    virtual bool isSecureTextEntry() const { return false; }
+    virtual bool isEditable() const { return true; }
 };
 
 // The on-screen keyboard: an area along the bottom of the window (216

@@ -25,6 +25,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   views/table_view.cpp
   views/table_view_cell.cpp
   views/text_layout.cpp
+  views/text_editor.cpp
   views/text_field.cpp
   views/text_measure.cpp
   views/text_view.cpp

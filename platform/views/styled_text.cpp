@@ -4,6 +4,7 @@
 #include "platform/views/text_measure.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -105,7 +106,64 @@ protected:
 struct StyledText::Document {
     StyledTextDocument doc;
     double width = -2;
+    // How far the laid-out lines are drawn up, so that the first line's
+    // baseline sits where the font's line metrics put it.
+    double shift = 0;
 };
+
+namespace {
+
+// The height Qt gives a line of a block, spacing included.
+double lineBox(const QTextBlock& block, const QTextLine& line)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.lineHeightType() == QTextBlockFormat::SingleHeight)
+        return line.height();
+    return format.lineHeight(std::ceil(line.ascent() + line.descent() + line.leading()), 1.0);
+}
+
+// Lines follow each other as the font's line metrics say (Font::lineHeight),
+// not as the bundled font's own metrics would have them; a paragraph's line
+// height multiple from the markup multiplies that. Answers the shift (see
+// Document).
+double applyLineMetrics(QTextDocument& doc, const Font& defaultFont)
+{
+    double shift = 0;
+    bool first = true;
+    QTextCursor cursor(&doc);
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        // The block's text size: its first run's, else the default one.
+        QFont qfont = doc.defaultFont();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid() && !fragment.charFormat().isImageFormat()) {
+                qfont = fragment.charFormat().font().resolve(doc.defaultFont());
+                break;
+            }
+        }
+        Font font = defaultFont;
+        if (qfont.pointSizeF() > 0)
+            font.pointSize = qfont.pointSizeF();
+        const QFontMetricsF metrics(qfont, textDevice());
+        // Qt's own height of such a line, rounded up as its layout does.
+        const double natural = std::ceil(metrics.ascent() + metrics.descent() + metrics.leading());
+        QTextBlockFormat format = block.blockFormat();
+        double multiple = 1;
+        if (format.lineHeightType() == QTextBlockFormat::ProportionalHeight)
+            multiple = format.lineHeight() / 100;
+        else if (format.lineHeightType() != QTextBlockFormat::SingleHeight)
+            continue; // a fixed height from the markup stays
+        format.setLineHeight(multiple * font.lineHeight() - natural, QTextBlockFormat::LineDistanceHeight);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+        if (first)
+            shift = metrics.ascent() - font.ascender();
+        first = false;
+    }
+    return shift;
+}
+
+} // namespace
 
 StyledText::StyledText() = default;
 StyledText::StyledText(QString html) : html_(std::move(html)) {}
@@ -175,6 +233,7 @@ StyledText::Document& StyledText::document(double width) const
                 cursor.setCharFormat(format);
             }
         }
+        document_->shift = applyLineMetrics(doc, options_.defaultFont);
     }
     const double wanted = width > 0 ? width : -1;
     if (document_->width != wanted) {
@@ -206,10 +265,7 @@ double cutHeight(const QTextDocument& doc, int maxLines, double maxHeight)
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             // A line's box includes the spacing its paragraph's line height adds.
-            const double box = block.blockFormat().lineHeightType() == QTextBlockFormat::SingleHeight
-                ? line.height()
-                : block.blockFormat().lineHeight(line.height(), 1.0);
-            const double lineBottom = at.y() + line.y() + box;
+            const double lineBottom = at.y() + line.y() + lineBox(block, line);
             if (maxHeight > 0 && count > 0 && lineBottom > maxHeight + 1e-6)
                 return bottom;
             bottom = lineBottom;
@@ -269,7 +325,7 @@ std::vector<StyledText::Link> StyledText::links(double width) const
                     continue;
                 const double x1 = line.cursorToX(from - block.position());
                 const double x2 = line.cursorToX(to - block.position());
-                const Rect r{{at.x() + std::min(x1, x2), at.y() + line.y()}, {std::abs(x2 - x1), line.height()}};
+                const Rect r{{at.x() + std::min(x1, x2), at.y() + line.y()}, {std::abs(x2 - x1), lineBox(block, line)}};
                 auto& rects = result.back().rects;
                 // A run split into fragments on one line joins up.
                 if (!rects.empty() && std::abs(rects.back().origin.y - r.origin.y) < 0.01
@@ -308,7 +364,7 @@ std::vector<StyledText::Attachment> StyledText::attachments(double width) const
                 Attachment a;
                 a.source = format.name();
                 a.image = d.doc.image(format.name());
-                a.rect = {{at.x() + x, at.y() + line.y() + line.ascent() - h}, {w, h}};
+                a.rect = {{at.x() + x, at.y() + line.y() + line.ascent() - h - d.shift}, {w, h}};
                 a.href = format.isAnchor() ? format.anchorHref() : QString();
                 a.position = fragment.position() + k;
                 result.push_back(a);
@@ -339,8 +395,9 @@ void StyledText::draw(QPainter& painter, const Rect& rect, const DrawOptions& op
             }
         }
     }
+    painter.translate(0, -d.shift);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = clip;
+    context.clip = clip.translated(0, d.shift);
     context.palette.setColor(QPalette::Text, options_.defaultColor.toQColor());
     painter.setRenderHint(QPainter::TextAntialiasing);
     d.doc.documentLayout()->draw(&painter, context);

@@ -22,17 +22,6 @@ QString bullets(const QString& text)
     return QString(text.size(), QChar(0x2022));
 }
 
-// The range of the last whole character before `end` (two units for a
-// character outside the basic plane).
-TextRange characterBefore(const QString& text, int end)
-{
-    if (end <= 0)
-        return {0, 0};
-    if (end >= 2 && text.at(end - 1).isLowSurrogate() && text.at(end - 2).isHighSurrogate())
-        return {end - 2, 2};
-    return {end - 1, 1};
-}
-
 void postEdit(const QString& name, const void* sender)
 {
     base::NotificationCenter::defaultCenter().post(name, QVariant::fromValue(const_cast<void*>(sender)));
@@ -53,8 +42,7 @@ void TextField::setText(const QString& text)
 {
     if (text == text_)
         return;
-    text_ = text;
-    selection_ = {int(text_.size()), 0};
+    setTextFromCode(text);
     displayChanged();
 }
 
@@ -124,15 +112,6 @@ void TextField::setRightViewMode(TextFieldViewMode mode)
     setNeedsLayout();
 }
 
-void TextField::setSelectedRange(TextRange range)
-{
-    const int size = int(text_.size());
-    range.location = std::clamp(range.location, 0, size);
-    range.length = std::clamp(range.length, 0, size - range.location);
-    selection_ = range;
-    displayChanged();
-}
-
 bool TextField::showsSideView(TextFieldViewMode mode) const
 {
     switch (mode) {
@@ -185,6 +164,7 @@ bool TextField::resignFirstResponder()
             return false;
     }
     Control::resignFirstResponder();
+    unmarkText();
     editing_ = false;
     setNeedsLayout();
     displayChanged();
@@ -196,53 +176,49 @@ bool TextField::resignFirstResponder()
     return true;
 }
 
-void TextField::replace(TextRange range, const QString& replacement)
+bool TextField::mayReplace(TextRange range, const QString& replacement)
 {
-    auto keep = weak_from_this().lock();
-    if (auto d = answering(delegate_, TextFieldDelegate::Op::ShouldChangeCharacters);
-        d && !d->shouldChangeCharactersInRange(*this, range, replacement))
-        return;
-    // The delegate may have changed the text meanwhile.
-    const int size = int(text_.size());
-    range.location = std::clamp(range.location, 0, size);
-    range.length = std::clamp(range.length, 0, size - range.location);
-    text_.replace(range.location, range.length, replacement);
-    selection_ = {range.location + int(replacement.size()), 0};
+    auto d = answering(delegate_, TextFieldDelegate::Op::ShouldChangeCharacters);
+    return !d || d->shouldChangeCharactersInRange(*this, range, replacement);
+}
+
+void TextField::textDidChange()
+{
     displayChanged();
     sendActions(ControlEvent::EditingChanged);
     postEdit(kTextFieldTextDidChangeNotification, this);
 }
 
-void TextField::insertText(const QString& text)
+void TextField::selectionDidChange()
 {
-    if (text.isEmpty())
-        return;
-    if (text == QLatin1String("\n") || text == QLatin1String("\r")) {
-        auto keep = weak_from_this().lock();
-        bool returns = true;
-        if (auto d = answering(delegate_, TextFieldDelegate::Op::ShouldReturn))
-            returns = d->textFieldShouldReturn(*this);
-        if (returns)
-            sendActions(ControlEvent::EditingDidEndOnExit);
-        return;
-    }
-    // One line: line breaks inside pasted text become blanks.
+    displayChanged();
+}
+
+QString TextField::typed(const QString& text) const
+{
+    // One line: line breaks inside pasted or composed text become blanks.
     QString line = text;
     line.replace(QLatin1String("\r\n"), QLatin1String(" "));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    replace(selection_, line);
+    return line;
 }
 
-void TextField::deleteBackward()
+bool TextField::returnKey()
 {
-    if (selection_.length > 0) {
-        replace(selection_, QString());
-        return;
-    }
-    const TextRange range = characterBefore(text_, selection_.location);
-    if (range.length > 0)
-        replace(range, QString());
+    bool returns = true;
+    if (auto d = answering(delegate_, TextFieldDelegate::Op::ShouldReturn))
+        returns = d->textFieldShouldReturn(*this);
+    if (returns)
+        sendActions(ControlEvent::EditingDidEndOnExit);
+    return true; // the text never takes a line break
+}
+
+int TextField::positionByLines(int position, int lines) const
+{
+    if (lines == 0)
+        return std::clamp(position, 0, int(text_.size()));
+    return lines < 0 ? 0 : int(text_.size());
 }
 
 int TextField::intValue() const
@@ -321,14 +297,8 @@ void TextField::draw(QPainter& painter, const Rect&)
     }
     const Rect area = textRectForBounds(b);
     const bool showPlaceholder = text_.isEmpty();
-    const QString shown = showPlaceholder ? placeholder_ : secure_ ? bullets(text_) : text_;
-    Font font = font_;
-    if (adjustsFontSizeToFitWidth && !shown.isEmpty()) {
-        const double width = measureText(shown, font).width;
-        if (width > area.size.width && width > 0)
-            font.pointSize = std::max(minimumFontSize > 0 ? minimumFontSize : 1.0,
-                                      std::floor(font.pointSize * area.size.width / width));
-    }
+    const QString shown = shownText();
+    const Font font = shownFont(shown, area.size.width);
     TextOptions options;
     options.maxWidth = area.size.width;
     options.maxLines = 1;
@@ -339,18 +309,62 @@ void TextField::draw(QPainter& painter, const Rect&)
     if (!shown.isEmpty())
         block.draw(painter, {area.origin.x, y}, showPlaceholder ? placeholderColor : textColor_, area.size.width);
     if (editing_) {
-        // The caret after the text before the selection.
-        const QString before = (secure_ ? bullets(text_) : text_).left(selection_.location);
-        const double lineHeight = measureText(QStringLiteral("国"), font).height;
-        double x = area.origin.x + (before.isEmpty() ? 0 : measureText(before, font).width);
-        if (alignment_ == TextAlignment::Center)
-            x += (area.size.width - (showPlaceholder ? 0 : block.size().width)) / 2;
-        else if (alignment_ == TextAlignment::Right)
-            x = area.maxX() - (showPlaceholder ? 0 : block.size().width) + (x - area.origin.x);
-        x = std::min(x, area.maxX() - 2);
-        painter.fillRect(QRectF(x, area.origin.y + (area.size.height - lineHeight) / 2, 2, lineHeight),
-                         tintColor.toQColor());
+        if (marked_) {
+            // The composing text is underlined.
+            const Rect from = caretRectForPosition(marked_->location);
+            const Rect to = caretRectForPosition(marked_->end());
+            painter.fillRect(QRectF(from.origin.x, from.maxY() - 1, std::max(0.0, to.origin.x - from.origin.x), 1),
+                             textColor_.toQColor());
+        }
+        const Rect caret = caretRectForPosition(selection_.location);
+        if (selection_.length > 0) {
+            // The selected text is tinted.
+            const double end = caretRectForPosition(selection_.end()).origin.x;
+            QColor tint = tintColor.toQColor();
+            tint.setAlphaF(0.25f);
+            painter.fillRect(QRectF(caret.origin.x, caret.origin.y, std::max(0.0, end - caret.origin.x), caret.size.height),
+                             tint);
+        } else {
+            painter.fillRect(QRectF(caret.origin.x, caret.origin.y, caret.size.width, caret.size.height),
+                             tintColor.toQColor());
+        }
     }
+}
+
+QString TextField::shownText() const
+{
+    return text_.isEmpty() ? placeholder_ : secure_ ? bullets(text_) : text_;
+}
+
+Font TextField::shownFont(const QString& shown, double width) const
+{
+    Font font = font_;
+    if (adjustsFontSizeToFitWidth && !shown.isEmpty()) {
+        const double natural = measureText(shown, font).width;
+        if (natural > width && natural > 0)
+            font.pointSize = std::max(minimumFontSize > 0 ? minimumFontSize : 1.0,
+                                      std::floor(font.pointSize * width / natural));
+    }
+    return font;
+}
+
+Rect TextField::caretRectForPosition(int position) const
+{
+    const Rect area = textRectForBounds(bounds());
+    const bool showPlaceholder = text_.isEmpty();
+    const QString shown = shownText();
+    const Font font = shownFont(shown, area.size.width);
+    position = std::clamp(position, 0, int(text_.size()));
+    const QString before = (secure_ ? bullets(text_) : text_).left(position);
+    const double lineHeight = measureText(QStringLiteral("国"), font).height;
+    const double shownWidth = showPlaceholder ? 0 : std::min(area.size.width, measureText(shown, font).width);
+    double x = area.origin.x + (before.isEmpty() ? 0 : measureText(before, font).width);
+    if (alignment_ == TextAlignment::Center)
+        x += (area.size.width - shownWidth) / 2;
+    else if (alignment_ == TextAlignment::Right)
+        x = area.maxX() - shownWidth + (x - area.origin.x);
+    x = std::min(x, area.maxX() - 2);
+    return {{x, area.origin.y + (area.size.height - lineHeight) / 2}, {2, lineHeight}};
 }
 
 void TextField::endTracking(const Touch* touch, const Event*)

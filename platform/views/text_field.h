@@ -4,6 +4,7 @@
 #include "platform/views/delegate.h"
 #include "platform/views/font.h"
 #include "platform/views/keyboard.h"
+#include "platform/views/text_editor.h"
 #include "platform/views/text_layout.h"
 
 #include <QString>
@@ -11,13 +12,6 @@
 namespace ui {
 
 class TextField;
-
-// A range of UTF-16 units in a text.
-struct TextRange {
-    int location = 0;
-    int length = 0;
-    friend bool operator==(const TextRange&, const TextRange&) = default;
-};
 
 // Posted on user edits only (not on setText); the object is the sender as
 // a void*.
@@ -63,14 +57,13 @@ enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 // asks textFieldShouldReturn and sends EditingDidEndOnExit. The placeholder
 // shows while the text is empty. Control events: EditingDidBegin,
 // EditingChanged, EditingDidEnd, EditingDidEndOnExit.
-class TextField : public Control, public TextInput {
+class TextField : public Control, public TextEditor {
 public:
     TextField();
     explicit TextField(const Rect& frame);
     ~TextField() override;
 
-    const QString& text() const { return text_; }
-    // From code: no delegate, no notification.
+    // From code: no delegate, no notification; ends a composition.
     void setText(const QString& text);
     const QString& placeholder() const { return placeholder_; }
     void setPlaceholder(const QString& placeholder);
@@ -85,7 +78,7 @@ public:
     void setTextAlignment(TextAlignment alignment);
     TextBorderStyle borderStyle() const { return borderStyle_; }
     void setBorderStyle(TextBorderStyle style);
-    bool isSecureTextEntry() const { return secure_; }
+    bool isSecureTextEntry() const override { return secure_; }
     void setSecureTextEntry(bool secure);
     // Shrinks the font (down to minimumFontSize) so the text fits the width.
     bool adjustsFontSizeToFitWidth = false;
@@ -109,14 +102,9 @@ public:
     void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
 
     bool isEditing() const { return editing_; }
-    // The caret (typing replaces this range); kept within the text.
-    TextRange selectedRange() const { return selection_; }
-    void setSelectedRange(TextRange range);
-
-    // TextInput.
-    void insertText(const QString& text) override;
-    void deleteBackward() override;
-    bool hasText() const override { return !text_.isEmpty(); }
+    // TextInput (the rest comes with TextEditor).
+    Rect caretRectForPosition(int position) const override;
+    int positionByLines(int position, int lines) const override;
 
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;
@@ -135,10 +123,18 @@ public:
     void endTracking(const Touch* touch, const Event* event) override;
 
 private:
-    bool showsSideView(TextFieldViewMode mode) const;
-    void replace(TextRange range, const QString& replacement);
+    // TextEditor.
+    bool mayReplace(TextRange range, const QString& replacement) override;
+    void textDidChange() override;
+    void selectionDidChange() override;
+    QString typed(const QString& text) const override;
+    bool returnKey() override;
 
-    QString text_;
+    bool showsSideView(TextFieldViewMode mode) const;
+    // The font the text is drawn in (smaller when it shrinks to fit).
+    Font shownFont(const QString& shown, double width) const;
+    QString shownText() const;
+
     QString placeholder_;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::black();
@@ -151,7 +147,6 @@ private:
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
     std::weak_ptr<TextFieldDelegate> delegate_;
     bool editing_ = false;
-    TextRange selection_;
 };
 
 } // namespace ui

@@ -16,8 +16,18 @@ struct TextBlock::Lines {
     QTextLayout main;
     int mainLines = 0; // lines of `main` to draw
     std::unique_ptr<QTextLayout> last; // a truncated last line
-    double lastY = 0;
 };
+
+double placeLine(QTextLine& line, double top, const Font& font)
+{
+    line.setPosition(QPointF(0, top + font.ascender() - line.ascent()));
+    return top + font.lineHeight();
+}
+
+double lineTop(const QTextLine& line, const Font& font)
+{
+    return line.y() + line.ascent() - font.ascender();
+}
 
 namespace {
 
@@ -80,12 +90,11 @@ TextBlock::TextBlock(const QString& text, const Font& font, const TextOptions& o
             line.setLineWidth(options.maxWidth);
         else
             line.setNumColumns(laidOut.size());
-        if (options.maxHeight > 0 && count > 0 && height + line.height() > options.maxHeight + 1e-6) {
+        if (options.maxHeight > 0 && count > 0 && height + font.lineHeight() > options.maxHeight + 1e-6) {
             truncated_ = true;
             break; // this line stays undrawn
         }
-        line.setPosition(QPointF(0, height));
-        height += line.height();
+        height = placeLine(line, height, font);
         width = std::max(width, line.naturalTextWidth());
         ++count;
         nextStart = line.textStart() + line.textLength();
@@ -123,9 +132,8 @@ TextBlock::TextBlock(const QString& text, const Font& font, const TextOptions& o
         last->beginLayout();
         QTextLine l = last->createLine();
         l.setNumColumns(shown.size());
-        l.setPosition(QPointF(0, lastLine.y()));
+        placeLine(l, lineTop(lastLine, font), font);
         last->endLayout();
-        lines_->lastY = lastLine.y();
         width = 0;
         for (int i = 0; i < count - 1; ++i)
             width = std::max(width, layout.lineAt(i).naturalTextWidth());

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QPainter;
+class QTextLine;
 
 namespace ui {
 
@@ -32,6 +33,14 @@ struct TextOptions {
     LineBreakMode lineBreakMode = LineBreakMode::WordWrap;
     TextAlignment alignment = TextAlignment::Left;
 };
+
+// Puts a line of a QTextLayout set in `font` at `top`, with its baseline
+// where the font's line metrics put it (Font::ascender() below the top);
+// answers the next line's top (Font::lineHeight() below). Glyphs of other
+// fonts on the line (emoji) sit on the same baseline.
+double placeLine(QTextLine& line, double top, const Font& font);
+// The top of a line placed by placeLine().
+double lineTop(const QTextLine& line, const Font& font);
 
 // Plain text laid out in one font, ready to measure and draw: the engine of
 // measureText() and of labels, so that what is measured is what is drawn.

@@ -47,8 +47,7 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate)
 
 void TextView::setText(const QString& text)
 {
-    text_ = text;
-    selection_ = {int(text_.size()), 0};
+    setTextFromCode(text);
     textChanged();
 }
 
@@ -83,15 +82,6 @@ void TextView::setEditable(bool editable)
         resignFirstResponder();
 }
 
-void TextView::setSelectedRange(TextRange range)
-{
-    const int size = int(text_.size());
-    range.location = std::clamp(range.location, 0, size);
-    range.length = std::clamp(range.length, 0, size - range.location);
-    selection_ = range;
-    displayChanged();
-}
-
 double TextView::wrapWidth(double width) const
 {
     return std::max(1.0, width - containerInset_.left - containerInset_.right - 2 * kLinePadding);
@@ -122,11 +112,13 @@ void TextView::setFrame(const Rect& frame)
         textChanged();
 }
 
-Rect TextView::caretRect(int position) const
+namespace {
+
+// The text's lines as the view wraps them (tops from 0).
+void layOut(QTextLayout& layout, const QString& text, const Font& font, double width)
 {
-    const double left = containerInset_.left + kLinePadding;
-    const double width = wrapWidth(bounds().size.width);
-    QTextLayout layout(withLineSeparators(text_), QFont(font_.toQFont(), textDevice()));
+    layout.setText(withLineSeparators(text));
+    layout.setFont(QFont(font.toQFont(), textDevice()));
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -134,31 +126,75 @@ Rect TextView::caretRect(int position) const
     double y = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
+        y = placeLine(line, y, font);
     }
     layout.endLayout();
-    const double lineHeight = measureText(QStringLiteral("国"), font_).height;
+}
+
+} // namespace
+
+Rect TextView::caretRectForPosition(int position) const
+{
+    const double left = containerInset_.left + kLinePadding;
+    QTextLayout layout;
+    layOut(layout, text_, font_, wrapWidth(bounds().size.width));
+    const double lineHeight = font_.lineHeight();
     if (layout.lineCount() == 0)
         return {{left, containerInset_.top}, {2, lineHeight}};
     position = std::clamp(position, 0, int(text_.size()));
     QTextLine line = layout.lineForTextPosition(position);
     if (!line.isValid())
         line = layout.lineAt(layout.lineCount() - 1);
-    // A line break at the end puts the caret at the start of the next line.
-    double top = line.y(), x = line.cursorToX(position);
-    if (position > 0 && position == int(text_.size())
+    // A line break at the end puts the caret at the start of the next line
+    // (the layout's own empty last line).
+    double top = lineTop(line, font_), x = line.cursorToX(position);
+    if (position > 0 && position == int(text_.size()) && line.textStart() < position
         && (text_.at(position - 1) == QLatin1Char('\n') || text_.at(position - 1) == QLatin1Char('\r'))) {
-        top = line.y() + line.height();
+        top += lineHeight;
         x = 0;
     }
-    return {{left + x, containerInset_.top + top}, {2, std::max(lineHeight, line.height())}};
+    return {{left + x, containerInset_.top + top}, {2, lineHeight}};
+}
+
+int TextView::positionByLines(int position, int lines) const
+{
+    const int size = int(text_.size());
+    position = std::clamp(position, 0, size);
+    if (lines == 0)
+        return position;
+    QTextLayout layout;
+    layOut(layout, text_, font_, wrapWidth(bounds().size.width));
+    if (layout.lineCount() == 0)
+        return lines < 0 ? 0 : size;
+    // A line break at the very end has an empty last line after it.
+    const QTextLine line = layout.lineForTextPosition(position);
+    const int index = line.isValid() ? line.lineNumber() : layout.lineCount() - 1;
+    const double x = line.isValid() ? line.cursorToX(position) : 0;
+    const int target = index + lines;
+    if (target < 0)
+        return 0;
+    if (target >= layout.lineCount())
+        return size;
+    const QTextLine to = layout.lineAt(target);
+    int at = to.xToCursor(x);
+    // Not after the line's own break.
+    const int lineEnd = to.textStart() + to.textLength();
+    if (at >= lineEnd && lineEnd > to.textStart() && target < layout.lineCount() - 1) {
+        const QChar last = text_.at(lineEnd - 1);
+        if (last == QLatin1Char('\n') || last == QLatin1Char('\r'))
+            at = lineEnd - 1;
+    }
+    return std::clamp(at, 0, size);
 }
 
 void TextView::scrollRangeToVisible(TextRange range)
 {
-    const Rect caret = caretRect(range.location + range.length);
-    scrollRectToVisible({{0, caret.origin.y}, {bounds().size.width, caret.size.height + containerInset_.bottom}}, false);
+    const Rect caret = caretRectForPosition(range.end());
+    double bottom = caret.maxY() + containerInset_.bottom;
+    // On the last line: the whole content (its height is rounded up).
+    if (bottom > contentSize().height - 1)
+        bottom = std::max(bottom, contentSize().height);
+    scrollRectToVisible({{0, caret.origin.y}, {bounds().size.width, bottom - caret.origin.y}}, false);
 }
 
 // Editing -------------------------------------------------------------------------------
@@ -199,6 +235,7 @@ bool TextView::resignFirstResponder()
             return false;
     }
     ScrollView::resignFirstResponder();
+    unmarkText();
     editing_ = false;
     displayChanged();
     Keyboard::hide();
@@ -208,16 +245,14 @@ bool TextView::resignFirstResponder()
     return true;
 }
 
-void TextView::replace(TextRange range, const QString& text)
+bool TextView::mayReplace(TextRange range, const QString& replacement)
 {
-    auto keep = weak_from_this().lock();
-    if (auto d = answering(delegate_, TextViewDelegate::Op::ShouldChangeText); d && !d->shouldChangeTextInRange(*this, range, text))
-        return;
-    const int size = int(text_.size());
-    range.location = std::clamp(range.location, 0, size);
-    range.length = std::clamp(range.length, 0, size - range.location);
-    text_.replace(range.location, range.length, text);
-    selection_ = {range.location + int(text.size()), 0};
+    auto d = answering(delegate_, TextViewDelegate::Op::ShouldChangeText);
+    return !d || d->shouldChangeTextInRange(*this, range, replacement);
+}
+
+void TextView::textDidChange()
+{
     textChanged();
     if (auto d = answering(delegate_, TextViewDelegate::Op::DidChange))
         d->textViewDidChange(*this);
@@ -225,29 +260,17 @@ void TextView::replace(TextRange range, const QString& text)
     scrollRangeToVisible(selection_);
 }
 
-void TextView::insertText(const QString& text)
+void TextView::selectionDidChange()
 {
-    if (text.isEmpty() || !editable_)
-        return;
-    QString typed = text;
-    typed.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    typed.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    replace(selection_, typed);
+    displayChanged();
 }
 
-void TextView::deleteBackward()
+QString TextView::typed(const QString& text) const
 {
-    if (!editable_)
-        return;
-    if (selection_.length > 0) {
-        replace(selection_, QString());
-        return;
-    }
-    const int end = selection_.location;
-    if (end <= 0)
-        return;
-    const bool pair = end >= 2 && text_.at(end - 1).isLowSurrogate() && text_.at(end - 2).isHighSurrogate();
-    replace({end - (pair ? 2 : 1), pair ? 2 : 1}, QString());
+    QString kept = text;
+    kept.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    kept.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return kept;
 }
 
 // Looks ----------------------------------------------------------------------------------
@@ -263,8 +286,27 @@ void TextView::draw(QPainter& painter, const Rect&)
         TextBlock(text_, font_, options).draw(painter, {left, containerInset_.top}, textColor_, width);
     }
     if (editing_) {
-        const Rect caret = caretRect(selection_.location + selection_.length);
-        painter.fillRect(QRectF(caret.origin.x, caret.origin.y, caret.size.width, caret.size.height), tintColor.toQColor());
+        // The composing text is underlined, the selected text tinted, else
+        // the caret shows. Each is drawn line by line.
+        auto spans = [&](TextRange range, auto paint) {
+            Rect from = caretRectForPosition(range.location);
+            const Rect to = caretRectForPosition(range.end());
+            while (from.origin.y + 0.5 < to.origin.y) {
+                paint(QRectF(from.origin.x, from.origin.y, std::max(0.0, left + width - from.origin.x), from.size.height));
+                from = {{left, from.maxY()}, from.size};
+            }
+            paint(QRectF(from.origin.x, from.origin.y, std::max(0.0, to.origin.x - from.origin.x), from.size.height));
+        };
+        if (marked_)
+            spans(*marked_, [&](const QRectF& r) { painter.fillRect(QRectF(r.left(), r.bottom() - 1, r.width(), 1), textColor_.toQColor()); });
+        if (selection_.length > 0) {
+            QColor tint = tintColor.toQColor();
+            tint.setAlphaF(0.25f);
+            spans(selection_, [&](const QRectF& r) { painter.fillRect(r, tint); });
+        } else {
+            const Rect caret = caretRectForPosition(selection_.location);
+            painter.fillRect(QRectF(caret.origin.x, caret.origin.y, caret.size.width, caret.size.height), tintColor.toQColor());
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/views/font.h"
 #include "platform/views/keyboard.h"
 #include "platform/views/scroll_view.h"
+#include "platform/views/text_editor.h"
 #include "platform/views/text_field.h"
 #include "platform/views/text_layout.h"
 
@@ -39,14 +40,14 @@ public:
 // text (wrapped at the width less the container inset and a 5-point line
 // padding each side) as it changes; typing keeps the caret in view. A tap
 // makes it the first responder when it is editable.
-class TextView : public ScrollView, public TextInput {
+class TextView : public ScrollView, public TextEditor {
 public:
     TextView();
     explicit TextView(const Rect& frame);
     ~TextView() override;
 
-    const QString& text() const { return text_; }
-    // From code: no delegate call, no notification; the caret goes to the end.
+    // From code: no delegate call, no notification; the caret goes to the
+    // end and a composition ends.
     void setText(const QString& text);
     const Font& font() const { return font_; }
     void setFont(const Font& font);
@@ -56,7 +57,7 @@ public:
     void setTextAlignment(TextAlignment alignment);
     EdgeInsets textContainerInset() const { return containerInset_; }
     void setTextContainerInset(const EdgeInsets& inset);
-    bool isEditable() const { return editable_; }
+    bool isEditable() const override { return editable_; }
     void setEditable(bool editable);
     Color tintColor = Color::rgb255(0, 122, 255);
 
@@ -69,15 +70,12 @@ public:
     void setDelegate(std::weak_ptr<TextViewDelegate> delegate);
 
     bool isEditing() const { return editing_; }
-    TextRange selectedRange() const { return selection_; }
-    void setSelectedRange(TextRange range);
     // Scrolls the least distance that shows the end of the range.
     void scrollRangeToVisible(TextRange range);
 
-    // TextInput.
-    void insertText(const QString& text) override;
-    void deleteBackward() override;
-    bool hasText() const override { return !text_.isEmpty(); }
+    // TextInput (the rest comes with TextEditor). In content coordinates.
+    Rect caretRectForPosition(int position) const override;
+    int positionByLines(int position, int lines) const override;
 
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;
@@ -94,11 +92,13 @@ public:
 private:
     void textChanged();
     double wrapWidth(double width) const;
-    // Where the caret after `position` units sits (content coordinates).
-    Rect caretRect(int position) const;
-    void replace(TextRange range, const QString& text);
+    // TextEditor.
+    bool mayReplace(TextRange range, const QString& replacement) override;
+    void textDidChange() override;
+    void selectionDidChange() override;
+    QString typed(const QString& text) const override;
 
-    QString text_;
+
     Font font_ = Font::systemFont(12);
     Color textColor_ = Color::black();
     TextAlignment alignment_ = TextAlignment::Left;
@@ -106,7 +106,6 @@ private:
     bool editable_ = true;
     std::weak_ptr<TextViewDelegate> delegate_;
     bool editing_ = false;
-    TextRange selection_;
 };
 
 } // namespace ui

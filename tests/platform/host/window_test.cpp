@@ -3,7 +3,9 @@
 #include "platform/host/renderer.h"
 #include "platform/views/animation.h"
 #include "platform/views/gesture.h"
+#include "platform/base/notification_center.h"
 #include "platform/views/text_field.h"
+#include "platform/views/text_view.h"
 #include "platform/views/touch_simulator.h"
 #include "tests/platform/host/demo_app.h"
 #include "tests/platform/host/demo_tree.h"
@@ -11,8 +13,11 @@
 #include "tests/support/main_loop_test.h"
 #include "tests/support/window_input.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -188,6 +193,242 @@ TEST_F(WindowTest, TheDemoAppRunsInTheWindow)
     ASSERT_NE(ui::Keyboard::area(), nullptr);
     EXPECT_EQ(ui::Keyboard::area()->window(), app.window) << "the keyboard area shows in the window";
     app.window->endEditing(true);
+}
+
+// Typing in the window: a text field or a text view in a plain tree.
+class TypingTest : public testsupport::MainLoopTest {
+protected:
+    void SetUp() override
+    {
+        MainLoopTest::SetUp();
+        root = std::make_shared<View>(Rect{{0, 0}, {375, 667}});
+        window = std::make_unique<host::Window>(root);
+    }
+    void TearDown() override
+    {
+        root->endEditing(true);
+        window.reset();
+        MainLoopTest::TearDown();
+    }
+
+    // The two kinds of input, each in the tree and being edited.
+    std::vector<std::pair<const char*, std::shared_ptr<View>>> inputs()
+    {
+        auto field = std::make_shared<ui::TextField>(Rect{{20, 100}, {300, 40}});
+        auto view = std::make_shared<ui::TextView>(Rect{{20, 200}, {300, 200}});
+        return {{"text field", field}, {"text view", view}};
+    }
+    ui::TextInput& edit(const std::shared_ptr<View>& view)
+    {
+        root->addSubview(view);
+        EXPECT_TRUE(view->becomeFirstResponder());
+        return dynamic_cast<ui::TextInput&>(*view);
+    }
+
+    void compose(const QString& preedit, const QString& commit = QString(), int cursor = -1)
+    {
+        QList<QInputMethodEvent::Attribute> attributes;
+        if (!preedit.isEmpty())
+            attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor,
+                                                       cursor < 0 ? int(preedit.size()) : cursor, 1);
+        QInputMethodEvent event(preedit, attributes);
+        if (!commit.isNull())
+            event.setCommitString(commit);
+        QCoreApplication::sendEvent(window.get(), &event);
+    }
+    QVariant query(Qt::InputMethodQuery what)
+    {
+        QInputMethodQueryEvent event(what);
+        QCoreApplication::sendEvent(window.get(), &event);
+        return event.value(what);
+    }
+    void key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+        QCoreApplication::sendEvent(window.get(), &press);
+    }
+
+    std::shared_ptr<View> root;
+    std::unique_ptr<host::Window> window;
+};
+
+TEST_F(TypingTest, InputMethodsComposeInPlaceAndCommit)
+{
+    for (const auto& [name, view] : inputs()) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(query(Qt::ImEnabled).toBool()) << "nothing to type into";
+        ui::TextInput& input = edit(view);
+        EXPECT_TRUE(query(Qt::ImEnabled).toBool());
+
+        // What the screens see at each step: the text and the marked range.
+        std::vector<std::pair<QString, std::optional<ui::TextRange>>> seen;
+        base::ScopedObserver observer(
+            dynamic_cast<ui::TextField*>(&input) ? ui::kTextFieldTextDidChangeNotification
+                                                 : ui::kTextViewTextDidChangeNotification,
+            [&](const base::Notification&) { seen.emplace_back(input.text(), input.markedTextRange()); });
+
+        key(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("我"));
+        compose(QStringLiteral("n"));
+        compose(QStringLiteral("ni hao"), QString(), 2);
+        EXPECT_EQ(input.text(), QStringLiteral("我ni hao"));
+        EXPECT_EQ(input.markedTextRange(), (ui::TextRange{1, 6}));
+        EXPECT_EQ(input.selectedRange(), (ui::TextRange{3, 0})) << "the caret the input method asks for";
+        EXPECT_EQ(query(Qt::ImSurroundingText).toString(), QStringLiteral("我")) << "without the composing text";
+        EXPECT_EQ(query(Qt::ImCursorPosition).toInt(), 1);
+        const QRectF caret = query(Qt::ImCursorRectangle).toRectF();
+        const ui::Rect frame = view->frame();
+        EXPECT_TRUE(QRectF(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height).contains(caret.center()))
+            << "the candidate list goes by the caret, in window coordinates";
+
+        compose(QString(), QStringLiteral("你好"));
+        EXPECT_EQ(input.text(), QStringLiteral("我你好"));
+        EXPECT_EQ(input.markedTextRange(), std::nullopt);
+        EXPECT_EQ(input.selectedRange(), (ui::TextRange{3, 0}));
+        using Seen = std::pair<QString, std::optional<ui::TextRange>>;
+        EXPECT_EQ(seen, (std::vector<Seen>{{QStringLiteral("我"), std::nullopt},
+                                           {QStringLiteral("我n"), ui::TextRange{1, 1}},
+                                           {QStringLiteral("我ni hao"), ui::TextRange{1, 6}},
+                                           {QStringLiteral("我你好"), std::nullopt}}));
+
+        // A composition given up leaves the text as it was; one cut short
+        // by leaving the input keeps what was composed.
+        compose(QStringLiteral("shi"));
+        compose(QString());
+        EXPECT_EQ(input.text(), QStringLiteral("我你好"));
+        EXPECT_EQ(input.markedTextRange(), std::nullopt);
+        compose(QStringLiteral("shi"));
+        view->resignFirstResponder();
+        EXPECT_EQ(input.text(), QStringLiteral("我你好shi"));
+        EXPECT_EQ(input.markedTextRange(), std::nullopt);
+        EXPECT_FALSE(query(Qt::ImEnabled).toBool());
+        view->removeFromSuperview();
+    }
+}
+
+TEST_F(TypingTest, ScreensLimitTheTextOnceACompositionEnds)
+{
+    // A field that keeps at most four characters, as screens do: on each
+    // change, unless something is being composed.
+    auto field = std::make_shared<ui::TextField>(Rect{{20, 100}, {300, 40}});
+    field->addAction(ui::ControlEvent::EditingChanged, [](ui::Control& control) {
+        auto& f = static_cast<ui::TextField&>(control);
+        if (!f.markedTextRange() && f.text().size() > 4)
+            f.setText(f.text().left(4));
+    });
+    ui::TextInput& input = edit(field);
+    field->setText(QStringLiteral("一二三"));
+    compose(QStringLiteral("si wu"));
+    EXPECT_EQ(field->text(), QStringLiteral("一二三si wu")) << "not cut while composing";
+    compose(QString(), QStringLiteral("四五"));
+    EXPECT_EQ(field->text(), QStringLiteral("一二三四"));
+
+    // A delegate that refuses what is committed: the composition goes with
+    // its text.
+    class NoFive : public ui::TextFieldDelegate {
+    public:
+        bool implements(Op op) const override { return op == Op::ShouldChangeCharacters; }
+        bool shouldChangeCharactersInRange(ui::TextField&, ui::TextRange, const QString& text) override
+        {
+            return !text.contains(QStringLiteral("五"));
+        }
+    };
+    auto noFive = std::make_shared<NoFive>();
+    field->setDelegate(noFive);
+    field->setText(QStringLiteral("一"));
+    compose(QStringLiteral("wu"));
+    EXPECT_EQ(field->text(), QStringLiteral("一wu"));
+    compose(QString(), QStringLiteral("五"));
+    EXPECT_EQ(field->text(), QStringLiteral("一"));
+    EXPECT_EQ(input.markedTextRange(), std::nullopt);
+}
+
+TEST_F(TypingTest, ArrowKeysMoveAndSelectAndTheClipboardCopiesCutsAndPastes)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("贴"));
+    for (const auto& [name, view] : inputs()) {
+        SCOPED_TRACE(name);
+        ui::TextInput& input = edit(view);
+        key(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("你好"));
+        key(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("😀世界"));
+        ASSERT_EQ(input.text(), QStringLiteral("你好😀世界"));
+        key(Qt::Key_Left);
+        key(Qt::Key_Left);
+        EXPECT_EQ(input.selectedRange(), (ui::TextRange{4, 0}));
+        key(Qt::Key_Left);
+        EXPECT_EQ(input.selectedRange(), (ui::TextRange{2, 0})) << "the emoji is one character";
+        key(Qt::Key_Right, Qt::ShiftModifier);
+        key(Qt::Key_Right, Qt::ShiftModifier);
+        EXPECT_EQ(input.selectedRange(), (ui::TextRange{2, 3}));
+        key(Qt::Key_Left, Qt::ShiftModifier);
+        EXPECT_EQ(input.selectedRange(), (ui::TextRange{2, 2})) << "the selection shrinks from its moving end";
+
+        key(Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("😀"));
+        key(Qt::Key_Home, Qt::ShiftModifier);
+        EXPECT_EQ(input.selectedRange(), (ui::TextRange{0, 2})) << "from where the selection started";
+        key(Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("你好"));
+        EXPECT_EQ(input.text(), QStringLiteral("😀世界"));
+        key(Qt::Key_End);
+        key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(input.text(), QStringLiteral("😀世界你好"));
+        key(Qt::Key_Home);
+        key(Qt::Key_Delete);
+        EXPECT_EQ(input.text(), QStringLiteral("世界你好")) << "forward delete takes the whole emoji";
+        key(Qt::Key_Right);
+        key(Qt::Key_Left, Qt::ShiftModifier);
+        key(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("人"));
+        EXPECT_EQ(input.text(), QStringLiteral("人界你好")) << "typing replaces the selection";
+        key(Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(input.selectedRange(), (ui::TextRange{0, 4}));
+        key(Qt::Key_Backspace);
+        EXPECT_EQ(input.text(), QString());
+        view->resignFirstResponder();
+        view->removeFromSuperview();
+    }
+
+    // A password is never copied.
+    auto secret = std::make_shared<ui::TextField>(Rect{{20, 100}, {300, 40}});
+    secret->setSecureTextEntry(true);
+    ui::TextInput& input = edit(secret);
+    key(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("pw"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_C, Qt::ControlModifier);
+    key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("你好"));
+    EXPECT_EQ(input.text(), QStringLiteral("pw"));
+    EXPECT_EQ(query(Qt::ImSurroundingText).toString(), QString());
+    EXPECT_TRUE(query(Qt::ImHints).toInt() & Qt::ImhHiddenText);
+}
+
+TEST_F(TypingTest, UpAndDownMoveBetweenTheLinesOfATextView)
+{
+    auto view = std::make_shared<ui::TextView>(Rect{{20, 200}, {300, 200}});
+    ui::TextInput& input = edit(view);
+    view->setText(QStringLiteral("第一行文字\n第二行\n"));
+    EXPECT_EQ(input.selectedRange(), (ui::TextRange{10, 0}));
+    key(Qt::Key_Up);
+    EXPECT_EQ(input.selectedRange(), (ui::TextRange{6, 0})) << "the start of the line above";
+    key(Qt::Key_End);
+    key(Qt::Key_Up);
+    EXPECT_EQ(input.selectedRange(), (ui::TextRange{3, 0})) << "below the end of the shorter line";
+    key(Qt::Key_Up);
+    EXPECT_EQ(input.selectedRange(), (ui::TextRange{0, 0})) << "past the first line: the start";
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(input.selectedRange(), (ui::TextRange{0, 6}));
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(input.selectedRange(), (ui::TextRange{10, 0}));
+
+    // A field has one line: up and down go to its ends.
+    auto field = std::make_shared<ui::TextField>(Rect{{20, 100}, {300, 40}});
+    ui::TextInput& one = edit(field);
+    field->setText(QStringLiteral("一行"));
+    field->setSelectedRange({1, 0});
+    key(Qt::Key_Up);
+    EXPECT_EQ(one.selectedRange(), (ui::TextRange{0, 0}));
+    key(Qt::Key_Down);
+    EXPECT_EQ(one.selectedRange(), (ui::TextRange{2, 0}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/views/geometry.h"
 #include "platform/views/index_path.h"
+#include "platform/views/keyboard.h"
 
 #include <ostream>
 
@@ -22,6 +23,11 @@ inline std::ostream& operator<<(std::ostream& os, const Size& s)
 inline std::ostream& operator<<(std::ostream& os, const Rect& r)
 {
     return os << '(' << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ')';
+}
+
+inline std::ostream& operator<<(std::ostream& os, const TextRange& r)
+{
+    return os << '{' << r.location << ", " << r.length << '}';
 }
 
 inline std::ostream& operator<<(std::ostream& os, const IndexPath& p)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(TextMeasure, WrapsWithinTheWidthAndMeasuresTheSameEveryTime)
@@ -22,6 +24,55 @@ TEST(TextMeasure, WrapsWithinTheWidthAndMeasuresTheSameEveryTime)
     EXPECT_EQ(ui::measureText(text, font, 305, 2).height, ui::measureText("a\nb", font).height);
     EXPECT_EQ(ui::measureText("", font, 305), (ui::Size{0, 0}));
     EXPECT_GT(ui::measureText("x", ui::Font::boldSystemFont(17)).width, 0);
+}
+
+// Screens are made with frames sized for a number of lines of the phone's
+// system font. Each row: a font, the lines the screen asks for and the
+// frame's height; all those lines must show in it.
+TEST(TextMeasure, LabelsShowTheLinesTheirFramesAreMadeFor)
+{
+    const QString text = QString("面料柔软舒适，版型修身显瘦，适合春夏季节日常通勤与约会穿着。").repeated(4);
+    struct Frame {
+        const char* name;
+        double size;
+        bool bold;
+        int lines;
+        double height;
+    };
+    const Frame frames[] = {
+        {"a list row's two lines", 14, false, 2, 40},
+        {"an outfit tile's caption", 9, false, 2, 24},
+        {"a talent card's description", 9, false, 2, 22},
+        {"a fashion news summary", 11, true, 2, 28},
+        {"the log-in tip", 11, true, 2, 40},
+        {"a question button's label", 11, false, 3, 44},
+        {"a shop's introduction", 10, false, 3, 37},
+        {"the weather tip", 14, false, 3, 60},
+        {"the advice label", 13, false, 3, 60},
+        {"a runway tile's name", 10, false, 2, 30},
+        {"the password hint", 12, false, 2, 50},
+        {"the empty diary list's text", 16, true, 2, 60},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        const ui::Font font = f.bold ? ui::Font::boldSystemFont(f.size) : ui::Font::systemFont(f.size);
+        ui::TextOptions options;
+        options.maxWidth = 120;
+        options.maxHeight = f.height;
+        options.lineBreakMode = ui::LineBreakMode::TruncateTail;
+        EXPECT_GE(ui::TextBlock(text, font, options).lineCount(), f.lines) << "the lines that fit whole";
+        options.maxLines = f.lines;
+        const ui::TextBlock block(text, font, options);
+        EXPECT_EQ(block.lineCount(), f.lines);
+        EXPECT_LE(block.size().height, f.height);
+    }
+
+    // A line is 1.193 times the size, measured in whole points: one line of
+    // 9 points measures 11 (a caption strip 15 taller is then 26 high).
+    EXPECT_EQ(ui::measureText("一行", ui::Font::systemFont(9)).height, 11);
+    EXPECT_NEAR(ui::Font::systemFont(14).lineHeight(), 16.7, 0.01);
+    EXPECT_EQ(ui::measureText("一\n二", ui::Font::systemFont(14)).height, 34);
+    EXPECT_EQ(ui::measureText("一\n二\n三", ui::Font::boldSystemFont(12)).height, std::ceil(3 * 1.193 * 12));
 }
 
 } // namespace

@@ -45,6 +45,9 @@ TEST_F(TextTest, MeasurementInABoxKeepsWholeLinesAndTruncates)
 {
     const Font font = Font::systemFont(12);
     const double line = ui::measureText("字", font).height;
+    // Lines follow each other at the font's line height; a height is
+    // rounded up once.
+    auto lines = [&](int n) { return std::ceil(n * font.lineHeight()); };
     const Size all = ui::measureText(kLong, font, 100);
     ASSERT_GT(all.height, line * 3);
 
@@ -56,9 +59,9 @@ TEST_F(TextTest, MeasurementInABoxKeepsWholeLinesAndTruncates)
     };
     const Case cases[] = {
         {"no limit", {100, 0}, LineBreakMode::WordWrap, all.height},
-        {"two whole lines", {100, line * 2.5}, LineBreakMode::WordWrap, line * 2},
+        {"two whole lines", {100, line * 2.5}, LineBreakMode::WordWrap, lines(2)},
         {"at least one line", {100, 3}, LineBreakMode::WordWrap, line},
-        {"truncated keeps the lines", {100, line * 2}, LineBreakMode::TruncateTail, line * 2},
+        {"truncated keeps the lines", {100, line * 2}, LineBreakMode::TruncateTail, lines(2)},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(ui::measureText(kLong, font, c.box, c.mode).height, c.wantHeight) << c.name;
@@ -139,6 +142,45 @@ TEST_F(TextTest, LabelDrawsAlignedAndTruncatedText)
     const auto [first, last] = inkColumns(ui::renderImage(*label, 1).qimage());
     EXPECT_GT(last, 150);
     EXPECT_LT(last, 200);
+}
+
+// The rows of an image that hold dark (text) pixels.
+std::vector<int> inkRows(const QImage& image)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 128) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+TEST_F(TextTest, ALabelMadeForTwoLinesShowsBothWhole)
+{
+    // 40 points for two lines of 14-point text, as list rows have them.
+    auto label = std::make_shared<ui::Label>(ui::Rect{{0, 0}, {150, 40}});
+    label->setFont(Font::systemFont(14));
+    label->setNumberOfLines(2);
+    const QString text = QStringLiteral("第一行的文字刚好一行满第二行");
+    auto check = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const QImage image = ui::renderImage(*label, 2).qimage();
+        const std::vector<int> rows = inkRows(image);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_LT(rows.front(), 2 * 20) << "the first line at the top";
+        EXPECT_GT(rows.back(), 2 * 22) << "the second line shows too";
+        EXPECT_LT(rows.back(), image.height() - 1) << "and whole, inside the label";
+        // Glyphs sit within their lines: some space above the first.
+        EXPECT_GT(rows.front(), 0);
+    };
+    label->setText(text);
+    check("plain text");
+    label->setStyledText(ui::StyledText(QStringLiteral("<p style='font-size:14pt'>%1</p>").arg(text)));
+    check("styled text");
 }
 
 TEST_F(TextTest, StyledTextParagraphLinksAndPictures)

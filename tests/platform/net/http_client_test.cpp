@@ -1,4 +1,5 @@
 #include "platform/base/dispatch.h"
+#include "platform/base/json.h"
 #include "platform/net/http_client.h"
 #include "platform/net/scripted_transport.h"
 #include "tests/platform/net/loopback_server.h"
@@ -137,6 +138,21 @@ TEST_F(HttpClientTest, RepliesAreReadAsJsonOrAClearError)
             EXPECT_FALSE(outcome.json.isValid()) << c.name;
         }
     }
+}
+
+TEST_F(HttpClientTest, AReplyOfMoreValuesThanItsSizeAllowsIsTooLarge)
+{
+    net::HttpResponse response;
+    response.status = 200;
+    response.headers = {{"Content-Type", "application/json"}};
+    // Past the minimum budget: sixteen bytes of values a byte of text.
+    const qsizetype values = base::kJsonMinMemoryBudget / base::kJsonMemoryPerTextByte / 2 + 1024;
+    response.body = "[" + QByteArray("0,").repeated(values) + "0]";
+    const net::JsonReply reply = net::readJsonReply(response, {"application/json"}, 32 * 1024 * 1024);
+    ASSERT_TRUE(reply.error.has_value());
+    EXPECT_EQ(reply.error->domain, net::kReplyErrorDomain);
+    EXPECT_EQ(reply.error->code, net::TooLarge);
+    EXPECT_FALSE(reply.json.isValid());
 }
 
 TEST_F(HttpClientTest, OverlappingRequestsEachGetTheirOwnReplyOnce)

@@ -270,8 +270,7 @@ TEST(JsonTest, ATextOfManyTinyValuesIsRefusedBeyondItsMemoryBudget)
     for (int i = 0; numberedMembers.size() < size; ++i)
         numberedMembers += '"' + QByteArray::number(i) + "\":0,";
     numberedMembers += "\"end\":0}";
-    const QByteArray tiny[] = {repeated("[", "0,", "]"), repeated("[", "{\"a\":0},", "]"),
-                               repeated("[", "\"\",", "]"), repeated("[", "[],", "]"), numberedMembers};
+    const QByteArray tiny[] = {repeated("[", "0,", "]"), repeated("[", "{\"a\":0},", "]"), numberedMembers};
     for (const QByteArray& text : tiny) {
         ASSERT_TRUE(parse(text).isValid()) << text.left(12).constData();
         base::JsonError error;

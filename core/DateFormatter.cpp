@@ -5,14 +5,14 @@
 
 namespace {
 
-QString padded(int value, qsizetype width)
+QString padded(qint64 value, qsizetype width)
 {
     return QString::number(value).rightJustified(width, QLatin1Char('0'));
 }
 
 QString field(QChar letter, qsizetype count, const std::tm& t)
 {
-    const int year = t.tm_year + 1900;
+    const qint64 year = qint64(t.tm_year) + 1900;
     switch (letter.unicode()) {
     case 'y':
         if (count == 2)
@@ -32,10 +32,14 @@ QString field(QChar letter, qsizetype count, const std::tm& t)
 
 QString DateFormatter::stringFromDate(double secondsSince1970) const
 {
-    if (!std::isfinite(secondsSince1970))
+    // A time that is no number or lies beyond what time_t holds has no date.
+    constexpr double kTimeLimit = 0x1p63; // 2^63: time_t is a signed 64-bit count
+    static_assert(sizeof(std::time_t) == 8);
+    const double whole = std::floor(secondsSince1970);
+    if (!(whole >= -kTimeLimit && whole < kTimeLimit))
         return QString();
     std::tm t{};
-    const std::time_t time = std::time_t(std::floor(secondsSince1970));
+    const std::time_t time = std::time_t(whole);
     if (!localtime_r(&time, &t))
         return QString();
 

@@ -18,6 +18,8 @@ public:
     const QString& dateFormat() const { return pattern_; }
     void setDateFormat(const QString& pattern) { pattern_ = pattern; }
 
+    // Empty for a time with no calendar date (NaN, infinite, or too far from
+    // 1970 for the calendar's years).
     QString stringFromDate(double secondsSince1970) const;
 
 private:

@@ -2,7 +2,10 @@
 
 #include "platform/base/run_loop.h"
 
+#include <QByteArray>
+
 #include <cmath>
+#include <cstring>
 
 long TimeTransform::currentTime()
 {
@@ -19,12 +22,20 @@ std::tm TimeTransform::timeToStruct(long time)
 
 QString TimeTransform::dateInFormat(long time, const char* format)
 {
-    if (!format)
+    if (!format || !*format)
         return QString();
     const std::tm parts = timeToStruct(time);
-    char buffer[80];
-    const size_t n = std::strftime(buffer, sizeof buffer, format, &parts);
-    return QString::fromUtf8(buffer, qsizetype(n));
+    // strftime answers 0 both when the text does not fit and when it is
+    // empty: grow the buffer until it fits, up to far more than any pattern
+    // of this length can write.
+    const size_t ceiling = 1024 + 128 * std::strlen(format);
+    QByteArray buffer(80, Qt::Uninitialized);
+    for (;;) {
+        const size_t n = std::strftime(buffer.data(), size_t(buffer.size()), format, &parts);
+        if (n > 0 || size_t(buffer.size()) >= ceiling)
+            return QString::fromUtf8(buffer.constData(), qsizetype(n));
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 QString TimeTransform::tramsFormToNormal(long time)

@@ -10,7 +10,7 @@ class TimeTransform {
 public:
     static long currentTime();
     static std::tm timeToStruct(long time);
-    // strftime-style pattern ("%H:%M"); the result is at most 79 bytes.
+    // strftime-style pattern ("%H:%M"); the whole result, however long.
     static QString dateInFormat(long time, const char* format);
     // "现在", "12秒前", "5分钟前", "今天 09:30", "昨天 23:10", "3月7日 08:00".
     static QString tramsFormToNormal(long time);

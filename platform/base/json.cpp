@@ -367,8 +367,8 @@ struct Workspace {
 
 class Reader {
 public:
-    Reader(const char* begin, const char* end, int maxDepth, Workspace& workspace)
-        : begin_(begin), p_(begin), end_(end), maxDepth_(maxDepth), ws_(workspace)
+    Reader(const char* begin, const char* end, int maxDepth, qint64 memoryBudget, Workspace& workspace)
+        : begin_(begin), p_(begin), end_(end), maxDepth_(maxDepth), budget_(memoryBudget), ws_(workspace)
     {
     }
 
@@ -389,6 +389,7 @@ public:
     }
 
     const char* errorMessage() const { return error_; }
+    bool overBudget() const { return overBudget_; }
     qsizetype errorOffset() const { return errorAt_ ? errorAt_ - begin_ : -1; }
 
 private:
@@ -434,9 +435,31 @@ private:
         built(place);
     }
 
+    // What the values read so far take in memory, about, counted against the
+    // budget: a value's variant; an object member's map node besides it; a
+    // container's own block; a new string (shared ones cost nothing more);
+    // and the list of open objects' entries, each time it grows longer than
+    // ever before in this read (as it grows it is copied: twice its size).
+    static constexpr qint64 kValueBytes = 32;
+    static constexpr qint64 kMemberBytes = 64;
+    static constexpr qint64 kContainerBytes = 64;
+    static constexpr qint64 kStringBytes = 32;
+    static constexpr qint64 kOpenEntryBytes = 2 * qint64(sizeof(Entry));
+
+    bool spend(qint64 bytes)
+    {
+        budget_ -= bytes;
+        if (budget_ >= 0) [[likely]]
+            return true;
+        overBudget_ = true;
+        return fail("too many values for the size of the text");
+    }
+
     // Reads a value and, unless it fails, builds it at the place.
     bool readValue(Place place)
     {
+        if (!spend(kValueBytes))
+            return false;
         skipSpace();
         if (p_ == end_)
             return fail("unexpected end of text");
@@ -507,13 +530,18 @@ private:
         if (p_ < end_ && *p_ == '}') {
             ++p_;
         } else {
+            if (!spend(kContainerBytes))
+                return false;
             for (;;) {
                 skipSpace();
                 if (p_ == end_)
                     return fail("unexpected end of text");
                 if (*p_ != '"')
                     return fail("expected a quoted key");
+                if (!spend(entries.size() < mostEntries_ ? kMemberBytes : kMemberBytes + kOpenEntryBytes))
+                    return false;
                 const size_t index = entries.size();
+                mostEntries_ = std::max(mostEntries_, index + 1);
                 if (!readString(entries.emplace_back().key, true))
                     return false;
                 skipSpace();
@@ -636,6 +664,8 @@ private:
         if (p_ < end_ && *p_ == ']') {
             ++p_;
         } else {
+            if (!spend(kContainerBytes))
+                return false;
             for (;;) {
                 ValueStorage item;
                 if (!readValue(Place{item.bytes}))
@@ -723,9 +753,13 @@ private:
                 const Cache::Text text = Cache::textOf(start, size, end_ - start);
                 if (const QString* known = cache.find(text))
                     out = QString(*known);
+                else if (!spend(kStringBytes + 2 * size))
+                    return false;
                 else
                     out = QString(cache.add(text, QString::fromLatin1(start, size)));
             } else {
+                if (!spend(kStringBytes + 2 * size))
+                    return false;
                 out = QString::fromLatin1(start, size);
             }
             return true;
@@ -815,6 +849,8 @@ private:
                 return fail("invalid UTF-8", p);
             }
         }
+        if (!spend(kStringBytes + 2 * (o - first)))
+            return false;
         out = QString(reinterpret_cast<const QChar*>(first), o - first);
         if (cache)
             cache->add(text, out);
@@ -961,6 +997,9 @@ private:
     const char* end_;
     int depth_ = 0;
     int maxDepth_;
+    qint64 budget_;
+    bool overBudget_ = false;
+    size_t mostEntries_ = 0; // the longest the list of open entries has been
     const char* error_ = nullptr;
     const char* errorAt_ = nullptr;
     Workspace& ws_;
@@ -978,7 +1017,7 @@ private:
 
 } // namespace
 
-QVariant parseJson(QByteArrayView text, JsonError* error, int maxDepth)
+QVariant parseJson(QByteArrayView text, JsonError* error, int maxDepth, qint64 memoryBudget)
 {
     thread_local std::unique_ptr<Workspace> threadWorkspace;
     if (!threadWorkspace)
@@ -1008,7 +1047,8 @@ QVariant parseJson(QByteArrayView text, JsonError* error, int maxDepth)
     workspace->inUse = true;
 
     const char* begin = text.data() ? text.data() : "";
-    Reader reader(begin, begin + text.size(), maxDepth, *workspace);
+    const qint64 budget = memoryBudget < 0 ? jsonMemoryBudget(text.size()) : memoryBudget;
+    Reader reader(begin, begin + text.size(), maxDepth, budget, *workspace);
     QVariant out;
     const bool read = reader.readDocument(out);
 
@@ -1020,6 +1060,7 @@ QVariant parseJson(QByteArrayView text, JsonError* error, int maxDepth)
     if (error) {
         error->message = QString::fromLatin1(reader.errorMessage());
         error->offset = reader.errorOffset();
+        error->overBudget = reader.overBudget();
     }
     return QVariant();
 }

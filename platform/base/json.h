@@ -10,10 +10,25 @@ namespace base {
 struct JsonError {
     QString message;
     qsizetype offset = -1;
+    // The text holds more values than its memory budget allows (see below).
+    bool overBudget = false;
 };
 
 // Nesting deeper than this is refused as an error rather than read.
 inline constexpr int kJsonMaxDepth = 512;
+
+// The memory a read may give its values, about: this many bytes for each byte
+// of text, and at least the minimum. Replies of records take five to seven; a
+// text of many tiny values (`[0,0,0,...]`, `{"1":0,"2":0,...}`) would take
+// up to twenty-five and is refused beyond the budget.
+inline constexpr qint64 kJsonMemoryPerTextByte = 10;
+inline constexpr qint64 kJsonMinMemoryBudget = 32 * 1024 * 1024;
+
+inline qint64 jsonMemoryBudget(qint64 textSize)
+{
+    return textSize > kJsonMinMemoryBudget / kJsonMemoryPerTextByte ? kJsonMemoryPerTextByte * textSize
+                                                                     : kJsonMinMemoryBudget;
+}
 
 // Reads one JSON value (RFC 8259, UTF-8) in a single pass straight into the
 // QVariant tree that the app's readers take:
@@ -27,7 +42,8 @@ inline constexpr int kJsonMaxDepth = 512;
 // Strict: anything but exactly one value with white space around it is an
 // error (truncated text, trailing commas, comments, single quotes, leading
 // zeros, NaN, control characters or invalid UTF-8 inside strings, numbers
-// beyond the range of a double, nesting deeper than `maxDepth`). A UTF-8
+// beyond the range of a double, nesting deeper than `maxDepth`, values that
+// would take more memory than the budget above). A UTF-8
 // byte order mark before the value is skipped. An escaped lone surrogate
 // (\ud800 without its pair) reads as U+FFFD.
 //
@@ -36,6 +52,8 @@ inline constexpr int kJsonMaxDepth = 512;
 // one text and from one call to the next on a thread) share one string; each
 // thread that reads keeps them, with other working lists, in at most about
 // 350 KB.
-QVariant parseJson(QByteArrayView text, JsonError* error = nullptr, int maxDepth = kJsonMaxDepth);
+// `memoryBudget`: in bytes; -1 for jsonMemoryBudget() of the text's size.
+QVariant parseJson(QByteArrayView text, JsonError* error = nullptr, int maxDepth = kJsonMaxDepth,
+                   qint64 memoryBudget = -1);
 
 } // namespace base

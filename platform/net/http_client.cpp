@@ -101,6 +101,8 @@ JsonReply readJsonReply(const HttpResponse& response, const QSet<QByteArray>& ac
         return {QVariant(), std::nullopt};
     base::JsonError error;
     QVariant json = base::parseJson(response.body, &error);
+    if (!json.isValid() && error.overBudget)
+        return {QVariant(), Error{kReplyErrorDomain, TooLarge, QStringLiteral("服务器的回应过大。")}};
     if (!json.isValid())
         return {QVariant(), Error{kReplyErrorDomain, MalformedJson,
                                   QStringLiteral("服务器的回应不是完整的JSON（%1，位置 %2）。")

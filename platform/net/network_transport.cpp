@@ -2,15 +2,19 @@
 
 #include "platform/base/dispatch.h"
 
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+
+#include <cstring>
 
 namespace net {
 
 namespace {
 
 constexpr int kTransferTimeoutMs = 60 * 1000;
+constexpr int kMaxRedirects = 50;
 
 QString describe(QNetworkReply::NetworkError error)
 {
@@ -34,6 +38,51 @@ QString describe(QNetworkReply::NetworkError error)
     }
 }
 
+// The body of one request. Qt's HTTP layer sends a request again by itself
+// when the connection drops before an answer (a reset, a kept-alive
+// connection the server had closed); it first rewinds the body. This body
+// refuses to rewind until an answer has come (a 307 or 308 asks for it), so
+// such a request fails instead of reaching the service a second time. Every
+// request carries one, a GET an empty one; it belongs to its reply.
+class OneShotBody final : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return data_.size() - read_ + QIODevice::bytesAvailable(); }
+    bool reset() override
+    {
+        const auto* reply = qobject_cast<const QNetworkReply*>(parent());
+        if (!reply || !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+            refusedRewind_ = true;
+            return false;
+        }
+        read_ = 0;
+        return true;
+    }
+    bool refusedRewind() const { return refusedRewind_; }
+
+protected:
+    qint64 readData(char* out, qint64 max) override
+    {
+        const qint64 count = qMin(max, qint64(data_.size()) - read_);
+        std::memcpy(out, data_.constData() + read_, size_t(count));
+        read_ += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray data_;
+    qint64 read_ = 0;
+    bool refusedRewind_ = false;
+};
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 class NetworkTransport final : public Transport, public std::enable_shared_from_this<NetworkTransport> {
 public:
     void send(const HttpRequest& request, Done done) override
@@ -44,12 +93,26 @@ public:
             });
             return;
         }
+        sendHop(request, std::move(done), kMaxRedirects);
+    }
+
+private:
+    // Sends one request. An answer that redirects is followed here, as a new
+    // request with a body of its own: Qt, following it, would rewind the one
+    // body, and could not tell a resending on the new connection from it.
+    void sendHop(const HttpRequest& request, Done done, int redirectsLeft)
+    {
         QNetworkRequest out(request.url);
         for (const auto& [name, value] : request.headers)
             out.setRawHeader(name, value);
         out.setTransferTimeout(kTransferTimeoutMs);
+        out.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        out.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        out.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
 
-        QNetworkReply* reply = manager().sendCustomRequest(out, request.method, request.body);
+        auto* body = new OneShotBody(request.body);
+        QNetworkReply* reply = manager().sendCustomRequest(out, request.method, body);
+        body->setParent(reply);
         const qint64 limit = request.maxResponseBytes;
         auto tooLarge = std::make_shared<bool>(false);
         auto guard = [reply, limit, tooLarge] {
@@ -68,29 +131,71 @@ public:
                                  progress(received, expected);
                              });
         QObject::connect(reply, &QNetworkReply::readyRead, reply, guard);
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, tooLarge, done = std::move(done)] {
-            HttpResponse response;
-            response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            response.headers = reply->rawHeaderPairs();
-            if (*tooLarge) {
-                response.failure = Error{kReplyErrorDomain, TooLarge, QStringLiteral("服务器的回应过大。")};
-            } else {
-                response.body = reply->readAll();
-                // Errors of the connection, the proxy or the protocol are
-                // failures even after a status line (an answer cut short);
-                // the others stand for an HTTP status, which the status tells.
-                const int error = int(reply->error());
-                const bool transportError = error != QNetworkReply::NoError
-                    && (response.status == 0 || error < 200 || (error >= 300 && error < 400));
-                if (transportError)
-                    response.failure = Error{kNetworkErrorDomain, qint64(error), describe(reply->error())};
-            }
-            reply->deleteLater();
-            done(std::move(response));
-        });
+        QObject::connect(reply, &QNetworkReply::finished, reply,
+                         [self = shared_from_this(), request, reply, body, tooLarge, redirectsLeft,
+                          done = std::move(done)]() mutable {
+                             reply->deleteLater();
+                             self->finish(request, *reply, *body, *tooLarge, redirectsLeft, std::move(done));
+                         });
     }
 
-private:
+    void finish(const HttpRequest& request, QNetworkReply& reply, const OneShotBody& body, bool tooLarge,
+                int redirectsLeft, Done done)
+    {
+        HttpResponse response;
+        response.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        response.headers = reply.rawHeaderPairs();
+        if (tooLarge) {
+            response.failure = Error{kReplyErrorDomain, TooLarge, QStringLiteral("服务器的回应过大。")};
+            done(std::move(response));
+            return;
+        }
+        QNetworkReply::NetworkError error = reply.error();
+        if (error == QNetworkReply::ContentReSendError && body.refusedRewind())
+            error = QNetworkReply::RemoteHostClosedError; // the connection dropped; not sent again
+        if (error == QNetworkReply::NoError && isRedirect(response.status)
+            && reply.hasRawHeader("Location")) {
+            if (redirectsLeft <= 0)
+                error = QNetworkReply::TooManyRedirectsError;
+            else if (std::optional<HttpRequest> next = redirected(request, reply, response.status))
+                return sendHop(*next, std::move(done), redirectsLeft - 1);
+            else
+                error = QNetworkReply::InsecureRedirectError;
+        }
+        response.body = reply.readAll();
+        // Errors of the connection, the proxy or the protocol are failures
+        // even after a status line (an answer cut short); the others stand
+        // for an HTTP status, which the status tells.
+        const bool transportError = error != QNetworkReply::NoError
+            && (response.status == 0 || error < 200 || (error >= 300 && error < 400));
+        if (transportError)
+            response.failure = Error{kNetworkErrorDomain, qint64(error), describe(error)};
+        done(std::move(response));
+    }
+
+    // The request a redirecting answer asks for, or nothing when it would go
+    // elsewhere than HTTP or from a secure connection to an insecure one.
+    static std::optional<HttpRequest> redirected(const HttpRequest& request, const QNetworkReply& reply, int status)
+    {
+        const QUrl target = reply.url().resolved(QUrl::fromEncoded(reply.rawHeader("Location")));
+        const QString scheme = target.scheme().toLower();
+        if (!target.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            || (reply.url().scheme().toLower() == QLatin1String("https") && scheme == QLatin1String("http")))
+            return std::nullopt;
+        HttpRequest next = request;
+        next.url = target;
+        // As browsers do: a See Other, or a moved POST, is fetched with a GET.
+        if ((status == 303 && request.method != "HEAD") || ((status == 301 || status == 302) && request.method == "POST")) {
+            next.method = "GET";
+            next.body.clear();
+            next.headers.removeIf([](const QPair<QByteArray, QByteArray>& header) {
+                return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0
+                    || header.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
+            });
+        }
+        return next;
+    }
+
     QNetworkAccessManager& manager()
     {
         if (!manager_)

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -126,7 +127,17 @@ TEST_F(TextHelpersTest, TheFormatterCopiesQuotedTextAndOtherCharacters)
 {
     const DateFormatter formatter(QStringLiteral("'yyyy' yy/M 'it''s' hh:mm:ss"));
     EXPECT_EQ(formatter.stringFromDate(double(local(2026, 3, 5, 13, 4, 9))), "yyyy 26/3 it's 01:04:09");
-    EXPECT_TRUE(DateFormatter(QStringLiteral("yyyy")).stringFromDate(std::nan("")).isEmpty());
+}
+
+TEST_F(TextHelpersTest, TheFormatterGivesNoTextForTimesWithoutADate)
+{
+    const DateFormatter years(QStringLiteral("yyyy"));
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double time : {std::nan(""), inf, -inf, 1e300, -1e300, 0x1p63, -0x1p64, 1e17})
+        EXPECT_TRUE(years.stringFromDate(time).isEmpty()) << time;
+    // Ten days into the year 2^31, the first beyond a 32-bit count of years.
+    EXPECT_EQ(years.stringFromDate(67767976233504000.0 + 10 * 86400), "2147483648");
+    EXPECT_EQ(years.stringFromDate(-1e15).left(1), "-") << "long before 1970, yet a date";
 }
 
 TEST_F(TextHelpersTest, TheLocalDateReadsTheLocalClockInUtc)

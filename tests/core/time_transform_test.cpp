@@ -54,7 +54,12 @@ TEST_F(TimeTransformTest, DateInFormat)
     EXPECT_EQ(TimeTransform::dateInFormat(t, "%H:%M"), "08:05");
     EXPECT_EQ(TimeTransform::dateInFormat(t, "%Y-%m-%d %H:%M:%S"), "2026-03-07 08:05:09");
     EXPECT_EQ(TimeTransform::dateInFormat(t, "%Y年%m月"), QString::fromUtf8("2026年03月"));
-    EXPECT_LE(TimeTransform::dateInFormat(t, QByteArray(100, 'x').constData()).toUtf8().size(), 79);
+    // Longer than a first guess at the room it needs, in plain bytes and in
+    // conversions.
+    EXPECT_EQ(TimeTransform::dateInFormat(t, QByteArray(100, 'x').constData()), QString(100, 'x'));
+    EXPECT_EQ(TimeTransform::dateInFormat(t, QByteArray("%Y-%m-%d ").repeated(20).constData()),
+              QString("2026-03-07 ").repeated(20));
+    EXPECT_EQ(TimeTransform::dateInFormat(t, ""), "");
 }
 
 TEST_F(TimeTransformTest, RelativeTextsSeenFromAnOrdinaryMorning)

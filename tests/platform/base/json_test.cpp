@@ -237,6 +237,61 @@ TEST(JsonTest, MatchesQtOnARealisticReply)
     EXPECT_EQ(ours, QJsonDocument::fromJson(text).toVariant());
 }
 
+// Records as the service sends them, `count` of them in a keyed list.
+QByteArray recordsReply(int count)
+{
+    QByteArray text = R"({"result":0,"data":{"list":{)";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            text += ',';
+        text += QString(R"("%1":{"goodsId":%2,"name":"春季新款碎花雪纺连衣裙","price":"59.90","width":640,)"
+                        R"("image":"http://img.example.test/goods/%2/abcdef.jpg","isCollected":false,)"
+                        R"("tags":{"0":"碎花","1":"通勤"},"colors":[16711680,255],"buyLink":null})")
+                    .arg(i)
+                    .arg(3000000 + i)
+                    .toUtf8();
+    }
+    return text + "}}}";
+}
+
+TEST(JsonTest, ATextOfManyTinyValuesIsRefusedBeyondItsMemoryBudget)
+{
+    // Read with the budget of a text of their size beyond the minimum: records
+    // take five to seven bytes for each byte of text, tiny values up to
+    // twenty-five.
+    const auto read = [](const QByteArray& text, base::JsonError* error) {
+        return base::parseJson(text, error, base::kJsonMaxDepth, base::kJsonMemoryPerTextByte * text.size());
+    };
+    const qsizetype size = 256 * 1024;
+    const auto repeated = [size](const QByteArray& open, const QByteArray& item, const QByteArray& close) {
+        return open + item.repeated(size / item.size()) + item.left(item.size() - 1) + close;
+    };
+    QByteArray numberedMembers = "{";
+    for (int i = 0; numberedMembers.size() < size; ++i)
+        numberedMembers += '"' + QByteArray::number(i) + "\":0,";
+    numberedMembers += "\"end\":0}";
+    const QByteArray tiny[] = {repeated("[", "0,", "]"), repeated("[", "{\"a\":0},", "]"), numberedMembers};
+    for (const QByteArray& text : tiny) {
+        ASSERT_TRUE(parse(text).isValid()) << text.left(12).constData();
+        base::JsonError error;
+        EXPECT_FALSE(read(text, &error).isValid()) << text.left(12).constData();
+        EXPECT_TRUE(error.overBudget);
+        EXPECT_FALSE(error.message.isEmpty());
+        EXPECT_GT(error.offset, 0);
+    }
+
+    const QByteArray records = recordsReply(1200);
+    ASSERT_GT(records.size(), size);
+    base::JsonError error;
+    const QVariant value = read(records, &error);
+    EXPECT_EQ(value.toMap().value("data").toMap().value("list").toMap().size(), 1200) << error.message.toStdString();
+    EXPECT_FALSE(error.overBudget);
+
+    // The budget of a reply: ten bytes a byte, at least the minimum.
+    EXPECT_EQ(base::jsonMemoryBudget(1024), base::kJsonMinMemoryBudget);
+    EXPECT_EQ(base::jsonMemoryBudget(32 * 1024 * 1024), 320 * 1024 * 1024);
+}
+
 TEST(JsonTest, MalformedTextIsAnErrorWithAPlace)
 {
     struct Case {

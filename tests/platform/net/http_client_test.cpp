@@ -1,4 +1,5 @@
 #include "platform/base/dispatch.h"
+#include "platform/base/json.h"
 #include "platform/net/http_client.h"
 #include "platform/net/scripted_transport.h"
 #include "tests/platform/net/loopback_server.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -136,6 +138,21 @@ TEST_F(HttpClientTest, RepliesAreReadAsJsonOrAClearError)
             EXPECT_FALSE(outcome.json.isValid()) << c.name;
         }
     }
+}
+
+TEST_F(HttpClientTest, AReplyOfMoreValuesThanItsSizeAllowsIsTooLarge)
+{
+    net::HttpResponse response;
+    response.status = 200;
+    response.headers = {{"Content-Type", "application/json"}};
+    // Past the minimum budget: sixteen bytes of values a byte of text.
+    const qsizetype values = base::kJsonMinMemoryBudget / base::kJsonMemoryPerTextByte / 2 + 1024;
+    response.body = "[" + QByteArray("0,").repeated(values) + "0]";
+    const net::JsonReply reply = net::readJsonReply(response, {"application/json"}, 32 * 1024 * 1024);
+    ASSERT_TRUE(reply.error.has_value());
+    EXPECT_EQ(reply.error->domain, net::kReplyErrorDomain);
+    EXPECT_EQ(reply.error->code, net::TooLarge);
+    EXPECT_FALSE(reply.json.isValid());
 }
 
 TEST_F(HttpClientTest, OverlappingRequestsEachGetTheirOwnReplyOnce)
@@ -308,6 +325,73 @@ TEST_F(HttpClientWireTest, GetPostAndMultipartAsSentOverTheWire)
         }
     }
     EXPECT_EQ(seen, 3);
+}
+
+TEST_F(HttpClientWireTest, AConnectionResetBeforeAnyAnswerIsOneFailureAndNoSecondSending)
+{
+    server.setHandler([](const auto&) { return testsupport::LoopbackServer::Response{.reset = true}; });
+    Outcome get, pay, feedback;
+    client->start(client->requestWithMethod("GET", "api.php", {{"method", "goods.getInfo"}}), get.callback());
+    client->start(client->requestWithMethod("POST", "api.php", {{"method", "order.pay"}, {"orderId", 7}}),
+                  pay.callback());
+    const QList<net::FormFile> files{{"image", "image", "image/jpeg", QByteArray("\xFF\xD8\xFF\xE0", 4)}};
+    client->start(client->multipartFormRequest("api.php", {{"method", "feedback.send"}}, files), feedback.callback());
+    runUntilIdle();
+
+    for (const Outcome* o : {&get, &pay, &feedback}) {
+        EXPECT_EQ(o->calls, 1);
+        ASSERT_TRUE(o->error.has_value());
+        EXPECT_EQ(o->error->domain, net::kNetworkErrorDomain);
+        EXPECT_EQ(o->error->code, 2) << "the connection was closed (QNetworkReply::RemoteHostClosedError)";
+    }
+    QList<QByteArray> received; // method and service method of each request that came
+    for (const auto& r : server.requests())
+        for (const char* name : {"goods.getInfo", "order.pay", "feedback.send"})
+            if (r.target.contains(name) || r.body.contains(name))
+                received.append(r.method + " " + name);
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ(received, (QList<QByteArray>{"GET goods.getInfo", "POST feedback.send", "POST order.pay"}));
+}
+
+TEST_F(HttpClientWireTest, RedirectsAreFollowedAndEachPlaceGetsTheRequestOnce)
+{
+    using Response = testsupport::LoopbackServer::Response;
+    server.setHandler([](const testsupport::LoopbackServer::Request& r) -> Response {
+        if (r.path() == "/moved")
+            return {307, "text/html", "", -1, {"Location: /here?x=1"}};
+        if (r.path() == "/see")
+            return {303, "text/html", "", -1, {"Location: here"}};
+        if (r.path() == "/loop")
+            return {302, "text/html", "", -1, {"Location: /loop"}};
+        return {200, "application/json", R"({"result":0,"data":{"n":1}})"};
+    });
+    Outcome moved, see, loop;
+    client->start(client->requestWithMethod("POST", "moved", {{"method", "order.pay"}}), moved.callback());
+    runUntilIdle();
+    client->start(client->requestWithMethod("POST", "see", {{"method", "order.pay"}}), see.callback());
+    runUntilIdle();
+    client->start(client->requestWithMethod("GET", "loop", {}), loop.callback());
+    runUntilIdle();
+
+    for (const Outcome* o : {&moved, &see}) {
+        EXPECT_EQ(o->calls, 1);
+        EXPECT_FALSE(o->error.has_value());
+        EXPECT_EQ(o->json.toMap().value("data").toMap().value("n"), QVariant(qlonglong(1)));
+    }
+    ASSERT_GE(server.requests().size(), 4);
+    // A temporary redirect repeats the method and the body; See Other fetches.
+    EXPECT_EQ(server.requests()[0].method + " " + server.requests()[0].target, "POST /moved");
+    EXPECT_EQ(server.requests()[1].method + " " + server.requests()[1].target, "POST /here?x=1");
+    EXPECT_EQ(server.requests()[1].body, "method=order.pay");
+    EXPECT_EQ(server.requests()[2].method + " " + server.requests()[2].target, "POST /see");
+    EXPECT_EQ(server.requests()[3].method + " " + server.requests()[3].target, "GET /here");
+    EXPECT_TRUE(server.requests()[3].body.isEmpty());
+    EXPECT_TRUE(server.requests()[3].header("Content-Type").isEmpty());
+
+    EXPECT_EQ(loop.calls, 1);
+    ASSERT_TRUE(loop.error.has_value());
+    EXPECT_EQ(loop.error->domain, net::kNetworkErrorDomain);
+    EXPECT_EQ(server.requests().size(), 4 + 51) << "the first request and fifty redirects";
 }
 
 TEST_F(HttpClientWireTest, FailuresOnTheWireAreClearErrors)

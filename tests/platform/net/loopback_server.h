@@ -2,7 +2,8 @@
 
 // A small HTTP/1.1 server on 127.0.0.1 for end-to-end tests: it keeps every
 // request exactly as it came over the wire and answers each with what the
-// test's handler says, closing the connection after each answer. It runs on
+// test's handler says, closing the connection after each answer (or, when
+// the handler says so, resetting it without one). It runs on
 // the main thread's Qt events, which the main loop's runUntilIdle() processes
 // while a request is in flight.
 
@@ -11,6 +12,8 @@
 #include <QList>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <sys/socket.h>
 
 #include <functional>
 #include <memory>
@@ -42,6 +45,10 @@ public:
         // When set, the answer declares this length and ends after `body`
         // (an answer cut short).
         qint64 declaredLength = -1;
+        // Further header lines ("Location: /elsewhere").
+        QList<QByteArray> headers = {};
+        // No answer at all: the connection is reset once the request is read.
+        bool reset = false;
     };
     using Handler = std::function<Response(const Request&)>;
 
@@ -90,11 +97,20 @@ private:
             buffer->clear();
             requests_.append(request);
             const Response response = handler_ ? handler_(request) : Response{200, "text/html", R"({"result":0})"};
+            if (response.reset) {
+                const linger hard{1, 0};
+                ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                socket->abort();
+                socket->deleteLater();
+                return;
+            }
             QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " Answer\r\n";
             out += "Content-Type: " + response.contentType + "\r\n";
             out += "Content-Length: "
                 + QByteArray::number(response.declaredLength >= 0 ? response.declaredLength : response.body.size())
                 + "\r\n";
+            for (const QByteArray& line : response.headers)
+                out += line + "\r\n";
             out += "Connection: close\r\n\r\n";
             out += response.body;
             socket->write(out);

@@ -2,14 +2,12 @@
 
 #include "core/CommonUtils.h"
 #include "core/QOVABannerData.h"
-#include "platform/base/dispatch.h"
 #include "platform/device/device_info.h"
 #include "platform/net/image_downloader.h"
 #include "platform/views/gesture.h"
 #include "platform/views/label.h"
 #include "platform/views/layer.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QPen>
 
@@ -147,11 +145,7 @@ void QOVAImageView::setImageByThumbnailWithUrl(const QString& url)
             self->setWebImageWithURL(url, placeholder);
     };
     // Only the disk cache is asked: the small picture is never fetched.
-    if (!QFile::exists(downloader->diskPathForUrl(QUrl(small)))) {
-        base::onMain([startBig] { startBig({}); });
-        return;
-    }
-    downloader->downloadImage(QUrl(small), [startBig](const ui::Image& image, const std::optional<net::Error>&) {
+    downloader->diskImage(QUrl(small), [startBig](const ui::Image& image, const std::optional<net::Error>&) {
         startBig(image);
     });
 }

@@ -208,8 +208,22 @@ TEST_F(TableScreenTest, RefreshByCodeDuringALoadMoreOnlyShowsTheHeader)
     runUntilIdle();
     ASSERT_EQ(rows(), 21);
 
-    // A next-page load starts while the header slides in; its reply waits.
-    transport->setHolding(true);
+    // A next-page load starts while the header slides in; its reply waits,
+    // and time moves on without waiting for it.
+    struct HeldReplies {
+        explicit HeldReplies(net::ScriptedTransport& t) : transport(t)
+        {
+            transport.setHolding(true);
+            loop().setIdleWaitLimit(0);
+        }
+        ~HeldReplies()
+        {
+            loop().setIdleWaitLimit(30);
+            transport.setHolding(false);
+        }
+        net::ScriptedTransport& transport;
+    };
+    auto held = std::make_unique<HeldReplies>(*transport);
     screen->refreshView();
     EXPECT_EQ(table()->contentInset().top, 61);
     screen->loadMoreData();
@@ -227,7 +241,7 @@ TEST_F(TableScreenTest, RefreshByCodeDuringALoadMoreOnlyShowsTheHeader)
     // The next page arrives and is appended, not taken for page 1.
     reply(picksPage(21, 20));
     transport->release();
-    transport->setHolding(false);
+    held.reset();
     runUntilIdle();
     EXPECT_FALSE(screen->dataSource()->isLoading);
     EXPECT_EQ(screen->dataSource()->page, 2);

@@ -42,12 +42,13 @@ protected:
         base::UserDefaults::standard().removeObjectForKey("imageBaseURL");
         qunsetenv("QOVA_IMAGE_URL");
     }
-    QStringList requested() const
+    // The addresses asked of the network, in order, one per line.
+    QString requested() const
     {
         QStringList urls;
         for (const auto& request : transport->requests())
             urls << request.url.toString();
-        return urls;
+        return urls.join('\n');
     }
     std::shared_ptr<net::ScriptedTransport> transport;
     std::shared_ptr<net::ImageDownloader> downloader;
@@ -71,13 +72,13 @@ TEST_F(ImageViewTest, ABannerIsAsTallAsItsPictureAndATapOpensItsLink)
     EXPECT_TRUE(banner->isUserInteractionEnabled());
     root->addSubview(banner);
     runUntilIdle();
-    EXPECT_EQ(requested(), QStringList{"http://img.test/base/banner/1.jpg"});
+    EXPECT_EQ(requested(), "http://img.test/base/banner/1.jpg");
     EXPECT_FALSE(banner->image().isNull());
 
     ui::TouchSimulator fingers(root);
     fingers.tap({100, 50});
     advance(1);
-    EXPECT_EQ(opened, QStringList{"qova://suit?id=5"});
+    EXPECT_EQ(opened.join(' '), "qova://suit?id=5");
 
     // No link: the banner takes no taps, and a tap action with nothing to open does nothing.
     data.link.clear();
@@ -124,12 +125,12 @@ TEST_F(ImageViewTest, WithoutAStoredImageBaseTheBuiltInOneIsUsed)
         auto view = std::make_shared<QOVAImageView>(ui::Rect{{0, 0}, {100, 100}});
         view->setWebImageWithURL("suit/7.jpg");
         runUntilIdle();
-        EXPECT_EQ(requested(), QStringList{"http://images.local.test/base/suit/7.jpg"});
+        EXPECT_EQ(requested(), "http://images.local.test/base/suit/7.jpg");
         // Complete addresses do not depend on any base.
         transport->clearRequests();
         view->setWebImageWithURL("https://cdn.test/a.jpg");
         runUntilIdle();
-        EXPECT_EQ(requested(), QStringList{"https://cdn.test/a.jpg"});
+        EXPECT_EQ(requested(), "https://cdn.test/a.jpg");
     }
 }
 
@@ -166,7 +167,7 @@ TEST_F(ImageViewTest, ThumbnailFromAnOldOrDamagedFileIsNeverFetched)
         auto view = std::make_shared<QOVAImageView>(ui::Rect{{0, 0}, {100, 100}});
         view->setImageByThumbnailWithUrl(big);
         runUntilIdle();
-        EXPECT_EQ(requested(), QStringList{big});
+        EXPECT_EQ(requested(), big);
         EXPECT_TRUE(view->image().isNull());
         downloader->clearDisk();
     }
@@ -180,6 +181,48 @@ TEST_F(ImageViewTest, ThumbnailLoadOfAViewGoneMeanwhileEndsQuietly)
     view.reset(); // before the disk cache answers
     runUntilIdle();
     EXPECT_EQ(transport->requestCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageViewTest, ALaterLoadOfTheViewWinsWhateverArrivesFirst)
+{
+    // A recycled cell: asked for the old item's picture, then at once for the new one's.
+    auto view = std::make_shared<QOVAImageView>(ui::Rect{{0, 0}, {100, 100}});
+    QStringList completed;
+    transport->setHolding(true);
+    view->setWebImageWithURL("http://img.test/old.png", [&](const QOVAImageView::Result& r) { completed << r.url; });
+    view->setWebImageWithURL("http://img.test/new.png", [&](const QOVAImageView::Result& r) { completed << r.url; });
+    ASSERT_EQ(transport->heldCount(), 2);
+    auto progressed = net::ScriptedTransport::Reply::withBody(png(ui::Color::red()), 200, "image/png");
+    progressed.progress = {{10, 20}};
+    transport->enqueue(net::ScriptedTransport::Reply::withBody(png(ui::Color::blue()), 200, "image/png"));
+    transport->enqueue(progressed);
+    transport->release(1); // the new picture comes first
+    transport->release(0); // the old one afterwards
+    transport->setHolding(false);
+    runUntilIdle();
+    EXPECT_EQ(view->image().qimage().pixelColor(4, 4).name(), QColor(Qt::blue).name());
+    EXPECT_EQ(completed.join(' '), "http://img.test/new.png");
+    EXPECT_TRUE(view->progressView()->isHidden());
+    EXPECT_EQ(view->progressView()->progress(), 0) << "the old load moves no ring";
+
+    // A picture shown from memory supersedes a running load too.
+    const QString big = QStringLiteral("http://img.test/p/5.jpg?imageMogr/v2/thumbnail/600");
+    transport->enqueue(net::ScriptedTransport::Reply::withBody(png(ui::Color::green()), 200, "image/png"));
+    downloader->downloadImage(QUrl(big), [](const ui::Image&, const std::optional<net::Error>&) {});
+    runUntilIdle();
+    transport->setHolding(true);
+    view->setWebImageWithURL("http://img.test/slow.png");
+    view->setImageByThumbnailWithUrl(big);
+    transport->enqueue(net::ScriptedTransport::Reply::withBody(png(ui::Color::red()), 200, "image/png"));
+    transport->releaseAll();
+    transport->setHolding(false);
+    runUntilIdle();
+    EXPECT_EQ(view->image().qimage().pixelColor(4, 4).name(), QColor(Qt::green).name());
+    EXPECT_TRUE(view->progressView()->isHidden());
 }
 
 } // namespace

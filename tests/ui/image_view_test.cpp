@@ -5,11 +5,10 @@
 
 #include "core/QOVABannerData.h"
 #include "platform/base/user_defaults.h"
-#include "platform/net/image_downloader.h"
-#include "platform/net/scripted_transport.h"
 #include "platform/views/touch_simulator.h"
 #include "tests/support/main_loop_test.h"
 #include "tests/support/qt_printers.h"
+#include "tests/ui/picture_support.h"
 
 #include <QFile>
 
@@ -17,27 +16,18 @@
 
 namespace {
 
-QByteArray png(const ui::Color& color)
-{
-    return ui::Image::fromColor(color, ui::Size{8, 8}).pngData();
-}
+using uitest::ScriptedPictures;
 
 class ImageViewTest : public testsupport::MainLoopTest {
 protected:
     void SetUp() override
     {
         MainLoopTest::SetUp();
-        transport = std::make_shared<net::ScriptedTransport>();
-        downloader = std::make_shared<net::ImageDownloader>(transport);
-        downloader->clearDisk();
-        net::ImageDownloader::setShared(downloader);
         base::UserDefaults::standard().setObject("imageBaseURL", QStringLiteral("http://img.test/base/"));
     }
     void TearDown() override
     {
         MainLoopTest::TearDown();
-        downloader->clearDisk();
-        net::ImageDownloader::setShared(nullptr);
         setAppLinkOpener({});
         base::UserDefaults::standard().removeObjectForKey("imageBaseURL");
         qunsetenv("QOVA_IMAGE_URL");
@@ -50,8 +40,9 @@ protected:
             urls << request.url.toString();
         return urls.join('\n');
     }
-    std::shared_ptr<net::ScriptedTransport> transport;
-    std::shared_ptr<net::ImageDownloader> downloader;
+    ScriptedPictures pictures;
+    const std::shared_ptr<net::ScriptedTransport>& transport = pictures.transport;
+    const std::shared_ptr<net::ImageDownloader>& downloader = pictures.downloader;
 };
 
 TEST_F(ImageViewTest, ABannerIsAsTallAsItsPictureAndATapOpensItsLink)
@@ -59,7 +50,7 @@ TEST_F(ImageViewTest, ABannerIsAsTallAsItsPictureAndATapOpensItsLink)
     QStringList opened;
     setAppLinkOpener([&](const QString& link) { opened << link; });
     auto root = std::make_shared<ui::View>(ui::Rect{{0, 0}, {375, 400}});
-    transport->enqueue(net::ScriptedTransport::Reply::withBody(png(ui::Color::red()), 200, "image/png"));
+    transport->enqueue(ScriptedPictures::picture(ui::Color::red()));
     QOVABannerData data;
     data.imageUrl = QStringLiteral("banner/1.jpg");
     data.imageWidth = 640;
@@ -153,7 +144,7 @@ TEST_F(ImageViewTest, ThumbnailFromAnOldOrDamagedFileIsNeverFetched)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // The small version was downloaded once, then its file went bad.
-        transport->enqueue(net::ScriptedTransport::Reply::withBody(png(ui::Color::red()), 200, "image/png"));
+        transport->enqueue(ScriptedPictures::picture(ui::Color::red()));
         downloader->downloadImage(small, [](const ui::Image&, const std::optional<net::Error>&) {});
         runUntilIdle();
         ASSERT_TRUE(QFile::exists(path));
@@ -196,9 +187,9 @@ TEST_F(ImageViewTest, ALaterLoadOfTheViewWinsWhateverArrivesFirst)
     view->setWebImageWithURL("http://img.test/old.png", [&](const QOVAImageView::Result& r) { completed << r.url; });
     view->setWebImageWithURL("http://img.test/new.png", [&](const QOVAImageView::Result& r) { completed << r.url; });
     ASSERT_EQ(transport->heldCount(), 2);
-    auto progressed = net::ScriptedTransport::Reply::withBody(png(ui::Color::red()), 200, "image/png");
+    auto progressed = ScriptedPictures::picture(ui::Color::red());
     progressed.progress = {{10, 20}};
-    transport->enqueue(net::ScriptedTransport::Reply::withBody(png(ui::Color::blue()), 200, "image/png"));
+    transport->enqueue(ScriptedPictures::picture(ui::Color::blue()));
     transport->enqueue(progressed);
     transport->release(1); // the new picture comes first
     transport->release(0); // the old one afterwards
@@ -211,13 +202,13 @@ TEST_F(ImageViewTest, ALaterLoadOfTheViewWinsWhateverArrivesFirst)
 
     // A picture shown from memory supersedes a running load too.
     const QString big = QStringLiteral("http://img.test/p/5.jpg?imageMogr/v2/thumbnail/600");
-    transport->enqueue(net::ScriptedTransport::Reply::withBody(png(ui::Color::green()), 200, "image/png"));
+    transport->enqueue(ScriptedPictures::picture(ui::Color::green()));
     downloader->downloadImage(QUrl(big), [](const ui::Image&, const std::optional<net::Error>&) {});
     runUntilIdle();
     transport->setHolding(true);
     view->setWebImageWithURL("http://img.test/slow.png");
     view->setImageByThumbnailWithUrl(big);
-    transport->enqueue(net::ScriptedTransport::Reply::withBody(png(ui::Color::red()), 200, "image/png"));
+    transport->enqueue(ScriptedPictures::picture(ui::Color::red()));
     transport->releaseAll();
     transport->setHolding(false);
     runUntilIdle();

@@ -9,22 +9,16 @@
 #include "core/QOVAGlobalInstance.h"
 #include "platform/base/notification_center.h"
 #include "platform/device/device_info.h"
-#include "platform/net/image_downloader.h"
-#include "platform/net/scripted_transport.h"
 #include "platform/views/label.h"
 #include "tests/support/main_loop_test.h"
 #include "tests/support/qt_printers.h"
+#include "tests/ui/picture_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 namespace {
-
-QByteArray png(int width, int height)
-{
-    return ui::Image::fromColor(ui::Color::green(), ui::Size{double(width), double(height)}).pngData();
-}
 
 class RefreshHeaderTest : public testsupport::MainLoopTest {
 protected:
@@ -35,26 +29,20 @@ protected:
         narrow.screenWidth = 320;
         narrow.screenHeight = 568;
         device::setInfo(narrow);
-        transport = std::make_shared<net::ScriptedTransport>();
-        downloader = std::make_shared<net::ImageDownloader>(transport);
-        downloader->clearDisk();
-        net::ImageDownloader::setShared(downloader);
     }
     void TearDown() override
     {
         MainLoopTest::TearDown();
-        downloader->clearDisk();
-        net::ImageDownloader::setShared(nullptr);
         global()->refreshImageUrl.clear();
         device::setInfo(device::Info());
     }
     static QOVAGlobalInstance* global() { return QOVAGlobalInstance::sharedInstance(); }
     void answerWithPicture(int width, int height)
     {
-        transport->enqueue(net::ScriptedTransport::Reply::withBody(png(width, height), 200, "image/png"));
+        transport->enqueue(uitest::ScriptedPictures::picture(ui::Color::green(), width, height));
     }
-    std::shared_ptr<net::ScriptedTransport> transport;
-    std::shared_ptr<net::ImageDownloader> downloader;
+    uitest::ScriptedPictures pictures;
+    const std::shared_ptr<net::ScriptedTransport>& transport = pictures.transport;
 };
 
 TEST_F(RefreshHeaderTest, EverythingSitsAboveTheLowerEdgeWithTheBuiltInPicture)

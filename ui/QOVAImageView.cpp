@@ -2,14 +2,12 @@
 
 #include "core/CommonUtils.h"
 #include "core/QOVABannerData.h"
-#include "platform/base/dispatch.h"
 #include "platform/device/device_info.h"
 #include "platform/net/image_downloader.h"
 #include "platform/views/gesture.h"
 #include "platform/views/label.h"
 #include "platform/views/layer.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QPen>
 
@@ -90,6 +88,7 @@ void QOVAImageView::setWebImageWithURL(const QString& url, const ui::Image& plac
                                        Progress progress, Completed completed)
 {
     const QUrl address = CommonUtils::createImageUrl(url);
+    const quint64 load = beginLoad();
     if (auto ring = progressView()) {
         const double w = width(), h = height();
         ring->setFrame({{3 * w / 8, h / 2 - w / 8}, {w / 4, w / 4}});
@@ -98,19 +97,25 @@ void QOVAImageView::setWebImageWithURL(const QString& url, const ui::Image& plac
     }
     setImage(placeholder);
     std::weak_ptr<View> weak = weak_from_this();
-    auto told = [weak, progress = std::move(progress)](qint64 received, qint64 expected) {
+    auto current = [weak, load]() -> std::shared_ptr<QOVAImageView> {
+        auto self = std::static_pointer_cast<QOVAImageView>(weak.lock());
+        return self && self->load_ == load ? self : nullptr;
+    };
+    auto told = [weak, load, progress = std::move(progress)](qint64 received, qint64 expected) {
+        auto self = std::static_pointer_cast<QOVAImageView>(weak.lock());
+        if (self && self->load_ != load)
+            return; // superseded
         if (progress)
             progress(received, expected);
-        auto self = std::static_pointer_cast<QOVAImageView>(weak.lock());
         if (self && expected > 0)
             if (auto ring = self->progressView()) // none for kNoProgressTag
                 ring->setProgress(double(received) / double(expected));
     };
     net::ImageDownloader::shared()->downloadImage(
         address,
-        [weak, address, completed = std::move(completed)](const ui::Image& image,
-                                                          const std::optional<net::Error>& error) {
-            auto self = std::static_pointer_cast<QOVAImageView>(weak.lock());
+        [current, address, completed = std::move(completed)](const ui::Image& image,
+                                                             const std::optional<net::Error>& error) {
+            auto self = current();
             if (!self)
                 return;
             if (!image.isNull())
@@ -130,6 +135,9 @@ void QOVAImageView::setImageByThumbnailWithUrl(const QString& url)
     if (!resolved.isEmpty()) {
         const ui::Image cached = downloader->memoryImage(QUrl(resolved));
         if (!cached.isNull()) {
+            beginLoad();
+            if (progress_)
+                progress_->setHidden(true);
             setImage(cached);
             return;
         }
@@ -142,16 +150,14 @@ void QOVAImageView::setImageByThumbnailWithUrl(const QString& url)
     const QString small = resolved.left(resolved.indexOf(QStringLiteral("?imageMogr/v2")))
                           + QStringLiteral("?imageMogr/v2/thumbnail/300/quality/60/format/jpg");
     std::weak_ptr<View> weak = weak_from_this();
-    auto startBig = [weak, url](const ui::Image& placeholder) {
-        if (auto self = std::static_pointer_cast<QOVAImageView>(weak.lock()))
+    const quint64 load = beginLoad();
+    auto startBig = [weak, url, load](const ui::Image& placeholder) {
+        auto self = std::static_pointer_cast<QOVAImageView>(weak.lock());
+        if (self && self->load_ == load) // not replaced by another load meanwhile
             self->setWebImageWithURL(url, placeholder);
     };
     // Only the disk cache is asked: the small picture is never fetched.
-    if (!QFile::exists(downloader->diskPathForUrl(QUrl(small)))) {
-        base::onMain([startBig] { startBig({}); });
-        return;
-    }
-    downloader->downloadImage(QUrl(small), [startBig](const ui::Image& image, const std::optional<net::Error>&) {
+    downloader->diskImage(QUrl(small), [startBig](const ui::Image& image, const std::optional<net::Error>&) {
         startBig(image);
     });
 }

@@ -55,6 +55,10 @@ public:
     {
         setWebImageWithURL(url, placeholder, 0, {}, std::move(completed));
     }
+    // A later load of the same view supersedes an earlier one: the earlier
+    // one's picture, progress and completion are dropped, so a reused cell
+    // never shows the picture of the item it showed before.
+    //
     // Shows the cached small version of a big picture at once while the big one loads.
     void setImageByThumbnailWithUrl(const QString& url);
     // Does nothing: a started load runs to its end.
@@ -72,7 +76,10 @@ public:
     static QString resolvedUrl(const QString& url);
 
 private:
+    // Starts a new load of this view: what an earlier one brings later is dropped.
+    quint64 beginLoad() { return ++load_; }
     std::shared_ptr<QOVAProgressRing> progress_;
+    quint64 load_ = 0;
 };
 
 // The goods picture: a hairline border and a "预售" strip for goods sold in advance.

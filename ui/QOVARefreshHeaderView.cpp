@@ -19,7 +19,8 @@ QOVARefreshHeaderView::QOVARefreshHeaderView(const ui::Rect& frame)
     setBackgroundColor(ui::Color::rgb255(250, 250, 250));
     const double w = frame.size.width, h = frame.size.height;
 
-    loadingMMView = std::make_shared<QOVAImageView>(ui::Rect{});
+    // Where the built-in picture goes; a downloaded one is placed once it has come.
+    loadingMMView = std::make_shared<QOVAImageView>(ui::Rect{{0, h - 246}, {device::info().screenWidth, 247}});
     loadingMMView->setTag(QOVAImageView::kNoProgressTag);
     loadingMMView->setAlpha(0);
     loadingMMView->setContentMode(ui::ContentMode::ScaleAspectFill);

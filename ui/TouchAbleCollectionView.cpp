@@ -40,8 +40,8 @@ void QOVACollectionView::didSlideToPosition(int index)
     scrollToItemAtIndexPath({0, index}, ui::CollectionViewScrollPosition::CenteredVertically, false);
 }
 
-QOVA_TOUCHABLE_BODY(TouchAbleCollectionView, WFCollectionView)
-QOVA_TOUCHABLE_BODY(QOVACollectionView, ui::CollectionView)
+QOVA_TOUCHABLE_BODY(TouchAbleCollectionView, WFCollectionView, false)
+QOVA_TOUCHABLE_BODY(QOVACollectionView, ui::CollectionView, true)
 
 std::shared_ptr<ui::View> QOVAPassEventView::hitTest(ui::Point point, const ui::Event* event)
 {

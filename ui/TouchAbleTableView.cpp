@@ -104,5 +104,5 @@ TouchAbleScrollView::TouchAbleScrollView(const ui::Rect& frame)
     setDecelerationRate(kDecelerationRateFast);
 }
 
-QOVA_TOUCHABLE_BODY(TouchAbleTableView, ui::TableView)
-QOVA_TOUCHABLE_BODY(TouchAbleScrollView, ui::ScrollView)
+QOVA_TOUCHABLE_BODY(TouchAbleTableView, ui::TableView, true)
+QOVA_TOUCHABLE_BODY(TouchAbleScrollView, ui::ScrollView, false)

@@ -205,6 +205,23 @@ void ImageDownloader::downloadImage(const QUrl& url, Completion done, Progress p
         fetch(key, url);
 }
 
+void ImageDownloader::diskImage(const QUrl& url, Completion done)
+{
+    auto found = std::make_shared<Loaded>();
+    base::onBackground(
+        [found, path = diskPathForUrl(url), now = base::now(), maxAge = options_.diskMaxAgeSeconds] {
+            found->image = readCachedFile(path, now, maxAge);
+        },
+        [found, done = std::move(done)] {
+            if (!done)
+                return;
+            if (found->image.isNull())
+                done(found->image, Error{kImageErrorDomain, NotOnDisk, QStringLiteral("图片不在缓存中。")});
+            else
+                done(found->image, std::nullopt);
+        });
+}
+
 void ImageDownloader::lookOnDisk(const QString& key, const QUrl& url)
 {
     auto found = std::make_shared<Loaded>();

@@ -19,6 +19,7 @@ inline const QString kImageErrorDomain = QStringLiteral("ImageErrorDomain");
 enum ImageError : int {
     InvalidImageUrl = 1, // no address to fetch
     NotAnImage = 2,      // an answer whose bytes are no picture
+    NotOnDisk = 3,       // a look-up of the disk cache alone found no usable file
 };
 
 // Pictures by address: from memory, else from the disk cache, else from the
@@ -66,6 +67,10 @@ public:
     static void setShared(std::shared_ptr<ImageDownloader> downloader);
 
     void downloadImage(const QUrl& url, Completion done, Progress progress = {});
+    // The picture of the address in the disk cache alone, read off the main
+    // thread; never fetched. A file that is missing, too old or no picture
+    // answers null (NotOnDisk). Answered on the main loop, never inside the call.
+    void diskImage(const QUrl& url, Completion done);
 
     // The picture of the address held in memory; null when it is not.
     ui::Image memoryImage(const QUrl& url) const;

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // A picture of noise (JPEG keeps little of it, so its size is predictable).
@@ -151,38 +154,102 @@ TEST_F(CommonUtilsImagesTest, UploadKeysFromTheDigestAndTheUser)
     EXPECT_TRUE(CommonUtils::sha1FromImageForSuit(ui::Image()).isNull());
 }
 
-// The first encoding of the ladder within the limit, else the last.
-QByteArray firstWithin(const ui::Image& image, std::initializer_list<double> qualities, int limitKB)
-{
-    QByteArray data;
-    for (const double quality : qualities) {
-        data = image.jpegData(quality);
-        if (data.size() <= limitKB * 1024)
-            break;
-    }
-    return data;
-}
-
 QByteArray readDocument(const QString& name)
 {
     QFile file(documentFilePath(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A 640-point-square grey picture whose top rows are noise: the more rows,
+// the larger every JPEG encoding of it.
+ui::Image bandOfNoise(int rows)
+{
+    QImage pixels(640, 640, QImage::Format_RGB32);
+    pixels.fill(QColor(128, 128, 128));
+    QRandomGenerator random(7);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < 640; ++x)
+            pixels.setPixel(x, y, random.generate() | 0xFF000000u);
+    return ui::Image::fromQImage(pixels, 1);
+}
+
+TEST_F(CommonUtilsImagesTest, EachLadderKeepsTheFirstQualityWithinItsLimit)
+{
+    using Encode = QByteArray (*)(const ui::Image&);
+    const Encode highUpload = &CommonUtils::imageDataHighCompressedWithPrimitiveImage;
+    const Encode toFile = [](const ui::Image& image) {
+        CommonUtils::imageToFile(image, "ladder");
+        return readDocument("ladder");
+    };
+    const Encode compressedToFile = [](const ui::Image& image) {
+        CommonUtils::imageCompressedToFile(image, "ladder");
+        return readDocument("ladder");
+    };
+    const Encode highToFile = [](const ui::Image& image) {
+        CommonUtils::imageHighCompressedToFile(image, "ladder");
+        return readDocument("ladder");
+    };
+    // Rungs: upload 1.0, 0.8, 0.2 within 30 KB; file 1.0, 0.8 within 120 KB;
+    // compressed file 1.0, 0.5, 0.3 within 100 KB; small file 1.0, 0.5, 0.3,
+    // 0.2 within 40 KB. `over` are the qualities at which the picture is too
+    // large; `kept` is the encoding the ladder gives, the last rung when
+    // every one is too large.
+    const struct Case {
+        const char* what;
+        Encode encode;
+        int limitKB;
+        int rows;
+        std::vector<double> over;
+        double kept;
+    } cases[] = {
+        {"upload, first rung", highUpload, 30, 10, {}, 1.0},
+        {"upload, second rung", highUpload, 30, 40, {1.0}, 0.8},
+        {"upload, last rung", highUpload, 30, 80, {1.0, 0.8}, 0.2},
+        {"upload, all too large", highUpload, 30, 320, {1.0, 0.8, 0.2}, 0.2},
+        {"file, first rung", toFile, 120, 80, {}, 1.0},
+        {"file, second rung", toFile, 120, 160, {1.0}, 0.8},
+        {"file, all too large", toFile, 120, 320, {1.0, 0.8}, 0.8},
+        {"compressed file, first rung", compressedToFile, 100, 40, {}, 1.0},
+        {"compressed file, second rung", compressedToFile, 100, 160, {1.0}, 0.5},
+        {"compressed file, third rung", compressedToFile, 100, 400, {1.0, 0.5}, 0.3},
+        {"compressed file, all too large", compressedToFile, 100, 640, {1.0, 0.5, 0.3}, 0.3},
+        {"small file, first rung", highToFile, 40, 10, {}, 1.0},
+        {"small file, second rung", highToFile, 40, 80, {1.0}, 0.5},
+        {"small file, third rung", highToFile, 40, 160, {1.0, 0.5}, 0.3},
+        {"small file, fourth rung", highToFile, 40, 240, {1.0, 0.5, 0.3}, 0.2},
+        {"small file, all too large", highToFile, 40, 320, {1.0, 0.5, 0.3, 0.2}, 0.2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ui::Image scaled = CommonUtils::imageScaleByWidth(bandOfNoise(c.rows));
+        const qsizetype limit = qsizetype(c.limitKB) * 1024;
+        // The picture is what the case says it is.
+        for (const double quality : c.over)
+            ASSERT_GT(scaled.jpegData(quality).size(), limit) << quality;
+        if (std::find(c.over.begin(), c.over.end(), c.kept) == c.over.end())
+            ASSERT_LE(scaled.jpegData(c.kept).size(), limit) << c.kept;
+
+        const QByteArray written = c.encode(bandOfNoise(c.rows));
+        EXPECT_EQ(written, scaled.jpegData(c.kept));
+        EXPECT_EQ(QImage::fromData(written).size(), QSize(640, 640));
+    }
+}
+
 TEST_F(CommonUtilsImagesTest, PicturesWrittenToTheDocumentsFolder)
 {
     const ui::Image picture = noise(1000, 1500);
-    const ui::Image scaled = CommonUtils::imageScaleByWidth(picture); // 640 x 960
     CommonUtils::imageHighCompressedToFile(picture, "upload_avatar_image_name");
-    const QByteArray written = readDocument("upload_avatar_image_name");
-    EXPECT_EQ(written, firstWithin(scaled, {1.0, 0.5, 0.3, 0.2}, 40));
-    EXPECT_EQ(QImage::fromData(written).size(), QSize(640, 960));
+    const QByteArray first = readDocument("upload_avatar_image_name");
+    EXPECT_EQ(QImage::fromData(first).size(), QSize(640, 960));
 
-    // A later write replaces the file; the other ladders likewise.
-    CommonUtils::imageToFile(picture, "upload_avatar_image_name");
-    EXPECT_EQ(readDocument("upload_avatar_image_name"), firstWithin(scaled, {1.0, 0.8}, 120));
-    CommonUtils::imageCompressedToFile(picture, "../outside.jpg", "ignored");
-    EXPECT_EQ(readDocument("outside.jpg"), firstWithin(scaled, {1.0, 0.5, 0.3}, 100)) << "names stay inside the folder";
+    // A later write replaces the file.
+    CommonUtils::imageToFile(bandOfNoise(10), "upload_avatar_image_name");
+    EXPECT_EQ(readDocument("upload_avatar_image_name"), bandOfNoise(10).jpegData(1.0));
+    CommonUtils::imageCompressedToFile(bandOfNoise(10), "../outside.jpg", "ignored");
+    EXPECT_EQ(readDocument("outside.jpg"), bandOfNoise(10).jpegData(1.0)) << "names stay inside the folder";
+    // Nothing to write: the file stays as it was.
+    CommonUtils::imageHighCompressedToFile(ui::Image(), "upload_avatar_image_name");
+    EXPECT_EQ(readDocument("upload_avatar_image_name"), bandOfNoise(10).jpegData(1.0));
 }
 
 TEST_F(CommonUtilsImagesTest, ShareThumbnail)

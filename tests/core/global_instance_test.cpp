@@ -6,6 +6,9 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/main_loop_test.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +77,39 @@ TEST_F(GlobalInstanceTest, SingleInstanceWithCreationValues)
     // The default device is a phone 375 points wide.
     EXPECT_DOUBLE_EQ(global->adaptiveRatio, 375.0 / 320.0);
     EXPECT_DOUBLE_EQ(global->adaptiveRatio, 1.171875);
+}
+
+// The ratio is taken once, when the shared state is made: a screen of another
+// width needs a process of its own, which runs this same test.
+TEST_F(GlobalInstanceTest, OnAScreen320PointsWideTheRatioIsOne)
+{
+    if (device::info().screenWidth != 320) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QOVA_SCREEN"), QStringLiteral("320x568@2"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const QString self = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=GlobalInstanceTest." + self});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString output = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    EXPECT_DOUBLE_EQ(global->adaptiveRatio, 1.0);
+    // Pictures are asked for at their design widths.
+    const QString url = QStringLiteral("http://img.test/a.jpg");
+    EXPECT_EQ(CommonUtils::thumbnailUrlString(url), url + "?imageMogr2/auto-orient/thumbnail/200/quality/60/format/jpg");
+    EXPECT_EQ(CommonUtils::thumbnailUrlString(url, 75), url + "?imageMogr2/auto-orient/thumbnail/75/quality/60/format/jpg");
+    EXPECT_EQ(CommonUtils::bigThumbnailUrlString(url), url + "?imageMogr2/auto-orient/thumbnail/600/format/jpg");
+
+    // Once made, the state keeps it whatever the screen reports later.
+    device::Info wide = device::info();
+    wide.screenWidth = 414;
+    DeviceOverride later(wide);
+    EXPECT_DOUBLE_EQ(QOVAGlobalInstance::sharedInstance()->adaptiveRatio, 1.0);
 }
 
 TEST_F(GlobalInstanceTest, GoodsBuyLimitReadsFiveForNoUsableLimit)

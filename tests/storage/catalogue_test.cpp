@@ -592,11 +592,39 @@ std::string rowName(const ::testing::TestParamInfo<CatalogueRow>& info)
 INSTANTIATE_TEST_SUITE_P(EveryFile, Catalogue, ::testing::ValuesIn(catalogue()), rowName);
 INSTANTIATE_TEST_SUITE_P(EveryFileWithARemove, CatalogueRemove, ::testing::ValuesIn(filesWithRemove()), rowName);
 
-TEST_F(StorageTest, TheCatalogueNamesSixtyFiles)
+// The sixty files the store knows, by their names in the Documents folder.
+// The per-category broadcast lists count once (the catalogue saves category
+// 3); the old launch-picture file has only its remove operation.
+const QStringList kStoreFiles{"QOVAActivityDataSource", "QOVAExpressDataSource", "QOVATagsTypeDataSource",
+    "QOVASuitTagsDataSource", "QOVAMyDiaryDataSource", "QOVAMyCollectDataSource", "QOVACollectMediaDataSource",
+    "QOVACollectSuitDataSource", "QOVASessionDataSource", "QOVANotifyDataSource",
+    "QOVABroadcastDatasourceCategoryArray", "QOVABroadcastDatasource3", "QOVADressImpressHot",
+    "QOVADressImpressFollow", "QOVAShopKeeperNew", "QOVAShopKeeperHot", "QOVAFeedBackData",
+    "QOVAStyleDressImpressDataSource", "QOVATStageDataSource", "TStageBrandUserListDataSource",
+    "QOVADailyGoodsDataSource", "QOVACheapGoodsDataSource", "QOVAOfflineListDataSource", "QOVABeautyShowDictCache",
+    "QOVANewlyTilingDataSource", "QOVAWeeklyTilingDataSource", "QOVANewlyRealDataSource", "QOVAWeeklyRealDataSource",
+    "QOVAWeeklyHotGoodsDataSource", "QOVAHowToDressSearchHistoryDataSource", "QOVASearchTagHistoryDataSource",
+    "QOVASearchHistoryCache", "QOVAAddressInfoCache", "QOVAShoppingSelectCartCache", "QOVAPlatformServiceInfoCache",
+    "QOVAStartupImageArrayInfoCache", "QOVAIconListInfoCache", "QOVACustomSuitListCache", "QOVAHotSuitTagsDataSource",
+    "ShakeShakeDataCache", "QOVAMediaDataSource", "QOVABodyFitDataSource", "QOVAHotCombinationTagsDataSource",
+    "QOVAMyImpressDataSource", "QOVADiscoveryDataSource", "QOVATalentSquareDataSource", "QOVATalentDataSource",
+    "QOVAHotImpressStyles", "QOVACategorys", "QOVATagDressImpressDataSource", "QOVAHotShoppingListDataSource",
+    "QOVANewShoppingListDataSource", "QOVAMenCategoryDataSource", "QOVAStyleMenSuitsDataSource",
+    "QOVAMaleDressImpressDataSource", "QOVAMenSubjectDataSource", "QOVAGroupBrandDataSource",
+    "QOVABrandGroupDataSource", "QOVASearchBrandHistoryDataSource"};
+
+TEST_F(StorageTest, TheSavesOfTheCatalogueWriteEveryFileOfTheStoreEachUnderItsOwnName)
 {
-    // The per-category broadcast lists count once; the old launch-picture file
-    // has only its remove operation.
-    EXPECT_EQ(catalogue().size() + 1, 60u);
+    ASSERT_EQ(kStoreFiles.size() + 1, 60);
+    for (const CatalogueRow& row : catalogue())
+        row.save();
+    QStringList expected = kStoreFiles;
+    expected.sort();
+    EXPECT_EQ(documentsEntries(), expected) << "no save writes another's file, none is left out";
+
+    writeFileRoot("QOVAStartupImageInfoCache", QVariantMap{{"image", "old.jpg"}});
+    M::cleanStartupImageInfo();
+    EXPECT_EQ(documentsEntries(), expected) << "the old launch-picture file goes, alone";
 }
 
 TEST_F(StorageTest, CleanAllRemovesTheFullResetFilesAndKeepsTheOthers)

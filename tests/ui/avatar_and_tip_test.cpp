@@ -11,6 +11,7 @@
 #include "platform/views/touch_simulator.h"
 #include "platform/views/window.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/ui/picture_support.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -21,22 +22,14 @@ namespace {
 
 class AvatarTest : public testsupport::MainLoopTest {
 protected:
-    void SetUp() override
-    {
-        MainLoopTest::SetUp();
-        transport = std::make_shared<net::ScriptedTransport>();
-        downloader = std::make_shared<net::ImageDownloader>(transport);
-        downloader->clearDisk();
-        net::ImageDownloader::setShared(downloader);
-    }
     void TearDown() override
     {
         MainLoopTest::TearDown();
-        net::ImageDownloader::setShared(nullptr);
         base::UserDefaults::standard().removeObjectForKey("imageBaseURL");
     }
-    std::shared_ptr<net::ScriptedTransport> transport;
-    std::shared_ptr<net::ImageDownloader> downloader;
+    uitest::ScriptedPictures pictures;
+    const std::shared_ptr<net::ScriptedTransport>& transport = pictures.transport;
+    const std::shared_ptr<net::ImageDownloader>& downloader = pictures.downloader;
 };
 
 class TapRecorder : public QOVARoundAvatarViewDelegate {

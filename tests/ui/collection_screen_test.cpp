@@ -9,10 +9,14 @@
 #include "platform/views/activity_indicator.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QDir>
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -27,9 +31,11 @@ protected:
         QOVACollectionViewController::setTileHeight(&uiexample::OutfitTileCell::heightFor);
         // Pictures come from the same script: a small tinted square for any address.
         pictures = std::make_shared<net::ScriptedTransport>();
-        pictures->setResponder([](const net::HttpRequest& request) {
+        pictures->setResponder([this](const net::HttpRequest& request) {
             QImage square(64, 64, QImage::Format_RGB32);
-            square.fill(QColor::fromHsv(int(qHash(request.url.toString()) % 360), 60, 230));
+            const QColor tint = QColor::fromHsv(int(qHash(request.url.toString()) % 360), 60, 230);
+            tints.insert(request.url.toString(), tint);
+            square.fill(tint);
             QByteArray png;
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
@@ -52,6 +58,26 @@ protected:
         show(screen);
     }
     std::shared_ptr<TouchAbleCollectionView> list() const { return screen->collectionView.lock(); }
+    // The items whose places meet the visible area widened by the waterfall's
+    // threshold: those the waterfall must show as cells.
+    std::set<int> itemsNearTheVisibleArea() const
+    {
+        auto waterfall = list();
+        const ui::Rect near{{0, waterfall->contentOffset().y - waterfall->offsetThreshold},
+                            {waterfall->width(), waterfall->height() + 2 * waterfall->offsetThreshold}};
+        std::set<int> items;
+        for (int i = 0; i < screen->numberOfRowsInCollectionView(*waterfall); ++i)
+            if (waterfall->rectForIndex(i).intersects(near))
+                items.insert(i);
+        return items;
+    }
+    std::set<int> placedItems() const
+    {
+        std::set<int> items;
+        for (const auto& [index, cell] : list()->visibleViews())
+            items.insert(index);
+        return items;
+    }
     QString headerPrompt() const { return screen->headerView.lock()->refreshPromptLabel->text(); }
     void finishRefresh()
     {
@@ -62,6 +88,7 @@ protected:
 
     std::shared_ptr<uiexample::ListCache> cache = std::make_shared<uiexample::ListCache>();
     std::shared_ptr<net::ScriptedTransport> pictures;
+    QHash<QString, QColor> tints; // by picture address
     std::shared_ptr<OutfitWaterfallExample> screen;
 };
 
@@ -75,7 +102,18 @@ TEST_F(CollectionScreenTest, RefreshFillsTheWaterfallAndTheBottomLoadsMore)
     advance(0.3);
     EXPECT_EQ(lastPage(), "1");
     finishRefresh();
-    EXPECT_EQ(list()->visibleViews().size() > 0, true);
+    // The first items fill the screen, each cell showing its own outfit.
+    const std::set<int> near = itemsNearTheVisibleArea();
+    ASSERT_GE(near.size(), 4u);
+    ASSERT_LT(near.size(), 20u);
+    EXPECT_EQ(*near.begin(), 0);
+    EXPECT_EQ(placedItems(), near);
+    for (const auto& [index, view] : list()->visibleViews()) {
+        auto cell = std::dynamic_pointer_cast<uiexample::OutfitTileCell>(view);
+        ASSERT_TRUE(cell) << index;
+        EXPECT_EQ(cell->index, index);
+        EXPECT_EQ(cell->text->text(), QStringLiteral("今日穿搭 %1").arg(index + 1));
+    }
     EXPECT_EQ(cache->saves, 1);
     EXPECT_EQ(list()->contentInset().top, 0);
     // The footer row sits under the tallest column.
@@ -87,6 +125,7 @@ TEST_F(CollectionScreenTest, RefreshFillsTheWaterfallAndTheBottomLoadsMore)
     EXPECT_TRUE(screen->loadMoreCell()->aivInM->isAnimating());
     runUntilIdle();
     EXPECT_EQ(screen->numberOfRowsInCollectionView(*list()), 40);
+    EXPECT_EQ(placedItems(), itemsNearTheVisibleArea()) << "the new page is shown where the list now is";
     EXPECT_EQ(screen->loadMoreCell()->morePromptLabel->text(), "加载更多");
 
     reply(picksPage(0, 0));
@@ -155,9 +194,30 @@ TEST_F(CollectionScreenTest, ExampleListRendersWithItsPictures)
                                                                        : base::tmpPath();
     QDir().mkpath(folder);
     EXPECT_TRUE(renderer.savePng(*window, folder + QStringLiteral("/outfit_waterfall.png")));
-    // A picture tile shows its tint, not the white of an empty cell.
-    const QColor inTile = shot.pixelColor(60, 260);
-    EXPECT_NE(inTile, QColor(Qt::white));
+    // Every picture on screen below the bar shows the picture fetched for its
+    // own address, not the placeholder, white or a neighbour's picture.
+    int checked = 0;
+    for (const auto& [index, view] : list()->visibleViews()) {
+        auto cell = std::dynamic_pointer_cast<uiexample::OutfitTileCell>(view);
+        ASSERT_TRUE(cell);
+        const ui::Rect shown = cell->picture->convertRectTo(cell->picture->bounds(), window.get());
+        const ui::Point centre{shown.origin.x + shown.size.width / 2, shown.origin.y + shown.size.height / 2};
+        if (centre.y < 66 + 10 || centre.y > 667 - 10)
+            continue;
+        const auto suit = std::static_pointer_cast<QOVASuitData>(screen->dataSource()->listArray().at(index));
+        const QString address = QOVAImageView::resolvedUrl(suit->picUrl);
+        ASSERT_TRUE(tints.contains(address)) << address.toStdString();
+        const QColor expected = tints.value(address);
+        // A few points around the centre, at the renderer's scale of 2.
+        for (const ui::Point d : {ui::Point{0, 0}, ui::Point{-20, -20}, ui::Point{20, 20}}) {
+            const QColor seen = shot.pixelColor(int(2 * (centre.x + d.x)), int(2 * (centre.y + d.y)));
+            EXPECT_LE(std::abs(seen.red() - expected.red()), 2) << index << " " << seen.name().toStdString();
+            EXPECT_LE(std::abs(seen.green() - expected.green()), 2) << index << " " << seen.name().toStdString();
+            EXPECT_LE(std::abs(seen.blue() - expected.blue()), 2) << index << " " << seen.name().toStdString();
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 4);
 }
 
 } // namespace

@@ -206,26 +206,54 @@ TEST_F(TableScreenTest, RefreshByCodeDuringALoadMoreOnlyShowsTheHeader)
     runUntilIdle();
     advance(0.3);
     runUntilIdle();
+    ASSERT_EQ(rows(), 21);
 
-    // A next-page load starts while the header slides in.
+    // A next-page load starts while the header slides in; its reply waits,
+    // and time moves on without waiting for it.
+    struct HeldReplies {
+        explicit HeldReplies(net::ScriptedTransport& t) : transport(t)
+        {
+            transport.setHolding(true);
+            loop().setIdleWaitLimit(0);
+        }
+        ~HeldReplies()
+        {
+            loop().setIdleWaitLimit(30);
+            transport.setHolding(false);
+        }
+        net::ScriptedTransport& transport;
+    };
+    auto held = std::make_unique<HeldReplies>(*transport);
     screen->refreshView();
     EXPECT_EQ(table()->contentInset().top, 61);
-    auto ds = screen->dataSource();
-    ds->isLoading = true;
-    ds->isRefreshing = false;
+    screen->loadMoreData();
+    ASSERT_EQ(transport->heldCount(), 1);
+    EXPECT_EQ(lastPage(), "2");
     advance(0.3);
-    EXPECT_EQ(transport->requestCount(), 1); // no second load
+    EXPECT_EQ(transport->requestCount(), 2) << "no refresh on top of the running load";
+    EXPECT_TRUE(screen->dataSource()->isLoading);
+    EXPECT_FALSE(screen->dataSource()->isRefreshing);
     advance(0.3);
     EXPECT_EQ(table()->contentInset().top, 0);
     EXPECT_EQ(table()->contentOffset().y, 0);
-    // Once that load ends, reaching the bottom loads more again.
-    EXPECT_FALSE(screen->refreshViewRunning);
-    screen->stopLoading();
-    runUntilIdle();
+    EXPECT_FALSE(header()->aivInR->isAnimating());
+
+    // The next page arrives and is appended, not taken for page 1.
     reply(picksPage(21, 20));
+    transport->release();
+    held.reset();
+    runUntilIdle();
+    EXPECT_FALSE(screen->dataSource()->isLoading);
+    EXPECT_EQ(screen->dataSource()->page, 2);
+    EXPECT_EQ(rows(), 41);
+    EXPECT_EQ(std::static_pointer_cast<QOVASuitData>(screen->dataSource()->listArray().at(20))->suitId, 21);
+    EXPECT_EQ(morePrompt(), "加载更多");
+    // Reaching the bottom loads more again.
+    EXPECT_FALSE(screen->refreshViewRunning);
+    reply(picksPage(41, 20));
     scrollTo(table()->contentSize().height - table()->height());
-    EXPECT_EQ(transport->requestCount(), 2);
-    EXPECT_EQ(lastPage(), "2");
+    EXPECT_EQ(transport->requestCount(), 3);
+    EXPECT_EQ(lastPage(), "3");
 }
 
 } // namespace

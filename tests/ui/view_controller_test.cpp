@@ -235,3 +235,163 @@ TEST_F(BaseScreenTest, WaitingViewIsMadeOnceOverTheView)
 }
 
 } // namespace
+
+#include "platform/device/device_info.h"
+#include "platform/views/gesture.h"
+#include "platform/views/touch_simulator.h"
+#include "tests/support/qt_printers.h"
+#include "ui/TouchAbleCollectionView.h"
+#include "ui/TouchAbleTableView.h"
+
+namespace {
+
+enum class ListKind { Scroll, Table, Waterfall };
+
+// A list screen whose list forwards its touches to the screen; the screen
+// writes down the touches that reach its own handlers.
+class TouchScreen : public QOVAViewController {
+public:
+    explicit TouchScreen(ListKind kind) : kind_(kind) {}
+    void viewDidLoad() override
+    {
+        QOVAViewController::viewDidLoad();
+        const ui::Rect frame{{0, 66}, {375, 600}};
+        auto me = std::static_pointer_cast<QOVAViewController>(shared_from_this());
+        switch (kind_) {
+        case ListKind::Scroll: {
+            auto scroll = std::make_shared<TouchAbleScrollView>(frame);
+            scroll->touchDelegate = me;
+            list = scroll;
+            break;
+        }
+        case ListKind::Table: {
+            auto table = std::make_shared<TouchAbleTableView>(frame);
+            table->touchDelegate = me;
+            list = table;
+            break;
+        }
+        case ListKind::Waterfall: {
+            auto waterfall = std::make_shared<TouchAbleCollectionView>(frame);
+            waterfall->touchDelegate = me;
+            list = waterfall;
+            break;
+        }
+        }
+        view()->addSubview(list);
+        list->setContentSize({375, 3000});
+    }
+    using QOVAViewController::touchesBegan;
+    using QOVAViewController::touchesCancelled;
+    using QOVAViewController::touchesEnded;
+    using QOVAViewController::touchesMoved;
+    void touchesBegan(const ui::TouchSet&, const ui::Event&) override { seen << "began"; }
+    void touchesMoved(const ui::TouchSet&, const ui::Event&) override
+    {
+        if (seen.isEmpty() || seen.last() != "moved")
+            seen << "moved";
+    }
+    void touchesEnded(const ui::TouchSet&, const ui::Event&) override { seen << "ended"; }
+    void touchesCancelled(const ui::TouchSet&, const ui::Event&) override { seen << "cancelled"; }
+    std::shared_ptr<ui::ScrollView> list;
+    QStringList seen;
+
+private:
+    ListKind kind_;
+};
+
+class SystemVersionTest : public BaseScreenTest {
+protected:
+    void useSystem(const char* version)
+    {
+        device::Info info = device::info();
+        info.systemVersion = QString::fromLatin1(version);
+        device::setInfo(info);
+    }
+    void TearDown() override
+    {
+        device::setInfo(device::Info());
+        BaseScreenTest::TearDown();
+    }
+};
+
+TEST_F(SystemVersionTest, ForwardedTouchesReachTheScreenAndEveryEndTurnsScrollingOn)
+{
+    struct Case {
+        const char* system;
+        bool scrollsWhileTouched;
+    } cases[] = {{"8.0", true}, {"7.0", true}, {"6.1", false}};
+    for (const Case& c : cases)
+    for (const ListKind kind : {ListKind::Scroll, ListKind::Table, ListKind::Waterfall}) {
+        SCOPED_TRACE(c.system);
+        SCOPED_TRACE(int(kind));
+        useSystem(c.system);
+        auto screen = std::make_shared<TouchScreen>(kind);
+        tabRoot->pushViewController(screen, true);
+        advance(1);
+        ASSERT_EQ(outer->topViewController(), screen);
+        ui::TouchSimulator fingers(window);
+
+        // A touch that stays put and lifts.
+        fingers.press(0, {100, 300});
+        EXPECT_EQ(screen->list->isScrollEnabled(), c.scrollsWhileTouched);
+        fingers.release(0, {100, 300});
+        EXPECT_TRUE(screen->list->isScrollEnabled());
+        EXPECT_EQ(screen->seen.join(' ').toStdString(), "began ended");
+
+        // A touch that moves, then is taken away; scrolling was off before it
+        // on a later system: the end turns it on all the same.
+        screen->seen.clear();
+        screen->list->setScrollEnabled(false);
+        fingers.press(0, {100, 300});
+        fingers.move(0, {100, 302});
+        EXPECT_FALSE(screen->list->isScrollEnabled());
+        fingers.cancel(0);
+        EXPECT_TRUE(screen->list->isScrollEnabled());
+        EXPECT_EQ(screen->seen.join(' ').toStdString(), "began moved cancelled");
+
+        screen->popViewControllerAnimated(false);
+        advance(1);
+    }
+}
+
+TEST_F(SystemVersionTest, BackSwipeIsOnExactlyWhileTheOuterStackHoldsMoreThanOneScreen)
+{
+    auto swipe = outer->interactivePopGestureRecognizer();
+    ASSERT_TRUE(swipe);
+    EXPECT_FALSE(swipe->isEnabled()) << "the tab's root: nothing to go back to";
+    auto second = std::make_shared<Screen>();
+    tabRoot->pushViewController(second, true);
+    advance(1);
+    EXPECT_TRUE(swipe->isEnabled());
+
+    // A screen loading its view turns it off until it has appeared.
+    auto third = std::make_shared<Screen>();
+    second->pushViewController(third, true);
+    EXPECT_FALSE(swipe->isEnabled());
+    advance(1);
+    EXPECT_TRUE(swipe->isEnabled());
+
+    // A swipe from the left edge goes back a screen; at the tab's root it is off again.
+    ui::TouchSimulator fingers(window);
+    fingers.drag({2, 300}, {300, 300});
+    advance(1);
+    EXPECT_EQ(outer->topViewController(), second);
+    EXPECT_TRUE(swipe->isEnabled());
+    fingers.drag({2, 300}, {300, 300});
+    advance(1);
+    EXPECT_EQ(outer->topViewController(), tabs);
+    EXPECT_FALSE(swipe->isEnabled());
+
+    // Older systems leave the gesture alone.
+    useSystem("6.1");
+    swipe->setEnabled(true);
+    auto old = std::make_shared<Screen>();
+    tabRoot->pushViewController(old, true);
+    advance(1);
+    old->popViewControllerAnimated(true);
+    advance(1);
+    EXPECT_EQ(outer->topViewController(), tabs);
+    EXPECT_TRUE(swipe->isEnabled());
+}
+
+} // namespace

@@ -141,16 +141,26 @@ TEST_F(WaterfallTest, ScrollingRecyclesCellsPastTheThresholdAndReusesThem)
     EXPECT_EQ(view->lastOffset, 151);
 
     size_t mostPlaced = 0;
+    int passes = 0;
     for (double y = 0; y < 20 * 600; y += 97) {
         view->setContentOffset({0, y});
         view->layoutIfNeeded();
         mostPlaced = std::max(mostPlaced, view->visibleViews().size());
-        const ui::Rect keep{{0, y - 150}, {375, 900}};
-        for (const auto& [index, cell] : view->visibleViews()) {
-            EXPECT_EQ(cell->frame(), view->rectForIndex(index));
-            EXPECT_EQ(cell->superview(), view);
+        // The cells of the last pass: exactly the items within the visible
+        // area widened by the threshold above and below, as it was then.
+        passes += view->lastOffset == y ? 1 : 0;
+        const ui::Rect keep{{0, view->lastOffset - 150}, {375, 600 + 2 * 150}};
+        for (int index = 0; index < int(heights.size()); ++index) {
+            const bool inside = view->rectForIndex(index).intersects(keep);
+            const auto placed = view->visibleViews().find(index);
+            ASSERT_EQ(placed != view->visibleViews().end(), inside) << "item " << index << " at offset " << y;
+            if (inside) {
+                EXPECT_EQ(placed->second->frame(), view->rectForIndex(index));
+                EXPECT_EQ(placed->second->superview(), view);
+            }
         }
     }
+    EXPECT_GT(passes, 30) << "the offset moved past the threshold again and again";
     // A bounded number of cells: what one screen and its margins hold, made once.
     EXPECT_LE(mostPlaced, 30u);
     EXPECT_LE(source->made, madeAtStart + 12);

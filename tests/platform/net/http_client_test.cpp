@@ -394,6 +394,14 @@ TEST_F(HttpClientWireTest, RedirectsAreFollowedAndEachPlaceGetsTheRequestOnce)
     EXPECT_EQ(server.requests().size(), 4 + 51) << "the first request and fifty redirects";
 }
 
+// Failure texts are shown to the user: no part of the request's address
+// (host, port, path, query values) may appear in them.
+void expectNoAddressIn(const net::Error& error, const QUrl& base, const QString& query)
+{
+    for (const QString& part : {base.host(), QString::number(base.port()), QStringLiteral("api.php"), query})
+        EXPECT_FALSE(error.message.contains(part)) << error.message.toStdString() << " names " << part.toStdString();
+}
+
 TEST_F(HttpClientWireTest, FailuresOnTheWireAreClearErrors)
 {
     client->setMaxReplyBytes(1024);
@@ -425,6 +433,9 @@ TEST_F(HttpClientWireTest, FailuresOnTheWireAreClearErrors)
     ASSERT_TRUE(outcomes[3].error.has_value());
     EXPECT_EQ(outcomes[3].error->code, net::UnacceptableContentType);
     EXPECT_FALSE(outcomes[4].error.has_value());
+    const QUrl served(server.baseUrl());
+    for (int i = 0; i < 4; ++i)
+        expectNoAddressIn(*outcomes[i].error, served, QStringLiteral("case=") + cases[i]);
 
     // Nobody listening.
     QTcpServer closed;
@@ -438,7 +449,7 @@ TEST_F(HttpClientWireTest, FailuresOnTheWireAreClearErrors)
     EXPECT_EQ(refused.calls, 1);
     ASSERT_TRUE(refused.error.has_value());
     EXPECT_EQ(refused.error->domain, net::kNetworkErrorDomain);
-    EXPECT_FALSE(refused.error->message.contains("secret")) << "failure texts never carry the address";
+    expectNoAddressIn(*refused.error, QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)), "secret");
 }
 
 } // namespace

@@ -205,6 +205,42 @@ TEST_F(ImageDownloaderTest, ADamagedOrOldFileIsAMissAndIsReplaced)
     EXPECT_EQ(requestsFor("/a.png"), 3) << "too old: downloaded again";
 }
 
+TEST_F(ImageDownloaderTest, ADiskLookUpReadsOnlyAUsableFileAndNeverFetches)
+{
+    download("/a.png");
+    downloader->clearMemory();
+    auto ask = [this](const char* path) {
+        auto answer = std::make_shared<Answer>();
+        downloader->diskImage(url(path), [answer](const ui::Image& image, const std::optional<net::Error>& error) {
+            ++answer->calls;
+            answer->image = image;
+            answer->error = error;
+            answer->onMainLoop = answer->onMainLoop && base::isMainThread();
+        });
+        EXPECT_EQ(answer->calls, 0) << "never answered inside the call";
+        runUntilIdle();
+        EXPECT_EQ(answer->calls, 1);
+        EXPECT_TRUE(answer->onMainLoop);
+        return answer;
+    };
+    const auto kept = ask("/a.png");
+    EXPECT_FALSE(kept->error);
+    EXPECT_EQ(kept->image.pixelWidth(), 10);
+
+    const auto never = ask("/b.png");
+    EXPECT_TRUE(never->image.isNull());
+    ASSERT_TRUE(never->error);
+    EXPECT_EQ(never->error->domain, net::kImageErrorDomain);
+    EXPECT_EQ(never->error->code, net::NotOnDisk);
+
+    clock->advanceBy(downloader->options().diskMaxAgeSeconds + 1);
+    const auto old = ask("/a.png");
+    EXPECT_TRUE(old->image.isNull());
+    EXPECT_FALSE(QFile::exists(downloader->diskPathForUrl(url("/a.png")))) << "a file too old is dropped";
+    EXPECT_EQ(requestsFor("/a.png"), 1);
+    EXPECT_EQ(requestsFor("/b.png"), 0);
+}
+
 TEST_F(ImageDownloaderTest, FailuresAreClearErrorsAndNothingIsKept)
 {
     const auto missing = download("/missing.png");

@@ -34,8 +34,8 @@ const QString kBindingFailedText = QStringLiteral("绑定失败");
 std::mutex hooksMutex;
 QOVADotNetAPIManager::AccountHooks& accountHooks()
 {
-    static QOVADotNetAPIManager::AccountHooks value;
-    return value;
+    static auto* value = new QOVADotNetAPIManager::AccountHooks; // never destroyed: the hooks may hold app objects
+    return *value;
 }
 
 QOVADotNetAPIManager::AccountHooks currentHooks()
@@ -89,6 +89,24 @@ bool carriesAccount(const QVariantMap& result)
     return safeLongLongForKey(result, QStringLiteral("userId")) != 0;
 }
 
+// The error of a reply that should sign in but names no account: nobody is
+// signed in, so the caller must not go on as if somebody were.
+net::Error noAccountError()
+{
+    return net::Error{net::kReplyErrorDomain, net::NotAnObject, QStringLiteral("服务器的回应缺少账号信息。")};
+}
+
+// The error to report for a signing-in reply: the service's or the
+// transport's, else the missing account's.
+std::optional<net::Error> signInError(const QVariantMap& data, const std::optional<net::Error>& error)
+{
+    if (error)
+        return error;
+    if (!carriesAccount(data))
+        return noAccountError();
+    return std::nullopt;
+}
+
 // Stores the account of a log-in reply and takes its session.
 void storeSignedInAccount(const QVariantMap& result)
 {
@@ -96,6 +114,16 @@ void storeSignedInAccount(const QVariantMap& result)
         return;
     QOVADotNetAPIManager::createMyselfWithLoginResult(result, true);
     QOVADotNetAPIManager::refreshSessionWithResult(result);
+}
+
+// Forgets the signed-in account on this device: the shared store, the
+// stored id with its session, the remembered sign-in and the anonymous id.
+void forgetSignedInAccount()
+{
+    QOVAAccountStore::emptyDefaultStore();
+    for (const QString& key : {kUserIdKey, kSessionKey, QStringLiteral("email"), QStringLiteral("password"),
+                               kAnonymousUserIdKey})
+        defaults().removeObjectForKey(key);
 }
 
 void sendGet(const QString& method, const QVariantMap& own, DotNetBlock block)
@@ -140,10 +168,11 @@ void QOVADotNetAPIManager::registerWithMail(const QString& mail, const QString& 
                            QOVADotNetClient::TransportFailure::AsItCame,
                            [isAnonymous, block = std::move(block)](const QVariantMap& data,
                                                                    const std::optional<net::Error>& error) {
-                               if (!error)
+                               const std::optional<net::Error> outcome = acct::signInError(data, error);
+                               if (!outcome)
                                    createMyselfWithLoginResult(data, !isAnonymous);
                                if (block)
-                                   block(data, error);
+                                   block(data, outcome);
                            });
 }
 
@@ -154,10 +183,11 @@ void QOVADotNetAPIManager::loginWithName(const QString& name, const QString& pas
     safeSetObject(own, QStringLiteral("userPassword"), password);
     acct::sendSessionlessGet(QStringLiteral("user.login"), own,
                        [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                           if (!error)
+                           const std::optional<net::Error> outcome = acct::signInError(data, error);
+                           if (!outcome)
                                acct::storeSignedInAccount(data);
                            if (block)
-                               block(data, error);
+                               block(data, outcome);
                        });
 }
 
@@ -194,8 +224,10 @@ void QOVADotNetAPIManager::loginBySSOWithAccessToken(const QString& accessToken,
             // 2: the social account belongs to another account; with an
             // anonymous account remembered the app changes over to it.
             if (result == 1 || (result == 2 && acct::isStored(acct::kAnonymousUserIdKey))) {
-                acct::storeSignedInAccount(data);
-                block(std::nullopt);
+                const std::optional<net::Error> outcome = acct::signInError(data, std::nullopt);
+                if (!outcome)
+                    acct::storeSignedInAccount(data);
+                block(outcome);
                 return;
             }
             block(net::Error{net::kNetworkErrorDomain, -1, result == 2 ? acct::kBoundElsewhereText : acct::kBindingFailedText});
@@ -357,9 +389,8 @@ void QOVADotNetAPIManager::logoutWithBlock(DotNetBlock block)
     acct::sendGet(QStringLiteral("user.logout"), own, std::move(block));
 
     setLoginSuccess(false);
-    QOVAAccountStore::emptyDefaultStore();
-    for (const char* key : {"uerId", "email", "password", "uerIdAnonymous", "custom_suit_tag_array"})
-        acct::defaults().removeObjectForKey(QString::fromLatin1(key));
+    acct::forgetSignedInAccount();
+    acct::defaults().removeObjectForKey(QStringLiteral("custom_suit_tag_array"));
     acct::defaults().synchronize();
     setSignedInUserId(0);
 
@@ -368,6 +399,13 @@ void QOVADotNetAPIManager::logoutWithBlock(DotNetBlock block)
         hooks.setApplicationIconBadgeNumber(1);
         hooks.setApplicationIconBadgeNumber(0);
     }
+}
+
+void QOVADotNetAPIManager::forgetExpiredSession()
+{
+    acct::forgetSignedInAccount();
+    acct::defaults().synchronize();
+    setSignedInUserId(0);
 }
 
 void QOVADotNetAPIManager::changePasswordFromOld(const QString& oldPassword, const QString& newPassword,

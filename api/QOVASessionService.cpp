@@ -5,6 +5,7 @@
 
 #include "api/QOVAAccountStore.h"
 #include "api/QOVADotNetAPIManager.h"
+#include "api/QOVAServiceSupport.h"
 
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAUserData.h"
@@ -126,12 +127,6 @@ void forgetSignedInAccount()
         defaults().removeObjectForKey(key);
 }
 
-void sendGet(const QString& method, const QVariantMap& own, DotNetBlock block)
-{
-    QOVADotNetClient::sharedClient()->getWithParam(QOVADotNetAPIManager::constructParamWithMethod(method, own),
-                                                   std::move(block));
-}
-
 void sendSessionlessGet(const QString& method, const QVariantMap& own, DotNetBlock block)
 {
     QOVADotNetClient::sharedClient()->getWithParam(
@@ -236,13 +231,14 @@ void QOVADotNetAPIManager::loginBySSOWithAccessToken(const QString& accessToken,
 
 void QOVADotNetAPIManager::getUserInfoWithShouleMerge(bool shouldMerge, DotNetBlock block)
 {
-    acct::sendGet(QStringLiteral("user.getUserInfo"), {},
-            [shouldMerge, block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                if (!error)
-                    createMyselfWithLoginResult(data, shouldMerge);
-                if (block)
-                    block(data, error);
-            });
+    servicesupport::sendGet(
+        QStringLiteral("user.getUserInfo"), {},
+        [shouldMerge, block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (!error)
+                createMyselfWithLoginResult(data, shouldMerge);
+            if (block)
+                block(data, error);
+        });
 }
 
 void QOVADotNetAPIManager::getUserInfoWithUserId(qint64 userId, RecordBlock<QOVAUserData> block)
@@ -250,20 +246,21 @@ void QOVADotNetAPIManager::getUserInfoWithUserId(qint64 userId, RecordBlock<QOVA
     QVariantMap own;
     if (userId != 0)
         safeSetObject(own, QStringLiteral("fuserId"), qlonglong(userId));
-    acct::sendGet(QStringLiteral("user.getUserInfo"), own,
-            [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                if (!block)
-                    return;
-                if (error) {
-                    block(nullptr, error);
-                    return;
-                }
-                auto user = std::make_shared<QOVAUserData>(data);
-                const qint64 signedIn = QOVAAccountStore::defaultStore()->userInfo()->userId;
-                if (user->userId != 0 && user->userId == signedIn)
-                    createMyselfWithLoginResult(data, false);
-                block(user, std::nullopt);
-            });
+    servicesupport::sendGet(
+        QStringLiteral("user.getUserInfo"), own,
+        [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (!block)
+                return;
+            if (error) {
+                block(nullptr, error);
+                return;
+            }
+            auto user = std::make_shared<QOVAUserData>(data);
+            const qint64 signedIn = QOVAAccountStore::defaultStore()->userInfo()->userId;
+            if (user->userId != 0 && user->userId == signedIn)
+                createMyselfWithLoginResult(data, false);
+            block(user, std::nullopt);
+        });
 }
 
 void QOVADotNetAPIManager::createMyselfWithLoginResult(const QVariantMap& result, bool shouldMerge)
@@ -356,19 +353,20 @@ void QOVADotNetAPIManager::mergeDataWithAnonymousUserId(qint64 anonymousUserId, 
     QVariantMap own;
     safeSetObject(own, QStringLiteral("fromUserId"), qlonglong(anonymousUserId));
     safeSetObject(own, QStringLiteral("fromUserSession"), anonymousUserSession);
-    acct::sendGet(QStringLiteral("user.dataMergeIn"), own,
-            [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                if (block)
-                    block(data, error);
-                if (error)
-                    return;
-                // The merged account, fetched again, becomes the global state's user.
-                getUserInfoWithUserId(acct::defaults().integerForKey(acct::kUserIdKey),
-                                      [](const std::shared_ptr<QOVAUserData>& user, const std::optional<net::Error>& e) {
-                                          if (!e && user)
-                                              QOVAGlobalInstance::sharedInstance()->setUserData(user);
-                                      });
-            });
+    servicesupport::sendGet(
+        QStringLiteral("user.dataMergeIn"), own,
+        [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (block)
+                block(data, error);
+            if (error)
+                return;
+            // The merged account, fetched again, becomes the global state's user.
+            getUserInfoWithUserId(acct::defaults().integerForKey(acct::kUserIdKey),
+                                  [](const std::shared_ptr<QOVAUserData>& user, const std::optional<net::Error>& e) {
+                                      if (!e && user)
+                                          QOVAGlobalInstance::sharedInstance()->setUserData(user);
+                                  });
+        });
 }
 
 void QOVADotNetAPIManager::refreshSessionWithResult(const QVariantMap& result)
@@ -386,7 +384,7 @@ void QOVADotNetAPIManager::logoutWithBlock(DotNetBlock block)
     // Built before anything is forgotten: the request carries the session it ends.
     QVariantMap own;
     safeSetObject(own, QStringLiteral("device"), QOVADotNetClient::sharedClient()->deviceToken());
-    acct::sendGet(QStringLiteral("user.logout"), own, std::move(block));
+    servicesupport::sendGet(QStringLiteral("user.logout"), own, std::move(block));
 
     setLoginSuccess(false);
     acct::forgetSignedInAccount();
@@ -414,13 +412,14 @@ void QOVADotNetAPIManager::changePasswordFromOld(const QString& oldPassword, con
     QVariantMap own;
     safeSetObject(own, QStringLiteral("oldUserPassword"), oldPassword);
     safeSetObject(own, QStringLiteral("newUserPassword"), newPassword);
-    acct::sendGet(QStringLiteral("user.changeUserPassword"), own,
-            [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                if (!error)
-                    refreshSessionWithResult(data); // the service issues a new session
-                if (block)
-                    block(data, error);
-            });
+    servicesupport::sendGet(
+        QStringLiteral("user.changeUserPassword"), own,
+        [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (!error)
+                refreshSessionWithResult(data); // the service issues a new session
+            if (block)
+                block(data, error);
+        });
 }
 
 void QOVADotNetAPIManager::sendPasswordToEmail(const QString& email, DotNetBlock block)
@@ -432,27 +431,30 @@ void QOVADotNetAPIManager::sendPasswordToEmail(const QString& email, DotNetBlock
 void QOVADotNetAPIManager::isUserNonPasswordWithBlock(
     std::function<void(bool nonPassword, const std::optional<net::Error>& error)> block)
 {
-    acct::sendGet(QStringLiteral("user.checkNonPassword"), {},
-            [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                if (!block)
-                    return;
-                if (error)
-                    block(false, error);
-                else
-                    block(safeBoolForKey(data, QStringLiteral("isNonPassword")), std::nullopt);
-            });
+    servicesupport::sendGet(
+        QStringLiteral("user.checkNonPassword"), {},
+        [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (!block)
+                return;
+            if (error)
+                block(false, error);
+            else
+                block(safeBoolForKey(data, QStringLiteral("isNonPassword")), std::nullopt);
+        });
 }
 
 void QOVADotNetAPIManager::checkUserNickname(const QString& nickname, DotNetBlock block)
 {
-    acct::sendGet(QStringLiteral("user.checkNickname"), {{QStringLiteral("userNickname"), nickname}}, std::move(block));
+    servicesupport::sendGet(QStringLiteral("user.checkNickname"), {{QStringLiteral("userNickname"), nickname}},
+                            std::move(block));
 }
 
 void QOVADotNetAPIManager::unbindThirdPartyWithPlatform(int platform, DotNetBlock block)
 {
-    acct::sendGet(QStringLiteral("user.unbindThirdParty"), {{QStringLiteral("platformIds"), QVariantList{platform}}},
-            [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                if (block)
-                    block(error ? QVariantMap() : data, error);
-            });
+    servicesupport::sendGet(
+        QStringLiteral("user.unbindThirdParty"), {{QStringLiteral("platformIds"), QVariantList{platform}}},
+        [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (block)
+                block(error ? QVariantMap() : data, error);
+        });
 }

@@ -1,6 +1,7 @@
 #include "api/QOVAAccountStore.h"
 #include "api/QOVADotNetAPIManager.h"
 #include "api/QOVAReplyPatterns.h"
+#include "api/QOVAServiceSupport.h"
 #include "tests/api/api_test_support.h"
 
 namespace {
@@ -291,7 +292,7 @@ TEST_F(RequestRoadTest, KeyedListPatterns)
         int calls = 0;
         bool onMain = false;
         QOVADotNetClient::sharedClient()->getWithParam(
-            {}, keyedListReply<LinkRecord>("list",
+            {}, servicesupport::listReply<LinkRecord>("list", servicesupport::StrayEntries::AsEmptyRecords,
                                            [&](const auto& records, const auto& error) {
                                                ++calls;
                                                onMain = base::isMainThread();
@@ -320,7 +321,7 @@ TEST_F(RequestRoadTest, KeyedListOnAnErrorReadsNothing)
     reply(R"({"result":5,"msg":{"message":"m"},"data":{"0":{"linkName":"x"}}})");
     int calls = 0;
     QOVADotNetClient::sharedClient()->getWithParam(
-        {}, keyedListReply<LinkRecord>(QString(),
+        {}, servicesupport::listReply<LinkRecord>(QString(), servicesupport::StrayEntries::AsEmptyRecords,
                                        [&](const auto& records, const auto& error) {
                                            ++calls;
                                            EXPECT_TRUE(records.isEmpty());
@@ -335,7 +336,7 @@ TEST_F(RequestRoadTest, KeyedListOnAnErrorReadsNothing)
     reply(R"({"result":0,"data":{"1":{"linkName":"b"},"0":{"linkName":"a"}}})");
     QStringList names;
     QOVADotNetClient::sharedClient()->getWithParam(
-        {}, keyedListReply<LinkRecord>(QString(),
+        {}, servicesupport::listReply<LinkRecord>(QString(), servicesupport::StrayEntries::AsEmptyRecords,
                                        [&](const auto& records, const auto&) {
                                            for (const auto& r : records)
                                                names << r->linkName;

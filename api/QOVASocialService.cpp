@@ -30,8 +30,8 @@ constexpr qint64 kTimeLineGap = 301;
 std::mutex refresherMutex;
 std::function<void()>& unreadFollowCountRefresher()
 {
-    static std::function<void()> refresher;
-    return refresher;
+    static auto* refresher = new std::function<void()>; // never destroyed: it may hold the app's objects
+    return *refresher;
 }
 
 void refreshUnreadFollowCount()

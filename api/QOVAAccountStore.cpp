@@ -1,6 +1,8 @@
 #include "api/QOVAAccountStore.h"
 
+#include "core/CommonUtils.h"
 #include "core/SignedInUser.h"
+#include "platform/base/lifecycle.h"
 #include "platform/base/user_defaults.h"
 
 #include <QHash>
@@ -15,12 +17,31 @@ struct Shared {
     QOVAAccountStore::Opener opener;
     std::shared_ptr<QOVAAccountStore> defaultStore;
     QHash<qint64, std::shared_ptr<const UserInfo>> savedInMemory;
+    bool closesOnTermination = false; // a termination handler is waiting to close the shared store
 };
 
+// Never destroyed: an open store holds a database connection, which must be
+// closed on the termination road while Qt is still there, never by static
+// destruction after Qt's registries are gone.
 Shared& shared()
 {
-    static Shared value;
-    return value;
+    static Shared* value = new Shared;
+    return *value;
+}
+
+// Called with the mutex held whenever a shared store is kept.
+void closeOnTermination()
+{
+    if (shared().closesOnTermination)
+        return;
+    shared().closesOnTermination = true;
+    base::addTerminationHandler([] {
+        {
+            std::lock_guard lock(shared().mutex);
+            shared().closesOnTermination = false;
+        }
+        QOVAAccountStore::emptyDefaultStore();
+    });
 }
 
 std::shared_ptr<QOVAAccountStore> openInMemory(qint64 userId)
@@ -30,6 +51,16 @@ std::shared_ptr<QOVAAccountStore> openInMemory(qint64 userId)
 
 } // namespace accountstore
 } // namespace
+
+void UserInfo::setUserHeadPicFromImage(const ui::Image& image)
+{
+    userHeadPic = CommonUtils::imageDataCompressedWithPrimitiveImage(image);
+}
+
+void UserInfo::setUserBgPicFromImage(const ui::Image& image)
+{
+    userBgPic = CommonUtils::imageDataCompressedWithPrimitiveImage(image);
+}
 
 std::shared_ptr<QOVAAccountStore> QOVAAccountStore::defaultStore()
 {
@@ -49,6 +80,7 @@ std::shared_ptr<QOVAAccountStore> QOVAAccountStore::defaultStore()
         if (accountstore::shared().defaultStore)
             return accountstore::shared().defaultStore;
         accountstore::shared().defaultStore = store;
+        accountstore::closeOnTermination();
     }
     setSignedInUserId(userId);
     return store;
@@ -57,8 +89,11 @@ std::shared_ptr<QOVAAccountStore> QOVAAccountStore::defaultStore()
 void QOVAAccountStore::emptyDefaultStore()
 {
     std::shared_ptr<QOVAAccountStore> dropped;
-    std::lock_guard lock(accountstore::shared().mutex);
-    dropped.swap(accountstore::shared().defaultStore);
+    {
+        std::lock_guard lock(accountstore::shared().mutex);
+        dropped.swap(accountstore::shared().defaultStore);
+    }
+    // `dropped` goes here, outside the lock: closing a store may take a while.
 }
 
 void QOVAAccountStore::setStoreOpener(Opener opener)

@@ -13,11 +13,18 @@
 // Main thread only. Records that need the signed-in user's id on other threads
 // read core/SignedInUser.h, which the account operations keep up to date.
 
+#include <QByteArray>
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+namespace ui {
+class Image;
+}
 
 // The stored record of the signed-in user. Absent texts are null strings.
 struct UserInfo {
@@ -53,8 +60,21 @@ struct UserInfo {
     qint64 commentCount = 0;
     qint64 oAuthInfo = 0;
     qint64 userFlags = 0;
+    // JPEG of the avatar and of the personal page's background chosen on
+    // this device; null when none was.
+    QByteArray userHeadPic;
+    QByteArray userBgPic;
+    // An empty array once an anonymous account has registered; absent before.
+    std::optional<QVariantList> deleteArray;
+    // Kept as stored; nothing in the app sets it.
+    std::optional<qint64> tagsUpdated;
 
     bool isRegistered() const { return (userFlags & Registered) != 0; }
+    // Store the picture as the compressed JPEG the uploads use
+    // (CommonUtils::imageDataCompressedWithPrimitiveImage). Nothing is saved
+    // until the store's saveChanges().
+    void setUserHeadPicFromImage(const ui::Image& image);
+    void setUserBgPicFromImage(const ui::Image& image);
 };
 
 // One account's object store, as far as the account operations use it.

@@ -1,6 +1,7 @@
 // Coupons, the shake lottery, night markets and the click statistics.
 
 #include "api/QOVADotNetAPIManager.h"
+#include "api/QOVAServiceSupport.h"
 
 #include "core/QOVACouponsData.h"
 #include "core/QOVAGlobalInstance.h"
@@ -14,11 +15,10 @@
 namespace {
 namespace coupons {
 
-void send(const QString& method, const QVariantMap& own, DotNetBlock block)
-{
-    QOVADotNetClient::sharedClient()->getWithParam(QOVADotNetAPIManager::constructParamWithMethod(method, own),
-                                                   std::move(block));
-}
+// An entry of these lists that is not an object gives a record with every
+// field at its default, except in the coupon list and a night market's
+// goods, which skip such entries.
+constexpr servicesupport::StrayEntries kStray = servicesupport::StrayEntries::AsEmptyRecords;
 
 // How long a shop's coupons answer from the cache, in seconds.
 constexpr qint64 kShopCouponCacheSeconds = 600;
@@ -48,61 +48,66 @@ std::shared_ptr<ShopCouponData> cachedShopCoupons(const QString& shopKey)
 
 void QOVADotNetAPIManager::getCouponListWithType(int type, int page, int pageCount, CouponListBlock block)
 {
-    coupons::send(QStringLiteral("coupon.getList"),
-                  {{QStringLiteral("type"), type}, {QStringLiteral("page"), page}, {QStringLiteral("pageSize"), pageCount}},
-                  [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                      if (!block)
-                          return;
-                      if (error) {
-                          block({}, QString(), QString(), error);
-                          return;
-                      }
-                      block(readKeyedObjectList<QOVACouponsData>(safeDictionaryForKey(data, QStringLiteral("list"))),
-                            safeStringForKey(data, QStringLiteral("instructionLink")),
-                            safeStringForKey(data, QStringLiteral("exchangeCouponLink")), std::nullopt);
-                  });
+    servicesupport::sendGet(
+        QStringLiteral("coupon.getList"),
+        {{QStringLiteral("type"), type}, {QStringLiteral("page"), page}, {QStringLiteral("pageSize"), pageCount}},
+        [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (!block)
+                return;
+            if (error) {
+                block({}, QString(), QString(), error);
+                return;
+            }
+            block(servicesupport::readList<QOVACouponsData>(data, QStringLiteral("list"),
+                                                            servicesupport::StrayEntries::Skipped),
+                  safeStringForKey(data, QStringLiteral("instructionLink")),
+                  safeStringForKey(data, QStringLiteral("exchangeCouponLink")), std::nullopt);
+        });
 }
 
 void QOVADotNetAPIManager::getCouponWithDefinitionId(
     qint64 definitionId, std::function<void(int status, const std::optional<net::Error>& error)> block)
 {
-    coupons::send(QStringLiteral("coupon.getCoupon"), {{QStringLiteral("definitionId"), qlonglong(definitionId)}},
-                  [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                      if (!block)
-                          return;
-                      if (error)
-                          block(QOVACouponsData::Claimable, error);
-                      else
-                          block(safeIntForKey(data, QStringLiteral("status")), std::nullopt);
-                  });
+    servicesupport::sendGet(
+        QStringLiteral("coupon.getCoupon"), {{QStringLiteral("definitionId"), qlonglong(definitionId)}},
+        [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (!block)
+                return;
+            if (error)
+                block(QOVACouponsData::Claimable, error);
+            else
+                block(safeIntForKey(data, QStringLiteral("status")), std::nullopt);
+        });
 }
 
 void QOVADotNetAPIManager::shakeForCouponWithBlock(ShakeBlock block)
 {
     if (!block)
         return;
-    coupons::send(QStringLiteral("coupon.shake"), {},
-                  [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                      if (error) {
-                          block(100, QString(), nullptr, error);
-                          return;
-                      }
-                      block(safeIntForKey(data, QStringLiteral("level")), safeStringForKey(data, QStringLiteral("shareLink")),
-                            readRecord<QOVACouponsData>(data, QStringLiteral("coupon")), std::nullopt);
-                  });
+    servicesupport::sendGet(
+        QStringLiteral("coupon.shake"), {},
+        [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (error) {
+                block(100, QString(), nullptr, error);
+                return;
+            }
+            block(safeIntForKey(data, QStringLiteral("level")), safeStringForKey(data, QStringLiteral("shareLink")),
+                  readRecord<QOVACouponsData>(data, QStringLiteral("coupon")), std::nullopt);
+        });
 }
 
 void QOVADotNetAPIManager::getShakeDataWithBlock(RecordBlock<ShakeShakeData> block)
 {
     if (!block)
         return;
-    coupons::send(QStringLiteral("coupon.getShakeCount"), {},
-                  [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                      if (error)
-                          block(nullptr, error);
-                      else
-                          block(std::make_shared<ShakeShakeData>(data), std::nullopt);
-                  });
+    servicesupport::sendGet(
+        QStringLiteral("coupon.getShakeCount"), {},
+        [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (error)
+                block(nullptr, error);
+            else
+                block(std::make_shared<ShakeShakeData>(data), std::nullopt);
+        });
 }
 
 void QOVADotNetAPIManager::getShakeShareDoneWithBlock(
@@ -110,13 +115,14 @@ void QOVADotNetAPIManager::getShakeShareDoneWithBlock(
 {
     if (!block)
         return;
-    coupons::send(QStringLiteral("coupon.shareDone"), {},
-                  [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                      if (error)
-                          block(false, error);
-                      else
-                          block(safeBoolForKey(data, QStringLiteral("result")), std::nullopt);
-                  });
+    servicesupport::sendGet(
+        QStringLiteral("coupon.shareDone"), {},
+        [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (error)
+                block(false, error);
+            else
+                block(safeBoolForKey(data, QStringLiteral("result")), std::nullopt);
+        });
 }
 
 void QOVADotNetAPIManager::getCouponInfoWithUserId(qint64 userId, RecordBlock<ShopCouponData> block)
@@ -128,22 +134,23 @@ void QOVADotNetAPIManager::getCouponInfoWithUserId(qint64 userId, RecordBlock<Sh
         block(cached, std::nullopt);
         return;
     }
-    coupons::send(QStringLiteral("coupon.getInfoByViewUserId"), {{QStringLiteral("viewUserId"), qlonglong(userId)}},
-                  [userId, shopKey, block = std::move(block)](const QVariantMap& data,
-                                                              const std::optional<net::Error>& error) {
-                      if (error) {
-                          block(nullptr, error);
-                          return;
-                      }
-                      auto shop = std::make_shared<ShopCouponData>(data);
-                      shop->userId = userId;
-                      if (!shop->couponListArray.isEmpty()) {
-                          QOVAGlobalInstance::sharedInstance()->shopCouponDataCache.insert(
-                              shopKey, QVariantMap{{QStringLiteral("couponData"), QVariant::fromValue<base::ObjectPtr>(shop)},
-                                                   {QStringLiteral("refreshTime"), qlonglong(coupons::nowSeconds())}});
-                      }
-                      block(shop, std::nullopt);
-                  });
+    servicesupport::sendGet(
+        QStringLiteral("coupon.getInfoByViewUserId"), {{QStringLiteral("viewUserId"), qlonglong(userId)}},
+        [userId, shopKey, block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (error) {
+                block(nullptr, error);
+                return;
+            }
+            auto shop = std::make_shared<ShopCouponData>(data);
+            shop->userId = userId;
+            if (!shop->couponListArray.isEmpty()) {
+                QOVAGlobalInstance::sharedInstance()->shopCouponDataCache.insert(
+                    shopKey,
+                    QVariantMap{{QStringLiteral("couponData"), QVariant::fromValue<base::ObjectPtr>(shop)},
+                                {QStringLiteral("refreshTime"), qlonglong(coupons::nowSeconds())}});
+            }
+            block(shop, std::nullopt);
+        });
 }
 
 void QOVADotNetAPIManager::getNightmarketInfoWithId(qint64 nightmarketId, int groupIndex, int page, int pageSize,
@@ -153,7 +160,7 @@ void QOVADotNetAPIManager::getNightmarketInfoWithId(qint64 nightmarketId, int gr
                           {QStringLiteral("groupIndex"), groupIndex},
                           {QStringLiteral("page"), page},
                           {QStringLiteral("pageSize"), pageSize}};
-    coupons::send(
+    servicesupport::sendGet(
         QStringLiteral("nightmarket.getInfo"), own,
         [groupIndex, page, block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
             if (!block)
@@ -174,10 +181,11 @@ void QOVADotNetAPIManager::getNightmarketInfoWithId(qint64 nightmarketId, int gr
             const std::optional<QVariantMap> goods = safeDictionaryForKey(groupObject, QStringLiteral("goodsList"));
             const std::optional<QVariantMap> suits = safeDictionaryForKey(groupObject, QStringLiteral("suitList"));
             if (goods && !goods->isEmpty()) {
-                for (const auto& item : readKeyedObjectList<QOVAGoodsData>(goods))
+                for (const auto& item :
+                     servicesupport::readList<QOVAGoodsData>(goods, servicesupport::StrayEntries::Skipped))
                     items.append(item);
             } else if (suits && !suits->isEmpty()) {
-                for (const auto& item : readKeyedObjectList<QOVASuitData>(suits))
+                for (const auto& item : servicesupport::readList<QOVASuitData>(suits, coupons::kStray))
                     items.append(item);
             }
             block(nightmarket, group, items, std::nullopt);
@@ -186,24 +194,25 @@ void QOVADotNetAPIManager::getNightmarketInfoWithId(qint64 nightmarketId, int gr
 
 void QOVADotNetAPIManager::clickStatisticsWithType(int type, int subType, qint64 subTypeId, DotNetBlock block)
 {
-    coupons::send(QStringLiteral("statistics.click"),
-                  {{QStringLiteral("type"), type},
-                   {QStringLiteral("subType"), subType},
-                   {QStringLiteral("subTypeId"), qlonglong(subTypeId)}},
-                  std::move(block));
+    servicesupport::sendGet(QStringLiteral("statistics.click"),
+                            {{QStringLiteral("type"), type},
+                             {QStringLiteral("subType"), subType},
+                             {QStringLiteral("subTypeId"), qlonglong(subTypeId)}},
+                            std::move(block));
 }
 
 void QOVADotNetAPIManager::shareStatisticsWithShareType(int shareType, int actionType, DotNetBlock block)
 {
-    coupons::send(QStringLiteral("statistics.click"),
-                  {{QStringLiteral("type"), actionType}, {QStringLiteral("shareType"), shareType}}, std::move(block));
+    servicesupport::sendGet(QStringLiteral("statistics.click"),
+                            {{QStringLiteral("type"), actionType}, {QStringLiteral("shareType"), shareType}},
+                            std::move(block));
 }
 
 void QOVADotNetAPIManager::clickWithShareType(int shareType, int actionType, qint64 suitId, DotNetBlock block)
 {
-    coupons::send(QStringLiteral("statistics.click"),
-                  {{QStringLiteral("type"), actionType},
-                   {QStringLiteral("shareType"), shareType},
-                   {QStringLiteral("suitId"), qlonglong(suitId)}},
-                  std::move(block));
+    servicesupport::sendGet(QStringLiteral("statistics.click"),
+                            {{QStringLiteral("type"), actionType},
+                             {QStringLiteral("shareType"), shareType},
+                             {QStringLiteral("suitId"), qlonglong(suitId)}},
+                            std::move(block));
 }

@@ -1,8 +1,10 @@
 #include "api/QOVADotNetAPIManager.h"
 
+#include "api/QOVAAccountStore.h"
 #include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/ZNExtended.h"
+#include "platform/base/dispatch.h"
 #include "platform/base/user_defaults.h"
 
 #include <mutex>
@@ -12,8 +14,8 @@ namespace {
 std::mutex hooksMutex;
 QOVADotNetAPIManager::AppHooks& hooks()
 {
-    static QOVADotNetAPIManager::AppHooks value;
-    return value;
+    static auto* value = new QOVADotNetAPIManager::AppHooks; // never destroyed: the hook may hold app objects
+    return *value;
 }
 
 } // namespace
@@ -49,12 +51,7 @@ void QOVADotNetAPIManager::setAppHooks(AppHooks value)
 
 bool QOVADotNetAPIManager::isUserRegistered()
 {
-    std::function<bool()> check;
-    {
-        std::lock_guard lock(hooksMutex);
-        check = hooks().isRegisteredUser;
-    }
-    return check && check();
+    return QOVAAccountStore::defaultStore()->userInfo()->isRegistered();
 }
 
 void QOVADotNetAPIManager::presentLogin()
@@ -80,6 +77,7 @@ bool QOVADotNetAPIManager::isNetworkStatusWifi()
 
 QVariantMap QOVADotNetAPIManager::constructNoneUidParamDictWithMethod(const QString& method, const QVariantMap& dict)
 {
+    Q_ASSERT_X(base::isMainThread(), "constructNoneUidParamDictWithMethod", "requests are built on the main thread");
     QVariantMap param;
     safeSetObject(param, QStringLiteral("version"), QStringLiteral("6.9"));
     safeSetObject(param, QStringLiteral("method"), method);

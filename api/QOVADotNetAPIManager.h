@@ -50,6 +50,11 @@ class TStageMediaData;
 // session, read from the settings store at that moment), sends them with the
 // shared client and calls its completion callback on the main loop exactly
 // once, with the reply's data and the error, absent on success.
+//
+// Operations are called on the main thread only: building a request reads
+// the global state (the current page id, the upload token and address),
+// which the main thread writes. Only the building of records from a reply
+// runs in the background.
 class QOVADotNetAPIManager {
 public:
     QOVADotNetAPIManager() = delete;
@@ -63,19 +68,18 @@ public:
     static void setLoginSuccess(bool loginSuccess);
     static bool getLoginSuccess();
 
-    // What the request road needs of the app shell and the per-user store,
-    // which come later in the build order; the app installs them at start-up.
+    // What the request road needs of the app shell, which comes later in the
+    // build order; the app installs it at start-up.
     struct AppHooks {
         // Presents the log-in screen (the application delegate's
         // presentLoginNavigationController).
         std::function<void()> presentLoginNavigationController;
-        // Whether the signed-in account is a registered one rather than the
-        // anonymous one of the first launch.
-        std::function<bool()> isRegisteredUser;
     };
     static void setAppHooks(AppHooks hooks);
 
-    // False until the hook is installed.
+    // Whether the stored record of the signed-in account (the per-user
+    // store's UserInfo) is a registered account rather than the anonymous one
+    // of the first launch. Opens the store when none is open.
     static bool isUserRegistered();
     static void presentLogin();
 
@@ -500,7 +504,9 @@ public:
     // "user.register", without the session, as a multipart POST with the
     // pictures "userAvatar" and "userAvatarBackground". On success the new
     // account is stored, merged unless it is the anonymous one. Transport
-    // failures reach the block as they came.
+    // failures reach the block as they came. A reply that names no account
+    // ("userId" missing or 0) stores nothing and reaches the block as an
+    // error (ReplyErrorDomain, NotAnObject), as for the two sign-ins below.
     static void registerWithMail(const QString& mail, const QString& password, const QString& username, qint64 birthday,
                                  const ui::Image& avatar, const ui::Image& background, bool isAnonymous,
                                  DotNetBlock block);
@@ -535,9 +541,14 @@ public:
                                              DotNetBlock block);
     // Takes the "session" of a reply (none: forgets the stored one).
     static void refreshSessionWithResult(const QVariantMap& result);
-    // "user.logout" with the session being ended; the local account is
-    // forgotten at once, without waiting for the reply.
+    // "user.logout" with the session being ended; the local account (the
+    // shared store, "uerId" with "session", the remembered sign-in, the
+    // anonymous id) is forgotten at once, without waiting for the reply.
     static void logoutWithBlock(DotNetBlock block);
+    // What the session-expiry alert does once confirmed: forgets the local
+    // account as log-out does, so that the next store opened is the next
+    // account's and no request carries the expired session.
+    static void forgetExpiredSession();
     // "user.changeUserPassword"; on success the new session is taken.
     static void changePasswordFromOld(const QString& oldPassword, const QString& newPassword, DotNetBlock block);
     // "user.sendPasswordToEmail", without the session.

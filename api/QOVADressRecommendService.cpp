@@ -80,7 +80,8 @@ void QOVADotNetAPIManager::getRecommendCategoryListWithBlock(RecordListBlock<Rec
 {
     sendGet("recommend.getCategoryList", {},
             listReply<RecommendCategoryData>(std::move(block), false, [](const QVariantMap& data) {
-                return readKeyedList<RecommendCategoryData>(data, "list");
+                return servicesupport::readList<RecommendCategoryData>(data, "list",
+                                                                       servicesupport::StrayEntries::AsEmptyRecords);
             }));
 }
 

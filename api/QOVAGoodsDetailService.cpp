@@ -16,10 +16,16 @@
 using servicesupport::listReply;
 using servicesupport::pageParams;
 using servicesupport::produce;
-using servicesupport::readObjectList;
+using servicesupport::readList;
 using servicesupport::sendGet;
+using servicesupport::StrayEntries;
 
 namespace goodsdetail {
+
+// An entry of these lists that is not an object is skipped, except in the
+// liked goods with their categories, the cart and the detail's pictures,
+// where every entry gives a record.
+constexpr StrayEntries kStray = StrayEntries::Skipped;
 
 // The outside-shop look-up found nothing.
 const QString kGoodsNotFoundText = QStringLiteral("没有找到相对应的商品哦");
@@ -81,9 +87,10 @@ GoodsExtras readGoodsExtras(const QVariantMap& data, bool isSelfGoods)
     GoodsExtras out;
 
     // Outfits with two or more goods, or with a picture; pictured ones first.
-    out.suits = servicesupport::kept(readObjectList<QOVASuitData>(data, "suits"), [](const QOVASuitData& suit) {
-        return suit.goodsArray.size() >= 2 || !suit.picUrl.isEmpty();
-    });
+    out.suits =
+        servicesupport::kept(readList<QOVASuitData>(data, "suits", goodsdetail::kStray), [](const QOVASuitData& suit) {
+            return suit.goodsArray.size() >= 2 || !suit.picUrl.isEmpty();
+        });
     std::stable_partition(out.suits.begin(), out.suits.end(), [](const auto& suit) { return !suit->picUrl.isEmpty(); });
 
     if (isSelfGoods) {
@@ -99,7 +106,7 @@ GoodsExtras readGoodsExtras(const QVariantMap& data, bool isSelfGoods)
         const auto group = safeDictionaryForKey(groups, key);
         if (!group)
             continue;
-        const ExtraImageList images = readKeyedList<ExtraImageData>(*group, "images");
+        const ExtraImageList images = readList<ExtraImageData>(*group, "images", StrayEntries::AsEmptyRecords);
         out.teletext.append(images);
         if (!isSelfGoods)
             continue;
@@ -119,9 +126,10 @@ GoodsExtras readGoodsExtras(const QVariantMap& data, bool isSelfGoods)
         }
     }
 
-    out.properties = readObjectList<GoodsProperty>(data, "properties");
-    out.comments = isSelfGoods ? servicesupport::asObjects(readObjectList<QOVAGoodsCommentData>(data, "commentList"))
-                               : servicesupport::asObjects(readObjectList<TaobaoGoodsCommentData>(data, "commentList"));
+    out.properties = readList<GoodsProperty>(data, "properties", goodsdetail::kStray);
+    out.comments = isSelfGoods
+        ? servicesupport::asObjects(readList<QOVAGoodsCommentData>(data, "commentList", goodsdetail::kStray))
+        : servicesupport::asObjects(readList<TaobaoGoodsCommentData>(data, "commentList", goodsdetail::kStray));
     if (const auto statistics = safeDictionaryForKey(data, "commentStatistics"))
         out.statistics = std::make_shared<GoodsStatisticsInfo>(*statistics);
     return out;
@@ -187,8 +195,9 @@ void QOVADotNetAPIManager::getGoodsCommentListWithOuterGoodsId(
                 produce<QList<base::ObjectPtr>>(
                     true,
                     [data, isSelfGoods] {
-                        return isSelfGoods ? servicesupport::asObjects(readObjectList<QOVAGoodsCommentData>(data))
-                                           : servicesupport::asObjects(readObjectList<QOVACommentData>(data));
+                        return isSelfGoods
+                            ? servicesupport::asObjects(readList<QOVAGoodsCommentData>(data, goodsdetail::kStray))
+                            : servicesupport::asObjects(readList<QOVACommentData>(data, goodsdetail::kStray));
                     },
                     [block](QList<base::ObjectPtr> comments) { block(comments, std::nullopt); });
             });
@@ -230,7 +239,7 @@ void QOVADotNetAPIManager::getGoodsCollectListWithUserID(qint64 userID, int page
     safeSetObject(own, "categoryName", categoryName);
     sendGet("goods.getCollectList", own,
             listReply<QOVAGoodsInfoData>(std::move(block), false, [](const QVariantMap& data) {
-                return readKeyedList<QOVAGoodsInfoData>(data, "goodsList");
+                return readList<QOVAGoodsInfoData>(data, "goodsList", StrayEntries::AsEmptyRecords);
             }));
 }
 
@@ -241,7 +250,7 @@ void QOVADotNetAPIManager::getCollectGoodsListWithPage(int page, int pageSize, q
     own.insert("viewUserId", viewUserId);
     sendGet("goods.getCollectList", own,
             listReply<QOVAGoodsInfoData>(std::move(block), true, [](const QVariantMap& data) {
-                return readObjectList<QOVAGoodsInfoData>(data, "goodsList");
+                return readList<QOVAGoodsInfoData>(data, "goodsList", goodsdetail::kStray);
             }));
 }
 
@@ -251,7 +260,7 @@ void QOVADotNetAPIManager::getGoodsCollectCategoryListWithBlock(RecordListBlock<
         return;
     sendGet("goods.getCollectCategoryList", {},
             listReply<QOVACollectCategoryData>(std::move(block), false, [](const QVariantMap& data) {
-                return readKeyedList<QOVACollectCategoryData>(data, "list");
+                return readList<QOVACollectCategoryData>(data, "list", StrayEntries::AsEmptyRecords);
             }));
 }
 
@@ -323,7 +332,7 @@ void QOVADotNetAPIManager::parseTaobaoGoodsWithLinkOrId(
 void QOVADotNetAPIManager::getCartListWithBlock(RecordListBlock<OrderGroupData> block)
 {
     sendGet("cart.get", {}, listReply<OrderGroupData>(std::move(block), false, [](const QVariantMap& data) {
-                return readKeyedList<OrderGroupData>(data, "groups");
+                return readList<OrderGroupData>(data, "groups", StrayEntries::AsEmptyRecords);
             }));
 }
 

@@ -15,15 +15,20 @@
 using servicesupport::listReply;
 using servicesupport::pageParams;
 using servicesupport::produce;
-using servicesupport::readObjectList;
+using servicesupport::readList;
 using servicesupport::sendGet;
+using servicesupport::StrayEntries;
 
 namespace goodslists {
+
+// An entry of these lists that is not an object is skipped, except in the
+// seller's two lists, where every entry gives a record.
+constexpr StrayEntries kStray = StrayEntries::Skipped;
 
 // Goods without a picture are not shown.
 QOVAGoodsInfoList picturedGoods(const QVariantMap& data, const QString& key)
 {
-    return servicesupport::kept(readObjectList<QOVAGoodsInfoData>(data, key),
+    return servicesupport::kept(readList<QOVAGoodsInfoData>(data, key, goodslists::kStray),
                                 [](const QOVAGoodsInfoData& goods) { return !goods.picUrl.isEmpty(); });
 }
 
@@ -34,7 +39,7 @@ std::function<QOVAGoodsInfoList(const QVariantMap&)> picturedUnder(const QString
 
 std::function<QOVAGoodsInfoList(const QVariantMap&)> objectsUnder(const QString& key)
 {
-    return [key](const QVariantMap& data) { return readObjectList<QOVAGoodsInfoData>(data, key); };
+    return [key](const QVariantMap& data) { return readList<QOVAGoodsInfoData>(data, key, goodslists::kStray); };
 }
 
 // A forward Fisher-Yates pass: every page of the shop list in a new order.
@@ -126,8 +131,9 @@ void QOVADotNetAPIManager::getUserGoodsListWithUserID(
                 produce<Lists>(
                     true,
                     [data] {
-                        return Lists(readKeyedList<QOVAGoodsInfoData>(data, "goodsList"),
-                                     readKeyedList<QOVAGoodsInfoData>(data, "recommendGoodsList"));
+                        return Lists(
+                            readList<QOVAGoodsInfoData>(data, "goodsList", StrayEntries::AsEmptyRecords),
+                            readList<QOVAGoodsInfoData>(data, "recommendGoodsList", StrayEntries::AsEmptyRecords));
                     },
                     [block](Lists lists) { block(lists.first, lists.second, std::nullopt); });
             });
@@ -166,7 +172,7 @@ void QOVADotNetAPIManager::getWeeklyHotGoodsWithCategoryId(
                 produce<Result>(
                     true,
                     [data] {
-                        return Result(readObjectList<QOVAGoodsInfoData>(data, "goodsList"),
+                        return Result(readList<QOVAGoodsInfoData>(data, "goodsList", goodslists::kStray),
                                       safeStringForKey(data, "title"));
                     },
                     [block](Result r) { block(r.first, r.second, std::nullopt); });
@@ -218,7 +224,7 @@ void QOVADotNetAPIManager::getGoodsWithPage(
 void QOVADotNetAPIManager::getHalfPriceGoodsListWithBlock(RecordListBlock<HalfPriceData> block)
 {
     sendGet("goods.getHalfPriceList", {}, listReply<HalfPriceData>(std::move(block), true, [](const QVariantMap& data) {
-                return readObjectList<HalfPriceData>(data, "list");
+                return readList<HalfPriceData>(data, "list", goodslists::kStray);
             }));
 }
 

@@ -13,10 +13,14 @@
 using servicesupport::dataOnSuccess;
 using servicesupport::listReply;
 using servicesupport::pageParams;
-using servicesupport::readObjectList;
+using servicesupport::readList;
 using servicesupport::sendGet;
 
 namespace orderservice {
+
+// An entry of these lists that is not an object gives a record with every
+// field at its default (the picture filters then drop such goods and cards).
+constexpr servicesupport::StrayEntries kStray = servicesupport::StrayEntries::AsEmptyRecords;
 
 // The failure of a review's picture uploads when there is no upload token.
 const QString kUploadErrorDomain = QStringLiteral("Upload_Error");
@@ -169,7 +173,7 @@ void QOVADotNetAPIManager::getOrderListWithStatus(int status, int page, int page
     QVariantMap own = pageParams(page, pageSize);
     own.insert("status", status);
     sendGet("order.getList", own, listReply<QOVAOrderData>(std::move(block), false, [](const QVariantMap& data) {
-                return readObjectList<QOVAOrderData>(data);
+                return readList<QOVAOrderData>(data, orderservice::kStray);
             }));
 }
 
@@ -198,7 +202,7 @@ void QOVADotNetAPIManager::getOrderCommentsInGoodsWithOrderId(
                 }
                 constexpr int kReceived = 8;
                 const int status = safeIntForKey(data, "status");
-                const auto lines = readObjectList<OrderGoodsData>(data, "goodsList");
+                const auto lines = readList<OrderGoodsData>(data, "goodsList", orderservice::kStray);
                 if (status == kReceived)
                     for (const auto& line : lines)
                         line->orderGoodsVote = 1;
@@ -324,7 +328,7 @@ void QOVADotNetAPIManager::getOrderRecommendGoodsListWithOrderId(const QString& 
     own.insert(pageParams(page, pageSize));
     sendGet("order.getRecommendGoodsList", own,
             listReply<QOVAGoodsInfoData>(std::move(block), true, [](const QVariantMap& data) {
-                return servicesupport::kept(readObjectList<QOVAGoodsInfoData>(data, "goodsList"),
+                return servicesupport::kept(readList<QOVAGoodsInfoData>(data, "goodsList", orderservice::kStray),
                                             [](const QOVAGoodsInfoData& goods) { return !goods.picUrl.isEmpty(); });
             }));
 }
@@ -334,7 +338,7 @@ void QOVADotNetAPIManager::getOrderAgentPayTeleTextWithBlock(RecordListBlock<Ord
     sendGet("order.getPayForAgentCopyWriter", {},
             listReply<OrderAgentPayTeletextData>(std::move(block), true, [](const QVariantMap& data) {
                 return servicesupport::kept(
-                    readObjectList<OrderAgentPayTeletextData>(data, "list"),
+                    readList<OrderAgentPayTeletextData>(data, "list", orderservice::kStray),
                     [](const OrderAgentPayTeletextData& card) { return !card.image.isEmpty(); });
             }));
 }
@@ -342,7 +346,7 @@ void QOVADotNetAPIManager::getOrderAgentPayTeleTextWithBlock(RecordListBlock<Ord
 void QOVADotNetAPIManager::getAddressListWithBlock(RecordListBlock<QOVAAddressData> block)
 {
     sendGet("address.getList", {}, listReply<QOVAAddressData>(std::move(block), false, [](const QVariantMap& data) {
-                return readObjectList<QOVAAddressData>(data, "addresses");
+                return readList<QOVAAddressData>(data, "addresses", orderservice::kStray);
             }));
 }
 

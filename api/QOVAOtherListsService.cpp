@@ -15,6 +15,10 @@
 namespace {
 namespace otherlists {
 
+// An entry of these lists that is not an object gives a record with every
+// field at its default; only the men's outfit list skips such entries.
+constexpr servicesupport::StrayEntries kStray = servicesupport::StrayEntries::AsEmptyRecords;
+
 // Outfits of the real-photo lists need a usable picture address.
 bool hasUsablePicture(const QOVASuitData& suit)
 {
@@ -35,15 +39,17 @@ QList<std::shared_ptr<QOVASuitData>> realSuits(const QVariantMap& data, bool wit
             out.append(item);
         }
     }
-    out.append(servicesupport::kept(readKeyedList<QOVASuitData>(data, QStringLiteral("list")),
-                                    [](const QOVASuitData& suit) { return hasUsablePicture(suit); }));
+    out.append(
+        servicesupport::kept(servicesupport::readList<QOVASuitData>(data, QStringLiteral("list"), otherlists::kStray),
+                             [](const QOVASuitData& suit) { return hasUsablePicture(suit); }));
     return out;
 }
 
 DotNetBlock maleSuitsReply(RecordListBlock<QOVASuitData> block)
 {
     return servicesupport::listReply<QOVASuitData>(std::move(block), true, [](const QVariantMap& data) {
-        return servicesupport::readObjectList<QOVASuitData>(data, QStringLiteral("suits"));
+        return servicesupport::readList<QOVASuitData>(data, QStringLiteral("suits"),
+                                                      servicesupport::StrayEntries::Skipped);
     });
 }
 
@@ -74,14 +80,16 @@ void QOVADotNetAPIManager::getWeeklyRealSuitListWithPage(int page, int pageSize,
 void QOVADotNetAPIManager::getOpenActivitiesWithBlock(RecordListBlock<QOVAActivityData> block)
 {
     servicesupport::sendGet(QStringLiteral("beautysuit.getOpenActivities"), {},
-                            keyedListReply<QOVAActivityData>(QStringLiteral("list"), std::move(block), false));
+                            servicesupport::listReply<QOVAActivityData>(QStringLiteral("list"), otherlists::kStray,
+                                                                        std::move(block), false));
 }
 
 void QOVADotNetAPIManager::getBeautySuitActivityListWithPage(int page, int pageSize,
                                                              RecordListBlock<QOVAActivityData> block)
 {
     servicesupport::sendGet(QStringLiteral("beautysuit.getActivityList"), servicesupport::pageParams(page, pageSize),
-                            keyedListReply<QOVAActivityData>(QStringLiteral("list"), std::move(block), false));
+                            servicesupport::listReply<QOVAActivityData>(QStringLiteral("list"), otherlists::kStray,
+                                                                        std::move(block), false));
 }
 
 void QOVADotNetAPIManager::getBeautySuitActivityDetailWithPage(int page, int pageSize, qint64 activityID,
@@ -101,7 +109,8 @@ void QOVADotNetAPIManager::getBeautySuitActivityDetailWithPage(int page, int pag
             std::shared_ptr<QOVAActivityData> activity;
             if (page == 1)
                 activity = readRecord<QOVAActivityData>(data, QStringLiteral("activity"));
-            block(activity, readKeyedList<QOVASuitData>(data, QStringLiteral("suits")), std::nullopt);
+            block(activity, servicesupport::readList<QOVASuitData>(data, QStringLiteral("suits"), otherlists::kStray),
+                  std::nullopt);
         });
 }
 
@@ -118,7 +127,8 @@ void QOVADotNetAPIManager::getBrandDetailWithBrandID(qint64 brandGrouponId, Bran
             }
             block(std::make_shared<QOVABrandGrouponData>(data),
                   readRecordIfPresent<QOVABrandGrouponData>(data, QStringLiteral("forecast")),
-                  readKeyedList<QOVAGoodsData>(data, QStringLiteral("goodsList")), std::nullopt);
+                  servicesupport::readList<QOVAGoodsData>(data, QStringLiteral("goodsList"), otherlists::kStray),
+                  std::nullopt);
         });
 }
 
@@ -140,13 +150,15 @@ void QOVADotNetAPIManager::amIShopKeeperWithBlock(
 void QOVADotNetAPIManager::getShopkeeperRankListWithType(int type, RecordListBlock<QOVAShopkeeperRankData> block)
 {
     servicesupport::sendGet(QStringLiteral("business.getRanking"), {{QStringLiteral("type"), type}},
-                            keyedListReply<QOVAShopkeeperRankData>(QStringLiteral("users"), std::move(block), false));
+                            servicesupport::listReply<QOVAShopkeeperRankData>(
+                                QStringLiteral("users"), otherlists::kStray, std::move(block), false));
 }
 
 void QOVADotNetAPIManager::getBrandGroupListWithBlock(RecordListBlock<QOVABrandGroupData> block)
 {
     servicesupport::sendGet(QStringLiteral("male.getGroupList"), {},
-                            keyedListReply<QOVABrandGroupData>(QStringLiteral("brandList"), std::move(block), false));
+                            servicesupport::listReply<QOVABrandGroupData>(QStringLiteral("brandList"),
+                                                                          otherlists::kStray, std::move(block), false));
 }
 
 void QOVADotNetAPIManager::setMaleGroupWithGroupIds(const QVariant& groupIds, bool isLikeStar,
@@ -165,8 +177,9 @@ void QOVADotNetAPIManager::setGenderReadWithRead(bool isRead, RecordListBlock<QO
     servicesupport::sendGet(
         QStringLiteral("male.setRead"), {{QStringLiteral("isRead"), isRead ? 1 : 0}},
         servicesupport::listReply<QOVACategoryData>(std::move(block), true, [](const QVariantMap& data) {
-            return servicesupport::kept(readKeyedList<QOVACategoryData>(data, QStringLiteral("hotCategoryList")),
-                                        [](const QOVACategoryData& category) { return category.categoryId != 1003; });
+            return servicesupport::kept(
+                servicesupport::readList<QOVACategoryData>(data, QStringLiteral("hotCategoryList"), otherlists::kStray),
+                [](const QOVACategoryData& category) { return category.categoryId != 1003; });
         }));
 }
 
@@ -218,7 +231,10 @@ void QOVADotNetAPIManager::searchMaleBrandWithKey(const QString& key, int groupI
                                     block({}, {}, error);
                                     return;
                                 }
-                                block(readKeyedList<QOVAUserData>(data, QStringLiteral("users")),
-                                      readKeyedList<QOVABrandGroupData>(data, QStringLiteral("categories")), std::nullopt);
+                                block(servicesupport::readList<QOVAUserData>(data, QStringLiteral("users"),
+                                                                             otherlists::kStray),
+                                      servicesupport::readList<QOVABrandGroupData>(data, QStringLiteral("categories"),
+                                                                                   otherlists::kStray),
+                                      std::nullopt);
                             });
 }

@@ -16,10 +16,14 @@ using servicesupport::dataOnSuccess;
 using servicesupport::listReply;
 using servicesupport::pageParams;
 using servicesupport::produce;
-using servicesupport::readObjectList;
+using servicesupport::readList;
 using servicesupport::sendGet;
 
 namespace outfitdetail {
+
+// An entry of these lists that is not an object gives a record with every
+// field at its default.
+constexpr servicesupport::StrayEntries kStray = servicesupport::StrayEntries::AsEmptyRecords;
 
 constexpr int kRecommendedSuitCount = 6;
 
@@ -107,8 +111,8 @@ void QOVADotNetAPIManager::getSuitCommentListWithSuitId(qint64 suitId, qint64 vi
             QList<std::shared_ptr<QOVACommentData>> comments;
             const QVariantMap list = safeDictionaryForKey(data, "commentList").value_or(QVariantMap());
             for (auto it = list.cbegin(); it != list.cend(); ++it)
-                if (it.value().typeId() == QMetaType::QVariantMap)
-                    comments.append(std::make_shared<QOVACommentData>(it.value().toMap(), longLongFromValue(it.key())));
+                comments.append(std::make_shared<QOVACommentData>(
+                    dictionaryFromValue(it.value()).value_or(QVariantMap()), longLongFromValue(it.key())));
             std::stable_sort(comments.begin(), comments.end(),
                              [](const auto& a, const auto& b) { return a->created > b->created; });
             return comments;
@@ -144,7 +148,7 @@ void QOVADotNetAPIManager::getCollectUserListWithSuitId(qint64 suitId, qint64 vi
     own.insert(pageParams(page, pageSize));
     sendGet("suit.getCollectUserList", own,
             listReply<QOVAFansData>(std::move(block), false, [](const QVariantMap& data) {
-                return servicesupport::kept(readObjectList<QOVAFansData>(data, "collectList"),
+                return servicesupport::kept(readList<QOVAFansData>(data, "collectList", outfitdetail::kStray),
                                             [](const QOVAFansData& user) { return user.userId != 0; });
             }));
 }
@@ -160,7 +164,7 @@ void QOVADotNetAPIManager::getRecommendSuitWithSuitId(qint64 suitId, qint64 view
                 QVariantMap first;
                 for (const QString& key : sortedKeysAscendingArray(list).mid(0, outfitdetail::kRecommendedSuitCount))
                     first.insert(key, list.value(key));
-                return readObjectList<QOVASuitData>(first);
+                return readList<QOVASuitData>(first, outfitdetail::kStray);
             }));
 }
 
@@ -176,7 +180,8 @@ void QOVADotNetAPIManager::getSuitSkuInfoWithSuitId(
                     block({}, 0, error);
                     return;
                 }
-                block(servicesupport::kept(readObjectList<QOVAGoodsInfoData>(data, "list"), outfitdetail::canBeBought),
+                block(servicesupport::kept(readList<QOVAGoodsInfoData>(data, "list", outfitdetail::kStray),
+                                           outfitdetail::canBeBought),
                       safeIntForKey(data, "discount"), std::nullopt);
             });
 }

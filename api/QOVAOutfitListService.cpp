@@ -14,10 +14,14 @@
 using servicesupport::listReply;
 using servicesupport::pageParams;
 using servicesupport::produce;
-using servicesupport::readObjectList;
+using servicesupport::readList;
 using servicesupport::sendGet;
 
 namespace outfitlists {
+
+// An entry of these lists that is not an object still gives a record, with
+// every field at its default (the picture filter then drops such outfits).
+constexpr servicesupport::StrayEntries kStray = servicesupport::StrayEntries::AsEmptyRecords;
 
 constexpr int kRunwayCategoryId = 1003;
 
@@ -29,22 +33,20 @@ QOVASuitList pictured(const QOVASuitList& suits)
 
 QOVASuitList picturedSuits(const QVariantMap& data, const QString& key)
 {
-    return pictured(readObjectList<QOVASuitData>(data, key));
+    return pictured(readList<QOVASuitData>(data, key, outfitlists::kStray));
 }
 
 // The advertisements of the picks and the hot list: an object keyed by
 // advertisement id, larger "sort" first, then later "createTime"; each
-// record takes its key as mediaId.
+// record takes its key as mediaId. An entry that is not an object gives a
+// record of defaults, as in the lists.
 QOVAExpressList advertisements(const QVariantMap& data)
 {
     const QVariantMap ads = safeDictionaryForKey(data, "advertisement").value_or(QVariantMap());
-    QStringList keys;
-    for (auto it = ads.cbegin(); it != ads.cend(); ++it)
-        if (it.value().typeId() == QMetaType::QVariantMap)
-            keys.append(it.key());
+    QStringList keys = ads.keys();
     std::stable_sort(keys.begin(), keys.end(), [&ads](const QString& a, const QString& b) {
-        const QVariantMap& x = ads.value(a).toMap();
-        const QVariantMap& y = ads.value(b).toMap();
+        const QVariantMap x = ads.value(a).toMap();
+        const QVariantMap y = ads.value(b).toMap();
         const qint64 sortX = safeLongLongForKey(x, "sort");
         const qint64 sortY = safeLongLongForKey(y, "sort");
         if (sortX != sortY)
@@ -96,7 +98,7 @@ std::function<QOVASuitList(const QVariantMap&)> picturedUnder(const QString& key
 
 std::function<QOVASuitList(const QVariantMap&)> allUnder(const QString& key)
 {
-    return [key](const QVariantMap& data) { return readObjectList<QOVASuitData>(data, key); };
+    return [key](const QVariantMap& data) { return readList<QOVASuitData>(data, key, outfitlists::kStray); };
 }
 
 } // namespace outfitlists
@@ -179,7 +181,7 @@ void QOVADotNetAPIManager::getNewSuitListWithPage(
                         if (categoryId != outfitlists::kRunwayCategoryId)
                             return servicesupport::asObjects(outfitlists::picturedSuits(data, "suits"));
                         return servicesupport::asObjects(servicesupport::kept(
-                            readObjectList<QOVATStageData>(data, "mediaList"),
+                            readList<QOVATStageData>(data, "mediaList", outfitlists::kStray),
                             [](const QOVATStageData& show) { return show.brandAvatar.size() >= 5; }));
                     },
                     [block](QList<base::ObjectPtr> items) { block(items, std::nullopt); });
@@ -210,7 +212,8 @@ void QOVADotNetAPIManager::getListByAgeCategoryWithPage(
                     block({}, QString(), error);
                     return;
                 }
-                block(readObjectList<QOVASuitData>(data, "list"), safeStringForKey(data, "shareLink"), std::nullopt);
+                block(readList<QOVASuitData>(data, "list", outfitlists::kStray), safeStringForKey(data, "shareLink"),
+                      std::nullopt);
             });
 }
 
@@ -239,7 +242,7 @@ void QOVADotNetAPIManager::getTagListByCategory(
                     block({}, 0, error);
                     return;
                 }
-                block(readObjectList<QOVACategoryTagData>(data), categoryId, std::nullopt);
+                block(readList<QOVACategoryTagData>(data, outfitlists::kStray), categoryId, std::nullopt);
             });
 }
 
@@ -290,7 +293,7 @@ void QOVADotNetAPIManager::getMenHotSuitWithLimit(
     own.insert("appType", 2);
     sendGet("suit.getHot", own,
             outfitlists::suitsAndExpressReply(std::move(block), "hotList", [](const QVariantMap& data) {
-                return readObjectList<QOVAExpressData>(data, "mediaList");
+                return readList<QOVAExpressData>(data, "mediaList", outfitlists::kStray);
             }));
 }
 
@@ -317,8 +320,8 @@ void QOVADotNetAPIManager::getUserSuitListWithPage(
             block({}, {}, error);
             return;
         }
-        block(readObjectList<QOVASuitData>(data, "suitList"), readObjectList<QOVASuitData>(data, "recommendSuitList"),
-              std::nullopt);
+        block(readList<QOVASuitData>(data, "suitList", outfitlists::kStray),
+              readList<QOVASuitData>(data, "recommendSuitList", outfitlists::kStray), std::nullopt);
     });
 }
 
@@ -349,7 +352,7 @@ void QOVADotNetAPIManager::getCollectCategoryListWithBlock(RecordListBlock<QOVAC
         return;
     sendGet("suit.getCollectCategoryList", {},
             listReply<QOVACollectCategoryData>(std::move(block), false, [](const QVariantMap& data) {
-                return readObjectList<QOVACollectCategoryData>(data, "list");
+                return readList<QOVACollectCategoryData>(data, "list", outfitlists::kStray);
             }));
 }
 

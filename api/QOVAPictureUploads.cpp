@@ -3,6 +3,8 @@
 
 #include "api/QOVADotNetAPIManager.h"
 
+#include "platform/base/dispatch.h"
+
 #include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/ZNExtended.h"
@@ -42,6 +44,7 @@ QUrl QOVADotNetAPIManager::uploadBaseURL()
 
 void QOVADotNetAPIManager::uploadQiniuImage(const ui::Image& image, const QString& key, DotNetBlock block)
 {
+    Q_ASSERT_X(base::isMainThread(), "uploadQiniuImage", "requests are built on the main thread");
     QVariantMap fields;
     safeSetObject(fields, QStringLiteral("key"), key);
     safeSetObject(fields, QStringLiteral("token"), QOVAGlobalInstance::sharedInstance()->qBoxUploadToken);

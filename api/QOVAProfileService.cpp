@@ -19,6 +19,10 @@ namespace profile {
 
 using Global = QOVAGlobalInstance;
 
+// An entry of these lists that is not an object gives a record with every
+// field at its default; only the bought goods skip such entries.
+constexpr servicesupport::StrayEntries kStray = servicesupport::StrayEntries::AsEmptyRecords;
+
 // Sends "user.modifyInfo" with one field. After the block, on success, the
 // change bit is set and the global state's user takes the value.
 void modifyOneField(const QString& fieldKey, const QVariant& value, quint32 changeBit,
@@ -153,8 +157,9 @@ void QOVADotNetAPIManager::searchWithUserName(const QString& userName, int pageS
 {
     QVariantMap own = servicesupport::pageParams(page, pageSize);
     safeSetObject(own, QStringLiteral("prefixUsername"), userName);
-    servicesupport::sendGet(QStringLiteral("user.search"), own,
-                            keyedListReply<QOVAFansData>(QStringLiteral("list"), std::move(block), true));
+    servicesupport::sendGet(
+        QStringLiteral("user.search"), own,
+        servicesupport::listReply<QOVAFansData>(QStringLiteral("list"), profile::kStray, std::move(block), true));
 }
 
 void QOVADotNetAPIManager::getUserCommentListWithViewUserId(qint64 viewUserId, int limit, int page,
@@ -189,16 +194,17 @@ void QOVADotNetAPIManager::commentUserWithViewUserId(qint64 viewUserId, const QS
 void QOVADotNetAPIManager::getRecLinkAppsWithPage(int page, int pageSize, RecordListBlock<LinkAppData> block)
 {
     servicesupport::sendGet(QStringLiteral("user.getLinks"), servicesupport::pageParams(page, pageSize),
-                            keyedListReply<LinkAppData>(QString(), std::move(block), true));
+                            servicesupport::listReply<LinkAppData>(QString(), profile::kStray, std::move(block), true));
 }
 
 void QOVADotNetAPIManager::getBuyRecordGoodsWithPage(int page, int pageSize, RecordListBlock<SuitAddGoodsData> block)
 {
-    servicesupport::sendGet(QStringLiteral("user.getBuyRecordGoods"), servicesupport::pageParams(page, pageSize),
-                            servicesupport::listReply<SuitAddGoodsData>(std::move(block), false, [](const QVariantMap& data) {
-                                return readKeyedObjectList<SuitAddGoodsData>(
-                                    safeDictionaryForKey(data, QStringLiteral("goodsList")));
-                            }));
+    servicesupport::sendGet(
+        QStringLiteral("user.getBuyRecordGoods"), servicesupport::pageParams(page, pageSize),
+        servicesupport::listReply<SuitAddGoodsData>(std::move(block), false, [](const QVariantMap& data) {
+            return servicesupport::readList<SuitAddGoodsData>(data, QStringLiteral("goodsList"),
+                                                              servicesupport::StrayEntries::Skipped);
+        }));
 }
 
 void QOVADotNetAPIManager::setUserFavoriteTags(const QStringList& tags,

@@ -12,7 +12,9 @@
 //                      and handed back to the main loop; nothing touches
 //                      them in the background afterwards;
 //   single record      (the record built from the data or a key of it, error).
-// Without a block nothing is read.
+// Without a block nothing is read. The keyed-list handlers are
+// servicesupport::listReply (api/QOVAServiceSupport.h), which also says what
+// becomes of entries that are not objects.
 
 #include "api/QOVADotNetClient.h"
 #include "core/KeyedList.h"
@@ -27,29 +29,6 @@ using RecordListBlock = std::function<void(const QList<std::shared_ptr<R>>& reco
 
 template <class R>
 using RecordBlock = std::function<void(const std::shared_ptr<R>& record, const std::optional<net::Error>& error)>;
-
-// `key` empty: the data itself is the list.
-template <class R>
-DotNetBlock keyedListReply(const QString& key, RecordListBlock<R> block, bool inBackground)
-{
-    return [key, block = std::move(block), inBackground](const QVariantMap& data, const std::optional<net::Error>& error) {
-        if (!block)
-            return;
-        if (error) {
-            block({}, error);
-            return;
-        }
-        auto build = [key, data]() -> QList<std::shared_ptr<R>> {
-            return key.isEmpty() ? readKeyedList<R>(std::optional<QVariantMap>(data)) : readKeyedList<R>(data, key);
-        };
-        if (!inBackground) {
-            block(build(), std::nullopt);
-            return;
-        }
-        base::onBackground<QList<std::shared_ptr<R>>>(
-            std::move(build), [block](QList<std::shared_ptr<R>> records) { block(records, std::nullopt); });
-    };
-}
 
 // `key` empty: the record is built from the data itself.
 template <class R>

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the outfit, goods, order and start-up operations share: sending a
-// method, reading keyed lists that may hold stray entries, reading on the
-// background pool, and the like counts of the signed-in user.
+// What the service operations share: sending a method, reading keyed lists
+// that may hold stray entries, the list replies (read on the main loop or on
+// the background pool), and the like counts of the signed-in user.
 
 #include "api/QOVADotNetAPIManager.h"
 #include "core/KeyedList.h"
@@ -23,17 +23,24 @@ inline QVariantMap pageParams(int page, int pageSize)
     return QVariantMap {{QStringLiteral("page"), page}, {QStringLiteral("pageSize"), pageSize}};
 }
 
-// The records of the keyed list under the key, in ascending numeric key
-// order; entries that are not objects are skipped.
-template <class R> QList<std::shared_ptr<R>> readObjectList(const QVariantMap& parent, const QString& key)
+// What a keyed list makes of an entry that is not an object. Each service
+// area follows one rule, with the exceptions its rows name.
+enum class StrayEntries {
+    AsEmptyRecords, // a record with every field at its default (the general rule of keyed lists)
+    Skipped, // no record
+};
+
+// The records of a keyed list, in ascending numeric key order.
+template <class R> QList<std::shared_ptr<R>> readList(const std::optional<QVariantMap>& list, StrayEntries stray)
 {
-    return readKeyedObjectList<R>(safeDictionaryForKey(parent, key));
+    return stray == StrayEntries::Skipped ? readKeyedObjectList<R>(list) : readKeyedList<R>(list);
 }
 
-// The same for a list that is the whole dictionary.
-template <class R> QList<std::shared_ptr<R>> readObjectList(const QVariantMap& list)
+// The same for the keyed list under the key of `parent`; an empty key: the
+// list is `parent` itself.
+template <class R> QList<std::shared_ptr<R>> readList(const QVariantMap& parent, const QString& key, StrayEntries stray)
 {
-    return readKeyedObjectList<R>(std::optional<QVariantMap>(list));
+    return readList<R>(key.isEmpty() ? std::optional<QVariantMap>(parent) : safeDictionaryForKey(parent, key), stray);
 }
 
 // The records the test keeps, in their order.
@@ -67,9 +74,9 @@ template <class Result> void produce(bool inBackground, std::function<Result()> 
     base::onBackground<Result>(std::move(work), std::move(done));
 }
 
-// The handler of a list operation: on an error (an empty list, the error)
-// and nothing read; otherwise the list `read` makes of the data. Without a
-// block nothing is read.
+// The handler of every list operation: on an error (an empty list, the
+// error) and nothing read; otherwise the list `read` makes of the data,
+// built on the background pool when asked. Without a block nothing is read.
 template <class R>
 DotNetBlock listReply(RecordListBlock<R> block, bool inBackground,
                       std::function<QList<std::shared_ptr<R>>(const QVariantMap&)> read)
@@ -86,6 +93,15 @@ DotNetBlock listReply(RecordListBlock<R> block, bool inBackground,
             inBackground, [read, data] { return read(data); },
             [block](QList<std::shared_ptr<R>> records) { block(records, std::nullopt); });
     };
+}
+
+// The handler of a list operation that hands over the keyed list under the
+// key (empty: the data itself) as it is.
+template <class R>
+DotNetBlock listReply(const QString& key, StrayEntries stray, RecordListBlock<R> block, bool inBackground)
+{
+    return listReply<R>(std::move(block), inBackground,
+                        [key, stray](const QVariantMap& data) { return readList<R>(data, key, stray); });
 }
 
 // The handler of an operation whose block gets the data on success and an

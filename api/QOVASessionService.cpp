@@ -5,6 +5,7 @@
 
 #include "api/QOVAAccountStore.h"
 #include "api/QOVADotNetAPIManager.h"
+#include "api/QOVAServiceSupport.h"
 
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAUserData.h"
@@ -34,8 +35,8 @@ const QString kBindingFailedText = QStringLiteral("绑定失败");
 std::mutex hooksMutex;
 QOVADotNetAPIManager::AccountHooks& accountHooks()
 {
-    static QOVADotNetAPIManager::AccountHooks value;
-    return value;
+    static auto* value = new QOVADotNetAPIManager::AccountHooks; // never destroyed: the hooks may hold app objects
+    return *value;
 }
 
 QOVADotNetAPIManager::AccountHooks currentHooks()
@@ -89,6 +90,24 @@ bool carriesAccount(const QVariantMap& result)
     return safeLongLongForKey(result, QStringLiteral("userId")) != 0;
 }
 
+// The error of a reply that should sign in but names no account: nobody is
+// signed in, so the caller must not go on as if somebody were.
+net::Error noAccountError()
+{
+    return net::Error{net::kReplyErrorDomain, net::NotAnObject, QStringLiteral("服务器的回应缺少账号信息。")};
+}
+
+// The error to report for a signing-in reply: the service's or the
+// transport's, else the missing account's.
+std::optional<net::Error> signInError(const QVariantMap& data, const std::optional<net::Error>& error)
+{
+    if (error)
+        return error;
+    if (!carriesAccount(data))
+        return noAccountError();
+    return std::nullopt;
+}
+
 // Stores the account of a log-in reply and takes its session.
 void storeSignedInAccount(const QVariantMap& result)
 {
@@ -98,10 +117,14 @@ void storeSignedInAccount(const QVariantMap& result)
     QOVADotNetAPIManager::refreshSessionWithResult(result);
 }
 
-void sendGet(const QString& method, const QVariantMap& own, DotNetBlock block)
+// Forgets the signed-in account on this device: the shared store, the
+// stored id with its session, the remembered sign-in and the anonymous id.
+void forgetSignedInAccount()
 {
-    QOVADotNetClient::sharedClient()->getWithParam(QOVADotNetAPIManager::constructParamWithMethod(method, own),
-                                                   std::move(block));
+    QOVAAccountStore::emptyDefaultStore();
+    for (const QString& key : {kUserIdKey, kSessionKey, QStringLiteral("email"), QStringLiteral("password"),
+                               kAnonymousUserIdKey})
+        defaults().removeObjectForKey(key);
 }
 
 void sendSessionlessGet(const QString& method, const QVariantMap& own, DotNetBlock block)
@@ -140,10 +163,11 @@ void QOVADotNetAPIManager::registerWithMail(const QString& mail, const QString& 
                            QOVADotNetClient::TransportFailure::AsItCame,
                            [isAnonymous, block = std::move(block)](const QVariantMap& data,
                                                                    const std::optional<net::Error>& error) {
-                               if (!error)
+                               const std::optional<net::Error> outcome = acct::signInError(data, error);
+                               if (!outcome)
                                    createMyselfWithLoginResult(data, !isAnonymous);
                                if (block)
-                                   block(data, error);
+                                   block(data, outcome);
                            });
 }
 
@@ -154,10 +178,11 @@ void QOVADotNetAPIManager::loginWithName(const QString& name, const QString& pas
     safeSetObject(own, QStringLiteral("userPassword"), password);
     acct::sendSessionlessGet(QStringLiteral("user.login"), own,
                        [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                           if (!error)
+                           const std::optional<net::Error> outcome = acct::signInError(data, error);
+                           if (!outcome)
                                acct::storeSignedInAccount(data);
                            if (block)
-                               block(data, error);
+                               block(data, outcome);
                        });
 }
 
@@ -194,8 +219,10 @@ void QOVADotNetAPIManager::loginBySSOWithAccessToken(const QString& accessToken,
             // 2: the social account belongs to another account; with an
             // anonymous account remembered the app changes over to it.
             if (result == 1 || (result == 2 && acct::isStored(acct::kAnonymousUserIdKey))) {
-                acct::storeSignedInAccount(data);
-                block(std::nullopt);
+                const std::optional<net::Error> outcome = acct::signInError(data, std::nullopt);
+                if (!outcome)
+                    acct::storeSignedInAccount(data);
+                block(outcome);
                 return;
             }
             block(net::Error{net::kNetworkErrorDomain, -1, result == 2 ? acct::kBoundElsewhereText : acct::kBindingFailedText});
@@ -204,13 +231,14 @@ void QOVADotNetAPIManager::loginBySSOWithAccessToken(const QString& accessToken,
 
 void QOVADotNetAPIManager::getUserInfoWithShouleMerge(bool shouldMerge, DotNetBlock block)
 {
-    acct::sendGet(QStringLiteral("user.getUserInfo"), {},
-            [shouldMerge, block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                if (!error)
-                    createMyselfWithLoginResult(data, shouldMerge);
-                if (block)
-                    block(data, error);
-            });
+    servicesupport::sendGet(
+        QStringLiteral("user.getUserInfo"), {},
+        [shouldMerge, block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (!error)
+                createMyselfWithLoginResult(data, shouldMerge);
+            if (block)
+                block(data, error);
+        });
 }
 
 void QOVADotNetAPIManager::getUserInfoWithUserId(qint64 userId, RecordBlock<QOVAUserData> block)
@@ -218,20 +246,21 @@ void QOVADotNetAPIManager::getUserInfoWithUserId(qint64 userId, RecordBlock<QOVA
     QVariantMap own;
     if (userId != 0)
         safeSetObject(own, QStringLiteral("fuserId"), qlonglong(userId));
-    acct::sendGet(QStringLiteral("user.getUserInfo"), own,
-            [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                if (!block)
-                    return;
-                if (error) {
-                    block(nullptr, error);
-                    return;
-                }
-                auto user = std::make_shared<QOVAUserData>(data);
-                const qint64 signedIn = QOVAAccountStore::defaultStore()->userInfo()->userId;
-                if (user->userId != 0 && user->userId == signedIn)
-                    createMyselfWithLoginResult(data, false);
-                block(user, std::nullopt);
-            });
+    servicesupport::sendGet(
+        QStringLiteral("user.getUserInfo"), own,
+        [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (!block)
+                return;
+            if (error) {
+                block(nullptr, error);
+                return;
+            }
+            auto user = std::make_shared<QOVAUserData>(data);
+            const qint64 signedIn = QOVAAccountStore::defaultStore()->userInfo()->userId;
+            if (user->userId != 0 && user->userId == signedIn)
+                createMyselfWithLoginResult(data, false);
+            block(user, std::nullopt);
+        });
 }
 
 void QOVADotNetAPIManager::createMyselfWithLoginResult(const QVariantMap& result, bool shouldMerge)
@@ -324,19 +353,20 @@ void QOVADotNetAPIManager::mergeDataWithAnonymousUserId(qint64 anonymousUserId, 
     QVariantMap own;
     safeSetObject(own, QStringLiteral("fromUserId"), qlonglong(anonymousUserId));
     safeSetObject(own, QStringLiteral("fromUserSession"), anonymousUserSession);
-    acct::sendGet(QStringLiteral("user.dataMergeIn"), own,
-            [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                if (block)
-                    block(data, error);
-                if (error)
-                    return;
-                // The merged account, fetched again, becomes the global state's user.
-                getUserInfoWithUserId(acct::defaults().integerForKey(acct::kUserIdKey),
-                                      [](const std::shared_ptr<QOVAUserData>& user, const std::optional<net::Error>& e) {
-                                          if (!e && user)
-                                              QOVAGlobalInstance::sharedInstance()->setUserData(user);
-                                      });
-            });
+    servicesupport::sendGet(
+        QStringLiteral("user.dataMergeIn"), own,
+        [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (block)
+                block(data, error);
+            if (error)
+                return;
+            // The merged account, fetched again, becomes the global state's user.
+            getUserInfoWithUserId(acct::defaults().integerForKey(acct::kUserIdKey),
+                                  [](const std::shared_ptr<QOVAUserData>& user, const std::optional<net::Error>& e) {
+                                      if (!e && user)
+                                          QOVAGlobalInstance::sharedInstance()->setUserData(user);
+                                  });
+        });
 }
 
 void QOVADotNetAPIManager::refreshSessionWithResult(const QVariantMap& result)
@@ -354,12 +384,11 @@ void QOVADotNetAPIManager::logoutWithBlock(DotNetBlock block)
     // Built before anything is forgotten: the request carries the session it ends.
     QVariantMap own;
     safeSetObject(own, QStringLiteral("device"), QOVADotNetClient::sharedClient()->deviceToken());
-    acct::sendGet(QStringLiteral("user.logout"), own, std::move(block));
+    servicesupport::sendGet(QStringLiteral("user.logout"), own, std::move(block));
 
     setLoginSuccess(false);
-    QOVAAccountStore::emptyDefaultStore();
-    for (const char* key : {"uerId", "email", "password", "uerIdAnonymous", "custom_suit_tag_array"})
-        acct::defaults().removeObjectForKey(QString::fromLatin1(key));
+    acct::forgetSignedInAccount();
+    acct::defaults().removeObjectForKey(QStringLiteral("custom_suit_tag_array"));
     acct::defaults().synchronize();
     setSignedInUserId(0);
 
@@ -370,19 +399,27 @@ void QOVADotNetAPIManager::logoutWithBlock(DotNetBlock block)
     }
 }
 
+void QOVADotNetAPIManager::forgetExpiredSession()
+{
+    acct::forgetSignedInAccount();
+    acct::defaults().synchronize();
+    setSignedInUserId(0);
+}
+
 void QOVADotNetAPIManager::changePasswordFromOld(const QString& oldPassword, const QString& newPassword,
                                                  DotNetBlock block)
 {
     QVariantMap own;
     safeSetObject(own, QStringLiteral("oldUserPassword"), oldPassword);
     safeSetObject(own, QStringLiteral("newUserPassword"), newPassword);
-    acct::sendGet(QStringLiteral("user.changeUserPassword"), own,
-            [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                if (!error)
-                    refreshSessionWithResult(data); // the service issues a new session
-                if (block)
-                    block(data, error);
-            });
+    servicesupport::sendGet(
+        QStringLiteral("user.changeUserPassword"), own,
+        [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (!error)
+                refreshSessionWithResult(data); // the service issues a new session
+            if (block)
+                block(data, error);
+        });
 }
 
 void QOVADotNetAPIManager::sendPasswordToEmail(const QString& email, DotNetBlock block)
@@ -394,27 +431,30 @@ void QOVADotNetAPIManager::sendPasswordToEmail(const QString& email, DotNetBlock
 void QOVADotNetAPIManager::isUserNonPasswordWithBlock(
     std::function<void(bool nonPassword, const std::optional<net::Error>& error)> block)
 {
-    acct::sendGet(QStringLiteral("user.checkNonPassword"), {},
-            [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                if (!block)
-                    return;
-                if (error)
-                    block(false, error);
-                else
-                    block(safeBoolForKey(data, QStringLiteral("isNonPassword")), std::nullopt);
-            });
+    servicesupport::sendGet(
+        QStringLiteral("user.checkNonPassword"), {},
+        [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (!block)
+                return;
+            if (error)
+                block(false, error);
+            else
+                block(safeBoolForKey(data, QStringLiteral("isNonPassword")), std::nullopt);
+        });
 }
 
 void QOVADotNetAPIManager::checkUserNickname(const QString& nickname, DotNetBlock block)
 {
-    acct::sendGet(QStringLiteral("user.checkNickname"), {{QStringLiteral("userNickname"), nickname}}, std::move(block));
+    servicesupport::sendGet(QStringLiteral("user.checkNickname"), {{QStringLiteral("userNickname"), nickname}},
+                            std::move(block));
 }
 
 void QOVADotNetAPIManager::unbindThirdPartyWithPlatform(int platform, DotNetBlock block)
 {
-    acct::sendGet(QStringLiteral("user.unbindThirdParty"), {{QStringLiteral("platformIds"), QVariantList{platform}}},
-            [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-                if (block)
-                    block(error ? QVariantMap() : data, error);
-            });
+    servicesupport::sendGet(
+        QStringLiteral("user.unbindThirdParty"), {{QStringLiteral("platformIds"), QVariantList{platform}}},
+        [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (block)
+                block(error ? QVariantMap() : data, error);
+        });
 }

@@ -18,6 +18,10 @@
 namespace {
 namespace social {
 
+// An entry of these lists that is not an object gives a record with every
+// field at its default; only the chat history skips such entries.
+constexpr servicesupport::StrayEntries kStray = servicesupport::StrayEntries::AsEmptyRecords;
+
 using Global = QOVAGlobalInstance;
 
 // A time line shows above a message this far, or farther, from the last one shown.
@@ -26,8 +30,8 @@ constexpr qint64 kTimeLineGap = 301;
 std::mutex refresherMutex;
 std::function<void()>& unreadFollowCountRefresher()
 {
-    static std::function<void()> refresher;
-    return refresher;
+    static auto* refresher = new std::function<void()>; // never destroyed: it may hold the app's objects
+    return *refresher;
 }
 
 void refreshUnreadFollowCount()
@@ -91,7 +95,7 @@ QVariantMap pageOfUser(int page, int pageSize, qint64 viewUserId)
 QList<std::shared_ptr<QOVAChatData>> chatHistory(const QVariantMap& data)
 {
     QList<std::shared_ptr<QOVAChatData>> messages = servicesupport::kept(
-        readKeyedObjectList<QOVAChatData>(safeDictionaryForKey(data, QStringLiteral("list"))),
+        servicesupport::readList<QOVAChatData>(data, QStringLiteral("list"), servicesupport::StrayEntries::Skipped),
         [](const QOVAChatData& message) { return message.commentId > 0; });
     qint64 lastShown = 0;
     for (const auto& message : messages) {
@@ -111,8 +115,9 @@ void QOVADotNetAPIManager::getBroadcastListWithPage(int page, int pageSize, qint
 {
     if (!block)
         return;
-    servicesupport::sendGet(QStringLiteral("broadcast.getList"), social::pageOfUser(page, pageSize, viewUserId),
-                            keyedListReply<QOVABroadcastData>(QStringLiteral("list"), std::move(block), false));
+    servicesupport::sendGet(
+        QStringLiteral("broadcast.getList"), social::pageOfUser(page, pageSize, viewUserId),
+        servicesupport::listReply<QOVABroadcastData>(QStringLiteral("list"), social::kStray, std::move(block), false));
 }
 
 void QOVADotNetAPIManager::getBroadcastListWithCategoryId(qint64 categoryId, int page, int pageSize, qint64 viewUserId,
@@ -122,8 +127,9 @@ void QOVADotNetAPIManager::getBroadcastListWithCategoryId(qint64 categoryId, int
         return;
     QVariantMap own = social::pageOfUser(page, pageSize, viewUserId);
     own.insert(QStringLiteral("categoryId"), qlonglong(categoryId));
-    servicesupport::sendGet(QStringLiteral("broadcast.getList"), own,
-                            keyedListReply<QOVABroadcastData>(QStringLiteral("list"), std::move(block), false));
+    servicesupport::sendGet(
+        QStringLiteral("broadcast.getList"), own,
+        servicesupport::listReply<QOVABroadcastData>(QStringLiteral("list"), social::kStray, std::move(block), false));
 }
 
 void QOVADotNetAPIManager::getBroadcastCategoryListWithBlock(RecordListBlock<QOVABroadcastCategoryData> block)
@@ -131,7 +137,8 @@ void QOVADotNetAPIManager::getBroadcastCategoryListWithBlock(RecordListBlock<QOV
     if (!block)
         return;
     servicesupport::sendGet(QStringLiteral("broadcast.getCategoryList"), {},
-                            keyedListReply<QOVABroadcastCategoryData>(QStringLiteral("list"), std::move(block), false));
+                            servicesupport::listReply<QOVABroadcastCategoryData>(QStringLiteral("list"), social::kStray,
+                                                                                 std::move(block), false));
 }
 
 void QOVADotNetAPIManager::getBroadcastInfoWithBroadcastId(qint64 broadcastId, RecordBlock<BroadcastData> block)
@@ -151,8 +158,9 @@ void QOVADotNetAPIManager::getBroadcastCommentListWithBroadcastId(qint64 broadca
     servicesupport::sendGet(
         QStringLiteral("broadcast.getCommentList"), own,
         servicesupport::listReply<CommentReplyData>(std::move(block), false, [](const QVariantMap& data) {
-            auto comments = servicesupport::kept(readKeyedList<CommentReplyData>(data, QStringLiteral("commentList")),
-                                                 [](const CommentReplyData& c) { return c.commentId != 0; });
+            auto comments = servicesupport::kept(
+                servicesupport::readList<CommentReplyData>(data, QStringLiteral("commentList"), social::kStray),
+                [](const CommentReplyData& c) { return c.commentId != 0; });
             std::stable_sort(comments.begin(), comments.end(),
                              [](const auto& a, const auto& b) { return a->created > b->created; });
             return comments;
@@ -198,7 +206,10 @@ void QOVADotNetAPIManager::getFollowSuitListWithPage(int page, int pageSize, Fol
                 return;
             }
             servicesupport::produce<QList<std::shared_ptr<QOVASuitData>>>(
-                true, [data] { return readKeyedList<QOVASuitData>(data, QStringLiteral("statusList")); },
+                true,
+                [data] {
+                    return servicesupport::readList<QOVASuitData>(data, QStringLiteral("statusList"), social::kStray);
+                },
                 [block, recommendUser](QList<std::shared_ptr<QOVASuitData>> suits) {
                     block(suits, recommendUser, std::nullopt);
                 });
@@ -248,14 +259,16 @@ void QOVADotNetAPIManager::getCategoryUserListWithPage(int page, int pageSize, c
 {
     QVariantMap own = servicesupport::pageParams(page, pageSize);
     safeSetObject(own, QStringLiteral("category"), category);
-    servicesupport::sendGet(QStringLiteral("social.getCategoryUserList"), own,
-                            keyedListReply<QOVATalentData>(QString(), std::move(block), false));
+    servicesupport::sendGet(
+        QStringLiteral("social.getCategoryUserList"), own,
+        servicesupport::listReply<QOVATalentData>(QString(), social::kStray, std::move(block), false));
 }
 
 void QOVADotNetAPIManager::getRecommendListWithPage(int page, int pageSize, RecordListBlock<QOVAFansData> block)
 {
-    servicesupport::sendGet(QStringLiteral("social.getRecommendList"), servicesupport::pageParams(page, pageSize),
-                            keyedListReply<QOVAFansData>(QStringLiteral("list"), std::move(block), true));
+    servicesupport::sendGet(
+        QStringLiteral("social.getRecommendList"), servicesupport::pageParams(page, pageSize),
+        servicesupport::listReply<QOVAFansData>(QStringLiteral("list"), social::kStray, std::move(block), true));
 }
 
 void QOVADotNetAPIManager::voteWithVoteId(qint64 voteId, qint64 optionId, DotNetBlock block)

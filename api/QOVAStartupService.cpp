@@ -32,8 +32,8 @@ constexpr int kDefaultGoodsBuyLimit = 5;
 std::mutex addressSyncMutex;
 std::function<void(int)>& addressSync()
 {
-    static std::function<void(int)> sync;
-    return sync;
+    static auto* sync = new std::function<void(int)>; // never destroyed: it may hold the app's objects
+    return *sync;
 }
 
 void checkGate(int checksLeft, std::function<void()> then)

@@ -9,6 +9,10 @@
 namespace {
 namespace tags {
 
+// An entry of these lists that is not an object gives a record with every
+// field at its default.
+constexpr servicesupport::StrayEntries kStray = servicesupport::StrayEntries::AsEmptyRecords;
+
 // The men's area shows no category 1003.
 constexpr int kHiddenCategoryId = 1003;
 
@@ -17,8 +21,9 @@ constexpr int kHiddenCategoryId = 1003;
 
 void QOVADotNetAPIManager::getTagsWithBlock(RecordListBlock<QOVATagTypeData> block)
 {
-    servicesupport::sendGet(QStringLiteral("tag.getList"), {},
-                            keyedListReply<QOVATagTypeData>(QStringLiteral("tags"), std::move(block), false));
+    servicesupport::sendGet(
+        QStringLiteral("tag.getList"), {},
+        servicesupport::listReply<QOVATagTypeData>(QStringLiteral("tags"), tags::kStray, std::move(block), false));
 }
 
 void QOVADotNetAPIManager::getHotSuitTagList(HotSuitTagsBlock block)
@@ -31,18 +36,21 @@ void QOVADotNetAPIManager::getHotSuitTagList(HotSuitTagsBlock block)
                                     block({}, {}, {}, error);
                                     return;
                                 }
-                                const auto combinations =
-                                    readKeyedList<QOVASuitTagCombination>(data, QStringLiteral("combinationList"));
-                                const auto hot = readKeyedList<QOVASuitTag>(data, QStringLiteral("hotList"));
-                                const auto bodyFit = readKeyedList<QOVABodyFitTag>(data, QStringLiteral("bodyOutfit"));
+                                const auto combinations = servicesupport::readList<QOVASuitTagCombination>(
+                                    data, QStringLiteral("combinationList"), tags::kStray);
+                                const auto hot = servicesupport::readList<QOVASuitTag>(data, QStringLiteral("hotList"),
+                                                                                       tags::kStray);
+                                const auto bodyFit = servicesupport::readList<QOVABodyFitTag>(
+                                    data, QStringLiteral("bodyOutfit"), tags::kStray);
                                 block(hot, combinations, bodyFit, std::nullopt);
                             });
 }
 
 void QOVADotNetAPIManager::getAllSuitTagList(RecordListBlock<QOVASuitTag> block)
 {
-    servicesupport::sendGet(QStringLiteral("tag.getSuitList"), {},
-                            keyedListReply<QOVASuitTag>(QStringLiteral("list"), std::move(block), false));
+    servicesupport::sendGet(
+        QStringLiteral("tag.getSuitList"), {},
+        servicesupport::listReply<QOVASuitTag>(QStringLiteral("list"), tags::kStray, std::move(block), false));
 }
 
 void QOVADotNetAPIManager::getTagSuitList(
@@ -74,7 +82,8 @@ void QOVADotNetAPIManager::getMenHotStyleListWithBlock(RecordListBlock<QOVACateg
     servicesupport::sendGet(
         QStringLiteral("category.getHot"), {{QStringLiteral("appType"), 2}},
         servicesupport::listReply<QOVACategoryData>(std::move(block), true, [](const QVariantMap& data) {
-            return servicesupport::kept(readKeyedList<QOVACategoryData>(data, QStringLiteral("hotCategoryList")),
-                                        [](const QOVACategoryData& c) { return c.categoryId != tags::kHiddenCategoryId; });
+            return servicesupport::kept(
+                servicesupport::readList<QOVACategoryData>(data, QStringLiteral("hotCategoryList"), tags::kStray),
+                [](const QOVACategoryData& c) { return c.categoryId != tags::kHiddenCategoryId; });
         }));
 }

@@ -11,6 +11,10 @@
 namespace {
 namespace talents {
 
+// An entry of these lists that is not an object gives a record with every
+// field at its default.
+constexpr servicesupport::StrayEntries kStray = servicesupport::StrayEntries::AsEmptyRecords;
+
 DotNetBlock rankingReply(QOVADotNetAPIManager::TalentRankingBlock block)
 {
     return [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
@@ -19,7 +23,7 @@ DotNetBlock rankingReply(QOVADotNetAPIManager::TalentRankingBlock block)
         if (error)
             block({}, 0, error);
         else
-            block(readKeyedList<QOVATalentData>(data, QStringLiteral("list")),
+            block(servicesupport::readList<QOVATalentData>(data, QStringLiteral("list"), talents::kStray),
                   safeIntForKey(data, QStringLiteral("yourRank")), std::nullopt);
     };
 }
@@ -27,7 +31,7 @@ DotNetBlock rankingReply(QOVADotNetAPIManager::TalentRankingBlock block)
 // The data itself is the keyed list.
 DotNetBlock listOfData(RecordListBlock<QOVATalentData> block)
 {
-    return keyedListReply<QOVATalentData>(QString(), std::move(block), false);
+    return servicesupport::listReply<QOVATalentData>(QString(), talents::kStray, std::move(block), false);
 }
 
 } // namespace talents

@@ -17,10 +17,15 @@
 namespace {
 namespace themes {
 
+// An entry of these lists that is not an object gives a record with every
+// field at its default; only the runway brands skip such entries.
+constexpr servicesupport::StrayEntries kStray = servicesupport::StrayEntries::AsEmptyRecords;
+
 // The themes of a keyed list, the highest key first.
 QList<std::shared_ptr<QOVAExpressData>> readDescending(const QVariantMap& data)
 {
-    QList<std::shared_ptr<QOVAExpressData>> out = readKeyedList<QOVAExpressData>(data, QStringLiteral("list"));
+    QList<std::shared_ptr<QOVAExpressData>> out =
+        servicesupport::readList<QOVAExpressData>(data, QStringLiteral("list"), themes::kStray);
     std::reverse(out.begin(), out.end());
     return out;
 }
@@ -32,7 +37,7 @@ bool hasBrandAvatar(const QOVATStageData& show)
 
 QList<std::shared_ptr<QOVATStageData>> showsWithBrandAvatar(const QVariantMap& data, const QString& key)
 {
-    return servicesupport::kept(readKeyedList<QOVATStageData>(data, key), hasBrandAvatar);
+    return servicesupport::kept(servicesupport::readList<QOVATStageData>(data, key, themes::kStray), hasBrandAvatar);
 }
 
 // On success the signed-in user's liked count moves by the step, never below 0.
@@ -77,8 +82,9 @@ QVariantMap mediaPage(qint64 mediaId, int page, int pageSize)
 
 void QOVADotNetAPIManager::getMediaListWithPage(int page, int pageSize, RecordListBlock<QOVAExpressData> block)
 {
-    servicesupport::sendGet(QStringLiteral("media.getList"), servicesupport::pageParams(page, pageSize),
-                            keyedListReply<QOVAExpressData>(QStringLiteral("list"), std::move(block), false));
+    servicesupport::sendGet(
+        QStringLiteral("media.getList"), servicesupport::pageParams(page, pageSize),
+        servicesupport::listReply<QOVAExpressData>(QStringLiteral("list"), themes::kStray, std::move(block), false));
 }
 
 void QOVADotNetAPIManager::getMediaListByTag(const QString& tag, int page, int pageSize,
@@ -92,16 +98,18 @@ void QOVADotNetAPIManager::getMediaListByTag(const QString& tag, int page, int p
 
 void QOVADotNetAPIManager::getCollectMediaList(int page, int pageSize, RecordListBlock<QOVAExpressData> block)
 {
-    servicesupport::sendGet(QStringLiteral("media.getCollectList"), servicesupport::pageParams(page, pageSize),
-                            keyedListReply<QOVAExpressData>(QStringLiteral("list"), std::move(block), false));
+    servicesupport::sendGet(
+        QStringLiteral("media.getCollectList"), servicesupport::pageParams(page, pageSize),
+        servicesupport::listReply<QOVAExpressData>(QStringLiteral("list"), themes::kStray, std::move(block), false));
 }
 
 void QOVADotNetAPIManager::getMaleMediaList(RecordListBlock<QOVAExpressData> block)
 {
     QVariantMap own = servicesupport::pageParams(1, 5);
     own.insert(QStringLiteral("appType"), 2);
-    servicesupport::sendGet(QStringLiteral("media.getList"), own,
-                            keyedListReply<QOVAExpressData>(QStringLiteral("list"), std::move(block), false));
+    servicesupport::sendGet(
+        QStringLiteral("media.getList"), own,
+        servicesupport::listReply<QOVAExpressData>(QStringLiteral("list"), themes::kStray, std::move(block), false));
 }
 
 void QOVADotNetAPIManager::collectMediaWithMediaId(qint64 mediaId, DotNetBlock block)
@@ -178,15 +186,17 @@ void QOVADotNetAPIManager::getMediaCommentListWithMediaId(qint64 mediaId, int pa
 void QOVADotNetAPIManager::getHotSuitListWithMediaId(qint64 mediaId, int page, int pageSize,
                                                      RecordListBlock<QOVASuitData> block)
 {
-    servicesupport::sendGet(QStringLiteral("media.getHotSuitList"), themes::mediaPage(mediaId, page, pageSize),
-                            keyedListReply<QOVASuitData>(QStringLiteral("suitList"), std::move(block), false));
+    servicesupport::sendGet(
+        QStringLiteral("media.getHotSuitList"), themes::mediaPage(mediaId, page, pageSize),
+        servicesupport::listReply<QOVASuitData>(QStringLiteral("suitList"), themes::kStray, std::move(block), false));
 }
 
 void QOVADotNetAPIManager::getNewlySuitListWithMediaId(qint64 mediaId, int page, int pageSize,
                                                        RecordListBlock<QOVASuitData> block)
 {
-    servicesupport::sendGet(QStringLiteral("media.getNewlySuitList"), themes::mediaPage(mediaId, page, pageSize),
-                            keyedListReply<QOVASuitData>(QStringLiteral("suitList"), std::move(block), false));
+    servicesupport::sendGet(
+        QStringLiteral("media.getNewlySuitList"), themes::mediaPage(mediaId, page, pageSize),
+        servicesupport::listReply<QOVASuitData>(QStringLiteral("suitList"), themes::kStray, std::move(block), false));
 }
 
 void QOVADotNetAPIManager::getTStageListWithPage(int page, int pageSize, qint64 viewUserId,

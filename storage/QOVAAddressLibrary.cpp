@@ -40,8 +40,8 @@ QList<std::shared_ptr<AddressItemData>> sortedBySortKey(const QHash<int, std::sh
 
 AddressLibraryUpdate& sharedUpdate()
 {
-    static AddressLibraryUpdate update;
-    return update;
+    static auto* update = new AddressLibraryUpdate; // never destroyed: its fetch holds a callback
+    return *update;
 }
 
 } // namespace addresslibrary

@@ -1,5 +1,6 @@
 #include "storage/QOVADressDesignStore.h"
 
+#include "platform/base/lifecycle.h"
 #include "platform/base/paths.h"
 #include "platform/base/user_defaults.h"
 
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,7 +28,8 @@ const QStringList& userColumns()
     static const QStringList columns = {
         "userId", "session", "userEmail", "userPassword", "userNickname", "userSignature", "userLocation",
         "userHeadPicUrl", "userBgPicUrl", "userJob", "userHomePage", "userHeight", "userWeight", "userGender",
-        "userBirthday", "userQQ", "pfeedCount", "commentCount", "oAuthInfo", "userFlags",
+        "userBirthday", "userQQ", "pfeedCount", "commentCount", "oAuthInfo", "userFlags", "userHeadPic",
+        "userBgPic", "deleteArray", "tagsUpdated",
     };
     return columns;
 }
@@ -51,6 +55,29 @@ QVariant textValue(const QString& text)
     return text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
 }
 
+QVariant dataValue(const QByteArray& data)
+{
+    return data.isNull() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(data);
+}
+
+// An array is kept as its JSON text; absent as NULL.
+QVariant arrayValue(const std::optional<QVariantList>& array)
+{
+    if (!array)
+        return QVariant(QMetaType::fromType<QString>());
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(*array)).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QVariantList> arrayFromValue(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8());
+    if (!document.isArray())
+        return std::nullopt; // not written by this store: read as absent
+    return document.array().toVariantList();
+}
+
 QVariantList userColumnValues(const UserInfo& u)
 {
     return {
@@ -59,6 +86,8 @@ QVariantList userColumnValues(const UserInfo& u)
         textValue(u.userHeadPicUrl), textValue(u.userBgPicUrl), textValue(u.userJob), textValue(u.userHomePage),
         u.userHeight, u.userWeight, u.userGender, qlonglong(u.userBirthday), qlonglong(u.userQQ),
         qlonglong(u.pfeedCount), qlonglong(u.commentCount), qlonglong(u.oAuthInfo), qlonglong(u.userFlags),
+        dataValue(u.userHeadPic), dataValue(u.userBgPic), arrayValue(u.deleteArray),
+        u.tagsUpdated ? QVariant(qlonglong(*u.tagsUpdated)) : QVariant(QMetaType::fromType<qlonglong>()),
     };
 }
 
@@ -88,6 +117,12 @@ UserInfo userFromQuery(const QSqlQuery& q)
     u.commentCount = number(17);
     u.oAuthInfo = number(18);
     u.userFlags = number(19);
+    auto data = [&](int i) { return q.value(i + 1).isNull() ? QByteArray() : q.value(i + 1).toByteArray(); };
+    u.userHeadPic = data(20);
+    u.userBgPic = data(21);
+    u.deleteArray = arrayFromValue(q.value(22 + 1));
+    if (!q.value(23 + 1).isNull())
+        u.tagsUpdated = number(23);
     return u;
 }
 
@@ -254,25 +289,76 @@ std::optional<QList<DressDiary>> readVersion10(const QString& path, QString* rea
     return out;
 }
 
-bool insertDiary(QSqlDatabase& db, const DressDiary& d, QString* reason)
+const QStringList& diaryColumns()
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "INSERT INTO DressDiary (feedId, picId, uId, vId, created, updated, picWidth, picHeight, moodId, status,"
-        " feedFlags, picUrl, content, tags, colorIds, style, picData)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    const QVariantList values = {
+    static const QStringList columns = {
+        "feedId", "picId", "uId", "vId", "created", "updated", "picWidth", "picHeight", "moodId",
+        "status", "feedFlags", "picUrl", "content", "tags", "colorIds", "style", "picData",
+    };
+    return columns;
+}
+
+QVariantList diaryValues(const DressDiary& d)
+{
+    return {
         qlonglong(d.feedId), qlonglong(d.picId), qlonglong(d.uId), qlonglong(d.vId), qlonglong(d.created),
         qlonglong(d.updated), d.picWidth, d.picHeight, d.moodId, d.status, qlonglong(d.feedFlags),
         textValue(d.picUrl), textValue(d.content), textValue(d.tags), textValue(d.colorIds), textValue(d.style),
-        d.picData.isNull() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(d.picData),
+        dataValue(d.picData),
     };
+}
+
+const QStringList& tagColumns()
+{
+    static const QStringList columns = {
+        "typeId", "typeSort", "tagId", "tagSort", "tagStatus", "typeName", "typePicUrl", "tagName", "tagPicUrl",
+        "tagPicData",
+    };
+    return columns;
+}
+
+QVariantList tagValues(const DressTag& t)
+{
+    return {
+        qlonglong(t.typeId), t.typeSort, qlonglong(t.tagId), t.tagSort, t.tagStatus, textValue(t.typeName),
+        textValue(t.typePicUrl), textValue(t.tagName), textValue(t.tagPicUrl), dataValue(t.tagPicData),
+    };
+}
+
+bool bindAndRun(QSqlQuery& q, const QString& sql, const QVariantList& values, QString* reason)
+{
+    q.prepare(sql);
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (q.exec())
         return true;
     *reason = describe(q.lastError());
     return false;
+}
+
+bool insertDiary(QSqlDatabase& db, const DressDiary& d, QString* reason)
+{
+    QSqlQuery q(db);
+    return bindAndRun(q,
+                      QStringLiteral("INSERT INTO DressDiary (%1) VALUES (%2)")
+                          .arg(diaryColumns().join(QStringLiteral(", ")),
+                               QStringList(diaryColumns().size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                      diaryValues(d), reason);
+}
+
+// Deletes one stored row equal to the record in every column (the record
+// carries no row of its own), leaving other rows that share its ids alone.
+bool deleteOneRow(QSqlDatabase& db, const QString& table, const QStringList& columns, const QVariantList& values,
+                  QString* reason)
+{
+    QStringList tests;
+    for (const QString& c : columns)
+        tests << c + QStringLiteral(" IS ?");
+    QSqlQuery q(db);
+    return bindAndRun(q,
+                      QStringLiteral("DELETE FROM %1 WHERE Z_PK = (SELECT Z_PK FROM %1 WHERE %2 ORDER BY Z_PK LIMIT 1)")
+                          .arg(table, tests.join(QStringLiteral(" AND "))),
+                      values, reason);
 }
 
 // Writes the diaries into a new current store, built under a temporary name
@@ -333,6 +419,20 @@ void migrate(const QString& folder)
         qWarning().noquote() << "DressDesignStore: migration failed:" << reason;
 }
 
+// The stores holding a connection. Never destroyed, and emptied on the
+// process's termination road: a connection must be closed while Qt's
+// database registry is still there, whoever still holds the store.
+struct OpenStores {
+    QList<QOVADressDesignStore*> stores;
+    bool closesOnTermination = false;
+};
+
+OpenStores& openStores()
+{
+    static OpenStores* stores = new OpenStores;
+    return *stores;
+}
+
 } // namespace dressstore
 } // namespace
 
@@ -375,13 +475,35 @@ QOVADressDesignStore::QOVADressDesignStore(qint64 userId, QString connectionName
 
 QOVADressDesignStore::~QOVADressDesignStore()
 {
+    close();
+}
+
+void QOVADressDesignStore::close()
+{
+    if (!connected_)
+        return;
+    connected_ = false;
+    dressstore::openStores().stores.removeAll(this);
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isOpen())
             db.close();
     }
-    if (QSqlDatabase::contains(connectionName_))
-        QSqlDatabase::removeDatabase(connectionName_);
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+void QOVADressDesignStore::closeAllOnTermination()
+{
+    dressstore::OpenStores& open = dressstore::openStores();
+    if (open.closesOnTermination)
+        return;
+    open.closesOnTermination = true;
+    base::addTerminationHandler([] {
+        dressstore::OpenStores& open = dressstore::openStores();
+        open.closesOnTermination = false;
+        while (!open.stores.isEmpty())
+            open.stores.constLast()->close();
+    });
 }
 
 QString QOVADressDesignStore::folderPath() const
@@ -393,11 +515,15 @@ bool QOVADressDesignStore::openDatabase()
 {
     const QString path = base::joinPath(folderPath(), currentStoreFileName());
     QString reason;
+    if (!connected_) {
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+        connected_ = true;
+        dressstore::openStores().stores.append(this);
+        closeAllOnTermination();
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         {
-            QSqlDatabase db = QSqlDatabase::contains(connectionName_)
-                                  ? QSqlDatabase::database(connectionName_, false)
-                                  : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+            QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
             db.setDatabaseName(path);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
             reason.clear();
@@ -418,6 +544,10 @@ std::shared_ptr<UserInfo> QOVADressDesignStore::userInfo()
 {
     if (userInfo_)
         return userInfo_;
+    if (!connected_) {
+        userInfo_ = std::make_shared<UserInfo>(); // closed: a record in memory only
+        return userInfo_;
+    }
     QSqlQuery q(QSqlDatabase::database(connectionName_, false));
     const QString sql = QStringLiteral("SELECT Z_PK, %1 FROM UserInfo ORDER BY Z_PK LIMIT 1")
                             .arg(dressstore::userColumns().join(QStringLiteral(", ")));
@@ -441,6 +571,11 @@ void QOVADressDesignStore::saveChanges()
     lastSaveSucceeded_ = true;
     if (!userInfo_)
         return;
+    if (!connected_) {
+        lastSaveSucceeded_ = false;
+        qWarning().noquote() << "DressDesignStore: save after the store was closed";
+        return;
+    }
     QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     const QStringList& columns = dressstore::userColumns();
     QSqlQuery q(db);
@@ -481,11 +616,13 @@ void QOVADressDesignStore::removeDressDiary(const std::shared_ptr<DressDiary>& d
 {
     if (!diary || !objectForFeedId(diary->feedId))
         return;
-    QSqlQuery q(QSqlDatabase::database(connectionName_, false));
-    q.prepare(QStringLiteral("DELETE FROM DressDiary WHERE feedId = ?"));
-    q.bindValue(0, qlonglong(diary->feedId));
-    if (!q.exec())
-        qWarning().noquote() << "DressDesignStore: cannot delete a diary:" << dressstore::describe(q.lastError());
+    if (connected_) {
+        QString reason;
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (!dressstore::deleteOneRow(db, QStringLiteral("DressDiary"), dressstore::diaryColumns(), dressstore::diaryValues(*diary),
+                                      &reason))
+            qWarning().noquote() << "DressDesignStore: cannot delete a diary:" << reason;
+    }
     allDressDiaries.removeAll(diary);
     saveChanges();
 }
@@ -494,12 +631,13 @@ void QOVADressDesignStore::removeDressTag(const std::shared_ptr<DressTag>& tag)
 {
     if (!tag)
         return;
-    QSqlQuery q(QSqlDatabase::database(connectionName_, false));
-    q.prepare(QStringLiteral("DELETE FROM DressTag WHERE typeId = ? AND tagId = ?"));
-    q.bindValue(0, qlonglong(tag->typeId));
-    q.bindValue(1, qlonglong(tag->tagId));
-    if (!q.exec())
-        qWarning().noquote() << "DressDesignStore: cannot delete a tag:" << dressstore::describe(q.lastError());
+    if (connected_) {
+        QString reason;
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (!dressstore::deleteOneRow(db, QStringLiteral("DressTag"), dressstore::tagColumns(), dressstore::tagValues(*tag),
+                                      &reason))
+            qWarning().noquote() << "DressDesignStore: cannot delete a tag:" << reason;
+    }
     allDressTags.removeAll(tag);
     saveChanges();
 }

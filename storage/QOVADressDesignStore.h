@@ -74,6 +74,11 @@ public:
     void saveChanges() override;
     // Whether the last saveChanges() stored everything.
     bool lastSaveSucceeded() const { return lastSaveSucceeded_; }
+    // Closes the database; the record stays in memory and later saves fail.
+    // Every open store is closed on the process's termination road
+    // (platform/base/lifecycle.h), so none is left to static destruction.
+    void close();
+    bool isOpen() const { return connected_; }
 
     // The account folder's name: the user id in decimal.
     const QString& uIdString() const { return uIdString_; }
@@ -92,6 +97,7 @@ public:
 private:
     QOVADressDesignStore(qint64 userId, QString connectionName);
     bool openDatabase();
+    static void closeAllOnTermination();
 
     qint64 userId_;
     QString uIdString_;
@@ -99,6 +105,7 @@ private:
     std::shared_ptr<UserInfo> userInfo_;
     qint64 userInfoRow_ = 0; // 0 until the record is stored
     bool lastSaveSucceeded_ = true;
+    bool connected_ = false; // the connection is in Qt's registry
 };
 
 // The version 1.0 store as the earlier release wrote it: one row per outfit

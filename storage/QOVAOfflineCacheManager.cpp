@@ -4,10 +4,14 @@
 #include "core/CommonUtils.h"
 #include "core/QOVASuitData.h"
 #include "platform/base/dispatch.h"
+#include "platform/base/run_loop.h"
 #include "platform/net/image_downloader.h"
 #include "storage/QOVALocalDataManager.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 struct QOVAOfflineCacheManager::Run {
     ProgressBlock progress;
@@ -29,13 +33,30 @@ bool pictureOnDisk(const QOVASuitData& suit)
     return QFileInfo::exists(net::ImageDownloader::shared()->diskPathForUrl(pictureUrl(suit)));
 }
 
+// Writes a picture into the downloader's disk cache as a downloaded file
+// would be: whole or not at all, dated now on the platform clock (from which
+// the cache counts its age).
+void keepOnDisk(const QUrl& url, const ui::Image& image)
+{
+    const QString path = net::ImageDownloader::shared()->diskPathForUrl(url);
+    const QByteArray bytes = image.pngData();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return;
+    QFile stamped(path);
+    if (stamped.open(QIODevice::ReadWrite))
+        stamped.setFileTime(QDateTime::fromMSecsSinceEpoch(qint64(base::now() * 1000.0)),
+                            QFileDevice::FileModificationTime);
+}
+
 } // namespace offlinecache
 } // namespace
 
 QOVAOfflineCacheManager& QOVAOfflineCacheManager::sharedManager()
 {
-    static QOVAOfflineCacheManager manager;
-    return manager;
+    static auto* manager = new QOVAOfflineCacheManager; // never destroyed: a run holds the caller's blocks
+    return *manager;
 }
 
 void QOVAOfflineCacheManager::startOfflineChachingWithPrpgressBlock(ProgressBlock progress, CompletionBlock completion)
@@ -54,15 +75,16 @@ void QOVAOfflineCacheManager::startOfflineChachingWithPrpgressBlock(ProgressBloc
     shouldStop = false;
     if (run->progress)
         run->progress(0, 0, QString());
-    requestListDataWithBlock([this, run](bool success, const std::optional<net::Error>& error) {
+    requestList([this, run](const QMap<QString, QOVASuitList>& categories, const DotNetError& error) {
         if (run != run_)
-            return; // stopped or replaced meanwhile
-        if (!success) {
+            return; // stopped or replaced meanwhile: the reply changes nothing
+        if (error) {
             run_.reset();
             if (run->completion)
                 run->completion(false, error);
             return;
         }
+        takeList(categories);
         for (auto it = listDataDict.cbegin(); it != listDataDict.cend(); ++it)
             run->queue.append(it.value());
         downloadNext(run);
@@ -77,22 +99,27 @@ void QOVAOfflineCacheManager::stopOfflineCacheing()
     run_.reset();
 }
 
+void QOVAOfflineCacheManager::requestList(ListReply reply)
+{
+    QOVADotNetAPIManager::getOfflineSuitListWithPageSize(kPageSize, std::move(reply));
+}
+
+void QOVAOfflineCacheManager::takeList(const QMap<QString, QOVASuitList>& categories)
+{
+    listDataDict = categories;
+    totalCount = 0;
+    for (const QOVASuitList& list : categories)
+        totalCount += unsigned(list.size());
+}
+
 void QOVAOfflineCacheManager::requestListDataWithBlock(CompletionBlock block)
 {
-    QOVADotNetAPIManager::getOfflineSuitListWithPageSize(
-        kPageSize, [this, block = std::move(block)](const QMap<QString, QOVASuitList>& categories, const DotNetError& error) {
-            if (error) {
-                if (block)
-                    block(false, error);
-                return;
-            }
-            listDataDict = categories;
-            totalCount = 0;
-            for (const QOVASuitList& list : categories)
-                totalCount += unsigned(list.size());
-            if (block)
-                block(true, std::nullopt);
-        });
+    requestList([this, block = std::move(block)](const QMap<QString, QOVASuitList>& categories, const DotNetError& error) {
+        if (!error)
+            takeList(categories);
+        if (block)
+            block(!error, error);
+    });
 }
 
 void QOVAOfflineCacheManager::downloadNext(const std::shared_ptr<Run>& run)
@@ -111,10 +138,14 @@ void QOVAOfflineCacheManager::downloadNext(const std::shared_ptr<Run>& run)
         return;
     }
     // A picture that fails is counted as done and left out of the stored list.
-    net::ImageDownloader::shared()->downloadImage(offlinecache::pictureUrl(*suit),
-                                                  [this, run](const ui::Image&, const std::optional<net::Error>&) {
-                                                      pictureDone(run);
-                                                  });
+    // One answered from memory whose file has gone is written to the disk
+    // cache here, so that it is there when the list is read offline.
+    net::ImageDownloader::shared()->downloadImage(
+        offlinecache::pictureUrl(*suit), [this, run, suit](const ui::Image& image, const std::optional<net::Error>&) {
+            if (!image.isNull() && !offlinecache::pictureOnDisk(*suit))
+                offlinecache::keepOnDisk(offlinecache::pictureUrl(*suit), image);
+            pictureDone(run);
+        });
 }
 
 void QOVAOfflineCacheManager::pictureDone(const std::shared_ptr<Run>& run)

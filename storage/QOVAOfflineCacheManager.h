@@ -43,7 +43,9 @@ public:
     // end, for page 0 and for page size 0.
     QOVASuitList loadOfflineSuitArrayFromLocalWithCategory(const QString& category, unsigned page, unsigned pageSize);
 
-    // The list step of a run: fills listDataDict and totalCount.
+    // The list request on its own: fills listDataDict and totalCount when
+    // the reply comes. A run takes its reply only while it is still the
+    // current run, so a stopped or replaced run's late reply changes nothing.
     void requestListDataWithBlock(CompletionBlock block);
     // The category of the outfit being fetched (the service sends 60 per
     // category); "" past the last.
@@ -58,6 +60,9 @@ public:
 
 private:
     struct Run;
+    using ListReply = std::function<void(const QMap<QString, QOVASuitList>& categories, const std::optional<net::Error>& error)>;
+    static void requestList(ListReply reply);
+    void takeList(const QMap<QString, QOVASuitList>& categories);
     void downloadNext(const std::shared_ptr<Run>& run);
     void pictureDone(const std::shared_ptr<Run>& run);
     void finish(const std::shared_ptr<Run>& run);

@@ -147,7 +147,7 @@ TEST_F(OutfitListServiceTest, EveryOperation)
          {{"suits", "241 242"}},
          noSuits,
          noSuits},
-        {"how-to-dress items: the data itself, stray entries skipped",
+        {"how-to-dress items: the data itself; the stray entry gives an item of defaults (no text)",
          "suit.getTagListByCategory",
          [](Got& g) {
              Manager::getTagListByCategory(3, [&g](const auto& items, int categoryId, const auto& e) {
@@ -157,7 +157,7 @@ TEST_F(OutfitListServiceTest, EveryOperation)
              });
          },
          {"categoryId=3"},
-         {{"items", "通勤西装 约会长裙"}, {"categoryId", "3"}},
+         {{"items", "通勤西装  约会长裙"}, {"categoryId", "3"}},
          {{"items", ""}, {"categoryId", "0"}},
          {{"items", ""}, {"categoryId", "3"}}},
         {"newest flat lays, page 1 starts with the advertisement tile",
@@ -329,14 +329,15 @@ TEST_F(OutfitListServiceTest, WithoutABlock)
     EXPECT_EQ(transport->requestCount(), 2);
 }
 
-TEST_F(OutfitListServiceTest, AdvertisementsOfEqualRankKeepAStableOrderAndStrayEntriesAreSkipped)
+TEST_F(OutfitListServiceTest, AdvertisementsOfEqualRankKeepAStableOrderAndAStrayEntryComesAsDefaults)
 {
     reply(R"({"result":0,"data":{"suits":{},"advertisement":{
         "3":{"sort":2,"createTime":10},"4":{"sort":2,"createTime":10},"5":"not an advertisement","6":{"sort":"9"}}}})");
     QOVAExpressList ads;
     Manager::getChoicenessSuitWithPage(1, 20, [&](const auto&, const auto& a, const auto&) { ads = a; });
     runUntilIdle();
-    EXPECT_EQ(mediaIds(ads), "6 3 4");
+    // The entry that is not an object: an advertisement of defaults, rank 0, last.
+    EXPECT_EQ(mediaIds(ads), "6 3 4 5");
 }
 
 } // namespace

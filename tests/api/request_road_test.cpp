@@ -1,8 +1,8 @@
+#include "api/QOVAAccountStore.h"
 #include "api/QOVADotNetAPIManager.h"
 #include "api/QOVAReplyPatterns.h"
+#include "api/QOVAServiceSupport.h"
 #include "tests/api/api_test_support.h"
-
-#include <thread>
 
 namespace {
 
@@ -246,11 +246,9 @@ TEST_F(RequestRoadTest, LoginFlagTokenHooksAndNetworkStatus)
     Manager::setLoginSuccess(false);
     EXPECT_FALSE(Manager::getLoginSuccess());
 
-    EXPECT_FALSE(Manager::isUserRegistered());
     Manager::presentLogin(); // nothing installed: nothing happens
     int presented = 0;
-    Manager::setAppHooks({[&] { ++presented; }, [] { return true; }});
-    EXPECT_TRUE(Manager::isUserRegistered());
+    Manager::setAppHooks({[&] { ++presented; }});
     Manager::presentLogin();
     EXPECT_EQ(presented, 1);
     Manager::setAppHooks({});
@@ -294,7 +292,7 @@ TEST_F(RequestRoadTest, KeyedListPatterns)
         int calls = 0;
         bool onMain = false;
         QOVADotNetClient::sharedClient()->getWithParam(
-            {}, keyedListReply<LinkRecord>("list",
+            {}, servicesupport::listReply<LinkRecord>("list", servicesupport::StrayEntries::AsEmptyRecords,
                                            [&](const auto& records, const auto& error) {
                                                ++calls;
                                                onMain = base::isMainThread();
@@ -323,7 +321,7 @@ TEST_F(RequestRoadTest, KeyedListOnAnErrorReadsNothing)
     reply(R"({"result":5,"msg":{"message":"m"},"data":{"0":{"linkName":"x"}}})");
     int calls = 0;
     QOVADotNetClient::sharedClient()->getWithParam(
-        {}, keyedListReply<LinkRecord>(QString(),
+        {}, servicesupport::listReply<LinkRecord>(QString(), servicesupport::StrayEntries::AsEmptyRecords,
                                        [&](const auto& records, const auto& error) {
                                            ++calls;
                                            EXPECT_TRUE(records.isEmpty());
@@ -338,7 +336,7 @@ TEST_F(RequestRoadTest, KeyedListOnAnErrorReadsNothing)
     reply(R"({"result":0,"data":{"1":{"linkName":"b"},"0":{"linkName":"a"}}})");
     QStringList names;
     QOVADotNetClient::sharedClient()->getWithParam(
-        {}, keyedListReply<LinkRecord>(QString(),
+        {}, servicesupport::listReply<LinkRecord>(QString(), servicesupport::StrayEntries::AsEmptyRecords,
                                        [&](const auto& records, const auto&) {
                                            for (const auto& r : records)
                                                names << r->linkName;
@@ -364,15 +362,34 @@ TEST_F(RequestRoadTest, SingleRecordPattern)
     EXPECT_EQ(error->code, 3);
 }
 
-TEST_F(RequestRoadTest, RequestsMayBeBuiltAndSentOffTheMainThread)
+TEST_F(RequestRoadTest, TheRegisteredTestReadsTheStoredUserRecord)
 {
-    reply(apitest::fixture("statistics_click.json"));
-    Outcome outcome;
-    std::thread([&] { Manager::shareStatisticsWithShareType(0, 112, outcome.block()); }).join();
-    runUntilIdle();
-    EXPECT_EQ(outcome.calls, 1);
-    EXPECT_TRUE(outcome.onMainThread);
-    EXPECT_EQ(transport->requestCount(), 1);
+    QOVAAccountStore::setStoreOpener(nullptr);
+    QOVAInMemoryAccountStore::forgetAll();
+    auto signIn = [](qint64 userId, qint64 flags) {
+        QOVAAccountStore::emptyDefaultStore();
+        base::UserDefaults::standard().setObject("uerId", qlonglong(userId));
+        const auto store = QOVAAccountStore::defaultStore();
+        store->userInfo()->userFlags = flags;
+        store->saveChanges();
+        QOVAAccountStore::emptyDefaultStore(); // read back from what was saved
+    };
+    struct Case {
+        const char* name;
+        qint64 flags;
+        bool registered;
+    };
+    for (const Case c : {Case{"anonymous", 0, false}, Case{"registered", UserInfo::Registered, true},
+                         Case{"a talent, not registered", UserInfo::StyleTalent, false},
+                         Case{"a registered talent", UserInfo::Registered | UserInfo::StyleTalent, true}}) {
+        signIn(500, c.flags);
+        EXPECT_EQ(Manager::isUserRegistered(), c.registered) << c.name;
+    }
+    // Nobody signed in: the empty record of account 0.
+    base::UserDefaults::standard().removeObjectForKey("uerId");
+    QOVAAccountStore::emptyDefaultStore();
+    EXPECT_FALSE(Manager::isUserRegistered());
+    QOVAInMemoryAccountStore::forgetAll();
 }
 
 } // namespace

@@ -414,26 +414,65 @@ TEST_F(SessionServiceTest, ALogInReplyWithoutSessionForgetsTheStoredOne)
     EXPECT_TRUE(QOVAAccountStore::defaultStore()->userInfo()->session.isNull());
 }
 
-TEST_F(SessionServiceTest, AReplyWithoutAnAccountStoresNothing)
+TEST_F(SessionServiceTest, ASignInReplyWithoutAnAccountIsAnErrorAndStoresNothing)
 {
-    // A broken reply (no user id) must not replace the signed-in account.
-    answerByMethod({{"user.login", R"({"result":0,"data":{"session":"x"}})"},
-                    {"user.getUserInfo", R"({"result":0,"data":[]})"}});
-    int calls = 0;
-    Manager::loginWithName("x", "pw", [&](const auto&, const auto& e) {
-        ++calls;
-        EXPECT_FALSE(e.has_value());
-    });
-    Manager::getUserInfoWithShouleMerge(true, [&](const auto&, const auto&) { ++calls; });
+    // A broken reply (no user id, or 0) must neither replace the signed-in
+    // account nor reach the caller as a sign-in that worked.
+    struct Case {
+        const char* name;
+        const char* method;
+        QByteArray body;
+        std::function<void(Calls&)> call;
+    };
+    auto passOn = [](Calls& c) { return [&c](const QVariantMap&, const auto& e) { c(e); }; };
+    const Case cases[] = {
+        {"log-in without an id", "user.login", R"({"result":0,"data":{"session":"x"}})",
+         [&](Calls& c) { Manager::loginWithName("x", "pw", passOn(c)); }},
+        {"log-in with id 0", "user.login", R"({"result":0,"data":{"userId":0,"session":"x"}})",
+         [&](Calls& c) { Manager::loginWithName("x", "pw", passOn(c)); }},
+        {"registration", "user.register", R"({"result":0,"data":{"username":"lu"}})",
+         [&](Calls& c) { Manager::registerWithMail("a@b.test", "pw", "lu", 0, {}, {}, false, passOn(c)); }},
+        {"anonymous registration", "user.register", R"({"result":0,"data":[]})",
+         [&](Calls& c) { Manager::registerWithMail("a@b.test", "pw", "lu", 0, {}, {}, true, passOn(c)); }},
+        {"social sign-in", "user.initByAccessToken", R"({"result":0,"data":{"result":1,"session":"s9"}})",
+         [&](Calls& c) {
+             Manager::loginBySSOWithAccessToken("at", "rt", "wb-1", 7200, Manager::PlatformMicroblog, "",
+                                                [&c](const auto& e) { c(e); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults().setObject("uerId", qlonglong(42));
+        defaults().setObject("session", "abc");
+        Manager::setLoginSuccess(false);
+        QOVAGlobalInstance::sharedInstance()->userInfoChanged = 0;
+        answerByMethod({{c.method, c.body}});
+        Calls calls;
+        c.call(calls);
+        runUntilIdle();
+        EXPECT_EQ(calls.count, 1);
+        ASSERT_TRUE(calls.error.has_value());
+        EXPECT_EQ(calls.error->domain, net::kReplyErrorDomain);
+        EXPECT_EQ(calls.error->code, net::NotAnObject);
+        EXPECT_FALSE(calls.error->message.isEmpty());
+        EXPECT_EQ(defaults().integerForKey("uerId"), 42);
+        EXPECT_EQ(defaults().stringForKey("session"), "abc");
+        EXPECT_FALSE(Manager::getLoginSuccess());
+        EXPECT_EQ(QOVAGlobalInstance::sharedInstance()->userInfoChanged, 0u);
+    }
+
+    // Fetching the own profile is no sign-in: a reply without an id stores
+    // nothing and is passed on as it came.
+    answerByMethod({{"user.getUserInfo", R"({"result":0,"data":[]})"}});
+    Calls calls;
+    Manager::getUserInfoWithShouleMerge(true, [&](const auto&, const auto& e) { calls(e); });
     runUntilIdle();
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(calls.count, 1);
+    EXPECT_FALSE(calls.error.has_value());
     EXPECT_EQ(defaults().integerForKey("uerId"), 42);
-    EXPECT_EQ(defaults().stringForKey("session"), "abc");
-    EXPECT_FALSE(Manager::getLoginSuccess());
-    EXPECT_EQ(QOVAGlobalInstance::sharedInstance()->userInfoChanged, 0u);
 }
 
-TEST_F(SessionServiceTest, LogOutForgetsTheAccountAtOnceAndKeepsTheSessions)
+TEST_F(SessionServiceTest, LogOutForgetsTheAccountWithItsSessionAtOnce)
 {
     defaults().setObject("uerId", qlonglong(kAccount));
     defaults().setObject("session", "s-login-77");
@@ -460,10 +499,10 @@ TEST_F(SessionServiceTest, LogOutForgetsTheAccountAtOnceAndKeepsTheSessions)
     EXPECT_EQ(servicetest::ownPairs(pairs), QStringList({"device=push-token-1"}));
 
     // Dropped before any reply.
-    for (const char* key : {"uerId", "email", "password", "uerIdAnonymous", "custom_suit_tag_array"})
+    for (const char* key : {"uerId", "session", "email", "password", "uerIdAnonymous", "custom_suit_tag_array"})
         EXPECT_FALSE(defaults().contains(key)) << key;
+    EXPECT_FALSE(Manager::constructParamWithMethod("suit.getList").contains("session"));
     // Kept.
-    EXPECT_EQ(defaults().stringForKey("session"), "s-login-77");
     EXPECT_EQ(defaults().stringForKey("sessionAnonymous"), "s-anon-500");
     EXPECT_FALSE(Manager::getLoginSuccess());
     EXPECT_EQ(signedInUserId(), 0);
@@ -487,6 +526,30 @@ TEST_F(SessionServiceTest, LogOutForgetsTheAccountAtOnceAndKeepsTheSessions)
     Manager::logoutWithBlock(nullptr);
     runUntilIdle();
     EXPECT_TRUE(servicetest::ownPairs(servicetest::requestPairs(transport->requests().last())).isEmpty());
+}
+
+TEST_F(SessionServiceTest, AnExpiredSessionIsForgottenWithTheAccount)
+{
+    defaults().setObject("email", "lu@example.test");
+    defaults().setObject("password", "s3cret");
+    defaults().setObject("uerIdAnonymous", "500");
+    defaults().setObject("custom_suit_tag_array", QVariantList{"通勤"});
+    Manager::createMyselfWithLoginResult({{"userId", qlonglong(kAccount)}, {"session", "s-login-77"}}, false);
+    ASSERT_EQ(defaults().stringForKey("session"), "s-login-77");
+    transport->clearRequests();
+
+    Manager::forgetExpiredSession();
+
+    for (const char* key : {"uerId", "session", "email", "password", "uerIdAnonymous"})
+        EXPECT_FALSE(defaults().contains(key)) << key;
+    EXPECT_TRUE(defaults().contains("custom_suit_tag_array")) << "only log-out drops the own tags";
+    EXPECT_EQ(signedInUserId(), 0);
+    EXPECT_EQ(transport->requestCount(), 0) << "nothing is sent";
+    const QVariantMap next = Manager::constructParamWithMethod("suit.getList");
+    EXPECT_FALSE(next.contains("session"));
+    EXPECT_FALSE(next.contains("userId"));
+    EXPECT_EQ(QOVAAccountStore::defaultStore()->userInfo()->userId, 0) << "the next store opened is nobody's";
+    EXPECT_EQ(saved(kAccount)->session, "s-login-77") << "the account's own store is left as it was";
 }
 
 TEST_F(SessionServiceTest, SocialSignIn)

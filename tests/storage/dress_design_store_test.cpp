@@ -1,14 +1,19 @@
 #include "storage/QOVADressDesignStore.h"
 
+#include "api/QOVADotNetAPIManager.h"
+#include "core/CommonUtils.h"
 #include "core/SignedInUser.h"
 #include "platform/base/paths.h"
 #include "platform/base/user_defaults.h"
 #include "tests/support/main_loop_test.h"
 #include "tests/support/qt_printers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -231,6 +236,67 @@ TEST_F(DressDesignStoreTest, KeepsTheUserRecordAcrossOpeningsAndDropsUnsavedChan
     });
 }
 
+TEST_F(DressDesignStoreTest, ThePicturesAndTheOtherFieldsOfTheUserRecordAreStored)
+{
+    QImage avatar(40, 30, QImage::Format_RGB32);
+    avatar.fill(Qt::red);
+    QImage cover(64, 32, QImage::Format_RGB32);
+    cover.fill(Qt::blue);
+
+    auto store = QOVADressDesignStore::open(7);
+    ASSERT_TRUE(store);
+    const auto user = store->userInfo();
+    EXPECT_TRUE(user->userHeadPic.isNull());
+    EXPECT_TRUE(user->userBgPic.isNull());
+    EXPECT_FALSE(user->deleteArray.has_value());
+    EXPECT_FALSE(user->tagsUpdated.has_value());
+
+    user->setUserHeadPicFromImage(ui::Image::fromQImage(avatar));
+    user->setUserBgPicFromImage(ui::Image::fromQImage(cover));
+    EXPECT_EQ(user->userHeadPic, CommonUtils::imageDataCompressedWithPrimitiveImage(ui::Image::fromQImage(avatar)));
+    EXPECT_TRUE(user->userHeadPic.startsWith("\xff\xd8")) << "JPEG";
+    store.reset(); // the setters do not save
+
+    store = QOVADressDesignStore::open(7);
+    EXPECT_TRUE(store->userInfo()->userHeadPic.isNull());
+    store->userInfo()->setUserHeadPicFromImage(ui::Image::fromQImage(avatar));
+    store->userInfo()->setUserBgPicFromImage(ui::Image::fromQImage(cover));
+    store->userInfo()->deleteArray = QVariantList();
+    store->userInfo()->tagsUpdated = 12;
+    store->saveChanges();
+    ASSERT_TRUE(store->lastSaveSucceeded());
+    store.reset();
+
+    store = QOVADressDesignStore::open(7);
+    const UserInfo& back = *store->userInfo();
+    const ui::Image head = ui::Image::fromData(back.userHeadPic);
+    ASSERT_FALSE(head.isNull());
+    EXPECT_EQ(head.pixelWidth(), 40);
+    EXPECT_GT(head.qimage().pixelColor(20, 15).red(), 240);
+    const ui::Image bg = ui::Image::fromData(back.userBgPic);
+    ASSERT_FALSE(bg.isNull());
+    EXPECT_EQ(bg.pixelWidth(), 64);
+    EXPECT_GT(bg.qimage().pixelColor(32, 16).blue(), 240);
+    ASSERT_TRUE(back.deleteArray.has_value());
+    EXPECT_TRUE(back.deleteArray->isEmpty());
+    EXPECT_EQ(back.tagsUpdated, std::optional<qint64>(12));
+    store.reset();
+
+    // The columns themselves, as another reader of the file sees them.
+    withDatabase(currentStorePath(7), [](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT length(userHeadPic), length(userBgPic), deleteArray, tagsUpdated FROM UserInfo") &&
+                    q.next());
+        EXPECT_GT(q.value(0).toInt(), 0);
+        EXPECT_GT(q.value(1).toInt(), 0);
+        EXPECT_EQ(q.value(2).toString(), "[]");
+        EXPECT_EQ(q.value(3).toLongLong(), 12);
+        // A value this store did not write reads as absent, not as a wrong array.
+        ASSERT_TRUE(q.exec("UPDATE UserInfo SET deleteArray = 'not an array'"));
+    });
+    EXPECT_FALSE(QOVADressDesignStore::open(7)->userInfo()->deleteArray.has_value());
+}
+
 TEST_F(DressDesignStoreTest, SwitchingAccountsOpensTheOtherFolderAndPublishesItsId)
 {
     defaults().setInteger("uerId", 7);
@@ -286,6 +352,60 @@ TEST_F(DressDesignStoreTest, MigratesAVersion10StoreOnceAndNeverWritesIt)
     // Both files there now: opening again migrates nothing more.
     ASSERT_TRUE(QOVADressDesignStore::open(7));
     EXPECT_EQ(storedDiaries(currentStorePath(7)).size(), 3);
+}
+
+TEST_F(DressDesignStoreTest, RemovingADiaryOrATagDeletesThatRecordOnly)
+{
+    // Two designs whose diaries share feed id 55.
+    makeVersion10Store(version10StorePath(7), {{1001, QByteArray(), "p/1001.jpg", 10, 7, 2, {{55, "一"}}},
+                                               {1002, QByteArray(), "p/1002.jpg", 20, 7, 3, {{55, "二"}}}});
+    auto store = QOVADressDesignStore::open(7);
+    ASSERT_TRUE(store);
+    store.reset();
+    withDatabase(currentStorePath(7), [](QSqlDatabase& db) {
+        for (const char* name : {"牛仔", "风衣"})
+            run(db, "INSERT INTO DressTag (typeId, typeSort, tagId, tagSort, tagStatus, typeName, tagName) "
+                    "VALUES (3, 0, 8, 0, 1, '外套', ?)",
+                {QString::fromUtf8(name)});
+    });
+
+    store = QOVADressDesignStore::open(7);
+    auto second = std::make_shared<DressDiary>();
+    second->feedId = 55;
+    second->picId = second->created = 1002;
+    second->updated = 20;
+    second->uId = 7;
+    second->vId = 3;
+    second->picUrl = "p/1002.jpg";
+    second->content = "二";
+
+    // Not in the list: nothing happens.
+    store->removeDressDiary(second);
+    EXPECT_EQ(storedDiaries(currentStorePath(7)).size(), 2);
+
+    store->allDressDiaries.append(second);
+    EXPECT_EQ(store->objectForFeedId(55), second);
+    store->removeDressDiary(second);
+    EXPECT_TRUE(store->allDressDiaries.isEmpty());
+    EXPECT_EQ(storedDiaries(currentStorePath(7)), QStringList({"55 1001 1001 10 7 2 p/1001.jpg 一 0"}));
+
+    auto coat = std::make_shared<DressTag>();
+    coat->typeId = 3;
+    coat->tagId = 8;
+    coat->tagStatus = 1;
+    coat->typeName = "外套";
+    coat->tagName = "风衣";
+    store->allDressTags.append(coat);
+    store->removeDressTag(coat);
+    EXPECT_TRUE(store->allDressTags.isEmpty());
+    withDatabase(currentStorePath(7), [](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT tagName FROM DressTag"));
+        QStringList left;
+        while (q.next())
+            left << q.value(0).toString();
+        EXPECT_EQ(left, QStringList({"牛仔"}));
+    });
 }
 
 TEST_F(DressDesignStoreTest, OldFilesThatCannotBeMigratedLeaveAnEmptyStoreAndTheOldFileUntouched)
@@ -380,3 +500,28 @@ TEST_F(DressDesignStoreTest, WithoutAUsableFolderTheAccountIsKeptInMemory)
 }
 
 } // namespace
+
+// Signs in and keeps the account's store open (and one extra reference to it)
+// until the process returns from main. Run only as the child of the test below.
+TEST(DressDesignStoreExit, DISABLED_SignInAndReturnFromMain)
+{
+    QOVADressDesignStore::install();
+    QOVADotNetAPIManager::createMyselfWithLoginResult({{"userId", 41}, {"session", "s-41"}}, false);
+    static std::shared_ptr<QOVAAccountStore> heldElsewhere = QOVAAccountStore::defaultStore();
+    ASSERT_TRUE(std::dynamic_pointer_cast<QOVADressDesignStore>(heldElsewhere));
+    EXPECT_EQ(heldElsewhere->userInfo()->userId, 41);
+}
+
+TEST(DressDesignStoreExit, AProcessSignedInAtExitEndsCleanly)
+{
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({"--gtest_also_run_disabled_tests", "--gtest_filter=DressDesignStoreExit.DISABLED_*"});
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start();
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}

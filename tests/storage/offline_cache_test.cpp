@@ -5,9 +5,11 @@
 #include "storage/QOVAOfflineCacheManager.h"
 
 #include "api/QOVADotNetAPIManager.h"
+#include "core/CommonUtils.h"
 #include "core/QOVASuitData.h"
 #include "platform/net/image_downloader.h"
 #include "platform/net/reachability.h"
+#include "platform/net/scripted_transport.h"
 #include "storage/QOVALocalDataManager.h"
 #include "tests/platform/net/loopback_server.h"
 #include "tests/support/main_loop_test.h"
@@ -203,6 +205,86 @@ TEST_F(OfflineCacheTest, AStoppedRunReportsNothingMoreAndKeepsTheEarlierList)
     EXPECT_EQ(completions, QStringList({"yes"}));
     EXPECT_EQ(pictureRequests - before, 3);
     EXPECT_EQ(ids(manager().loadOfflineSuitArrayFromLocalWithCategory("通勤", 1, 20)), "10 11 12 13 14");
+}
+
+TEST_F(OfflineCacheTest, ALateListReplyOfAStoppedOrReplacedRunChangesNothing)
+{
+    // The list replies are held, so that they can come back in any order.
+    auto transport = std::make_shared<net::ScriptedTransport>();
+    transport->setHolding(true);
+    QOVADotNetClient::sharedClient()->setTransport(transport);
+    struct Restore {
+        ~Restore() { QOVADotNetClient::sharedClient()->setTransport(nullptr); }
+    } restore;
+
+    // Stopped while its list is asked for: the reply undoes nothing.
+    manager().listDataDict.clear();
+    start();
+    manager().stopOfflineCacheing();
+    transport->enqueue(net::ScriptedTransport::Reply::withBody(offlineReply({{"通勤", 3}})));
+    transport->releaseAll();
+    runUntilIdle();
+    EXPECT_TRUE(manager().listDataDict.isEmpty());
+    EXPECT_EQ(manager().totalCount, 0u);
+    EXPECT_EQ(manager().currentCount, 0u);
+    EXPECT_EQ(pictureRequests, 0);
+    EXPECT_TRUE(completions.isEmpty());
+
+    // Replaced by a newer run: whichever list reply comes first, the older
+    // run's is dropped and the current run's list and counts stand.
+    for (const int first : {1, 0}) {
+        SCOPED_TRACE(first);
+        progress.clear();
+        completions.clear();
+        start(); // the older run
+        start(); // the current run
+        ASSERT_EQ(transport->heldCount(), 2);
+        QList<QByteArray> bodies = {offlineReply({{"通勤", 3}}, 1), offlineReply({{"约会", 2}}, 20)};
+        transport->enqueue(net::ScriptedTransport::Reply::withBody(bodies.at(first)));
+        transport->enqueue(net::ScriptedTransport::Reply::withBody(bodies.at(1 - first)));
+        transport->release(first);
+        transport->release(0);
+        runUntilIdle();
+        EXPECT_EQ(completions, QStringList({"yes"}));
+        EXPECT_EQ(manager().listDataDict.keys(), QStringList({"约会"}));
+        EXPECT_EQ(manager().totalCount, 2u);
+        EXPECT_EQ(manager().currentCount, 2u);
+        EXPECT_EQ(progress, QStringList({"0/0 ", "0/0 ", "1/2 约会", "2/2 约会"}));
+        EXPECT_EQ(ids(manager().loadOfflineSuitArrayFromLocalWithCategory("约会", 1, 20)), "20 21");
+    }
+}
+
+TEST_F(OfflineCacheTest, APictureHeldOnlyInMemoryIsWrittenToDiskAndStored)
+{
+    reply = offlineReply({{"通勤", 2}});
+    start();
+    runUntilIdle();
+    ASSERT_EQ(completions, QStringList({"yes"}));
+    ASSERT_EQ(pictureRequests, 2);
+
+    // The files go (an expired cache, a cleared folder); the pictures stay in memory.
+    net::ImageDownloader::shared()->clearDisk();
+    const QUrl first = CommonUtils::createImageUrl(CommonUtils::bigThumbnailUrlString(theServer->baseUrl() + "img/1.png"));
+    ASSERT_FALSE(net::ImageDownloader::shared()->memoryImage(first).isNull());
+    completions.clear();
+    start();
+    runUntilIdle();
+    EXPECT_EQ(completions, QStringList({"yes"}));
+    EXPECT_EQ(pictureRequests, 2) << "answered from memory";
+    EXPECT_EQ(ids(manager().loadOfflineSuitArrayFromLocalWithCategory("通勤", 1, 20)), "1 2");
+
+    // What reached the disk is a picture the cache answers with, offline.
+    net::ImageDownloader::shared()->clearMemory();
+    theServer->setHandler([](const testsupport::LoopbackServer::Request&) {
+        Response refused;
+        refused.status = 500;
+        return refused;
+    });
+    ui::Image fromDisk;
+    net::ImageDownloader::shared()->downloadImage(first, [&](const ui::Image& image, const auto&) { fromDisk = image; });
+    runUntilIdle();
+    ASSERT_FALSE(fromDisk.isNull());
+    EXPECT_EQ(fromDisk.qimage().pixelColor(0, 0), QColor(Qt::red));
 }
 
 TEST_F(OfflineCacheTest, EndsAtOnceOffWiFiOnAFailedListAndOnAnEmptyOne)

@@ -10,6 +10,7 @@
 #include "app/MainTabViewController.h"
 #include "app/QOVAAppDelegate.h"
 #include "app/StartupView.h"
+#include "app/TransitionViewController.h"
 
 #include "core/QOVAGlobalInstance.h"
 #include "platform/base/dispatch.h"
@@ -68,12 +69,14 @@ Options readOptions(int argc, char** argv)
     return options;
 }
 
-// Runs `step` on the loop every 50 ms until it answers true.
+// Runs `step` on the loop, from its next turn on, every 50 ms until it
+// answers true.
 void poll(std::function<bool()> step)
 {
-    if (step())
-        return;
-    base::after(0.05, [step = std::move(step)]() mutable { poll(std::move(step)); });
+    base::onMain([step = std::move(step)]() mutable {
+        if (!step())
+            base::after(0.05, [step = std::move(step)]() mutable { poll(std::move(step)); });
+    });
 }
 
 std::shared_ptr<StartupView> launchView(ui::Window& window)
@@ -114,9 +117,14 @@ private:
             base::after(1.0, [this] { showTab(0); }); // pictures and animations settle
             return true;
         }
-        if (base::now() - started_ > 20) {
+        auto failure = std::dynamic_pointer_cast<TransitionViewController>(app_->window->rootViewController());
+        const bool failed = failure && failure->transitionType() == TransitionViewController::Failure
+            && base::RunLoop::main().outstandingWork() == 0;
+        if (failed || base::now() - started_ > 20) {
             save(QStringLiteral("root.png"));
-            report(QStringLiteral("root: %1").arg(tabs ? QStringLiteral("main tab bar (still loading)") : QStringLiteral("no main tab bar")));
+            report(QStringLiteral("root: %1").arg(failed ? QStringLiteral("registration failed (is the service running?)")
+                                                  : tabs         ? QStringLiteral("main tab bar (still loading)")
+                                                                 : QStringLiteral("no main tab bar")));
             finish(3);
             return true;
         }
@@ -204,13 +212,22 @@ int main(int argc, char** argv)
                 delegate->applicationDidBecomeActive();
         });
         if (options.firstFrame) {
-            poll([weakApp] {
+            const double started = base::now();
+            poll([weakApp, started] {
                 auto app = weakApp.lock();
                 if (!app)
                     return true;
                 auto tabs = app->mainTabViewController;
-                if (!tabs || !tabs->isViewLoaded() || !tabs->view()->window())
+                if (!tabs || !tabs->isViewLoaded() || !tabs->view()->window()) {
+                    auto failure = std::dynamic_pointer_cast<TransitionViewController>(app->window->rootViewController());
+                    if ((failure && failure->transitionType() == TransitionViewController::Failure)
+                        || base::now() - started > 60) {
+                        std::fputs("no main tab bar: the anonymous registration failed or took too long\n", stderr);
+                        base::RunLoop::main().quit(3);
+                        return true;
+                    }
                     return false;
+                }
                 host::Renderer().render(*app->window);
                 std::puts("first-frame");
                 std::fflush(stdout);

@@ -464,6 +464,7 @@ void QOVAAppDelegate::applicationDidBecomeActive()
             doAnonymousRegister();
         return;
     }
+    // The other work of an activation follows here, in order.
 }
 
 void QOVAAppDelegate::applicationWillTerminate()

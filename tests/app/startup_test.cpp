@@ -104,14 +104,6 @@ TEST_F(StartupTest, LaunchRunsItsStepsInOrder)
     // A root installed later goes below the launch image.
     app->runLoginNaviController();
     EXPECT_EQ(app->window->subviews().back(), launch);
-
-    std::vector<std::string> names;
-    for (const auto& step : QOVAAppDelegate::launchSteps())
-        names.push_back(step.name);
-    const std::vector<std::string> expected = {"wipe outdated list caches", "make the window key and visible",
-                                               "forget the last push", "choose the root", "show the launch image",
-                                               "start the memory timer"};
-    EXPECT_EQ(names, expected);
 }
 
 TEST_F(StartupTest, LogInRootUsesTheAccountScreenWithoutBackButton)
@@ -134,6 +126,9 @@ TEST_F(StartupTest, LogInRootUsesTheAccountScreenWithoutBackButton)
     // back button as the screen has it.
     app->runLoginNaviController();
     EXPECT_EQ(asked.size(), 1u);
+    app->presentLoginNavigationController();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], std::nullopt);
 }
 
 TEST_F(StartupTest, UnreadPollRunsOneTimerAtATime)

@@ -17,6 +17,7 @@
 #include "platform/base/user_defaults.h"
 #include "platform/device/device_info.h"
 #include "platform/device/identifiers.h"
+#include "platform/views/gesture.h"
 #include "platform/views/navigation_controller.h"
 #include "platform/views/window.h"
 #include "storage/QOVALocalDataManager.h"

@@ -69,13 +69,13 @@ Options readOptions(int argc, char** argv)
     return options;
 }
 
-// Runs `step` on the loop, from its next turn on, every 50 ms until it
-// answers true.
-void poll(std::function<bool()> step)
+// Runs `step` on the loop, from its next turn on, every `interval` seconds
+// until it answers true.
+void poll(std::function<bool()> step, double interval = 0.05)
 {
-    base::onMain([step = std::move(step)]() mutable {
+    base::onMain([step = std::move(step), interval]() mutable {
         if (!step())
-            base::after(0.05, [step = std::move(step)]() mutable { poll(std::move(step)); });
+            base::after(interval, [step = std::move(step), interval]() mutable { poll(std::move(step), interval); });
     });
 }
 
@@ -233,7 +233,7 @@ int main(int argc, char** argv)
                 std::fflush(stdout);
                 base::RunLoop::main().quit(0);
                 return true;
-            });
+            }, 0.002);
         } else {
             tour = std::make_unique<Tour>(app, options.tourFolder);
             tour->start();

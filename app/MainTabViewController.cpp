@@ -161,11 +161,6 @@ void MainTabViewController::viewDidLoad()
     setSelectTabBarUI();
 }
 
-void MainTabViewController::viewWillAppear(bool animated)
-{
-    TabBarController::viewWillAppear(animated);
-}
-
 void MainTabViewController::setSelectedIndex(int index)
 {
     TabBarController::setSelectedIndex(index);

@@ -48,7 +48,6 @@ public:
     ~MainTabViewController() override;
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
     // Selection and its look.
     void setSelectedIndex(int index) override;

@@ -139,7 +139,6 @@ public:
     std::shared_ptr<ui::NavigationController> loginNaviController;
     int openAppType = 0;
     QString lastApnsUrlString;
-    int bindType = 0;
     const std::shared_ptr<base::Timer>& noticeTimer() const { return noticeTimer_; }
     const std::shared_ptr<base::Timer>& memoryTimer() const { return memoryTimer_; }
     void startMemoryTimer();

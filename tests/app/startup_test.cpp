@@ -7,6 +7,7 @@
 #include "core/StartupContentData.h"
 #include "platform/base/lifecycle.h"
 #include "platform/base/timer.h"
+#include "platform/views/touch_simulator.h"
 
 #include <optional>
 
@@ -233,6 +234,29 @@ TEST_F(StartupTest, LaunchImageShowsAnAvailableAdvertisementForItsDuration)
     advance(1);
     EXPECT_FALSE(launch->superview());
     EXPECT_EQ(opened, QStringList{QStringLiteral("qova://subject")});
+}
+
+TEST_F(StartupTest, NewVersionTipStaysUntilTappedAfterItsFadeIn)
+{
+    signIn();
+    app->didFinishLaunchingWithOptions();
+    runUntilIdle();
+    auto launch = std::dynamic_pointer_cast<StartupView>(app->window->subviews().back());
+    ASSERT_TRUE(launch);
+    auto rootView = app->window->rootViewController()->view();
+    ui::TouchSimulator fingers(app->window);
+    fingers.tap(*launch); // during the fade-in: nothing
+    advance(0.8);
+    EXPECT_FALSE(launch->hasWithDraw);
+    EXPECT_EQ(rootView->alpha(), 0);
+    advance(600); // never withdrawn by time
+    EXPECT_TRUE(launch->superview());
+
+    fingers.tap(*launch);
+    EXPECT_TRUE(launch->hasWithDraw);
+    advance(0.8);
+    EXPECT_FALSE(launch->superview());
+    EXPECT_EQ(rootView->alpha(), 1);
 }
 
 TEST_F(StartupTest, TerminationSavesTheStoreAndRunsTheHandlers)

@@ -1,5 +1,7 @@
 #include "ui/QOVAImageView.h"
 
+#include "ui/ScreenDirectory.h"
+
 #include "core/CommonUtils.h"
 #include "core/QOVABannerData.h"
 #include "platform/device/device_info.h"
@@ -13,21 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-AppLinkOpener& appLinkOpener()
-{
-    static AppLinkOpener opener;
-    return opener;
-}
-
-} // namespace
-
-void setAppLinkOpener(AppLinkOpener opener)
-{
-    appLinkOpener() = std::move(opener);
-}
 
 QOVAProgressRing::QOVAProgressRing(const ui::Rect& frame)
     : View(frame)
@@ -182,8 +169,8 @@ std::shared_ptr<QOVAImageView> QOVAImageView::viewWithBannerData(const QOVABanne
 
 void QOVAImageView::bannerTap()
 {
-    if (!link.isEmpty() && appLinkOpener())
-        appLinkOpener()(link);
+    if (!link.isEmpty())
+        screens::directory().appShell.openAppLink(link, false, false);
 }
 
 QOVAGoodsImageView::QOVAGoodsImageView(const ui::Rect& frame)

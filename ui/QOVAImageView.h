@@ -28,10 +28,6 @@ private:
     double progress_ = 0;
 };
 
-// Opens an in-app link (the app's link router); installed by the app shell.
-using AppLinkOpener = std::function<void(const QString& link)>;
-void setAppLinkOpener(AppLinkOpener opener);
-
 // The picture view of the whole app: picture addresses of the image host,
 // complete or relative, loaded through the image downloader, with a progress
 // ring while loading (none for the tag kNoProgressTag).
@@ -64,7 +60,8 @@ public:
     // Does nothing: a started load runs to its end.
     void cancelCurrentWebImageLoad() {}
 
-    // A banner the width given, tall by the banner's proportions; a tap opens its link.
+    // A banner the width given, tall by the banner's proportions; a tap opens
+    // its link through the screen directory's link router.
     static std::shared_ptr<QOVAImageView> viewWithBannerData(const QOVABannerData& banner, double width);
     void bannerTap();
     QString link;

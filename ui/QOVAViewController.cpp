@@ -1,6 +1,7 @@
 #include "ui/QOVAViewController.h"
 
 #include "ui/QOVAWaitingView.h"
+#include "ui/ScreenDirectory.h"
 
 #include "core/QOVAGlobalInstance.h"
 #include "platform/base/dispatch.h"
@@ -12,12 +13,6 @@
 #include "platform/views/tab_bar_controller.h"
 
 namespace {
-
-UserPageMaker& userPageMaker()
-{
-    static UserPageMaker maker;
-    return maker;
-}
 
 bool systemBefore7()
 {
@@ -37,11 +32,6 @@ std::optional<UserPageKind> userPageKindFor(qint64 uid, int userType)
     case 8: return UserPageKind::BrandStar;
     default: return UserPageKind::Diary;
     }
-}
-
-void setUserPageMaker(UserPageMaker maker)
-{
-    userPageMaker() = std::move(maker);
 }
 
 QOVAViewController::QOVAViewController() = default;
@@ -155,9 +145,16 @@ void QOVAViewController::popViewControllerAnimated(bool animated)
 void QOVAViewController::goUserDetailWithUid(qint64 uid, int userType)
 {
     auto kind = userPageKindFor(uid, userType);
-    if (!kind || !userPageMaker())
+    if (!kind)
         return;
-    auto page = userPageMaker()(*kind, uid, userType);
+    auto& directory = screens::directory();
+    screens::Screen page;
+    switch (*kind) {
+    case UserPageKind::Shopkeeper: page = directory.profile.shopkeeperProfile(uid); break;
+    case UserPageKind::Star: page = directory.content.star(uid, userType); break;
+    case UserPageKind::BrandStar: page = directory.content.brandStar(uid, userType); break;
+    case UserPageKind::Diary: page = directory.profile.diary(uid); break;
+    }
     if (!page)
         return;
     page->hidesBottomBarWhenPushed = true;

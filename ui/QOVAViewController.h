@@ -29,10 +29,6 @@ enum class UserPageKind {
 // Kind for a user type; nothing for the ids that open no page (0,
 // 1000000000, 1000000001).
 std::optional<UserPageKind> userPageKindFor(qint64 uid, int userType);
-// Makes the screen of a user page. Installed by the app shell once the user
-// page screens exist; without it, user taps open nothing.
-using UserPageMaker = std::function<std::shared_ptr<ui::ViewController>(UserPageKind kind, qint64 uid, int userType)>;
-void setUserPageMaker(UserPageMaker maker);
 
 // The screen every screen of the app derives from: grey background, page id,
 // pushes onto the outer stack once its own appearance has finished, the home
@@ -78,7 +74,8 @@ public:
         goUserDetailWithUid(avatar.uid, avatar.userType);
     }
 
-    // Opens the user's page (see userPageKindFor).
+    // Opens the user's page (see userPageKindFor) through the screen
+    // directory's slots of the personal and content pages.
     void goUserDetailWithUid(qint64 uid, int userType);
 
     // Made on first use, hidden, centred over the view.

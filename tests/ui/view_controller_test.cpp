@@ -1,6 +1,7 @@
 #include "ui/QOVAViewController.h"
 #include "ui/QOVARoundAvatarView.h"
 #include "ui/QOVAWaitingView.h"
+#include "ui/ScreenDirectory.h"
 
 #include "core/QOVAGlobalInstance.h"
 #include "platform/views/button.h"
@@ -55,7 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        setUserPageMaker({});
+        screens::resetDirectory();
         MainLoopTest::TearDown();
     }
     std::shared_ptr<ui::Window> window;
@@ -195,9 +196,23 @@ TEST_F(BaseScreenTest, UserTapsOpenThePageOfTheirType)
     advance(1);
     EXPECT_EQ(outer->viewControllers().size(), 1u);
 
+    // Each kind asks its own slot of the directory.
     std::vector<std::tuple<UserPageKind, qint64, int>> asked;
-    setUserPageMaker([&](UserPageKind kind, qint64 uid, int type) {
-        asked.emplace_back(kind, uid, type);
+    auto& pages = screens::directory();
+    pages.profile.shopkeeperProfile.fill([&](qint64 uid) {
+        asked.emplace_back(UserPageKind::Shopkeeper, uid, 16);
+        return std::make_shared<Screen>();
+    });
+    pages.content.star.fill([&](qint64 uid, int type) {
+        asked.emplace_back(UserPageKind::Star, uid, type);
+        return std::make_shared<Screen>();
+    });
+    pages.content.brandStar.fill([&](qint64 uid, int type) {
+        asked.emplace_back(UserPageKind::BrandStar, uid, type);
+        return std::make_shared<Screen>();
+    });
+    pages.profile.diary.fill([&](qint64 uid) {
+        asked.emplace_back(UserPageKind::Diary, uid, 1);
         return std::make_shared<Screen>();
     });
     tabRoot->goUserDetailWithUid(5, 8);
@@ -211,7 +226,7 @@ TEST_F(BaseScreenTest, UserTapsOpenThePageOfTheirType)
 TEST_F(BaseScreenTest, AvatarTapsOpenTheUserPage)
 {
     std::vector<qint64> opened;
-    setUserPageMaker([&](UserPageKind, qint64 uid, int) {
+    screens::directory().profile.shopkeeperProfile.fill([&](qint64 uid) {
         opened.push_back(uid);
         return std::make_shared<Screen>();
     });

@@ -1,0 +1,477 @@
+#include "app/QOVAAppDelegate.h"
+
+#include "app/MainTabViewController.h"
+#include "app/PlaceholderScreen.h"
+#include "app/StartupView.h"
+#include "app/TransitionViewController.h"
+
+#include "api/QOVAAccountStore.h"
+#include "api/QOVADotNetAPIManager.h"
+#include "core/CommonUtils.h"
+#include "core/QOVAGlobalInstance.h"
+#include "core/StartupContentData.h"
+#include "platform/base/dispatch.h"
+#include "platform/base/lifecycle.h"
+#include "platform/base/notification_center.h"
+#include "platform/base/timer.h"
+#include "platform/base/user_defaults.h"
+#include "platform/device/device_info.h"
+#include "platform/device/identifiers.h"
+#include "platform/views/gesture.h"
+#include "platform/views/navigation_controller.h"
+#include "platform/views/window.h"
+#include "storage/QOVALocalDataManager.h"
+#include "ui/ScreenDirectory.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace {
+
+std::shared_ptr<QOVAAppDelegate>& sharedDelegate()
+{
+    static std::shared_ptr<QOVAAppDelegate> delegate;
+    return delegate;
+}
+
+// A stack with a hidden bar around a screen.
+std::shared_ptr<ui::NavigationController> hiddenBarStack(const std::shared_ptr<ui::ViewController>& root)
+{
+    auto stack = std::make_shared<ui::NavigationController>();
+    stack->setViewControllers({root}, false);
+    stack->setNavigationBarHidden(true);
+    return stack;
+}
+
+// The log-in screen, or an empty base screen titled "登录" while the account
+// screens are not there.
+std::shared_ptr<ui::ViewController> makeLoginScreen(std::optional<bool> showBackButton)
+{
+    if (auto login = screens::directory().account.login(showBackButton))
+        return login;
+    return std::make_shared<PlaceholderScreen>(QStringLiteral("登录"));
+}
+
+} // namespace
+
+QOVAAppDelegate::QOVAAppDelegate() = default;
+QOVAAppDelegate::~QOVAAppDelegate()
+{
+    if (noticeTimer_)
+        noticeTimer_->invalidate();
+    if (memoryTimer_)
+        memoryTimer_->invalidate();
+}
+
+std::shared_ptr<QOVAAppDelegate> QOVAAppDelegate::shared()
+{
+    return sharedDelegate();
+}
+
+void QOVAAppDelegate::setShared(std::shared_ptr<QOVAAppDelegate> delegate)
+{
+    sharedDelegate() = std::move(delegate);
+}
+
+// Launch ---------------------------------------------------------------------
+
+const std::vector<QOVAAppDelegate::LaunchStep>& QOVAAppDelegate::launchSteps()
+{
+    static const std::vector<LaunchStep> steps = {
+        {"wipe outdated list caches", [](QOVAAppDelegate&, const LaunchOptions&) {
+             QOVALocalDataManager::checkUpdateCleanCache();
+         }},
+        {"make the window key and visible", [](QOVAAppDelegate& app, const LaunchOptions&) {
+             app.window = std::make_shared<ui::Window>();
+             app.window->makeKeyAndVisible();
+         }},
+        {"forget the last push", [](QOVAAppDelegate& app, const LaunchOptions&) {
+             app.openAppType = 0;
+             app.lastApnsUrlString.clear();
+         }},
+        {"choose the root", [](QOVAAppDelegate& app, const LaunchOptions&) { app.chooseRoot(); }},
+        {"show the launch image", [](QOVAAppDelegate& app, const LaunchOptions&) { app.showStartUpView(); }},
+        // The status bar keeps its default (dark) style: the desktop window has no other.
+        {"start the memory timer", [](QOVAAppDelegate& app, const LaunchOptions&) { app.startMemoryTimer(); }},
+    };
+    return steps;
+}
+
+bool QOVAAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions& options)
+{
+    for (const LaunchStep& step : launchSteps())
+        step.run(*this, options);
+    return true;
+}
+
+void QOVAAppDelegate::chooseRoot()
+{
+    auto& defaults = base::UserDefaults::standard();
+    if (defaults.objectForKey(kUserIdKey).isValid()) {
+        runMainTabViewController();
+        makeOldUserRegisterred();
+        QOVADotNetAPIManager::setLoginSuccess(true);
+    } else if (defaults.objectForKey(kAnonymousHappenedKey).isValid()) {
+        runLoginNaviController();
+    } else if (!defaults.boolForKey(kAnonymousFailedKey)) {
+        doAnonymousRegister();
+    } else {
+        // The last registration failed: the activation that follows sends it
+        // again. Meanwhile the waiting screen shows rather than an empty window.
+        setRoot(std::make_shared<TransitionViewController>(TransitionViewController::Waiting));
+    }
+}
+
+void QOVAAppDelegate::setRoot(const std::shared_ptr<ui::ViewController>& root)
+{
+    if (!window)
+        return;
+    window->setRootViewController(root);
+    // The launch image stays above a new root.
+    for (const auto& view : window->subviews()) {
+        if (dynamic_cast<StartupView*>(view.get())) {
+            window->bringSubviewToFront(view.get());
+            break;
+        }
+    }
+}
+
+// The window's root ------------------------------------------------------------
+
+void QOVAAppDelegate::runMainTabViewController()
+{
+    QOVAGlobalInstance::sharedInstance()->isInitProcessEnd = false;
+    QOVADotNetAPIManager::initInfoWithBlock(nullptr);
+    loginNaviController.reset();
+    if (!mainTabViewController) {
+        mainTabViewController = std::make_shared<MainTabViewController>();
+        auto outer = hiddenBarStack(mainTabViewController);
+        if (device::info().systemVersionNumber() >= 7) {
+            if (auto swipe = outer->interactivePopGestureRecognizer())
+                swipe->setDelegate({});
+        }
+        setRoot(outer);
+    }
+    startUnreadPoll();
+    getNotifySummary();
+    // Remote notifications: the desktop has no push service to register with.
+}
+
+void QOVAAppDelegate::runLoginNaviController()
+{
+    stopUnreadPoll();
+    mainTabViewController.reset();
+    addAnonymousLoginNotification();
+    if (loginNaviController)
+        return;
+    loginNaviController = hiddenBarStack(makeLoginScreen(false));
+    setRoot(loginNaviController);
+}
+
+void QOVAAppDelegate::presentLoginNavigationController()
+{
+    stopUnreadPoll();
+    addAnonymousLoginNotification();
+    if (!window)
+        return;
+    if (auto root = window->rootViewController())
+        root->presentViewController(hiddenBarStack(makeLoginScreen(std::nullopt)), true);
+}
+
+void QOVAAppDelegate::presentModalNaviWithViewController(const std::shared_ptr<ui::ViewController>& controller)
+{
+    if (!controller)
+        return;
+    std::shared_ptr<ui::NavigationController> stack = std::dynamic_pointer_cast<ui::NavigationController>(controller);
+    if (stack)
+        stack->setNavigationBarHidden(true);
+    else
+        stack = hiddenBarStack(controller);
+    if (!mainTabViewController)
+        return;
+    std::shared_ptr<ui::ViewController> top = mainTabViewController;
+    while (auto presented = top->presentedViewController())
+        top = presented;
+    top->presentViewController(stack, true);
+}
+
+// Timers ---------------------------------------------------------------------
+
+void QOVAAppDelegate::startUnreadPoll()
+{
+    stopUnreadPoll();
+    std::weak_ptr<QOVAAppDelegate> weak = weak_from_this();
+    noticeTimer_ = base::Timer::scheduled(kUnreadPollInterval, true, [weak](base::Timer&) {
+        if (auto app = weak.lock())
+            app->getNotifySummary();
+    });
+}
+
+void QOVAAppDelegate::stopUnreadPoll()
+{
+    if (noticeTimer_)
+        noticeTimer_->invalidate();
+    noticeTimer_.reset();
+}
+
+void QOVAAppDelegate::getNotifySummary()
+{
+    QOVADotNetAPIManager::getUnreadNotifyCountWithBlock(nullptr);
+}
+
+void QOVAAppDelegate::startMemoryTimer()
+{
+    if (memoryTimer_)
+        memoryTimer_->invalidate();
+    std::weak_ptr<QOVAAppDelegate> weak = weak_from_this();
+    memoryTimer_ = base::Timer::scheduled(kMemoryReportInterval, true, [weak](base::Timer&) {
+        if (auto app = weak.lock())
+            app->logMemory();
+    });
+}
+
+void QOVAAppDelegate::logMemory()
+{
+    CommonUtils::reportMemory();
+}
+
+// Links and device ---------------------------------------------------------------
+
+bool QOVAAppDelegate::parseLinkUrl(const QString& link, bool toRoot, bool isInWebView)
+{
+    return screens::directory().appShell.openAppLink(link, toRoot, isInWebView);
+}
+
+QString QOVAAppDelegate::macString()
+{
+    return device::hardwareAddress();
+}
+
+QString QOVAAppDelegate::idfaString()
+{
+    return device::info().systemVersionNumber() >= 6 ? device::advertisingIdentifier() : QString("");
+}
+
+QString QOVAAppDelegate::idfvString()
+{
+    return device::vendorIdentifier();
+}
+
+// Anonymous account ------------------------------------------------------------
+
+void QOVAAppDelegate::doAnonymousRegister()
+{
+    setRoot(std::make_shared<TransitionViewController>(TransitionViewController::Waiting));
+    if (isRegisteringAnonymously())
+        return;
+    std::weak_ptr<QOVAAppDelegate> weak = weak_from_this();
+    sendAnonymousRegistration([weak](bool succeeded, const QString&) {
+        auto app = weak.lock();
+        if (!app)
+            return;
+        if (succeeded)
+            app->registerSuccess();
+        else
+            app->registerFailed();
+    });
+}
+
+void QOVAAppDelegate::sendAnonymousRegistration(std::function<void(bool succeeded, const QString& errorText)> done)
+{
+    const quint32 n = QRandomGenerator::global()->generate() % 10000;
+    const QString mail = QStringLiteral("%1%2@%3").arg(n).arg(device::stableIdentifier(), kAnonymousMailDomain);
+    ++anonymousRegistrationsInFlight_;
+    std::weak_ptr<QOVAAppDelegate> weak = weak_from_this();
+    QOVADotNetAPIManager::registerWithMail(
+        mail, kAnonymousPassword, getDeviceAnonyName(), 0, ui::Image(), ui::Image(), true,
+        [weak, done = std::move(done)](const QVariantMap&, const std::optional<net::Error>& error) {
+            if (auto app = weak.lock())
+                --app->anonymousRegistrationsInFlight_;
+            if (done)
+                done(!error, error ? error->message : QString());
+        });
+}
+
+void QOVAAppDelegate::registerSuccess()
+{
+    auto store = QOVAAccountStore::defaultStore();
+    auto user = store->userInfo();
+    user->userFlags &= ~qint64(UserInfo::Registered);
+    store->saveChanges();
+
+    auto& defaults = base::UserDefaults::standard();
+    defaults.setString(kAnonymousUserIdKey, QString::number(user->userId));
+    defaults.setString(kAnonymousSessionKey, user->session);
+    defaults.setBool(kAnonymousHappenedKey, true);
+    defaults.removeObjectForKey(kAnonymousFailedKey);
+    defaults.synchronize();
+    runMainTabViewController();
+}
+
+void QOVAAppDelegate::registerFailed()
+{
+    setRoot(std::make_shared<TransitionViewController>(TransitionViewController::Failure));
+    auto& defaults = base::UserDefaults::standard();
+    defaults.setBool(kAnonymousFailedKey, true);
+    defaults.synchronize();
+}
+
+QString QOVAAppDelegate::anonymousNameStem(const QString& deviceName, const QString& deviceIdentifier)
+{
+    static const QStringList productWords = {QStringLiteral("iPhone"), QStringLiteral("iPod"), QStringLiteral("iPad")};
+    QString taken;
+    bool found = false;
+    for (const QString& part : deviceName.split(QLatin1Char(' '))) {
+        QString piece;
+        QStringList pieces;
+        for (QChar c : part) {
+            if (c == QChar(0x22) || c == QChar(0x201C) || c == QChar(0x201D) || c == QChar(0x27)) {
+                pieces << piece;
+                piece.clear();
+            } else {
+                piece += c;
+            }
+        }
+        pieces << piece;
+        for (const QString& p : pieces) {
+            if (!p.isEmpty() && !productWords.contains(p)) {
+                taken = p;
+                found = true;
+                break;
+            }
+        }
+        if (found)
+            break;
+    }
+    if (taken.endsWith(QLatin1Char('s')))
+        taken.chop(1);
+    if (taken.isEmpty() || taken.startsWith(QLatin1String("admin")) || taken.startsWith(QLatin1String("Admin"))
+        || taken.startsWith(QLatin1String("Apple")) || taken.startsWith(QLatin1String("apple")))
+        return deviceIdentifier.left(12);
+    return taken.left(12);
+}
+
+QString QOVAAppDelegate::getDeviceAnonyName()
+{
+    const QString stem = anonymousNameStem(device::info().name, device::stableIdentifier());
+    const quint32 n = QRandomGenerator::global()->generate() % 10000;
+    return QStringLiteral("%1_ani%2").arg(stem).arg(n, 4, 10, QLatin1Char('0'));
+}
+
+void QOVAAppDelegate::makeOldUserRegisterred()
+{
+    if (base::UserDefaults::standard().objectForKey(kAnonymousUserIdKey).isValid())
+        return;
+    auto store = QOVAAccountStore::defaultStore();
+    auto user = store->userInfo();
+    if (!user->isRegistered()) {
+        user->userFlags |= UserInfo::Registered;
+        store->saveChanges();
+    }
+}
+
+void QOVAAppDelegate::addAnonymousLoginNotification()
+{
+    std::weak_ptr<QOVAAppDelegate> weak = weak_from_this();
+    anonymousLoginObserver_ = std::make_unique<base::ScopedObserver>(kAnonymousLoginDone, [weak](const base::Notification&) {
+        if (auto app = weak.lock())
+            app->anonymousLoginDone();
+    });
+}
+
+void QOVAAppDelegate::removeAnonymousLoginNotification()
+{
+    anonymousLoginObserver_.reset();
+}
+
+void QOVAAppDelegate::anonymousLoginDone()
+{
+    removeAnonymousLoginNotification();
+    auto& defaults = base::UserDefaults::standard();
+    defaults.removeObjectForKey(kCustomSuitTagsKey);
+    defaults.synchronize();
+
+    QOVALocalDataManager::cleanMyCollectDataCache();
+    QOVALocalDataManager::cleanCollectMediaDataCache();
+    QOVALocalDataManager::cleanMyDiaryDataCache();
+    QOVALocalDataManager::cleanCollectSuitCache();
+    QOVALocalDataManager::cleanNotifyDataCache();
+    QOVALocalDataManager::cleanFollowDressImpressCache();
+    QOVALocalDataManager::cleanFeedBackDataCache();
+
+    auto* global = QOVAGlobalInstance::sharedInstance();
+    global->setUserData(nullptr);
+    global->isAnonymousReLogged = true;
+
+    if (window && loginNaviController && window->rootViewController() == loginNaviController) {
+        runMainTabViewController();
+    } else {
+        std::weak_ptr<QOVAAppDelegate> weak = weak_from_this();
+        base::after(1, [weak] {
+            auto app = weak.lock();
+            if (!app || !app->window)
+                return;
+            if (auto root = app->window->rootViewController())
+                root->dismissViewControllerAnimated(true);
+        });
+    }
+    startUnreadPoll();
+    getNotifySummary();
+}
+
+// Launch image -------------------------------------------------------------------
+
+void QOVAAppDelegate::showStartUpView()
+{
+    if (!window)
+        return;
+    auto fadeRoot = [weak = std::weak_ptr<ui::Window>(window)](double alpha) {
+        if (auto w = weak.lock()) {
+            if (auto root = w->rootViewController(); root && root->isViewLoaded())
+                root->view()->setAlpha(alpha);
+        }
+    };
+    auto& defaults = base::UserDefaults::standard();
+    if (defaults.boolForKey(StartupView::kNewVersionTipKey)) {
+        std::shared_ptr<StartupImageInfo> shown;
+        for (const auto& info : QOVAGlobalInstance::sharedInstance()->startupImageInfoArray) {
+            if (info && info->isAvailable()) {
+                shown = info;
+                break;
+            }
+        }
+        if (!shown)
+            return;
+        auto view = std::make_shared<StartupView>(window->bounds(), StartupView::Advertisement, ui::Color::clear());
+        view->setStartupImageInfo(shown);
+        window->addSubview(view);
+        view->animateWithStartAnimations([fadeRoot] { fadeRoot(0); }, [fadeRoot] { fadeRoot(1); }, {});
+        return;
+    }
+    auto view = std::make_shared<StartupView>(window->bounds(), StartupView::NewVersionTip, ui::Color::rgb255(242, 242, 242));
+    window->addSubview(view);
+    view->animateWithStartAnimations([fadeRoot] { fadeRoot(0); }, [fadeRoot] { fadeRoot(1); }, {});
+    defaults.setBool(StartupView::kNewVersionTipKey, true);
+    defaults.synchronize();
+}
+
+// Application state ------------------------------------------------------------------
+
+void QOVAAppDelegate::applicationDidBecomeActive()
+{
+    if (base::UserDefaults::standard().boolForKey(kAnonymousFailedKey)) {
+        // One registration per activation; one already on its way counts.
+        if (!isRegisteringAnonymously())
+            doAnonymousRegister();
+        return;
+    }
+    // The other work of an activation follows here, in order.
+}
+
+void QOVAAppDelegate::applicationWillTerminate()
+{
+    QOVAAccountStore::defaultStore()->saveChanges();
+    // Closed now, while the database drivers are still there.
+    QOVAAccountStore::emptyDefaultStore();
+    base::runTerminationHandlers();
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace base {
+class ScopedObserver;
+class Timer;
+}
+namespace ui {
+class NavigationController;
+class ViewController;
+class Window;
+}
+class MainTabViewController;
+
+// What the platform hands the app at launch.
+struct LaunchOptions {
+    // The push notice the app was opened from; empty when none.
+    QVariantMap remoteNotification;
+    // The local notice the app was opened from; empty when none.
+    QVariantMap localNotification;
+};
+
+// The application delegate: starts the app, chooses the window's root from
+// the account state, makes the anonymous account of a first launch, owns the
+// window, the main tab bar, the log-in stack and the two timers (the 60 s
+// unread-count poll and the 5 s memory report). One per process, reached
+// through shared(). Main thread only.
+class QOVAAppDelegate : public std::enable_shared_from_this<QOVAAppDelegate> {
+public:
+    // User-defaults keys of the account state.
+    static inline const QString kUserIdKey = QStringLiteral("uerId");
+    static inline const QString kAnonymousHappenedKey = QStringLiteral("USER_DEFAULTS_KEY_ANONYMOUS_HAPPENED");
+    static inline const QString kAnonymousFailedKey = QStringLiteral("USER_DEFAULTS_KEY_ANONYMOUS_FAILED");
+    static inline const QString kAnonymousUserIdKey = QStringLiteral("uerIdAnonymous");
+    static inline const QString kAnonymousSessionKey = QStringLiteral("sessionAnonymous");
+    static inline const QString kCustomSuitTagsKey = QStringLiteral("custom_suit_tag_array");
+    static inline const QString kAnonymousLoginDone = QStringLiteral("ANONYMOUS_LOGIN_DONE");
+    // The password of every anonymous account and the domain of its mail.
+    static inline const QString kAnonymousPassword = QStringLiteral("740958");
+    static inline const QString kAnonymousMailDomain = QStringLiteral("anonymous.test");
+    static constexpr double kUnreadPollInterval = 60;
+    static constexpr double kMemoryReportInterval = 5;
+
+    QOVAAppDelegate();
+    ~QOVAAppDelegate();
+    QOVAAppDelegate(const QOVAAppDelegate&) = delete;
+    QOVAAppDelegate& operator=(const QOVAAppDelegate&) = delete;
+
+    // The shared application's delegate; null before one is set.
+    static std::shared_ptr<QOVAAppDelegate> shared();
+    static void setShared(std::shared_ptr<QOVAAppDelegate> delegate);
+
+    // Launch ------------------------------------------------------------------
+
+    // One step of the launch order.
+    struct LaunchStep {
+        const char* name;
+        std::function<void(QOVAAppDelegate& app, const LaunchOptions& options)> run;
+    };
+    // The launch order, in order: the one place where launch steps are listed.
+    static const std::vector<LaunchStep>& launchSteps();
+    // Runs the launch steps in order; true.
+    bool didFinishLaunchingWithOptions(const LaunchOptions& options = {});
+    // Step 6: the root by account state.
+    void chooseRoot();
+
+    // The window's root -------------------------------------------------------
+
+    // The main tab bar in its outer stack as the root (made once), the
+    // start-up call, the unread-count poll.
+    void runMainTabViewController();
+    // The log-in screen as the root (the poll stops).
+    void runLoginNaviController();
+    // The log-in screen presented over the root (the poll stops).
+    void presentLoginNavigationController();
+    // Presents the screen in a stack with a hidden bar (the screen itself
+    // when it is a navigation stack) over the top-most screen that the main
+    // tab bar presents; nothing while the main tab bar is not up.
+    void presentModalNaviWithViewController(const std::shared_ptr<ui::ViewController>& controller);
+
+    // Timers ------------------------------------------------------------------
+
+    // Restarts the 60 s unread-count poll (stopping the running one).
+    void startUnreadPoll();
+    void stopUnreadPoll();
+    // Asks the service for the unread counts once.
+    void getNotifySummary();
+    void logMemory();
+
+    // Links and device ------------------------------------------------------------
+
+    // The link router's answer (false while none is there).
+    bool parseLinkUrl(const QString& link, bool toRoot, bool isInWebView);
+    static QString macString();
+    static QString idfaString();
+    static QString idfvString();
+
+    // Anonymous account -----------------------------------------------------------
+
+    // The waiting screen as root and the anonymous registration sent; while
+    // one is on its way no second one is sent.
+    void doAnonymousRegister();
+    // Sends the anonymous registration; `done` gets the outcome. Also the
+    // failure screen's retry.
+    void sendAnonymousRegistration(std::function<void(bool succeeded, const QString& errorText)> done);
+    bool isRegisteringAnonymously() const { return anonymousRegistrationsInFlight_ > 0; }
+    void registerSuccess();
+    void registerFailed();
+    // The user name of the anonymous account, from the device's name.
+    static QString getDeviceAnonyName();
+    // The name part of getDeviceAnonyName (before "_ani" and the number).
+    static QString anonymousNameStem(const QString& deviceName, const QString& deviceIdentifier);
+    void makeOldUserRegisterred();
+    void addAnonymousLoginNotification();
+    void removeAnonymousLoginNotification();
+    void anonymousLoginDone();
+
+    // Launch image ------------------------------------------------------------------
+    void showStartUpView();
+
+    // Application state ---------------------------------------------------------------
+
+    // The app became active: a failed anonymous registration is sent again
+    // (once per activation, and not while one is on its way).
+    void applicationDidBecomeActive();
+    // The app is going away: the per-user store is saved, then every
+    // termination handler runs.
+    void applicationWillTerminate();
+
+    // State ---------------------------------------------------------------------------
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<MainTabViewController> mainTabViewController;
+    std::shared_ptr<ui::NavigationController> loginNaviController;
+    int openAppType = 0;
+    QString lastApnsUrlString;
+    const std::shared_ptr<base::Timer>& noticeTimer() const { return noticeTimer_; }
+    const std::shared_ptr<base::Timer>& memoryTimer() const { return memoryTimer_; }
+    void startMemoryTimer();
+
+private:
+    void setRoot(const std::shared_ptr<ui::ViewController>& root);
+
+    std::shared_ptr<base::Timer> noticeTimer_;
+    std::shared_ptr<base::Timer> memoryTimer_;
+    std::unique_ptr<base::ScopedObserver> anonymousLoginObserver_;
+    int anonymousRegistrationsInFlight_ = 0;
+};

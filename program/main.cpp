@@ -1,0 +1,258 @@
+// The program's entry. Installs what every folder gives the ones before it,
+// starts the application delegate and shows its window on the desktop.
+//
+//   qova                     a phone-sized window (QOVA_SCREEN=WxH to change)
+//   qova --tour DIR          headless: a PNG of each main screen into DIR
+//   qova --first-frame       headless: exits once the main tab bar was painted
+//   --data-root=PATH, --resources=PATH as everywhere; QOVA_SERVICE_URL for the service.
+
+#include "app/AppShellInstall.h"
+#include "app/MainTabViewController.h"
+#include "app/QOVAAppDelegate.h"
+#include "app/StartupView.h"
+#include "app/TransitionViewController.h"
+
+#include "core/QOVAGlobalInstance.h"
+#include "platform/base/dispatch.h"
+#include "platform/base/paths.h"
+#include "platform/base/run_loop.h"
+#include "platform/device/device_info.h"
+#include "platform/host/renderer.h"
+#include "platform/host/window.h"
+#include "platform/net/service_config.h"
+#include "platform/views/label.h"
+#include "platform/views/window.h"
+#include "storage/LocalCachedContentStore.h"
+#include "storage/QOVAAddressLibrary.h"
+#include "storage/QOVADressDesignStore.h"
+#include "ui/QOVAPopTipView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Every folder's install, in the order of the folders.
+void installEverything()
+{
+    installLocalCachedContentStore();
+    QOVADressDesignStore::install();
+    QOVAAddressLibrary::install();
+    QOVANoticePresenter::install();
+    installAppShell();
+}
+
+struct Options {
+    QString tourFolder;
+    bool firstFrame = false;
+    bool headless() const { return firstFrame || !tourFolder.isNull(); }
+};
+
+Options readOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--tour") && i + 1 < argc)
+            options.tourFolder = QString::fromLocal8Bit(argv[++i]);
+        else if (arg.startsWith(QLatin1String("--tour=")))
+            options.tourFolder = arg.mid(7);
+        else if (arg == QLatin1String("--first-frame"))
+            options.firstFrame = true;
+    }
+    return options;
+}
+
+// Runs `step` on the loop, from its next turn on, every `interval` seconds
+// until it answers true.
+void poll(std::function<bool()> step, double interval = 0.05)
+{
+    base::onMain([step = std::move(step), interval]() mutable {
+        if (!step())
+            base::after(interval, [step = std::move(step), interval]() mutable { poll(std::move(step), interval); });
+    });
+}
+
+std::shared_ptr<StartupView> launchView(ui::Window& window)
+{
+    for (const auto& view : window.subviews())
+        if (auto launch = std::dynamic_pointer_cast<StartupView>(view))
+            return launch;
+    return nullptr;
+}
+
+// The headless tour: the launch image, then each tab of the main tab bar.
+class Tour {
+public:
+    Tour(std::shared_ptr<QOVAAppDelegate> app, const QString& folder)
+        : app_(std::move(app)), folder_(folder), renderer_(device::info().scale)
+    {
+    }
+
+    void start()
+    {
+        QDir().mkpath(folder_);
+        started_ = base::now();
+        base::after(StartupView::kFadeDuration + 0.2, [this] {
+            save(QStringLiteral("1-launch.png"));
+            if (auto launch = launchView(*app_->window))
+                launch->withdraw();
+            poll([this] { return waitForMainTabBar(); });
+        });
+    }
+
+private:
+    bool waitForMainTabBar()
+    {
+        auto tabs = app_->mainTabViewController;
+        const bool settled = tabs && QOVAGlobalInstance::sharedInstance()->isInitProcessEnd
+            && base::RunLoop::main().outstandingWork() == 0 && !launchView(*app_->window);
+        if (settled) {
+            base::after(1.0, [this] { showTab(0); }); // pictures and animations settle
+            return true;
+        }
+        auto failure = std::dynamic_pointer_cast<TransitionViewController>(app_->window->rootViewController());
+        const bool failed = failure && failure->transitionType() == TransitionViewController::Failure
+            && base::RunLoop::main().outstandingWork() == 0;
+        if (failed || base::now() - started_ > 20) {
+            save(QStringLiteral("root.png"));
+            report(QStringLiteral("root: %1").arg(failed ? QStringLiteral("registration failed (is the service running?)")
+                                                  : tabs         ? QStringLiteral("main tab bar (still loading)")
+                                                                 : QStringLiteral("no main tab bar")));
+            finish(3);
+            return true;
+        }
+        return false;
+    }
+
+    void showTab(int index)
+    {
+        static const char* names[] = {"2-tab-outfits.png", "3-tab-shopping.png", "4-discovery.png", "5-tab-my.png"};
+        auto tabs = app_->mainTabViewController;
+        if (index >= MainTabViewController::kTabCount || !tabs) {
+            auto* global = QOVAGlobalInstance::sharedInstance();
+            QString badge = tabs && !tabs->discoveryBadgeView->isHidden() ? tabs->discoveryBadgeLabel->text() : QString("none");
+            report(QStringLiteral("root: main tab bar"));
+            report(QStringLiteral("unread themes: %1").arg(global->unreadSubjectCount));
+            report(QStringLiteral("discovery badge: %1").arg(badge));
+            report(QStringLiteral("cart count: %1").arg(global->cartCount));
+            finish(0);
+            return;
+        }
+        if (tabs->currentTabIndex() != index)
+            tabs->tabBarItemPressed(MainTabViewController::kFirstTabTag + index);
+        base::after(0.6, [this, index] {
+            save(QString::fromLatin1(names[index]));
+            showTab(index + 1);
+        });
+    }
+
+    void save(const QString& name)
+    {
+        const QString path = QDir(folder_).filePath(name);
+        if (renderer_.savePng(*app_->window, path))
+            lines_ << QStringLiteral("picture: %1").arg(path);
+    }
+
+    void report(const QString& line) { lines_ << line; }
+
+    void finish(int code)
+    {
+        lines_ << QStringLiteral("service: %1").arg(net::serviceBaseUrl().toString());
+        QFile file(QDir(folder_).filePath(QStringLiteral("tour.txt")));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write((lines_.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        QTextStream out(stdout);
+        for (const QString& line : lines_)
+            out << line << '\n';
+        out.flush();
+        base::RunLoop::main().quit(code);
+    }
+
+    std::shared_ptr<QOVAAppDelegate> app_;
+    QString folder_;
+    host::Renderer renderer_;
+    double started_ = 0;
+    QStringList lines_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = readOptions(argc, argv);
+    if (options.headless() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QGuiApplication application(argc, argv);
+    base::applyPathArguments(application.arguments());
+    installEverything();
+
+    auto app = std::make_shared<QOVAAppDelegate>();
+    QOVAAppDelegate::setShared(app);
+    std::weak_ptr<QOVAAppDelegate> weakApp = app;
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [weakApp] {
+        if (auto delegate = weakApp.lock())
+            delegate->applicationWillTerminate();
+    });
+    app->didFinishLaunchingWithOptions();
+
+    std::unique_ptr<Tour> tour;
+    std::unique_ptr<host::Window> window;
+    if (options.headless()) {
+        // Nothing else activates a headless app: it becomes active once, at once.
+        base::onMain([weakApp] {
+            if (auto delegate = weakApp.lock())
+                delegate->applicationDidBecomeActive();
+        });
+        if (options.firstFrame) {
+            const double started = base::now();
+            poll([weakApp, started] {
+                auto app = weakApp.lock();
+                if (!app)
+                    return true;
+                auto tabs = app->mainTabViewController;
+                if (!tabs || !tabs->isViewLoaded() || !tabs->view()->window()) {
+                    auto failure = std::dynamic_pointer_cast<TransitionViewController>(app->window->rootViewController());
+                    if ((failure && failure->transitionType() == TransitionViewController::Failure)
+                        || base::now() - started > 60) {
+                        std::fputs("no main tab bar: the anonymous registration failed or took too long\n", stderr);
+                        base::RunLoop::main().quit(3);
+                        return true;
+                    }
+                    return false;
+                }
+                host::Renderer().render(*app->window);
+                std::puts("first-frame");
+                std::fflush(stdout);
+                base::RunLoop::main().quit(0);
+                return true;
+            }, 0.002);
+        } else {
+            tour = std::make_unique<Tour>(app, options.tourFolder);
+            tour->start();
+        }
+    } else {
+        window = std::make_unique<host::Window>(app->window);
+        QObject::connect(&application, &QGuiApplication::applicationStateChanged, [weakApp](Qt::ApplicationState state) {
+            auto delegate = weakApp.lock();
+            if (delegate && state == Qt::ApplicationActive)
+                delegate->applicationDidBecomeActive();
+        });
+        window->show();
+    }
+    const int code = base::RunLoop::main().run();
+    // Views and controllers go while Qt is still there.
+    window.reset();
+    tour.reset();
+    QOVAAppDelegate::setShared(nullptr);
+    app.reset();
+    base::RunLoop::main().reset();
+    return code;
+}

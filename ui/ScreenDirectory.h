@@ -1,0 +1,181 @@
+#pragma once
+
+// The screen directory: how a folder opens or embeds a screen or view that a
+// later folder builds (a folder includes only from folders before it).
+//
+// Every such screen has one typed maker slot here, grouped by the subsystem
+// that builds it; the parameters are what its maker needs to set the screen
+// up (its init arguments and the setters called before it is shown). The
+// folder that owns the screen fills its slots in its own install function,
+// and the program's entry calls every install at start-up. A caller asks the
+// slot and shows what it answers:
+//
+//     if (auto page = screens::directory().content.star(uid, userType))
+//         pushViewController(page, true);
+//
+// An unfilled slot answers nothing (a null screen, false, or nothing at all
+// for an action) and logs its name once, so its control does nothing. Tests
+// fill the slots they need with recording fakes and call
+// screens::resetDirectory() afterwards.
+//
+// Adding a screen: declare one slot in its subsystem's group below, named
+// after the screen or the action in lower camel case, with the parameters its
+// callers pass and the kind of the result (Screen for a screen, a plain type
+// for an action); fill it in the owning folder's install function.
+
+#include "platform/views/image.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace ui {
+class ViewController;
+}
+class QOVACategoryData;
+
+namespace screens {
+
+using Screen = std::shared_ptr<ui::ViewController>;
+
+// Logs, once per slot, that an unfilled slot was asked.
+void reportUnfilled(const char* name, bool& logged);
+
+template <class Signature>
+class Slot;
+
+// One maker slot: filled with a function of the signature, asked like one.
+template <class R, class... Args>
+class Slot<R(Args...)> {
+public:
+    using Maker = std::function<R(Args...)>;
+
+    explicit Slot(const char* name) : name_(name) {}
+
+    void fill(Maker maker) { maker_ = std::move(maker); }
+    void clear() { maker_ = nullptr; }
+    bool isFilled() const { return bool(maker_); }
+    const char* name() const { return name_; }
+
+    // The maker's answer; unfilled: R() (and the name logged once).
+    R operator()(Args... args) const
+    {
+        if (!maker_) {
+            reportUnfilled(name_, logged_);
+            if constexpr (!std::is_void_v<R>)
+                return R();
+            else
+                return;
+        }
+        return maker_(std::forward<Args>(args)...);
+    }
+
+private:
+    const char* name_;
+    Maker maker_;
+    mutable bool logged_ = false;
+};
+
+// Shared UI kit (ui/).
+struct UiKitScreens {
+    // The app's photo picker (camera, or the photo library for any other
+    // source type). `picked` gets the chosen picture, unedited; `cancelled`
+    // runs when the user gives up. The picker is presented by the caller.
+    Slot<Screen(int sourceType, std::function<void(const ui::Image& picture)> picked,
+                std::function<void()> cancelled)>
+        imagePicker{"uiKit.imagePicker"};
+    // Whether the picker can use a camera; unfilled: no camera.
+    Slot<bool()> cameraAvailable{"uiKit.cameraAvailable"};
+};
+
+// App shell (app/ and the link router).
+struct AppShellScreens {
+    // Routes an in-app link (the link router's parseLinkUrl:toRoot:isInWebView:);
+    // true when it handled the link.
+    Slot<bool(const QString& link, bool toRoot, bool isInWebView)> openAppLink{"appShell.openAppLink"};
+    // The store's product page of another app (the store sheet), to be
+    // presented; the link is the app's page for when no sheet can show it.
+    Slot<Screen(qint64 appId, const QString& appLink)> appStorePage{"appShell.appStorePage"};
+};
+
+// Outfit feeds and lists (outfits/feeds/).
+struct OutfitFeedScreens {
+    Slot<Screen()> impressHome{"outfitFeeds.impressHome"};       // root of tab 0
+    Slot<Screen()> beautySuitShow{"outfitFeeds.beautySuitShow"}; // users' outfit show
+    Slot<Screen()> howToDress{"outfitFeeds.howToDress"};
+    Slot<Screen()> customSuitList{"outfitFeeds.customSuitList"};
+    Slot<Screen()> customSuitTagSelector{"outfitFeeds.customSuitTagSelector"};
+};
+
+// Outfit detail, dress planning and publishing (outfits/detail/).
+struct OutfitDetailScreens {
+    Slot<Screen()> dressPlanning{"outfitDetail.dressPlanning"}; // tomorrow's outfit
+    // The crop step of a picked photo; `passImageValue` gets the cropped picture.
+    Slot<Screen(const ui::Image& selectImage, std::function<void(const ui::Image& cropped)> passImageValue)>
+        selectImage{"outfitDetail.selectImage"};
+    // The publish form of an own outfit photo.
+    Slot<Screen(const ui::Image& passedImage, qint64 activityId, int suitFrom, bool shouldJumpToActivityDetail,
+                const QString& activityName)>
+        diaryInfo{"outfitDetail.diaryInfo"};
+};
+
+// Goods and shopping (goods/).
+struct GoodsScreens {
+    Slot<Screen()> shopping{"goods.shopping"}; // root of tab 1
+};
+
+// Fashion content (content/).
+struct ContentScreens {
+    Slot<Screen(bool haveNewSubject)> subject{"content.subject"}; // the theme list
+    Slot<Screen(const std::shared_ptr<QOVACategoryData>& categoryData)> tStageList{"content.tStageList"};
+    Slot<Screen(qint64 userId, int userType)> star{"content.star"};           // user types 2 and 4
+    Slot<Screen(qint64 userId, int userType)> brandStar{"content.brandStar"}; // user type 8
+};
+
+// Community and messaging (community/).
+struct CommunityScreens {
+    Slot<Screen(bool hasNewBroadCast)> shopperBroadcast{"community.shopperBroadcast"};
+    Slot<Screen()> interestedPersons{"community.interestedPersons"};
+};
+
+// Personal and shopkeeper pages (profile/).
+struct ProfileScreens {
+    Slot<Screen()> homePage{"profile.homePage"}; // root of tab 3
+    Slot<Screen(qint64 userId)> shopkeeperProfile{"profile.shopkeeperProfile"}; // user type 16
+    Slot<Screen(qint64 userId)> diary{"profile.diary"};                         // any other user type
+};
+
+// Account and settings (account/).
+struct AccountScreens {
+    // The log-in screen; absent: its back button as the screen's default.
+    Slot<Screen(std::optional<bool> isShowbackButton)> login{"account.login"};
+};
+
+// Promotions (promotions/).
+struct PromotionScreens {
+    Slot<Screen()> shakeShake{"promotions.shakeShake"};
+};
+
+struct ScreenDirectory {
+    UiKitScreens uiKit;
+    AppShellScreens appShell;
+    OutfitFeedScreens outfitFeeds;
+    OutfitDetailScreens outfitDetail;
+    GoodsScreens goods;
+    ContentScreens content;
+    CommunityScreens community;
+    ProfileScreens profile;
+    AccountScreens account;
+    PromotionScreens promotions;
+};
+
+// The process's directory (main thread).
+ScreenDirectory& directory();
+// Empties every slot (tests).
+void resetDirectory();
+
+} // namespace screens

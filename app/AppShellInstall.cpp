@@ -18,7 +18,6 @@ void installAppShell()
         if (auto delegate = QOVAAppDelegate::shared())
             delegate->presentLoginNavigationController();
     };
-    app.isRegisteredUser = [] { return QOVAAccountStore::defaultStore()->userInfo()->isRegistered(); };
     QOVADotNetAPIManager::setAppHooks(std::move(app));
 
     QOVADotNetAPIManager::AccountHooks account;

@@ -9,6 +9,7 @@
 #include "tests/support/main_loop_test.h"
 #include "tests/support/qt_printers.h"
 #include "tests/ui/picture_support.h"
+#include "ui/ScreenDirectory.h"
 
 #include <QFile>
 
@@ -28,7 +29,7 @@ protected:
     void TearDown() override
     {
         MainLoopTest::TearDown();
-        setAppLinkOpener({});
+        screens::resetDirectory();
         base::UserDefaults::standard().removeObjectForKey("imageBaseURL");
         qunsetenv("QOVA_IMAGE_URL");
     }
@@ -48,7 +49,12 @@ protected:
 TEST_F(ImageViewTest, ABannerIsAsTallAsItsPictureAndATapOpensItsLink)
 {
     QStringList opened;
-    setAppLinkOpener([&](const QString& link) { opened << link; });
+    screens::directory().appShell.openAppLink.fill([&](const QString& link, bool toRoot, bool isInWebView) {
+        EXPECT_FALSE(toRoot);
+        EXPECT_FALSE(isInWebView);
+        opened << link;
+        return true;
+    });
     auto root = std::make_shared<ui::View>(ui::Rect{{0, 0}, {375, 400}});
     transport->enqueue(ScriptedPictures::picture(ui::Color::red()));
     QOVABannerData data;
@@ -85,7 +91,7 @@ TEST_F(ImageViewTest, ABannerIsAsTallAsItsPictureAndATapOpensItsLink)
     EXPECT_EQ(opened.size(), 1);
 
     // Without a link router a tap is dropped quietly.
-    setAppLinkOpener({});
+    screens::directory().appShell.openAppLink.clear();
     banner->bannerTap();
     EXPECT_EQ(opened.size(), 1);
 }

@@ -3,6 +3,7 @@
 #include "platform/base/paths.h"
 
 #include <QDateTime>
+#include <QtDebug>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -48,13 +49,14 @@ constexpr bool xmlCarries(char16_t c)
 // carriage return as a character reference (a raw one reads back as a line
 // end), and every character XML cannot carry (a control character, NUL
 // included, a lone surrogate, U+FFFE, U+FFFF) as U+FFFD, so the rest of the
-// text is kept and the file stays well-formed for every XML reader. At most
-// five bytes per UTF-16 unit; returns the end.
-char* encodeText(QStringView s, char* p)
+// text is kept and the file stays well-formed for every XML reader; then
+// `replaced` is set. At most five bytes per UTF-16 unit; returns the end.
+char* encodeText(QStringView s, char* p, bool& replaced)
 {
     const char16_t* in = s.utf16();
     const qsizetype n = s.size();
-    auto replacement = [&p] {
+    auto replacement = [&p, &replaced] {
+        replaced = true;
         *p++ = char(0xef);
         *p++ = char(0xbf);
         *p++ = char(0xbd);
@@ -109,10 +111,10 @@ char* encodeText(QStringView s, char* p)
     return p;
 }
 
-QByteArray encodedText(QStringView s)
+QByteArray encodedText(QStringView s, bool& replaced)
 {
     QByteArray out(s.size() * 5, Qt::Uninitialized);
-    out.truncate(encodeText(s, out.data()) - out.data());
+    out.truncate(encodeText(s, out.data(), replaced) - out.data());
     return out;
 }
 
@@ -135,6 +137,8 @@ public:
         append(kProlog);
         if (!value(root, 0) || tooDeep_)
             return QByteArray();
+        if (replaced_)
+            qWarning("plist: characters XML cannot carry were written as U+FFFD");
         append("</plist>\n");
         buffer_.resize(length_);
         return std::move(buffer_);
@@ -171,7 +175,7 @@ private:
     void text(QStringView s)
     {
         char* const begin = room(s.size() * 5);
-        length_ += encodeText(s, begin) - begin;
+        length_ += encodeText(s, begin, replaced_) - begin;
     }
 
     void element(int depth, const char* open, qsizetype openLength, const char* content, qsizetype contentLength,
@@ -219,9 +223,12 @@ private:
     // epoch, as libplist does), UTC; false for a year that has no four digits.
     bool date(int depth, const QDateTime& when)
     {
-        if (!when.isValid())
+        // 0000-01-01T00:00:00Z up to 10000-01-01 (exclusive), in milliseconds.
+        constexpr qint64 kFirst = -62167219200000LL, kEnd = 253402300800000LL;
+        const qint64 ms = when.isValid() ? when.toMSecsSinceEpoch() : kEnd;
+        if (ms < kFirst || ms >= kEnd)
             return false;
-        const qint64 t = (when.toMSecsSinceEpoch() - kPlistEpoch * 1000) / 1000 + kPlistEpoch;
+        const qint64 t = (ms - kPlistEpoch * 1000) / 1000 + kPlistEpoch;
         qint64 days = t / 86400;
         qint64 rest = t % 86400;
         if (rest < 0) {
@@ -238,8 +245,6 @@ private:
         const qint64 day = doy - (153 * mp + 2) / 5 + 1;
         const qint64 month = mp < 10 ? mp + 3 : mp - 9;
         const qint64 year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-        if (year < 0 || year > 9999)
-            return false;
         char stamp[48];
         const int n = std::snprintf(stamp, sizeof stamp, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", (long long)year,
                                     (long long)month, (long long)day, (long long)(rest / 3600),
@@ -356,7 +361,7 @@ private:
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             if (!writable(it.value(), depth + 1))
                 continue;
-            QByteArray key = encodedText(it.key());
+            QByteArray key = encodedText(it.key(), replaced_);
             auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == key; });
             if (same == entries.end())
                 entries.emplace_back(std::move(key), &it.value());
@@ -474,6 +479,7 @@ private:
     QByteArray buffer_;
     qsizetype length_ = 0;
     bool tooDeep_ = false;
+    bool replaced_ = false;
 };
 
 // The scalars of XML property lists, in the spelling this writer uses

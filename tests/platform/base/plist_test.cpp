@@ -747,9 +747,14 @@ TEST(Plist, NumbersAndDatesKeepTheirValuesOutsideLibplistsRange)
               QVariantList{QVariant(std::numeric_limits<quint64>::max())});
     // A year that has no four digits cannot be written, like other values a
     // property list cannot hold.
-    EXPECT_EQ(shown(plist::parse(plist::toXml(QVariantList{QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC),
-                                                           QDateTime(QDate(-2, 1, 1), QTime(0, 0), Qt::UTC), 1}))),
+    EXPECT_EQ(shown(plist::parse(plist::toXml(QVariantList{
+                  QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(-2, 12, 31), QTime(23, 59), Qt::UTC),
+                  QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::max(), Qt::UTC),
+                  QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::min(), Qt::UTC), 1}))),
               "<array> <integer>1</integer> </array>");
+    EXPECT_EQ(shown(plist::parse(plist::toXml(QVariantList{QDateTime(QDate(-1, 1, 1), QTime(0, 0), Qt::UTC)}))),
+              "<array> <date>0000-01-01T00:00:00Z</date> </array>")
+        << "the year before 1 is year 0 in the written form";
 
     // Binary: a 16-byte integer that fits in 64 bits, one that does not, and
     // a date in 2100 (seconds since 2001 as a double).

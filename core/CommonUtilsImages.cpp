@@ -4,12 +4,12 @@
 
 #include "core/QOVAGlobalInstance.h"
 #include "core/ZNExtended.h"
+#include "platform/base/paths.h"
 #include "platform/base/user_defaults.h"
 #include "platform/net/service_config.h"
 #include "platform/views/image.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 
 #include <cmath>
 #include <initializer_list>
@@ -36,11 +36,11 @@ QByteArray ladder(const ui::Image& image, std::initializer_list<double> qualitie
     return data;
 }
 
+// Replaces the file in one step, like the caches: a reader (an upload under
+// way) sees the old picture or the new one, and a full disk keeps the old.
 void writeToDocuments(const QByteArray& data, const QString& fileName)
 {
-    QFile file(documentFilePath(fileName));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(data);
+    base::writeFileAtomically(documentFilePath(fileName), data);
 }
 
 QString uploadKey(const char* folder, const ui::Image& image)

@@ -333,9 +333,11 @@ QVariantMap QOVAMediaData::outputAsDictionary() const
 
     QVariantMap rows;
     if (suitType == ContentThemeOfGoodsOnSale) {
+        // Both halves of every pair, an empty one too: pairs are read back
+        // two keys at a time, and a missing half would pair the rest anew.
         for (qsizetype i = 0; i < suitArray.size(); ++i) {
-            safeSetObject(rows, QString::number(2 * i), suitArray.at(i)->outputLeftDataAsDictionary());
-            safeSetObject(rows, QString::number(2 * i + 1), suitArray.at(i)->outputRightDataAsDictionary());
+            rows.insert(QString::number(2 * i), suitArray.at(i)->outputLeftDataAsDictionary());
+            rows.insert(QString::number(2 * i + 1), suitArray.at(i)->outputRightDataAsDictionary());
         }
         safeSetObject(out, "goods", rows);
         QVariantMap coupons;

@@ -252,10 +252,9 @@ QVariantMap QOVABrandGroupData::outputAsDictionary() const
     safeSetObject(out, "isSelected", isSelected);
     safeSetObject(out, "name", groupName);
     if (!image1.isEmpty()) {
-        QVariantMap images;
-        safeSetObject(images, "0", image1);
-        safeSetObject(images, "1", image2);
-        safeSetObject(images, "2", image3);
+        // An empty picture is written too: the pictures are read back by
+        // position, and a gap would move the next one forward.
+        const QVariantMap images{{"0", image1}, {"1", image2}, {"2", image3}};
         safeSetObject(out, "images", images);
     }
     return out;

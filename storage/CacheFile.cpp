@@ -3,23 +3,39 @@
 #include "platform/base/paths.h"
 #include "platform/base/plist.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace localcache {
 
 namespace {
 
-// The file's root of the given kind; removes a file that is there but holds
-// no such root, so it costs nothing on the next load.
+// Clears the way of an unreadable cache, so it costs nothing on the next
+// load: a file (or a FIFO, or a link) is removed, an empty folder too, and a
+// folder holding anything is set aside whole rather than emptied.
+void discardUnreadable(const QString& path)
+{
+    const QFileInfo entry(path);
+    if (!entry.exists() && !entry.isSymLink())
+        return;
+    if (entry.isDir() && !entry.isSymLink()) {
+        if (!QDir().rmdir(path))
+            QDir().rename(path, path + QStringLiteral(".unreadable"));
+        return;
+    }
+    QFile::remove(path);
+}
+
+// The file's root of the given kind; what is there but holds no such root is
+// cleared away.
 std::optional<QVariant> readRoot(const QString& name, QMetaType::Type kind)
 {
     const QString path = filePath(name);
     std::optional<QVariant> root = base::plist::readFile(path);
     if (root && root->typeId() == kind)
         return root;
-    if (QFile::exists(path))
-        QFile::remove(path);
+    discardUnreadable(path);
     return std::nullopt;
 }
 
@@ -48,19 +64,7 @@ std::optional<QVariantList> readArray(const QString& name)
 
 bool writeFile(const QString& name, const QVariant& root)
 {
-    const QByteArray xml = base::plist::toXml(root);
-    if (xml.isEmpty())
-        return false;
-    // Unbuffered, so a short write (a full disk) shows in write()'s count; the
-    // temporary file is then dropped instead of being renamed over the old one.
-    QSaveFile file(filePath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(xml) != xml.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return base::plist::writeFile(filePath(name), root, true);
 }
 
 void removeFile(const QString& name)

@@ -22,7 +22,8 @@ QString filePath(const QString& name);
 
 // The file's root when it is a property-list dictionary (array). Nothing when
 // the file is missing; a file that exists but is no property list of that root
-// kind also gives nothing and is removed.
+// kind (or no regular file, or larger than property-list files may be) also
+// gives nothing and is removed (a folder holding files is renamed aside).
 std::optional<QVariantMap> readDictionary(const QString& name);
 std::optional<QVariantList> readArray(const QString& name);
 

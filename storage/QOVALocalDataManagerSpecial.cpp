@@ -46,16 +46,18 @@ QOVALocalDataManager::TimedList<R> loadBroadcastFile(const QString& name)
 }
 
 // Removes the broadcast post lists in the Documents folder whose category is
-// not among the ids. The category file and the all-categories list read as
-// id 0 (no digits after the prefix, or "0").
+// not among the ids. The all-categories list reads as id 0 (no digits after
+// the prefix, or "0"); the category file, which bears the same prefix, is
+// never a post list.
 void sweepBroadcastLists(const QSet<qint64>& keptIds)
 {
     const QString prefix = names::broadcastPrefix.mid(1);
+    const QString categoryFile = names::broadcastCategories.mid(1);
     const QDir documents(base::documentsPath());
     const QStringList entries = documents.entryList(
         QStringList{prefix + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
-        if (!entry.startsWith(prefix))
+        if (!entry.startsWith(prefix) || entry == categoryFile)
             continue;
         const qint64 id = longLongFromValue(QVariant(entry.mid(prefix.size())));
         if (keptIds.contains(id))
@@ -203,8 +205,12 @@ void QOVALocalDataManager::saveShakeShakeDataToLocal(const ShakeShakeData& shake
 std::shared_ptr<ShakeShakeData> QOVALocalDataManager::loadShakeShakeData()
 {
     const std::optional<QVariantMap> root = localcache::readDictionary(localcache::names::shake);
-    const double savedAt = root ? localcache::refreshTimeOf(*root) : 0;
-    if (!root || base::now() - savedAt > localcache::kShakeLifetime)
+    if (!root)
+        return nullptr;
+    // Fresh only when saved within the lifetime before now: a time that is no
+    // number or lies ahead tells nothing of the state's age.
+    const double age = base::now() - localcache::refreshTimeOf(*root);
+    if (!(age >= 0 && age <= localcache::kShakeLifetime))
         return nullptr;
     return std::make_shared<ShakeShakeData>(*root);
 }

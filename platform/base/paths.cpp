@@ -1,7 +1,13 @@
 #include "platform/base/paths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <mutex>
 
@@ -97,6 +103,43 @@ QString joinPath(const QString& folder, const QString& name)
         joined += QLatin1Char('/') + piece;
     }
     return joined;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    // Unbuffered, so a short write shows in write()'s count; the temporary
+    // file is then dropped instead of being renamed over the old one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
+{
+    // Opened without blocking and checked on the open descriptor, so what is
+    // read is what was checked.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes)
+        return std::nullopt;
+    // A file that changes size while it is read is not taken either.
+    QByteArray bytes = file.read(qint64(info.st_size) + 1);
+    if (bytes.size() != info.st_size || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace base

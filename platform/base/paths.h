@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace base {
 
@@ -34,5 +37,15 @@ QStringList applyPathArguments(const QStringList& arguments);
 // Joins a file name to a folder as a path component ("a" + "/b" -> "a/b").
 // The result never leaves the folder: "." and ".." pieces of the name are dropped.
 QString joinPath(const QString& folder, const QString& name);
+
+// Whole files. writeFileAtomically writes a complete new file next to the
+// old one and renames it over it, so a reader sees the old or the new bytes,
+// never a part; false (the old file untouched) when anything fails, a short
+// write on a full disk included. readRegularFile reads a regular file of at
+// most maxBytes without ever blocking on what is not a regular file (a FIFO,
+// a device); nothing for a missing file, any other kind of file, a larger
+// one or a read error.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
 
 } // namespace base

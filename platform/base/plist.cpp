@@ -1,10 +1,13 @@
 #include "platform/base/plist.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <QSaveFile>
+#include "platform/base/paths.h"
 
-#include <plist/plist.h>
+#include <QDateTime>
+#include <QtDebug>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,19 +32,91 @@ namespace {
 // Seconds between 1970-01-01 and the property-list epoch 2001-01-01.
 constexpr qint64 kPlistEpoch = 978307200;
 
-struct NodeDeleter {
-    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
-};
-using Node = std::unique_ptr<void, NodeDeleter>;
-
-struct MallocDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using Malloced = std::unique_ptr<T, MallocDeleter>;
-
-// Nesting deeper than this is left out when writing and reading.
+// A tree nested deeper than this is neither written nor read.
 constexpr int kMaxDepth = 256;
+
+// A property-list file larger than this is not read.
+constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+
+// Whether XML can carry the UTF-16 unit (a surrogate only as half of a pair,
+// which the caller checks).
+constexpr bool xmlCarries(char16_t c)
+{
+    return c >= 0x20 ? c != 0xfffe && c != 0xffff : c == '\t' || c == '\n' || c == '\r';
+}
+
+// Text as written inside an element: UTF-8 with <, > and & escaped, a
+// carriage return as a character reference (a raw one reads back as a line
+// end), and every character XML cannot carry (a control character, NUL
+// included, a lone surrogate, U+FFFE, U+FFFF) as U+FFFD, so the rest of the
+// text is kept and the file stays well-formed for every XML reader; then
+// `replaced` is set. At most five bytes per UTF-16 unit; returns the end.
+char* encodeText(QStringView s, char* p, bool& replaced)
+{
+    const char16_t* in = s.utf16();
+    const qsizetype n = s.size();
+    auto replacement = [&p, &replaced] {
+        replaced = true;
+        *p++ = char(0xef);
+        *p++ = char(0xbf);
+        *p++ = char(0xbd);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = in[i];
+        if (c < 0x80) {
+            switch (c) {
+            case '<':
+                std::memcpy(p, "&lt;", 4);
+                p += 4;
+                break;
+            case '>':
+                std::memcpy(p, "&gt;", 4);
+                p += 4;
+                break;
+            case '&':
+                std::memcpy(p, "&amp;", 5);
+                p += 5;
+                break;
+            case '\r':
+                std::memcpy(p, "&#13;", 5);
+                p += 5;
+                break;
+            default:
+                if (xmlCarries(c))
+                    *p++ = char(c);
+                else
+                    replacement();
+            }
+        } else if (c < 0x800) {
+            *p++ = char(0xc0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3f));
+        } else if (!QChar::isSurrogate(c)) {
+            if (!xmlCarries(c)) {
+                replacement();
+                continue;
+            }
+            *p++ = char(0xe0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3f));
+            *p++ = char(0x80 | (c & 0x3f));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
+            const char32_t u = QChar::surrogateToUcs4(c, in[++i]);
+            *p++ = char(0xf0 | (u >> 18));
+            *p++ = char(0x80 | ((u >> 12) & 0x3f));
+            *p++ = char(0x80 | ((u >> 6) & 0x3f));
+            *p++ = char(0x80 | (u & 0x3f));
+        } else {
+            replacement();
+        }
+    }
+    return p;
+}
+
+QByteArray encodedText(QStringView s, bool& replaced)
+{
+    QByteArray out(s.size() * 5, Qt::Uninitialized);
+    out.truncate(encodeText(s, out.data(), replaced) - out.data());
+    return out;
+}
 
 // How every XML property list written here (and by libplist) begins.
 constexpr char kProlog[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -48,17 +124,21 @@ constexpr char kProlog[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
                            "<plist version=\"1.0\">\n";
 
-// The XML writer. It writes exactly the bytes libplist's plist_to_xml writes
-// for the tree the value would convert to (tab indentation, the three escaped
-// characters, libplist's number, date and data layouts), without building that
-// tree: one pass over the QVariant tree into one growing buffer.
+// The XML writer: one pass over the QVariant tree into one growing buffer, in
+// libplist's layout (tab indentation, its number, date and data forms), so
+// the bytes are those libplist writes for the same tree wherever libplist
+// writes well-formed XML. Where it does not, this writer keeps to XML: see
+// encodeText; integers above the signed 64-bit range are written unsigned;
+// dates are written for every four-digit year.
 class XmlWriter {
 public:
     QByteArray finish(const QVariant& root)
     {
         append(kProlog);
-        if (!value(root, 0))
+        if (!value(root, 0) || tooDeep_)
             return QByteArray();
+        if (replaced_)
+            qWarning("plist: characters XML cannot carry were written as U+FFFD");
         append("</plist>\n");
         buffer_.resize(length_);
         return std::move(buffer_);
@@ -92,54 +172,10 @@ private:
         length_ += depth;
     }
 
-    // UTF-8 as QString::toUtf8() gives it (a lone surrogate becomes '?'), cut
-    // at the first NUL as a C string would be, with <, > and & escaped.
     void text(QStringView s)
     {
         char* const begin = room(s.size() * 5);
-        char* p = begin;
-        const char16_t* in = s.utf16();
-        const qsizetype n = s.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = in[i];
-            if (c < 0x80) {
-                switch (c) {
-                case 0:
-                    i = n;
-                    break;
-                case '<':
-                    std::memcpy(p, "&lt;", 4);
-                    p += 4;
-                    break;
-                case '>':
-                    std::memcpy(p, "&gt;", 4);
-                    p += 4;
-                    break;
-                case '&':
-                    std::memcpy(p, "&amp;", 5);
-                    p += 5;
-                    break;
-                default:
-                    *p++ = char(c);
-                }
-            } else if (c < 0x800) {
-                *p++ = char(0xc0 | (c >> 6));
-                *p++ = char(0x80 | (c & 0x3f));
-            } else if (!QChar::isSurrogate(c)) {
-                *p++ = char(0xe0 | (c >> 12));
-                *p++ = char(0x80 | ((c >> 6) & 0x3f));
-                *p++ = char(0x80 | (c & 0x3f));
-            } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
-                const char32_t u = QChar::surrogateToUcs4(c, in[++i]);
-                *p++ = char(0xf0 | (u >> 18));
-                *p++ = char(0x80 | ((u >> 12) & 0x3f));
-                *p++ = char(0x80 | ((u >> 6) & 0x3f));
-                *p++ = char(0x80 | (u & 0x3f));
-            } else {
-                *p++ = '?';
-            }
-        }
-        length_ += p - begin;
+        length_ += encodeText(s, begin, replaced_) - begin;
     }
 
     void element(int depth, const char* open, qsizetype openLength, const char* content, qsizetype contentLength,
@@ -176,11 +212,23 @@ private:
         element(depth, "<real>", 6, digits, n, "</real>\n", 8);
     }
 
-    // Whole seconds (the fraction cut toward zero, as libplist stores the
-    // date as a double), UTC.
-    void date(int depth, int32_t sec, int32_t usec)
+    void unsignedInteger(int depth, quint64 v)
     {
-        const qint64 t = qint64(sec + usec / 1000000.0) + kPlistEpoch;
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        element(depth, "<integer>", 9, digits, end - digits, "</integer>\n", 11);
+    }
+
+    // Whole seconds (the fraction cut toward zero from the property-list
+    // epoch, as libplist does), UTC; false for a year that has no four digits.
+    bool date(int depth, const QDateTime& when)
+    {
+        // 0000-01-01T00:00:00Z up to 10000-01-01 (exclusive), in milliseconds.
+        constexpr qint64 kFirst = -62167219200000LL, kEnd = 253402300800000LL;
+        const qint64 ms = when.isValid() ? when.toMSecsSinceEpoch() : kEnd;
+        if (ms < kFirst || ms >= kEnd)
+            return false;
+        const qint64 t = (ms - kPlistEpoch * 1000) / 1000 + kPlistEpoch;
         qint64 days = t / 86400;
         qint64 rest = t % 86400;
         if (rest < 0) {
@@ -202,6 +250,7 @@ private:
                                     (long long)month, (long long)day, (long long)(rest / 3600),
                                     (long long)(rest / 60 % 60), (long long)(rest % 60));
         element(depth, "<date>", 6, stamp, n, "</date>\n", 8);
+        return true;
     }
 
     // Base64 lines of at most (76 - 8 * indent) characters, indented by at
@@ -293,29 +342,26 @@ private:
         return true;
     }
 
-    // Whether another key could have the same bytes: a key is cut at a NUL,
-    // and a lone surrogate is written as '?'.
+    // Whether another key could be written as the same text: one with a
+    // character written as U+FFFD.
     static bool mayShareBytes(QStringView key)
     {
         for (const QChar c : key) {
-            if (c.isNull() || c.isSurrogate())
+            if (c.isSurrogate() || !xmlCarries(c.unicode()))
                 return true;
         }
         return false;
     }
 
-    // Keys are C strings of UTF-8 in a property list: keys with the same
-    // bytes are one key, at the place of the first, with the value of the
-    // last that could be written.
+    // Keys written as the same text are one key, at the place of the first,
+    // with the value of the last that could be written.
     bool dictionaryByBytes(const QVariantMap& map, int depth)
     {
         std::vector<std::pair<QByteArray, const QVariant*>> entries;
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             if (!writable(it.value(), depth + 1))
                 continue;
-            QByteArray key = it.key().toUtf8();
-            if (const qsizetype nul = key.indexOf('\0'); nul >= 0)
-                key.truncate(nul);
+            QByteArray key = encodedText(it.key(), replaced_);
             auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == key; });
             if (same == entries.end())
                 entries.emplace_back(std::move(key), &it.value());
@@ -326,33 +372,13 @@ private:
             for (const auto& [key, v] : entries) {
                 indent(depth + 1);
                 append("<key>");
-                escaped(key);
+                append(key.constData(), key.size());
                 append("</key>\n");
                 value(*v, depth + 1);
             }
             return !entries.empty();
         });
         return true;
-    }
-
-    // UTF-8 bytes with <, > and & escaped.
-    void escaped(QByteArrayView bytes)
-    {
-        for (const char c : bytes) {
-            switch (c) {
-            case '<':
-                append("&lt;");
-                break;
-            case '>':
-                append("&gt;");
-                break;
-            case '&':
-                append("&amp;");
-                break;
-            default:
-                append(&c, 1);
-            }
-        }
     }
 
     template <class List>
@@ -376,20 +402,6 @@ private:
         return true;
     }
 
-    static std::optional<std::pair<int32_t, int32_t>> plistDate(const QDateTime& when)
-    {
-        const qint64 ms = when.toMSecsSinceEpoch() - kPlistEpoch * 1000;
-        qint64 sec = ms / 1000;
-        qint64 usec = (ms % 1000) * 1000;
-        if (usec < 0) {
-            usec += 1000000;
-            sec -= 1;
-        }
-        if (sec < std::numeric_limits<int32_t>::min() || sec > std::numeric_limits<int32_t>::max())
-            return std::nullopt;
-        return std::pair{int32_t(sec), int32_t(usec)};
-    }
-
     // Whether value() writes it: written, then taken back.
     bool writable(const QVariant& v, int depth)
     {
@@ -400,11 +412,14 @@ private:
     }
 
     // Writes the value at that depth; false (and nothing written) when a
-    // property list cannot hold it.
+    // property list cannot hold it. A value below the depth limit fails the
+    // whole document.
     bool value(const QVariant& v, int depth)
     {
-        if (depth > kMaxDepth)
+        if (depth > kMaxDepth) {
+            tooDeep_ = true;
             return false;
+        }
         switch (v.typeId()) {
         case QMetaType::QString:
             indent(depth);
@@ -432,8 +447,7 @@ private:
             return true;
         case QMetaType::ULongLong:
         case QMetaType::ULong:
-            // Stored as the two's-complement bit pattern; read back as signed.
-            integer(depth, qint64(v.toULongLong()));
+            unsignedInteger(depth, v.toULongLong());
             return true;
         case QMetaType::Double:
         case QMetaType::Float:
@@ -442,13 +456,8 @@ private:
         case QMetaType::QByteArray:
             data(depth, *static_cast<const QByteArray*>(v.constData()));
             return true;
-        case QMetaType::QDateTime: {
-            const auto when = plistDate(v.toDateTime());
-            if (!when)
-                return false;
-            date(depth, when->first, when->second);
-            return true;
-        }
+        case QMetaType::QDateTime:
+            return date(depth, *static_cast<const QDateTime*>(v.constData()));
         case QMetaType::QVariantMap:
             return dictionary(*static_cast<const QVariantMap*>(v.constData()), depth);
         case QMetaType::QVariantHash: {
@@ -469,16 +478,106 @@ private:
 
     QByteArray buffer_;
     qsizetype length_ = 0;
+    bool tooDeep_ = false;
+    bool replaced_ = false;
 };
 
+// The scalars of XML property lists, in the spelling this writer uses
+// (`strict`) or in any spelling other writers use (surrounding white space, a
+// plus sign, leading zeros, hexadecimal integers, other words for infinity).
+// Both spellings of one value read as the same value.
+
+// Integers from -2^63 to 2^64 - 1: qlonglong, above 2^63 - 1 qulonglong.
+// Nothing beyond, rather than a wrong number.
+std::optional<QVariant> integerValue(std::string_view digits, bool strict)
+{
+    const bool negative = digits.starts_with('-');
+    if (negative || (!strict && digits.starts_with('+')))
+        digits.remove_prefix(1);
+    int base = 10;
+    if (!strict && (digits.starts_with("0x") || digits.starts_with("0X"))) {
+        digits.remove_prefix(2);
+        base = 16;
+    }
+    if (digits.empty() || (strict && digits.size() > 1 && digits[0] == '0'))
+        return std::nullopt;
+    uint64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    if (negative) {
+        if (magnitude > uint64_t(1) << 63)
+            return std::nullopt;
+        return QVariant(qlonglong(0 - magnitude));
+    }
+    if (magnitude > uint64_t(std::numeric_limits<qint64>::max()))
+        return QVariant(qulonglong(magnitude));
+    return QVariant(qlonglong(magnitude));
+}
+
+std::optional<double> realValue(std::string_view digits, bool strict)
+{
+    if (digits == "nan")
+        return std::numeric_limits<double>::quiet_NaN();
+    if (digits == "+infinity")
+        return std::numeric_limits<double>::infinity();
+    if (digits == "-infinity")
+        return -std::numeric_limits<double>::infinity();
+    if (strict) {
+        if (digits.empty() || !(digits[0] == '-' || digits[0] == '.' || (digits[0] >= '0' && digits[0] <= '9')))
+            return std::nullopt;
+    } else if (digits.starts_with('+') && !digits.starts_with("+-")) {
+        digits.remove_prefix(1);
+    }
+    double d = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
+    if (error != std::errc() || end != digits.data() + digits.size() || (strict && !std::isfinite(d)))
+        return std::nullopt;
+    return d;
+}
+
+// "YYYY-MM-DDTHH:MM:SSZ", a real calendar date (proleptic Gregorian), UTC.
+std::optional<QDateTime> dateValue(std::string_view stamp)
+{
+    if (stamp.size() != 20 || stamp[4] != '-' || stamp[7] != '-' || stamp[10] != 'T' || stamp[13] != ':'
+        || stamp[16] != ':' || stamp[19] != 'Z')
+        return std::nullopt;
+    auto number = [&](size_t at, size_t n) -> int {
+        int v = 0;
+        for (size_t i = at; i < at + n; ++i) {
+            if (stamp[i] < '0' || stamp[i] > '9')
+                return -1;
+            v = v * 10 + (stamp[i] - '0');
+        }
+        return v;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59
+        || second < 0 || second > 59)
+        return std::nullopt;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0))
+        return std::nullopt;
+    // Days since 1970-01-01 of a civil date.
+    const qint64 y = year - (month <= 2 ? 1 : 0);
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const qint64 days = era * 146097 + doe - 719468;
+    const qint64 seconds = days * 86400 + hour * 3600 + minute * 60 + second;
+    return QDateTime::fromMSecsSinceEpoch(seconds * 1000, Qt::UTC);
+}
+
 // The reader of that same layout: straight from the bytes into the value
-// tree, with no libplist tree in between. It takes only what the writer
-// above (or libplist) writes: the prolog as written, elements without
-// attributes, comments or CDATA, text with the three escapes, decimal
-// integers, reals as written, whole-second UTC dates, base64 data in whole
-// groups, nesting within the limit, no key twice. On anything else it gives
-// up and the document goes to libplist, so a document reads the same on
-// either road.
+// tree. It takes only what the writer above writes: the prolog as written,
+// elements without attributes, comments or CDATA, text with the writer's four
+// escapes and only characters XML allows, numbers and dates as written, base64
+// data in whole groups, nesting within the limit, no key twice. On anything
+// else it gives up and the document goes to the full XML reader below, which
+// reads the same document as the same tree.
 class XmlReader {
 public:
     explicit XmlReader(const QByteArray& bytes)
@@ -535,106 +634,67 @@ private:
         return std::string_view(start, size_t(p_ - start));
     }
 
-    // Element text with &lt; &gt; &amp; undone; no NUL and no other entity.
+    // Element text with the writer's escapes undone. Gives up on text an
+    // XML reader would read otherwise or refuse: a raw carriage return (read
+    // as a line end), a character XML does not allow, bytes that are not
+    // UTF-8, "]]>", any other reference.
     std::optional<QString> text()
     {
         const std::string_view raw = rawText();
-        if (raw.find('\0') != std::string_view::npos)
-            return std::nullopt;
-        if (raw.find('&') == std::string_view::npos)
-            return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
-        std::string plain;
-        plain.reserve(raw.size());
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] != '&') {
-                plain += raw[i];
-                continue;
-            }
-            const std::string_view rest = raw.substr(i);
-            if (rest.starts_with("&lt;")) {
-                plain += '<';
-                i += 3;
-            } else if (rest.starts_with("&gt;")) {
-                plain += '>';
-                i += 3;
-            } else if (rest.starts_with("&amp;")) {
-                plain += '&';
-                i += 4;
-            } else {
+        bool escapes = false;
+        bool ascii = true;
+        const size_t n = raw.size();
+        for (size_t i = 0; i < n; ++i) {
+            const uchar c = uchar(raw[i]);
+            if (c < 0x20) {
+                if (c != '\t' && c != '\n')
+                    return std::nullopt;
+            } else if (c == '&') {
+                escapes = true;
+            } else if (c >= 0x80) {
+                ascii = false;
+                // U+FFFE and U+FFFF
+                if (c == 0xef && i + 2 < n && uchar(raw[i + 1]) == 0xbf && (uchar(raw[i + 2]) & 0xfe) == 0xbe)
+                    return std::nullopt;
+            } else if (c == '>' && i >= 2 && raw[i - 1] == ']' && raw[i - 2] == ']') {
                 return std::nullopt;
             }
         }
-        return QString::fromUtf8(plain.data(), qsizetype(plain.size()));
-    }
-
-    // Decimal, no sign but '-', no leading zero; read back as signed 64 bits.
-    static std::optional<qint64> integer(std::string_view digits)
-    {
-        const bool negative = digits.starts_with('-');
-        if (negative)
-            digits.remove_prefix(1);
-        if (digits.empty() || (digits.size() > 1 && digits[0] == '0'))
-            return std::nullopt;
-        uint64_t magnitude = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-        if (error != std::errc() || end != digits.data() + digits.size())
-            return std::nullopt;
-        return qint64(negative ? 0 - magnitude : magnitude);
-    }
-
-    static std::optional<double> real(std::string_view digits)
-    {
-        if (digits == "nan")
-            return std::numeric_limits<double>::quiet_NaN();
-        if (digits == "+infinity")
-            return std::numeric_limits<double>::infinity();
-        if (digits == "-infinity")
-            return -std::numeric_limits<double>::infinity();
-        if (digits.empty() || !(digits[0] == '-' || digits[0] == '.' || (digits[0] >= '0' && digits[0] <= '9')))
-            return std::nullopt;
-        double d = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
-        if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(d))
-            return std::nullopt;
-        return d;
-    }
-
-    // "YYYY-MM-DDTHH:MM:SSZ", a real calendar date, seconds since the
-    // property-list epoch within 32 bits.
-    static std::optional<QDateTime> date(std::string_view stamp)
-    {
-        if (stamp.size() != 20 || stamp[4] != '-' || stamp[7] != '-' || stamp[10] != 'T' || stamp[13] != ':'
-            || stamp[16] != ':' || stamp[19] != 'Z')
-            return std::nullopt;
-        auto number = [&](size_t at, size_t n) -> int {
-            int v = 0;
-            for (size_t i = at; i < at + n; ++i) {
-                if (stamp[i] < '0' || stamp[i] > '9')
-                    return -1;
-                v = v * 10 + (stamp[i] - '0');
+        std::string plain;
+        std::string_view bytes = raw;
+        if (escapes) {
+            plain.reserve(raw.size());
+            for (size_t i = 0; i < raw.size(); ++i) {
+                if (raw[i] != '&') {
+                    plain += raw[i];
+                    continue;
+                }
+                const std::string_view rest = raw.substr(i);
+                if (rest.starts_with("&lt;")) {
+                    plain += '<';
+                    i += 3;
+                } else if (rest.starts_with("&gt;")) {
+                    plain += '>';
+                    i += 3;
+                } else if (rest.starts_with("&amp;")) {
+                    plain += '&';
+                    i += 4;
+                } else if (rest.starts_with("&#13;")) {
+                    plain += '\r';
+                    i += 4;
+                } else {
+                    return std::nullopt;
+                }
             }
-            return v;
-        };
-        const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
-        const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
-        if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59
-            || second < 0 || second > 59)
+            bytes = plain;
+        }
+        if (ascii)
+            return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString out = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        if (decoder.hasError())
             return std::nullopt;
-        static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-        if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0))
-            return std::nullopt;
-        // Days since 1970-01-01 of a civil date (proleptic Gregorian).
-        const qint64 y = year - (month <= 2 ? 1 : 0);
-        const qint64 era = (y >= 0 ? y : y - 399) / 400;
-        const qint64 yoe = y - era * 400;
-        const qint64 doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-        const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-        const qint64 days = era * 146097 + doe - 719468;
-        const qint64 sinceEpoch = days * 86400 + hour * 3600 + minute * 60 + second - kPlistEpoch;
-        if (sinceEpoch < std::numeric_limits<int32_t>::min() || sinceEpoch > std::numeric_limits<int32_t>::max())
-            return std::nullopt;
-        return QDateTime::fromMSecsSinceEpoch((sinceEpoch + kPlistEpoch) * 1000, Qt::UTC);
+        return out;
     }
 
     // Base64 in groups of four, lines split by white space, padding only at
@@ -707,9 +767,9 @@ private:
         if (take("<string>"))
             return leaf(out, text(), "</string>");
         if (take("<integer>"))
-            return leaf(out, integer(rawText()), "</integer>");
+            return leaf(out, integerValue(rawText(), true), "</integer>");
         if (take("<real>"))
-            return leaf(out, real(rawText()), "</real>");
+            return leaf(out, realValue(rawText(), true), "</real>");
         if (take("<true/>")) {
             out = QVariant(true);
             return true;
@@ -731,7 +791,7 @@ private:
             return true;
         }
         if (take("<date>"))
-            return leaf(out, date(rawText()), "</date>");
+            return leaf(out, dateValue(rawText()), "</date>");
         if (take("<data>"))
             return leaf(out, data(rawText()), "</data>");
         return false;
@@ -783,100 +843,443 @@ private:
     const char* const end_;
 };
 
-QVariant fromNode(plist_t node, int depth)
-{
-    if (!node || depth > kMaxDepth)
-        return QVariant();
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t b = 0;
-        plist_get_bool_val(node, &b);
-        return QVariant(b != 0);
+// Any XML property list, in the spelling of any writer, through Qt's XML
+// reader: a byte-order mark, another encoding, comments, CDATA, character
+// references and line ends are read as XML defines them, and what is no
+// well-formed XML is no property list. Values are read as above; a key given
+// twice keeps its last value.
+class DocumentReader {
+public:
+    explicit DocumentReader(const QByteArray& bytes)
+        : xml_(bytes)
+    {
     }
-    case PLIST_UINT: {
-        uint64_t v = 0;
-        plist_get_uint_val(node, &v);
-        return QVariant(qlonglong(static_cast<int64_t>(v)));
+
+    std::optional<QVariant> read()
+    {
+        if (!next() || xml_.tokenType() != QXmlStreamReader::StartElement || xml_.name() != u"plist")
+            return std::nullopt;
+        QVariant root;
+        if (!next() || xml_.tokenType() != QXmlStreamReader::StartElement || !value(root, 0))
+            return std::nullopt;
+        if (!next() || xml_.tokenType() != QXmlStreamReader::EndElement)
+            return std::nullopt;
+        if (!next() || xml_.tokenType() != QXmlStreamReader::EndDocument)
+            return std::nullopt;
+        return root;
     }
-    case PLIST_REAL: {
-        double d = 0;
-        plist_get_real_val(node, &d);
-        return QVariant(d);
-    }
-    case PLIST_STRING: {
-        char* raw = nullptr;
-        plist_get_string_val(node, &raw);
-        Malloced<char> owned(raw);
-        return QVariant(QString::fromUtf8(raw ? raw : ""));
-    }
-    case PLIST_DATA: {
-        char* raw = nullptr;
-        uint64_t length = 0;
-        plist_get_data_val(node, &raw, &length);
-        Malloced<char> owned(raw);
-        return QVariant(QByteArray(raw ? raw : "", raw ? qsizetype(length) : 0));
-    }
-    case PLIST_DATE: {
-        int32_t sec = 0, usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        const qint64 ms = (qint64(sec) + kPlistEpoch) * 1000 + usec / 1000;
-        return QVariant(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
-    }
-    case PLIST_ARRAY: {
-        QVariantList list;
-        const uint32_t n = plist_array_get_size(node);
-        for (uint32_t i = 0; i < n; ++i) {
-            QVariant v = fromNode(plist_array_get_item(node, i), depth + 1);
-            if (v.isValid())
-                list << v;
-        }
-        return list;
-    }
-    case PLIST_DICT: {
-        QVariantMap map;
-        plist_dict_iter iter = nullptr;
-        plist_dict_new_iter(node, &iter);
-        Malloced<void> ownedIter(iter);
+
+private:
+    // The next element's start or end or the document's end: white space,
+    // comments and the like are passed over, other text is an error.
+    bool next()
+    {
         for (;;) {
-            char* key = nullptr;
-            plist_t child = nullptr;
-            plist_dict_next_item(node, iter, &key, &child);
-            Malloced<char> ownedKey(key);
-            if (!child)
+            switch (xml_.readNext()) {
+            case QXmlStreamReader::StartElement:
+            case QXmlStreamReader::EndElement:
+            case QXmlStreamReader::EndDocument:
+                return true;
+            case QXmlStreamReader::StartDocument:
+            case QXmlStreamReader::DTD:
+            case QXmlStreamReader::Comment:
+            case QXmlStreamReader::ProcessingInstruction:
                 break;
-            QVariant v = fromNode(child, depth + 1);
-            // Keys mostly come in order (a written map's order): the end is
-            // the place to look first.
-            if (v.isValid() && key)
-                map.insert(map.cend(), QString::fromUtf8(key), v);
+            case QXmlStreamReader::Characters:
+                if (!xml_.isWhitespace())
+                    return false;
+                break;
+            default:
+                return false;
+            }
         }
-        return map;
     }
-    default:
-        return QVariant();
+
+    // The text of the current element up to its end; no element inside.
+    std::optional<QString> text()
+    {
+        QString out;
+        for (;;) {
+            switch (xml_.readNext()) {
+            case QXmlStreamReader::Characters:
+                out += xml_.text();
+                break;
+            case QXmlStreamReader::Comment:
+            case QXmlStreamReader::ProcessingInstruction:
+                break;
+            case QXmlStreamReader::EndElement:
+                return out;
+            default:
+                return std::nullopt;
+            }
+        }
     }
-}
+
+    // The text as UTF-8 without the white space around it.
+    std::optional<std::string> scalar()
+    {
+        const std::optional<QString> content = text();
+        if (!content)
+            return std::nullopt;
+        std::string bytes = content->toStdString();
+        const size_t first = bytes.find_first_not_of(" \t\n\r");
+        if (first == std::string::npos)
+            return std::string();
+        return bytes.substr(first, bytes.find_last_not_of(" \t\n\r") - first + 1);
+    }
+
+    bool value(QVariant& out, int depth)
+    {
+        if (depth > kMaxDepth)
+            return false;
+        const QStringView name = xml_.name();
+        if (name == u"string") {
+            std::optional<QString> content = text();
+            if (!content)
+                return false;
+            out = std::move(*content);
+            return true;
+        }
+        if (name == u"dict" || name == u"array")
+            return container(out, depth, name == u"dict");
+        if (name == u"true" || name == u"false") {
+            const bool yes = name == u"true";
+            const std::optional<std::string> content = scalar();
+            if (!content || !content->empty())
+                return false;
+            out = yes;
+            return true;
+        }
+        if (name == u"integer")
+            return assign(out, scalar(), [](const std::string& s) { return integerValue(s, false); });
+        if (name == u"real")
+            return assign(out, scalar(), [](const std::string& s) { return realValue(s, false); });
+        if (name == u"date")
+            return assign(out, scalar(), [](const std::string& s) { return dateValue(s); });
+        if (name == u"data") {
+            std::optional<QString> content = text();
+            if (!content)
+                return false;
+            content->remove(QRegularExpression(QStringLiteral("\\s")));
+            auto decoded = QByteArray::fromBase64Encoding(content->toLatin1(),
+                                                          QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded)
+                return false;
+            out = QByteArray(*decoded);
+            return true;
+        }
+        return false;
+    }
+
+    template <class Read>
+    static bool assign(QVariant& out, const std::optional<std::string>& content, Read read)
+    {
+        if (!content)
+            return false;
+        const auto v = read(*content);
+        if (!v)
+            return false;
+        out = QVariant(*v);
+        return true;
+    }
+
+    // The children of a dictionary (key, value, key, ...) or an array, up to
+    // its end.
+    bool container(QVariant& out, int depth, bool isDictionary)
+    {
+        QVariantMap map;
+        QVariantList list;
+        for (;;) {
+            if (!next())
+                return false;
+            if (xml_.tokenType() == QXmlStreamReader::EndElement)
+                break;
+            if (xml_.tokenType() != QXmlStreamReader::StartElement)
+                return false;
+            std::optional<QString> key;
+            if (isDictionary) {
+                if (xml_.name() != u"key" || !(key = text()) || !next()
+                    || xml_.tokenType() != QXmlStreamReader::StartElement)
+                    return false;
+            }
+            QVariant child;
+            if (!value(child, depth + 1))
+                return false;
+            if (key)
+                map.insert(*key, child);
+            else
+                list.append(std::move(child));
+        }
+        out = isDictionary ? QVariant(std::move(map)) : QVariant(std::move(list));
+        return true;
+    }
+
+    QXmlStreamReader xml_;
+};
+
+// Binary property lists ("bplist00"), read here so that no hostile file
+// reaches a reader that could abort or overflow on it. Every offset, count
+// and reference is checked against the file; an object referred to twice is
+// read once and shared. A reference back into an object being read, nesting
+// past the limit, a tree that written out would hold far more values than
+// the file has bytes (shared objects nested in one another), and kinds of
+// object a property list of ours cannot hold (null, sets, UIDs) make the
+// file unreadable.
+class BinaryReader {
+public:
+    explicit BinaryReader(const QByteArray& bytes)
+        : d_(reinterpret_cast<const uchar*>(bytes.constData()))
+        , size_(quint64(bytes.size()))
+    {
+    }
+
+    std::optional<QVariant> read()
+    {
+        if (size_ < 8 + 32 || std::memcmp(d_, "bplist00", 8) != 0)
+            return std::nullopt;
+        const uchar* trailer = d_ + size_ - 32;
+        offsetWidth_ = trailer[6];
+        refWidth_ = trailer[7];
+        count_ = number(trailer + 8, 8);
+        const quint64 top = number(trailer + 16, 8);
+        table_ = number(trailer + 24, 8);
+        auto width = [](int w) { return w == 1 || w == 2 || w == 4 || w == 8; };
+        const quint64 tableEnd = size_ - 32;
+        if (!width(offsetWidth_) || !width(refWidth_) || table_ < 8 || table_ > tableEnd || count_ == 0
+            || count_ > (tableEnd - table_) / quint64(offsetWidth_) || top >= count_)
+            return std::nullopt;
+        QVariant root;
+        Shape shape;
+        if (!object(top, 0, root, shape))
+            return std::nullopt;
+        return root;
+    }
+
+private:
+    // Of a value: the levels below it, and the values it holds written out.
+    struct Shape {
+        int height = 0;
+        quint64 values = 1;
+    };
+
+    struct Read {
+        QVariant value;
+        Shape shape;
+        bool busy = false;
+    };
+
+    quint64 valueLimit() const { return size_ + 1000000; }
+
+    static quint64 number(const uchar* p, int width)
+    {
+        quint64 v = 0;
+        for (int i = 0; i < width; ++i)
+            v = (v << 8) | p[i];
+        return v;
+    }
+
+    // Whether n bytes at `at` lie among the objects.
+    bool holds(quint64 at, quint64 n) const { return at >= 8 && at <= table_ && n <= table_ - at; }
+
+    // The count of a variable-length object whose marker's low half is
+    // `info`; `at` moves past an extended count.
+    bool length(quint64& at, int info, quint64& n) const
+    {
+        if (info != 0xf) {
+            n = quint64(info);
+            return true;
+        }
+        if (!holds(at, 1) || (d_[at] >> 4) != 0x1 || (d_[at] & 0xf) > 3)
+            return false;
+        const int w = 1 << (d_[at] & 0xf);
+        if (!holds(at + 1, quint64(w)))
+            return false;
+        n = number(d_ + at + 1, w);
+        at += 1 + quint64(w);
+        return true;
+    }
+
+    bool object(quint64 index, int depth, QVariant& out, Shape& shape)
+    {
+        if (depth > kMaxDepth || index >= count_)
+            return false;
+        const quint64 at = number(d_ + table_ + index * quint64(offsetWidth_), offsetWidth_);
+        if (!holds(at, 1))
+            return false;
+        if (const auto known = read_.find(at); known != read_.end()) {
+            if (known->second.busy || depth + known->second.shape.height > kMaxDepth)
+                return false;
+            out = known->second.value;
+            shape = known->second.shape;
+            return true;
+        }
+        shape = Shape();
+        const int kind = d_[at] >> 4;
+        const int info = d_[at] & 0xf;
+        quint64 p = at + 1;
+        switch (kind) {
+        case 0x0:
+            if (info != 0x8 && info != 0x9)
+                return false;
+            out = info == 0x9;
+            return true;
+        case 0x1: {
+            if (info > 4 || !holds(p, quint64(1) << info))
+                return false;
+            const int w = 1 << info;
+            if (w < 8) {
+                out = qlonglong(number(d_ + p, w));
+            } else if (w == 8) {
+                out = qlonglong(int64_t(number(d_ + p, 8)));
+            } else {
+                // Sixteen bytes, signed: kept when it fits in 64 bits.
+                const quint64 high = number(d_ + p, 8), low = number(d_ + p + 8, 8);
+                if (high == 0)
+                    out = low > quint64(std::numeric_limits<qint64>::max()) ? QVariant(qulonglong(low))
+                                                                          : QVariant(qlonglong(low));
+                else if (high == ~quint64(0) && (low >> 63) != 0)
+                    out = qlonglong(int64_t(low));
+                else
+                    return false;
+            }
+            return true;
+        }
+        case 0x2:
+            if (info == 2 && holds(p, 4)) {
+                const quint32 bits = quint32(number(d_ + p, 4));
+                float f;
+                std::memcpy(&f, &bits, 4);
+                out = double(f);
+                return true;
+            }
+            if (info == 3 && holds(p, 8)) {
+                out = realAt(p);
+                return true;
+            }
+            return false;
+        case 0x3: {
+            if (info != 0x3 || !holds(p, 8))
+                return false;
+            // Seconds since the property-list epoch, to the millisecond.
+            const double seconds = realAt(p);
+            if (!std::isfinite(seconds) || std::abs(seconds) > 1e13)
+                return false;
+            const QDateTime when = QDateTime::fromMSecsSinceEpoch(
+                qint64(std::llround(seconds * 1000)) + kPlistEpoch * 1000, Qt::UTC);
+            if (!when.isValid())
+                return false;
+            out = when;
+            return true;
+        }
+        case 0x4:
+        case 0x5:
+        case 0x6: {
+            quint64 n = 0;
+            if (!length(p, info, n) || n > table_ || !holds(p, kind == 0x6 ? n * 2 : n))
+                return false;
+            const char* bytes = reinterpret_cast<const char*>(d_ + p);
+            if (kind == 0x4) {
+                out = QByteArray(bytes, qsizetype(n));
+            } else if (kind == 0x5) {
+                out = QString::fromLatin1(bytes, qsizetype(n));
+            } else {
+                QString text(qsizetype(n), Qt::Uninitialized);
+                for (quint64 i = 0; i < n; ++i)
+                    text[qsizetype(i)] = QChar(char16_t(number(d_ + p + 2 * i, 2)));
+                out = std::move(text);
+            }
+            if (n >= 32)
+                read_.emplace(at, Read{out, shape, false});
+            return true;
+        }
+        case 0xa:
+        case 0xd: {
+            quint64 n = 0;
+            const quint64 refs = kind == 0xd ? 2 : 1;
+            if (!length(p, info, n) || n > table_ / refs || !holds(p, n * refs * quint64(refWidth_)))
+                return false;
+            read_[at].busy = true;
+            const bool done = kind == 0xa ? array(p, n, depth, out, shape) : dictionary(p, n, depth, out, shape);
+            if (!done)
+                return false; // the whole file is given up: the mark may stay
+            read_[at] = Read{out, shape, false};
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    double realAt(quint64 p) const
+    {
+        const quint64 bits = number(d_ + p, 8);
+        double d;
+        std::memcpy(&d, &bits, 8);
+        return d;
+    }
+
+    quint64 ref(quint64 p, quint64 i) const { return number(d_ + p + i * quint64(refWidth_), refWidth_); }
+
+    // Takes a child's shape into its parent's; false past the limit.
+    bool add(Shape& parent, const Shape& child) const
+    {
+        parent.height = std::max(parent.height, child.height + 1);
+        parent.values += child.values;
+        return parent.values <= valueLimit();
+    }
+
+    bool array(quint64 p, quint64 n, int depth, QVariant& out, Shape& shape)
+    {
+        QVariantList list;
+        list.reserve(qsizetype(n));
+        for (quint64 i = 0; i < n; ++i) {
+            QVariant child;
+            Shape childShape;
+            if (!object(ref(p, i), depth + 1, child, childShape) || !add(shape, childShape))
+                return false;
+            list.append(std::move(child));
+        }
+        out = std::move(list);
+        return true;
+    }
+
+    bool dictionary(quint64 p, quint64 n, int depth, QVariant& out, Shape& shape)
+    {
+        QVariantMap map;
+        for (quint64 i = 0; i < n; ++i) {
+            QVariant key, child;
+            Shape keyShape, childShape;
+            if (!object(ref(p, i), depth + 1, key, keyShape) || key.typeId() != QMetaType::QString
+                || !object(ref(p, n + i), depth + 1, child, childShape) || !add(shape, childShape))
+                return false;
+            map.insert(key.toString(), child);
+        }
+        out = std::move(map);
+        return true;
+    }
+
+    const uchar* d_;
+    const quint64 size_;
+    int offsetWidth_ = 0;
+    int refWidth_ = 0;
+    quint64 count_ = 0;
+    quint64 table_ = 0;
+    std::unordered_map<quint64, Read> read_;
+};
 
 } // namespace
 
 std::optional<QVariant> parse(const QByteArray& bytes)
 {
-    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int32_t>::max())
+    if (bytes.startsWith("bplist"))
+        return BinaryReader(bytes).read();
+    // A byte-order mark is no part of the document.
+    const QByteArray document = bytes.startsWith("\xef\xbb\xbf") ? bytes.sliced(3) : bytes;
+    if (document.isEmpty())
         return std::nullopt;
-    if (auto v = XmlReader(bytes).read())
+    if (auto v = XmlReader(document).read())
         return v;
-    // XML has no NUL character, and libplist aborts on one inside a text.
-    if (!plist_is_binary(bytes.constData(), uint32_t(bytes.size())) && bytes.contains('\0'))
-        return std::nullopt;
-    plist_t raw = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &raw);
-    Node root(raw);
-    if (!root)
-        return std::nullopt;
-    QVariant v = fromNode(raw, 0);
-    if (!v.isValid())
-        return std::nullopt;
-    return v;
+    return DocumentReader(document).read();
 }
 
 QByteArray toXml(const QVariant& root)
@@ -886,10 +1289,10 @@ QByteArray toXml(const QVariant& root)
 
 std::optional<QVariant> readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readRegularFile(path, kMaxFileBytes);
+    if (!bytes)
         return std::nullopt;
-    auto value = parse(file.readAll());
+    auto value = parse(*bytes);
     if (!value)
         return std::nullopt;
     const int type = value->typeId();
@@ -903,19 +1306,8 @@ bool writeFile(const QString& path, const QVariant& root, bool atomically)
     const QByteArray xml = toXml(root);
     if (xml.isEmpty())
         return false;
-    if (atomically) {
-        // Unbuffered, with the count checked: a short write (a full disk) must
-        // cancel, never rename a truncated file over the good one.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return false;
-        if (file.write(xml) != xml.size()) {
-            file.cancelWriting();
-            file.commit();
-            return false;
-        }
-        return file.commit();
-    }
+    if (atomically)
+        return writeFileAtomically(path, xml);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;

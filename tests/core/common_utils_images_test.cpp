@@ -14,7 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -250,6 +254,35 @@ TEST_F(CommonUtilsImagesTest, PicturesWrittenToTheDocumentsFolder)
     // Nothing to write: the file stays as it was.
     CommonUtils::imageHighCompressedToFile(ui::Image(), "upload_avatar_image_name");
     EXPECT_EQ(readDocument("upload_avatar_image_name"), bandOfNoise(10).jpegData(1.0));
+}
+
+TEST_F(CommonUtilsImagesTest, APictureFileIsReplacedInOneStep)
+{
+    const ui::Image picture = noise(1000, 1500);
+    CommonUtils::imageToFile(picture, "upload_image");
+    const QByteArray before = readDocument("upload_image");
+    // A second name for the old file: a write in place would change it too.
+    const QString second = documentFilePath("upload_image_before");
+    QFile::remove(second);
+    ASSERT_TRUE(::link(QFile::encodeName(documentFilePath("upload_image")).constData(),
+                       QFile::encodeName(second).constData()) == 0);
+
+    CommonUtils::imageHighCompressedToFile(picture, "upload_image");
+    EXPECT_EQ(readDocument("upload_image_before"), before) << "the old file was not written over";
+    EXPECT_NE(readDocument("upload_image"), before);
+
+    // A disk that fills up during the write keeps the old picture whole.
+    const QByteArray high = readDocument("upload_image");
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const rlimit full{rlim_t(high.size() / 2), old.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    CommonUtils::imageToFile(picture, "upload_image");
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(readDocument("upload_image"), high);
+    QFile::remove(second);
+    QFile::remove(documentFilePath("upload_image"));
 }
 
 TEST_F(CommonUtilsImagesTest, ShareThumbnail)

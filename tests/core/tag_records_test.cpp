@@ -140,6 +140,14 @@ TEST_F(TagRecordTest, ABrandGroupKeepsFivePicturesAndCachesThree)
     EXPECT_TRUE(cached.image4.isNull());
     EXPECT_TRUE(cached.image5.isNull());
 
+    // An empty picture keeps its place through a cache.
+    QOVABrandGroupData gap = group;
+    gap.image2.clear();
+    const QOVABrandGroupData gapCached(gap.outputAsDictionary());
+    EXPECT_EQ(QStringList({gapCached.image1, gapCached.image2, gapCached.image3}),
+              QStringList({group.image1, "", group.image3}));
+    EXPECT_EQ(gapCached.outputAsDictionary(), gap.outputAsDictionary());
+
     const QOVABrandGroupData firstMissing(element("brand_groups.json", "1"));
     EXPECT_TRUE(firstMissing.image1.isNull());
     EXPECT_EQ(firstMissing.image2, "http://img.example.test/bg/x.jpg");

@@ -111,7 +111,16 @@ TEST_F(ThemeRecordTest, AThemeOfGoodsOnSalePairsItsGoods)
     EXPECT_EQ(theme.suitArray.at(0)->outputRightDataAsDictionary().value("outerGoodsId").toLongLong(), 2);
     EXPECT_TRUE(theme.suitArray.at(2)->outputRightDataAsDictionary().isEmpty());
     const QVariantMap written = theme.outputAsDictionary().value("goods").toMap();
-    EXPECT_EQ(written.keys(), QStringList({"0", "1", "4", "6"})) << "row i writes its pair under 2i and 2i + 1";
+    EXPECT_EQ(written.size(), 8) << "row i writes its pair under 2i and 2i + 1, an empty half too";
+    EXPECT_TRUE(written.value("5").toMap().isEmpty());
+    // Read back, the rows pair as before, and written again, the form is the same.
+    const QOVAMediaData cached(theme.outputAsDictionary());
+    ASSERT_EQ(cached.suitArray.size(), 4);
+    EXPECT_EQ(goodsIds(cached.suitArray.at(0)->goodsArray), (QList<qint64>{1, 2}));
+    EXPECT_TRUE(cached.suitArray.at(1)->goodsArray.isEmpty());
+    EXPECT_EQ(goodsIds(cached.suitArray.at(2)->goodsArray), (QList<qint64>{5}));
+    EXPECT_EQ(goodsIds(cached.suitArray.at(3)->goodsArray), (QList<qint64>{7}));
+    EXPECT_EQ(cached.outputAsDictionary(), theme.outputAsDictionary());
 
     const QOVAMediaData full(replyData("theme_on_sale.json"));
     ASSERT_EQ(full.suitArray.size(), 3) << "five goods make three rows";

@@ -14,6 +14,12 @@
 #include "tests/storage/storage_test_support.h"
 #include "tests/support/record_ids.h"
 
+#include <QDir>
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -173,6 +179,54 @@ TEST_F(ListFiles, AStoredTimeIsReadWhateverItsNumberKind)
 
     writeFileRoot("QOVANewlyTilingDataSource", QVariantMap{{"refreshTime", "1772000000.5"}});
     EXPECT_EQ(M::loadNewlyTilingSuitData()->lastRefreshTime, 1772000000.5) << "a time written as text";
+}
+
+TEST_F(ListFiles, AFileFromAnotherWriterWithAByteOrderMarkIsRead)
+{
+    M::saveDiscoveryToLocal({outfit(1), outfit(2)});
+    writeFileBytes("QOVADiscoveryDataSource", "\xef\xbb\xbf" + fileBytes("QOVADiscoveryDataSource"));
+    EXPECT_EQ(suitIds(M::loadDiscoveryDataFromLocal()), (QList<qint64>{1, 2}));
+    EXPECT_TRUE(fileExists("QOVADiscoveryDataSource")) << "kept";
+}
+
+TEST_F(ListFiles, WhatIsNoRegularFileOrTooLargeIsClearedLikeAnUnreadableFile)
+{
+    M::saveTalentDataToLocal({});
+    const QStringList others = documentsEntries();
+    const QString name = "QOVADiscoveryDataSource";
+    const QByteArray path = QFile::encodeName(documentsFile(name));
+
+    // A FIFO: opened, it would wait for a writer forever.
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    auto loading = std::async(std::launch::async, [] { return M::loadDiscoveryDataFromLocal().size(); });
+    if (loading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the load waits on the FIFO";
+        ::close(::open(path.constData(), O_WRONLY | O_NONBLOCK)); // let it go
+    }
+    EXPECT_EQ(loading.get(), 0);
+    EXPECT_FALSE(fileExists(name));
+
+    // An empty folder is removed; one holding a file is set aside whole.
+    ASSERT_TRUE(QDir().mkdir(documentsFile(name)));
+    EXPECT_TRUE(M::loadDiscoveryDataFromLocal().isEmpty());
+    EXPECT_FALSE(fileExists(name));
+    ASSERT_TRUE(QDir().mkdir(documentsFile(name)));
+    writeFileBytes(name + "/inside", "kept");
+    EXPECT_TRUE(M::loadDiscoveryDataFromLocal().isEmpty());
+    EXPECT_FALSE(fileExists(name));
+    EXPECT_EQ(fileBytes(name + ".unreadable/inside"), "kept");
+
+    // Larger than 32 MiB (a good list followed by white space): not read, and removed.
+    M::saveDiscoveryToLocal({outfit(1)});
+    const QByteArray document = fileBytes(name);
+    writeFileBytes(name, document + QByteArray(32 * 1024 * 1024 + 1 - document.size(), ' '));
+    EXPECT_TRUE(M::loadDiscoveryDataFromLocal().isEmpty());
+    EXPECT_FALSE(fileExists(name));
+
+    QStringList expected = others;
+    expected << name + ".unreadable";
+    expected.sort();
+    EXPECT_EQ(documentsEntries(), expected) << "no other file touched";
 }
 
 // Start-up content ------------------------------------------------------------------------------

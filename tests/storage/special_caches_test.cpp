@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+#include <limits>
+
 namespace {
 
 using namespace storagetest;
@@ -58,6 +60,17 @@ TEST_F(SpecialCaches, SavingCategoriesSweepsThePostsOfVanishedOnes)
             "QOVAOtherCache"}));
     EXPECT_EQ(M::loadBroadcastListFromLocalCategoryId(12).data.size(), 1);
     EXPECT_TRUE(M::loadBroadcastListFromLocalCategoryId(7).data.isEmpty());
+}
+
+TEST_F(SpecialCaches, SavingCategoriesWithoutTheAllCategoryKeepsTheCategoryFile)
+{
+    M::saveBroadcastListToLocal({post()}, 0);
+    M::saveBroadcastListToLocal({post()}, 12);
+    M::saveBroadcastCategoryListToLocal({category(12, "上新")});
+    EXPECT_EQ(documentsEntries(), (QStringList{"QOVABroadcastDatasource12", "QOVABroadcastDatasourceCategoryArray"}));
+    const auto categories = M::loadBroadcastCategoryListFromLocal();
+    ASSERT_EQ(categories.data.size(), 1);
+    EXPECT_EQ(categories.data.at(0)->categoryId, 12);
 }
 
 TEST_F(SpecialCaches, CategoriesWithLargeIdsKeepTheirPosts)
@@ -183,6 +196,15 @@ TEST_F(SpecialCaches, TheShakeStateLastsAnHour)
     QVariantMap untimed = shake.outputToDictionary();
     writeFileRoot("ShakeShakeDataCache", untimed);
     EXPECT_FALSE(M::loadShakeShakeData()) << "a state without a time is old";
+
+    // A time that is no number or lies ahead says nothing of the age: old.
+    for (const double savedAt : {std::numeric_limits<double>::quiet_NaN(), clock->now() + 60,
+                                 std::numeric_limits<double>::infinity()}) {
+        QVariantMap timed = shake.outputToDictionary();
+        timed.insert("refreshTime", savedAt);
+        writeFileRoot("ShakeShakeDataCache", timed);
+        EXPECT_FALSE(M::loadShakeShakeData()) << savedAt;
+    }
 }
 
 TEST_F(SpecialCaches, OfflineOutfitsComeBackNewestFirstByCategory)

@@ -1,6 +1,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/plist.h"
 #include "platform/base/user_defaults.h"
+#include "tests/platform/base/binary_plist.h"
 #include "tests/support/main_loop_test.h"
 
 #include <QDateTime>
@@ -124,6 +125,11 @@ TEST_F(UserDefaultsTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty)
         {"garbage", QByteArray("\x89PNG\r\n\x1a\n not a plist")},
         {"empty", QByteArray()},
         {"array root", base::plist::toXml(QVariantList{1, 2})},
+        // A binary string root holding a NUL, and 100,000 nested binary arrays.
+        {"binary string root",
+         QByteArray::fromHex("62706c6973743030624e2d0000080000000000000101000000000000000100000000000000000000"
+                             "00000000000d")},
+        {"nested too deep", testsupport::nestedBinaryArrays(100000)},
     };
     for (const auto& [label, bytes] : broken) {
         SCOPED_TRACE(label);

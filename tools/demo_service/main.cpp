@@ -6,16 +6,16 @@
 #include "demo_service.h"
 
 #include <QCommandLineParser>
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    // Pictures are drawn off-screen; the service never shows a window.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("qova-demo-service"));
+    // Pictures are drawn on images in memory (shapes only, no text): no
+    // window system is needed.
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qova-demo-service"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The local demo service of the QOVA app, on 127.0.0.1."));

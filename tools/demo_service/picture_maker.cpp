@@ -504,13 +504,13 @@ PictureKind pictureKindFor(const QString& path, const QString& key, bool inGoods
     const QString lower = path.toLower();
     if (containsAny(name, {u"avatar", u"head", u"portrait", u"userpic", u"face"}))
         return PictureKind::Avatar;
-    if (containsAny(name, {u"background", u"banner", u"cover", u"advert", u"startup", u"launch"}))
+    if (containsAny(name, {u"background", u"banner", u"cover", u"advert"}))
         return PictureKind::Banner;
     if (inGoods)
         return PictureKind::Product;
     if (containsAny(lower, {u"avatar", u"/head", u"/portrait"}))
         return PictureKind::Avatar;
-    if (containsAny(lower, {u"/ad/", u"banner", u"startup", u"launch", u"/background"}))
+    if (containsAny(lower, {u"/ad/", u"banner", u"/background"}))
         return PictureKind::Banner;
     if (containsAny(lower, {u"goods", u"/brand", u"/product", u"/item", u"/shop", u"shoe", u"bag"}))
         return PictureKind::Product;

@@ -7,6 +7,7 @@
 #include "tests/support/demo_service.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/support/qt_printers.h"
 
 #include <QDir>
 #include <QFileInfo>

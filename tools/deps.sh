@@ -7,6 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6network6 libqt6sql6-sqlite
   libplist-dev
+  qt6-httpserver-dev qt6-websockets-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk
 )

@@ -1,0 +1,348 @@
+// The local demo service, as the app reaches it: real HTTP on 127.0.0.1,
+// requests built by the app's own HTTP client (query, form and multipart
+// encodings), the program started the way scripts start it.
+
+#include "platform/net/http_client.h"
+#include "platform/net/network_transport.h"
+#include "tests/support/demo_service.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/main_loop_test.h"
+#include "tests/support/qt_printers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kRecordedBase = QStringLiteral("http://127.0.0.1:8080/");
+
+// A request's parameters as the app sends them with every service method.
+QVariantMap serviceParameters(const QString& method, QVariantMap own = {})
+{
+    own.insert("method", method);
+    own.insert("version", "6.9");
+    own.insert("deviceType", 1);
+    own.insert("fromPageId", 12);
+    own.insert("userId", "500");
+    own.insert("session", "s-secret-500");
+    return own;
+}
+
+QJsonObject jsonObject(const QByteArray& bytes)
+{
+    return QJsonDocument::fromJson(bytes).object();
+}
+
+// The recorded reply of the method, its addresses pointing at the service.
+QJsonObject expectedReply(const QString& folder, const QString& method, const QString& base)
+{
+    QFile file(folder + "/" + method + ".json");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << method.toStdString();
+    QJsonObject reply = jsonObject(file.readAll());
+    return jsonObject(QJsonDocument(reply).toJson().replace(kRecordedBase.toUtf8(), base.toUtf8()));
+}
+
+class DemoServiceTest : public testsupport::MainLoopTest {
+protected:
+    void SetUp() override
+    {
+        MainLoopTest::SetUp();
+        QOVA_START_DEMO_SERVICE(service, {testsupport::recordedRepliesFolder()});
+        client = std::make_unique<net::HttpClient>(QUrl(service.baseUrl()));
+        client->addAcceptableContentType("text/html"); // as the app's service client does
+    }
+
+    // Sends the request over the network and waits for the answer.
+    net::HttpResponse fetch(const net::HttpRequest& request)
+    {
+        auto answer = std::make_shared<net::HttpResponse>();
+        loop().beginWork();
+        net::networkTransport()->send(request, [answer](net::HttpResponse response) {
+            *answer = std::move(response);
+            base::RunLoop::main().endWork();
+        });
+        runUntilIdle();
+        EXPECT_FALSE(answer->failure.has_value()) << request.url.toString().toStdString() << ": "
+                                                  << (answer->failure ? answer->failure->message.toStdString() : "");
+        return *answer;
+    }
+    net::HttpResponse get(const QVariantMap& parameters)
+    {
+        return fetch(client->requestWithMethod("GET", "api.php", parameters));
+    }
+    net::HttpResponse getPicture(const QString& pathAndQuery)
+    {
+        net::HttpRequest request;
+        request.url = QUrl(service.baseUrl() + pathAndQuery);
+        return fetch(request);
+    }
+
+    testsupport::DemoService service;
+    std::unique_ptr<net::HttpClient> client;
+};
+
+TEST_F(DemoServiceTest, EveryRecordedMethodAnswersItsReplyWithTheServiceAddressForPictures)
+{
+    const QStringList files = QDir(testsupport::recordedRepliesFolder()).entryList({"*.json"}, QDir::Files);
+    ASSERT_GT(files.size(), 100);
+    for (const QString& file : files) {
+        const QString method = QFileInfo(file).completeBaseName();
+        const net::HttpResponse answer = get(serviceParameters(method));
+        EXPECT_EQ(answer.status, 200) << method.toStdString();
+        EXPECT_EQ(jsonObject(answer.body), expectedReply(testsupport::recordedRepliesFolder(), method, service.baseUrl()))
+            << method.toStdString();
+        EXPECT_FALSE(answer.body.contains(kRecordedBase.toUtf8())) << method.toStdString();
+    }
+    // The app reads the reply as it reads the real service's.
+    std::optional<QVariant> json;
+    client->start(client->requestWithMethod("GET", "api.php", serviceParameters("suit.getList")),
+                  [&](const QVariant& reply, const std::optional<net::Error>& error) {
+                      EXPECT_FALSE(error.has_value()) << (error ? error->message.toStdString() : "");
+                      json = reply;
+                  });
+    runUntilIdle();
+    ASSERT_TRUE(json.has_value());
+    const QVariantMap first = json->toMap()["data"].toMap()["suitList"].toMap()["0"].toMap();
+    EXPECT_EQ(first["image"].toString(), service.baseUrl() + "img/suit/281.jpg");
+    EXPECT_EQ(first["suitId"].toLongLong(), 281);
+}
+
+TEST_F(DemoServiceTest, FormAndMultipartPostsAnswerLikeGet)
+{
+    const QJsonObject expected = expectedReply(testsupport::recordedRepliesFolder(), "chat.send", service.baseUrl());
+    const net::HttpResponse form = fetch(client->requestWithMethod("POST", "api.php", serviceParameters("chat.send", {{"content", "在吗"}})));
+    EXPECT_EQ(jsonObject(form.body), expected);
+
+    const QByteArray jpeg = QByteArray("\xFF\xD8\xFF\xE0") + " picture bytes \r\n--not-a-boundary\r\n";
+    const net::HttpResponse multipart = fetch(client->multipartFormRequest(
+        "api.php", serviceParameters("chat.send", {{"viewUserId", 801}}), {{"image", "image", "image/jpeg", jpeg}}));
+    EXPECT_EQ(multipart.status, 200);
+    EXPECT_EQ(jsonObject(multipart.body), expected);
+
+    const QString log = service.log();
+    EXPECT_TRUE(log.contains("POST chat.send — parameters ok — user 500")) << log.toStdString();
+    EXPECT_TRUE(log.contains("viewUserId=801")) << log.toStdString();
+    EXPECT_TRUE(log.contains(QString("image=<image, image/jpeg, %1 bytes>").arg(jpeg.size()))) << log.toStdString();
+    EXPECT_FALSE(log.contains("s-secret-500")) << "the session is masked in the log";
+}
+
+TEST_F(DemoServiceTest, PagesAfterTheLastHaveTheirListsEmptied)
+{
+    struct Case {
+        const char* method;
+        QVariantMap paging;
+        bool emptied;
+    };
+    const Case cases[] = {
+        {"suit.getList", {{"page", 1}, {"pageSize", 20}}, false},
+        {"suit.getList", {{"page", 2}, {"pageSize", 20}}, true},
+        {"suit.getHot", {{"page", 3}, {"limit", 20}}, true},
+        {"goods.getListByTag", {{"page", 2}, {"pageSize", 20}}, true},
+        {"chat.getList", {{"lastCommentId", 0}, {"count", 20}}, false},
+        {"chat.getList", {{"lastCommentId", 9001}, {"count", 20}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + (c.emptied ? " after the last page" : " first page"));
+        const QJsonObject recorded = expectedReply(testsupport::recordedRepliesFolder(), c.method, service.baseUrl());
+        const QJsonObject answer = jsonObject(get(serviceParameters(c.method, c.paging)).body);
+        if (!c.emptied) {
+            EXPECT_EQ(answer, recorded);
+            continue;
+        }
+        EXPECT_EQ(answer["result"], recorded["result"]);
+        const QJsonObject data = answer["data"].toObject(), recordedData = recorded["data"].toObject();
+        ASSERT_EQ(data.keys(), recordedData.keys());
+        int lists = 0;
+        for (const QString& key : recordedData.keys()) {
+            const QJsonValue value = recordedData[key];
+            const bool isList = value.isArray() || value.toObject().contains("0");
+            if (isList) {
+                ++lists;
+                EXPECT_TRUE(data[key].toObject().isEmpty() && data[key].toArray().isEmpty()) << key.toStdString();
+            } else if (!value.isObject()) {
+                EXPECT_EQ(data[key], value) << key.toStdString() << " is kept";
+            }
+        }
+        EXPECT_GT(lists, 0);
+    }
+    EXPECT_TRUE(service.log().contains("GET suit.getList — parameters ok — user 500 — after the last page: lists emptied"));
+}
+
+TEST_F(DemoServiceTest, UnknownOrMissingMethodsAnswerAnErrorAndMissingCommonParametersAreLogged)
+{
+    const QJsonObject unknown{{"result", 1}, {"msg", QStringLiteral("未知的方法")}};
+    EXPECT_EQ(jsonObject(get(serviceParameters("suit.noSuchThing")).body), unknown);
+    EXPECT_EQ(jsonObject(get({{"version", "6.9"}}).body), unknown);
+    const net::HttpResponse bare = get({{"method", "notify.getUnreadCount"}, {"deviceType", 3}});
+    EXPECT_EQ(jsonObject(bare.body)["result"], 0);
+
+    const QString log = service.log();
+    EXPECT_TRUE(log.contains("GET suit.noSuchThing — parameters ok — unknown method, answered result 1")) << log.toStdString();
+    EXPECT_TRUE(log.contains("GET (no method) — WARNING missing method, missing deviceType, missing fromPageId"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("GET notify.getUnreadCount — WARNING missing version, missing fromPageId, deviceType 3 is "
+                             "neither 1 nor 8 — no user"))
+        << log.toStdString();
+}
+
+TEST_F(DemoServiceTest, PicturesAreJpegsOfTheAskedSizeTheSameForTheSameAddress)
+{
+    struct Case {
+        QString address;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"img/suit/281.jpg?imageMogr2/auto-orient/thumbnail/300/quality/60/format/jpg", {300, 400}},
+        {"img/goods/8831.jpg?imageMogr2/auto-orient/thumbnail/600/format/jpg", {600, 800}},
+        {"img/avatar/9.jpg?imageMogr2/auto-orient/thumbnail/200/quality/60/format/jpg", {200, 200}},
+        {"img/b401.jpg?imageMogr2/auto-orient/thumbnail/120/quality/60/format/jpg", {120, 120}}, // an avatar by its key
+        {"img/suit/281.jpg?imageMogr/v2/thumbnail/120x90/format/jpg", {120, 90}},
+        {"img/suit/281.jpg?imageMogr2/thumbnail/x200", {150, 200}},
+        {"img/suit/281.jpg", {640, 853}},
+        {"img/suit/281.jpg?imageMogr2/thumbnail/90000", {2048, 2048}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        const net::HttpResponse first = getPicture(c.address);
+        EXPECT_EQ(first.status, 200);
+        EXPECT_EQ(first.header("Content-Type"), "image/jpeg");
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(first.body, "JPEG"));
+        EXPECT_EQ(image.size(), c.size);
+        EXPECT_EQ(getPicture(c.address).body, first.body) << "drawn the same way every time";
+        // A figure on a background, not a blank or a noise field: the middle
+        // differs from the corner, and neighbouring pixels mostly agree.
+        const QColor corner = image.pixelColor(1, 1), middle = image.pixelColor(image.width() / 2, image.height() / 2);
+        if (c.size.width() < 2048)
+            EXPECT_GT(std::abs(corner.hue() - middle.hue()) + std::abs(corner.value() - middle.value())
+                          + std::abs(corner.saturation() - middle.saturation()),
+                      20);
+        int jumps = 0;
+        for (int x = 1; x < image.width(); ++x)
+            if (std::abs(qGray(image.pixel(x, image.height() / 3)) - qGray(image.pixel(x - 1, image.height() / 3))) > 40)
+                ++jumps;
+        EXPECT_LT(jumps, image.width() / 10);
+    }
+    EXPECT_NE(getPicture("img/suit/282.jpg?imageMogr2/thumbnail/300").body,
+              getPicture("img/suit/281.jpg?imageMogr2/thumbnail/300").body);
+    EXPECT_EQ(getPicture("m/help").status, 404);
+}
+
+TEST_F(DemoServiceTest, AnUploadedPictureIsServedAtItsKey)
+{
+    const QByteArray jpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(3000, 'j');
+    const net::HttpResponse upload = fetch(client->multipartFormRequest(
+        "", {{"key", "suit/500/abc_10.jpg"}, {"token", "t"}}, {{"file", "file", "image/jpeg", jpeg}}));
+    EXPECT_EQ(upload.status, 200);
+    EXPECT_EQ(jsonObject(upload.body)["key"], "suit/500/abc_10.jpg");
+    EXPECT_EQ(getPicture("img/suit/500/abc_10.jpg").body, jpeg);
+}
+
+TEST_F(DemoServiceTest, ListensOnTheLoopbackAddressOnly)
+{
+    EXPECT_EQ(service.firstLine(), QString("listening http://127.0.0.1:%1/").arg(service.port()));
+    EXPECT_NE(service.port(), 0);
+
+    // The kernel's table of listening sockets: 127.0.0.1 only, no IPv6 socket.
+    const QString port = QString("%1").arg(service.port(), 4, 16, QChar('0')).toUpper();
+    QStringList listening;
+    for (const QString table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(table);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QString& line : QString::fromLatin1(file.readAll()).split('\n')) {
+            const QStringList fields = line.simplified().split(' ');
+            if (fields.size() > 3 && fields[1].endsWith(":" + port) && fields[3] == "0A")
+                listening.append(fields[1]);
+        }
+    }
+    if (QFile::exists("/proc/net/tcp"))
+        EXPECT_EQ(listening, QStringList{"0100007F:" + port});
+
+    // Nothing answers at the machine's other addresses.
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.isLoopback() || address.protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        QTcpSocket socket;
+        socket.connectToHost(address, service.port());
+        EXPECT_FALSE(socket.waitForConnected(3000)) << address.toString().toStdString();
+    }
+}
+
+using DemoServiceProgramTest = testsupport::MainLoopTest;
+
+TEST_F(DemoServiceProgramTest, LaterReplyFoldersWinAndStartFailuresAreClear)
+{
+    if (testsupport::demoServiceProgram().isEmpty())
+        GTEST_SKIP() << "QOVA_DEMO_SERVICE is not set (ctest sets it)";
+
+    QTemporaryDir overlay;
+    ASSERT_TRUE(overlay.isValid());
+    QFile better(overlay.filePath("suit.getList.json"));
+    ASSERT_TRUE(better.open(QIODevice::WriteOnly));
+    better.write(R"({"result":0,"msg":"","data":{"suitList":{"0":{"suitId":1,"image":"http://127.0.0.1:8080/img/suit/1.jpg"}}}})");
+    better.close();
+    QFile broken(overlay.filePath("notify.getUnreadCount.json"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{\"result\":0,");
+    broken.close();
+
+    testsupport::DemoService service;
+    ASSERT_TRUE(service.start({testsupport::recordedRepliesFolder(), overlay.path()})) << service.error().toStdString();
+    net::HttpClient client{QUrl(service.baseUrl())};
+    client.addAcceptableContentType("text/html");
+    QVariantMap data, unread;
+    client.start(client.requestWithMethod("GET", "api.php", serviceParameters("suit.getList")),
+                 [&](const QVariant& reply, const auto&) { data = reply.toMap()["data"].toMap(); });
+    client.start(client.requestWithMethod("GET", "api.php", serviceParameters("notify.getUnreadCount")),
+                 [&](const QVariant& reply, const auto&) { unread = reply.toMap()["data"].toMap(); });
+    runUntilIdle();
+    const QVariantMap first = data["suitList"].toMap()["0"].toMap();
+    EXPECT_EQ(first["suitId"].toLongLong(), 1);
+    EXPECT_EQ(first["image"].toString(), service.baseUrl() + "img/suit/1.jpg");
+    EXPECT_EQ(data["recommendSuitList"], QVariant()) << "the whole reply is replaced";
+    EXPECT_EQ(unread["count"].toLongLong(), 5) << "a broken demo reply leaves the recorded one";
+    EXPECT_TRUE(service.log().contains("WARNING skipped " + overlay.filePath("notify.getUnreadCount.json")));
+
+    // The port is taken: a clear message and a failure status.
+    QProcess second;
+    second.start(testsupport::demoServiceProgram(),
+                 {"--port", QString::number(service.port()), "--replies", testsupport::recordedRepliesFolder()});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_NE(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(second.readAllStandardError().contains("cannot listen on 127.0.0.1:" + QByteArray::number(service.port())));
+
+    QProcess missing;
+    missing.start(testsupport::demoServiceProgram(), {"--port", "0", "--replies", overlay.filePath("nowhere")});
+    ASSERT_TRUE(missing.waitForFinished(20000));
+    EXPECT_EQ(missing.exitCode(), 2);
+    EXPECT_TRUE(missing.readAllStandardError().contains("cannot read the replies folder"));
+}
+
+TEST(DemoServiceReplies, TheDemoRepliesAreWholeServiceReplies)
+{
+    const QDir folder(testsupport::demoRepliesFolder());
+    for (const QString& name : folder.entryList({"*.json"}, QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonParseError error{};
+        const QJsonDocument reply = QJsonDocument::fromJson(file.readAll(), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+        EXPECT_EQ(reply.object()["result"], 0);
+        EXPECT_TRUE(reply.object()["data"].isObject());
+        EXPECT_TRUE(QFile::exists(testsupport::recordedRepliesFolder() + "/" + name)) << "a method the app calls";
+    }
+}
+
+} // namespace

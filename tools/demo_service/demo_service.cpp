@@ -1,0 +1,218 @@
+#include "demo_service.h"
+
+#include <QCryptographicHash>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QUrl>
+
+namespace demo {
+
+namespace {
+
+constexpr const char* kJsonType = "text/html; charset=utf-8"; // what the real service sends
+constexpr qint64 kMaxUploadBytes = 64 * 1024 * 1024;
+
+QByteArray unknownMethodReply()
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("result"), 1}, {QStringLiteral("msg"), QStringLiteral("未知的方法")}})
+        .toJson(QJsonDocument::Compact);
+}
+
+bool isPicturePath(const QString& path)
+{
+    const QString lower = path.toLower();
+    for (const char* ending : {".jpg", ".jpeg", ".png", ".gif", ".webp"})
+        if (lower.endsWith(QLatin1String(ending)))
+            return true;
+    return false;
+}
+
+QByteArray headerOf(const QHttpServerRequest& request, const QByteArray& name)
+{
+    for (const auto& [key, value] : request.headers())
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return QByteArray();
+}
+
+QString verbOf(const QHttpServerRequest& request)
+{
+    switch (request.method()) {
+    case QHttpServerRequest::Method::Get:
+        return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Post:
+        return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Head:
+        return QStringLiteral("HEAD");
+    default:
+        return QStringLiteral("OTHER");
+    }
+}
+
+} // namespace
+
+DemoService::DemoService(RequestLog& log)
+    : log_(log)
+{
+}
+
+quint16 DemoService::listen(quint16 port, QString* error)
+{
+    auto* server = new QTcpServer(this);
+    if (!server->listen(QHostAddress::LocalHost, port)) {
+        if (error)
+            *error = server->errorString();
+        delete server;
+        return 0;
+    }
+    bind(server);
+    server_ = server;
+    return server->serverPort();
+}
+
+QString DemoService::baseUrl() const
+{
+    return server_ ? QStringLiteral("http://127.0.0.1:%1/").arg(server_->serverPort()) : QString();
+}
+
+void DemoService::setReplies(ReplyBook replies)
+{
+    replies_ = std::move(replies);
+    const QString base = baseUrl();
+    replies_.replaceAddresses(QString::fromLatin1(kRecordedBase), base);
+    pictureKinds_.clear();
+    replies_.forEachText([&](const QString& key, const QString& text, const QJsonObject& owner) {
+        if (!text.startsWith(base) || !isPicturePath(QUrl(text).path()))
+            return;
+        const bool inGoods = owner.contains(QLatin1String("goodsId")) || owner.contains(QLatin1String("outerGoodsId"))
+            || owner.contains(QLatin1String("price"));
+        const QString path = QUrl(text).path();
+        if (!pictureKinds_.contains(path))
+            pictureKinds_.insert(path, pictureKindFor(path, key, inGoods));
+    });
+}
+
+bool DemoService::isAfterLastPage(const Fields& fields)
+{
+    for (const Field& field : fields.fields) {
+        const bool paging = field.name == u"page"
+            || (field.name.startsWith(u"last") && field.name.endsWith(u"Id") && field.name.size() > 6);
+        if (!paging)
+            continue;
+        bool number = false;
+        const qlonglong value = field.value.toLongLong(&number);
+        if (number && value > (field.name == u"page" ? 1 : 0))
+            return true;
+    }
+    return false;
+}
+
+bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    const QUrl url = request.url();
+    const QString path = url.path();
+    const QString verb = verbOf(request);
+    const QByteArray contentType = headerOf(request, "Content-Type");
+
+    Fields fields;
+    fields.fields = readUrlEncoded(url.query(QUrl::FullyEncoded).toUtf8());
+    bool bodyRead = true;
+    if (request.method() == QHttpServerRequest::Method::Post) {
+        const QByteArray boundary = multipartBoundary(contentType);
+        if (!boundary.isEmpty()) {
+            const Fields parts = readMultipart(request.body(), boundary, &bodyRead);
+            fields.fields += parts.fields;
+            fields.files += parts.files;
+        } else {
+            fields.fields += readUrlEncoded(request.body());
+        }
+    }
+
+    Answer answer;
+    if (path == u"/api.php" && (verb == u"GET" || verb == u"POST")) {
+        if (!bodyRead)
+            log_.write(QStringLiteral("WARNING %1 /api.php: the multipart body is not closed by its boundary").arg(verb));
+        answer = answerService(verb, fields);
+    } else if (verb == u"GET" && isPicturePath(path)) {
+        answer = answerPicture(path, url.query(QUrl::FullyDecoded));
+    } else if (verb == u"POST" && path == u"/" && !fields.files.isEmpty()) {
+        answer = answerUpload(fields);
+    } else {
+        log_.write(QStringLiteral("%1 %2: not here (404)").arg(verb, path));
+        answer = {"not here\n", "text/plain; charset=utf-8", 404};
+    }
+
+    QHttpServerResponder responder = makeResponder(request, socket);
+    responder.write(answer.body, {{"Content-Type", answer.type}}, QHttpServerResponder::StatusCode(answer.status));
+    return true;
+}
+
+void DemoService::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+}
+
+DemoService::Answer DemoService::answerService(const QString& verb, const Fields& fields)
+{
+    const QString method = fields.value(QStringLiteral("method"));
+    const QStringList problems = checkCommonParameters(fields);
+    const QString check = problems.isEmpty() ? QStringLiteral("parameters ok")
+                                             : QStringLiteral("WARNING ") + problems.join(QStringLiteral(", "));
+    const QString user = fields.value(QStringLiteral("userId")).isEmpty() ? QStringLiteral("no user")
+                                                                          : QStringLiteral("user ") + fields.value(QStringLiteral("userId"));
+    const QString described = describeParameters(fields);
+
+    if (!replies_.contains(method)) {
+        log_.write(QStringLiteral("%1 %2 — %3 — unknown method, answered result 1 — %4 — %5")
+                       .arg(verb, method.isEmpty() ? QStringLiteral("(no method)") : method, check, user, described));
+        return {unknownMethodReply(), kJsonType};
+    }
+    const bool afterLast = isAfterLastPage(fields);
+    log_.write(QStringLiteral("%1 %2 — %3 — %4%5 — %6")
+                   .arg(verb, method, check, user, afterLast ? QStringLiteral(" — after the last page: lists emptied") : QString(),
+                        described));
+    return {replies_.reply(method, afterLast), kJsonType};
+}
+
+DemoService::Answer DemoService::answerPicture(const QString& path, const QString& query)
+{
+    const auto upload = uploads_.constFind(path);
+    if (upload != uploads_.constEnd()) {
+        log_.write(QStringLiteral("GET %1 — uploaded picture, %2 bytes").arg(path).arg(upload->first.size()));
+        return {upload->first, upload->second};
+    }
+    const PictureKind kind = pictureKinds_.value(path, pictureKindFor(path));
+    const QSize size = pictureSize(kind, query);
+    static const char* const kindNames[] = {"figure", "product", "portrait", "banner"};
+    log_.write(QStringLiteral("GET %1 — drawn %2, %3x%4")
+                   .arg(path, QLatin1String(kindNames[int(kind)]))
+                   .arg(size.width())
+                   .arg(size.height()));
+    return {drawPicture(path, kind, size), "image/jpeg"};
+}
+
+DemoService::Answer DemoService::answerUpload(const Fields& fields)
+{
+    const FilePart& file = fields.files.first();
+    QString key = fields.value(QStringLiteral("key"));
+    if (key.isEmpty())
+        key = QString::fromLatin1(QCryptographicHash::hash(file.data, QCryptographicHash::Sha1).toHex()) + ".jpg";
+    const QString path = QStringLiteral("/img/") + key;
+    const bool kept = uploadBytes_ + file.data.size() <= kMaxUploadBytes && !uploads_.contains(path);
+    if (kept) {
+        uploads_.insert(path, {file.data, file.mimeType.isEmpty() ? QByteArray("image/jpeg") : file.mimeType});
+        uploadBytes_ += file.data.size();
+    }
+    log_.write(QStringLiteral("POST / — upload %1, %2 bytes%3 — %4")
+                   .arg(key)
+                   .arg(file.data.size())
+                   .arg(kept ? QString() : QStringLiteral(" (not kept)"), describeParameters(fields)));
+    const QJsonObject reply{{QStringLiteral("key"), key},
+                            {QStringLiteral("hash"), QString::fromLatin1(QCryptographicHash::hash(file.data, QCryptographicHash::Sha1).toHex())}};
+    return {QJsonDocument(reply).toJson(QJsonDocument::Compact), "application/json"};
+}
+
+} // namespace demo

@@ -1,0 +1,61 @@
+#pragma once
+
+// The local demo service: the app's service methods at /api.php answered
+// from recorded replies, the pictures those replies name drawn on request,
+// and picture uploads taken in, all on 127.0.0.1.
+
+#include "form_reader.h"
+#include "picture_maker.h"
+#include "reply_book.h"
+#include "request_log.h"
+
+#include <QAbstractHttpServer>
+#include <QHash>
+
+class QTcpServer;
+
+namespace demo {
+
+class DemoService : public QAbstractHttpServer {
+public:
+    explicit DemoService(RequestLog& log);
+
+    // Listens on 127.0.0.1 at the port (0: a free one). The port, or 0 with
+    // `error`.
+    quint16 listen(quint16 port, QString* error);
+    // "http://127.0.0.1:PORT/" once listening.
+    QString baseUrl() const;
+
+    // The replies to answer with, their recorded address replaced by the
+    // service's own (call after listen()).
+    void setReplies(ReplyBook replies);
+
+    // Whether the request asks for a page after the last: "page" above 1, or
+    // a "last...Id" above 0 (lists that page by the last item seen).
+    static bool isAfterLastPage(const Fields& fields);
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    struct Answer {
+        QByteArray body;
+        QByteArray type;
+        int status = 200;
+    };
+    Answer answerService(const QString& verb, const Fields& fields);
+    Answer answerPicture(const QString& path, const QString& query);
+    Answer answerUpload(const Fields& fields);
+
+    RequestLog& log_;
+    QTcpServer* server_ = nullptr;
+    ReplyBook replies_;
+    // The kind of each picture the replies name, by path.
+    QHash<QString, PictureKind> pictureKinds_;
+    // Uploaded pictures by path, "/img/<key>".
+    QHash<QString, QPair<QByteArray, QByteArray>> uploads_;
+    qint64 uploadBytes_ = 0;
+};
+
+} // namespace demo

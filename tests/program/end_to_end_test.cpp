@@ -1,6 +1,9 @@
 // The app as a user starts it: the qova program, headless, against the local
 // demo service over real HTTP on the loopback interface. Skipped when the
-// demo service's executable is not named by QOVA_DEMO_SERVICE.
+// demo service's executable is not named by QOVA_DEMO_SERVICE (ctest names
+// it, and the app as QOVA_EXECUTABLE).
+
+#include "tests/support/demo_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,46 +16,13 @@
 
 namespace {
 
-class DemoService {
-public:
-    ~DemoService()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-
-    // Starts it on a free port; the address it listens on, empty on failure.
-    QString start(const QString& executable)
-    {
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(executable, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--replies"),
-                                   QStringLiteral(QOVA_SERVICE_REPLIES)});
-        if (!process.waitForStarted(10000))
-            return QString();
-        while (!process.canReadLine()) {
-            if (!process.waitForReadyRead(10000))
-                return QString();
-        }
-        const QString line = QString::fromUtf8(process.readLine()).trimmed();
-        const QString prefix = QStringLiteral("listening ");
-        return line.startsWith(prefix) ? line.mid(prefix.size()) : QString();
-    }
-
-    QProcess process;
-};
-
 TEST(EndToEnd, MainTabBarComesUpWithContentFromTheDemoService)
 {
-    const QString service = qEnvironmentVariable("QOVA_DEMO_SERVICE");
-    if (service.isEmpty())
-        GTEST_SKIP() << "QOVA_DEMO_SERVICE names no demo service executable";
-
-    DemoService demo;
-    const QString address = demo.start(service);
-    ASSERT_FALSE(address.isEmpty()) << "the demo service did not say where it listens";
-    ASSERT_TRUE(address.startsWith(QStringLiteral("http://127.0.0.1:"))) << address.toStdString();
+    testsupport::DemoService demo;
+    QOVA_START_DEMO_SERVICE(demo);
+    const QString address = demo.baseUrl();
+    const QString program = qEnvironmentVariable("QOVA_EXECUTABLE");
+    ASSERT_FALSE(program.isEmpty()) << "QOVA_EXECUTABLE names the app";
 
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
@@ -63,7 +33,7 @@ TEST(EndToEnd, MainTabBarComesUpWithContentFromTheDemoService)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.remove(QStringLiteral("QOVA_DATA_ROOT"));
     app.setProcessEnvironment(env);
-    app.start(QStringLiteral(QOVA_EXECUTABLE),
+    app.start(program,
               {QStringLiteral("--tour"), tour, QStringLiteral("--data-root=") + work.filePath(QStringLiteral("root"))});
     ASSERT_TRUE(app.waitForFinished(120000)) << "the app did not finish its tour";
     const QString output = QString::fromUtf8(app.readAllStandardOutput());

@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-httpserver-dev qt6-websockets-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk
+  dbus-daemon
 )
 
 missing=()

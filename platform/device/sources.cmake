@@ -1,3 +1,7 @@
 list(APPEND QOVA_PLATFORM_SOURCES
   device/device_info.cpp
-  device/identifiers.cpp)
+  device/freedesktop_notifier.cpp
+  device/identifiers.cpp
+  device/local_notifications.cpp
+  device/url_opener.cpp
+  device/usage_reports.cpp)

@@ -2,6 +2,7 @@
 
 #include "app/MainTabViewController.h"
 #include "app/PlaceholderScreen.h"
+#include "app/QOVALocalNoticeManager.h"
 #include "app/StartupView.h"
 #include "app/TransitionViewController.h"
 
@@ -10,6 +11,7 @@
 #include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/StartupContentData.h"
+#include "core/ZNExtended.h"
 #include "platform/base/dispatch.h"
 #include "platform/base/lifecycle.h"
 #include "platform/base/notification_center.h"
@@ -17,6 +19,7 @@
 #include "platform/base/user_defaults.h"
 #include "platform/device/device_info.h"
 #include "platform/device/identifiers.h"
+#include "platform/device/usage_reports.h"
 #include "platform/views/gesture.h"
 #include "platform/views/navigation_controller.h"
 #include "platform/views/window.h"
@@ -25,8 +28,19 @@
 
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QUrl>
 
 namespace {
+
+// One GET to the tracking address (when one is configured), never read.
+void sendChannelTrackingPing()
+{
+    const QString query = QStringLiteral("?devicename=%1&mac=%2&idfa=%3&idfv=%4")
+                              .arg(QString::fromLatin1(QUrl::toPercentEncoding(device::info().name)),
+                                   QOVAAppDelegate::macString(), QOVAAppDelegate::idfaString(),
+                                   QOVAAppDelegate::idfvString());
+    device::sendTrackingPing(QStringLiteral("ping/1e2c4a6b8d0f3e5c7a9b1d2f4c6e8a0b/") + query);
+}
 
 std::shared_ptr<QOVAAppDelegate>& sharedDelegate()
 {
@@ -78,6 +92,18 @@ void QOVAAppDelegate::setShared(std::shared_ptr<QOVAAppDelegate> delegate)
 const std::vector<QOVAAppDelegate::LaunchStep>& QOVAAppDelegate::launchSteps()
 {
     static const std::vector<LaunchStep> steps = {
+        {"start the usage reports", [](QOVAAppDelegate&, const LaunchOptions&) {
+             device::UsageReports::Settings settings;
+             settings.appKey = device::info().isPad() ? QStringLiteral("a0c3e9b7d2f4a6c8e1b3d5f7")
+                                                      : QStringLiteral("c7e2a9d4b6f1c8e3a5d7b9f2");
+             settings.channel = QStringLiteral("App Store");
+             settings.crashReports = true;
+             settings.logOutput = false;
+             settings.policy = device::UsageReports::SendPolicy::FixedInterval;
+             settings.sendInterval = 10;
+             device::UsageReports::shared().start(settings);
+         }},
+        {"send the channel-tracking ping", [](QOVAAppDelegate&, const LaunchOptions&) { sendChannelTrackingPing(); }},
         {"wipe outdated list caches", [](QOVAAppDelegate&, const LaunchOptions&) {
              QOVALocalDataManager::checkUpdateCleanCache();
          }},
@@ -91,8 +117,14 @@ const std::vector<QOVAAppDelegate::LaunchStep>& QOVAAppDelegate::launchSteps()
          }},
         {"choose the root", [](QOVAAppDelegate& app, const LaunchOptions&) { app.chooseRoot(); }},
         {"show the launch image", [](QOVAAppDelegate& app, const LaunchOptions&) { app.showStartUpView(); }},
+        {"check for a new version", [](QOVAAppDelegate&, const LaunchOptions&) {
+             QOVALocalNoticeManager::checkVersionUpdate();
+         }},
         // The status bar keeps its default (dark) style: the desktop window has no other.
         {"start the memory timer", [](QOVAAppDelegate& app, const LaunchOptions&) { app.startMemoryTimer(); }},
+        {"schedule the weekly reminder", [](QOVAAppDelegate&, const LaunchOptions&) {
+             QOVALocalNoticeManager::scheduleDiaryNotification();
+         }},
     };
     return steps;
 }
@@ -465,7 +497,20 @@ void QOVAAppDelegate::applicationDidBecomeActive()
             doAnonymousRegister();
         return;
     }
-    // The other work of an activation follows here, in order.
+    base::after(2, [] { base::NotificationCenter::defaultCenter().post(QStringLiteral("INTERUPT_APP_AUTH")); });
+    if (QOVADotNetAPIManager::getLoginSuccess()) {
+        QOVAGlobalInstance::sharedInstance()->isInitProcessEnd = false;
+        QOVADotNetAPIManager::initInfoWithBlock([](const QVariantMap& data, const std::optional<net::Error>& error) {
+            if (!error)
+                QOVALocalNoticeManager::showAdvertisement(
+                    safeDictionaryForKey(data, QStringLiteral("latestAdvertisement")).value_or(QVariantMap()));
+        });
+    }
+    device::setApplicationIconBadgeNumber(1);
+    device::setApplicationIconBadgeNumber(0);
+    QOVALocalNoticeManager::reScheduleDiaryNotification();
+    QOVALocalNoticeManager::checkEvaluationStatus();
+    base::after(3, [] { QOVALocalNoticeManager::scheduleDressPlanNotificationWithToday(true); });
 }
 
 void QOVAAppDelegate::applicationWillTerminate()

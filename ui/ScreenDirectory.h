@@ -100,6 +100,8 @@ struct AppShellScreens {
     // The store's product page of another app (the store sheet), to be
     // presented; the link is the app's page for when no sheet can show it.
     Slot<Screen(qint64 appId, const QString& appLink)> appStorePage{"appShell.appStorePage"};
+    // Pushes a screen on the navigation stack in front (the link router's push).
+    Slot<void(Screen screen)> pushViewController{"appShell.pushViewController"};
 };
 
 // Outfit feeds and lists (outfits/feeds/).
@@ -153,6 +155,7 @@ struct ProfileScreens {
 struct AccountScreens {
     // The log-in screen; absent: its back button as the screen's default.
     Slot<Screen(std::optional<bool> isShowbackButton)> login{"account.login"};
+    Slot<Screen()> feedbackList{"account.feedbackList"}; // suggestions and their answers
 };
 
 // Promotions (promotions/).

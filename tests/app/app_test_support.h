@@ -16,6 +16,7 @@
 #include "platform/base/notification_center.h"
 #include "platform/base/user_defaults.h"
 #include "platform/device/device_info.h"
+#include "platform/net/reachability.h"
 #include "platform/net/scripted_transport.h"
 #include "platform/views/navigation_controller.h"
 #include "platform/views/window.h"
@@ -78,6 +79,9 @@ protected:
                 testsupport::readFixture(QStringLiteral("service/%1.json").arg(method)));
         });
         QOVADotNetClient::sharedClient()->setTransport(transport);
+        // The version check and the rating prompt run on Wi-Fi only; tests
+        // of those pin Wi-Fi themselves.
+        net::setSystemReachability(net::ReachabilityStatus::ViaWWAN);
 
         app = std::make_shared<QOVAAppDelegate>();
         QOVAAppDelegate::setShared(app);
@@ -89,6 +93,7 @@ protected:
         app.reset();
         MainLoopTest::TearDown();
         QOVADotNetClient::sharedClient()->setTransport(nullptr);
+        net::setSystemReachability(std::nullopt);
         screens::resetDirectory();
     }
 

@@ -87,10 +87,20 @@ QImage& emptyQImage()
     return empty;
 }
 
+// The folders bundle pictures come from: the resources folder, then the
+// pictures drawn at build time.
+QStringList bundleFolders()
+{
+    QStringList folders{base::resourcesPath()};
+    const QString generated = base::generatedResourcesPath();
+    if (!generated.isEmpty() && generated != folders.first())
+        folders << generated;
+    return folders;
+}
+
 // The file a bundle name resolves to, or an empty string.
 QString resolveBundleName(const QString& name)
 {
-    const QString folder = base::resourcesPath();
     static const QRegularExpression parts(QStringLiteral("^(.*?)(@[1-9]x)?(\\.(png|jpg|jpeg|gif))?$"),
                                           QRegularExpression::CaseInsensitiveOption);
     const auto m = parts.match(name);
@@ -109,10 +119,12 @@ QString resolveBundleName(const QString& name)
             candidates << stem + suffix + ext;
     }
     candidates << name;
-    for (const QString& candidate : candidates) {
-        const QString path = base::joinPath(folder, candidate);
-        if (QFileInfo(path).isFile())
-            return path;
+    for (const QString& folder : bundleFolders()) {
+        for (const QString& candidate : candidates) {
+            const QString path = base::joinPath(folder, candidate);
+            if (QFileInfo(path).isFile())
+                return path;
+        }
     }
     return {};
 }
@@ -180,7 +192,12 @@ Image Image::fromFile(const QString& fileName)
 {
     if (fileName.isEmpty())
         return {};
-    return loadFile(base::joinPath(base::resourcesPath(), fileName));
+    for (const QString& folder : bundleFolders()) {
+        const QString path = base::joinPath(folder, fileName);
+        if (QFileInfo(path).isFile())
+            return loadFile(path);
+    }
+    return {};
 }
 
 Image Image::fromData(const QByteArray& bytes, double scale)

@@ -38,6 +38,9 @@ std::shared_ptr<Image::Rep> makeRep(QImage pixels, double scale)
     if (pixels.format() != QImage::Format_ARGB32_Premultiplied && pixels.format() != QImage::Format_RGB32)
         pixels = pixels.convertToFormat(pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                                   : QImage::Format_RGB32);
+    // The scale is ours to keep: Qt reads one from an "@2x" file name, which
+    // would make every copy of the pixels draw at a fraction of its size.
+    pixels.setDevicePixelRatio(1);
     auto rep = std::make_shared<Image::Rep>();
     rep->pixels = std::move(pixels);
     rep->scale = scale > 0 ? scale : 1;

@@ -109,6 +109,17 @@ TEST_F(ImageTest, DrawnPicturesAnswerWhereTheResourcesFolderHasNone)
     base::setGeneratedResourcesPath(savedGenerated);
 }
 
+TEST_F(ImageTest, ScaledBundlePicturesFillTheirViewWhenStretched)
+{
+    // A picture read from an "@2x" file, shown larger than its own size
+    // (so the view resamples it), covers the whole view.
+    auto view = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {40, 20}});
+    view->setImage(Image::named("it-bag@2x.png"));
+    const Image drawn = ui::renderImage(*view, 2);
+    EXPECT_EQ(at(drawn, 70, 35), QColor(Qt::red));
+    EXPECT_EQ(at(drawn, 2, 2), QColor(Qt::red));
+}
+
 TEST_F(ImageTest, MissingPicturesAreNullAndReportedOnce)
 {
     const int before = int(Image::missingNames().size());

@@ -276,7 +276,13 @@ void drawBackground(QPainter& p, const Row& row, const QRectF& r)
             p.fillPath(path, row.bg);
         }
     }
-    if (border.isValid()) {
+    const QString edge = row.text("edge");
+    if (border.isValid() && !edge.isEmpty()) {
+        // A hairline along one edge only (bars).
+        const double y = edge == QLatin1String("top") ? bw / 2 : r.bottom() - bw / 2;
+        p.setPen(QPen(border, bw));
+        p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+    } else if (border.isValid()) {
         QPen pen(border, bw);
         if (row.options.contains(QStringLiteral("dashed")))
             pen.setDashPattern({2, 2});

@@ -35,7 +35,7 @@ QString resourcePath(const QString& name);
 // resources folder has no picture of a name: setGeneratedResourcesPath(),
 // QOVA_GENERATED_RESOURCES, else the folder "pictures" (holding
 // "pictures.txt") beside the running program or up to three folders above
-// it; empty when there is none.
+// it; empty when there is none (or when set to an empty path).
 void setGeneratedResourcesPath(const QString& path);
 QString generatedResourcesPath();
 

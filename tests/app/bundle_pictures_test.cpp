@@ -213,6 +213,7 @@ TEST_F(BundlePicturesTest, ContactSheet)
         ASSERT_FALSE(image.isNull()) << qPrintable(drawn[i].name);
         QSizeF size(image.size().width, image.size().height);
         size.scale(QSizeF(box.size()).boundedTo(size.expandedTo(QSizeF(1, 1)) * 2), Qt::KeepAspectRatio);
+        size = size.expandedTo(QSizeF(3, 3)); // hairlines stay visible
         const QRectF target(box.center().x() - size.width() / 2 + 0.5, box.center().y() - size.height() / 2 + 0.5,
                             size.width(), size.height());
         p.drawImage(target, image.qimage());

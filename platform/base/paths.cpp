@@ -1,6 +1,8 @@
 #include "platform/base/paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -21,6 +23,8 @@ namespace {
 std::mutex pathsMutex;
 QString chosenRoot;
 QString chosenResources;
+QString chosenGenerated;
+bool generatedLooked = false;
 
 QString ensured(const QString& path)
 {
@@ -73,6 +77,40 @@ QString resourcesPath()
 QString resourcePath(const QString& name)
 {
     return joinPath(resourcesPath(), name);
+}
+
+void setGeneratedResourcesPath(const QString& path)
+{
+    std::lock_guard lock(pathsMutex);
+    chosenGenerated = path.isEmpty() ? QString() : QDir::cleanPath(QDir(path).absolutePath());
+    generatedLooked = true;
+}
+
+QString generatedResourcesPath()
+{
+    std::lock_guard lock(pathsMutex);
+    if (generatedLooked)
+        return chosenGenerated;
+    const QString env = qEnvironmentVariable("QOVA_GENERATED_RESOURCES");
+    if (!env.isEmpty()) {
+        chosenGenerated = QDir::cleanPath(QDir(env).absolutePath());
+    } else if (QCoreApplication::instance()) {
+        // The build puts the pictures in <build>/pictures; the program and
+        // the test executables sit in folders below it.
+        QDir dir(QCoreApplication::applicationDirPath());
+        for (int up = 0; up <= 3; ++up) {
+            if (QFileInfo(dir.filePath(QStringLiteral("pictures/pictures.txt"))).isFile()) {
+                chosenGenerated = QDir::cleanPath(dir.filePath(QStringLiteral("pictures")));
+                break;
+            }
+            if (!dir.cdUp())
+                break;
+        }
+    } else {
+        return {}; // asked before the application exists: look again later
+    }
+    generatedLooked = true;
+    return chosenGenerated;
 }
 
 QStringList applyPathArguments(const QStringList& arguments)

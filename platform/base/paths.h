@@ -31,6 +31,14 @@ void setResourcesPath(const QString& path);
 QString resourcesPath();
 QString resourcePath(const QString& name);
 
+// The pictures drawn at build time (tools/pictures), looked up where the
+// resources folder has no picture of a name: setGeneratedResourcesPath(),
+// QOVA_GENERATED_RESOURCES, else the folder "pictures" (holding
+// "pictures.txt") beside the running program or up to three folders above
+// it; empty when there is none (or when set to an empty path).
+void setGeneratedResourcesPath(const QString& path);
+QString generatedResourcesPath();
+
 // Reads "--data-root=PATH" and "--resources=PATH"; returns the other arguments.
 QStringList applyPathArguments(const QStringList& arguments);
 

@@ -38,6 +38,9 @@ std::shared_ptr<Image::Rep> makeRep(QImage pixels, double scale)
     if (pixels.format() != QImage::Format_ARGB32_Premultiplied && pixels.format() != QImage::Format_RGB32)
         pixels = pixels.convertToFormat(pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                                   : QImage::Format_RGB32);
+    // The scale is ours to keep: Qt reads one from an "@2x" file name, which
+    // would make every copy of the pixels draw at a fraction of its size.
+    pixels.setDevicePixelRatio(1);
     auto rep = std::make_shared<Image::Rep>();
     rep->pixels = std::move(pixels);
     rep->scale = scale > 0 ? scale : 1;
@@ -87,10 +90,20 @@ QImage& emptyQImage()
     return empty;
 }
 
+// The folders bundle pictures come from: the resources folder, then the
+// pictures drawn at build time.
+QStringList bundleFolders()
+{
+    QStringList folders{base::resourcesPath()};
+    const QString generated = base::generatedResourcesPath();
+    if (!generated.isEmpty() && generated != folders.first())
+        folders << generated;
+    return folders;
+}
+
 // The file a bundle name resolves to, or an empty string.
 QString resolveBundleName(const QString& name)
 {
-    const QString folder = base::resourcesPath();
     static const QRegularExpression parts(QStringLiteral("^(.*?)(@[1-9]x)?(\\.(png|jpg|jpeg|gif))?$"),
                                           QRegularExpression::CaseInsensitiveOption);
     const auto m = parts.match(name);
@@ -109,10 +122,12 @@ QString resolveBundleName(const QString& name)
             candidates << stem + suffix + ext;
     }
     candidates << name;
-    for (const QString& candidate : candidates) {
-        const QString path = base::joinPath(folder, candidate);
-        if (QFileInfo(path).isFile())
-            return path;
+    for (const QString& folder : bundleFolders()) {
+        for (const QString& candidate : candidates) {
+            const QString path = base::joinPath(folder, candidate);
+            if (QFileInfo(path).isFile())
+                return path;
+        }
     }
     return {};
 }
@@ -180,7 +195,12 @@ Image Image::fromFile(const QString& fileName)
 {
     if (fileName.isEmpty())
         return {};
-    return loadFile(base::joinPath(base::resourcesPath(), fileName));
+    for (const QString& folder : bundleFolders()) {
+        const QString path = base::joinPath(folder, fileName);
+        if (QFileInfo(path).isFile())
+            return loadFile(path);
+    }
+    return {};
 }
 
 Image Image::fromData(const QByteArray& bytes, double scale)

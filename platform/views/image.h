@@ -27,7 +27,8 @@ class Image {
 public:
     Image();
 
-    // A bundle picture by name, from the resources folder, cached. The name
+    // A bundle picture by name, from the resources folder (then from the
+    // pictures drawn at build time, base::generatedResourcesPath()), cached. The name
     // may carry a scale suffix and an extension ("x", "x.png", "x@2x.png",
     // "dotted line"). Tried in order: a name with a scale suffix exactly as
     // given; then, for the name's extension (.png then .jpg when it has
@@ -37,8 +38,8 @@ public:
     // kMissingNamesKept missing names are remembered, so names from outside
     // cannot fill memory.
     static Image named(const QString& name);
-    // A bundle picture by its exact file name ("x@2x.png"), read without the
-    // cache; the scale comes from the name's "@Nx" suffix.
+    // A bundle picture by its exact file name ("x@2x.png"), from the same
+    // folders, read without the cache; the scale comes from the name's "@Nx" suffix.
     static Image fromFile(const QString& fileName);
     // Decodes PNG, JPEG or GIF bytes (stored rotation applied, so the picture
     // is upright). Null when the bytes are not a picture.

@@ -253,8 +253,10 @@ protected:
         MainLoopTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         savedResources = base::resourcesPath();
+        savedGenerated = base::generatedResourcesPath();
         savedDevice = device::info();
         base::setResourcesPath(folder.path());
+        base::setGeneratedResourcesPath({}); // this folder is the whole bundle
         // Drawn for a 414-point-wide screen: shown at 320 / 414.
         save("cup-icon.png", 414, 207, Qt::red);
         save("singleCellBg.png", 6, 4, Qt::red);
@@ -266,6 +268,7 @@ protected:
     void TearDown() override
     {
         base::setResourcesPath(savedResources);
+        base::setGeneratedResourcesPath(savedGenerated);
         device::setInfo(savedDevice);
         MainLoopTest::TearDown();
     }
@@ -283,6 +286,7 @@ protected:
     }
     QTemporaryDir folder;
     QString savedResources;
+    QString savedGenerated;
     device::Info savedDevice;
 };
 

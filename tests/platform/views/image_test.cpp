@@ -93,6 +93,33 @@ TEST_F(ImageTest, BundleNamesResolveWithScaleAndExtension)
     EXPECT_TRUE(Image::named("../it-outside.png").isNull());
 }
 
+TEST_F(ImageTest, DrawnPicturesAnswerWhereTheResourcesFolderHasNone)
+{
+    const QString savedGenerated = base::generatedResourcesPath();
+    const QString drawn = folder.filePath("drawn");
+    QDir().mkpath(drawn);
+    base::setGeneratedResourcesPath(drawn);
+    solid(30, 30, Qt::magenta).save(drawn + "/it-drawn@3x.png");
+    solid(40, 40, Qt::magenta).save(drawn + "/it-bag@2x.png"); // the resources folder has its own
+
+    EXPECT_EQ(Image::named("it-drawn").size(), (Size{10, 10}));
+    EXPECT_EQ(Image::fromFile("it-drawn@3x.png").size(), (Size{10, 10}));
+    EXPECT_EQ(Image::fromFile("it-bag@2x.png").size(), (Size{10, 5})) << "the resources folder comes first";
+    EXPECT_TRUE(Image::fromFile("../res/it-bag.png").isNull()) << "names never leave the drawn folder";
+    base::setGeneratedResourcesPath(savedGenerated);
+}
+
+TEST_F(ImageTest, ScaledBundlePicturesFillTheirViewWhenStretched)
+{
+    // A picture read from an "@2x" file, shown larger than its own size
+    // (so the view resamples it), covers the whole view.
+    auto view = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {40, 20}});
+    view->setImage(Image::named("it-bag@2x.png"));
+    const Image drawn = ui::renderImage(*view, 2);
+    EXPECT_EQ(at(drawn, 70, 35), QColor(Qt::red));
+    EXPECT_EQ(at(drawn, 2, 2), QColor(Qt::red));
+}
+
 TEST_F(ImageTest, MissingPicturesAreNullAndReportedOnce)
 {
     const int before = int(Image::missingNames().size());

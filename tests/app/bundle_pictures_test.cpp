@@ -1,0 +1,232 @@
+// The app's bundle pictures, drawn at build time from resources/pictures.tsv:
+// every name the code asks for is there at its size, every emoticon of the
+// emoticon table has its picture, each picture exists at the three scales,
+// and a contact sheet of all of them is written for people to look at.
+
+#include "tests/support/main_loop_test.h"
+
+#include "core/CommonUtils.h"
+#include "platform/base/paths.h"
+#include "platform/base/plist.h"
+#include "platform/views/image.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::Image;
+using ui::Size;
+
+struct Drawn {
+    QString name;
+    Size points;
+};
+
+// The generator's list of what it drew ("name<TAB>WxH<TAB>kind").
+QList<Drawn> drawnPictures()
+{
+    QList<Drawn> drawn;
+    QFile list(QDir(base::generatedResourcesPath()).filePath(QStringLiteral("pictures.txt")));
+    if (!list.open(QIODevice::ReadOnly))
+        return drawn;
+    QTextStream in(&list);
+    while (!in.atEnd()) {
+        const QStringList cells = in.readLine().split(QLatin1Char('\t'));
+        if (cells.size() < 2)
+            continue;
+        const QStringList wh = cells[1].split(QLatin1Char('x'));
+        drawn.append({cells[0], {wh.value(0).toDouble(), wh.value(1).toDouble()}});
+    }
+    return drawn;
+}
+
+QString withScale(const QString& name, int scale)
+{
+    if (scale == 1)
+        return name;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return name.left(dot) + QStringLiteral("@%1x").arg(scale) + name.mid(dot);
+}
+
+bool hasInk(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) > 0)
+                return true;
+    }
+    return false;
+}
+
+class BundlePicturesTest : public testsupport::MainLoopTest {
+protected:
+    void SetUp() override
+    {
+        MainLoopTest::SetUp();
+        ASSERT_FALSE(base::generatedResourcesPath().isEmpty())
+            << "no drawn pictures found: build the qova_pictures target or set QOVA_GENERATED_RESOURCES";
+    }
+};
+
+TEST_F(BundlePicturesTest, EveryNameTheCodeUsesResolvesAtItsSize)
+{
+    enum Road { Named, File };
+    struct Case {
+        const char* name;
+        Road road;
+        Size points;
+    };
+    const Case cases[] = {
+        // The launch pictures, by name without extension.
+        {"Default", Named, {320, 480}},
+        {"Default-568h", Named, {320, 568}},
+        {"newVerTip67.png", Named, {320, 480}},
+        // The main tab bar.
+        {"tabItem0@2x.png", Named, {40, 40}},
+        {"tabItem1@2x.png", Named, {40, 40}},
+        {"tabItem2@2x.png", Named, {40, 40}},
+        {"tabItem3@2x.png", Named, {40, 40}},
+        {"tabItem_0@2x.png", Named, {40, 40}},
+        {"tabItem_1@2x.png", Named, {40, 40}},
+        {"tabItem_2@2x.png", Named, {40, 40}},
+        {"tabItem_3@2x.png", Named, {40, 40}},
+        {"tabBarBackground@2x.png", File, {320, 52}},
+        {"ItemBg@2x.png", Named, {80, 50}},
+        {"newMessageTip.png", File, {16, 16}},
+        // The discovery menu.
+        {"discoverySubjectIcon.png", Named, {30, 30}},
+        {"discoveryTStageIcon.png", Named, {30, 30}},
+        {"discoveryShopKeeper.png", Named, {30, 30}},
+        {"discoverySuitShowIcon.png", Named, {30, 30}},
+        {"discoveryHowToDressIcon.png", Named, {30, 30}},
+        {"discoveryDressPlan.png", Named, {30, 30}},
+        {"customSuitIcon@2x.png", Named, {30, 30}},
+        {"discoveryShake.png", Named, {30, 30}},
+        {"discoveryFriendsIcon.png", Named, {30, 30}},
+        {"arrow_notify@2x.png", Named, {8, 13}},
+        // The UI kit.
+        {"backToTopButtonIcon@2x.png", Named, {47, 47}},
+        {"greenTipBkg@2x.png", File, {40, 38}},
+        {"loadingBkgd@2x.png", Named, {86, 75}},
+        {"newLoading.png", Named, {46, 46}},
+        {"loadingSapling@2x.png", Named, {40, 40}},
+        {"messageTabbar.png", Named, {320, 66}},
+        {"newBack.png", Named, {30, 30}},
+        {"homeButton.png", Named, {30, 30}},
+        {"newShare.png", Named, {30, 30}},
+        {"newCamer.png", Named, {30, 30}},
+        {"confirm.png", Named, {30, 30}},
+        {"downRefresh.png", Named, {320, 247}},
+        {"Default_headPic.png", Named, {60, 60}},
+        {"loomira_auth_icon.png", Named, {21.5, 21.5}},
+        // The common helpers' cell backgrounds and share card.
+        {"singleCellBg.png", File, {303, 47}},
+        {"cellUp.png", File, {303, 47}},
+        {"cellCenter.png", File, {303, 47}},
+        {"cellDown@2x.png", File, {303, 47}},
+        {"cellAdvertising.png", File, {303, 92}},
+        {"shareLogo.png", File, {120, 40}},
+        {"antsLine.png", File, {300, 1}},
+    };
+    for (const Case& c : cases) {
+        const Image image = c.road == Named ? Image::named(c.name) : CommonUtils::imageFromFile(c.name);
+        ASSERT_FALSE(image.isNull()) << c.name;
+        EXPECT_NEAR(image.size().width, c.points.width, 0.5) << c.name;
+        EXPECT_NEAR(image.size().height, c.points.height, 0.5) << c.name;
+        EXPECT_TRUE(hasInk(image.qimage())) << c.name << " is blank";
+    }
+    EXPECT_FALSE(Image::missingNames().contains("Default")) << "the launch picture was reported missing";
+}
+
+TEST_F(BundlePicturesTest, EveryEmoticonHasItsPicture)
+{
+    const auto table = base::plist::readFile(base::resourcePath(QStringLiteral("emoticons.plist")));
+    ASSERT_TRUE(table.has_value());
+    const QVariantMap emoticons = table->toMap();
+    ASSERT_FALSE(emoticons.isEmpty());
+    QSet<int> sorts;
+    for (auto it = emoticons.cbegin(); it != emoticons.cend(); ++it) {
+        const QVariantMap entry = it.value().toMap();
+        const QString pic = entry.value(QStringLiteral("pic")).toString();
+        const Image image = Image::named(pic);
+        ASSERT_FALSE(image.isNull()) << qPrintable(it.key()) << " " << qPrintable(pic);
+        EXPECT_TRUE(hasInk(image.qimage())) << qPrintable(pic);
+        sorts.insert(entry.value(QStringLiteral("sort")).toInt());
+    }
+    EXPECT_EQ(sorts.size(), emoticons.size()) << "every emoticon has its own place in the panels";
+}
+
+TEST_F(BundlePicturesTest, EachPictureIsDrawnAtThreeScales)
+{
+    const QList<Drawn> drawn = drawnPictures();
+    ASSERT_FALSE(drawn.isEmpty());
+    const QDir folder(base::generatedResourcesPath());
+    for (const Drawn& d : drawn) {
+        for (int scale = 1; scale <= 3; ++scale) {
+            const QString file = withScale(d.name, scale);
+            QImage pixels(folder.filePath(file));
+            ASSERT_FALSE(pixels.isNull()) << qPrintable(file);
+            EXPECT_EQ(pixels.width(), qRound(d.points.width * scale)) << qPrintable(file);
+            EXPECT_EQ(pixels.height(), qRound(d.points.height * scale)) << qPrintable(file);
+            if (scale == 2)
+                EXPECT_TRUE(hasInk(pixels)) << qPrintable(file) << " is blank";
+        }
+    }
+}
+
+// All pictures on one sheet: each at @2x, fitted into a tile on a checkered
+// ground (so white and transparent parts show), its name under it. Written
+// beside the pictures folder, or to QOVA_CONTACT_SHEET.
+TEST_F(BundlePicturesTest, ContactSheet)
+{
+    const QList<Drawn> drawn = drawnPictures();
+    ASSERT_FALSE(drawn.isEmpty());
+    constexpr int kColumns = 12;
+    constexpr int kTileWidth = 120;
+    constexpr int kTileHeight = 104;
+    constexpr int kPictureBox = 84;
+    const int rows = int((drawn.size() + kColumns - 1) / kColumns);
+    QImage sheet(kColumns * kTileWidth, rows * kTileHeight, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(10);
+    p.setFont(font);
+    for (int i = 0; i < drawn.size(); ++i) {
+        const QRect tile((i % kColumns) * kTileWidth, (i / kColumns) * kTileHeight, kTileWidth, kTileHeight);
+        const QRect box(tile.center().x() - kPictureBox / 2, tile.top() + 4, kPictureBox, kPictureBox - 8);
+        for (int y = box.top(); y < box.bottom(); y += 6)
+            for (int x = box.left(); x < box.right(); x += 6)
+                p.fillRect(QRect(x, y, 6, 6).intersected(box), ((x - box.left()) / 6 + (y - box.top()) / 6) % 2 ? QColor(214, 214, 214) : QColor(236, 236, 236));
+        const Image image = Image::fromFile(withScale(drawn[i].name, 2));
+        ASSERT_FALSE(image.isNull()) << qPrintable(drawn[i].name);
+        QSizeF size(image.size().width, image.size().height);
+        size.scale(QSizeF(box.size()).boundedTo(size.expandedTo(QSizeF(1, 1)) * 2), Qt::KeepAspectRatio);
+        size = size.expandedTo(QSizeF(3, 3)); // hairlines stay visible
+        const QRectF target(box.center().x() - size.width() / 2 + 0.5, box.center().y() - size.height() / 2 + 0.5,
+                            size.width(), size.height());
+        p.drawImage(target, image.qimage());
+        p.setPen(QColor(90, 90, 90));
+        p.drawText(QRect(tile.left() + 2, box.bottom() + 2, kTileWidth - 4, 22), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere,
+                   drawn[i].name);
+    }
+    p.end();
+    QString path = qEnvironmentVariable("QOVA_CONTACT_SHEET");
+    if (path.isEmpty())
+        path = QDir(base::generatedResourcesPath()).absoluteFilePath(QStringLiteral("../picture-contact-sheet.png"));
+    ASSERT_TRUE(sheet.save(path)) << qPrintable(path);
+    printf("contact sheet: %s\n", qPrintable(QDir::cleanPath(path)));
+}
+
+} // namespace

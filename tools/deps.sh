@@ -10,6 +10,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk
 )
+# Building with clang (CXX=clang++) and the fuzzers (tools/fuzz.sh): clang and
+# its sanitizer and libFuzzer runtimes. Only with "--clang".
+if [ "${1:-}" = "--clang" ]; then
+  PACKAGES+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

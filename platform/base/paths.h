@@ -28,6 +28,12 @@ void setResourcesPath(const QString& path);
 QString resourcesPath();
 QString resourcePath(const QString& name);
 
+// The source tree of the build this program belongs to: the content of the
+// file "qova-source-tree" in the program's folder or the nearest folder above
+// it (the build writes it into its top folder, so that no compiled file
+// carries the path); empty for a program outside a build tree.
+QString sourceTreePath();
+
 // Reads "--data-root=PATH" and "--resources=PATH"; returns the other arguments.
 QStringList applyPathArguments(const QStringList& arguments);
 

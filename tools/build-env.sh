@@ -5,6 +5,9 @@
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 ROOT="$PWD"
 # CXX chooses the compiler (g++ when unset; CXX=clang++ builds with clang 14).
+# Each compiler has its own build folders: CMake takes CXX when it first
+# configures a folder (passing the compiler on the command line again would
+# make CMake drop the folder's cache, with the other options given).
 export CXX="${CXX:-g++}"
 case "$(basename "$CXX")" in
   clang*) QOVA_COMPILER_SUFFIX=-clang; bash tools/deps.sh --clang ;;

@@ -26,7 +26,7 @@ if [ ${#NAMES[@]} -eq 0 ]; then
 fi
 
 BUILD="${QOVA_FUZZ_BUILD_DIR:-$ROOT/build/fuzz}"
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= \
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE= \
   -DCMAKE_UNITY_BUILD=ON -DQOVA_FUZZ=ON -DQOVA_BUILD_TESTS=OFF -DQOVA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD" --target "${NAMES[@]/#/qova_fuzz_}"
 

@@ -28,3 +28,39 @@ function(qova_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)
 endfunction()
+
+# qova_sanitizer_settings(SUPPRESSIONS_FILE)
+# Links tests/support/sanitizer_options.cpp (settings, and the leak
+# suppressions read from the file) into every executable of the project.
+# The suppressions go into a header of the build tree whose content is the
+# file's, so the compiler cache sees the same input in every clone.
+function(qova_sanitizer_settings file)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(READ ${file} text)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/sanitizer/sanitizer_suppressions.inc
+       CONTENT "R\"qova(\n${text})qova\"\n" @ONLY)
+  add_library(qova_sanitizer_options OBJECT ${PROJECT_SOURCE_DIR}/tests/support/sanitizer_options.cpp)
+  target_include_directories(qova_sanitizer_options PRIVATE ${PROJECT_BINARY_DIR}/sanitizer)
+  qova_executables(programs ${PROJECT_SOURCE_DIR})
+  foreach(program ${programs})
+    target_link_libraries(${program} PRIVATE qova_sanitizer_options)
+  endforeach()
+endfunction()
+
+# qova_executables(VAR DIR): the executables defined in DIR and below.
+function(qova_executables var dir)
+  set(found)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    qova_executables(below ${subdir})
+    list(APPEND found ${below})
+  endforeach()
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()

@@ -13,6 +13,11 @@ PACKAGES=(
   fonts-noto-cjk
   dbus-daemon
 )
+# Building with clang (CXX=clang++) and the fuzzers (tools/fuzz.sh): clang and
+# its sanitizer and libFuzzer runtimes. Only with "--clang".
+if [ "${1:-}" = "--clang" ]; then
+  PACKAGES+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Builds everything (libraries, tests, benchmarks) and runs every test.
-# Installs missing Debian packages first (as root).
+# Builds everything (libraries, tests, benchmarks) and runs every test, under
+# AddressSanitizer (with leak checking) and UndefinedBehaviorSanitizer: any
+# report fails its test. QOVA_SANITIZE=OFF builds and tests without them (in
+# build/test-plain). Installs missing Debian packages first (as root).
 set -euo pipefail
 source "$(dirname "$0")/build-env.sh"
 
-BUILD="${QOVA_TEST_BUILD_DIR:-$ROOT/build/test}"
-# No optimisation and no debug info: the fastest build to test.
+SANITIZE="${QOVA_SANITIZE:-ON}"
+PLAIN=
+[ "$SANITIZE" = ON ] || PLAIN=-plain
+BUILD="${QOVA_TEST_BUILD_DIR:-$ROOT/build/test$QOVA_COMPILER_SUFFIX$PLAIN}"
+# No optimisation and no debug info: the fastest build to test (the sanitizers'
+# reports name functions through the frame pointers). The benchmarks are built,
+# so that they keep compiling, but not run.
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_UNITY_BUILD=ON \
-  -DQOVA_BUILD_TESTS=ON -DQOVA_BUILD_BENCH=ON >/dev/null
+  -DQOVA_SANITIZE="$SANITIZE" -DQOVA_BUILD_TESTS=ON -DQOVA_BUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD"
 ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)"

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -12,10 +12,6 @@
 #include <unistd.h>
 
 #include <mutex>
-
-#ifndef QOVA_SOURCE_RESOURCES
-#define QOVA_SOURCE_RESOURCES ""
-#endif
 
 namespace base {
 
@@ -69,9 +65,29 @@ QString resourcesPath()
     std::lock_guard lock(pathsMutex);
     if (chosenResources.isEmpty()) {
         const QString env = qEnvironmentVariable("QOVA_RESOURCES");
-        chosenResources = !env.isEmpty() ? env : QStringLiteral(QOVA_SOURCE_RESOURCES);
+        if (!env.isEmpty())
+            chosenResources = env;
+        else if (const QString tree = sourceTreePath(); !tree.isEmpty())
+            chosenResources = tree + QStringLiteral("/resources");
     }
     return chosenResources;
+}
+
+QString sourceTreePath()
+{
+    static const QString tree = [] {
+        const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        if (program.isEmpty())
+            return QString();
+        QDir folder(QFileInfo(program).path());
+        do {
+            QFile marker(folder.filePath(QStringLiteral("qova-source-tree")));
+            if (marker.open(QIODevice::ReadOnly))
+                return QString::fromUtf8(marker.readAll().trimmed());
+        } while (folder.cdUp());
+        return QString();
+    }();
+    return tree;
 }
 
 QString resourcePath(const QString& name)

@@ -39,6 +39,12 @@ QString resourcePath(const QString& name);
 void setGeneratedResourcesPath(const QString& path);
 QString generatedResourcesPath();
 
+// The source tree of the build this program belongs to: the content of the
+// file "qova-source-tree" in the program's folder or the nearest folder above
+// it (the build writes it into its top folder, so that no compiled file
+// carries the path); empty for a program outside a build tree.
+QString sourceTreePath();
+
 // Reads "--data-root=PATH" and "--resources=PATH"; returns the other arguments.
 QStringList applyPathArguments(const QStringList& arguments);
 

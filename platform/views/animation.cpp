@@ -278,8 +278,9 @@ void AnimationAccess::endBlock(const std::shared_ptr<BlockAnimation>& animation,
     if (animation->done)
         return;
     animation->endTask = 0;
-    for (const auto& [weakView, property] : runs) {
-        auto view = weakView.lock();
+    for (const auto& run : runs) {
+        const auto& property = run.second;
+        auto view = run.first.lock();
         if (!view || !view->animations_)
             continue;
         auto& props = view->animations_->properties;

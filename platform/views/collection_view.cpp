@@ -285,7 +285,8 @@ void CollectionView::tile()
         }
         if (!view)
             continue;
-        performWithoutAnimation([&] { view->applyLayoutAttributes(*attributes); });
+        const auto& placed = *attributes;
+        performWithoutAnimation([&] { view->applyLayoutAttributes(placed); });
         if (key.category == CollectionElementCategory::Cell)
             insertSubview(view, 0);
         else

@@ -625,7 +625,9 @@ void TableView::dropCells(const std::function<bool(IndexPath)>& which, TableView
         if (which(path))
             leaving.emplace_back(path, cell);
     }
-    for (auto& [path, cell] : leaving) {
+    for (auto& entry : leaving) {
+        const auto& path = entry.first;
+        auto cell = entry.second;
         if (animation == TableViewRowAnimation::None) {
             enqueue(cell, path);
             continue;

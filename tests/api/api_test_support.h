@@ -12,6 +12,7 @@
 #include "platform/device/device_info.h"
 #include "platform/net/scripted_transport.h"
 #include "tests/platform/net/loopback_server.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/main_loop_test.h"
 #include "tests/support/qt_printers.h"
 
@@ -28,7 +29,7 @@ testsupport::LoopbackServer& server();
 // A recorded reply from tests/fixtures/api.
 inline QByteArray fixture(const QString& name)
 {
-    QFile file(QStringLiteral(QOVA_API_FIXTURES "/") + name);
+    QFile file(testsupport::fixturesFolder() + QStringLiteral("/api/") + name);
     if (!file.open(QIODevice::ReadOnly))
         ADD_FAILURE() << "missing fixture " << name.toStdString();
     return file.readAll();

@@ -1,5 +1,7 @@
 #include "tests/support/fixtures.h"
 
+#include "platform/base/paths.h"
+
 #include <QFile>
 #include <QJsonDocument>
 
@@ -9,7 +11,7 @@ namespace testsupport {
 
 QString fixturesFolder()
 {
-    return QStringLiteral(QOVA_SOURCE_DIR "/tests/fixtures");
+    return base::sourceTreePath() + QStringLiteral("/tests/fixtures");
 }
 
 QByteArray readFixture(const QString& relative)

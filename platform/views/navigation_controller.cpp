@@ -464,7 +464,13 @@ void NavigationController::show(const std::shared_ptr<ViewController>& from, con
                 toView->setFrame(b);
                 fromView->setFrame(b.offsetBy(push ? -w * kUnderlap : w, 0));
             },
-            [t](bool) { t->finish(); });
+            // The slide is kept by the views it moves, which the transition's
+            // controllers own: held weakly, so a slide that never ends (its
+            // stack gone meanwhile) keeps nothing alive.
+            [weakTransition](bool) {
+                if (auto running = weakTransition.lock())
+                    running->finish();
+            });
 }
 
 // The back swipe ---------------------------------------------------------------------------

@@ -273,18 +273,24 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     context->beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
 
+    // The slide is kept by the presented view, so the block holds both
+    // controllers weakly (a slide that never ends must not keep them).
     std::weak_ptr<ViewController> weakContext = context;
-    auto finish = [weakContext, controller, completion](bool) {
+    std::weak_ptr<ViewController> weakController = controller;
+    auto finish = [weakContext, weakController, completion](bool) {
         auto ctx = weakContext.lock();
+        auto presented = weakController.lock();
         if (ctx) {
             ctx->presentationTransitioning_ = false;
-            if (ctx->presented_ == controller && ctx->view_)
+            if (presented && ctx->presented_ == presented && ctx->view_)
                 ctx->view_->removeFromSuperview(); // covered: out of the window
             ctx->endAppearanceTransition();
         }
-        controller->endAppearanceTransition();
-        if (auto w = controller->view_ ? controller->view_->window() : nullptr)
-            w->setUserInteractionEnabled(true);
+        if (presented) {
+            presented->endAppearanceTransition();
+            if (auto w = presented->view_ ? presented->view_->window() : nullptr)
+                w->setUserInteractionEnabled(true);
+        }
         if (completion)
             completion();
     };

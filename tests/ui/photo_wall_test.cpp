@@ -92,9 +92,11 @@ TEST_F(PhotoWallTest, RefreshPutsNewDiariesFirstInTheirOrder)
     EXPECT_EQ(wall->dressDiaries().size(), 1);
     EXPECT_EQ(wall->subviews().size(), 1u);
 
-    QOVAWaterfallWallView pictures({{0, 0}, {320, 480}}, QList<ui::Image>{ui::Image::fromColor(ui::Color::red(), {92, 46})});
-    EXPECT_EQ(frames(pictures)[0], (ui::Rect{{6, 226}, {100, 54}}));
-    EXPECT_EQ(pictures.waterfallWallType, 0);
+    auto pictures = std::make_shared<QOVAWaterfallWallView>(
+        ui::Rect{{0, 0}, {320, 480}}, QList<ui::Image>{ui::Image::fromColor(ui::Color::red(), {92, 46})});
+    ASSERT_EQ(frames(*pictures).size(), 1u);
+    EXPECT_EQ(frames(*pictures)[0], (ui::Rect{{6, 226}, {100, 54}}));
+    EXPECT_EQ(pictures->waterfallWallType, 0);
 }
 
 } // namespace

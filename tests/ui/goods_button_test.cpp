@@ -9,24 +9,14 @@
 #include "platform/views/text_measure.h"
 #include "platform/views/touch_simulator.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/ui/goods_record.h"
 #include "tests/ui/picture_support.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::shared_ptr<QOVAGoodsData> goods(int category, const QString& name, float price, float originalPrice,
-                                     bool soldOut = false)
-{
-    auto g = std::make_shared<QOVAGoodsData>();
-    g->categoryId = category;
-    g->name = name;
-    g->price = price;
-    g->originalPrice = originalPrice;
-    g->isSoldOut = soldOut;
-    g->picUrl = "http://127.0.0.1:8080/img/goods/1.jpg";
-    return g;
-}
+using uitest::goodsRecord;
 
 class GoodsButtonTest : public testsupport::MainLoopTest {
 protected:
@@ -47,7 +37,7 @@ TEST_F(GoodsButtonTest, NamesByCategory)
         QString name, shown;
     } cases[] = {{3, "碎花长裙", "裙子:碎花长裙"}, {0, "碎花长裙", "碎花长裙"}, {7, "碎花长裙", "碎花长裙"}, {3, "", "裙子"}};
     for (const Case& c : cases) {
-        button.setButtonLayout(goods(c.category, c.name, 59, 59));
+        button.setButtonLayout(goodsRecord(c.category, c.name, 59, 59));
         EXPECT_EQ(button.goodsNameLabel->text(), c.shown);
     }
 }
@@ -60,7 +50,7 @@ TEST_F(GoodsButtonTest, PricesSoldOutAndNoRecord)
     EXPECT_EQ(button.rightView->frame(), (ui::Rect{{315, 0}, {5, 50}}));
     EXPECT_FALSE(button.activityView->isAnimating());
 
-    button.setButtonLayout(goods(1, "T恤", 59, 99));
+    button.setButtonLayout(goodsRecord(1, "T恤", 59, 99));
     EXPECT_EQ(button.goodsPriceLabel->text(), "￥59");
     EXPECT_EQ(button.goodsOriginPriceLabel->text(), "￥99");
     EXPECT_EQ(button.goodsPriceLabel->top(), 10);
@@ -70,12 +60,12 @@ TEST_F(GoodsButtonTest, PricesSoldOutAndNoRecord)
                                      button.goodsOriginPriceLabel->lineBreakMode()).width;
     EXPECT_EQ(button.lineView->frame(), (ui::Rect{{(50 - w) / 2, 9}, {w, 1}}));
 
-    button.setButtonLayout(goods(1, "T恤", 59.9f, 59.9f));
+    button.setButtonLayout(goodsRecord(1, "T恤", 59.9f, 59.9f));
     EXPECT_EQ(button.goodsPriceLabel->text(), "￥59.9");
     EXPECT_EQ(button.goodsPriceLabel->top(), 15);
     EXPECT_TRUE(button.goodsOriginPriceLabel->isHidden());
 
-    button.setButtonLayout(goods(1, "T恤", 59, 99, true));
+    button.setButtonLayout(goodsRecord(1, "T恤", 59, 99, true));
     EXPECT_EQ(button.goodsPriceLabel->text(), "商品已下架");
     EXPECT_EQ(button.goodsPriceLabel->textColor(), ui::Color::rgb255(155, 155, 155));
     EXPECT_TRUE(button.goodsOriginPriceLabel->isHidden());
@@ -101,7 +91,7 @@ TEST_F(GoodsButtonTest, SuitDetailLook)
         EXPECT_TRUE(button->rightView->isHidden());
         EXPECT_FALSE(button->arrowImageView->isHidden());
         EXPECT_EQ(button->goodsImageView->frame(), (ui::Rect{{5, 5}, {55, 55}}));
-        button->setButtonLayout(goods(2, "阔腿裤", 59, 99));
+        button->setButtonLayout(goodsRecord(2, "阔腿裤", 59, 99));
         const double w = ui::measureText("￥59", ui::Font::systemFont(13), ui::Size{50, 17},
                                          button->goodsPriceLabel->lineBreakMode()).width;
         EXPECT_EQ(button->goodsPriceLabel->frame(), (ui::Rect{{70, 40}, {w, 17}}));
@@ -123,7 +113,7 @@ TEST_F(GoodsButtonTest, TileShowsTypeZeroAndReportsTaps)
     root->addSubview(tile);
     auto recorder = std::make_shared<TileRecorder>();
     tile->delegate = recorder;
-    auto g = goods(1, "针织衫", 128.6f, 128.6f);
+    auto g = goodsRecord(1, "针织衫", 128.6f, 128.6f);
     g->monthlySold = 37;
     tile->setLayoutWithGoodsdata(g, 1);
     EXPECT_EQ(tile->nameLabel->text(), "");

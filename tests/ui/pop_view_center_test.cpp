@@ -20,7 +20,10 @@ protected:
     }
     void TearDown() override
     {
+        // Leaves the centre empty for the next test: no pop-up, no mask.
         center().hidePopViewWithAnimation(1);
+        advance(1);
+        EXPECT_FALSE(center().hasMaskView());
         MainLoopTest::TearDown();
     }
     static QOVAPopViewCenter& center() { return QOVAPopViewCenter::defaultCenter(); }

@@ -25,6 +25,7 @@
 #include "platform/views/painting.h"
 #include "platform/views/text_field.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/ui/goods_record.h"
 #include "tests/ui/picture_support.h"
 
 #include <QDir>
@@ -78,17 +79,7 @@ private:
     double y_[2] = {6, 6};
 };
 
-std::shared_ptr<QOVAGoodsData> goods(int category, const QString& name, float price, float originalPrice, bool soldOut)
-{
-    auto g = std::make_shared<QOVAGoodsData>();
-    g->categoryId = category;
-    g->name = name;
-    g->price = price;
-    g->originalPrice = originalPrice;
-    g->isSoldOut = soldOut;
-    g->monthlySold = 128;
-    return g;
-}
+using uitest::goodsRecord;
 
 class ColourPages : public CycleScrollViewDatasource {
 public:
@@ -206,20 +197,20 @@ TEST_F(GalleryTest, EveryWidgetInItsStates)
     // Goods buttons and tile.
     {
         auto twoPrices = std::make_shared<QOVAGoodsButton>(ui::Rect{{0, 0}, {375, 50}});
-        twoPrices->setButtonLayout(goods(3, "碎花雪纺长裙", 59, 99, false));
+        twoPrices->setButtonLayout(goodsRecord(3, "碎花雪纺长裙", 59, 99, false));
         g.add("单品按钮：紧凑（原价划线）", twoPrices, 4);
         auto soldOut = std::make_shared<QOVAGoodsButton>(ui::Rect{{0, 0}, {375, 60}});
-        soldOut->setButtonLayout(goods(1, "针织开衫", 128, 128, true));
+        soldOut->setButtonLayout(goodsRecord(1, "针织开衫", 128, 128, true));
         g.add("单品按钮：已下架", soldOut, 4);
         auto waiting = std::make_shared<QOVAGoodsButton>(ui::Rect{{0, 0}, {375, 50}});
         waiting->setButtonLayout(nullptr);
         g.add("单品按钮：等待数据", waiting, 4);
         auto suit = std::make_shared<QOVAGoodsButton>(ui::Rect{{15, 0}, {345, 65}});
         suit->setIsSuitDetail(true);
-        suit->setButtonLayout(goods(2, "高腰阔腿裤", 89.9f, 129, false));
+        suit->setButtonLayout(goodsRecord(2, "高腰阔腿裤", 89.9f, 129, false));
         g.add("单品按钮：搭配详情样式", suit);
         auto tile = std::make_shared<QOVAGoodsView>(ui::Rect{{6, 0}, {100, 118}});
-        tile->setLayoutWithGoodsdata(goods(1, "条纹衬衫", 79, 79, false), 0);
+        tile->setLayoutWithGoodsdata(goodsRecord(1, "条纹衬衫", 79, 79, false), 0);
         auto stars = std::make_shared<QOVAReviewLevelView>(ui::Rect{{130, 10}, {140, 20}});
         stars->layoutWithTotalScale(35);
         auto full = std::make_shared<QOVAReviewLevelView>(ui::Rect{{130, 50}, {140, 20}});

@@ -100,8 +100,9 @@ struct AppShellScreens {
     // The store's product page of another app (the store sheet), to be
     // presented; the link is the app's page for when no sheet can show it.
     Slot<Screen(qint64 appId, const QString& appLink)> appStorePage{"appShell.appStorePage"};
-    // Pushes a screen on the navigation stack in front (the link router's push).
-    Slot<void(Screen screen)> pushViewController{"appShell.pushViewController"};
+    // Pushes a screen the way the link router does (on a navigation stack
+    // presented over the main tab bar, else above the tab bar), animated.
+    Slot<void(const Screen& screen)> pushViewController{"appShell.pushViewController"};
 };
 
 // Outfit feeds and lists (outfits/feeds/).
@@ -109,6 +110,9 @@ struct OutfitFeedScreens {
     Slot<Screen()> impressHome{"outfitFeeds.impressHome"};       // root of tab 0
     Slot<Screen()> beautySuitShow{"outfitFeeds.beautySuitShow"}; // users' outfit show
     Slot<Screen()> howToDress{"outfitFeeds.howToDress"};
+    // The same browser opened from the outfit search bar; popKeyboardBool:
+    // the search field takes the keyboard when the screen appears.
+    Slot<Screen(bool popKeyboardBool)> howToDressSearch{"outfitFeeds.howToDressSearch"};
     Slot<Screen()> customSuitList{"outfitFeeds.customSuitList"};
     Slot<Screen()> customSuitTagSelector{"outfitFeeds.customSuitTagSelector"};
 };
@@ -128,6 +132,8 @@ struct OutfitDetailScreens {
 // Goods and shopping (goods/).
 struct GoodsScreens {
     Slot<Screen()> shopping{"goods.shopping"}; // root of tab 1
+    // The goods search; popKeyboardBool: its field takes the keyboard when it appears.
+    Slot<Screen(bool popKeyboardBool)> searchTag{"goods.searchTag"};
 };
 
 // Fashion content (content/).

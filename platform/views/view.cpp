@@ -8,6 +8,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace ui {
@@ -481,7 +482,9 @@ void View::addSubview(const std::shared_ptr<View>& viewRef)
     // Counted after a possible removal from this same view.
     if (view && view->superview().get() == this)
         detachChild(view.get());
-    insertSubview(view, subviews_.size() + 1);
+    // Past any end: on top, also for views added while this one is being
+    // made (they join in the order they were added).
+    insertSubview(view, std::numeric_limits<size_t>::max());
 }
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& viewRef, const View* sibling)

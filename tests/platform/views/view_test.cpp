@@ -203,6 +203,32 @@ TEST_F(ViewTest, SubviewOrderOperations)
     EXPECT_EQ(other->superview(), nullptr);
 }
 
+// Subviews added while a view is being made (before it is in a shared_ptr)
+// join in the order they were added, each on top of the one before.
+class ThreeChildren : public View {
+public:
+    ThreeChildren()
+    {
+        for (int tag = 1; tag <= 3; ++tag) {
+            auto child = std::make_shared<View>();
+            child->setTag(tag);
+            addSubview(child);
+        }
+        auto below = std::make_shared<View>();
+        below->setTag(0);
+        insertSubview(below, 0);
+    }
+};
+
+TEST_F(ViewTest, SubviewsAddedWhileBeingMadeKeepTheirOrder)
+{
+    auto parent = std::make_shared<ThreeChildren>();
+    std::vector<int> tags;
+    for (const auto& v : parent->subviews())
+        tags.push_back(v->tag());
+    EXPECT_EQ(tags, (std::vector<int>{0, 1, 2, 3}));
+}
+
 TEST_F(ViewTest, RemovedViewsGoAwayAndWeakParentLinksExpire)
 {
     auto parent = makeView({});

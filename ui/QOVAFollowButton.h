@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/views/button.h"
+
+#include <QtGlobal>
+
+#include <memory>
+
+class QOVAFansData;
+
+// Told whenever a follow button changes its follow state: at once on a tap,
+// and again with the state restored when the service refuses the change.
+class QOVAFansDataDelegate {
+public:
+    enum class Op { UpDataFollowStatus };
+    virtual ~QOVAFansDataDelegate() = default;
+    virtual bool implements(Op op) const = 0;
+    virtual void upDataFollowStatusWithUserId(qint64 /*userId*/, bool /*follow*/) {}
+};
+
+// The small follow / unfollow button of user rows and headers: 67 x 24, with
+// one look for the signed-in user's own entry, one for a followed user and
+// one for a user not followed, each marked by whether that user follows back.
+// A tap shows the new state at once, sends the request and waits for its
+// reply before it takes another tap; a refused request restores the state.
+class QOVAFollowButton : public ui::Button {
+public:
+    QOVAFollowButton();
+    ~QOVAFollowButton() override;
+
+    void layoutWithTargetUserId(qint64 userId, bool isSelf, bool isFollowed, bool isFans, bool enhance,
+                                ui::Point origin);
+    // Keeps the record (updated after a successful change) and lays out from it.
+    void layoutWithFansData(const std::shared_ptr<QOVAFansData>& fansData, bool enhance, ui::Point origin);
+    void buttonPressed();
+
+    qint64 targetUserId = 0;
+    bool alreadyFollowed = false;
+    bool alreadyFans = false;
+    bool enhanceStatus = false;
+    std::shared_ptr<QOVAFansData> targetFansData;
+    std::weak_ptr<QOVAFansDataDelegate> delegate;
+
+    static constexpr double kWidth = 67;
+    static constexpr double kHeight = 24;
+
+private:
+    void applyLook(bool isSelf, bool isFollowed, bool isFans);
+    void tellDelegate(bool followed);
+    void replied(bool followed, bool failed, const QString& errorText);
+};

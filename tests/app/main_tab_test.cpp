@@ -304,3 +304,29 @@ TEST_F(MainTabTest, PhotoPublishingNeedsARegisteredAccount)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainTabTest, APushFromAnywhereLandsOnTheStackTheUserSees)
+{
+    launchSignedIn();
+    auto outer = std::dynamic_pointer_cast<ui::NavigationController>(app->window->rootViewController());
+    ASSERT_TRUE(outer);
+    auto first = std::make_shared<QOVAViewController>();
+    screens::directory().appShell.pushViewController(first);
+    advance(1);
+    EXPECT_EQ(outer->topViewController(), first) << "above the tab bar";
+
+    auto covering = std::make_shared<QOVAViewController>();
+    app->presentModalNaviWithViewController(covering);
+    advance(1);
+    auto second = std::make_shared<QOVAViewController>();
+    screens::directory().appShell.pushViewController(second);
+    advance(1);
+    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(tabs->presentedViewController());
+    ASSERT_TRUE(presented);
+    EXPECT_EQ(presented->topViewController(), second) << "on the stack presented over the tab bar";
+    EXPECT_EQ(outer->topViewController(), first);
+}
+
+} // namespace

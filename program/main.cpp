@@ -26,6 +26,7 @@
 #include "storage/QOVAAddressLibrary.h"
 #include "storage/QOVADressDesignStore.h"
 #include "ui/QOVAPopTipView.h"
+#include "ui/QOVARichTextLabel.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,7 @@ void installEverything()
     QOVADressDesignStore::install();
     QOVAAddressLibrary::install();
     QOVANoticePresenter::install();
+    QOVARichTextLabel::install();
     installAppShell();
 }
 

@@ -154,6 +154,7 @@ void QOVARichTextLabel::removeLinkButtons()
         if (auto button = weak.lock())
             button->removeFromSuperview();
     buttons_.clear();
+    buttonsKey_.reset();
 }
 
 void QOVARichTextLabel::linkPushed(QOVARichTextLinkButton& button)
@@ -175,11 +176,16 @@ ui::Size QOVARichTextLabel::intrinsicContentSize() const
 
 void QOVARichTextLabel::layoutSubviews()
 {
-    removeLinkButtons();
-    if (!attributed_)
-        return;
     const double w = bounds().size.width;
     const double h = bounds().size.height;
+    // Buttons are made again only when what they cover changed.
+    const ButtonsKey key{attributed_.get(), w, h, numberOfLines_};
+    if (buttonsKey_ && *buttonsKey_ == key)
+        return;
+    removeLinkButtons();
+    buttonsKey_ = key;
+    if (!attributed_)
+        return;
     auto weakSelf = std::weak_ptr<View>(weak_from_this());
     int guid = 0;
     auto addButton = [&](const ui::Rect& rect, const QString& url, int id) {

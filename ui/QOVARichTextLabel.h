@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 // A button laid over one line of a link in a rich text label.
 class QOVARichTextLinkButton : public ui::Button {
@@ -90,4 +91,11 @@ private:
     std::shared_ptr<const ui::StyledText> attributed_;
     int numberOfLines_ = 0;
     std::vector<std::weak_ptr<QOVARichTextLinkButton>> buttons_;
+    struct ButtonsKey {
+        const ui::StyledText* text;
+        double width, height;
+        int lines;
+        friend bool operator==(const ButtonsKey&, const ButtonsKey&) = default;
+    };
+    std::optional<ButtonsKey> buttonsKey_;
 };

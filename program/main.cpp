@@ -25,6 +25,7 @@
 #include "storage/LocalCachedContentStore.h"
 #include "storage/QOVAAddressLibrary.h"
 #include "storage/QOVADressDesignStore.h"
+#include "ui/QOVAImagePickerViewController.h"
 #include "ui/QOVAPopTipView.h"
 #include "ui/QOVARichTextLabel.h"
 
@@ -47,6 +48,7 @@ void installEverything()
     QOVAAddressLibrary::install();
     QOVANoticePresenter::install();
     QOVARichTextLabel::install();
+    QOVAImagePickerViewController::install();
     installAppShell();
 }
 

@@ -25,7 +25,9 @@
 #include "storage/LocalCachedContentStore.h"
 #include "storage/QOVAAddressLibrary.h"
 #include "storage/QOVADressDesignStore.h"
+#include "ui/QOVAImagePickerViewController.h"
 #include "ui/QOVAPopTipView.h"
+#include "ui/QOVARichTextLabel.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +47,8 @@ void installEverything()
     QOVADressDesignStore::install();
     QOVAAddressLibrary::install();
     QOVANoticePresenter::install();
+    QOVARichTextLabel::install();
+    QOVAImagePickerViewController::install();
     installAppShell();
 }
 

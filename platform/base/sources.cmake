@@ -2,6 +2,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   base/clock.cpp
   base/dispatch.cpp
   base/json.cpp
+  base/link_detector.cpp
   base/lifecycle.cpp
   base/notification_center.cpp
   base/paths.cpp

@@ -1,4 +1,5 @@
 list(APPEND QOVA_PLATFORM_SOURCES
+  device/camera.cpp
   device/device_info.cpp
   device/freedesktop_notifier.cpp
   device/identifiers.cpp

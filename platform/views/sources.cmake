@@ -19,6 +19,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   views/picker_view.cpp
   views/scroll_view.cpp
   views/segmented_control.cpp
+  views/status_bar.cpp
   views/styled_text.cpp
   views/switch.cpp
   views/tab_bar_controller.cpp

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ui/QOVARoundAvatarView.h"
+
+#include "platform/views/table_view_cell.h"
+
+#include <QtGlobal>
+
+#include <memory>
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+}
+class QOVACommentData;
+class QOVAImageView;
+class QOVARichTextLabel;
+
+// Told of taps in a comment row; every operation is optional.
+class QOVACommentCellDelegate {
+public:
+    enum class Op { DidTouchUpInsideAtRoundAvatarView, DidTouchUpInsideReplyButton, DidTouchUpInSuitImage };
+    virtual ~QOVACommentCellDelegate() = default;
+    virtual bool implements(Op op) const = 0;
+    virtual void didTouchUpInsideAtRoundAvatarView(QOVARoundAvatarView&) {}
+    // The button's tag is the row index the row was filled with.
+    virtual void didTouchUpInsideReplyButton(ui::Button&) {}
+    virtual void didTouchUpInSuitImageWithSuitId(qint64 /*suitId*/, qint64 /*userId*/) {}
+};
+
+// The table row of one comment: avatar, nickname, relative date, floor,
+// the text with emoticons and links (a review from the outside shop in a
+// plain label), the reply button and, for outfit comments, the outfit
+// picture under the text. Its height comes from the record alone.
+class QOVACommentCell : public ui::TableViewCell, public QOVARoundAvatarViewDelegate {
+public:
+    static std::shared_ptr<QOVACommentCell> create(const QString& reuseIdentifier);
+    explicit QOVACommentCell(const QString& reuseIdentifier);
+    ~QOVACommentCell() override;
+
+    void setCellWithCommentData(const std::shared_ptr<QOVACommentData>& data, int index);
+    void setCellWithCommentData(const std::shared_ptr<QOVACommentData>& data, int index, bool displayImage);
+    void setCellWithCommentData(const std::shared_ptr<QOVACommentData>& data, int index, bool displayImage,
+                                bool lineShow);
+    static double heightForCellWithWithCommentData(const QOVACommentData& data, bool displayImage);
+
+    bool implements(QOVARoundAvatarViewDelegate::Op) const override { return true; }
+    void didTouchUpInsideAtRoundAvatarView(QOVARoundAvatarView& avatar) override;
+    void didTouchUpInsideReplyButton(ui::Button& button);
+    void tapInSuitPic();
+
+    // Made on first use.
+    std::shared_ptr<ui::ImageView> suitImageBkg();
+    std::shared_ptr<QOVAImageView> suitImage();
+
+    std::shared_ptr<QOVARoundAvatarView> cellAvatar;
+    std::shared_ptr<ui::Button> replyButton;
+    std::shared_ptr<ui::Label> cellUserNameLabel;
+    std::shared_ptr<ui::Label> dateLabel;
+    std::shared_ptr<ui::Label> floorLabel;
+    std::shared_ptr<QOVARichTextLabel> attributedLabel;
+    std::shared_ptr<ui::Label> taobaoCommentLabel;
+    std::shared_ptr<ui::ImageView> dottedLineImageView;
+    qint64 suitId = 0;
+    qint64 suitUserId = 0;
+    std::weak_ptr<QOVACommentCellDelegate> delegate;
+
+private:
+    void connect();
+
+    std::shared_ptr<ui::ImageView> suitImageBkg_;
+    std::shared_ptr<QOVAImageView> suitImage_;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/views/image.h"
+#include "platform/views/view_controller.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace ui {
+class Button;
+class ImageView;
+class ScrollView;
+class Toolbar;
+}
+class QOVAWaitingView;
+
+// The app's photo screen: the camera under the app's own overlay (a dark
+// bottom bar with cancel, shutter and album, a front / rear switch at the top
+// right), or the photo library as a grid of its pictures. It remembers the
+// camera used last ("cameraType" names the one not in use). The chosen
+// picture goes to `picked` unchanged; the picker does nothing with it.
+class QOVAImagePickerViewController : public ui::ViewController {
+public:
+    enum SourceType { PhotoLibrary = 0, Camera = 1, SavedPhotosAlbum = 2 };
+    using Picked = std::function<void(const ui::Image& picture)>;
+
+    QOVAImagePickerViewController(int sourceType, Picked picked, std::function<void()> cancelled);
+    ~QOVAImagePickerViewController() override;
+
+    int sourceType() const { return sourceType_; }
+    static bool isCameraAvailable();
+
+    // NO builds the app's overlay over the camera.
+    void setShowsCameraControls(bool shows);
+    bool showsCameraControls() const { return showsCameraControls_; }
+    std::shared_ptr<ui::View> getOverlayView();
+
+    // The shutter: takes a picture; touches on the overlay stop until the
+    // picker shows again or resetView() runs.
+    void shootPicture();
+    void resetView();
+    void cancelPicture();
+    void enterPhotoLibrary();
+    void changeDeviceButtonPressed();
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+
+    // Fills the screen directory's picker slots.
+    static void install();
+
+    std::shared_ptr<ui::View> overlayView;
+    std::shared_ptr<ui::ImageView> toolbarView;
+    std::shared_ptr<ui::Toolbar> toolBar;
+    std::shared_ptr<ui::Button> changeDeviceButton;
+    std::weak_ptr<QOVAWaitingView> waitingView;
+    std::weak_ptr<QOVAImagePickerViewController> libraryPicker;
+    // The library's pictures, one tile each (library pickers).
+    std::shared_ptr<ui::ScrollView> libraryGrid;
+
+private:
+    void choose(const ui::Image& picture);
+    void buildLibraryGrid();
+
+    int sourceType_;
+    Picked picked_;
+    std::function<void()> cancelled_;
+    bool showsCameraControls_ = true;
+    bool shooting_ = false;
+};

@@ -1,0 +1,255 @@
+#include "ui/QOVATextInputView.h"
+
+#include "ui/QOVAEmoticonKeys.h"
+
+#include "core/CommonUtils.h"
+#include "platform/device/device_info.h"
+#include "platform/views/animation.h"
+#include "platform/views/button.h"
+#include "platform/views/delegate.h"
+#include "platform/views/keyboard.h"
+#include "platform/views/label.h"
+#include "platform/views/window.h"
+
+namespace {
+
+using namespace ui::Autoresizing;
+
+constexpr double kSwitchDuration = 0.2;
+
+std::shared_ptr<ui::View> applicationWindow()
+{
+    return ui::Window::keyWindow();
+}
+
+} // namespace
+
+std::shared_ptr<QOVATextInputView> QOVATextInputView::create(const ui::Rect& frame)
+{
+    auto bar = std::make_shared<QOVATextInputView>(frame);
+    bar->setup();
+    return bar;
+}
+
+QOVATextInputView::QOVATextInputView(const ui::Rect& frame) : ui::View(frame) {}
+
+QOVATextInputView::~QOVATextInputView() = default;
+
+void QOVATextInputView::setup()
+{
+    const auto screen = device::info();
+    const double w = screen.screenWidth;
+    std::weak_ptr<QOVATextInputView> weak = std::static_pointer_cast<QOVATextInputView>(shared_from_this());
+    setBackgroundColor(ui::Color::clear());
+
+    inputContentView = std::make_shared<ui::View>(ui::Rect{{0, screen.screenHeight}, {w, heightForContentView()}});
+    addSubview(inputContentView);
+
+    inputBar = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {w, kInputBarHeight}});
+    inputBar->setImage(ui::Image::named(QStringLiteral("theBottomBar.png")));
+    inputBar->setBackgroundColor(ui::Color::white());
+    inputBar->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
+    inputBar->setOpaque(true);
+    inputBar->setUserInteractionEnabled(true);
+    inputContentView->addSubview(inputBar);
+
+    const ui::Rect textFrame{{12, 8}, {w - 24, 100}};
+    auto textBackground = std::make_shared<ui::ImageView>(textFrame.inset({-1, -1, -1, -1}));
+    textBackground->setImage(ui::Image::named(QStringLiteral("commentText@2x.png"))
+                                 .resizable({10, 10, 10, 10}, ui::ResizingMode::Stretch));
+    textBackground->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    textBackground->setBackgroundColor(ui::Color::clear());
+    inputBar->addSubview(textBackground);
+
+    placeholderLabel = std::make_shared<ui::Label>(ui::Rect{{textFrame.origin.x + ui::TextView::kLinePadding, 8},
+                                                            {textFrame.size.width - 2 * ui::TextView::kLinePadding, 17}});
+    placeholderLabel->setText(QStringLiteral("说点什么呗 ......"));
+    placeholderLabel->setFont(ui::Font::systemFont(13));
+    placeholderLabel->setTextColor(ui::Color::lightGray());
+    placeholderLabel->setBackgroundColor(ui::Color::clear());
+    placeholderLabel->setUserInteractionEnabled(false);
+    inputBar->addSubview(placeholderLabel);
+
+    textView = std::make_shared<ui::TextView>(textFrame);
+    textView->setAutoresizingMask(FlexibleWidth);
+    textView->setBackgroundColor(ui::Color::clear());
+    textView->setTextContainerInset({});
+    textView->setFont(ui::Font::systemFont(13));
+    textView->setTextColor(ui::Color::black());
+    textView->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(weak.lock()));
+    inputBar->addSubview(textView);
+
+    sendButton = std::make_shared<ui::Button>(ui::Rect{{w - 79, 116}, {68, 34}});
+    sendButton->setAutoresizingMask(FlexibleLeftMargin | FlexibleTopMargin);
+    sendButton->setTitle(QStringLiteral("发 送"), ui::ControlStates::Normal);
+    sendButton->setTitleColor(ui::Color::white(), ui::ControlStates::Normal);
+    sendButton->titleLabel()->setFont(ui::Font::systemFont(16));
+    sendButton->setBackgroundImage(ui::Image::named(QStringLiteral("commentSend@2x.png")), ui::ControlStates::Normal);
+    sendButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto bar = weak.lock())
+            bar->sendButtonPressed();
+    }, this);
+    inputBar->addSubview(sendButton);
+
+    emotionButton = std::make_shared<ui::Button>(ui::Rect{{12, 120}, {24, 24}});
+    emotionButton->setAutoresizingMask(FlexibleLeftMargin | FlexibleTopMargin);
+    emotionButton->setImage(ui::Image::named(QStringLiteral("selectEmotion@2x.png")), ui::ControlStates::Normal);
+    emotionButton->setTitleColor(ui::Color::white(0.2), ui::ControlStates::Normal);
+    emotionButton->titleLabel()->setFont(ui::Font::systemFont(8));
+    emotionButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto bar = weak.lock())
+            bar->changeInputSource();
+    }, this);
+    inputBar->addSubview(emotionButton);
+
+    emotionContainView = std::make_shared<ui::ImageView>(ui::Rect{{0, kInputBarHeight}, {width(), kEmotionPanelHeight}});
+    emotionContainView->setBackgroundColor(ui::Color::white(250.0 / 255));
+    emotionContainView->setUserInteractionEnabled(true);
+    emoticonkeys::addKeys(*emotionContainView, emoticonArray(), w, [weak](int tag) {
+        if (auto bar = weak.lock())
+            bar->emoticonTap(tag);
+    });
+    inputContentView->addSubview(emotionContainView);
+
+    keyboardObserver_ = base::ScopedObserver(ui::kKeyboardWillShowNotification, [weak](const base::Notification& n) {
+        if (auto bar = weak.lock())
+            bar->keyboardWillShowHide(n);
+    });
+}
+
+const QVariantList& QOVATextInputView::emoticonArray()
+{
+    if (!emoticonsRead_) {
+        emoticonsRead_ = true;
+        emoticons_ = emoticonkeys::emoticonArray();
+    }
+    return emoticons_;
+}
+
+void QOVATextInputView::setIsKeyboardShowing(bool showing)
+{
+    isKeyboardShowing_ = showing;
+    emotionButton->setImage(ui::Image::named(showing ? QStringLiteral("selectEmotion@2x.png")
+                                                     : QStringLiteral("selectKeyboard@2x.png")),
+                            ui::ControlStates::Normal);
+}
+
+bool QOVATextInputView::implements(ui::TextViewDelegate::Op op) const
+{
+    using Op = ui::TextViewDelegate::Op;
+    return op == Op::DidBeginEditing || op == Op::DidEndEditing || op == Op::DidChange;
+}
+
+void QOVATextInputView::setText(const QString& text)
+{
+    textView->setText(text);
+    updatePlaceholder();
+}
+
+void QOVATextInputView::updatePlaceholder()
+{
+    placeholderLabel->setHidden(!textView->text().isEmpty());
+}
+
+void QOVATextInputView::presentWithText(const QString& text)
+{
+    if (const auto window = applicationWindow()) {
+        // The top-most view of the window's own (the keyboard is not one).
+        const auto keyboard = ui::Keyboard::area();
+        View* top = nullptr;
+        for (auto it = window->subviews().rbegin(); it != window->subviews().rend() && !top; ++it)
+            if (*it != keyboard)
+                top = it->get();
+        if (!dynamic_cast<QOVATextInputView*>(top))
+            window->addSubview(shared_from_this());
+    }
+    setText(text);
+    textView->becomeFirstResponder();
+}
+
+void QOVATextInputView::keyboardWillShowHide(const base::Notification& notification)
+{
+    const QRectF end = notification.userInfo.value(ui::kKeyboardFrameEndUserInfoKey).toRectF();
+    const double duration = notification.userInfo.value(ui::kKeyboardAnimationDurationUserInfoKey).toDouble();
+    const auto root = rootView();
+    const ui::Rect keyboard = convertRectFrom({{end.x(), end.y()}, {end.width(), end.height()}}, root.get());
+    ui::animate(duration, 0, 0, [&] { inputContentView->setTop(keyboard.origin.y - kInputBarHeight); });
+}
+
+void QOVATextInputView::changeInputSource()
+{
+    if (textView->isFirstResponder()) {
+        textView->resignFirstResponder();
+        ui::animate(kSwitchDuration, [&] { inputContentView->setTop(height() - heightForContentView()); });
+    } else {
+        textView->becomeFirstResponder();
+    }
+}
+
+void QOVATextInputView::emoticonTap(int tag)
+{
+    const QString name = emoticonkeys::nameForTag(emoticonArray(), tag);
+    if (name.isEmpty())
+        return;
+    setText(QStringLiteral("%1[%2]").arg(textView->text(), name));
+    textView->scrollRangeToVisible({int(textView->text().size()), 0});
+}
+
+void QOVATextInputView::sendButtonPressed()
+{
+    const QString text = textView->text();
+    const bool barePrompt = text.startsWith(QStringLiteral("回复")) && text.endsWith(u':');
+    if (text.isEmpty() || barePrompt) {
+        CommonUtils::popTipWithMessage(QStringLiteral("内容不能为空哦"), applicationWindow());
+        return;
+    }
+    if (auto d = ui::answering(delegate, QOVATextInputViewDelegate::Op::DidClickedSendButtonWithText))
+        d->didClickedSendButtonWithText(text);
+    dismiss();
+}
+
+void QOVATextInputView::showSentTip()
+{
+    CommonUtils::popTipWithMessage(QStringLiteral("发送成功"), applicationWindow());
+}
+
+void QOVATextInputView::dismiss()
+{
+    textView->resignFirstResponder();
+    std::weak_ptr<View> weak = weak_from_this();
+    ui::animate(kSwitchDuration, [&] { inputContentView->setTop(height()); }, [weak](bool) {
+        if (auto bar = weak.lock())
+            bar->removeFromSuperview();
+    });
+}
+
+void QOVATextInputView::touchesBegan(const ui::TouchSet& touches, const ui::Event& event)
+{
+    View::touchesBegan(touches, event);
+    for (const auto& touch : touches) {
+        if (touch->locationInView(this).y <= inputContentView->top()) {
+            dismiss();
+            return;
+        }
+    }
+}
+
+QOVATextInputTipView::QOVATextInputTipView(const ui::Rect& frame) : ui::ImageView(frame)
+{
+    setUserInteractionEnabled(true);
+    setImage(ui::Image::named(QStringLiteral("commentTipView.png")).resizable({0, 175, 0, 60}, ui::ResizingMode::Stretch));
+}
+
+QOVAMessageBoardTipView::QOVAMessageBoardTipView(const ui::Rect& frame, const QString& text) : ui::ImageView(frame)
+{
+    setUserInteractionEnabled(true);
+    setImage(ui::Image::named(QStringLiteral("messageBoardTipView.png")));
+    label = std::make_shared<ui::Label>(ui::Rect{{60, 14}, {220, 20}});
+    label->setBackgroundColor(ui::Color::clear());
+    label->setTextAlignment(ui::TextAlignment::Left);
+    label->setTextColor(ui::Color::white(161.0 / 255));
+    label->setFont(ui::Font::systemFont(14));
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setText(text);
+    addSubview(label);
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/base/notification_center.h"
+#include "platform/views/image_view.h"
+#include "platform/views/text_view.h"
+#include "platform/views/view.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+namespace ui {
+class Button;
+class Label;
+}
+
+// Receives the text the user sends from the comment bar.
+class QOVATextInputViewDelegate {
+public:
+    enum class Op { DidClickedSendButtonWithText };
+    virtual ~QOVATextInputViewDelegate() = default;
+    virtual bool implements(Op op) const = 0;
+    // The whole text, a reply prompt included. The owner sends it and tells
+    // the user how that went (QOVATextInputView::showSentTip() on success).
+    virtual void didClickedSendButtonWithText(const QString&) {}
+};
+
+// The bar in which comments and replies are written: laid over the whole
+// screen, transparent, with a panel that slides up from the bottom edge (a
+// writing bar on the keyboard and an emoticon panel under it). It follows
+// the keyboard, switches between keyboard and emoticons, refuses empty
+// comments and hands the text to its delegate. Owners hold it weakly; it
+// lives while it is in a window.
+class QOVATextInputView : public ui::View, public ui::TextViewDelegate {
+public:
+    static std::shared_ptr<QOVATextInputView> create(const ui::Rect& frame);
+    explicit QOVATextInputView(const ui::Rect& frame);
+    ~QOVATextInputView() override;
+
+    static constexpr double kInputBarHeight = 155;
+    static constexpr double kEmotionPanelHeight = 216;
+    // The sliding panel's height: 371.
+    static double heightForContentView() { return kInputBarHeight + kEmotionPanelHeight; }
+
+    // Adds the bar to the key window (unless a comment bar is its top-most
+    // view already), writes the text and raises the keyboard.
+    void presentWithText(const QString& text);
+    // Slides the panel out and removes the bar.
+    void dismiss();
+
+    // Refuses an empty text or a bare reply prompt with a tip; otherwise
+    // hands the text to the delegate and dismisses. It claims no success:
+    // that is the owner's to tell once its request went through.
+    void sendButtonPressed();
+    void changeInputSource();
+    void emoticonTap(int tag);
+    void keyboardWillShowHide(const base::Notification& notification);
+
+    // The tip that a comment was sent ("发送成功"), in the key window.
+    static void showSentTip();
+
+    bool isKeyboardShowing() const { return isKeyboardShowing_; }
+    void setIsKeyboardShowing(bool showing);
+    // The emoticons in panel order ({"name", "pic"}), read on first use.
+    const QVariantList& emoticonArray();
+
+    bool implements(ui::TextViewDelegate::Op op) const override;
+    bool implements(ui::ScrollViewDelegate::Op) const override { return false; }
+    void textViewDidBeginEditing(ui::TextView&) override { setIsKeyboardShowing(true); }
+    void textViewDidEndEditing(ui::TextView&) override { setIsKeyboardShowing(false); }
+    void textViewDidChange(ui::TextView&) override { updatePlaceholder(); }
+    void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+
+    std::weak_ptr<QOVATextInputViewDelegate> delegate;
+    std::shared_ptr<ui::View> inputContentView;
+    std::shared_ptr<ui::ImageView> inputBar;
+    std::shared_ptr<ui::ImageView> emotionContainView;
+    std::shared_ptr<ui::TextView> textView;
+    std::shared_ptr<ui::Label> placeholderLabel; // "说点什么呗 ......" while the text is empty
+    std::shared_ptr<ui::Button> sendButton;
+    std::shared_ptr<ui::Button> emotionButton;
+
+private:
+    void setup();
+    void setText(const QString& text);
+    void updatePlaceholder();
+
+    bool isKeyboardShowing_ = false;
+    bool emoticonsRead_ = false;
+    QVariantList emoticons_;
+    base::ScopedObserver keyboardObserver_;
+};
+
+// The collapsed strip along a screen's bottom edge whose tap (the screen's
+// own recognizer) presents the comment bar.
+class QOVATextInputTipView : public ui::ImageView {
+public:
+    explicit QOVATextInputTipView(const ui::Rect& frame);
+};
+
+// A strip with a grey one-line text.
+class QOVAMessageBoardTipView : public ui::ImageView {
+public:
+    QOVAMessageBoardTipView(const ui::Rect& frame, const QString& text);
+    std::shared_ptr<ui::Label> label;
+};

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and starts the app against the local demo service.
+# Builds the app (with the demo service and the benchmarks) and starts it
+# against the local demo service.
 # Installs missing Debian packages first (as root).
 #
 #   bash tools/run-app.sh [options for the app]
@@ -13,7 +14,7 @@ source "$(dirname "$0")/build-env.sh"
 
 BUILD="${QOVA_APP_BUILD_DIR:-$ROOT/build/app}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQOVA_BUILD_TESTS=ON -DQOVA_BUILD_BENCH=ON >/dev/null
+  -DQOVA_BUILD_TESTS=OFF -DQOVA_BUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD"
 
 SERVICE_LOG="$BUILD/demo-service.log"
@@ -48,9 +49,8 @@ echo "The demo service answers at $QOVA_SERVICE_URL (its log: $SERVICE_LOG)."
 APP="$BUILD/program/qova"
 if [ ! -x "$APP" ]; then
   stop_service
-  echo "Everything is built (the demo service, libraries, tests, benchmarks), but there is no app"
-  echo "to start yet: the program $APP has not been written."
-  exit 0
+  echo "The program $APP was not built." >&2
+  exit 1
 fi
 
 # Where the tour goes: the folder after --tour, or build/tour without a display.

@@ -49,7 +49,10 @@ QOVAImagePickerViewController::QOVAImagePickerViewController(int sourceType, Pic
 {
 }
 
-QOVAImagePickerViewController::~QOVAImagePickerViewController() = default;
+QOVAImagePickerViewController::~QOVAImagePickerViewController()
+{
+    stopPreview();
+}
 
 bool QOVAImagePickerViewController::isCameraAvailable()
 {
@@ -60,6 +63,13 @@ void QOVAImagePickerViewController::loadView()
 {
     ViewController::loadView();
     view()->setBackgroundColor(sourceType_ == Camera ? ui::Color::black() : ui::Color::white());
+    if (sourceType_ == Camera) {
+        previewView = std::make_shared<ui::ImageView>(view()->bounds());
+        previewView->setContentMode(ui::ContentMode::ScaleAspectFill);
+        previewView->setClipsToBounds(true);
+        previewView->setUserInteractionEnabled(false);
+        view()->addSubview(previewView);
+    }
     auto waiting = QOVAWaitingView::centeredIn(view()->frame(), true);
     view()->addSubview(waiting);
     waitingView = waiting;
@@ -218,8 +228,10 @@ void QOVAImagePickerViewController::changeDeviceButtonPressed()
 
 void QOVAImagePickerViewController::viewWillAppear(bool)
 {
-    if (sourceType_ == Camera)
+    if (sourceType_ == Camera) {
         ui::StatusBar::setHidden(true);
+        startPreview();
+    }
     else if (sourceType_ == PhotoLibrary)
         ui::StatusBar::setHidden(false);
 }
@@ -227,6 +239,33 @@ void QOVAImagePickerViewController::viewWillAppear(bool)
 void QOVAImagePickerViewController::viewDidAppear(bool)
 {
     resetView();
+}
+
+void QOVAImagePickerViewController::viewDidDisappear(bool)
+{
+    stopPreview();
+}
+
+void QOVAImagePickerViewController::startPreview()
+{
+    const auto camera = device::Camera::shared();
+    std::weak_ptr<QOVAImagePickerViewController> weak =
+        std::static_pointer_cast<QOVAImagePickerViewController>(shared_from_this());
+    camera->setPreviewHandler([weak](const QImage& frame) {
+        auto self = weak.lock();
+        if (self && self->previewView)
+            self->previewView->setImage(ui::Image::fromQImage(frame));
+    });
+    previewCamera_ = camera;
+}
+
+void QOVAImagePickerViewController::stopPreview()
+{
+    // Only a preview this screen started, on the camera it started it on.
+    auto camera = previewCamera_.lock();
+    previewCamera_.reset();
+    if (camera)
+        camera->setPreviewHandler(nullptr);
 }
 
 void QOVAImagePickerViewController::buildLibraryGrid()

@@ -15,6 +15,9 @@ class ScrollView;
 class Toolbar;
 }
 class QOVAWaitingView;
+namespace device {
+class Camera;
+}
 
 // The app's photo screen: the camera under the app's own overlay (a dark
 // bottom bar with cancel, shutter and album, a front / rear switch at the top
@@ -49,11 +52,14 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
     // Fills the screen directory's picker slots.
     static void install();
 
     std::shared_ptr<ui::View> overlayView;
+    // What the camera sees, behind everything else (camera pickers).
+    std::shared_ptr<ui::ImageView> previewView;
     std::shared_ptr<ui::ImageView> toolbarView;
     std::shared_ptr<ui::Toolbar> toolBar;
     std::shared_ptr<ui::Button> changeDeviceButton;
@@ -65,10 +71,13 @@ public:
 private:
     void choose(const ui::Image& picture);
     void buildLibraryGrid();
+    void startPreview();
+    void stopPreview();
 
     int sourceType_;
     Picked picked_;
     std::function<void()> cancelled_;
     bool showsCameraControls_ = true;
     bool shooting_ = false;
+    std::weak_ptr<device::Camera> previewCamera_; // the camera whose preview this screen shows
 };

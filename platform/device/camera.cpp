@@ -12,10 +12,61 @@
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QStandardPaths>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 #include <deque>
+#include <mutex>
 
 namespace device {
+
+// Carries preview frames from whichever thread makes them to the handler on
+// the main loop. One hand-over at a time is queued; a frame that arrives while
+// one waits replaces the waiting frame, so a slow main loop sees the newest
+// picture and nothing piles up.
+class PreviewFeed : public std::enable_shared_from_this<PreviewFeed> {
+public:
+    explicit PreviewFeed(std::function<void(const QImage&)> handler) : handler_(std::move(handler)) {}
+
+    // Any thread.
+    void offer(const QImage& frame)
+    {
+        if (frame.isNull())
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            latest_ = frame;
+            if (posted_)
+                return;
+            posted_ = true;
+        }
+        std::weak_ptr<PreviewFeed> weak = weak_from_this();
+        base::onMain([weak] {
+            if (auto feed = weak.lock())
+                feed->handOn();
+        });
+    }
+
+private:
+    void handOn()
+    {
+        QImage frame;
+        {
+            std::lock_guard lock(mutex_);
+            frame = std::move(latest_);
+            latest_ = QImage();
+            posted_ = false;
+        }
+        const auto handler = handler_; // the handler may stop the preview
+        if (handler && !frame.isNull())
+            handler(frame);
+    }
+
+    const std::function<void(const QImage&)> handler_;
+    std::mutex mutex_;
+    QImage latest_;
+    bool posted_ = false;
+};
 
 namespace {
 
@@ -47,6 +98,27 @@ public:
             return;
         position_ = p;
         stop();
+        if (isPreviewing())
+            start();
+    }
+
+    void setPreviewHandler(std::function<void(const QImage&)> handler) override
+    {
+        std::shared_ptr<PreviewFeed> feed = handler ? std::make_shared<PreviewFeed>(std::move(handler)) : nullptr;
+        {
+            std::lock_guard lock(previewMutex_);
+            preview_ = feed;
+        }
+        if (feed && isAvailable())
+            start();
+        else if (!feed && waiting_.empty())
+            stop();
+    }
+
+    bool isPreviewing() const override
+    {
+        std::lock_guard lock(previewMutex_);
+        return preview_ != nullptr;
     }
 
     void takePicture(std::function<void(const QImage&)> done) override
@@ -73,6 +145,19 @@ private:
         session_ = std::make_unique<QMediaCaptureSession>();
         session_->setCamera(camera_.get());
         session_->setImageCapture(capture_.get());
+        sink_ = std::make_unique<QVideoSink>();
+        session_->setVideoSink(sink_.get());
+        // Frames may come on the camera's own thread: they are converted there
+        // and only the newest goes on to the main loop.
+        QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, sink_.get(), [this](const QVideoFrame& frame) {
+            std::shared_ptr<PreviewFeed> feed;
+            {
+                std::lock_guard lock(previewMutex_);
+                feed = preview_;
+            }
+            if (feed)
+                feed->offer(frame.toImage());
+        }, Qt::DirectConnection);
         QObject::connect(capture_.get(), &QImageCapture::readyForCaptureChanged, capture_.get(), [this](bool ready) {
             if (ready && pendingCapture_) {
                 pendingCapture_ = false;
@@ -92,6 +177,7 @@ private:
     {
         failAll();
         session_.reset();
+        sink_.reset();
         capture_.reset();
         camera_.reset();
     }
@@ -117,7 +203,10 @@ private:
     CameraPosition position_ = CameraPosition::Rear;
     std::unique_ptr<QCamera> camera_;
     std::unique_ptr<QImageCapture> capture_;
+    std::unique_ptr<QVideoSink> sink_;
     std::unique_ptr<QMediaCaptureSession> session_;
+    mutable std::mutex previewMutex_;
+    std::shared_ptr<PreviewFeed> preview_;
     std::deque<std::function<void(const QImage&)>> waiting_;
     bool pendingCapture_ = false;
 };
@@ -154,6 +243,22 @@ void ScriptedCamera::takePicture(std::function<void(const QImage&)> done)
     ++picturesTaken;
     const QImage image = available ? picture : QImage();
     base::onMain([done = std::move(done), image] { done(image); });
+}
+
+void ScriptedCamera::setPreviewHandler(std::function<void(const QImage&)> handler)
+{
+    preview_ = handler ? std::make_shared<PreviewFeed>(std::move(handler)) : nullptr;
+}
+
+bool ScriptedCamera::isPreviewing() const
+{
+    return preview_ != nullptr;
+}
+
+void ScriptedCamera::pushPreviewFrame(const QImage& frame)
+{
+    if (preview_ && available)
+        preview_->offer(frame);
 }
 
 namespace photolibrary {

@@ -147,6 +147,59 @@ TEST_F(PhotoCaptureTest, ShutterTakesOnePictureUntilReset)
     window.reset();
 }
 
+TEST_F(PhotoCaptureTest, PreviewHandsOnOnlyTheNewestFrame)
+{
+    std::vector<QSize> seen;
+    camera->setPreviewHandler([&seen](const QImage& frame) { seen.push_back(frame.size()); });
+    EXPECT_TRUE(camera->isPreviewing());
+    camera->pushPreviewFrame(QImage(10, 10, QImage::Format_RGB32));
+    camera->pushPreviewFrame(QImage(20, 10, QImage::Format_RGB32));
+    EXPECT_TRUE(seen.empty()); // handed on by the main loop, not on the spot
+    runUntilIdle();
+    EXPECT_EQ(seen, (std::vector<QSize>{{20, 10}}));
+    camera->pushPreviewFrame(QImage(30, 10, QImage::Format_RGB32));
+    runUntilIdle();
+    EXPECT_EQ(seen.size(), 2u);
+    // A frame still waiting when the preview stops goes nowhere.
+    camera->pushPreviewFrame(QImage(40, 10, QImage::Format_RGB32));
+    camera->setPreviewHandler(nullptr);
+    runUntilIdle();
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(camera->isPreviewing());
+}
+
+TEST_F(PhotoCaptureTest, PreviewShowsBehindTheOverlayUntilTheScreenGoes)
+{
+    auto picker = cameraPicker();
+    auto window = std::make_shared<ui::Window>();
+    window->setRootViewController(picker);
+    window->makeKeyAndVisible();
+    runUntilIdle();
+    ASSERT_TRUE(picker->previewView);
+    ASSERT_FALSE(picker->view()->subviews().empty());
+    EXPECT_EQ(picker->view()->subviews().front(), picker->previewView);
+    EXPECT_EQ(picker->overlayView->superview(), picker->view());
+    EXPECT_EQ(picker->previewView->frame(), picker->view()->bounds());
+    EXPECT_EQ(picker->previewView->contentMode(), ui::ContentMode::ScaleAspectFill);
+    EXPECT_TRUE(camera->isPreviewing());
+
+    QImage frame(80, 60, QImage::Format_RGB32);
+    frame.fill(QColor(10, 200, 30));
+    camera->pushPreviewFrame(frame);
+    runUntilIdle();
+    EXPECT_EQ(picker->previewView->image().qimage().size(), QSize(80, 60));
+    EXPECT_EQ(picker->previewView->image().qimage().pixelColor(5, 5), QColor(10, 200, 30));
+
+    // Once the screen is gone the camera keeps nothing of it.
+    std::weak_ptr<QOVAImagePickerViewController> gone = picker;
+    window.reset();
+    picker.reset();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_FALSE(camera->isPreviewing());
+    camera->pushPreviewFrame(frame);
+    runUntilIdle();
+}
+
 TEST_F(PhotoCaptureTest, LibraryIsAFolderOfPictures)
 {
     const QString folder = base::tmpPath() + "/library";

@@ -11,9 +11,10 @@
 
 namespace emoticonkeys {
 
-QVariantList emoticonArray()
+namespace {
+
+QVariantList sortedEmoticons(const std::shared_ptr<const QVariantMap>& table)
 {
-    const auto table = QOVARichTextLabel::getEmotions();
     if (!table)
         return {};
     struct Entry {
@@ -30,6 +31,21 @@ QVariantList emoticonArray()
     for (const auto& e : entries)
         list << QVariantMap{{QStringLiteral("name"), e.name}, {QStringLiteral("pic"), e.pic}};
     return list;
+}
+
+} // namespace
+
+const QVariantList& emoticonArray()
+{
+    // The table is held with its list, so a new table never shares its address.
+    static std::shared_ptr<const QVariantMap> keptTable;
+    static QVariantList kept;
+    const auto table = QOVARichTextLabel::getEmotions();
+    if (table != keptTable) {
+        kept = sortedEmoticons(table);
+        keptTable = table;
+    }
+    return kept;
 }
 
 QString nameForTag(const QVariantList& emoticons, int tag)

@@ -16,8 +16,9 @@ inline constexpr int kFirstTag = 1000;
 inline constexpr int kMostKeys = 35; // 7 columns by 5 rows
 
 // {"name", "pic"} of every table entry, by "sort" ascending (missing: 0);
-// empty without a table.
-QVariantList emoticonArray();
+// empty without a table. Worked out once for each table in use and kept
+// (main thread); the reference holds until the table changes.
+const QVariantList& emoticonArray();
 
 // The "name" of entry `tag - kFirstTag`, or empty when the tag gives no entry.
 QString nameForTag(const QVariantList& emoticons, int tag);

@@ -114,15 +114,6 @@ void QOVAMessageInputView::setup()
     addSubview(emotionContainView);
 }
 
-const QVariantList& QOVAMessageInputView::emoticonArray()
-{
-    if (!emoticonsRead_) {
-        emoticonsRead_ = true;
-        emoticons_ = emoticonkeys::emoticonArray();
-    }
-    return emoticons_;
-}
-
 void QOVAMessageInputView::setIsKeyboardShowing(bool showing)
 {
     isKeyboardShowing_ = showing;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/QOVAEmoticonKeys.h"
+
 #include "platform/base/notification_center.h"
 #include "platform/views/image_view.h"
 #include "platform/views/text_view.h"
@@ -53,7 +55,7 @@ public:
     void adjustTextViewHeightBy(double) {}
     void adjustLayoutStep1WithHeight(double) {}
     void adjustLayoutStep2WithHeight(double) {}
-    const QVariantList& emoticonArray();
+    const QVariantList& emoticonArray() const { return emoticonkeys::emoticonArray(); }
 
     std::weak_ptr<QOVAMessageInputViewDelegate> delegate;
     std::shared_ptr<ui::ImageView> inputBar;
@@ -71,7 +73,5 @@ private:
     void updatePlaceholder();
 
     bool isKeyboardShowing_ = false;
-    bool emoticonsRead_ = false;
-    QVariantList emoticons_;
     base::ScopedObserver textObserver_;
 };

@@ -117,15 +117,6 @@ void QOVATextInputView::setup()
     });
 }
 
-const QVariantList& QOVATextInputView::emoticonArray()
-{
-    if (!emoticonsRead_) {
-        emoticonsRead_ = true;
-        emoticons_ = emoticonkeys::emoticonArray();
-    }
-    return emoticons_;
-}
-
 void QOVATextInputView::setIsKeyboardShowing(bool showing)
 {
     isKeyboardShowing_ = showing;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/QOVAEmoticonKeys.h"
+
 #include "platform/base/notification_center.h"
 #include "platform/views/image_view.h"
 #include "platform/views/text_view.h"
@@ -62,8 +64,8 @@ public:
 
     bool isKeyboardShowing() const { return isKeyboardShowing_; }
     void setIsKeyboardShowing(bool showing);
-    // The emoticons in panel order ({"name", "pic"}), read on first use.
-    const QVariantList& emoticonArray();
+    // The emoticons in panel order ({"name", "pic"}), kept by emoticonkeys.
+    const QVariantList& emoticonArray() const { return emoticonkeys::emoticonArray(); }
 
     bool implements(ui::TextViewDelegate::Op op) const override;
     bool implements(ui::ScrollViewDelegate::Op) const override { return false; }
@@ -87,8 +89,6 @@ private:
     void updatePlaceholder();
 
     bool isKeyboardShowing_ = false;
-    bool emoticonsRead_ = false;
-    QVariantList emoticons_;
     base::ScopedObserver keyboardObserver_;
 };
 

@@ -1,4 +1,5 @@
 #include "ui/QOVATextInputView.h"
+#include "ui/QOVAEmoticonKeys.h"
 
 #include "core/NoticePresenter.h"
 #include "platform/device/device_info.h"
@@ -183,6 +184,21 @@ TEST_F(CommentBarTest, EmoticonKeysAppendTheirCodeAtTheEnd)
     fingers.tap(key->convertPointTo(key->bounds().center(), window.get()));
     advance(1);
     EXPECT_EQ(bar->textView->text(), "好看[微笑][大笑]");
+}
+
+TEST_F(CommentBarTest, EmoticonListIsKeptUntilTheTableChanges)
+{
+    const QVariantList& first = emoticonkeys::emoticonArray();
+    EXPECT_EQ(&emoticonkeys::emoticonArray(), &first);
+    ASSERT_EQ(first.size(), 4);
+    const QVariantList before = first;
+    QOVARichTextLabel::useEmotions(std::make_shared<const QVariantMap>(
+        QVariantMap{{"赞", QVariantMap{{"pic", "emoticon_good.png"}, {"sort", 1}}}}));
+    ASSERT_EQ(emoticonkeys::emoticonArray().size(), 1);
+    EXPECT_EQ(emoticonkeys::emoticonArray()[0].toMap().value("name").toString(), "赞");
+    QOVARichTextLabel::useEmotions(nullptr);
+    EXPECT_TRUE(emoticonkeys::emoticonArray().isEmpty());
+    EXPECT_EQ(before.size(), 4);
 }
 
 TEST_F(CommentBarTest, PanelHoldsAtMost35KeysInRows)

@@ -10,6 +10,14 @@ SANITIZE="${QOVA_SANITIZE:-ON}"
 PLAIN=
 [ "$SANITIZE" = ON ] || PLAIN=-plain
 BUILD="${QOVA_TEST_BUILD_DIR:-$ROOT/build/test$QOVA_COMPILER_SUFFIX$PLAIN}"
+if [ "$SANITIZE" = ON ]; then
+  # Leak checking stops every thread of the process with ptrace at exit; where
+  # the machine does not allow that (the run is itself traced, or a sandbox
+  # limits ptrace) every program would end in a sanitizer error. A small
+  # program that leaks on purpose tells: if its leak is not reported, leak
+  # checking is turned off for this run (the other checks stay on).
+  bash tools/leak-check-probe.sh "$BUILD/leak-probe" || export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+fi
 # No optimisation and no debug info: the fastest build to test (the sanitizers'
 # reports name functions through the frame pointers). The benchmarks are built,
 # so that they keep compiling, but not run.

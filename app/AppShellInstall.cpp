@@ -47,4 +47,8 @@ void installAppShell()
         if (stack)
             stack->pushViewController(screen, true);
     });
+    screens::directory().appShell.presentModalNavi.fill([](const screens::Screen& screen) {
+        if (auto delegate = QOVAAppDelegate::shared())
+            delegate->presentModalNaviWithViewController(screen);
+    });
 }

@@ -90,6 +90,10 @@ struct UiKitScreens {
         imagePicker{"uiKit.imagePicker"};
     // Whether the picker can use a camera; unfilled: no camera.
     Slot<bool()> cameraAvailable{"uiKit.cameraAvailable"};
+    // The in-app web browser for an address; isTaobaoWeb: a page of the
+    // outside shopping site; shouldShareButtonHide: no share button when
+    // pushed. The caller pushes it or presents it (appShell.presentModalNavi).
+    Slot<Screen(const QString& urlString, bool isTaobaoWeb, bool shouldShareButtonHide)> webPage{"uiKit.webPage"};
 };
 
 // App shell (app/ and the link router).
@@ -103,6 +107,12 @@ struct AppShellScreens {
     // Pushes a screen the way the link router does (on a navigation stack
     // presented over the main tab bar, else above the tab bar), animated.
     Slot<void(const Screen& screen)> pushViewController{"appShell.pushViewController"};
+    // Presents a screen modally in a navigation stack of its own (with a
+    // hidden bar) over the top-most presented screen of the main tab bar.
+    Slot<void(const Screen& screen)> presentModalNavi{"appShell.presentModalNavi"};
+    // Opens the share sheet for a web page: its address, text and picture address.
+    Slot<void(const QString& shareLink, const QString& content, const QString& imageURL)> shareWebPage{
+        "appShell.shareWebPage"};
 };
 
 // Outfit feeds and lists (outfits/feeds/).

@@ -10,7 +10,7 @@ PACKAGES=(
   libplist-dev
   qt6-httpserver-dev qt6-websockets-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-noto-cjk
+  fonts-noto-cjk libfontconfig-dev
   dbus-daemon
 )
 # Building with clang (CXX=clang++) and the fuzzers (tools/fuzz.sh): clang and

@@ -6,8 +6,10 @@
 namespace ui {
 
 // A font in points (1 point = 1 unit of view geometry). The system font is
-// the bundled Noto Sans CJK, loaded by file path on first use, so text
-// measures the same on every machine.
+// Debian's Noto Sans CJK from its two known files, so text measures the same
+// on every machine: taken from the machine's font configuration when that
+// lists the family from exactly those files, else loaded by file path on
+// first use.
 struct Font {
     QString family;
     double pointSize = 17;

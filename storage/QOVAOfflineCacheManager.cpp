@@ -11,7 +11,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 struct QOVAOfflineCacheManager::Run {
     ProgressBlock progress;
@@ -34,20 +33,10 @@ bool pictureOnDisk(const QOVASuitData& suit)
 }
 
 // Writes a picture into the downloader's disk cache as a downloaded file
-// would be: whole or not at all, dated now on the platform clock (from which
-// the cache counts its age).
+// would be.
 void keepOnDisk(const QUrl& url, const ui::Image& image)
 {
-    const QString path = net::ImageDownloader::shared()->diskPathForUrl(url);
-    const QByteArray bytes = image.pngData();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return;
-    QFile stamped(path);
-    if (stamped.open(QIODevice::ReadWrite))
-        stamped.setFileTime(QDateTime::fromMSecsSinceEpoch(qint64(base::now() * 1000.0)),
-                            QFileDevice::FileModificationTime);
+    net::ImageDownloader::shared()->storeOnDisk(url, image.pngData());
 }
 
 } // namespace offlinecache

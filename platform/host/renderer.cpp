@@ -1,12 +1,13 @@
 #include "platform/host/renderer.h"
 
+#include "platform/base/paths.h"
+
 #include "platform/views/painting.h"
 #include "platform/views/view.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QtDebug>
 
 #include <cmath>
@@ -54,8 +55,7 @@ QByteArray Renderer::renderPng(ui::View& root) const
 bool Renderer::savePng(ui::View& root, const QString& path) const
 {
     const QByteArray bytes = renderPng(root);
-    QSaveFile file(path);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (bytes.isEmpty() || !base::writeFileAtomically(path, bytes)) {
         qWarning("host::Renderer: cannot write %s", qPrintable(path));
         return false;
     }

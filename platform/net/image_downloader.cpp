@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <atomic>
 #include <mutex>
@@ -83,15 +82,17 @@ ui::Image readCachedFile(const QString& path, double now, double maxAge)
 
 // Keeps the downloaded bytes, stamped with the time of the download. A file
 // that cannot be written is no error: the picture is just not kept.
-void writeCachedFile(const QString& path, const QByteArray& bytes, double now)
+bool writeCachedFile(const QString& path, const QByteArray& bytes, double now)
 {
+    if (bytes.isEmpty())
+        return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return;
+    if (!base::writeFileAtomically(path, bytes))
+        return false;
     QFile stamped(path);
     if (stamped.open(QIODevice::ReadWrite))
         stamped.setFileTime(QDateTime::fromMSecsSinceEpoch(qint64(now * 1000.0)), QFileDevice::FileModificationTime);
+    return true;
 }
 
 // One request in flight: whatever the transport does with its callback, the
@@ -169,6 +170,11 @@ QString ImageDownloader::diskPathForUrl(const QUrl& url) const
 {
     const QByteArray digest = QCryptographicHash::hash(keyFor(url).toUtf8(), QCryptographicHash::Sha1).toHex();
     return base::joinPath(folder_, QString::fromLatin1(digest));
+}
+
+bool ImageDownloader::storeOnDisk(const QUrl& url, const QByteArray& bytes) const
+{
+    return writeCachedFile(diskPathForUrl(url), bytes, base::now());
 }
 
 void ImageDownloader::downloadImage(const QUrl& url, Completion done, Progress progress)

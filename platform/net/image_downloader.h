@@ -81,6 +81,11 @@ public:
     void clearDisk();
     // Where the address's bytes are kept on disk.
     QString diskPathForUrl(const QUrl& url) const;
+    // Keeps a picture's bytes in the disk cache as a download of the address
+    // would: whole or not at all, dated now (from which the cache counts its
+    // age). False when they could not be written (the picture is then just
+    // not kept).
+    bool storeOnDisk(const QUrl& url, const QByteArray& bytes) const;
 
     const Options& options() const { return options_; }
 

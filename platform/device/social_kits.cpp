@@ -153,9 +153,8 @@ void MessagingAppKit::answerLater(MessagingResponse::Kind kind)
         response.errCode = kMessagingUserCancel;
         break;
     case OutsideApp::Answer::Failed:
-        response.errCode = kind == MessagingResponse::Kind::SignIn ? kMessagingAuthDeny
-                           : kind == MessagingResponse::Kind::MessageSent ? kMessagingSentFail
-                                                                          : kMessagingCommonError;
+        response.errCode =
+            kind == MessagingResponse::Kind::MessageSent ? kMessagingSentFail : kMessagingCommonError;
         break;
     }
     openAppLater(responseURL(response));
@@ -268,6 +267,9 @@ bool MessagingAppKit::handleOpenURL(const QUrl& url, MessagingAppReceiver& recei
 SocialNetworkOAuth::SocialNetworkOAuth(const QString& appId, std::weak_ptr<SocialNetworkSessionDelegate> delegate)
     : appId_(appId), delegate_(std::move(delegate))
 {
+    // Making the sign-in object registers the app's id with the kit.
+    if (!appId.isEmpty())
+        SocialNetworkKit::shared().appId_ = appId;
 }
 
 bool SocialNetworkOAuth::authorize(const QStringList& permissions, bool inSafari)

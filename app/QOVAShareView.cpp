@@ -197,6 +197,8 @@ void QOVAShareView::dismissViewWithBlock(std::function<void()> block)
 
 void QOVAShareView::shareToWeiXin()
 {
+    if (dismissing_)
+        return;
     if (auto app = QOVAAppDelegate::shared())
         app->sendMediaToWeixin(ui::Image(), QString(), safeStringForKey(*paramsDict, QStringLiteral("content")),
                                safeStringForKey(*paramsDict, QStringLiteral("shareLink")), 0);
@@ -207,6 +209,8 @@ void QOVAShareView::shareToWeiXin()
 
 void QOVAShareView::shareToFriends()
 {
+    if (dismissing_)
+        return;
     if (auto app = QOVAAppDelegate::shared())
         app->sendMediaToWeixin(ui::Image(), QString(), safeStringForKey(*paramsDict, QStringLiteral("content")),
                                safeStringForKey(*paramsDict, QStringLiteral("shareLink")), 1);
@@ -223,6 +227,8 @@ void QOVAShareView::choosePlatform(int platform)
 
 void QOVAShareView::shareToSina()
 {
+    if (dismissing_)
+        return;
     choosePlatform(socialnotify::kSharePlatformMicroblog);
     const auto user = QOVAAccountStore::defaultStore()->userInfo();
     if (user && (user->oAuthInfo & UserInfo::BoundMicroblog)) {
@@ -237,6 +243,8 @@ void QOVAShareView::shareToSina()
 
 void QOVAShareView::shareToQZone()
 {
+    if (dismissing_)
+        return;
     choosePlatform(socialnotify::kSharePlatformSocialNetwork);
     if (auto app = QOVAAppDelegate::shared())
         app->sendMediaToQQWithImageURL(shareImage, QString(), safeStringForKey(*paramsDict, QStringLiteral("content")),

@@ -251,6 +251,8 @@ TEST_F(SharingTest, MessagingTargetsSendThePageAndTheAppsAnswerReachesTheWebPage
         advance(0.3);
         tap(centerOf(c.moments ? opened->shareButton_Friends : opened->shareButton_WeiXin));
         EXPECT_EQ(QOVAGlobalInstance::sharedInstance()->isShareWxTimeline, c.moments);
+        // A second choice while the sheet slides away sends nothing more.
+        opened->shareToWeiXin();
         runUntilIdle();
         advance(0.3);
         EXPECT_FALSE(sheet());

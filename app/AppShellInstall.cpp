@@ -2,10 +2,12 @@
 
 #include "app/MainTabViewController.h"
 #include "app/QOVAAppDelegate.h"
+#include "app/QOVAShareUtils.h"
 
 #include "api/QOVAAccountStore.h"
 #include "api/QOVADotNetAPIManager.h"
 #include "platform/device/identifiers.h"
+#include "platform/device/social_kits.h"
 #include "platform/views/navigation_controller.h"
 #include "platform/views/window.h"
 #include "ui/ScreenDirectory.h"
@@ -46,6 +48,15 @@ void installAppShell()
             stack = std::dynamic_pointer_cast<ui::NavigationController>(delegate->window->rootViewController());
         if (stack)
             stack->pushViewController(screen, true);
+    });
+    screens::directory().appShell.shareWebPage.fill(
+        [](const QString& shareLink, const QString& content, const QString& imageURL) {
+            QOVAShareUtils::showShareWebViewWithShareLink(shareLink, content, imageURL);
+        });
+    // The outside apps' answers come back through the delegate.
+    device::setReturnToApp([](const QUrl& url) {
+        auto delegate = QOVAAppDelegate::shared();
+        return delegate && delegate->handleOutsideAppURL(url);
     });
     screens::directory().appShell.presentModalNavi.fill([](const screens::Screen& screen) {
         if (auto delegate = QOVAAppDelegate::shared())

@@ -121,6 +121,7 @@ const std::vector<QOVAAppDelegate::LaunchStep>& QOVAAppDelegate::launchSteps()
              QOVALocalNoticeManager::checkVersionUpdate();
          }},
         // The status bar keeps its default (dark) style: the desktop window has no other.
+        {"register the messaging-app kit", [](QOVAAppDelegate& app, const LaunchOptions&) { app.registerMessagingApp(); }},
         {"start the memory timer", [](QOVAAppDelegate& app, const LaunchOptions&) { app.startMemoryTimer(); }},
         {"schedule the weekly reminder", [](QOVAAppDelegate&, const LaunchOptions&) {
              QOVALocalNoticeManager::scheduleDiaryNotification();

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/base/notification_center.h"
+#include "platform/device/social_kits.h"
+
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
@@ -12,6 +16,7 @@ class ScopedObserver;
 class Timer;
 }
 namespace ui {
+class Image;
 class NavigationController;
 class ViewController;
 class Window;
@@ -31,7 +36,7 @@ struct LaunchOptions {
 // window, the main tab bar, the log-in stack and the two timers (the 60 s
 // unread-count poll and the 5 s memory report). One per process, reached
 // through shared(). Main thread only.
-class QOVAAppDelegate : public std::enable_shared_from_this<QOVAAppDelegate> {
+class QOVAAppDelegate : public std::enable_shared_from_this<QOVAAppDelegate>, public device::MessagingAppReceiver {
 public:
     // User-defaults keys of the account state.
     static inline const QString kUserIdKey = QStringLiteral("uerId");
@@ -150,4 +155,56 @@ private:
     std::shared_ptr<base::Timer> memoryTimer_;
     std::unique_ptr<base::ScopedObserver> anonymousLoginObserver_;
     int anonymousRegistrationsInFlight_ = 0;
+
+    // Sharing to outside apps and binding outside accounts (QOVAAppDelegateSocial.cpp)
+public:
+    // The messaging app's id, registered with its kit at launch.
+    static inline const QString kMessagingAppId = QStringLiteral("wxe07c2b81f4d3a6c0");
+    void registerMessagingApp();
+
+    // A web page to the messaging app: the picture's thumbnail (else the
+    // app's icon), "【title】content" or the content alone, the description
+    // (else the default text), scene 0 a chat, 1 the moments.
+    void sendMediaToWeixin(const ui::Image& image, const QString& title, const QString& content, const QString& url,
+                           int scene);
+    void sendMediaToWeixin(const ui::Image& image, const QString& title, const QString& content,
+                           const QString& description, const QString& url, int scene);
+    // To the moments, the content as the title.
+    void sendMediaToWeixinWithImage(const ui::Image& image, const QString& content, const QString& webUrl);
+    // A news message to the social network's zone: the picture address made
+    // absolute when given, else the picture's PNG.
+    void sendMediaToQQWithImageURL(const QString& imageURL, const ui::Image& imageData, const QString& title,
+                                   const QString& content, const QString& url);
+    void sendMediaToQQWithImageData(const ui::Image& imageData, const QString& title, const QString& content,
+                                    const QString& url);
+    void sendMediaToQQWithImageURL(const QString& imageURL, const QString& title, const QString& content,
+                                   const QString& url);
+
+    // The messaging app's requests and answers (its kit's receiver).
+    void onReq(const device::MessagingRequest& request) override;
+    void onResp(const device::MessagingResponse& response) override;
+    void onRequestAppMessage() {}
+    void onShowMediaMessage(const device::MessagingRequest& message);
+    void viewContent(const device::MessagingRequest& message);
+
+    // Binds an outside account (1 microblog, 2 social network, 6 messaging
+    // app) to the signed-in one: its app's sign-in, else the web sign-in page.
+    void presentWeiboAuthWithBindType(int bindType);
+    void addWeiboNotify();
+    void removeWeiboNotify();
+    bool isWaitingForBinding() const { return !weiboNotifyObservers_.empty(); }
+    void weiboBindSuccess();
+    void weiboBindExisted();
+    void weiboBindFailed();
+    void ssoAuthFailed(const base::Notification& notification);
+    void cancelAuth();
+    int bindType = 0;
+
+    // An address with which an outside app (messaging app, social network,
+    // microblog) returns to the app: handed to the kit whose return scheme
+    // it has, with the receiver of its answers. False for other addresses.
+    bool handleOutsideAppURL(const QUrl& url);
+
+private:
+    std::vector<base::ScopedObserver> weiboNotifyObservers_;
 };

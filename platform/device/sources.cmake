@@ -5,4 +5,5 @@ list(APPEND QOVA_PLATFORM_SOURCES
   device/identifiers.cpp
   device/local_notifications.cpp
   device/url_opener.cpp
-  device/usage_reports.cpp)
+  device/usage_reports.cpp
+  device/social_kits.cpp)

@@ -1,0 +1,557 @@
+#include "platform/device/social_kits.h"
+
+#include "platform/base/clock.h"
+#include "platform/base/dispatch.h"
+
+#include <QUrlQuery>
+
+namespace device {
+namespace {
+
+constexpr int kReturnedURLsKept = 50;
+
+ReturnToApp& returnHandler()
+{
+    static ReturnToApp handler;
+    return handler;
+}
+
+QList<QUrl>& returned()
+{
+    static QList<QUrl> urls;
+    return urls;
+}
+
+// The outside app opens this app with the address on a later loop turn.
+void openAppLater(const QUrl& url)
+{
+    base::onMain([url] {
+        returned().append(url);
+        while (returned().size() > kReturnedURLsKept)
+            returned().removeFirst();
+        if (returnHandler())
+            returnHandler()(url);
+    });
+}
+
+OutsideApp configured(const char* variable)
+{
+    return OutsideApp::fromText(qEnvironmentVariable(variable));
+}
+
+QUrl addressOf(const QString& scheme, const QString& host, const QUrlQuery& query)
+{
+    QUrl url;
+    url.setScheme(scheme);
+    url.setHost(host);
+    url.setQuery(query);
+    return url;
+}
+
+bool hasScheme(const QUrl& url, const QString& scheme)
+{
+    return !scheme.isEmpty() && url.scheme().compare(scheme, Qt::CaseInsensitive) == 0;
+}
+
+QString queryValue(const QUrlQuery& query, const QString& key)
+{
+    return query.queryItemValue(key, QUrl::FullyDecoded);
+}
+
+} // namespace
+
+OutsideApp OutsideApp::fromText(const QString& text)
+{
+    const QString value = text.trimmed().toLower();
+    if (value == QLatin1String("old"))
+        return {Presence::TooOld, Answer::Cancelled};
+    if (value == QLatin1String("installed"))
+        return {Presence::Installed, Answer::Cancelled};
+    if (!value.startsWith(QLatin1String("installed:")))
+        return {};
+    const QString answer = value.mid(int(qstrlen("installed:")));
+    if (answer == QLatin1String("done"))
+        return installed(Answer::Done);
+    if (answer == QLatin1String("fail"))
+        return installed(Answer::Failed);
+    if (answer == QLatin1String("none"))
+        return installed(Answer::NoReturn);
+    return installed(Answer::Cancelled);
+}
+
+void setReturnToApp(ReturnToApp handler)
+{
+    returnHandler() = std::move(handler);
+}
+
+QList<QUrl> returnedURLs()
+{
+    return returned();
+}
+
+// Messaging app ----------------------------------------------------------------------
+
+MessagingAppKit& MessagingAppKit::shared()
+{
+    static auto* kit = new MessagingAppKit; // lives as long as the process
+    return *kit;
+}
+
+MessagingAppKit::MessagingAppKit()
+{
+    reset();
+}
+
+void MessagingAppKit::reset()
+{
+    appId_.clear();
+    app_ = configured("QOVA_MESSAGING_APP");
+    authCode_ = QStringLiteral("messaging-auth-code");
+    sent_.clear();
+    auths_.clear();
+    pays_.clear();
+}
+
+bool MessagingAppKit::registerApp(const QString& appId)
+{
+    if (appId.isEmpty())
+        return false;
+    appId_ = appId;
+    return true;
+}
+
+bool MessagingAppKit::isAppInstalled() const
+{
+    return app_.presence != OutsideApp::Presence::Missing;
+}
+
+bool MessagingAppKit::isAppSupportApi() const
+{
+    return app_.presence == OutsideApp::Presence::Installed;
+}
+
+bool MessagingAppKit::reachable() const
+{
+    return !appId_.isEmpty() && isAppSupportApi();
+}
+
+void MessagingAppKit::answerLater(MessagingResponse::Kind kind)
+{
+    MessagingResponse response;
+    response.kind = kind;
+    switch (app_.answer) {
+    case OutsideApp::Answer::NoReturn:
+        return;
+    case OutsideApp::Answer::Done:
+        response.errCode = kMessagingSuccess;
+        if (kind == MessagingResponse::Kind::SignIn) {
+            response.code = authCode_;
+            response.state = auths_.isEmpty() ? QString() : auths_.last().state;
+        }
+        break;
+    case OutsideApp::Answer::Cancelled:
+        response.errCode = kMessagingUserCancel;
+        break;
+    case OutsideApp::Answer::Failed:
+        response.errCode =
+            kind == MessagingResponse::Kind::MessageSent ? kMessagingSentFail : kMessagingCommonError;
+        break;
+    }
+    openAppLater(responseURL(response));
+}
+
+bool MessagingAppKit::sendReq(const MessagingSendRequest& request)
+{
+    if (!reachable())
+        return false;
+    sent_.append(request);
+    answerLater(MessagingResponse::Kind::MessageSent);
+    return true;
+}
+
+bool MessagingAppKit::sendAuthReq(const MessagingAuthRequest& request)
+{
+    if (!reachable())
+        return false;
+    auths_.append(request);
+    answerLater(MessagingResponse::Kind::SignIn);
+    return true;
+}
+
+bool MessagingAppKit::sendPayReq(const MessagingPayRequest& request)
+{
+    if (!reachable())
+        return false;
+    pays_.append(request);
+    answerLater(MessagingResponse::Kind::Payment);
+    return true;
+}
+
+QUrl MessagingAppKit::responseURL(const MessagingResponse& response) const
+{
+    QUrlQuery query;
+    const char* kind = response.kind == MessagingResponse::Kind::Payment   ? "pay"
+                       : response.kind == MessagingResponse::Kind::SignIn ? "oauth"
+                                                                          : "send";
+    query.addQueryItem(QStringLiteral("kind"), QString::fromLatin1(kind));
+    query.addQueryItem(QStringLiteral("errCode"), QString::number(response.errCode));
+    if (!response.errStr.isEmpty())
+        query.addQueryItem(QStringLiteral("errStr"), response.errStr);
+    if (response.kind == MessagingResponse::Kind::SignIn) {
+        query.addQueryItem(QStringLiteral("code"), response.code);
+        query.addQueryItem(QStringLiteral("state"), response.state);
+    }
+    return addressOf(appId_, QStringLiteral("resp"), query);
+}
+
+QUrl MessagingAppKit::requestURL(const MessagingRequest& request) const
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("kind"), request.kind == MessagingRequest::Kind::GetMessage
+                                                   ? QStringLiteral("get")
+                                                   : QStringLiteral("show"));
+    query.addQueryItem(QStringLiteral("title"), request.title);
+    query.addQueryItem(QStringLiteral("description"), request.description);
+    query.addQueryItem(QStringLiteral("extInfo"), request.extInfo);
+    query.addQueryItem(QStringLiteral("thumb"), QString::fromLatin1(request.thumbData.toBase64(QByteArray::Base64UrlEncoding)));
+    return addressOf(appId_, QStringLiteral("req"), query);
+}
+
+bool MessagingAppKit::handleOpenURL(const QUrl& url, MessagingAppReceiver& receiver) const
+{
+    if (!hasScheme(url, appId_))
+        return false;
+    const QUrlQuery query(url);
+    const QString kind = queryValue(query, QStringLiteral("kind"));
+    if (url.host() == QLatin1String("resp")) {
+        MessagingResponse response;
+        if (kind == QLatin1String("pay"))
+            response.kind = MessagingResponse::Kind::Payment;
+        else if (kind == QLatin1String("oauth"))
+            response.kind = MessagingResponse::Kind::SignIn;
+        else if (kind == QLatin1String("send"))
+            response.kind = MessagingResponse::Kind::MessageSent;
+        else
+            return false;
+        bool ok = false;
+        response.errCode = queryValue(query, QStringLiteral("errCode")).toInt(&ok);
+        if (!ok)
+            response.errCode = kMessagingCommonError;
+        response.errStr = queryValue(query, QStringLiteral("errStr"));
+        response.code = queryValue(query, QStringLiteral("code"));
+        response.state = queryValue(query, QStringLiteral("state"));
+        receiver.onResp(response);
+        return true;
+    }
+    if (url.host() == QLatin1String("req")) {
+        MessagingRequest request;
+        if (kind == QLatin1String("get"))
+            request.kind = MessagingRequest::Kind::GetMessage;
+        else if (kind == QLatin1String("show"))
+            request.kind = MessagingRequest::Kind::ShowMessage;
+        else
+            return false;
+        request.title = queryValue(query, QStringLiteral("title"));
+        request.description = queryValue(query, QStringLiteral("description"));
+        request.extInfo = queryValue(query, QStringLiteral("extInfo"));
+        request.thumbData = QByteArray::fromBase64(queryValue(query, QStringLiteral("thumb")).toLatin1(),
+                                                   QByteArray::Base64UrlEncoding);
+        receiver.onReq(request);
+        return true;
+    }
+    return false;
+}
+
+// Social network ---------------------------------------------------------------------
+
+SocialNetworkOAuth::SocialNetworkOAuth(const QString& appId, std::weak_ptr<SocialNetworkSessionDelegate> delegate)
+    : appId_(appId), delegate_(std::move(delegate))
+{
+    // Making the sign-in object registers the app's id with the kit.
+    if (!appId.isEmpty())
+        SocialNetworkKit::shared().appId_ = appId;
+}
+
+bool SocialNetworkOAuth::authorize(const QStringList& permissions, bool inSafari)
+{
+    if (inSafari)
+        return false;
+    return SocialNetworkKit::shared().startSignIn(shared_from_this(), permissions);
+}
+
+SocialNetworkKit& SocialNetworkKit::shared()
+{
+    static auto* kit = new SocialNetworkKit; // lives as long as the process
+    return *kit;
+}
+
+SocialNetworkKit::SocialNetworkKit()
+{
+    reset();
+}
+
+void SocialNetworkKit::reset()
+{
+    app_ = configured("QOVA_SOCIAL_APP");
+    zoneApp_ = configured("QOVA_SOCIAL_ZONE_APP");
+    appId_.clear();
+    signIn_.reset();
+    accessToken_ = QStringLiteral("social-token");
+    openId_ = QStringLiteral("social-openid");
+    expiresIn_ = 7776000;
+    sendResultCode_ = kSocialSendSuccess;
+    sent_.clear();
+    authorizations_.clear();
+}
+
+bool SocialNetworkKit::isQQInstalled() const
+{
+    return app_.presence != OutsideApp::Presence::Missing;
+}
+
+bool SocialNetworkKit::isQQSupportApi() const
+{
+    return app_.presence == OutsideApp::Presence::Installed;
+}
+
+bool SocialNetworkKit::isQQSupportSSO() const
+{
+    return app_.presence == OutsideApp::Presence::Installed;
+}
+
+bool SocialNetworkKit::isZoneInstalled() const
+{
+    return zoneApp_.presence != OutsideApp::Presence::Missing;
+}
+
+bool SocialNetworkKit::isZoneSupportSSO() const
+{
+    return zoneApp_.presence == OutsideApp::Presence::Installed;
+}
+
+QString SocialNetworkKit::returnScheme() const
+{
+    return appId_.isEmpty() ? QString() : QStringLiteral("dpzxntj") + appId_;
+}
+
+void SocialNetworkKit::setSignInAccount(const QString& accessToken, const QString& openId, double expiresIn)
+{
+    accessToken_ = accessToken;
+    openId_ = openId;
+    expiresIn_ = expiresIn;
+}
+
+void SocialNetworkKit::registerSignIn(const std::shared_ptr<SocialNetworkOAuth>& signIn)
+{
+    appId_ = signIn->appId();
+    signIn_ = signIn;
+}
+
+bool SocialNetworkKit::startSignIn(const std::shared_ptr<SocialNetworkOAuth>& signIn, const QStringList& permissions)
+{
+    registerSignIn(signIn);
+    const OutsideApp* app = isQQSupportSSO() ? &app_ : isZoneSupportSSO() ? &zoneApp_ : nullptr;
+    if (!app || signIn->appId().isEmpty())
+        return false;
+    authorizations_.append(permissions);
+    QUrlQuery query;
+    switch (app->answer) {
+    case OutsideApp::Answer::NoReturn:
+        return true;
+    case OutsideApp::Answer::Done:
+        query.addQueryItem(QStringLiteral("result"), QStringLiteral("done"));
+        query.addQueryItem(QStringLiteral("access_token"), accessToken_);
+        query.addQueryItem(QStringLiteral("openid"), openId_);
+        query.addQueryItem(QStringLiteral("expires_in"), QString::number(expiresIn_, 'f', 0));
+        break;
+    case OutsideApp::Answer::Cancelled:
+        query.addQueryItem(QStringLiteral("result"), QStringLiteral("cancel"));
+        break;
+    case OutsideApp::Answer::Failed:
+        query.addQueryItem(QStringLiteral("result"), QStringLiteral("fail"));
+        break;
+    }
+    openAppLater(addressOf(returnScheme(), QStringLiteral("oauth"), query));
+    return true;
+}
+
+int SocialNetworkKit::sendReqToQZone(const SocialNetworkNewsMessage& message)
+{
+    if (!isQQInstalled())
+        return kSocialAppNotInstalled;
+    if (!isQQSupportApi())
+        return kSocialApiNotSupported;
+    if (appId_.isEmpty())
+        return kSocialAppNotRegistered;
+    if (message.url.isEmpty())
+        return kSocialMessageContentNull;
+    if (sendResultCode_ != kSocialSendSuccess && sendResultCode_ != kSocialShareHandedOver)
+        return sendResultCode_;
+    sent_.append(message);
+    if (app_.answer != OutsideApp::Answer::NoReturn) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("type"), QString::number(SocialNetworkResponse::kSendMessageToQQ));
+        query.addQueryItem(QStringLiteral("result"), app_.answer == OutsideApp::Answer::Done        ? QStringLiteral("0")
+                                                     : app_.answer == OutsideApp::Answer::Cancelled ? QStringLiteral("-4")
+                                                                                                    : QStringLiteral("-1"));
+        openAppLater(addressOf(returnScheme(), QStringLiteral("qzapi"), query));
+    }
+    return sendResultCode_;
+}
+
+bool SocialNetworkKit::handleMessageURL(const QUrl& url, SocialNetworkMessageDelegate& delegate) const
+{
+    if (!hasScheme(url, returnScheme()) || url.host() != QLatin1String("qzapi"))
+        return false;
+    const QUrlQuery query(url);
+    bool ok = false;
+    SocialNetworkResponse response;
+    response.type = queryValue(query, QStringLiteral("type")).toInt(&ok);
+    if (!ok)
+        return false;
+    response.result = queryValue(query, QStringLiteral("result"));
+    delegate.onResp(response);
+    return true;
+}
+
+bool SocialNetworkKit::handleSignInURL(const QUrl& url)
+{
+    if (!hasScheme(url, returnScheme()) || url.host() != QLatin1String("oauth"))
+        return false;
+    auto signIn = signIn_.lock();
+    auto delegate = signIn ? signIn->delegate() : nullptr;
+    if (!delegate)
+        return true; // the kit's address, with nobody waiting for it
+    const QUrlQuery query(url);
+    const QString result = queryValue(query, QStringLiteral("result"));
+    if (result == QLatin1String("done")) {
+        signIn->accessToken_ = queryValue(query, QStringLiteral("access_token"));
+        signIn->openId_ = queryValue(query, QStringLiteral("openid"));
+        signIn->expirationDate_ = base::now() + queryValue(query, QStringLiteral("expires_in")).toDouble();
+        delegate->tencentDidLogin();
+    } else if (result == QLatin1String("cancel")) {
+        delegate->tencentDidNotLogin(true);
+    } else if (result == QLatin1String("network")) {
+        delegate->tencentDidNotNetWork();
+    } else {
+        delegate->tencentDidNotLogin(false);
+    }
+    return true;
+}
+
+// Microblog -----------------------------------------------------------------------------
+
+MicroblogKit& MicroblogKit::shared()
+{
+    static auto* kit = new MicroblogKit; // lives as long as the process
+    return *kit;
+}
+
+MicroblogKit::MicroblogKit()
+{
+    reset();
+}
+
+void MicroblogKit::reset()
+{
+    appKey_.clear();
+    app_ = configured("QOVA_MICROBLOG_APP");
+    accessToken_ = QStringLiteral("microblog-token");
+    userId_ = QStringLiteral("1000001");
+    expiresIn_ = 2592000;
+    requests_.clear();
+}
+
+bool MicroblogKit::registerApp(const QString& appKey)
+{
+    if (appKey.isEmpty())
+        return false;
+    appKey_ = appKey;
+    return true;
+}
+
+bool MicroblogKit::isWeiboAppInstalled() const
+{
+    return app_.presence != OutsideApp::Presence::Missing;
+}
+
+void MicroblogKit::setSignInAccount(const QString& accessToken, const QString& userId, double expiresIn)
+{
+    accessToken_ = accessToken;
+    userId_ = userId;
+    expiresIn_ = expiresIn;
+}
+
+bool MicroblogKit::sendRequest(const MicroblogAuthorizeRequest& request)
+{
+    if (appKey_.isEmpty() || app_.presence != OutsideApp::Presence::Installed)
+        return false;
+    requests_.append(request);
+    MicroblogResponse response;
+    switch (app_.answer) {
+    case OutsideApp::Answer::NoReturn:
+        return true;
+    case OutsideApp::Answer::Done:
+        response.statusCode = kMicroblogSuccess;
+        response.accessToken = accessToken_;
+        response.userID = userId_;
+        if (expiresIn_ >= 0)
+            response.userInfo.insert(QStringLiteral("expires_in"), expiresIn_);
+        break;
+    case OutsideApp::Answer::Cancelled:
+        response.statusCode = kMicroblogUserCancel;
+        break;
+    case OutsideApp::Answer::Failed:
+        response.statusCode = kMicroblogAuthDeny;
+        break;
+    }
+    openAppLater(responseURL(response));
+    return true;
+}
+
+QUrl MicroblogKit::responseURL(const MicroblogResponse& response) const
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("kind"), response.kind == MicroblogResponse::Kind::Authorize
+                                                   ? QStringLiteral("authorize")
+                                                   : QStringLiteral("other"));
+    query.addQueryItem(QStringLiteral("statusCode"), QString::number(response.statusCode));
+    if (!response.accessToken.isEmpty())
+        query.addQueryItem(QStringLiteral("access_token"), response.accessToken);
+    if (!response.userID.isEmpty())
+        query.addQueryItem(QStringLiteral("uid"), response.userID);
+    if (response.userInfo.contains(QStringLiteral("expires_in")))
+        query.addQueryItem(QStringLiteral("expires_in"),
+                           QString::number(response.userInfo.value(QStringLiteral("expires_in")).toDouble(), 'f', 0));
+    return addressOf(QStringLiteral("wb") + appKey_, QStringLiteral("response"), query);
+}
+
+bool MicroblogKit::handleOpenURL(const QUrl& url, MicroblogDelegate& delegate) const
+{
+    if (appKey_.isEmpty() || !hasScheme(url, QStringLiteral("wb") + appKey_))
+        return false;
+    const QUrlQuery query(url);
+    if (url.host() == QLatin1String("request")) {
+        delegate.didReceiveWeiboRequest();
+        return true;
+    }
+    if (url.host() != QLatin1String("response"))
+        return false;
+    MicroblogResponse response;
+    response.kind = queryValue(query, QStringLiteral("kind")) == QLatin1String("authorize")
+                        ? MicroblogResponse::Kind::Authorize
+                        : MicroblogResponse::Kind::Other;
+    bool ok = false;
+    response.statusCode = queryValue(query, QStringLiteral("statusCode")).toInt(&ok);
+    if (!ok)
+        response.statusCode = kMicroblogSentFail;
+    response.accessToken = queryValue(query, QStringLiteral("access_token"));
+    response.userID = queryValue(query, QStringLiteral("uid"));
+    if (query.hasQueryItem(QStringLiteral("expires_in")))
+        response.userInfo.insert(QStringLiteral("expires_in"),
+                                 queryValue(query, QStringLiteral("expires_in")).toLongLong());
+    delegate.didReceiveWeiboResponse(response);
+    return true;
+}
+
+} // namespace device

@@ -1,13 +1,11 @@
 #include "app/AppShellInstall.h"
 
-#include "app/MainTabViewController.h"
 #include "app/QOVAAppDelegate.h"
+#include "app/QOVAAppLinkManager.h"
 
 #include "api/QOVAAccountStore.h"
 #include "api/QOVADotNetAPIManager.h"
 #include "platform/device/identifiers.h"
-#include "platform/views/navigation_controller.h"
-#include "platform/views/window.h"
 #include "ui/ScreenDirectory.h"
 
 #include <QCoreApplication>
@@ -31,21 +29,12 @@ void installAppShell()
     account.setApplicationIconBadgeNumber = [](int number) { device::setApplicationIconBadgeNumber(number); };
     QOVADotNetAPIManager::setAccountHooks(std::move(account));
 
-    // Until the link router is there, its push goes onto the stack the user
-    // sees: the top-most stack presented over the main tab bar, else the
-    // outer stack above the tab bar.
+    // The link router: routing links and pushing onto the stack the user sees.
+    screens::directory().appShell.openAppLink.fill([](const QString& link, bool toRoot, bool isInWebView) {
+        return QOVAAppLinkManager::sharedManager().parseLinkUrl(link, toRoot, isInWebView);
+    });
     screens::directory().appShell.pushViewController.fill([](const screens::Screen& screen) {
-        auto delegate = QOVAAppDelegate::shared();
-        if (!screen || !delegate || !delegate->mainTabViewController || !delegate->window)
-            return;
-        std::shared_ptr<ui::ViewController> top = delegate->mainTabViewController;
-        while (auto presented = top->presentedViewController())
-            top = presented;
-        auto stack = std::dynamic_pointer_cast<ui::NavigationController>(top);
-        if (!stack)
-            stack = std::dynamic_pointer_cast<ui::NavigationController>(delegate->window->rootViewController());
-        if (stack)
-            stack->pushViewController(screen, true);
+        QOVAAppLinkManager::sharedManager().pushViewController(screen);
     });
     screens::directory().appShell.presentModalNavi.fill([](const screens::Screen& screen) {
         if (auto delegate = QOVAAppDelegate::shared())

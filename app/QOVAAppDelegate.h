@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
@@ -10,6 +12,9 @@
 namespace base {
 class ScopedObserver;
 class Timer;
+}
+namespace device {
+struct LocalNotification;
 }
 namespace ui {
 class NavigationController;
@@ -132,6 +137,47 @@ public:
     // The app is going away: the per-user store is saved, then every
     // termination handler runs.
     void applicationWillTerminate();
+
+    // Pushes, reminders, links into the app and the application's state ---------------
+
+    // Names posted to the screens.
+    static inline const QString kChatPushNotification = QStringLiteral("GET_CHAT_APNS");
+    static inline const QString kPaymentSuccess = QStringLiteral("PAYMENT_SUCCESS");
+    static inline const QString kPaymentFailed = QStringLiteral("PAYMENT_FAILED");
+    static inline const QString kWebViewCallback = QStringLiteral("WebViewJSCallback");
+    static inline const QString kInterruptAppAuth = QStringLiteral("INTERUPT_APP_AUTH");
+    // Keys of a push payload: the link to open, and non-zero for a chat message.
+    static inline const QString kPushLinkKey = QStringLiteral("acme1");
+    static inline const QString kPushChatKey = QStringLiteral("pt");
+
+    // Hears the push service, the reminders and the application's state.
+    void listenToPlatform();
+    // Registers for pushes (the token reaches the service client).
+    void registerForRemoteNotifications();
+    // A push: opened (and the badge counted down) unless the app is active;
+    // while active the unread counts are asked again and a chat push posted.
+    void didReceiveRemoteNotification(const QVariantMap& payload);
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken);
+    void didFailToRegisterForRemoteNotificationsWithError(const QString& reason);
+    // A reminder: the dress-plan one opens dress planning unless the app is active.
+    void didReceiveLocalNotification(const device::LocalNotification& notice);
+    // An address opened into the app (its own links, the answers of sign-in,
+    // payment and messaging apps). handleOpenURL decodes every link;
+    // openURL keeps the inner address of "qova://webviewlink?" escaped.
+    bool handleOpenURL(const QUrl& url);
+    bool openURL(const QUrl& url, const QString& sourceApplication = {}, const QVariant& annotation = {});
+    // Follows a push's link and marks its notice read.
+    void parseNotify(const QVariantMap& payload);
+    // Opens a push's link from the tab root while the main tab bar is up.
+    void parseStartUrl(const QString& link);
+    // Marks the unread notice with this link read at the service.
+    void refreshNotifyStatusWithLink(const QString& link);
+    QString getLastApnsUrl() const { return lastApnsUrlString; }
+    bool handleAliPayResultURL(const QUrl& url);
+    void applicationWillResignActive() {}
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    void applicationDidReceiveMemoryWarning();
 
     // State ---------------------------------------------------------------------------
     std::shared_ptr<ui::Window> window;

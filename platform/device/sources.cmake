@@ -6,3 +6,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   device/local_notifications.cpp
   device/url_opener.cpp
   device/usage_reports.cpp)
+list(APPEND QOVA_PLATFORM_SOURCES
+  device/application_state.cpp
+  device/remote_notifications.cpp
+  device/single_instance.cpp)

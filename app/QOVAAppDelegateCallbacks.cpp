@@ -106,6 +106,8 @@ void QOVAAppDelegate::registerForRemoteNotifications()
 
 void QOVAAppDelegate::didReceiveRemoteNotification(const QVariantMap& payload)
 {
+    if (payload.isEmpty())
+        return; // no notice
     if (isActive()) {
         getNotifySummary();
         if (safeIntForKey(payload, kPushChatKey) != 0)

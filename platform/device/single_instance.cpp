@@ -53,28 +53,25 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::listen(const QString& name, Receiver received)
 {
+    // An instance that answers holds the name. (Listening cannot tell: with
+    // access options Qt moves its socket into place over any other.)
+    {
+        QLocalSocket probe;
+        probe.connectToServer(name);
+        if (probe.waitForConnected(1000)) {
+            probe.abort();
+            return false;
+        }
+    }
+    // A socket left behind by an instance that ended.
+    QLocalServer::removeServer(name);
     received_ = std::move(received);
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] { accept(); });
     if (server_->listen(name))
         return true;
-    if (server_->serverError() != QAbstractSocket::AddressInUseError) {
-        qWarning("single instance: cannot listen on %s: %s", qPrintable(name), qPrintable(server_->errorString()));
-        server_.reset();
-        return false;
-    }
-    // Someone's socket: alive when it answers, else left behind.
-    QLocalSocket probe;
-    probe.connectToServer(name);
-    if (probe.waitForConnected(1000)) {
-        probe.abort();
-        server_.reset();
-        return false;
-    }
-    QLocalServer::removeServer(name);
-    if (server_->listen(name))
-        return true;
+    qWarning("single instance: cannot listen on %s: %s", qPrintable(name), qPrintable(server_->errorString()));
     server_.reset();
     return false;
 }

@@ -36,6 +36,8 @@ public:
     // ended is taken over.
     using Receiver = std::function<void(const QStringList& messages)>;
     bool listen(const QString& name, Receiver received);
+    // Replaces the receiver (hand-overs that come before one is set are dropped).
+    void setReceiver(Receiver received) { received_ = std::move(received); }
 
     SingleInstance();
     ~SingleInstance();

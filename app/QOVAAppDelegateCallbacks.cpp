@@ -26,7 +26,7 @@
 
 namespace {
 
-bool isActive()
+bool appIsActive()
 {
     return device::applicationState() == device::ApplicationState::Active;
 }
@@ -108,7 +108,7 @@ void QOVAAppDelegate::didReceiveRemoteNotification(const QVariantMap& payload)
 {
     if (payload.isEmpty())
         return; // no notice
-    if (isActive()) {
+    if (appIsActive()) {
         getNotifySummary();
         if (safeIntForKey(payload, kPushChatKey) != 0)
             CommonUtils::postNotifyCenterName(kChatPushNotification);
@@ -179,7 +179,7 @@ void QOVAAppDelegate::refreshNotifyStatusWithLink(const QString& link)
 
 void QOVAAppDelegate::didReceiveLocalNotification(const device::LocalNotification& notice)
 {
-    handleLocalNotice(notice, isActive());
+    handleLocalNotice(notice, appIsActive());
 }
 
 // Addresses opened into the app ---------------------------------------------------------

@@ -25,7 +25,7 @@
 namespace {
 
 // Route codes (the host table).
-enum Route : int {
+enum class Route : int {
     Sso = 100, WeixinShare, TalentStyle, TalentShopkeeper, TalentPopular, TalentOveral, TalentDaily, TalentWeekly,
     TalentNew, FindInterest, ApplyTalent, Login, NotifyStatus, Feedback, ModifyProfile, Link, Tag, Suit,
     ProfileInfo, ProfileGoodsCollect, ProfileSuitCollect, ProfileSuitPublish, Profile, Discovery, Media, Goods,
@@ -37,7 +37,7 @@ enum Route : int {
     NightMarket, ProfileMediaCollect, RefundOrder, CustomSuit, PayResult, WebViewLink,
 };
 
-const char* const kHosts[] = {
+const char* const kLinkHosts[] = {
     "sso", "weixinshare", "talentstyle", "talentshopkeeper", "talentpopular", "talentoveral", "talentdaily",
     "talentweekly", "talentnew", "findinterest", "applytalent", "login", "notifystatus", "feedback",
     "modifyprofile", "link", "tag", "suit", "profileinfo", "profilegoodscollect", "profilesuitcollect",
@@ -50,14 +50,12 @@ const char* const kHosts[] = {
     "search", "broadcast", "nightmarket", "profilemediacollect", "refundorder", "customsuit", "payresult",
     "webviewlink",
 };
-static_assert(std::size(kHosts) == 73 && Sso + 72 == WebViewLink);
+static_assert(std::size(kLinkHosts) == 73 && int(Route::Sso) + 72 == int(Route::WebViewLink));
 
 constexpr int kOutfitsTab = 0;
 constexpr int kGoodsTab = 1;
 constexpr int kDiscoveryTab = 2;
 constexpr int kMyTab = 3;
-
-screens::ScreenDirectory& directory() { return screens::directory(); }
 
 // A character that may stand in a link as it is.
 bool allowedInLink(QChar c)
@@ -130,20 +128,20 @@ QString hostOf(const QString& link, const QString& scheme)
     return host;
 }
 
-std::shared_ptr<ui::NavigationController> asStack(const std::shared_ptr<ui::ViewController>& controller)
+std::shared_ptr<ui::NavigationController> navigationStackOf(const std::shared_ptr<ui::ViewController>& controller)
 {
     return std::dynamic_pointer_cast<ui::NavigationController>(controller);
 }
 
-bool isWebPage(const std::shared_ptr<ui::ViewController>& screen)
+bool isWebPageScreen(const std::shared_ptr<ui::ViewController>& screen)
 {
-    return screen && directory().uiKit.isWebPage.isFilled() && directory().uiKit.isWebPage(screen);
+    return screen && screens::directory().uiKit.isWebPage.isFilled() && screens::directory().uiKit.isWebPage(screen);
 }
 
 // The screen of a content type; unset for a type that has none.
 const screens::Slot<screens::Screen(qint64)>* mediaDetailSlot(int type)
 {
-    auto& content = directory().content;
+    auto& content = screens::directory().content;
     switch (type) {
     case 1:
     case 2:
@@ -166,8 +164,8 @@ QOVAAppLinkManager& QOVAAppLinkManager::sharedManager()
 const QHash<QString, int>& QOVAAppLinkManager::navigateMap()
 {
     if (navigateMap_.isEmpty()) {
-        int code = Sso;
-        for (const char* host : kHosts)
+        int code = int(Route::Sso);
+        for (const char* host : kLinkHosts)
             navigateMap_.insert(QString::fromLatin1(host), code++);
     }
     return navigateMap_;
@@ -249,7 +247,7 @@ bool QOVAAppLinkManager::noRoute(const QVariantMap& params, bool isInWebView)
 
 bool QOVAAppLinkManager::openWebPage(const QString& address, bool push)
 {
-    auto page = directory().uiKit.webPage(address, false, false);
+    auto page = screens::directory().uiKit.webPage(address, false, false);
     if (!page)
         return false; // no web page to show it in
     if (push)
@@ -273,47 +271,47 @@ bool QOVAAppLinkManager::route(int code, const QVariantMap& p, bool toRoot, bool
         return rest;
     };
 
-    switch (code) {
-    case Sso: bindSocialAccount(text("platform")); return true;
-    case WeixinShare: shareToMessagingApp(text("imageUrl"), text("content"), text("webUrl")); return true;
-    case TalentStyle: return goTalentStyle(text("style"), toRoot);
-    case TalentShopkeeper: return goTalentShopkeeper(toRoot);
-    case TalentPopular: return goTalentPopular(toRoot);
-    case FindInterest: return goFindInterestWithCategory(text("category"), toRoot);
-    case Login:
+    switch (Route(code)) {
+    case Route::Sso: bindSocialAccount(text("platform")); return true;
+    case Route::WeixinShare: shareToMessagingApp(text("imageUrl"), text("content"), text("webUrl")); return true;
+    case Route::TalentStyle: return goTalentStyle(text("style"), toRoot);
+    case Route::TalentShopkeeper: return goTalentShopkeeper(toRoot);
+    case Route::TalentPopular: return goTalentPopular(toRoot);
+    case Route::FindInterest: return goFindInterestWithCategory(text("category"), toRoot);
+    case Route::Login:
         if (QOVADotNetAPIManager::isUserRegistered())
             CommonUtils::popTipWithMessage(QStringLiteral("已登录"));
         else if (auto app = QOVAAppDelegate::shared())
             app->presentLoginNavigationController();
         return true;
-    case NotifyStatus: return goNotifyStatusSwitch(toRoot);
-    case Feedback: return goFeedback(toRoot);
-    case ModifyProfile: return goModifyProfile(toRoot);
-    case Link: {
+    case Route::NotifyStatus: return goNotifyStatusSwitch(toRoot);
+    case Route::Feedback: return goFeedback(toRoot);
+    case Route::ModifyProfile: return goModifyProfile(toRoot);
+    case Route::Link: {
         const QString address = stringByDecodingURLFormat(text("link"));
         if (!address.isEmpty())
             device::openURL(QUrl(address));
         return true;
     }
-    case Tag:
+    case Route::Tag:
         if (p.contains(QStringLiteral("tag")))
             return goTagDetail(text("tag"), text("title"), flag("isHotSort"), without({"tag", "isHotSort", "title"}),
                                toRoot);
         return goTagDetail(text("tag"), text("title"), flag("isHotSort"), p, toRoot);
-    case Suit: return goSuitDetailWithUserId(id("userId"), id("suitId"), toRoot);
-    case ProfileInfo:
+    case Route::Suit: return goSuitDetailWithUserId(id("userId"), id("suitId"), toRoot);
+    case Route::ProfileInfo:
         if (text("userId").isEmpty())
             return goMyProfile();
         return goOtherProfile(id("userId"), 1, toRoot);
-    case ProfileGoodsCollect: return goGoodsCollect(toRoot);
-    case ProfileSuitCollect: return goSuitCollect(toRoot);
-    case ProfileSuitPublish: return goSuitPublish(toRoot);
-    case Profile:
+    case Route::ProfileGoodsCollect: return goGoodsCollect(toRoot);
+    case Route::ProfileSuitCollect: return goSuitCollect(toRoot);
+    case Route::ProfileSuitPublish: return goSuitPublish(toRoot);
+    case Route::Profile:
         if (text("userId").isEmpty())
             return goMyProfile();
         return goOtherProfile(id("userId"), int32("type"), toRoot);
-    case Discovery: return goMediaDiscovery();
-    case Media: {
+    case Route::Discovery: return goMediaDiscovery();
+    case Route::Media: {
         if (text("mediaId").isEmpty())
             return goExpress(toRoot);
         if (!text("suitId").isEmpty())
@@ -324,71 +322,71 @@ bool QOVAAppLinkManager::route(int code, const QVariantMap& p, bool toRoot, bool
         const auto* slot = mediaDetailSlot(type);
         return goMediaDetail(id("mediaId"), type, toRoot) || !slot || slot->isFilled();
     }
-    case Goods: return id("goodsId") == 0 ? true : goGoodsInfoWithGoodsId(id("goodsId"), toRoot);
-    case ShoppingCategory: return goShoppingCategory(toRoot);
-    case Shopping: return goShopping();
-    case TakePhoto: return goTakingPhotoWithSuitFrom(int32("suitFrom"));
-    case FansList: return goFansListWithUserId(id("userId"), text("username"), toRoot);
-    case FollowedList: return goFollowListWithUserId(id("userId"), text("username"), toRoot);
-    case PfeedFollowed: return goImpressHomeFollow();
-    case SuitCategoryList: return text("category").isEmpty() ? true : goSuitCategoryList(text("category"), toRoot);
-    case PfeedNewly: return true;
-    case PfeedHot: return goImpressHomeHot();
-    case ProfileComment: return id("userId") == 0 ? true : goBrandOrStarComment(id("userId"), toRoot);
-    case Tstage: return id("mediaId") != 0 ? goTstageDetail(id("mediaId"), toRoot) : goTstageList(toRoot);
-    case DressPlanning: return goDressPlanningWithShouldReload(false, toRoot);
-    case TstageBrand: return goTstageBrand(toRoot);
-    case HalfPrice: return goHalfPrice();
-    case HowToDress: return goHowToDress(toRoot);
-    case SuitListByTag: return goTagSuit(text("tag"), without({"tag"}), toRoot);
-    case Share: {
-        auto& share = directory().appShell.shareWebPage;
+    case Route::Goods: return id("goodsId") == 0 ? true : goGoodsInfoWithGoodsId(id("goodsId"), toRoot);
+    case Route::ShoppingCategory: return goShoppingCategory(toRoot);
+    case Route::Shopping: return goShopping();
+    case Route::TakePhoto: return goTakingPhotoWithSuitFrom(int32("suitFrom"));
+    case Route::FansList: return goFansListWithUserId(id("userId"), text("username"), toRoot);
+    case Route::FollowedList: return goFollowListWithUserId(id("userId"), text("username"), toRoot);
+    case Route::PfeedFollowed: return goImpressHomeFollow();
+    case Route::SuitCategoryList: return text("category").isEmpty() ? true : goSuitCategoryList(text("category"), toRoot);
+    case Route::PfeedNewly: return true;
+    case Route::PfeedHot: return goImpressHomeHot();
+    case Route::ProfileComment: return id("userId") == 0 ? true : goBrandOrStarComment(id("userId"), toRoot);
+    case Route::Tstage: return id("mediaId") != 0 ? goTstageDetail(id("mediaId"), toRoot) : goTstageList(toRoot);
+    case Route::DressPlanning: return goDressPlanningWithShouldReload(false, toRoot);
+    case Route::TstageBrand: return goTstageBrand(toRoot);
+    case Route::HalfPrice: return goHalfPrice();
+    case Route::HowToDress: return goHowToDress(toRoot);
+    case Route::SuitListByTag: return goTagSuit(text("tag"), without({"tag"}), toRoot);
+    case Route::Share: {
+        auto& share = screens::directory().appShell.shareWebPage;
         if (!share.isFilled())
             return false;
         share(text("shareLink"), text("content"), text("image"));
         return true;
     }
-    case TileSuit: return goTileSuit(toRoot);
-    case WeeklyHotGoods: return goWeeklyHotGoods(toRoot);
-    case Dialog:
+    case Route::TileSuit: return goTileSuit(toRoot);
+    case Route::WeeklyHotGoods: return goWeeklyHotGoods(toRoot);
+    case Route::Dialog:
         return id("viewUserId") > 0 ? goDialogWithViewUserId(id("viewUserId"), id("commentId"), toRoot) : true;
-    case CloseWebView: closeWebView(); return true;
-    case MediaBenefit: return id("mediaId") >= 1 ? goMediaBenefitWithMediaId(id("mediaId"), toRoot) : true;
-    case OrderPay: return text("orderId").isEmpty() ? true : goOrderPayWithOrderId(text("orderId"), toRoot);
-    case OrderView: return text("orderId").isEmpty() ? true : goOrderViewWithOrderId(text("orderId"), toRoot);
-    case OrderVote: return text("orderId").isEmpty() ? true : goOrderVoteWithOrderId(text("orderId"), toRoot);
-    case OrderList: return goOrderList(toRoot);
-    case CartList: return goCartList(toRoot);
-    case SuitBuy:
+    case Route::CloseWebView: closeWebView(); return true;
+    case Route::MediaBenefit: return id("mediaId") >= 1 ? goMediaBenefitWithMediaId(id("mediaId"), toRoot) : true;
+    case Route::OrderPay: return text("orderId").isEmpty() ? true : goOrderPayWithOrderId(text("orderId"), toRoot);
+    case Route::OrderView: return text("orderId").isEmpty() ? true : goOrderViewWithOrderId(text("orderId"), toRoot);
+    case Route::OrderVote: return text("orderId").isEmpty() ? true : goOrderVoteWithOrderId(text("orderId"), toRoot);
+    case Route::OrderList: return goOrderList(toRoot);
+    case Route::CartList: return goCartList(toRoot);
+    case Route::SuitBuy:
         return id("viewUserId") > 0 && id("suitId") > 0
             ? goSuitBuyWithViewUserId(id("viewUserId"), id("suitId"), toRoot)
             : true;
-    case BeautySuitShow: return goBeatySuitShow(toRoot);
-    case RealSuit: return goRealSuit(toRoot);
-    case ActivityList: return goActivityList(toRoot);
-    case Activity: return id("activityId") > 0 ? goActivityDetail(id("activityId"), toRoot) : true;
-    case BrandGroupon: return goBrandGrouponDetail(id("brandGrouponId"), toRoot);
-    case GoodsCategory: return goWeeklyHotGoodsWithCategoryId(int32("categoryId"), toRoot);
-    case ImpressHomeCategory: return goImpressHomeCategory();
-    case ImpressHomeShopkeeperRank: return goImpressHomeShopKeeperRank();
-    case Shake: return goShake(toRoot);
-    case Coupon: return goCoupon(toRoot);
-    case OrderAppendComment:
+    case Route::BeautySuitShow: return goBeatySuitShow(toRoot);
+    case Route::RealSuit: return goRealSuit(toRoot);
+    case Route::ActivityList: return goActivityList(toRoot);
+    case Route::Activity: return id("activityId") > 0 ? goActivityDetail(id("activityId"), toRoot) : true;
+    case Route::BrandGroupon: return goBrandGrouponDetail(id("brandGrouponId"), toRoot);
+    case Route::GoodsCategory: return goWeeklyHotGoodsWithCategoryId(int32("categoryId"), toRoot);
+    case Route::ImpressHomeCategory: return goImpressHomeCategory();
+    case Route::ImpressHomeShopkeeperRank: return goImpressHomeShopKeeperRank();
+    case Route::Shake: return goShake(toRoot);
+    case Route::Coupon: return goCoupon(toRoot);
+    case Route::OrderAppendComment:
         return text("orderId").isEmpty() ? true : goAppendCommentWithOrderId(text("orderId"), toRoot);
-    case Search: return goSearch(toRoot);
-    case Broadcast:
+    case Route::Search: return goSearch(toRoot);
+    case Route::Broadcast:
         if (!text("broadcastId").isEmpty())
             return goBroadcastDetailWithBroadcastId(id("broadcastId"), toRoot);
         return goBroadcastListToRoot(toRoot);
-    case NightMarket:
+    case Route::NightMarket:
         return text("nightMarketId").isEmpty() ? true
                                                : goNightmarketDetailWithNightmarketId(id("nightMarketId"), toRoot);
-    case ProfileMediaCollect: return goMediaCollect(toRoot);
-    case RefundOrder: return goRefundOrderList(toRoot);
-    case CustomSuit: return goCustomMix(toRoot);
-    case PayResult:
+    case Route::ProfileMediaCollect: return goMediaCollect(toRoot);
+    case Route::RefundOrder: return goRefundOrderList(toRoot);
+    case Route::CustomSuit: return goCustomMix(toRoot);
+    case Route::PayResult:
         return text("orderId").isEmpty() ? true : goPayResultWithOrderId(text("orderId"), flag("success"), toRoot);
-    case WebViewLink: {
+    case Route::WebViewLink: {
         const QString address = stringByDecodingURLFormat(text("link"));
         if (address.isEmpty())
             return true;
@@ -451,7 +449,7 @@ void QOVAAppLinkManager::pushViewController(const Screen& screen)
     std::shared_ptr<ui::ViewController> presented = tabs->presentedViewController();
     while (presented && presented->presentedViewController())
         presented = presented->presentedViewController();
-    if (auto stack = asStack(presented)) {
+    if (auto stack = navigationStackOf(presented)) {
         stack->pushViewController(screen, true);
         return;
     }
@@ -471,15 +469,15 @@ void QOVAAppLinkManager::closeWebViewWithAnimated(bool animated)
     if (!app || !app->mainTabViewController)
         return;
     auto tabs = app->mainTabViewController;
-    if (auto presented = asStack(tabs->presentedViewController()); presented && isWebPage(presented->topViewController())) {
+    if (auto presented = navigationStackOf(tabs->presentedViewController()); presented && isWebPageScreen(presented->topViewController())) {
         tabs->dismissViewControllerAnimated(animated);
         return;
     }
-    if (auto outer = tabs->navigationController(); outer && isWebPage(outer->topViewController())) {
+    if (auto outer = tabs->navigationController(); outer && isWebPageScreen(outer->topViewController())) {
         outer->popViewControllerAnimated(animated);
         return;
     }
-    if (auto tab = asStack(tabs->selectedViewController()); tab && isWebPage(tab->topViewController()))
+    if (auto tab = navigationStackOf(tabs->selectedViewController()); tab && isWebPageScreen(tab->topViewController()))
         tab->popViewControllerAnimated(animated);
 }
 
@@ -497,7 +495,7 @@ std::shared_ptr<MainTabViewController> QOVAAppLinkManager::mainTabBar(Guard guar
 void QOVAAppLinkManager::returnToTabRoot(MainTabViewController& tabs, int tab)
 {
     for (const auto& controller : tabs.viewControllers())
-        if (auto stack = asStack(controller))
+        if (auto stack = navigationStackOf(controller))
             stack->popToRootViewControllerAnimated(false);
     if (auto outer = tabs.navigationController())
         outer->popToRootViewControllerAnimated(false);
@@ -536,7 +534,7 @@ bool QOVAAppLinkManager::showTabPage(bool filled, int tab, Show show)
         return true;
     returnToTabRoot(*tabs, tab);
     auto selected = tabs->selectedViewController();
-    if (auto stack = asStack(selected))
+    if (auto stack = navigationStackOf(selected))
         selected = stack->topViewController();
     if (selected)
         show(selected);
@@ -545,13 +543,13 @@ bool QOVAAppLinkManager::showTabPage(bool filled, int tab, Show show)
 
 bool QOVAAppLinkManager::goHowToDress(bool toRoot)
 {
-    auto& slot = directory().outfitFeeds.howToDress;
+    auto& slot = screens::directory().outfitFeeds.howToDress;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(); }, true);
 }
 
 bool QOVAAppLinkManager::goTagSuit(const QString& tag, const QVariantMap& params, bool toRoot)
 {
-    auto& slot = directory().outfitFeeds.tagImpress;
+    auto& slot = screens::directory().outfitFeeds.tagImpress;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] {
         return slot(params, QOVAGlobalInstance::sharedInstance()->getSuitTagDataByTag(tag));
     }, true);
@@ -559,25 +557,25 @@ bool QOVAAppLinkManager::goTagSuit(const QString& tag, const QVariantMap& params
 
 bool QOVAAppLinkManager::goDressPlanningWithShouldReload(bool, bool toRoot)
 {
-    auto& slot = directory().outfitDetail.dressPlanning;
+    auto& slot = screens::directory().outfitDetail.dressPlanning;
     return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goTstageBrand(bool toRoot)
 {
-    auto& slot = directory().content.tStageBrandList;
+    auto& slot = screens::directory().content.tStageBrandList;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goBrandOrStarComment(qint64 userId, bool toRoot)
 {
-    auto& slot = directory().community.commentList;
+    auto& slot = screens::directory().community.commentList;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(userId); });
 }
 
 bool QOVAAppLinkManager::goTstageList(bool toRoot)
 {
-    auto& slot = directory().content.tStageList;
+    auto& slot = screens::directory().content.tStageList;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] {
         auto category = std::make_shared<QOVACategoryData>();
         category->categoryName = QStringLiteral("T台秀");
@@ -588,19 +586,19 @@ bool QOVAAppLinkManager::goTstageList(bool toRoot)
 
 bool QOVAAppLinkManager::goTstageDetail(qint64 mediaId, bool toRoot)
 {
-    auto& slot = directory().content.tStageDetail;
+    auto& slot = screens::directory().content.tStageDetail;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(mediaId); });
 }
 
 bool QOVAAppLinkManager::goMediaBenefitWithMediaId(qint64 mediaId, bool toRoot)
 {
-    auto& slot = directory().content.fashionBenefit;
+    auto& slot = screens::directory().content.fashionBenefit;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(mediaId); }, true);
 }
 
 bool QOVAAppLinkManager::goSuitCategoryList(const QString& category, bool toRoot)
 {
-    auto& slot = directory().outfitFeeds.categoryImpress;
+    auto& slot = screens::directory().outfitFeeds.categoryImpress;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] {
         auto data = std::make_shared<QOVACategoryData>();
         data->categoryName = category;
@@ -610,13 +608,13 @@ bool QOVAAppLinkManager::goSuitCategoryList(const QString& category, bool toRoot
 
 bool QOVAAppLinkManager::goFollowListWithUserId(qint64 userId, const QString& userNickname, bool toRoot)
 {
-    auto& slot = directory().profile.followedOrFansList;
+    auto& slot = screens::directory().profile.followedOrFansList;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(0, userId, userNickname); });
 }
 
 bool QOVAAppLinkManager::goFansListWithUserId(qint64 userId, const QString& userNickname, bool toRoot)
 {
-    auto& slot = directory().profile.followedOrFansList;
+    auto& slot = screens::directory().profile.followedOrFansList;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(1, userId, userNickname); });
 }
 
@@ -629,25 +627,25 @@ bool QOVAAppLinkManager::goShopping()
 
 bool QOVAAppLinkManager::goHalfPrice()
 {
-    auto& slot = directory().goods.showHotGoods;
+    auto& slot = screens::directory().goods.showHotGoods;
     return showTabPage(slot.isFilled(), kGoodsTab, [&](const Screen& top) { slot(top); });
 }
 
 bool QOVAAppLinkManager::goShoppingCategory(bool toRoot)
 {
-    auto& slot = directory().goods.searchTag;
+    auto& slot = screens::directory().goods.searchTag;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(false); });
 }
 
 bool QOVAAppLinkManager::goGoodsInfoWithGoodsId(qint64 goodsId, bool toRoot)
 {
-    auto& slot = directory().goods.goodsDetail;
+    auto& slot = screens::directory().goods.goodsDetail;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(goodsId); });
 }
 
 bool QOVAAppLinkManager::goExpress(bool toRoot)
 {
-    auto& slot = directory().content.subject;
+    auto& slot = screens::directory().content.subject;
     return open(slot.isFilled(), Guard::Exists, toRoot, kDiscoveryTab, [&] { return slot(false); }, true);
 }
 
@@ -674,25 +672,25 @@ bool QOVAAppLinkManager::goTakingPhotoWithSuitFrom(int suitFrom)
 
 bool QOVAAppLinkManager::goModifyProfile(bool toRoot)
 {
-    auto& slot = directory().account.newModifyUserInfo;
+    auto& slot = screens::directory().account.newModifyUserInfo;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goFeedback(bool toRoot)
 {
-    auto& slot = directory().account.feedbackList;
+    auto& slot = screens::directory().account.feedbackList;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goNotifyStatusSwitch(bool toRoot)
 {
-    auto& slot = directory().account.settingsPage;
+    auto& slot = screens::directory().account.settingsPage;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goTalentList(const QString& title, int styleType, bool toRoot)
 {
-    auto& slot = directory().content.styleTalentList;
+    auto& slot = screens::directory().content.styleTalentList;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(title, styleType); });
 }
 
@@ -700,7 +698,7 @@ bool QOVAAppLinkManager::goFindInterestWithCategory(const QString& category, boo
 {
     if (!category.isEmpty())
         return goTalentList(category, 8, toRoot);
-    auto& slot = directory().community.interestedPersons;
+    auto& slot = screens::directory().community.interestedPersons;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(); });
 }
 
@@ -722,7 +720,7 @@ bool QOVAAppLinkManager::goTalentStyle(const QString& style, bool toRoot)
             break;
         }
     }
-    auto& slot = directory().content.styleTalentList;
+    auto& slot = screens::directory().content.styleTalentList;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab,
                 [&] { return slot(QString::fromUtf8(found->title), found->type); }, false, found != nullptr);
 }
@@ -761,14 +759,14 @@ bool QOVAAppLinkManager::goMediaDetail(qint64 mediaId, int type, bool toRoot)
 bool QOVAAppLinkManager::goTagDetail(const QString& tag, const QString& titleString, bool isHotSort,
                                      const QVariantMap& params, bool toRoot)
 {
-    auto& slot = directory().goods.shoppingList;
+    auto& slot = screens::directory().goods.shoppingList;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab,
                 [&] { return slot(params, tag, titleString, isHotSort); });
 }
 
 bool QOVAAppLinkManager::goOtherProfile(qint64 userId, int userType, bool toRoot)
 {
-    auto& d = directory();
+    auto& d = screens::directory();
     const bool filled = userType == 16                     ? d.profile.shopkeeperProfile.isFilled()
         : (userType == 2 || userType == 4)                 ? d.content.star.isFilled()
         : userType == 8                                    ? d.content.brandStar.isFilled()
@@ -787,49 +785,49 @@ bool QOVAAppLinkManager::goOtherProfile(qint64 userId, int userType, bool toRoot
 
 bool QOVAAppLinkManager::goSuitPublish(bool toRoot)
 {
-    auto& slot = directory().profile.ownDiary;
+    auto& slot = screens::directory().profile.ownDiary;
     return open(slot.isFilled(), Guard::Count, toRoot, kMyTab, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goTileSuit(bool toRoot)
 {
-    auto& slot = directory().outfitFeeds.beautySuitShowList;
+    auto& slot = screens::directory().outfitFeeds.beautySuitShowList;
     return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(1); });
 }
 
 bool QOVAAppLinkManager::goBeatySuitShow(bool toRoot)
 {
-    auto& slot = directory().outfitFeeds.beautySuitShow;
+    auto& slot = screens::directory().outfitFeeds.beautySuitShow;
     return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goRealSuit(bool toRoot)
 {
-    auto& slot = directory().outfitFeeds.beautySuitShowList;
+    auto& slot = screens::directory().outfitFeeds.beautySuitShowList;
     return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(0); });
 }
 
 bool QOVAAppLinkManager::goActivityList(bool toRoot)
 {
-    auto& slot = directory().content.activityList;
+    auto& slot = screens::directory().content.activityList;
     return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goActivityDetail(qint64 activityId, bool toRoot)
 {
-    auto& slot = directory().content.activityDetail;
+    auto& slot = screens::directory().content.activityDetail;
     return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(activityId); });
 }
 
 bool QOVAAppLinkManager::goBrandGrouponDetail(qint64 brandGrouponId, bool toRoot)
 {
-    auto& slot = directory().goods.brandDetail;
+    auto& slot = screens::directory().goods.brandDetail;
     return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(brandGrouponId); });
 }
 
 bool QOVAAppLinkManager::goWeeklyHotGoodsWithCategoryId(int categoryId, bool toRoot)
 {
-    auto& slot = directory().goods.weeklyHot;
+    auto& slot = screens::directory().goods.weeklyHot;
     return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] {
         auto tagType = QOVALocalDataManager::getTagsDataWithCategoryId(categoryId);
         if (!tagType) {
@@ -842,97 +840,97 @@ bool QOVAAppLinkManager::goWeeklyHotGoodsWithCategoryId(int categoryId, bool toR
 
 bool QOVAAppLinkManager::goShake(bool toRoot)
 {
-    auto& slot = directory().promotions.shakeShake;
+    auto& slot = screens::directory().promotions.shakeShake;
     return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goCoupon(bool toRoot)
 {
-    auto& slot = directory().promotions.couponList;
+    auto& slot = screens::directory().promotions.couponList;
     return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goAppendCommentWithOrderId(const QString& orderId, bool toRoot)
 {
-    auto& slot = directory().orders.appendComment;
+    auto& slot = screens::directory().orders.appendComment;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(orderId); });
 }
 
 bool QOVAAppLinkManager::goSearch(bool toRoot)
 {
-    auto& slot = directory().goods.searchHome;
+    auto& slot = screens::directory().goods.searchHome;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goWeeklyHotGoods(bool toRoot)
 {
-    auto& slot = directory().goods.weeklyHot;
+    auto& slot = screens::directory().goods.weeklyHot;
     return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(nullptr); });
 }
 
 bool QOVAAppLinkManager::goSuitCollect(bool toRoot)
 {
-    auto& slot = directory().profile.myCollect;
+    auto& slot = screens::directory().profile.myCollect;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(0); });
 }
 
 bool QOVAAppLinkManager::goMediaCollect(bool toRoot)
 {
-    auto& slot = directory().profile.myCollect;
+    auto& slot = screens::directory().profile.myCollect;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(2); });
 }
 
 bool QOVAAppLinkManager::goGoodsCollect(bool toRoot)
 {
-    auto& slot = directory().profile.myCollect;
+    auto& slot = screens::directory().profile.myCollect;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(1); });
 }
 
 bool QOVAAppLinkManager::goSuitDetailWithUserId(qint64 userId, qint64 suitId, bool toRoot)
 {
-    auto& slot = directory().outfitDetail.suitDetail;
+    auto& slot = screens::directory().outfitDetail.suitDetail;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(userId, suitId); });
 }
 
 bool QOVAAppLinkManager::goDialogWithViewUserId(qint64 viewUserId, qint64, bool toRoot)
 {
-    auto& slot = directory().community.chat;
+    auto& slot = screens::directory().community.chat;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(viewUserId); });
 }
 
 bool QOVAAppLinkManager::goOrderPayWithOrderId(const QString& orderId, bool toRoot)
 {
-    auto& slot = directory().orders.payment;
+    auto& slot = screens::directory().orders.payment;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(orderId); });
 }
 
 bool QOVAAppLinkManager::goOrderViewWithOrderId(const QString& orderId, bool toRoot)
 {
-    auto& slot = directory().orders.orderDetail;
+    auto& slot = screens::directory().orders.orderDetail;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(orderId); });
 }
 
 bool QOVAAppLinkManager::goOrderVoteWithOrderId(const QString& orderId, bool toRoot)
 {
-    auto& slot = directory().orders.commentGoods;
+    auto& slot = screens::directory().orders.commentGoods;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(orderId); });
 }
 
 bool QOVAAppLinkManager::goOrderList(bool toRoot)
 {
-    auto& slot = directory().orders.myOrders;
+    auto& slot = screens::directory().orders.myOrders;
     return open(slot.isFilled(), Guard::Count, toRoot, kMyTab, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goRefundOrderList(bool toRoot)
 {
-    auto& slot = directory().orders.refundsOrderList;
+    auto& slot = screens::directory().orders.refundsOrderList;
     return open(slot.isFilled(), Guard::Count, toRoot, kMyTab, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goCustomMix(bool toRoot)
 {
-    auto& feeds = directory().outfitFeeds;
+    auto& feeds = screens::directory().outfitFeeds;
     if (!feeds.customSuitList.isFilled())
         return false;
     auto tabs = mainTabBar(Guard::Count);
@@ -958,7 +956,7 @@ bool QOVAAppLinkManager::goCustomMix(bool toRoot)
             return;
         }
         auto& router = sharedManager();
-        auto& pages = directory().outfitFeeds;
+        auto& pages = screens::directory().outfitFeeds;
         if (tags.isEmpty()) {
             router.pushViewController(pages.customSuitTagSelector());
             return;
@@ -973,7 +971,7 @@ bool QOVAAppLinkManager::goCustomMix(bool toRoot)
 
 bool QOVAAppLinkManager::goPayResultWithOrderId(const QString& orderId, bool success, bool toRoot)
 {
-    auto& slot = directory().orders.paymentResult;
+    auto& slot = screens::directory().orders.paymentResult;
     if (!slot.isFilled())
         return false;
     auto tabs = mainTabBar(Guard::Count);
@@ -992,54 +990,54 @@ bool QOVAAppLinkManager::goPayResultWithOrderId(const QString& orderId, bool suc
 
 bool QOVAAppLinkManager::goCartList(bool toRoot)
 {
-    auto& slot = directory().orders.shoppingCart;
+    auto& slot = screens::directory().orders.shoppingCart;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goSuitBuyWithViewUserId(qint64 viewUserId, qint64 suitId, bool toRoot)
 {
-    auto& slot = directory().orders.suitSkuInfo;
+    auto& slot = screens::directory().orders.suitSkuInfo;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(suitId, viewUserId); });
 }
 
 bool QOVAAppLinkManager::goBroadcastListToRoot(bool toRoot)
 {
-    auto& slot = directory().community.shopperBroadcast;
+    auto& slot = screens::directory().community.shopperBroadcast;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(false); });
 }
 
 bool QOVAAppLinkManager::goBroadcastDetailWithBroadcastId(qint64 broadcastId, bool toRoot)
 {
-    auto& slot = directory().community.broadcastDetail;
+    auto& slot = screens::directory().community.broadcastDetail;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(broadcastId); });
 }
 
 bool QOVAAppLinkManager::goNightmarketDetailWithNightmarketId(qint64 nightMarketId, bool toRoot)
 {
-    auto& slot = directory().promotions.nightmarket;
+    auto& slot = screens::directory().promotions.nightmarket;
     return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(nightMarketId); });
 }
 
 bool QOVAAppLinkManager::goImpressHomeHot()
 {
-    auto& slot = directory().outfitFeeds.showPicks;
+    auto& slot = screens::directory().outfitFeeds.showPicks;
     return showTabPage(slot.isFilled(), kOutfitsTab, [&](const Screen& top) { slot(top); });
 }
 
 bool QOVAAppLinkManager::goImpressHomeFollow()
 {
-    auto& slot = directory().outfitFeeds.showFollow;
+    auto& slot = screens::directory().outfitFeeds.showFollow;
     return showTabPage(slot.isFilled(), kOutfitsTab, [&](const Screen& top) { slot(top); });
 }
 
 bool QOVAAppLinkManager::goImpressHomeCategory()
 {
-    auto& slot = directory().outfitFeeds.showCategory;
+    auto& slot = screens::directory().outfitFeeds.showCategory;
     return showTabPage(slot.isFilled(), kOutfitsTab, [&](const Screen& top) { slot(top); });
 }
 
 bool QOVAAppLinkManager::goImpressHomeShopKeeperRank()
 {
-    auto& slot = directory().outfitFeeds.showShopkeeper;
+    auto& slot = screens::directory().outfitFeeds.showShopkeeper;
     return showTabPage(slot.isFilled(), kOutfitsTab, [&](const Screen& top) { slot(top); });
 }

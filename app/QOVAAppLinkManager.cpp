@@ -70,13 +70,17 @@ bool allowedInLink(QChar c)
 QString escapedLink(const QString& text)
 {
     QString out;
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         if (allowedInLink(c)) {
             out += c;
             continue;
         }
-        for (const char byte : QString(c).toUtf8())
+        // A character beyond the first plane is a pair of units: escaped whole.
+        const qsizetype units = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        for (const char byte : text.mid(i, units).toUtf8())
             out += QStringLiteral("%%1").arg(uchar(byte), 2, 16, QLatin1Char('0')).toUpper();
+        i += units - 1;
     }
     return out;
 }

@@ -77,8 +77,8 @@ Options readOptions(int argc, char** argv)
             options.tourFolder = arg.mid(7);
         else if (arg == QLatin1String("--first-frame"))
             options.firstFrame = true;
-        else if (!arg.startsWith(QLatin1String("--")))
-            options.links << arg;
+        else if (!arg.startsWith(QLatin1Char('-')) && arg.contains(QLatin1Char(':')))
+            options.links << arg; // an address; Qt's own options start with "-"
     }
     return options;
 }

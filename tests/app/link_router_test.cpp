@@ -391,6 +391,10 @@ TEST_F(LinkRouterTest, WebAddressesArePresentedOrPushedAndForeignSchemesLeftAlon
     EXPECT_EQ(calls, QStringList{QStringLiteral("uiKit.webPage(http://shop.test/%E8%A1%A3%E6%9C%8D%20%E8%A3%99,no,no)")});
     tabs->dismissViewControllerAnimated(false);
     advance(1);
+    EXPECT_TRUE(route(QStringLiteral("http://shop.test/\U0001F457")));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("uiKit.webPage(http://shop.test/%F0%9F%91%97,no,no)")});
+    tabs->dismissViewControllerAnimated(false);
+    advance(1);
 
     for (const char* foreign : {"tel:10086", "mailto:a@b.test", "taobao://item", "weixin://x"})
         EXPECT_FALSE(route(QString::fromLatin1(foreign))) << foreign;

@@ -52,10 +52,10 @@ const char* const kLinkHosts[] = {
 };
 static_assert(std::size(kLinkHosts) == 73 && int(Route::Sso) + 72 == int(Route::WebViewLink));
 
-constexpr int kOutfitsTab = 0;
-constexpr int kGoodsTab = 1;
-constexpr int kDiscoveryTab = 2;
-constexpr int kMyTab = 3;
+constexpr int kRouterTabOutfits = 0;
+constexpr int kRouterTabGoods = 1;
+constexpr int kRouterTabDiscovery = 2;
+constexpr int kRouterTabMine = 3;
 
 // A character that may stand in a link as it is.
 bool allowedInLink(QChar c)
@@ -548,13 +548,13 @@ bool QOVAAppLinkManager::showTabPage(bool filled, int tab, Show show)
 bool QOVAAppLinkManager::goHowToDress(bool toRoot)
 {
     auto& slot = screens::directory().outfitFeeds.howToDress;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(); }, true);
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(); }, true);
 }
 
 bool QOVAAppLinkManager::goTagSuit(const QString& tag, const QVariantMap& params, bool toRoot)
 {
     auto& slot = screens::directory().outfitFeeds.tagImpress;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] {
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] {
         return slot(params, QOVAGlobalInstance::sharedInstance()->getSuitTagDataByTag(tag));
     }, true);
 }
@@ -562,25 +562,25 @@ bool QOVAAppLinkManager::goTagSuit(const QString& tag, const QVariantMap& params
 bool QOVAAppLinkManager::goDressPlanningWithShouldReload(bool, bool toRoot)
 {
     auto& slot = screens::directory().outfitDetail.dressPlanning;
-    return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabDiscovery, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goTstageBrand(bool toRoot)
 {
     auto& slot = screens::directory().content.tStageBrandList;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goBrandOrStarComment(qint64 userId, bool toRoot)
 {
     auto& slot = screens::directory().community.commentList;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(userId); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(userId); });
 }
 
 bool QOVAAppLinkManager::goTstageList(bool toRoot)
 {
     auto& slot = screens::directory().content.tStageList;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] {
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] {
         auto category = std::make_shared<QOVACategoryData>();
         category->categoryName = QStringLiteral("T台秀");
         category->categoryId = 1003;
@@ -591,19 +591,19 @@ bool QOVAAppLinkManager::goTstageList(bool toRoot)
 bool QOVAAppLinkManager::goTstageDetail(qint64 mediaId, bool toRoot)
 {
     auto& slot = screens::directory().content.tStageDetail;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(mediaId); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(mediaId); });
 }
 
 bool QOVAAppLinkManager::goMediaBenefitWithMediaId(qint64 mediaId, bool toRoot)
 {
     auto& slot = screens::directory().content.fashionBenefit;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(mediaId); }, true);
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(mediaId); }, true);
 }
 
 bool QOVAAppLinkManager::goSuitCategoryList(const QString& category, bool toRoot)
 {
     auto& slot = screens::directory().outfitFeeds.categoryImpress;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] {
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] {
         auto data = std::make_shared<QOVACategoryData>();
         data->categoryName = category;
         return slot(data);
@@ -613,57 +613,57 @@ bool QOVAAppLinkManager::goSuitCategoryList(const QString& category, bool toRoot
 bool QOVAAppLinkManager::goFollowListWithUserId(qint64 userId, const QString& userNickname, bool toRoot)
 {
     auto& slot = screens::directory().profile.followedOrFansList;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(0, userId, userNickname); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(0, userId, userNickname); });
 }
 
 bool QOVAAppLinkManager::goFansListWithUserId(qint64 userId, const QString& userNickname, bool toRoot)
 {
     auto& slot = screens::directory().profile.followedOrFansList;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(1, userId, userNickname); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(1, userId, userNickname); });
 }
 
 bool QOVAAppLinkManager::goShopping()
 {
     if (auto tabs = mainTabBar(Guard::Exists))
-        returnToTabRoot(*tabs, kGoodsTab);
+        returnToTabRoot(*tabs, kRouterTabGoods);
     return true;
 }
 
 bool QOVAAppLinkManager::goHalfPrice()
 {
     auto& slot = screens::directory().goods.showHotGoods;
-    return showTabPage(slot.isFilled(), kGoodsTab, [&](const Screen& top) { slot(top); });
+    return showTabPage(slot.isFilled(), kRouterTabGoods, [&](const Screen& top) { slot(top); });
 }
 
 bool QOVAAppLinkManager::goShoppingCategory(bool toRoot)
 {
     auto& slot = screens::directory().goods.searchTag;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(false); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(false); });
 }
 
 bool QOVAAppLinkManager::goGoodsInfoWithGoodsId(qint64 goodsId, bool toRoot)
 {
     auto& slot = screens::directory().goods.goodsDetail;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(goodsId); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(goodsId); });
 }
 
 bool QOVAAppLinkManager::goExpress(bool toRoot)
 {
     auto& slot = screens::directory().content.subject;
-    return open(slot.isFilled(), Guard::Exists, toRoot, kDiscoveryTab, [&] { return slot(false); }, true);
+    return open(slot.isFilled(), Guard::Exists, toRoot, kRouterTabDiscovery, [&] { return slot(false); }, true);
 }
 
 bool QOVAAppLinkManager::goMediaDiscovery()
 {
     if (auto tabs = mainTabBar(Guard::Exists))
-        returnToTabRoot(*tabs, kDiscoveryTab);
+        returnToTabRoot(*tabs, kRouterTabDiscovery);
     return true;
 }
 
 bool QOVAAppLinkManager::goMyProfile()
 {
     if (auto tabs = mainTabBar(Guard::Exists))
-        returnToTabRoot(*tabs, kMyTab);
+        returnToTabRoot(*tabs, kRouterTabMine);
     return true;
 }
 
@@ -677,25 +677,25 @@ bool QOVAAppLinkManager::goTakingPhotoWithSuitFrom(int suitFrom)
 bool QOVAAppLinkManager::goModifyProfile(bool toRoot)
 {
     auto& slot = screens::directory().account.newModifyUserInfo;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goFeedback(bool toRoot)
 {
     auto& slot = screens::directory().account.feedbackList;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goNotifyStatusSwitch(bool toRoot)
 {
     auto& slot = screens::directory().account.settingsPage;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goTalentList(const QString& title, int styleType, bool toRoot)
 {
     auto& slot = screens::directory().content.styleTalentList;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(title, styleType); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(title, styleType); });
 }
 
 bool QOVAAppLinkManager::goFindInterestWithCategory(const QString& category, bool toRoot)
@@ -703,7 +703,7 @@ bool QOVAAppLinkManager::goFindInterestWithCategory(const QString& category, boo
     if (!category.isEmpty())
         return goTalentList(category, 8, toRoot);
     auto& slot = screens::directory().community.interestedPersons;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goTalentStyle(const QString& style, bool toRoot)
@@ -725,7 +725,7 @@ bool QOVAAppLinkManager::goTalentStyle(const QString& style, bool toRoot)
         }
     }
     auto& slot = screens::directory().content.styleTalentList;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab,
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits,
                 [&] { return slot(QString::fromUtf8(found->title), found->type); }, false, found != nullptr);
 }
 
@@ -748,7 +748,7 @@ bool QOVAAppLinkManager::goMediaDetail(qint64 mediaId, int type, bool toRoot)
     if (!tabs)
         return false;
     if (toRoot)
-        returnToTabRoot(*tabs, kOutfitsTab);
+        returnToTabRoot(*tabs, kRouterTabOutfits);
     if (!slot)
         return false;
     Screen screen = (*slot)(mediaId);
@@ -764,7 +764,7 @@ bool QOVAAppLinkManager::goTagDetail(const QString& tag, const QString& titleStr
                                      const QVariantMap& params, bool toRoot)
 {
     auto& slot = screens::directory().goods.shoppingList;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab,
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits,
                 [&] { return slot(params, tag, titleString, isHotSort); });
 }
 
@@ -776,7 +776,7 @@ bool QOVAAppLinkManager::goOtherProfile(qint64 userId, int userType, bool toRoot
         : userType == 8                                    ? d.content.brandStar.isFilled()
                                                            : d.profile.diary.isFilled();
     const bool opensNothing = userId == 0 || userId == 1000000000 || userId == 1000000001;
-    return open(filled, Guard::Count, toRoot, kOutfitsTab, [&]() -> Screen {
+    return open(filled, Guard::Count, toRoot, kRouterTabOutfits, [&]() -> Screen {
         if (userType == 16)
             return d.profile.shopkeeperProfile(userId);
         if (userType == 2 || userType == 4)
@@ -790,49 +790,49 @@ bool QOVAAppLinkManager::goOtherProfile(qint64 userId, int userType, bool toRoot
 bool QOVAAppLinkManager::goSuitPublish(bool toRoot)
 {
     auto& slot = screens::directory().profile.ownDiary;
-    return open(slot.isFilled(), Guard::Count, toRoot, kMyTab, [&] { return slot(); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabMine, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goTileSuit(bool toRoot)
 {
     auto& slot = screens::directory().outfitFeeds.beautySuitShowList;
-    return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(1); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabDiscovery, [&] { return slot(1); });
 }
 
 bool QOVAAppLinkManager::goBeatySuitShow(bool toRoot)
 {
     auto& slot = screens::directory().outfitFeeds.beautySuitShow;
-    return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabDiscovery, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goRealSuit(bool toRoot)
 {
     auto& slot = screens::directory().outfitFeeds.beautySuitShowList;
-    return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(0); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabDiscovery, [&] { return slot(0); });
 }
 
 bool QOVAAppLinkManager::goActivityList(bool toRoot)
 {
     auto& slot = screens::directory().content.activityList;
-    return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabDiscovery, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goActivityDetail(qint64 activityId, bool toRoot)
 {
     auto& slot = screens::directory().content.activityDetail;
-    return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(activityId); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabDiscovery, [&] { return slot(activityId); });
 }
 
 bool QOVAAppLinkManager::goBrandGrouponDetail(qint64 brandGrouponId, bool toRoot)
 {
     auto& slot = screens::directory().goods.brandDetail;
-    return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(brandGrouponId); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabDiscovery, [&] { return slot(brandGrouponId); });
 }
 
 bool QOVAAppLinkManager::goWeeklyHotGoodsWithCategoryId(int categoryId, bool toRoot)
 {
     auto& slot = screens::directory().goods.weeklyHot;
-    return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] {
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabDiscovery, [&] {
         auto tagType = QOVALocalDataManager::getTagsDataWithCategoryId(categoryId);
         if (!tagType) {
             tagType = std::make_shared<QOVATagTypeData>();
@@ -845,91 +845,91 @@ bool QOVAAppLinkManager::goWeeklyHotGoodsWithCategoryId(int categoryId, bool toR
 bool QOVAAppLinkManager::goShake(bool toRoot)
 {
     auto& slot = screens::directory().promotions.shakeShake;
-    return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabDiscovery, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goCoupon(bool toRoot)
 {
     auto& slot = screens::directory().promotions.couponList;
-    return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabDiscovery, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goAppendCommentWithOrderId(const QString& orderId, bool toRoot)
 {
     auto& slot = screens::directory().orders.appendComment;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(orderId); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(orderId); });
 }
 
 bool QOVAAppLinkManager::goSearch(bool toRoot)
 {
     auto& slot = screens::directory().goods.searchHome;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goWeeklyHotGoods(bool toRoot)
 {
     auto& slot = screens::directory().goods.weeklyHot;
-    return open(slot.isFilled(), Guard::Count, toRoot, kDiscoveryTab, [&] { return slot(nullptr); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabDiscovery, [&] { return slot(nullptr); });
 }
 
 bool QOVAAppLinkManager::goSuitCollect(bool toRoot)
 {
     auto& slot = screens::directory().profile.myCollect;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(0); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(0); });
 }
 
 bool QOVAAppLinkManager::goMediaCollect(bool toRoot)
 {
     auto& slot = screens::directory().profile.myCollect;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(2); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(2); });
 }
 
 bool QOVAAppLinkManager::goGoodsCollect(bool toRoot)
 {
     auto& slot = screens::directory().profile.myCollect;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(1); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(1); });
 }
 
 bool QOVAAppLinkManager::goSuitDetailWithUserId(qint64 userId, qint64 suitId, bool toRoot)
 {
     auto& slot = screens::directory().outfitDetail.suitDetail;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(userId, suitId); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(userId, suitId); });
 }
 
 bool QOVAAppLinkManager::goDialogWithViewUserId(qint64 viewUserId, qint64, bool toRoot)
 {
     auto& slot = screens::directory().community.chat;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(viewUserId); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(viewUserId); });
 }
 
 bool QOVAAppLinkManager::goOrderPayWithOrderId(const QString& orderId, bool toRoot)
 {
     auto& slot = screens::directory().orders.payment;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(orderId); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(orderId); });
 }
 
 bool QOVAAppLinkManager::goOrderViewWithOrderId(const QString& orderId, bool toRoot)
 {
     auto& slot = screens::directory().orders.orderDetail;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(orderId); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(orderId); });
 }
 
 bool QOVAAppLinkManager::goOrderVoteWithOrderId(const QString& orderId, bool toRoot)
 {
     auto& slot = screens::directory().orders.commentGoods;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(orderId); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(orderId); });
 }
 
 bool QOVAAppLinkManager::goOrderList(bool toRoot)
 {
     auto& slot = screens::directory().orders.myOrders;
-    return open(slot.isFilled(), Guard::Count, toRoot, kMyTab, [&] { return slot(); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabMine, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goRefundOrderList(bool toRoot)
 {
     auto& slot = screens::directory().orders.refundsOrderList;
-    return open(slot.isFilled(), Guard::Count, toRoot, kMyTab, [&] { return slot(); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabMine, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goCustomMix(bool toRoot)
@@ -941,7 +941,7 @@ bool QOVAAppLinkManager::goCustomMix(bool toRoot)
     if (!tabs)
         return true;
     if (toRoot)
-        returnToTabRoot(*tabs, kDiscoveryTab);
+        returnToTabRoot(*tabs, kRouterTabDiscovery);
     auto& defaults = base::UserDefaults::standard();
     const QVariantList stored = defaults.arrayForKey(QOVAAppDelegate::kCustomSuitTagsKey);
     if (!stored.isEmpty()) {
@@ -982,7 +982,7 @@ bool QOVAAppLinkManager::goPayResultWithOrderId(const QString& orderId, bool suc
     if (!tabs)
         return true;
     if (toRoot)
-        returnToTabRoot(*tabs, kOutfitsTab);
+        returnToTabRoot(*tabs, kRouterTabOutfits);
     closeWebViewWithAnimated(false);
     // Anyone may open this link: a payment said to be done is checked (0).
     auto screen = slot(orderId, success ? 0 : 3);
@@ -995,53 +995,53 @@ bool QOVAAppLinkManager::goPayResultWithOrderId(const QString& orderId, bool suc
 bool QOVAAppLinkManager::goCartList(bool toRoot)
 {
     auto& slot = screens::directory().orders.shoppingCart;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(); });
 }
 
 bool QOVAAppLinkManager::goSuitBuyWithViewUserId(qint64 viewUserId, qint64 suitId, bool toRoot)
 {
     auto& slot = screens::directory().orders.suitSkuInfo;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(suitId, viewUserId); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(suitId, viewUserId); });
 }
 
 bool QOVAAppLinkManager::goBroadcastListToRoot(bool toRoot)
 {
     auto& slot = screens::directory().community.shopperBroadcast;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(false); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(false); });
 }
 
 bool QOVAAppLinkManager::goBroadcastDetailWithBroadcastId(qint64 broadcastId, bool toRoot)
 {
     auto& slot = screens::directory().community.broadcastDetail;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(broadcastId); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(broadcastId); });
 }
 
 bool QOVAAppLinkManager::goNightmarketDetailWithNightmarketId(qint64 nightMarketId, bool toRoot)
 {
     auto& slot = screens::directory().promotions.nightmarket;
-    return open(slot.isFilled(), Guard::Count, toRoot, kOutfitsTab, [&] { return slot(nightMarketId); });
+    return open(slot.isFilled(), Guard::Count, toRoot, kRouterTabOutfits, [&] { return slot(nightMarketId); });
 }
 
 bool QOVAAppLinkManager::goImpressHomeHot()
 {
     auto& slot = screens::directory().outfitFeeds.showPicks;
-    return showTabPage(slot.isFilled(), kOutfitsTab, [&](const Screen& top) { slot(top); });
+    return showTabPage(slot.isFilled(), kRouterTabOutfits, [&](const Screen& top) { slot(top); });
 }
 
 bool QOVAAppLinkManager::goImpressHomeFollow()
 {
     auto& slot = screens::directory().outfitFeeds.showFollow;
-    return showTabPage(slot.isFilled(), kOutfitsTab, [&](const Screen& top) { slot(top); });
+    return showTabPage(slot.isFilled(), kRouterTabOutfits, [&](const Screen& top) { slot(top); });
 }
 
 bool QOVAAppLinkManager::goImpressHomeCategory()
 {
     auto& slot = screens::directory().outfitFeeds.showCategory;
-    return showTabPage(slot.isFilled(), kOutfitsTab, [&](const Screen& top) { slot(top); });
+    return showTabPage(slot.isFilled(), kRouterTabOutfits, [&](const Screen& top) { slot(top); });
 }
 
 bool QOVAAppLinkManager::goImpressHomeShopKeeperRank()
 {
     auto& slot = screens::directory().outfitFeeds.showShopkeeper;
-    return showTabPage(slot.isFilled(), kOutfitsTab, [&](const Screen& top) { slot(top); });
+    return showTabPage(slot.isFilled(), kRouterTabOutfits, [&](const Screen& top) { slot(top); });
 }

@@ -207,13 +207,26 @@ TEST_F(PushAndLinksTest, TheDressPlanReminderOpensDressPlanningUnlessTheAppIsAct
     EXPECT_EQ(opened, QStringList{QStringLiteral("dress planning")});
     EXPECT_EQ(tabs->selectedIndex(), 2);
 
-    // One the person opens from the desktop, while the window is in front.
+    // Shown on the desktop while the app is in front: nothing opens until
+    // the person opens the notice.
+    class ShowingNotifier : public device::DesktopNotifier {
+    public:
+        bool show(const device::LocalNotification&) override { return true; }
+    };
+    auto notifier = std::make_shared<ShowingNotifier>();
+    device::LocalNotificationScheduler desktop(folder.filePath(QStringLiteral("desktop.plist")), notifier);
+    QOVALocalNoticeManager::setScheduler(&desktop);
+    app->listenToPlatform();
     opened.clear();
     device::setApplicationState(ApplicationState::Active);
     reminder.fireDate = base::now() - 1;
-    scheduler->schedule(reminder);
+    const quint64 id = desktop.schedule(reminder);
     advance(1);
-    EXPECT_TRUE(opened.isEmpty()); // came while active
+    EXPECT_TRUE(opened.isEmpty());
+    notifier->opened(id);
+    advance(1);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("dress planning")});
+    QOVALocalNoticeManager::setScheduler(scheduler.get());
 }
 
 TEST_F(PushAndLinksTest, LinksFromOtherAppsAreRoutedFromTheRoot)

@@ -7,7 +7,9 @@
 //                            hands its links to it and exits
 //   qova --tour DIR          headless: a PNG of each main screen into DIR
 //   qova --first-frame       headless: exits once the main tab bar was painted
-//   --data-root=PATH, --resources=PATH as everywhere; QOVA_SERVICE_URL for the service.
+//   --data-root=PATH, --resources=PATH as everywhere; QOVA_SERVICE_URL for the service;
+//   QOVA_PUSH_URL: a local push host whose waiting push payloads the window
+//   app fetches (the demo service's /push).
 
 #include "app/AppShellInstall.h"
 #include "app/MainTabViewController.h"
@@ -21,6 +23,7 @@
 #include "platform/base/run_loop.h"
 #include "platform/device/application_state.h"
 #include "platform/device/device_info.h"
+#include "platform/device/remote_notifications.h"
 #include "platform/device/single_instance.h"
 #include "platform/host/renderer.h"
 #include "platform/host/window.h"
@@ -282,6 +285,8 @@ int main(int argc, char** argv)
         });
         for (const QString& link : options.links)
             openLink(*app, link);
+        if (const QString pushHost = qEnvironmentVariable("QOVA_PUSH_URL"); !pushHost.isEmpty())
+            device::RemoteNotifications::shared().fetchPushesFrom(QUrl(pushHost));
     }
     const int code = base::RunLoop::main().run();
     // Views and controllers go while Qt is still there.

@@ -5,15 +5,27 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <QUrl>
+
 #include <functional>
+#include <memory>
+
+namespace base {
+class Timer;
+}
+namespace net {
+class HttpClient;
+class Transport;
+}
 
 namespace device {
 
 // The push service as the app sees it. The desktop has no push service:
 // registering makes this installation's device token (kept per data root,
 // see pushDeviceToken()) and reports it, and payloads reach the app only
-// when something on this machine delivers them (a test, or a second start
-// of the program handing one over). Nothing is sent anywhere.
+// when something on this machine delivers them: a test, or a local push
+// host (the demo service) that the app asks for waiting payloads. Nothing
+// is sent anywhere.
 //
 // Main thread only.
 class RemoteNotifications {
@@ -40,13 +52,29 @@ public:
     void deliver(const QVariantMap& payload);
     QList<QVariantMap> deliveredPayloads() const { return delivered_; }
 
-    // Forgets registration, receiver and record (tests).
+    // Asks `address` every `interval` seconds, while registered, for the
+    // payloads waiting there (a JSON array of objects) and delivers them.
+    // An answer that is no such array is skipped. `transport` null: the
+    // network. An empty address stops asking.
+    void fetchPushesFrom(const QUrl& address, double interval = 2, std::shared_ptr<net::Transport> transport = nullptr);
+
+    // Forgets registration, receiver, push host and record (tests).
     void reset();
+
+    RemoteNotifications();
+    ~RemoteNotifications();
 
 private:
     bool registered_ = false;
     Receiver receiver_;
     QList<QVariantMap> delivered_;
+    QUrl pushHost_;
+    std::unique_ptr<net::HttpClient> pushClient_;
+    std::shared_ptr<base::Timer> pushTimer_;
+    bool fetching_ = false;
+    quint64 pushGeneration_ = 0;
+
+    void fetchPushes();
 };
 
 } // namespace device

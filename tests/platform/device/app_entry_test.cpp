@@ -7,6 +7,7 @@
 #include "platform/device/remote_notifications.h"
 #include "platform/device/single_instance.h"
 #include "platform/host/window.h"
+#include "platform/net/scripted_transport.h"
 #include "tests/support/main_loop_test.h"
 
 #include <QCoreApplication>
@@ -137,6 +138,35 @@ TEST_F(RemoteNotificationsTest, TheTokenIsMadeOnceAndPayloadsReachTheAppAfterReg
     runUntilIdle();
     EXPECT_EQ(received, QList<QVariantMap>{payload});
     EXPECT_EQ(pushes.deliveredPayloads().size(), 2);
+}
+
+TEST_F(RemoteNotificationsTest, PayloadsWaitingAtALocalPushHostAreFetchedWhileRegistered)
+{
+    auto& pushes = device::RemoteNotifications::shared();
+    QList<QVariantMap> received;
+    pushes.setReceiver([&received](const QVariantMap& payload) { received << payload; });
+    auto host = std::make_shared<net::ScriptedTransport>();
+    QList<QByteArray> answers = {R"([{"acme1":"qova://shopping"},7,{"pt":1}])", "not json", R"({"acme1":"x"})", "[]"};
+    host->setResponder([&answers](const net::HttpRequest&) -> std::optional<net::ScriptedTransport::Reply> {
+        return net::ScriptedTransport::Reply::withBody(answers.isEmpty() ? QByteArray("[]") : answers.takeFirst(), 200,
+                                                       "application/json");
+    });
+    pushes.fetchPushesFrom(QUrl(QStringLiteral("http://127.0.0.1:1/push")), 2, host);
+    advance(5);
+    EXPECT_TRUE(host->requests().isEmpty()); // not registered: nobody to deliver to
+
+    pushes.registerForRemoteNotifications({});
+    advance(2);
+    ASSERT_EQ(host->requests().size(), 1);
+    EXPECT_EQ(host->requests().front().url, QUrl(QStringLiteral("http://127.0.0.1:1/push")));
+    EXPECT_EQ(received, (QList<QVariantMap>{{{"acme1", "qova://shopping"}}, {{"pt", 1}}}));
+    advance(6); // answers that are no list of payloads are skipped
+    EXPECT_EQ(host->requests().size(), 4);
+    EXPECT_EQ(received.size(), 2);
+
+    pushes.fetchPushesFrom(QUrl());
+    advance(10);
+    EXPECT_EQ(host->requests().size(), 4);
 }
 
 // Waits, processing Qt's events, until `done` or 5 s.

@@ -1,15 +1,13 @@
 #include "app/AppShellInstall.h"
 
-#include "app/MainTabViewController.h"
 #include "app/QOVAAppDelegate.h"
+#include "app/QOVAAppLinkManager.h"
 #include "app/QOVAShareUtils.h"
 
 #include "api/QOVAAccountStore.h"
 #include "api/QOVADotNetAPIManager.h"
 #include "platform/device/identifiers.h"
 #include "platform/device/social_kits.h"
-#include "platform/views/navigation_controller.h"
-#include "platform/views/window.h"
 #include "ui/ScreenDirectory.h"
 
 #include <QCoreApplication>
@@ -33,30 +31,22 @@ void installAppShell()
     account.setApplicationIconBadgeNumber = [](int number) { device::setApplicationIconBadgeNumber(number); };
     QOVADotNetAPIManager::setAccountHooks(std::move(account));
 
-    // Until the link router is there, its push goes onto the stack the user
-    // sees: the top-most stack presented over the main tab bar, else the
-    // outer stack above the tab bar.
+    // The link router: routing links and pushing onto the stack the user sees.
+    screens::directory().appShell.openAppLink.fill([](const QString& link, bool toRoot, bool isInWebView) {
+        return QOVAAppLinkManager::sharedManager().parseLinkUrl(link, toRoot, isInWebView);
+    });
     screens::directory().appShell.pushViewController.fill([](const screens::Screen& screen) {
-        auto delegate = QOVAAppDelegate::shared();
-        if (!screen || !delegate || !delegate->mainTabViewController || !delegate->window)
-            return;
-        std::shared_ptr<ui::ViewController> top = delegate->mainTabViewController;
-        while (auto presented = top->presentedViewController())
-            top = presented;
-        auto stack = std::dynamic_pointer_cast<ui::NavigationController>(top);
-        if (!stack)
-            stack = std::dynamic_pointer_cast<ui::NavigationController>(delegate->window->rootViewController());
-        if (stack)
-            stack->pushViewController(screen, true);
+        QOVAAppLinkManager::sharedManager().pushViewController(screen);
     });
     screens::directory().appShell.shareWebPage.fill(
         [](const QString& shareLink, const QString& content, const QString& imageURL) {
             QOVAShareUtils::showShareWebViewWithShareLink(shareLink, content, imageURL);
         });
-    // The outside apps' answers come back through the delegate.
+    // The outside apps return to the app as any other app opens an address
+    // into it.
     device::setReturnToApp([](const QUrl& url) {
         auto delegate = QOVAAppDelegate::shared();
-        return delegate && delegate->handleOutsideAppURL(url);
+        return delegate && delegate->openURL(url, QString(), QVariant());
     });
     screens::directory().appShell.presentModalNavi.fill([](const screens::Screen& screen) {
         if (auto delegate = QOVAAppDelegate::shared())

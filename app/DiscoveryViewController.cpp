@@ -281,7 +281,7 @@ void DiscoveryViewController::openEntry(int section, int row)
     case 22: { // 定制搭配
         // Pushed as the link router pushes from a tab: the bottom bar hidden.
         if (!base::UserDefaults::standard().arrayForKey(kCustomSuitTags).isEmpty()) {
-            push(directory.outfitFeeds.customSuitList(), true);
+            push(directory.outfitFeeds.customSuitList({}), true);
             break;
         }
         std::weak_ptr<DiscoveryViewController> weak = std::static_pointer_cast<DiscoveryViewController>(shared_from_this());
@@ -301,7 +301,7 @@ void DiscoveryViewController::openEntry(int section, int row)
             auto& defaults = base::UserDefaults::standard();
             defaults.setObject(kCustomSuitTags, QVariant(QVariantList(tags.begin(), tags.end())));
             defaults.synchronize();
-            screen->push(pages.outfitFeeds.customSuitList(), true);
+            screen->push(pages.outfitFeeds.customSuitList({}), true);
         });
         break;
     }

@@ -19,6 +19,7 @@
 #include "platform/base/user_defaults.h"
 #include "platform/device/device_info.h"
 #include "platform/device/identifiers.h"
+#include "platform/device/local_notifications.h"
 #include "platform/device/usage_reports.h"
 #include "platform/views/gesture.h"
 #include "platform/views/navigation_controller.h"
@@ -111,6 +112,9 @@ const std::vector<QOVAAppDelegate::LaunchStep>& QOVAAppDelegate::launchSteps()
              app.window = std::make_shared<ui::Window>();
              app.window->makeKeyAndVisible();
          }},
+        {"hear pushes, reminders and the application's state", [](QOVAAppDelegate& app, const LaunchOptions&) {
+             app.listenToPlatform();
+         }},
         {"forget the last push", [](QOVAAppDelegate& app, const LaunchOptions&) {
              app.openAppType = 0;
              app.lastApnsUrlString.clear();
@@ -121,10 +125,20 @@ const std::vector<QOVAAppDelegate::LaunchStep>& QOVAAppDelegate::launchSteps()
              QOVALocalNoticeManager::checkVersionUpdate();
          }},
         // The status bar keeps its default (dark) style: the desktop window has no other.
+        {"follow the push the app was opened from", [](QOVAAppDelegate& app, const LaunchOptions& options) {
+             app.parseNotify(options.remoteNotification);
+         }},
         {"register the messaging-app kit", [](QOVAAppDelegate& app, const LaunchOptions&) { app.registerMessagingApp(); }},
         {"start the memory timer", [](QOVAAppDelegate& app, const LaunchOptions&) { app.startMemoryTimer(); }},
         {"schedule the weekly reminder", [](QOVAAppDelegate&, const LaunchOptions&) {
              QOVALocalNoticeManager::scheduleDiaryNotification();
+         }},
+        {"follow the reminder the app was opened from", [](QOVAAppDelegate& app, const LaunchOptions& options) {
+             if (!options.localNotification.isEmpty()) {
+                 device::LocalNotification notice;
+                 notice.userInfo = options.localNotification;
+                 app.didReceiveLocalNotification(notice);
+             }
          }},
     };
     return steps;
@@ -187,7 +201,7 @@ void QOVAAppDelegate::runMainTabViewController()
     }
     startUnreadPoll();
     getNotifySummary();
-    // Remote notifications: the desktop has no push service to register with.
+    registerForRemoteNotifications();
 }
 
 void QOVAAppDelegate::runLoginNaviController()
@@ -492,13 +506,19 @@ void QOVAAppDelegate::showStartUpView()
 
 void QOVAAppDelegate::applicationDidBecomeActive()
 {
+    if (window) {
+        auto stack = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
+        auto& shake = screens::directory().promotions.shakeStartAllAnimations;
+        if (stack && stack->topViewController() && shake.isFilled())
+            shake(stack->topViewController());
+    }
     if (base::UserDefaults::standard().boolForKey(kAnonymousFailedKey)) {
         // One registration per activation; one already on its way counts.
         if (!isRegisteringAnonymously())
             doAnonymousRegister();
         return;
     }
-    base::after(2, [] { base::NotificationCenter::defaultCenter().post(QStringLiteral("INTERUPT_APP_AUTH")); });
+    base::after(2, [] { base::NotificationCenter::defaultCenter().post(kInterruptAppAuth); });
     if (QOVADotNetAPIManager::getLoginSuccess()) {
         QOVAGlobalInstance::sharedInstance()->isInitProcessEnd = false;
         QOVADotNetAPIManager::initInfoWithBlock([](const QVariantMap& data, const std::optional<net::Error>& error) {

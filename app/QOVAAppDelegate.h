@@ -3,6 +3,7 @@
 #include "platform/base/notification_center.h"
 #include "platform/device/social_kits.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -14,6 +15,9 @@
 namespace base {
 class ScopedObserver;
 class Timer;
+}
+namespace device {
+struct LocalNotification;
 }
 namespace ui {
 class Image;
@@ -138,6 +142,47 @@ public:
     // termination handler runs.
     void applicationWillTerminate();
 
+    // Pushes, reminders, links into the app and the application's state ---------------
+
+    // Names posted to the screens.
+    static inline const QString kChatPushNotification = QStringLiteral("GET_CHAT_APNS");
+    static inline const QString kPaymentSuccess = QStringLiteral("PAYMENT_SUCCESS");
+    static inline const QString kPaymentFailed = QStringLiteral("PAYMENT_FAILED");
+    static inline const QString kWebViewCallback = QStringLiteral("WebViewJSCallback");
+    static inline const QString kInterruptAppAuth = QStringLiteral("INTERUPT_APP_AUTH");
+    // Keys of a push payload: the link to open, and non-zero for a chat message.
+    static inline const QString kPushLinkKey = QStringLiteral("acme1");
+    static inline const QString kPushChatKey = QStringLiteral("pt");
+
+    // Hears the push service, the reminders and the application's state.
+    void listenToPlatform();
+    // Registers for pushes (the token reaches the service client).
+    void registerForRemoteNotifications();
+    // A push: opened (and the badge counted down) unless the app is active;
+    // while active the unread counts are asked again and a chat push posted.
+    void didReceiveRemoteNotification(const QVariantMap& payload);
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken);
+    void didFailToRegisterForRemoteNotificationsWithError(const QString& reason);
+    // A reminder: the dress-plan one opens dress planning unless the app is active.
+    void didReceiveLocalNotification(const device::LocalNotification& notice);
+    // An address opened into the app (its own links, the answers of sign-in,
+    // payment and messaging apps). handleOpenURL decodes every link;
+    // openURL keeps the inner address of "qova://webviewlink?" escaped.
+    bool handleOpenURL(const QUrl& url);
+    bool openURL(const QUrl& url, const QString& sourceApplication = {}, const QVariant& annotation = {});
+    // Follows a push's link and marks its notice read.
+    void parseNotify(const QVariantMap& payload);
+    // Opens a push's link from the tab root while the main tab bar is up.
+    void parseStartUrl(const QString& link);
+    // Marks the unread notice with this link read at the service.
+    void refreshNotifyStatusWithLink(const QString& link);
+    QString getLastApnsUrl() const { return lastApnsUrlString; }
+    bool handleAliPayResultURL(const QUrl& url);
+    void applicationWillResignActive() {}
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    void applicationDidReceiveMemoryWarning();
+
     // State ---------------------------------------------------------------------------
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<MainTabViewController> mainTabViewController;
@@ -199,11 +244,6 @@ public:
     void ssoAuthFailed(const base::Notification& notification);
     void cancelAuth();
     int bindType = 0;
-
-    // An address with which an outside app (messaging app, social network,
-    // microblog) returns to the app: handed to the kit whose return scheme
-    // it has, with the receiver of its answers. False for other addresses.
-    bool handleOutsideAppURL(const QUrl& url);
 
 private:
     std::vector<base::ScopedObserver> weiboNotifyObservers_;

@@ -181,20 +181,6 @@ void QOVAAppDelegate::onResp(const device::MessagingResponse& response)
     }
 }
 
-bool QOVAAppDelegate::handleOutsideAppURL(const QUrl& url)
-{
-    const QString scheme = url.scheme();
-    if (scheme.compare(QStringLiteral("wb") + SSOAuthClient::kMicroblogAppKey, Qt::CaseInsensitive) == 0)
-        return SSOAuthClient::sharedDataManager()->authInPlatform(socialnotify::kAccountMicroblog, url);
-    auto& social = device::SocialNetworkKit::shared();
-    if (scheme.compare(QStringLiteral("dpzxntj") + SSOAuthClient::kSocialNetworkAppId, Qt::CaseInsensitive) == 0) {
-        if (social.handleMessageURL(url, *SSOAuthClient::sharedDataManager()))
-            return true;
-        return social.handleSignInURL(url);
-    }
-    return device::MessagingAppKit::shared().handleOpenURL(url, *this);
-}
-
 // Binding ----------------------------------------------------------------------------------------
 
 void QOVAAppDelegate::presentWeiboAuthWithBindType(int platform)

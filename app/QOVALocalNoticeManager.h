@@ -73,8 +73,10 @@ public:
     static void setScheduler(device::LocalNotificationScheduler* scheduler);
     static void setRandomSource(std::function<quint32()> random);
 
-private:
+    // The reminder schedule in use.
     static device::LocalNotificationScheduler& scheduler();
+
+private:
     static quint32 random();
     static void scheduleWeeklyNotice();
     static void runVersionCheck();

@@ -1,10 +1,15 @@
 // The program's entry. Installs what every folder gives the ones before it,
 // starts the application delegate and shows its window on the desktop.
 //
-//   qova                     a phone-sized window (QOVA_SCREEN=WxH to change)
+//   qova [LINK...]           a phone-sized window (QOVA_SCREEN=WxH to change)
+//                            opening the app's links ("qova://..."); while
+//                            one runs on the same data root, a later start
+//                            hands its links to it and exits
 //   qova --tour DIR          headless: a PNG of each main screen into DIR
 //   qova --first-frame       headless: exits once the main tab bar was painted
-//   --data-root=PATH, --resources=PATH as everywhere; QOVA_SERVICE_URL for the service.
+//   --data-root=PATH, --resources=PATH as everywhere; QOVA_SERVICE_URL for the service;
+//   QOVA_PUSH_URL: a local push host whose waiting push payloads the window
+//   app fetches (the demo service's /push).
 
 #include "app/AppShellInstall.h"
 #include "app/MainTabViewController.h"
@@ -16,7 +21,10 @@
 #include "platform/base/dispatch.h"
 #include "platform/base/paths.h"
 #include "platform/base/run_loop.h"
+#include "platform/device/application_state.h"
 #include "platform/device/device_info.h"
+#include "platform/device/remote_notifications.h"
+#include "platform/device/single_instance.h"
 #include "platform/host/renderer.h"
 #include "platform/host/window.h"
 #include "platform/net/service_config.h"
@@ -32,7 +40,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QStringList>
 #include <QTextStream>
+#include <QUrl>
 
 #include <cstdio>
 #include <functional>
@@ -55,6 +65,7 @@ void installEverything()
 struct Options {
     QString tourFolder;
     bool firstFrame = false;
+    QStringList links;
     bool headless() const { return firstFrame || !tourFolder.isNull(); }
 };
 
@@ -69,8 +80,17 @@ Options readOptions(int argc, char** argv)
             options.tourFolder = arg.mid(7);
         else if (arg == QLatin1String("--first-frame"))
             options.firstFrame = true;
+        else if (!arg.startsWith(QLatin1Char('-')) && arg.contains(QLatin1Char(':')))
+            options.links << arg; // an address; Qt's own options start with "-"
     }
     return options;
+}
+
+// Opens a link handed to the program as another app's would be opened.
+void openLink(QOVAAppDelegate& app, const QString& link)
+{
+    const bool opened = app.openURL(QUrl(link));
+    qInfo("link %s: %s", qPrintable(link), opened ? "opened" : "not opened");
 }
 
 // Runs `step` on the loop, from its next turn on, every `interval` seconds
@@ -196,6 +216,18 @@ int main(int argc, char** argv)
 
     QGuiApplication application(argc, argv);
     base::applyPathArguments(application.arguments());
+
+    // One app per data root: a later start hands its links over and ends.
+    device::SingleInstance instance;
+    if (!options.headless()) {
+        const QString channel = device::SingleInstance::channelName(base::dataRoot());
+        if (device::SingleInstance::handOver(channel, options.links)) {
+            std::puts("handed over to the app already running");
+            return 0;
+        }
+        if (!instance.listen(channel, {}))
+            std::fputs("could not take links from later starts\n", stderr);
+    }
     installEverything();
 
     auto app = std::make_shared<QOVAAppDelegate>();
@@ -211,10 +243,7 @@ int main(int argc, char** argv)
     std::unique_ptr<host::Window> window;
     if (options.headless()) {
         // Nothing else activates a headless app: it becomes active once, at once.
-        base::onMain([weakApp] {
-            if (auto delegate = weakApp.lock())
-                delegate->applicationDidBecomeActive();
-        });
+        base::onMain([] { device::setApplicationState(device::ApplicationState::Active); });
         if (options.firstFrame) {
             const double started = base::now();
             poll([weakApp, started] {
@@ -244,12 +273,20 @@ int main(int argc, char** argv)
         }
     } else {
         window = std::make_unique<host::Window>(app->window);
-        QObject::connect(&application, &QGuiApplication::applicationStateChanged, [weakApp](Qt::ApplicationState state) {
-            auto delegate = weakApp.lock();
-            if (delegate && state == Qt::ApplicationActive)
-                delegate->applicationDidBecomeActive();
-        });
+        window->driveApplicationState();
         window->show();
+        host::Window* shown = window.get();
+        instance.setReceiver([weakApp, shown](const QStringList& links) {
+            shown->showNormal();
+            shown->requestActivate();
+            if (auto delegate = weakApp.lock())
+                for (const QString& link : links)
+                    openLink(*delegate, link);
+        });
+        for (const QString& link : options.links)
+            openLink(*app, link);
+        if (const QString pushHost = qEnvironmentVariable("QOVA_PUSH_URL"); !pushHost.isEmpty())
+            device::RemoteNotifications::shared().fetchPushesFrom(QUrl(pushHost));
     }
     const int code = base::RunLoop::main().run();
     // Views and controllers go while Qt is still there.

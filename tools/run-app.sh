@@ -44,6 +44,7 @@ if [[ ! "$FIRST_LINE" =~ ^listening\ (http://127\.0\.0\.1:[0-9]+/)$ ]]; then
 fi
 export QOVA_SERVICE_URL="${BASH_REMATCH[1]}"
 export QOVA_IMAGE_URL="$QOVA_SERVICE_URL"
+export QOVA_PUSH_URL="${QOVA_SERVICE_URL}push"
 echo "The demo service answers at $QOVA_SERVICE_URL (its log: $SERVICE_LOG)."
 
 APP="$BUILD/program/qova"

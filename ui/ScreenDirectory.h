@@ -26,6 +26,8 @@
 #include "platform/views/image.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 #include <QtGlobal>
 
 #include <functional>
@@ -37,6 +39,8 @@ namespace ui {
 class ViewController;
 }
 class QOVACategoryData;
+class QOVASuitTag;
+class QOVATagTypeData;
 
 namespace screens {
 
@@ -94,6 +98,10 @@ struct UiKitScreens {
     // outside shopping site; shouldShareButtonHide: no share button when
     // pushed. The caller pushes it or presents it (appShell.presentModalNavi).
     Slot<Screen(const QString& urlString, bool isTaobaoWeb, bool shouldShareButtonHide)> webPage{"uiKit.webPage"};
+    // Whether a screen is the in-app web browser; isTaobaoWebPage: one
+    // showing the outside shopping site. Unfilled: false.
+    Slot<bool(const Screen& screen)> isWebPage{"uiKit.isWebPage"};
+    Slot<bool(const Screen& screen)> isTaobaoWebPage{"uiKit.isTaobaoWebPage"};
 };
 
 // App shell (app/ and the link router).
@@ -123,8 +131,22 @@ struct OutfitFeedScreens {
     // The same browser opened from the outfit search bar; popKeyboardBool:
     // the search field takes the keyboard when the screen appears.
     Slot<Screen(bool popKeyboardBool)> howToDressSearch{"outfitFeeds.howToDressSearch"};
-    Slot<Screen()> customSuitList{"outfitFeeds.customSuitList"};
+    // The custom outfit list; mineCustomSuitTags empty: left unset.
+    Slot<Screen(const QStringList& mineCustomSuitTags)> customSuitList{"outfitFeeds.customSuitList"};
     Slot<Screen()> customSuitTagSelector{"outfitFeeds.customSuitTagSelector"};
+    // Outfits of a tag: the link's other parameters, then the tag.
+    Slot<Screen(const QVariantMap& params, const std::shared_ptr<QOVASuitTag>& suitTag)> tagImpress{
+        "outfitFeeds.tagImpress"};
+    // Outfits of a category (only its name set).
+    Slot<Screen(const std::shared_ptr<QOVACategoryData>& categoryData)> categoryImpress{"outfitFeeds.categoryImpress"};
+    // Users' outfit shows: suitFrom 1 flat lays, 0 real photos.
+    Slot<Screen(int suitFrom)> beautySuitShowList{"outfitFeeds.beautySuitShowList"};
+    // The pages of the outfits home (the root of tab 0); they do nothing to
+    // a screen that is not the outfits home.
+    Slot<void(const Screen& impressHome)> showPicks{"outfitFeeds.showPicks"};
+    Slot<void(const Screen& impressHome)> showFollow{"outfitFeeds.showFollow"};
+    Slot<void(const Screen& impressHome)> showCategory{"outfitFeeds.showCategory"};
+    Slot<void(const Screen& impressHome)> showShopkeeper{"outfitFeeds.showShopkeeper"};
 };
 
 // Outfit detail, dress planning and publishing (outfits/detail/).
@@ -137,6 +159,8 @@ struct OutfitDetailScreens {
     Slot<Screen(const ui::Image& passedImage, qint64 activityId, int suitFrom, bool shouldJumpToActivityDetail,
                 const QString& activityName)>
         diaryInfo{"outfitDetail.diaryInfo"};
+    // The outfit detail pager opened by ids alone.
+    Slot<Screen(qint64 userId, qint64 suitId)> suitDetail{"outfitDetail.suitDetail"};
 };
 
 // Goods and shopping (goods/).
@@ -144,6 +168,31 @@ struct GoodsScreens {
     Slot<Screen()> shopping{"goods.shopping"}; // root of tab 1
     // The goods search; popKeyboardBool: its field takes the keyboard when it appears.
     Slot<Screen(bool popKeyboardBool)> searchTag{"goods.searchTag"};
+    // The half-price list of the goods tab's root; nothing for another screen.
+    Slot<void(const Screen& shopping)> showHotGoods{"goods.showHotGoods"};
+    Slot<Screen(qint64 goodsId)> goodsDetail{"goods.goodsDetail"};
+    // Goods of a tag: the link's other parameters, the tag, the title, hot first.
+    Slot<Screen(const QVariantMap& params, const QString& singleTag, const QString& titleString, bool defaultIsHotSort)>
+        shoppingList{"goods.shoppingList"};
+    // The weekly hot goods; tagTypeData null: no tag type (all categories).
+    Slot<Screen(const std::shared_ptr<QOVATagTypeData>& tagTypeData)> weeklyHot{"goods.weeklyHot"};
+    Slot<Screen(qint64 brandGrouponID)> brandDetail{"goods.brandDetail"};
+    Slot<Screen()> searchHome{"goods.searchHome"};
+};
+
+// Cart, checkout, payment and orders (orders/).
+struct OrderScreens {
+    Slot<Screen()> shoppingCart{"orders.shoppingCart"};
+    Slot<Screen(qint64 suitId, qint64 viewUserId)> suitSkuInfo{"orders.suitSkuInfo"};
+    Slot<Screen(const QString& orderId)> payment{"orders.payment"};
+    Slot<Screen(const QString& orderId)> orderDetail{"orders.orderDetail"};
+    Slot<Screen(const QString& orderId)> commentGoods{"orders.commentGoods"};
+    Slot<Screen(const QString& orderId)> appendComment{"orders.appendComment"};
+    Slot<Screen()> myOrders{"orders.myOrders"};
+    Slot<Screen()> refundsOrderList{"orders.refundsOrderList"};
+    // The payment result; payResultType 0: not known yet (the screen asks
+    // the service), 1 paid, 3 failed.
+    Slot<Screen(const QString& orderId, int payResultType)> paymentResult{"orders.paymentResult"};
 };
 
 // Fashion content (content/).
@@ -152,12 +201,25 @@ struct ContentScreens {
     Slot<Screen(const std::shared_ptr<QOVACategoryData>& categoryData)> tStageList{"content.tStageList"};
     Slot<Screen(qint64 userId, int userType)> star{"content.star"};           // user types 2 and 4
     Slot<Screen(qint64 userId, int userType)> brandStar{"content.brandStar"}; // user type 8
+    Slot<Screen(qint64 mediaId)> fashionContent{"content.fashionContent"}; // theme kinds 1, 2 and 4
+    Slot<Screen(qint64 mediaId)> tStageDetail{"content.tStageDetail"};     // runway show
+    Slot<Screen(qint64 mediaId)> fashionBenefit{"content.fashionBenefit"}; // benefit theme
+    Slot<Screen(qint64 mediaId)> mediaActivity{"content.mediaActivity"};   // activity theme
+    Slot<Screen()> tStageBrandList{"content.tStageBrandList"};
+    // Style talents of a kind (1 to 8) under a title.
+    Slot<Screen(const QString& titleStr, int styleType)> styleTalentList{"content.styleTalentList"};
+    Slot<Screen()> activityList{"content.activityList"};
+    Slot<Screen(qint64 activityId)> activityDetail{"content.activityDetail"};
 };
 
 // Community and messaging (community/).
 struct CommunityScreens {
     Slot<Screen(bool hasNewBroadCast)> shopperBroadcast{"community.shopperBroadcast"};
     Slot<Screen()> interestedPersons{"community.interestedPersons"};
+    // A star's or brand's comment board.
+    Slot<Screen(qint64 userId)> commentList{"community.commentList"};
+    Slot<Screen(qint64 viewUserId)> chat{"community.chat"};
+    Slot<Screen(qint64 broadcastId)> broadcastDetail{"community.broadcastDetail"};
 };
 
 // Personal and shopkeeper pages (profile/).
@@ -165,6 +227,13 @@ struct ProfileScreens {
     Slot<Screen()> homePage{"profile.homePage"}; // root of tab 3
     Slot<Screen(qint64 userId)> shopkeeperProfile{"profile.shopkeeperProfile"}; // user type 16
     Slot<Screen(qint64 userId)> diary{"profile.diary"};                         // any other user type
+    // The signed-in user's own published outfits (the diary page of user 0 as a diary).
+    Slot<Screen()> ownDiary{"profile.ownDiary"};
+    // listType 0: whom the user follows; 1: the user's fans.
+    Slot<Screen(int listType, qint64 userId, const QString& userNickname)> followedOrFansList{
+        "profile.followedOrFansList"};
+    // The collections at a kind: 0 outfits, 1 goods, 2 themes.
+    Slot<Screen(int currentSwitchType)> myCollect{"profile.myCollect"};
 };
 
 // Account and settings (account/).
@@ -172,11 +241,19 @@ struct AccountScreens {
     // The log-in screen; absent: its back button as the screen's default.
     Slot<Screen(std::optional<bool> isShowbackButton)> login{"account.login"};
     Slot<Screen()> feedbackList{"account.feedbackList"}; // suggestions and their answers
+    Slot<Screen()> newModifyUserInfo{"account.newModifyUserInfo"};
+    Slot<Screen()> settingsPage{"account.settingsPage"};
 };
 
 // Promotions (promotions/).
 struct PromotionScreens {
     Slot<Screen()> shakeShake{"promotions.shakeShake"};
+    // The shake lottery's animations when the app leaves and comes back;
+    // nothing for a screen that is not the shake lottery.
+    Slot<void(const Screen& screen)> shakeStopAllAnimations{"promotions.shakeStopAllAnimations"};
+    Slot<void(const Screen& screen)> shakeStartAllAnimations{"promotions.shakeStartAllAnimations"};
+    Slot<Screen()> couponList{"promotions.couponList"};
+    Slot<Screen(qint64 nightMarketId)> nightmarket{"promotions.nightmarket"};
 };
 
 struct ScreenDirectory {
@@ -185,6 +262,7 @@ struct ScreenDirectory {
     OutfitFeedScreens outfitFeeds;
     OutfitDetailScreens outfitDetail;
     GoodsScreens goods;
+    OrderScreens orders;
     ContentScreens content;
     CommunityScreens community;
     ProfileScreens profile;

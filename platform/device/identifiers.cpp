@@ -32,6 +32,8 @@ namespace {
         return QString::fromLatin1(bytes.toHex());
     }
 
+    QString randomHex64() { return randomHex40().left(32) + randomHex40().left(32); }
+
     QString randomUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
 
     // The stored value of the key when it has the form, else a new one, stored.
@@ -77,6 +79,12 @@ QString advertisingIdentifier()
 QString vendorIdentifier()
 {
     return identifier(QStringLiteral("vendorIdentifier"), uuidForm(), &randomUuid);
+}
+
+QString pushDeviceToken()
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9a-f]{64}$"));
+    return identifier(QStringLiteral("pushDeviceToken"), form, &randomHex64);
 }
 
 QString hardwareAddress()

@@ -17,6 +17,10 @@ QString stableIdentifier();
 QString advertisingIdentifier();
 QString vendorIdentifier();
 
+// The token under which the push service knows this installation: 64
+// lowercase hexadecimal digits (32 bytes).
+QString pushDeviceToken();
+
 // The hardware address of the first network interface that is up, not the
 // loopback and has one, as "%02X" pairs joined by ":"; empty when there is
 // none.

@@ -6,4 +6,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   device/local_notifications.cpp
   device/url_opener.cpp
   device/usage_reports.cpp
-  device/social_kits.cpp)
+  device/social_kits.cpp
+  device/application_state.cpp
+  device/remote_notifications.cpp
+  device/single_instance.cpp)

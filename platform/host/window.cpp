@@ -32,6 +32,24 @@ Window::Window(std::shared_ptr<ui::View> root)
     setRootView(std::move(root));
 }
 
+void Window::driveApplicationState()
+{
+    if (drivesApplicationState_)
+        return;
+    drivesApplicationState_ = true;
+    auto follow = [this] { device::setApplicationState(applicationStateNow()); };
+    connect(this, &QWindow::activeChanged, this, follow);
+    connect(this, &QWindow::visibleChanged, this, follow);
+    connect(this, &QWindow::windowStateChanged, this, follow);
+}
+
+device::ApplicationState Window::applicationStateNow() const
+{
+    if (!isVisible() || (windowStates() & Qt::WindowMinimized))
+        return device::ApplicationState::Background;
+    return isActive() ? device::ApplicationState::Active : device::ApplicationState::Inactive;
+}
+
 Window::~Window()
 {
     if (root_)

@@ -2,6 +2,7 @@
 
 #include <QRasterWindow>
 
+#include "platform/device/application_state.h"
 #include "platform/views/keyboard.h"
 
 #include <memory>
@@ -48,6 +49,14 @@ public:
     // The frame as it would be painted now, at the window's pixel ratio.
     QImage grabFrame();
 
+    // Makes the application's state (device::applicationState) follow this
+    // window: active while it has the focus, inactive while it shows without
+    // it, background while it is minimised or hidden. Set once, by the
+    // program's window.
+    void driveApplicationState();
+    // The state the window stands for now.
+    device::ApplicationState applicationStateNow() const;
+
     // Points the content scrolls per notch of a mouse wheel.
     static constexpr double kWheelStep = 40;
     // The status bar's strip along the top.
@@ -85,6 +94,7 @@ private:
     std::optional<ui::TextRange> inputMarked_;
     qsizetype inputLength_ = -1;
     bool pressed_ = false;
+    bool drivesApplicationState_ = false;
     bool repaintPending_ = false;
     int frames_ = 0;
 };

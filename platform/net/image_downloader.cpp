@@ -342,4 +342,14 @@ void ImageDownloader::clearDisk()
     QDir(folder_).removeRecursively();
 }
 
+void ImageDownloader::cleanDisk()
+{
+    base::onBackground([folder = folder_, now = base::now(), maxAge = options_.diskMaxAgeSeconds] {
+        for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files)) {
+            if (now - double(info.lastModified().toMSecsSinceEpoch()) / 1000.0 > maxAge)
+                QFile::remove(info.filePath());
+        }
+    });
+}
+
 } // namespace net

@@ -79,6 +79,8 @@ public:
     void clearMemory();
     // Removes every file of the disk cache.
     void clearDisk();
+    // Removes the files of the disk cache that are too old, off the main thread.
+    void cleanDisk();
     // Where the address's bytes are kept on disk.
     QString diskPathForUrl(const QUrl& url) const;
     // Keeps a picture's bytes in the disk cache as a download of the address

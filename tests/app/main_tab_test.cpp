@@ -208,7 +208,7 @@ TEST_F(MainTabTest, DiscoveryEntriesOpenTheirScreens)
     d.outfitDetail.dressPlanning.fill(record("明天穿什么"));
     d.promotions.shakeShake.fill(record("优惠摇一摇"));
     d.community.interestedPersons.fill(record("找到感兴趣的人"));
-    d.outfitFeeds.customSuitList.fill(record("定制搭配"));
+    d.outfitFeeds.customSuitList.fill([&](const QStringList&) { return record("定制搭配")(); });
     d.outfitFeeds.customSuitTagSelector.fill(record("标签"));
     d.content.tStageList.fill([&](const std::shared_ptr<QOVACategoryData>& category) {
         asked << category->categoryName + QString::number(category->categoryId);

@@ -198,7 +198,7 @@ TEST_F(SocialSignInTest, MessagingAppAnswersToPaymentsAndRequests)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearRecords();
-        EXPECT_TRUE(app->handleOutsideAppURL(kit.responseURL(c.response)));
+        EXPECT_TRUE(app->openURL(kit.responseURL(c.response), QString(), QVariant()));
         runUntilIdle();
         EXPECT_EQ(postedTexts(), c.posted);
         EXPECT_EQ(presenter->tips, c.tips);
@@ -210,7 +210,7 @@ TEST_F(SocialSignInTest, MessagingAppAnswersToPaymentsAndRequests)
     show.description = "内容";
     show.extInfo = "附带";
     show.thumbData = QByteArray(12, 'x');
-    EXPECT_TRUE(app->handleOutsideAppURL(kit.requestURL(show)));
+    EXPECT_TRUE(app->openURL(kit.requestURL(show), QString(), QVariant()));
     auto alert = ui::AlertView::visibleAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "消息来自微信");

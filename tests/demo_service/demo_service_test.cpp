@@ -345,4 +345,36 @@ TEST(DemoServiceReplies, TheDemoRepliesAreWholeServiceReplies)
     }
 }
 
+TEST_F(DemoServiceTest, PushPayloadsAreHeldUntilTheAppTakesThem)
+{
+    auto post = [this](const QByteArray& body) {
+        net::HttpRequest request;
+        request.method = "POST";
+        request.url = QUrl(service.baseUrl() + "push");
+        request.body = body;
+        request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+        auto answer = std::make_shared<net::HttpResponse>();
+        loop().beginWork();
+        net::networkTransport()->send(request, [answer](net::HttpResponse response) {
+            *answer = std::move(response);
+            base::RunLoop::main().endWork();
+        });
+        runUntilIdle();
+        return *answer;
+    };
+    EXPECT_EQ(getPicture("push").body, "[]");
+    EXPECT_EQ(jsonObject(post(R"({"acme1":"qova://shopping","pt":0})").body), QJsonObject({{"queued", 1}}));
+    EXPECT_EQ(jsonObject(post(R"({"acme1":"qova://goods?goodsId=4294967297"})").body), QJsonObject({{"queued", 2}}));
+    post("[1,2]"); // refused: no object
+    post("{broken");
+
+    const net::HttpResponse taken = getPicture("push");
+    EXPECT_EQ(taken.status, 200);
+    EXPECT_EQ(QJsonDocument::fromJson(taken.body).toJson(QJsonDocument::Compact),
+              R"([{"acme1":"qova://shopping","pt":0},{"acme1":"qova://goods?goodsId=4294967297"}])");
+    EXPECT_EQ(getPicture("push").body, "[]"); // taken once
+    EXPECT_TRUE(service.log().contains("POST /push — queued")) << service.log().toStdString();
+    EXPECT_TRUE(service.log().contains("POST /push — not a push payload (400)")) << service.log().toStdString();
+}
+
 } // namespace

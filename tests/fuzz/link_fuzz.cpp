@@ -1,6 +1,7 @@
-// Web addresses from replies and links: a parameter's value, picture addresses.
-// The input is "name\naddress".
+// Web addresses from replies and links: a parameter's value, picture
+// addresses, the parameter map of an in-app link. The input is "name\naddress".
 
+#include "app/QOVAAppLinkManager.h"
 #include "core/CommonUtils.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -17,5 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CommonUtils::createImageUrl(url);
     CommonUtils::thumbnailUrlString(url, 300);
     CommonUtils::bigThumbnailUrlString(url);
+    QOVAAppLinkManager::parameterDictFromUrl(url);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "tests/support/demo_service.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -54,6 +55,86 @@ TEST(EndToEnd, MainTabBarComesUpWithContentFromTheDemoService)
         QImage picture(QDir(tour).filePath(QString::fromLatin1(name)));
         EXPECT_EQ(picture.size(), QSize(750, 1334)) << name;
     }
+}
+
+// A signed-in data root: the main tab bar is the root at launch.
+void writeSignedInSettings(const QString& root)
+{
+    QDir().mkpath(root + QStringLiteral("/Library/Preferences"));
+    QFile file(root + QStringLiteral("/Library/Preferences/defaults.plist"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>uerId</key>
+	<integer>500</integer>
+	<key>session</key>
+	<string>s-500</string>
+</dict>
+</plist>
+)");
+}
+
+// Reads the process's output until it holds `text` or 60 s passed.
+bool waitForOutput(QProcess& process, QString& seen, const QString& text)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!seen.contains(text) && clock.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(200);
+        seen += QString::fromUtf8(process.readAll());
+    }
+    return seen.contains(text);
+}
+
+TEST(EndToEnd, LinksOnTheCommandLineAndFromALaterStartOpenInTheRunningApp)
+{
+    testsupport::DemoService demo;
+    QOVA_START_DEMO_SERVICE(demo);
+    const QString program = qEnvironmentVariable("QOVA_EXECUTABLE");
+    ASSERT_FALSE(program.isEmpty()) << "QOVA_EXECUTABLE names the app";
+
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString root = work.filePath(QStringLiteral("root"));
+    writeSignedInSettings(root);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QOVA_SERVICE_URL"), demo.baseUrl());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("QOVA_DATA_ROOT"));
+    const QString dataRoot = QStringLiteral("--data-root=") + root;
+
+    QProcess running;
+    running.setProcessChannelMode(QProcess::MergedChannels);
+    running.setProcessEnvironment(env);
+    running.start(program, {dataRoot, QStringLiteral("qova://discovery")});
+    QString seen;
+    EXPECT_TRUE(waitForOutput(running, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
+
+    QProcess later;
+    later.setProcessEnvironment(env);
+    later.start(program, {dataRoot, QStringLiteral("qova://shopping")});
+    ASSERT_TRUE(later.waitForFinished(60000));
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(later.readAllStandardOutput()).contains(QStringLiteral("handed over")));
+    EXPECT_TRUE(waitForOutput(running, seen, QStringLiteral("link qova://shopping: opened"))) << seen.toStdString();
+
+    running.kill();
+    running.waitForFinished(10000);
+}
+
+TEST(EndToEnd, TheDesktopEntryMakesTheProgramTheHandlerOfItsLinks)
+{
+    const QString path = qEnvironmentVariable("QOVA_DESKTOP_ENTRY");
+    if (path.isEmpty())
+        GTEST_SKIP() << "QOVA_DESKTOP_ENTRY names the generated entry";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString entry = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(entry.startsWith(QStringLiteral("[Desktop Entry]\n")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nMimeType=x-scheme-handler/qova;\n")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"%1\" %u\n").arg(qEnvironmentVariable("QOVA_EXECUTABLE"))));
 }
 
 } // namespace

@@ -140,6 +140,8 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         answer = answerPicture(path, url.query(QUrl::FullyDecoded));
     } else if (verb == u"POST" && path == u"/" && !fields.files.isEmpty()) {
         answer = answerUpload(fields);
+    } else if (path == u"/push" && (verb == u"GET" || verb == u"POST")) {
+        answer = verb == u"POST" ? queuePush(request.body()) : handPushes();
     } else {
         log_.write(QStringLiteral("%1 %2: not here (404)").arg(verb, path));
         answer = {"not here\n", "text/plain; charset=utf-8", 404};
@@ -213,6 +215,31 @@ DemoService::Answer DemoService::answerUpload(const Fields& fields)
     const QJsonObject reply{{QStringLiteral("key"), key},
                             {QStringLiteral("hash"), QString::fromLatin1(QCryptographicHash::hash(file.data, QCryptographicHash::Sha1).toHex())}};
     return {QJsonDocument(reply).toJson(QJsonDocument::Compact), "application/json"};
+}
+
+DemoService::Answer DemoService::queuePush(const QByteArray& body)
+{
+    QJsonParseError error;
+    const QJsonDocument payload = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !payload.isObject()) {
+        log_.write(QStringLiteral("POST /push — not a push payload (400)"));
+        return {"not a push payload: a JSON object\n", "text/plain; charset=utf-8", 400};
+    }
+    pushes_.append(payload.toJson(QJsonDocument::Compact));
+    while (pushes_.size() > kMaxQueuedPushes)
+        pushes_.removeFirst();
+    log_.write(QStringLiteral("POST /push — queued %1").arg(QString::fromUtf8(pushes_.last())));
+    const QJsonObject reply{{QStringLiteral("queued"), int(pushes_.size())}};
+    return {QJsonDocument(reply).toJson(QJsonDocument::Compact), "application/json"};
+}
+
+DemoService::Answer DemoService::handPushes()
+{
+    const QByteArray list = '[' + pushes_.join(',') + ']';
+    if (!pushes_.isEmpty())
+        log_.write(QStringLiteral("GET /push — handed %1 push(es)").arg(pushes_.size()));
+    pushes_.clear();
+    return {list, "application/json"};
 }
 
 } // namespace demo

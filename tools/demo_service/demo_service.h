@@ -2,7 +2,9 @@
 
 // The local demo service: the app's service methods at /api.php answered
 // from recorded replies, the pictures those replies name drawn on request,
-// and picture uploads taken in, all on 127.0.0.1.
+// picture uploads taken in, and push payloads held for the app at /push
+// (POST one JSON object to queue it; the app's GET takes the queue), all on
+// 127.0.0.1.
 
 #include "form_reader.h"
 #include "picture_maker.h"
@@ -47,6 +49,8 @@ private:
     Answer answerService(const QString& verb, const Fields& fields);
     Answer answerPicture(const QString& path, const QString& query);
     Answer answerUpload(const Fields& fields);
+    Answer queuePush(const QByteArray& body);
+    Answer handPushes();
 
     RequestLog& log_;
     QTcpServer* server_ = nullptr;
@@ -56,6 +60,9 @@ private:
     // Uploaded pictures by path, "/img/<key>".
     QHash<QString, QPair<QByteArray, QByteArray>> uploads_;
     qint64 uploadBytes_ = 0;
+    // Push payloads not yet taken, oldest first (compact JSON objects).
+    static constexpr int kMaxQueuedPushes = 100;
+    QList<QByteArray> pushes_;
 };
 
 } // namespace demo

@@ -1,0 +1,235 @@
+// How the outside reaches the app: the application's state and its steps,
+// the push service stand-in and the hand-over of links from a later start.
+
+#include "platform/base/paths.h"
+#include "platform/device/application_state.h"
+#include "platform/device/identifiers.h"
+#include "platform/device/remote_notifications.h"
+#include "platform/device/single_instance.h"
+#include "platform/host/window.h"
+#include "platform/net/scripted_transport.h"
+#include "tests/support/main_loop_test.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using device::ApplicationState;
+
+class ApplicationStateTest : public testsupport::MainLoopTest {
+protected:
+    void SetUp() override
+    {
+        MainLoopTest::SetUp();
+        device::setApplicationStateListener({});
+        device::setApplicationState(ApplicationState::Inactive);
+        device::ApplicationStateListener listener;
+        listener.willResignActive = [this] { steps << QStringLiteral("resign") + now(); };
+        listener.didEnterBackground = [this] { steps << QStringLiteral("background") + now(); };
+        listener.willEnterForeground = [this] { steps << QStringLiteral("foreground") + now(); };
+        listener.didBecomeActive = [this] { steps << QStringLiteral("active") + now(); };
+        device::setApplicationStateListener(listener);
+    }
+    void TearDown() override
+    {
+        device::setApplicationStateListener({});
+        device::setApplicationState(ApplicationState::Inactive);
+        MainLoopTest::TearDown();
+    }
+    // The state each step sees.
+    static QString now()
+    {
+        switch (device::applicationState()) {
+        case ApplicationState::Active: return QStringLiteral("(A)");
+        case ApplicationState::Inactive: return QStringLiteral("(I)");
+        case ApplicationState::Background: return QStringLiteral("(B)");
+        }
+        return {};
+    }
+    QStringList steps;
+};
+
+TEST_F(ApplicationStateTest, StateChangesGoThroughThePlatformsSteps)
+{
+    struct Row {
+        ApplicationState from, to;
+        QStringList steps;
+    } rows[] = {
+        {ApplicationState::Inactive, ApplicationState::Active, {"active(A)"}},
+        {ApplicationState::Active, ApplicationState::Inactive, {"resign(A)"}},
+        {ApplicationState::Active, ApplicationState::Background, {"resign(A)", "background(B)"}},
+        {ApplicationState::Background, ApplicationState::Active, {"foreground(B)", "active(A)"}},
+        {ApplicationState::Background, ApplicationState::Inactive, {"foreground(B)"}},
+        {ApplicationState::Inactive, ApplicationState::Background, {"background(B)"}},
+        {ApplicationState::Active, ApplicationState::Active, {}},
+    };
+    for (const Row& row : rows) {
+        device::setApplicationState(row.from);
+        steps.clear();
+        device::setApplicationState(row.to);
+        EXPECT_EQ(steps, row.steps) << int(row.from) << "->" << int(row.to);
+        EXPECT_EQ(device::applicationState(), row.to);
+    }
+}
+
+TEST_F(ApplicationStateTest, TheWindowDrivesTheState)
+{
+    host::Window window;
+    window.driveApplicationState();
+    window.show();
+    window.requestActivate();
+    QElapsedTimer clock;
+    clock.start();
+    while (!window.isActive() && clock.elapsed() < 2000)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(device::applicationState(), window.isActive() ? ApplicationState::Active : ApplicationState::Inactive);
+    window.showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(device::applicationState(), ApplicationState::Background);
+    window.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_NE(device::applicationState(), ApplicationState::Background);
+    window.hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(device::applicationState(), ApplicationState::Background);
+    EXPECT_TRUE(steps.contains(QStringLiteral("background(B)")));
+}
+
+class RemoteNotificationsTest : public testsupport::MainLoopTest {
+protected:
+    void TearDown() override
+    {
+        device::RemoteNotifications::shared().reset();
+        MainLoopTest::TearDown();
+    }
+};
+
+TEST_F(RemoteNotificationsTest, TheTokenIsMadeOnceAndPayloadsReachTheAppAfterRegistering)
+{
+    auto& pushes = device::RemoteNotifications::shared();
+    QList<QVariantMap> received;
+    pushes.setReceiver([&received](const QVariantMap& payload) { received << payload; });
+    pushes.deliver({{"acme1", "qova://shopping"}}); // the service does not know the device yet
+    runUntilIdle();
+    EXPECT_TRUE(received.isEmpty());
+
+    QList<QByteArray> tokens;
+    pushes.registerForRemoteNotifications([&tokens](const QByteArray& token) { tokens << token; });
+    EXPECT_TRUE(tokens.isEmpty()); // reported later
+    runUntilIdle();
+    pushes.registerForRemoteNotifications([&tokens](const QByteArray& token) { tokens << token; });
+    runUntilIdle();
+    ASSERT_EQ(tokens.size(), 2);
+    EXPECT_EQ(tokens[0].size(), 32);
+    EXPECT_EQ(tokens[0], tokens[1]);
+    EXPECT_EQ(QString::fromLatin1(tokens[0].toHex()), device::pushDeviceToken());
+
+    const QVariantMap payload{{"acme1", "qova://goods?goodsId=1"}, {"pt", 1}};
+    pushes.deliver(payload);
+    EXPECT_TRUE(received.isEmpty()); // on a later turn
+    runUntilIdle();
+    EXPECT_EQ(received, QList<QVariantMap>{payload});
+    EXPECT_EQ(pushes.deliveredPayloads().size(), 2);
+}
+
+TEST_F(RemoteNotificationsTest, PayloadsWaitingAtALocalPushHostAreFetchedWhileRegistered)
+{
+    auto& pushes = device::RemoteNotifications::shared();
+    QList<QVariantMap> received;
+    pushes.setReceiver([&received](const QVariantMap& payload) { received << payload; });
+    auto host = std::make_shared<net::ScriptedTransport>();
+    QList<QByteArray> answers = {R"([{"acme1":"qova://shopping"},7,{"pt":1}])", "not json", R"({"acme1":"x"})", "[]"};
+    host->setResponder([&answers](const net::HttpRequest&) -> std::optional<net::ScriptedTransport::Reply> {
+        return net::ScriptedTransport::Reply::withBody(answers.isEmpty() ? QByteArray("[]") : answers.takeFirst(), 200,
+                                                       "application/json");
+    });
+    pushes.fetchPushesFrom(QUrl(QStringLiteral("http://127.0.0.1:1/push")), 2, host);
+    advance(5);
+    EXPECT_TRUE(host->requests().isEmpty()); // not registered: nobody to deliver to
+
+    pushes.registerForRemoteNotifications({});
+    advance(2);
+    ASSERT_EQ(host->requests().size(), 1);
+    EXPECT_EQ(host->requests().front().url, QUrl(QStringLiteral("http://127.0.0.1:1/push")));
+    EXPECT_EQ(received, (QList<QVariantMap>{{{"acme1", "qova://shopping"}}, {{"pt", 1}}}));
+    advance(6); // answers that are no list of payloads are skipped
+    EXPECT_EQ(host->requests().size(), 4);
+    EXPECT_EQ(received.size(), 2);
+
+    pushes.fetchPushesFrom(QUrl());
+    advance(10);
+    EXPECT_EQ(host->requests().size(), 4);
+}
+
+// Waits, processing Qt's events, until `done` or 5 s.
+template <class Done>
+bool waitFor(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+TEST(SingleInstance, ALaterStartHandsItsLinksToTheRunningOne)
+{
+    QTemporaryDir rootA, rootB;
+    const QString name = device::SingleInstance::channelName(rootA.path());
+    EXPECT_NE(name, device::SingleInstance::channelName(rootB.path()));
+    EXPECT_EQ(name, device::SingleInstance::channelName(rootA.path() + QStringLiteral("/.")));
+    EXPECT_FALSE(device::SingleInstance::handOver(name, {QStringLiteral("qova://shopping")}, 500)); // none runs
+
+    device::SingleInstance running;
+    QList<QStringList> received;
+    ASSERT_TRUE(running.listen(name, [&received](const QStringList& links) { received << links; }));
+    device::SingleInstance second;
+    EXPECT_FALSE(second.listen(name, {})); // one per data root
+
+    const QStringList links = {QStringLiteral("qova://goods?goodsId=4294967297"),
+                               QStringLiteral("qova://tag?tag=%E8%A3%99&title=裙子")};
+    std::atomic<int> handed{-1};
+    std::thread later([&] { handed = device::SingleInstance::handOver(name, links) ? 1 : 0; });
+    EXPECT_TRUE(waitFor([&] { return handed >= 0; }));
+    later.join();
+    EXPECT_EQ(handed, 1);
+    EXPECT_TRUE(waitFor([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QList<QStringList>{links});
+
+    // A start without links only wants the app.
+    std::thread bare([&] { handed = device::SingleInstance::handOver(name, {}) ? 1 : 0; });
+    EXPECT_TRUE(waitFor([&] { return received.size() == 2; }));
+    bare.join();
+    EXPECT_EQ(received.value(1), QStringList());
+}
+
+TEST(SingleInstance, ASocketLeftBehindIsTakenOver)
+{
+    QTemporaryDir root;
+    const QString name = device::SingleInstance::channelName(root.path());
+    {
+        // A server whose socket file stays, as after a crash.
+        QLocalServer dead;
+        dead.setSocketOptions(QLocalServer::UserAccessOption);
+        ASSERT_TRUE(dead.listen(name));
+        const QString path = dead.fullServerName();
+        dead.close();
+        QFile file(path);
+        if (!file.exists()) { // close() removed it: leave a stale file of our own
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+        }
+    }
+    device::SingleInstance running;
+    EXPECT_TRUE(running.listen(name, {}));
+}
+
+} // namespace

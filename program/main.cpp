@@ -16,6 +16,7 @@
 #include "app/QOVAAppDelegate.h"
 #include "app/StartupView.h"
 #include "app/TransitionViewController.h"
+#include "outfits/feeds/OutfitFeedsInstall.h"
 
 #include "core/QOVAGlobalInstance.h"
 #include "platform/base/dispatch.h"
@@ -60,6 +61,7 @@ void installEverything()
     QOVARichTextLabel::install();
     QOVAImagePickerViewController::install();
     installAppShell();
+    installOutfitFeeds();
 }
 
 struct Options {

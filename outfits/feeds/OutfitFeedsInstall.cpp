@@ -1,0 +1,7 @@
+#include "outfits/feeds/OutfitFeedsInstall.h"
+
+#include "ui/ScreenDirectory.h"
+
+void installOutfitFeeds()
+{
+}

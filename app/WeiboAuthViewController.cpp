@@ -191,37 +191,31 @@ void WeiboAuthViewController::shouldStartLoadWithRequest(const QUrl& url)
     if (!fromServicePage)
         return;
     const QString result = address.mid(address.indexOf(QStringLiteral("result=")) + 7, 1);
-    auto& defaults = base::UserDefaults::standard();
+    // Keeps the account the callback names; a callback without it fails.
+    const auto storeNamedAccount = [&](const QString& userIdKey, const QString& sessionKey) {
+        const auto userId = idAfter(address, userIdKey);
+        const auto session = restAfter(address, sessionKey);
+        if (!userId || !session)
+            return false;
+        storeAccount(*userId, *session);
+        return true;
+    };
     if (result == QLatin1String("1")) {
-        if (oAuthType == kWeiboAuthLogin) {
-            const auto userId = idAfter(address, QStringLiteral("userId="));
-            const auto session = restAfter(address, QStringLiteral("session="));
-            if (!userId || !session) {
-                CommonUtils::postNotifyCenterName(socialnotify::kBindAppFailed);
-                quitAuthrise();
-                return;
-            }
-            storeAccount(*userId, *session);
-        }
-        authriseSuccess();
-        return;
-    }
-    if (result == QLatin1String("2")) {
-        if (defaults.objectForKey(kAnonymousIdKey).isValid()) {
-            const auto userId = idAfter(address, QStringLiteral("originUserId="));
-            const auto session = restAfter(address, QStringLiteral("originSessionId="));
-            if (!userId || !session) {
-                CommonUtils::postNotifyCenterName(socialnotify::kBindAppFailed);
-                quitAuthrise();
-                return;
-            }
-            storeAccount(*userId, *session);
+        if (oAuthType != kWeiboAuthLogin
+            || storeNamedAccount(QStringLiteral("userId="), QStringLiteral("session="))) {
             authriseSuccess();
-        } else {
+            return;
+        }
+    } else if (result == QLatin1String("2")) {
+        if (!base::UserDefaults::standard().objectForKey(kAnonymousIdKey).isValid()) {
             CommonUtils::postNotifyCenterName(socialnotify::kBindAppExisted);
             quitAuthrise();
+            return;
         }
-        return;
+        if (storeNamedAccount(QStringLiteral("originUserId="), QStringLiteral("originSessionId="))) {
+            authriseSuccess();
+            return;
+        }
     }
     CommonUtils::postNotifyCenterName(socialnotify::kBindAppFailed);
     quitAuthrise();

@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <QWheelEvent>
 
@@ -49,6 +52,21 @@ void prepareWebEngine()
 
 namespace webengine {
 
+// The app's own schemes (registerScheme) and whether the engine started.
+QStringList& appSchemes()
+{
+    static QStringList schemes;
+    return schemes;
+}
+bool engineStarted = false;
+
+// Loads of an app's own scheme that the delegate let through: nothing to show.
+class NothingHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::UrlNotFound); }
+};
+
 // One profile for every web view of the process: cookies, cache and the
 // user agent are shared. Kept under the data root; it goes with the
 // application object.
@@ -56,12 +74,16 @@ QWebEngineProfile* sharedProfile()
 {
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {
+        engineStarted = true;
         profile = new QWebEngineProfile(QStringLiteral("qova"), QCoreApplication::instance());
         const QString folder = base::libraryPath() + QStringLiteral("/WebEngine");
         QDir().mkpath(folder);
         profile->setPersistentStoragePath(folder + QStringLiteral("/storage"));
         profile->setCachePath(base::cachesPath() + QStringLiteral("/WebEngine"));
         profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+        auto* nothing = new NothingHandler(profile);
+        for (const QString& scheme : appSchemes())
+            profile->installUrlSchemeHandler(scheme.toLatin1(), nothing);
     }
     return profile;
 }
@@ -126,6 +148,7 @@ public:
             base::RunLoop::main().endWork();
         held_ = false;
     }
+    bool held() const { return held_; }
     ~WorkToken() { end(); }
 
 private:
@@ -146,6 +169,7 @@ struct WebView::Engine {
     bool grabQueued = false;
     WorkToken loading;
     WorkToken awaitingFrame;
+    QTimer settle;
     double scale = 1;
     // A touch in progress.
     Point touchStart;
@@ -180,6 +204,8 @@ WebView::WebView(const Rect& frame)
     e.page->setZoomFactor(e.scale);
     e.view->show();
     e.view->installEventFilter(&e.watcher);
+    e.settle.setSingleShot(true);
+    QObject::connect(&e.settle, &QTimer::timeout, [&e] { e.awaitingFrame.end(); });
 
     // The engine's signals come on Qt's event loop; each is handed to the
     // main loop, with the view held weakly.
@@ -209,8 +235,10 @@ WebView::WebView(const Rect& frame)
             ++e.frames;
             e.lastFrameTime = base::now();
             self->setNeedsDisplay();
-            if (!e.page->isLoading())
-                e.awaitingFrame.end();
+            // After a load, the page counts as drawn once its pictures
+            // have stopped changing for a moment.
+            if (e.awaitingFrame.held() && !e.page->isLoading())
+                e.settle.start(kSettleTime);
         });
     };
     QObject::connect(e.page, &QWebEnginePage::loadStarted, e.view, [this] {
@@ -244,12 +272,8 @@ WebView::WebView(const Rect& frame)
             }
         });
         // A page that does not repaint after its load keeps nobody waiting.
-        if (ok) {
-            QTimer::singleShot(1000, e.view, [weak] {
-                if (auto self = std::static_pointer_cast<WebView>(weak.lock()))
-                    self->engine_->awaitingFrame.end();
-            });
-        }
+        if (ok)
+            e.settle.start(kSettleLimit);
     });
 }
 
@@ -346,6 +370,19 @@ int WebView::framesReceived() const
 double WebView::lastFrameTime() const
 {
     return engine_->lastFrameTime;
+}
+
+void WebView::registerScheme(const QString& scheme)
+{
+    if (engineStarted || appSchemes().contains(scheme)) {
+        if (engineStarted && !appSchemes().contains(scheme))
+            qWarning("WebView: scheme %s registered after the first web view: ignored", qPrintable(scheme));
+        return;
+    }
+    QWebEngineUrlScheme own(scheme.toLatin1());
+    own.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(own);
+    appSchemes().append(scheme);
 }
 
 QString WebView::userAgent()

@@ -86,6 +86,13 @@ public:
     // (0 before the first).
     double lastFrameTime() const;
 
+    // Makes addresses of an app's own scheme ("myapp://open?...") ordinary
+    // navigations, which the delegate is asked about like any other (the
+    // engine otherwise drops links of schemes it does not know without
+    // asking). One that is let through loads nothing (a failed load). Call at
+    // start-up, before the first web view is made; later calls are ignored.
+    static void registerScheme(const QString& scheme);
+
     // The user agent every web view of the app sends (the engine's own until
     // set; set once for all web views).
     static QString userAgent();
@@ -103,6 +110,12 @@ public:
 
     // KeyInput
     bool keyEvent(const QKeyEvent& event) override;
+
+    // After a load the main loop counts the page's drawing as outstanding
+    // work until its pictures have not changed for kSettleTime (at most
+    // kSettleLimit), so that a test's runUntilIdle() sees the drawn page.
+    static constexpr int kSettleTime = 100;   // ms, real time
+    static constexpr int kSettleLimit = 3000; // ms
 
     // A drag shorter than this many points is a tap.
     static constexpr double kTapSlop = 6;

@@ -8,6 +8,7 @@
 #include "platform/views/touch_simulator.h"
 #include "platform/views/web_view.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

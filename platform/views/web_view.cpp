@@ -504,6 +504,39 @@ void WebView::scrollWheel(double dx, double dy)
     sendWheel(target, pos, -dx * e.scale, -dy * e.scale);
 }
 
+namespace {
+
+void sendFocus(QWidget* target, QEvent::Type type)
+{
+    if (!target)
+        return;
+    QFocusEvent event(type, Qt::MouseFocusReason);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+bool WebView::becomeFirstResponder()
+{
+    const bool was = isFirstResponder();
+    if (!View::becomeFirstResponder())
+        return false;
+    // The engine's view sits in a window that never becomes active: it is
+    // told about the focus directly.
+    if (!was)
+        sendFocus(engine_->input(), QEvent::FocusIn);
+    return true;
+}
+
+bool WebView::resignFirstResponder()
+{
+    const bool was = isFirstResponder();
+    const bool resigned = View::resignFirstResponder();
+    if (was && resigned)
+        sendFocus(engine_->input(), QEvent::FocusOut);
+    return resigned;
+}
+
 bool WebView::keyEvent(const QKeyEvent& event)
 {
     QWidget* target = engine_->input();

@@ -107,6 +107,9 @@ public:
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
     void scrollWheel(double dx, double dy) override;
     bool canBecomeFirstResponder() const override { return true; }
+    // The page has the keyboard focus while the view is the first responder.
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
 
     // KeyInput
     bool keyEvent(const QKeyEvent& event) override;

@@ -159,7 +159,9 @@ protected:
                                                       .arg(id))
                                      .toList();
         auto web = page(screen);
-        ui::TouchSimulator(windows.back()).tap({web->left() + box.value(0).toDouble(), web->top() + box.value(1).toDouble()});
+        ui::TouchSimulator touches(windows.back());
+        ASSERT_TRUE(webtest::waitUntilTakesInput(*web, touches, {200, web->bottom() - 30}));
+        touches.tap({web->left() + box.value(0).toDouble(), web->top() + box.value(1).toDouble()});
     }
 
     static void clickLink(const QOVAWebViewController& screen, const QString& id)

@@ -7,6 +7,8 @@
 #include "tests/platform/net/loopback_server.h"
 
 #include "platform/base/run_loop.h"
+#include "platform/views/touch_simulator.h"
+#include "platform/views/web_view.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -32,6 +34,25 @@ inline bool waitUntil(const std::function<bool()>& done, double seconds = 15)
     }
 }
 
+// The engine drops input for a moment after a page's first picture: taps a
+// spot without links (root coordinates) until the page has seen one.
+inline bool waitUntilTakesInput(ui::WebView& web, ui::TouchSimulator& touches, ui::Point spot)
+{
+    return waitUntil(
+        [&] {
+            touches.tap(spot);
+            QVariant seen;
+            bool answered = false;
+            web.evaluateJavaScript(QStringLiteral("window.tapped === true"), [&](const QVariant& v) {
+                seen = v;
+                answered = true;
+            });
+            waitUntil([&] { return answered; }, 2);
+            return seen.toBool();
+        },
+        10);
+}
+
 // Every page carries the app's bridge functions, which write each call
 // they receive into the page (window.calls and the list "#calls").
 inline QByteArray page(const QByteArray& title, const QByteArray& body)
@@ -43,6 +64,7 @@ inline QByteArray page(const QByteArray& title, const QByteArray& body)
            "<script>window.calls=[];function record(k,o){window.calls.push(k+':'+JSON.stringify(o));"
            "var li=document.createElement('li');li.textContent=k+' '+JSON.stringify(o);"
            "document.getElementById('calls').appendChild(li);}"
+           "document.addEventListener('mousedown',function(){window.tapped=true},true);"
            "window.qova={share:{complete:function(o){record('share',o)}},webview:{status:function(o){record('status',o)}}};"
            "</script></head><body>"
            + body + "<ul id='calls'></ul></body></html>";

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QKeyEvent>
 
 namespace {
 
@@ -141,6 +142,7 @@ TEST_F(WebViewTest, TapsClickTheTappedLinkAndDragsScrollThePage)
     web->evaluateJavaScript(QStringLiteral("document.body.style.height='3000px'; true"), [&](const QVariant&) { grown = true; });
     ASSERT_TRUE(webtest::waitUntil([&] { return grown; }));
     ui::TouchSimulator touches(root);
+    ASSERT_TRUE(webtest::waitUntilTakesInput(*web, touches, {200, 500}));
     touches.drag({200, 500}, {200, 300}, 0.3, 10);
     QVariant scrolled;
     ASSERT_TRUE(webtest::waitUntil([&] {
@@ -173,6 +175,38 @@ TEST_F(WebViewTest, TapsClickTheTappedLinkAndDragsScrollThePage)
     ASSERT_TRUE(webtest::waitUntil([&] { return delegate->finished > finishedBefore; }));
     EXPECT_EQ(web->url().path(), QStringLiteral("/p/plain"));
     EXPECT_EQ(delegate->asked.back().second, ui::WebNavigationType::LinkClicked);
+}
+
+TEST_F(WebViewTest, KeysReachThePageWhileItIsTheFirstResponder)
+{
+    web->loadHTMLString(QStringLiteral("<input id='f' style='margin:40px;width:200px;height:40px'><script>"
+                                       "document.addEventListener('mousedown',function(){window.tapped=true},true);"
+                                       "</script>"),
+                        QUrl(site.url()));
+    ASSERT_TRUE(webtest::waitUntil([&] { return delegate->finished > 0 && web->framesReceived() > 0; }));
+    EXPECT_FALSE(web->isFirstResponder());
+    ui::TouchSimulator touches(root);
+    ASSERT_TRUE(webtest::waitUntilTakesInput(*web, touches, {300, 500}));
+    touches.tap({140, 20 + 60}); // into the field
+    EXPECT_TRUE(web->isFirstResponder());
+    QVariant focused;
+    ASSERT_TRUE(webtest::waitUntil([&] {
+        focused = QVariant();
+        web->evaluateJavaScript(QStringLiteral("document.activeElement.id"), [&](const QVariant& v) { focused = v; });
+        webtest::waitUntil([&] { return focused.isValid(); }, 2);
+        return focused.toString() == QStringLiteral("f");
+    }));
+    for (const QChar c : QStringLiteral("ab")) {
+        EXPECT_TRUE(web->keyEvent(QKeyEvent(QEvent::KeyPress, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, QString(c))));
+        web->keyEvent(QKeyEvent(QEvent::KeyRelease, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, QString(c)));
+    }
+    QVariant value;
+    ASSERT_TRUE(webtest::waitUntil([&] {
+        value = QVariant();
+        web->evaluateJavaScript(QStringLiteral("document.getElementById('f').value"), [&](const QVariant& v) { value = v; });
+        webtest::waitUntil([&] { return value.isValid(); }, 2);
+        return value.toString() == QStringLiteral("ab");
+    }, 5)) << value.toString().toStdString();
 }
 
 TEST_F(WebViewTest, HistoryGoesBackAndForwardAndReloads)

@@ -305,11 +305,18 @@ TEST_F(WebScreenTest, AppearingAgainTellsEveryPageStatusOne)
     ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/")));
     EXPECT_TRUE(calls(*screen).isEmpty()); // the first appearance posts nothing
 
+    ASSERT_TRUE(screen->detectTimer.lock()); // since the first request
+
     nav->pushViewController(std::make_shared<QOVAViewController>(), false);
     runUntilIdle();
+    EXPECT_FALSE(screen->detectTimer.lock()); // gone while covered
     nav->popViewControllerAnimated(false);
     runUntilIdle();
     EXPECT_EQ(calls(*screen), QStringList{R"(status:{"status":1})"});
+    // The next request starts a new one.
+    clickLink(*screen, QStringLiteral("plain"));
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/p/plain")));
+    EXPECT_TRUE(screen->detectTimer.lock());
 }
 
 TEST_F(WebScreenTest, ButtonsFollowTheHistoryAndTheLoads)

@@ -8,6 +8,7 @@
 #include "api/QOVADotNetAPIManager.h"
 #include "platform/device/identifiers.h"
 #include "platform/device/social_kits.h"
+#include "platform/views/web_view.h"
 #include "ui/ScreenDirectory.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,9 @@ void installAppShell()
         auto delegate = QOVAAppDelegate::shared();
         return delegate && delegate->openURL(url, QString(), QVariant());
     });
+    // The service's sign-in pages end at a "kx://oauth?" address, which the
+    // sign-in page reads from the web view's navigations.
+    ui::WebView::registerScheme(QStringLiteral("kx"));
     screens::directory().appShell.presentModalNavi.fill([](const screens::Screen& screen) {
         if (auto delegate = QOVAAppDelegate::shared())
             delegate->presentModalNaviWithViewController(screen);

@@ -37,10 +37,13 @@
 #include "ui/QOVAImagePickerViewController.h"
 #include "ui/QOVAPopTipView.h"
 #include "ui/QOVARichTextLabel.h"
+#include "ui/ScreenDirectory.h"
+#include "ui/QOVAWebViewController.h"
+#include "platform/views/web_view.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 #include <QUrl>
@@ -60,6 +63,7 @@ void installEverything()
     QOVANoticePresenter::install();
     QOVARichTextLabel::install();
     QOVAImagePickerViewController::install();
+    QOVAWebViewController::install();
     installAppShell();
     installOutfitFeeds();
 }
@@ -168,7 +172,7 @@ private:
             report(QStringLiteral("unread themes: %1").arg(global->unreadSubjectCount));
             report(QStringLiteral("discovery badge: %1").arg(badge));
             report(QStringLiteral("cart count: %1").arg(global->cartCount));
-            finish(0);
+            showWebPage();
             return;
         }
         if (tabs->currentTabIndex() != index)
@@ -176,6 +180,42 @@ private:
         base::after(0.6, [this, index] {
             save(QString::fromLatin1(names[index]));
             showTab(index + 1);
+        });
+    }
+
+    // Last, the in-app browser over the tab bar, as a link from a screen
+    // opens it: QOVA_TOUR_WEB_URL, else a picture of the service.
+    void showWebPage()
+    {
+        QString url = qEnvironmentVariable("QOVA_TOUR_WEB_URL");
+        if (url.isEmpty())
+            url = net::serviceBaseUrl().resolved(QUrl(QStringLiteral("tour/banner.jpg"))).toString();
+        auto screen = std::dynamic_pointer_cast<QOVAWebViewController>(screens::directory().uiKit.webPage(url, false, false));
+        if (!screen) {
+            finish(0);
+            return;
+        }
+        screens::directory().appShell.presentModalNavi(screen);
+        const double started = base::now();
+        std::weak_ptr<QOVAWebViewController> weak = screen;
+        poll([this, weak, started, url] {
+            auto screen = weak.lock();
+            auto page = screen ? screen->webView.lock() : nullptr;
+            const bool shown = page && !page->isLoading() && page->framesReceived() > 0;
+            if (!shown && base::now() - started < 20)
+                return false;
+            // The page's pictures settle a moment after its load.
+            base::after(0.5, [this, weak, url, started] {
+                auto screen = weak.lock();
+                auto page = screen ? screen->webView.lock() : nullptr;
+                save(QStringLiteral("6-web-page.png"));
+                report(QStringLiteral("web page: %1 (%2, %3 frames, first after %4 s)")
+                           .arg(url, page && page->framesReceived() > 0 ? QStringLiteral("shown") : QStringLiteral("not shown"))
+                           .arg(page ? page->framesReceived() : 0)
+                           .arg(page ? page->lastFrameTime() - started : -1, 0, 'f', 2));
+                finish(0);
+            });
+            return true;
         });
     }
 
@@ -216,7 +256,10 @@ int main(int argc, char** argv)
     if (options.headless() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    QGuiApplication application(argc, argv);
+    // The in-app browser's engine: set up before the application object,
+    // which is a QApplication for the engine's view.
+    ui::prepareWebEngine();
+    QApplication application(argc, argv);
     base::applyPathArguments(application.arguments());
 
     // One app per data root: a later start hands its links over and ends.

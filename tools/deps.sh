@@ -9,6 +9,7 @@ PACKAGES=(
   fonts-material-design-icons-iconfont fonts-noto-color-emoji
   libplist-dev
   qt6-httpserver-dev qt6-websockets-dev
+  qt6-webengine-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk libfontconfig-dev
   dbus-daemon

@@ -37,6 +37,7 @@
 
 namespace ui {
 class ViewController;
+class WebView;
 }
 class QOVACategoryData;
 class QOVASuitTag;
@@ -102,6 +103,9 @@ struct UiKitScreens {
     // showing the outside shopping site. Unfilled: false.
     Slot<bool(const Screen& screen)> isWebPage{"uiKit.isWebPage"};
     Slot<bool(const Screen& screen)> isTaobaoWebPage{"uiKit.isTaobaoWebPage"};
+    // A bare web page view on the app's web engine, for a screen that shows
+    // pages itself; unfilled (null) where no web engine runs.
+    Slot<std::shared_ptr<ui::WebView>()> webView{"uiKit.webView"};
 };
 
 // App shell (app/ and the link router).

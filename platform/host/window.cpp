@@ -166,6 +166,25 @@ void Window::wheelEvent(QWheelEvent* event)
     touches_->scrollWheel({event->position().x(), event->position().y()}, dx, dy);
 }
 
+void Window::keyReleaseEvent(QKeyEvent* event)
+{
+    if (ui::KeyInput* keys = keyInput(); keys && keys->keyEvent(*event))
+        return;
+    QRasterWindow::keyReleaseEvent(event);
+}
+
+ui::KeyInput* Window::keyInput() const
+{
+    auto responder = ui::View::currentFirstResponder();
+    auto* keys = dynamic_cast<ui::KeyInput*>(responder.get());
+    if (!keys || !root_ || dynamic_cast<ui::TextInput*>(responder.get()))
+        return nullptr;
+    auto top = responder;
+    while (auto up = top->superview())
+        top = up;
+    return top == root_ ? keys : nullptr;
+}
+
 ui::TextInput* Window::textInput() const
 {
     auto responder = ui::View::currentFirstResponder();
@@ -325,6 +344,8 @@ bool Window::editingKey(ui::TextInput& input, QKeyEvent* event)
 
 void Window::keyPressEvent(QKeyEvent* event)
 {
+    if (ui::KeyInput* keys = keyInput(); keys && keys->keyEvent(*event))
+        return;
     ui::TextInput* input = textInput();
     if (!input || !editingKey(*input, event)) {
         QRasterWindow::keyPressEvent(event);

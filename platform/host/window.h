@@ -29,7 +29,9 @@ namespace host {
 // Keys typed go to the first responder when it takes text (the on-screen
 // keyboard area stands for the phone's keyboard): text, backspace and
 // delete, return, the arrow keys, home and end (with shift they select),
-// select all, and copy, cut and paste through the system clipboard. Input
+// select all, and copy, cut and paste through the system clipboard; a first
+// responder that takes the keys themselves (a web page) gets them as they
+// are pressed and released. Input
 // methods compose in it (Chinese input among them): their pre-edit text is
 // the responder's marked text until they commit, and they are told where
 // the caret is and what text surrounds it. The root view is resized to the
@@ -70,11 +72,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     // The first responder when it takes text and lies in this window's tree.
     ui::TextInput* textInput() const;
+    // The first responder when it takes the keys themselves (a web page)
+    // and lies in this window's tree.
+    ui::KeyInput* keyInput() const;
     bool editingKey(ui::TextInput& input, QKeyEvent* event);
     void inputMethodEvent(QInputMethodEvent* event);
     void inputMethodQuery(QInputMethodQueryEvent* event);

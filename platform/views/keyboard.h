@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <memory>
+
+class QKeyEvent;
 #include <optional>
 
 namespace ui {
@@ -26,6 +28,16 @@ inline const QString kKeyboardAnimationCurveUserInfoKey = QStringLiteral("Keyboa
 
 enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, EmailAddress, DecimalPad };
 enum class ReturnKeyType { Default, Go, Next, Search, Send, Done };
+
+// A view that takes the keys themselves rather than typed text (a web page,
+// which does its own editing). The desktop window gives it the keys pressed
+// and released while it is the first responder and no text input is.
+class KeyInput {
+public:
+    virtual ~KeyInput() = default;
+    // True when the key was taken.
+    virtual bool keyEvent(const QKeyEvent& event) = 0;
+};
 
 // A range of UTF-16 units in a text.
 struct TextRange {

@@ -5,12 +5,24 @@
 
 extern "C" {
 
+// Defined by the web engine's library (platform/views/web_view.cpp) in the
+// programs that link it.
+extern const char qova_links_web_engine __attribute__((weak));
+
+#define QOVA_ASAN_OPTIONS                                                                                    \
+    "detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_init_order=1:detect_stack_use_after_return=0"
+
 // Leaks are checked at exit; the first report of any kind ends the program
-// with an error.
+// with an error. The web engine's own code (Chromium, built without the
+// sanitizers) frees some objects through a base pointer with a sized delete
+// that does not match the size it allocated: programs that link it leave
+// that one check out. Only the symbol's address is looked at: this runs
+// before the sanitizer has started, where no memory may be touched.
 const char* __asan_default_options()
 {
-    return "detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_init_order=1:"
-           "detect_stack_use_after_return=0";
+    if (&qova_links_web_engine != nullptr)
+        return QOVA_ASAN_OPTIONS ":new_delete_type_mismatch=0";
+    return QOVA_ASAN_OPTIONS;
 }
 
 const char* __ubsan_default_options()

@@ -1,6 +1,8 @@
 // Every test executable starts here: Qt runs off-screen, the process gets a
 // data root of its own (removed at exit), the main loop runs on a manual clock
-// and local time is China Standard Time, the app's home zone.
+// and local time is China Standard Time, the app's home zone. Executables
+// that show web pages (built with QOVA_TEST_WEB_ENGINE) set up the engine
+// and run a QApplication.
 
 #include "platform/base/clock.h"
 #include "platform/base/paths.h"
@@ -10,6 +12,15 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+
+#ifdef QOVA_TEST_WEB_ENGINE
+#include "platform/views/web_view.h"
+
+#include <QApplication>
+using Application = QApplication;
+#else
+using Application = QGuiApplication;
+#endif
 
 #include <gtest/gtest.h>
 
@@ -36,7 +47,10 @@ int main(int argc, char** argv)
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     base::RunLoop::main().setClock(std::make_shared<base::ManualClock>());
 
-    QGuiApplication app(argc, argv);
+#ifdef QOVA_TEST_WEB_ENGINE
+    ui::prepareWebEngine();
+#endif
+    Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

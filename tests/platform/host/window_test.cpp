@@ -252,6 +252,50 @@ protected:
     std::unique_ptr<host::Window> window;
 };
 
+// A view that takes the keys themselves (as a web page does).
+class KeyTaker : public View, public ui::KeyInput {
+public:
+    using View::View;
+    bool canBecomeFirstResponder() const override { return true; }
+    bool keyEvent(const QKeyEvent& event) override
+    {
+        keys << QStringLiteral("%1 %2").arg(event.type() == QEvent::KeyPress ? "down" : "up", event.text());
+        return true;
+    }
+    QStringList keys;
+};
+
+TEST_F(TypingTest, AViewThatTakesKeysGetsThemPressedAndReleasedWhileItIsTheFirstResponder)
+{
+    auto taker = std::make_shared<KeyTaker>(Rect{{0, 0}, {375, 300}});
+    root->addSubview(taker);
+    auto send = [&](QEvent::Type type, const QString& text) {
+        QKeyEvent event(type, Qt::Key_A, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(window.get(), &event);
+    };
+    send(QEvent::KeyPress, "x"); // not the first responder: nothing
+    ASSERT_TRUE(taker->becomeFirstResponder());
+    send(QEvent::KeyPress, "a");
+    send(QEvent::KeyRelease, "a");
+    EXPECT_EQ(taker->keys, (QStringList{"down a", "up a"}));
+
+    // A text field being edited takes the typed text instead.
+    auto field = std::make_shared<ui::TextField>(Rect{{20, 400}, {200, 40}});
+    root->addSubview(field);
+    field->becomeFirstResponder();
+    send(QEvent::KeyPress, "b");
+    EXPECT_EQ(field->text(), QStringLiteral("b"));
+    EXPECT_EQ(taker->keys.size(), 2);
+
+    // A view of another tree gets nothing from this window.
+    auto elsewhere = std::make_shared<KeyTaker>(Rect{{0, 0}, {10, 10}});
+    auto otherRoot = std::make_shared<View>(Rect{{0, 0}, {10, 10}});
+    otherRoot->addSubview(elsewhere);
+    elsewhere->becomeFirstResponder();
+    send(QEvent::KeyPress, "c");
+    EXPECT_TRUE(elsewhere->keys.isEmpty());
+}
+
 TEST_F(TypingTest, InputMethodsComposeInPlaceAndCommit)
 {
     for (const auto& [name, view] : inputs()) {

@@ -1,0 +1,551 @@
+#include "platform/views/web_view.h"
+
+#include "platform/base/dispatch.h"
+#include "platform/base/paths.h"
+#include "platform/base/run_loop.h"
+#include "platform/device/device_info.h"
+#include "platform/views/delegate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+#include <unistd.h>
+
+#include <cmath>
+
+// Tells a sanitizer build's settings (tests/support/sanitizer_options.cpp)
+// that this program runs the engine, whose own code cannot pass one of the
+// checks.
+extern "C" const char qova_links_web_engine = 1;
+
+namespace ui {
+
+void prepareWebEngine()
+{
+    // Chromium refuses to run as root with its sandbox on.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--disable-gpu"))
+        flags = (flags + " --disable-gpu").trimmed();
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    // The engine's own views draw with the software scene graph.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    // Its informational start-up report is not wanted on every start.
+    const QByteArray rules = qgetenv("QT_LOGGING_RULES");
+    if (!rules.contains("qt.webenginecontext"))
+        qputenv("QT_LOGGING_RULES", (rules.isEmpty() ? QByteArray() : rules + ";") + "qt.webenginecontext=false");
+}
+
+namespace webengine {
+
+// The app's own schemes (registerScheme) and whether the engine started.
+QStringList& appSchemes()
+{
+    static QStringList schemes;
+    return schemes;
+}
+bool engineStarted = false;
+
+// Loads of an app's own scheme that the delegate let through: nothing to show.
+class NothingHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::UrlNotFound); }
+};
+
+// One profile for every web view of the process: cookies, cache and the
+// user agent are shared. Kept under the data root; it goes with the
+// application object.
+QWebEngineProfile* sharedProfile()
+{
+    static QPointer<QWebEngineProfile> profile;
+    if (!profile) {
+        engineStarted = true;
+        profile = new QWebEngineProfile(QStringLiteral("qova"), QCoreApplication::instance());
+        const QString folder = base::libraryPath() + QStringLiteral("/WebEngine");
+        QDir().mkpath(folder);
+        profile->setPersistentStoragePath(folder + QStringLiteral("/storage"));
+        profile->setCachePath(base::cachesPath() + QStringLiteral("/WebEngine"));
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+        auto* nothing = new NothingHandler(profile);
+        for (const QString& scheme : appSchemes())
+            profile->installUrlSchemeHandler(scheme.toLatin1(), nothing);
+    }
+    return profile;
+}
+
+WebNavigationType navigationType(QWebEnginePage::NavigationType type)
+{
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+        return WebNavigationType::LinkClicked;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+        return WebNavigationType::FormSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward:
+        return WebNavigationType::BackForward;
+    case QWebEnginePage::NavigationTypeReload:
+        return WebNavigationType::Reload;
+    default:
+        return WebNavigationType::Other;
+    }
+}
+
+class Page : public QWebEnginePage {
+public:
+    using Hook = std::function<bool(const QUrl&, WebNavigationType)>;
+    Page(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+    Hook hook;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        if (!isMainFrame || !hook)
+            return true;
+        return hook(url, navigationType(type));
+    }
+};
+
+// Calls `repainted` whenever the engine's view asks to be painted again.
+class RepaintWatcher : public QObject {
+public:
+    std::function<void()> repainted;
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && repainted)
+            repainted();
+        return QObject::eventFilter(object, event);
+    }
+};
+
+// Outstanding work on the main loop while something of the engine's is on
+// its way (a load, a script's result, the first picture of a loaded page),
+// so that a test's runUntilIdle() waits for it.
+class WorkToken {
+public:
+    void begin()
+    {
+        if (!held_)
+            base::RunLoop::main().beginWork();
+        held_ = true;
+    }
+    void end()
+    {
+        if (held_)
+            base::RunLoop::main().endWork();
+        held_ = false;
+    }
+    bool held() const { return held_; }
+    ~WorkToken() { end(); }
+
+private:
+    bool held_ = false;
+};
+
+} // namespace webengine
+
+using namespace webengine;
+
+struct WebView::Engine {
+    QPointer<QWebEngineView> view;
+    Page* page = nullptr;
+    RepaintWatcher watcher;
+    QImage image;
+    int frames = 0;
+    double lastFrameTime = 0;
+    bool grabQueued = false;
+    WorkToken loading;
+    WorkToken awaitingFrame;
+    QTimer settle;
+    double scale = 1;
+    // A touch in progress.
+    Point touchStart;
+    Point touchLast;
+    bool dragging = false;
+    bool touching = false;
+
+    QWidget* input() const { return view ? view->focusProxy() : nullptr; }
+
+    ~Engine()
+    {
+        watcher.repainted = nullptr;
+        if (page)
+            page->hook = nullptr;
+        // The engine's objects go with the application; without it they are gone.
+        if (QCoreApplication::instance() && view)
+            delete view.data();
+    }
+};
+
+WebView::WebView(const Rect& frame)
+    : View(frame), engine_(std::make_unique<Engine>())
+{
+    Engine& e = *engine_;
+    e.scale = device::info().scale > 0 ? device::info().scale : 1;
+    e.view = new QWebEngineView;
+    e.page = new Page(sharedProfile(), e.view);
+    e.view->setPage(e.page);
+    e.view->setAttribute(Qt::WA_DontShowOnScreen);
+    e.view->resize(std::max(1, int(std::lround(frame.size.width * e.scale))),
+                   std::max(1, int(std::lround(frame.size.height * e.scale))));
+    e.page->setZoomFactor(e.scale);
+    e.view->show();
+    e.view->installEventFilter(&e.watcher);
+    e.settle.setSingleShot(true);
+    QObject::connect(&e.settle, &QTimer::timeout, [&e] { e.awaitingFrame.end(); });
+
+    // The engine's signals come on Qt's event loop; each is handed to the
+    // main loop, with the view held weakly.
+    e.page->hook = [this](const QUrl& url, WebNavigationType type) {
+        auto self = std::static_pointer_cast<WebView>(weak_from_this().lock());
+        if (!self)
+            return true;
+        if (auto d = answering(delegate, WebViewDelegate::Op::ShouldStartLoad))
+            return d->shouldStartLoadWithRequest(*this, url, type);
+        return true;
+    };
+    e.watcher.repainted = [this] {
+        Engine& e = *engine_;
+        if (e.grabQueued)
+            return;
+        e.grabQueued = true;
+        std::weak_ptr<View> weak = weak_from_this();
+        base::onMain([weak] {
+            auto self = std::static_pointer_cast<WebView>(weak.lock());
+            if (!self)
+                return;
+            Engine& e = *self->engine_;
+            e.grabQueued = false;
+            if (!e.view)
+                return;
+            e.image = e.view->grab().toImage();
+            ++e.frames;
+            e.lastFrameTime = base::now();
+            self->setNeedsDisplay();
+            // After a load, the page counts as drawn once its pictures
+            // have stopped changing for a moment.
+            if (e.awaitingFrame.held() && !e.page->isLoading())
+                e.settle.start(kSettleTime);
+        });
+    };
+    QObject::connect(e.page, &QWebEnginePage::loadStarted, e.view, [this] {
+        engine_->loading.begin();
+        std::weak_ptr<View> weak = weak_from_this();
+        base::onMain([weak] {
+            auto self = std::static_pointer_cast<WebView>(weak.lock());
+            if (!self)
+                return;
+            if (auto d = answering(self->delegate, WebViewDelegate::Op::DidStartLoad))
+                d->didStartLoad(*self);
+        });
+    });
+    QObject::connect(e.page, &QWebEnginePage::loadFinished, e.view, [this](bool ok) {
+        Engine& e = *engine_;
+        // The page's first picture after the load is on its way.
+        if (ok)
+            e.awaitingFrame.begin();
+        std::weak_ptr<View> weak = weak_from_this();
+        base::onMain([weak, ok] {
+            auto self = std::static_pointer_cast<WebView>(weak.lock());
+            if (!self)
+                return;
+            self->engine_->loading.end();
+            const auto op = ok ? WebViewDelegate::Op::DidFinishLoad : WebViewDelegate::Op::DidFailLoad;
+            if (auto d = answering(self->delegate, op)) {
+                if (ok)
+                    d->didFinishLoad(*self);
+                else
+                    d->didFailLoad(*self);
+            }
+        });
+        // A page that does not repaint after its load keeps nobody waiting.
+        if (ok)
+            e.settle.start(kSettleLimit);
+    });
+}
+
+WebView::~WebView() = default;
+
+void WebView::loadRequest(const QUrl& url)
+{
+    if (engine_->page)
+        engine_->page->load(url);
+}
+
+void WebView::loadHTMLString(const QString& html, const QUrl& baseUrl)
+{
+    if (engine_->page)
+        engine_->page->setHtml(html, baseUrl);
+}
+
+void WebView::stopLoading()
+{
+    if (engine_->page)
+        engine_->page->triggerAction(QWebEnginePage::Stop);
+}
+
+void WebView::reload()
+{
+    if (engine_->page)
+        engine_->page->triggerAction(QWebEnginePage::Reload);
+}
+
+void WebView::goBack()
+{
+    if (engine_->page)
+        engine_->page->triggerAction(QWebEnginePage::Back);
+}
+
+void WebView::goForward()
+{
+    if (engine_->page)
+        engine_->page->triggerAction(QWebEnginePage::Forward);
+}
+
+bool WebView::canGoBack() const
+{
+    return engine_->page && engine_->page->action(QWebEnginePage::Back)->isEnabled();
+}
+
+bool WebView::canGoForward() const
+{
+    return engine_->page && engine_->page->action(QWebEnginePage::Forward)->isEnabled();
+}
+
+bool WebView::isLoading() const
+{
+    return engine_->page && engine_->page->isLoading();
+}
+
+QUrl WebView::url() const
+{
+    return engine_->page ? engine_->page->url() : QUrl();
+}
+
+QString WebView::title() const
+{
+    return engine_->page ? engine_->page->title() : QString();
+}
+
+void WebView::evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> done)
+{
+    if (!engine_->page) {
+        if (done)
+            base::onMain([done = std::move(done)] { done(QVariant()); });
+        return;
+    }
+    // The engine answers every call, also with nothing when the page goes
+    // first; until then the main loop counts it as outstanding.
+    base::RunLoop::main().beginWork();
+    engine_->page->runJavaScript(script, [done = std::move(done)](const QVariant& result) {
+        if (done)
+            base::onMain([done, result] { done(result); });
+        base::RunLoop::main().endWork();
+    });
+}
+
+QImage WebView::pageImage() const
+{
+    return engine_->image;
+}
+
+int WebView::framesReceived() const
+{
+    return engine_->frames;
+}
+
+double WebView::lastFrameTime() const
+{
+    return engine_->lastFrameTime;
+}
+
+void WebView::registerScheme(const QString& scheme)
+{
+    if (engineStarted || appSchemes().contains(scheme)) {
+        if (engineStarted && !appSchemes().contains(scheme))
+            qWarning("WebView: scheme %s registered after the first web view: ignored", qPrintable(scheme));
+        return;
+    }
+    QWebEngineUrlScheme own(scheme.toLatin1());
+    own.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(own);
+    appSchemes().append(scheme);
+}
+
+QString WebView::userAgent()
+{
+    return sharedProfile()->httpUserAgent();
+}
+
+void WebView::setUserAgent(const QString& userAgent)
+{
+    sharedProfile()->setHttpUserAgent(userAgent);
+}
+
+void WebView::setFrame(const Rect& frame)
+{
+    View::setFrame(frame);
+    Engine& e = *engine_;
+    if (e.view)
+        e.view->resize(std::max(1, int(std::lround(frame.size.width * e.scale))),
+                       std::max(1, int(std::lround(frame.size.height * e.scale))));
+}
+
+void WebView::draw(QPainter& painter, const Rect&)
+{
+    const QImage& image = engine_->image;
+    if (image.isNull())
+        return;
+    const Rect b = bounds();
+    // The picture is the engine's view at the screen's scale; its size in
+    // points may lag a resize by a frame: it keeps its top-left corner.
+    const QSizeF points(image.width() / engine_->scale, image.height() / engine_->scale);
+    painter.drawImage(QRectF(QPointF(b.origin.x, b.origin.y), points), image);
+}
+
+namespace webengine {
+
+void sendMouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// Moves the page's content by (dx, dy) pixels (positive: towards the
+// bottom right, showing what is above and left). The engine scrolls by the
+// wheel's turn, not its pixels: a notch (120) is the desktop's lines per
+// notch at 20 pixels a line.
+void sendWheel(QWidget* target, QPointF at, double dx, double dy)
+{
+    const double perNotch = std::max(1, QApplication::wheelScrollLines()) * 20.0;
+    const QPoint angle(int(std::lround(dx * 120 / perNotch)), int(std::lround(dy * 120 / perNotch)));
+    const QPoint pixels(int(std::lround(dx)), int(std::lround(dy)));
+    QWheelEvent wheel(at, target->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+} // namespace webengine
+
+void WebView::touchesBegan(const TouchSet& touches, const Event&)
+{
+    Engine& e = *engine_;
+    if (touches.empty())
+        return;
+    becomeFirstResponder();
+    e.touching = true;
+    e.dragging = false;
+    e.touchStart = e.touchLast = touches.front()->locationInView(this);
+}
+
+void WebView::touchesMoved(const TouchSet& touches, const Event&)
+{
+    Engine& e = *engine_;
+    if (!e.touching || touches.empty())
+        return;
+    const Point at = touches.front()->locationInView(this);
+    if (!e.dragging && std::hypot(at.x - e.touchStart.x, at.y - e.touchStart.y) >= kTapSlop)
+        e.dragging = true;
+    if (e.dragging) {
+        // The page follows the finger: a drag down shows what is above.
+        const double dx = at.x - e.touchLast.x, dy = at.y - e.touchLast.y;
+        e.touchLast = at;
+        if (QWidget* target = e.input()) {
+            sendWheel(target, QPointF(at.x * e.scale, at.y * e.scale), dx * e.scale, dy * e.scale);
+        }
+    }
+}
+
+void WebView::touchesEnded(const TouchSet& touches, const Event&)
+{
+    Engine& e = *engine_;
+    if (!e.touching)
+        return;
+    e.touching = false;
+    if (e.dragging || touches.empty())
+        return;
+    QWidget* target = e.input();
+    if (!target)
+        return;
+    const Point at = touches.front()->locationInView(this);
+    const QPointF pos(at.x * e.scale, at.y * e.scale);
+    sendMouse(target, QEvent::MouseMove, pos, Qt::NoButton);
+    sendMouse(target, QEvent::MouseButtonPress, pos, Qt::LeftButton);
+    sendMouse(target, QEvent::MouseButtonRelease, pos, Qt::NoButton);
+}
+
+void WebView::touchesCancelled(const TouchSet&, const Event&)
+{
+    engine_->touching = false;
+    engine_->dragging = false;
+}
+
+void WebView::scrollWheel(double dx, double dy)
+{
+    Engine& e = *engine_;
+    QWidget* target = e.input();
+    if (!target)
+        return;
+    // dx, dy move the content's offset; the engine takes the wheel's turn.
+    const QPointF pos(bounds().size.width * e.scale / 2, bounds().size.height * e.scale / 2);
+    sendWheel(target, pos, -dx * e.scale, -dy * e.scale);
+}
+
+namespace {
+
+void sendFocus(QWidget* target, QEvent::Type type)
+{
+    if (!target)
+        return;
+    QFocusEvent event(type, Qt::MouseFocusReason);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+bool WebView::becomeFirstResponder()
+{
+    const bool was = isFirstResponder();
+    if (!View::becomeFirstResponder())
+        return false;
+    // The engine's view sits in a window that never becomes active: it is
+    // told about the focus directly.
+    if (!was)
+        sendFocus(engine_->input(), QEvent::FocusIn);
+    return true;
+}
+
+bool WebView::resignFirstResponder()
+{
+    const bool was = isFirstResponder();
+    const bool resigned = View::resignFirstResponder();
+    if (was && resigned)
+        sendFocus(engine_->input(), QEvent::FocusOut);
+    return resigned;
+}
+
+bool WebView::keyEvent(const QKeyEvent& event)
+{
+    QWidget* target = engine_->input();
+    if (!target)
+        return false;
+    QKeyEvent copy(event.type(), event.key(), event.modifiers(), event.nativeScanCode(), event.nativeVirtualKey(),
+                   event.nativeModifiers(), event.text(), event.isAutoRepeat(), ushort(event.count()));
+    QApplication::sendEvent(target, &copy);
+    return true;
+}
+
+} // namespace ui

@@ -1,0 +1,132 @@
+#pragma once
+
+// A web page in the view tree, on the web engine (Qt WebEngine, Chromium).
+//
+// The engine draws the page off screen; the view shows the engine's latest
+// picture of it, taken again whenever the page repaints, and passes its
+// touches, the wheel and the keys to the page: a tap clicks, a drag scrolls
+// the page. Navigations, load events and script results reach the delegate
+// on the main loop. The engine lives in its own library (qova_platform_web);
+// nothing outside this file's source sees an engine header.
+//
+// Before the application object is made, a program that shows web pages
+// calls prepareWebEngine() and makes a QApplication (the engine's view is a
+// widget): see program/main.cpp.
+
+#include "platform/views/keyboard.h"
+#include "platform/views/view.h"
+
+#include <QImage>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace ui {
+
+// Settings the engine must see before it starts: no sandbox when the process
+// runs as root (Chromium refuses to start otherwise), no GPU. Call before the
+// application object is made.
+void prepareWebEngine();
+
+class WebView;
+
+enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+// Told about a web view's navigations and loads; every operation is optional.
+class WebViewDelegate {
+public:
+    enum class Op { ShouldStartLoad, DidStartLoad, DidFinishLoad, DidFailLoad };
+    virtual ~WebViewDelegate() = default;
+    virtual bool implements(Op op) const = 0;
+    // Asked for every navigation of the page's main frame (links, forms,
+    // scripts, redirects, loads by code); false refuses it. Called while the
+    // engine waits for the answer.
+    virtual bool shouldStartLoadWithRequest(WebView&, const QUrl&, WebNavigationType) { return true; }
+    virtual void didStartLoad(WebView&) {}
+    virtual void didFinishLoad(WebView&) {}
+    virtual void didFailLoad(WebView&) {}
+};
+
+class WebView : public View, public KeyInput {
+public:
+    explicit WebView(const Rect& frame = {});
+    ~WebView() override;
+
+    std::weak_ptr<WebViewDelegate> delegate;
+
+    void loadRequest(const QUrl& url);
+    void loadHTMLString(const QString& html, const QUrl& baseUrl = QUrl());
+    void stopLoading();
+    void reload();
+    void goBack();
+    void goForward();
+    bool canGoBack() const;
+    bool canGoForward() const;
+    bool isLoading() const;
+    // The address of the page now shown (or being loaded).
+    QUrl url() const;
+    QString title() const;
+
+    // Runs a script in the page. `done` gets its result (an invalid QVariant
+    // when it gives none or failed) on the main loop, not inside this call.
+    void evaluateJavaScript(const QString& script, std::function<void(const QVariant& result)> done = {});
+
+    // Pages are laid out for the view's width in points.
+    bool scalesPageToFit() const { return scalesPageToFit_; }
+    void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
+
+    // The engine's latest picture of the page (pixels at the screen's scale)
+    // and how many pictures have reached the view so far.
+    QImage pageImage() const;
+    int framesReceived() const;
+    // When the latest picture reached the view, on the main loop's clock
+    // (0 before the first).
+    double lastFrameTime() const;
+
+    // Makes addresses of an app's own scheme ("myapp://open?...") ordinary
+    // navigations, which the delegate is asked about like any other (the
+    // engine otherwise drops links of schemes it does not know without
+    // asking). One that is let through loads nothing (a failed load). Call at
+    // start-up, before the first web view is made; later calls are ignored.
+    static void registerScheme(const QString& scheme);
+
+    // The user agent every web view of the app sends (the engine's own until
+    // set; set once for all web views).
+    static QString userAgent();
+    static void setUserAgent(const QString& userAgent);
+
+    // View
+    void setFrame(const Rect& frame) override;
+    void draw(QPainter& painter, const Rect& rect) override;
+    void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesMoved(const TouchSet& touches, const Event& event) override;
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void touchesCancelled(const TouchSet& touches, const Event& event) override;
+    void scrollWheel(double dx, double dy) override;
+    bool canBecomeFirstResponder() const override { return true; }
+    // The page has the keyboard focus while the view is the first responder.
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    // KeyInput
+    bool keyEvent(const QKeyEvent& event) override;
+
+    // After a load the main loop counts the page's drawing as outstanding
+    // work until its pictures have not changed for kSettleTime (at most
+    // kSettleLimit), so that a test's runUntilIdle() sees the drawn page.
+    static constexpr int kSettleTime = 100;   // ms, real time
+    static constexpr int kSettleLimit = 3000; // ms
+
+    // A drag shorter than this many points is a tap.
+    static constexpr double kTapSlop = 6;
+
+private:
+    struct Engine;
+    std::unique_ptr<Engine> engine_;
+    bool scalesPageToFit_ = false;
+};
+
+} // namespace ui

@@ -1,0 +1,481 @@
+// The in-app browser screen on the real engine against a loopback site:
+// what each kind of link does, the page bridge and its debounce, the two
+// layouts, the buttons, the user agent, the first picture, and a picture of
+// the screen to look at.
+
+#include "tests/ui/web/web_test_support.h"
+
+#include "ui/KXWebProgressView.h"
+#include "ui/NaviBarView.h"
+#include "ui/QOVAWebViewController.h"
+#include "ui/ScreenDirectory.h"
+
+#include "core/NoticePresenter.h"
+#include "core/QOVAGlobalInstance.h"
+#include "core/QOVAUserData.h"
+#include "platform/base/notification_center.h"
+#include "platform/base/paths.h"
+#include "platform/host/renderer.h"
+#include "platform/views/button.h"
+#include "platform/views/image_view.h"
+#include "platform/views/navigation_controller.h"
+#include "platform/views/touch_simulator.h"
+#include "platform/views/window.h"
+#include "tests/support/main_loop_test.h"
+#include "tests/support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+class RecordingPresenter : public NoticePresenter {
+public:
+    std::shared_ptr<ui::View> window() override { return view; }
+    void popTip(const QString& text, double, const std::shared_ptr<ui::View>&) override { tips << text; }
+    void showAlert(const QString&, const QString&, const QString&) override {}
+    std::shared_ptr<ui::View> view = std::make_shared<ui::View>();
+    QStringList tips;
+};
+
+// The browser's install runs before the first web view of the process, as
+// at the program's start (it registers the app's schemes with the engine).
+struct InstallFirst : ::testing::Environment {
+    void SetUp() override { QOVAWebViewController::install(); }
+};
+[[maybe_unused]] const auto* const installFirst = ::testing::AddGlobalTestEnvironment(new InstallFirst);
+
+class WebScreenTest : public testsupport::MainLoopTest {
+protected:
+    void SetUp() override
+    {
+        MainLoopTest::SetUp();
+        QCoreApplication::setApplicationVersion(QStringLiteral("6.9"));
+        QOVAWebViewController::resetBridgeDebounce();
+        QOVAWebViewController::install();
+        auto& shell = screens::directory().appShell;
+        // The router takes the app's own links.
+        shell.openAppLink.fill([this](const QString& link, bool toRoot, bool isInWebView) {
+            routed.append({link, toRoot, isInWebView});
+            return link.startsWith(QLatin1String("qova://"));
+        });
+        shell.presentModalNavi.fill([this](const screens::Screen& screen) { presented.push_back(screen); });
+        shell.shareWebPage.fill([this](const QString& link, const QString& content, const QString& image) {
+            shared << link << content << image;
+        });
+        auto* global = QOVAGlobalInstance::sharedInstance();
+        global->addTaobaoSche = false;
+        global->taobaoSche.clear();
+        global->useTaobaoJs = false;
+        global->setUserData(nullptr);
+        site.redirectTarget = QUrl::toPercentEncoding(site.url(QStringLiteral("/p/redirected")));
+    }
+    void TearDown() override
+    {
+        windows.clear();
+        presented.clear();
+        screens::resetDirectory();
+        NoticePresenter::install(nullptr);
+        MainLoopTest::TearDown();
+    }
+
+    std::shared_ptr<QOVAWebViewController> make(const QString& url, bool isTaobaoWeb = false, bool hideShare = false)
+    {
+        return std::static_pointer_cast<QOVAWebViewController>(
+            screens::directory().uiKit.webPage(url, isTaobaoWeb, hideShare));
+    }
+
+    // The screen as the first of its own stack, presented (the modal layout).
+    std::shared_ptr<QOVAWebViewController> showModal(const QString& url, bool isTaobaoWeb = false)
+    {
+        auto screen = make(url, isTaobaoWeb);
+        auto nav = std::make_shared<ui::NavigationController>(screen);
+        nav->setNavigationBarHidden(true);
+        auto root = std::make_shared<QOVAViewController>();
+        show(root);
+        root->presentViewController(nav, false);
+        runUntilIdle();
+        return screen;
+    }
+
+    // The screen pushed over another one (the pushed layout).
+    std::shared_ptr<QOVAWebViewController> showPushed(const QString& url, bool hideShare = false)
+    {
+        auto screen = make(url, false, hideShare);
+        auto nav = std::make_shared<ui::NavigationController>(std::make_shared<QOVAViewController>());
+        nav->setNavigationBarHidden(true);
+        show(nav);
+        nav->pushViewController(screen, false);
+        runUntilIdle();
+        return screen;
+    }
+
+    void show(const std::shared_ptr<ui::ViewController>& root)
+    {
+        auto window = std::make_shared<ui::Window>(ui::Rect{{0, 0}, {375, 667}});
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        windows.push_back(window);
+        runUntilIdle();
+    }
+
+    static std::shared_ptr<TouchAbleWebView> page(const QOVAWebViewController& screen) { return screen.webView.lock(); }
+
+    // Waits until the screen's page shows `path` and has loaded.
+    static bool waitForPage(const QOVAWebViewController& screen, const QString& path)
+    {
+        return webtest::waitUntil([&] {
+            auto web = page(screen);
+            return web && web->url().path() == path && !web->isLoading() && web->framesReceived() > 0;
+        });
+    }
+
+    static QVariant evaluate(const QOVAWebViewController& screen, const QString& script)
+    {
+        QVariant result;
+        bool done = false;
+        page(screen)->evaluateJavaScript(script, [&](const QVariant& v) {
+            result = v;
+            done = true;
+        });
+        webtest::waitUntil([&] { return done; });
+        return result;
+    }
+
+    // The bridge calls the page received.
+    static QStringList calls(const QOVAWebViewController& screen)
+    {
+        return evaluate(screen, QStringLiteral("window.calls")).toStringList();
+    }
+
+    // A tap on the link, where the page shows it.
+    void tapLink(const QOVAWebViewController& screen, const QString& id)
+    {
+        const QVariantList box = evaluate(screen, QStringLiteral("(function(){var r=document.getElementById('%1')"
+                                                                 ".getBoundingClientRect();return [r.left+r.width/2,"
+                                                                 "r.top+r.height/2];})()")
+                                                      .arg(id))
+                                     .toList();
+        auto web = page(screen);
+        ui::TouchSimulator touches(windows.back());
+        ASSERT_TRUE(webtest::waitUntilTakesInput(*web, touches, {200, web->bottom() - 30}));
+        touches.tap({web->left() + box.value(0).toDouble(), web->top() + box.value(1).toDouble()});
+    }
+
+    static void clickLink(const QOVAWebViewController& screen, const QString& id)
+    {
+        evaluate(screen, QStringLiteral("document.getElementById('%1').click(); true").arg(id));
+    }
+
+    webtest::Site site;
+    std::vector<std::shared_ptr<ui::Window>> windows;
+    struct Routed {
+        QString link;
+        bool toRoot;
+        bool isInWebView;
+    };
+    QList<Routed> routed;
+    std::vector<screens::Screen> presented;
+    QStringList shared;
+};
+
+TEST_F(WebScreenTest, EachKindOfLinkIsLoadedOpenedModallyRewrittenOrRouted)
+{
+    auto* global = QOVAGlobalInstance::sharedInstance();
+    global->addTaobaoSche = true;
+    global->taobaoSche = QStringLiteral("pid=mm_1");
+
+    struct Case {
+        const char* link;        // the link's id on the home page
+        const char* pagePath;    // where the page is afterwards
+        const char* pageQuery;   // and its query
+        bool presentsShop;       // a second, modal shop browser opens
+        const char* routedStart; // the router is asked about such an address
+    };
+    const Case cases[] = {
+        {"plain", "/p/plain", "", false, "http://"},
+        {"shop", "/", "", true, nullptr},
+        {"click", "/p/s.click", "e=1&pid=mm_1", false, "http://"},
+        {"app", "/p/redirected", "", false, "qova://goods?id=7"},
+        {"appnoredirect", "/", "", false, "qova://goods?id=8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        routed.clear();
+        presented.clear();
+        auto screen = showModal(site.url());
+        ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/")));
+        ASSERT_FALSE(routed.isEmpty()); // the first load was offered too
+        EXPECT_EQ(routed.front().link, site.url());
+        routed.clear();
+        const auto requestsBefore = site.pageRequests().size();
+
+        clickLink(*screen, QString::fromLatin1(c.link));
+        if (QByteArray(c.pagePath) != "/") {
+            ASSERT_TRUE(waitForPage(*screen, QString::fromLatin1(c.pagePath)));
+            EXPECT_EQ(page(*screen)->url().query(), QString::fromLatin1(c.pageQuery));
+        } else {
+            // Give the engine time to do what it would, then look.
+            webtest::waitUntil([] { return false; }, 0.5);
+            EXPECT_EQ(page(*screen)->url().path(), QStringLiteral("/"));
+            EXPECT_EQ(site.pageRequests().size(), requestsBefore);
+        }
+        ASSERT_EQ(presented.size(), c.presentsShop ? 1u : 0u);
+        if (c.presentsShop) {
+            auto shop = std::dynamic_pointer_cast<QOVAWebViewController>(presented.front());
+            ASSERT_TRUE(shop);
+            EXPECT_TRUE(shop->isTaobaoWeb);
+            EXPECT_EQ(shop->urlString, site.url(QStringLiteral("/p/item?isTaobaoWeb=1")));
+        }
+        if (c.routedStart) {
+            ASSERT_FALSE(routed.isEmpty());
+            EXPECT_TRUE(routed.front().link.startsWith(QString::fromLatin1(c.routedStart))) << routed.front().link.toStdString();
+            EXPECT_FALSE(routed.front().toRoot);
+            EXPECT_TRUE(routed.front().isInWebView);
+        } else {
+            EXPECT_TRUE(routed.isEmpty());
+        }
+        // The tracking link never reached the server without its affiliate text.
+        for (const auto& request : site.pageRequests())
+            EXPECT_FALSE(request.target == "/p/s.click?e=1");
+    }
+}
+
+TEST_F(WebScreenTest, AShopBrowserLoadsShopLinksInPlace)
+{
+    auto shop = showModal(site.url(), true);
+    ASSERT_TRUE(waitForPage(*shop, QStringLiteral("/")));
+    clickLink(*shop, QStringLiteral("shop"));
+    ASSERT_TRUE(waitForPage(*shop, QStringLiteral("/p/item")));
+    EXPECT_TRUE(presented.empty());
+}
+
+TEST_F(WebScreenTest, EveryRequestCarriesTheAppTokenOnce)
+{
+    auto first = showModal(site.url());
+    ASSERT_TRUE(waitForPage(*first, QStringLiteral("/")));
+    auto second = showModal(site.url(QStringLiteral("/p/second")));
+    ASSERT_TRUE(waitForPage(*second, QStringLiteral("/p/second")));
+    ASSERT_FALSE(site.server.requests().isEmpty());
+    for (const auto& request : site.server.requests()) {
+        const QString agent = QString::fromUtf8(request.header("User-Agent"));
+        EXPECT_TRUE(agent.endsWith(QLatin1String("Safari/537.36App/QOVA platform/iOS AppVersion/6.9"))) << agent.toStdString();
+        EXPECT_EQ(agent.count(QLatin1String("App/QOVA")), 1);
+    }
+    EXPECT_EQ(evaluate(*second, QStringLiteral("navigator.userAgent")).toString(), ui::WebView::userAgent());
+}
+
+TEST_F(WebScreenTest, BridgeScriptsOfOneKindWithinTwoSecondsReachThePageOnce)
+{
+    auto screen = showModal(site.url());
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/")));
+    auto& center = base::NotificationCenter::defaultCenter();
+
+    center.post(QStringLiteral("SHARE_UTILS_SUCCESS"), 0);
+    center.post(QStringLiteral("SHARE_UTILS_SUCCESS"), 1);    // dropped: same kind within 2 s
+    center.post(QStringLiteral("SHARE_UTILS_FAILED"), 2);     // its own kind
+    center.post(QStringLiteral("WebViewJSCallback"), QStringLiteral("1")); // not a number: ignored
+    center.post(QStringLiteral("WebViewJSCallback"), 3);
+    advance(1.9);
+    center.post(QStringLiteral("SHARE_UTILS_SUCCESS"), 1);    // still within 2 s
+    advance(0.2);
+    center.post(QStringLiteral("SHARE_UTILS_SUCCESS"));       // no object: platform -1
+    EXPECT_EQ(calls(*screen), (QStringList{
+                                  R"(share:{"platform":0,"result":1})",
+                                  R"(share:{"platform":2,"result":0})",
+                                  R"(status:{"status":3})",
+                                  R"(share:{"platform":-1,"result":1})",
+                              }));
+
+    // With two screens open, one notification reaches one page only.
+    advance(2);
+    auto other = showModal(site.url(QStringLiteral("/p/other")));
+    ASSERT_TRUE(waitForPage(*other, QStringLiteral("/p/other")));
+    center.post(QStringLiteral("SHARE_UTILS_FAILED"), 1);
+    EXPECT_EQ(calls(*screen).size() + calls(*other).size(), 5);
+}
+
+TEST_F(WebScreenTest, AppearingAgainTellsEveryPageStatusOne)
+{
+    auto screen = make(site.url());
+    auto nav = std::make_shared<ui::NavigationController>(screen);
+    show(nav);
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/")));
+    EXPECT_TRUE(calls(*screen).isEmpty()); // the first appearance posts nothing
+
+    ASSERT_TRUE(screen->detectTimer.lock()); // since the first request
+
+    nav->pushViewController(std::make_shared<QOVAViewController>(), false);
+    runUntilIdle();
+    EXPECT_FALSE(screen->detectTimer.lock()); // gone while covered
+    nav->popViewControllerAnimated(false);
+    runUntilIdle();
+    EXPECT_EQ(calls(*screen), QStringList{R"(status:{"status":1})"});
+    // The next request starts a new one.
+    clickLink(*screen, QStringLiteral("plain"));
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/p/plain")));
+    EXPECT_TRUE(screen->detectTimer.lock());
+}
+
+TEST_F(WebScreenTest, ButtonsFollowTheHistoryAndTheLoads)
+{
+    auto screen = showModal(site.url());
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/")));
+    auto forward = screen->webForwardButton.lock();
+    auto reload = screen->refreshButton.lock();
+    ASSERT_TRUE(forward && reload);
+    EXPECT_TRUE(screen->progressView.lock()->isHidden() || screen->progressView.lock()->width() >= 0);
+
+    // Followed by a tap (the engine skips, going back, pages left without one).
+    tapLink(*screen, QStringLiteral("plain"));
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/p/plain")));
+    advance(QOVAWebViewController::kDetectInterval);
+    EXPECT_FALSE(forward->isEnabled());
+
+    ui::TouchSimulator touches(windows.back());
+    touches.tap(*screen->webBackButton.lock());
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/")));
+    advance(QOVAWebViewController::kDetectInterval); // the detect timer's refresh
+    EXPECT_TRUE(forward->isEnabled());
+    EXPECT_TRUE(page(*screen)->canGoForward());
+
+    touches.tap(*forward);
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/p/plain")));
+    advance(QOVAWebViewController::kDetectInterval);
+    EXPECT_FALSE(forward->isEnabled());
+
+    // Reload: the button waits grey and disabled until the load ends.
+    const auto requestsBefore = site.pageRequests().size();
+    touches.tap(*reload);
+    EXPECT_FALSE(reload->isEnabled());
+    ASSERT_TRUE(webtest::waitUntil([&] { return site.pageRequests().size() > requestsBefore && reload->isEnabled(); }));
+    EXPECT_FALSE(reload->imageView()->layer().animationForKey(QStringLiteral("rotationAnimation")));
+
+    // Back with no page to go back to closes the modal browser.
+    touches.tap(*screen->webBackButton.lock());
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/")));
+    touches.tap(*screen->webBackButton.lock());
+    advance(1);
+    EXPECT_FALSE(screen->view()->window());
+}
+
+TEST_F(WebScreenTest, ShareTakesTheAddressTitleAndFirstPicture)
+{
+    auto screen = showModal(site.url());
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/")));
+    QString first;
+    bool got = false;
+    screen->getFirstImageLink([&](const QString& link) {
+        first = link;
+        got = true;
+    });
+    ASSERT_TRUE(webtest::waitUntil([&] { return got; }));
+    EXPECT_EQ(first, QStringLiteral("/pic.png")); // the empty "src" before it is passed over
+
+    ui::TouchSimulator(windows.back()).tap(*screen->shareButton.lock());
+    ASSERT_TRUE(webtest::waitUntil([&] { return !shared.isEmpty(); }));
+    EXPECT_EQ(shared, (QStringList{site.url(), QStringLiteral("小店首页"), QStringLiteral("/pic.png")}));
+
+    // A page without pictures has none.
+    clickLink(*screen, QStringLiteral("plain"));
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/p/plain")));
+    got = false;
+    first = QStringLiteral("?");
+    screen->getFirstImageLink([&](const QString& link) {
+        first = link;
+        got = true;
+    });
+    ASSERT_TRUE(webtest::waitUntil([&] { return got; }));
+    EXPECT_TRUE(first.isEmpty());
+}
+
+TEST_F(WebScreenTest, PushedLayoutShowsTheBarWithThePageTitle)
+{
+    auto screen = showPushed(site.url());
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/")));
+    auto bar = screen->naviBarView.lock();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(screen->bottomBar.lock());
+    EXPECT_FALSE(screen->webForwardButton.lock());
+    EXPECT_EQ(page(*screen)->frame(), (ui::Rect{{0, 63}, {375, 667 - 63}}));
+    ASSERT_TRUE(webtest::waitUntil([&] { return bar->title() == QStringLiteral("小店首页"); }));
+    ASSERT_TRUE(bar->rightButton);
+    EXPECT_FALSE(bar->rightButton->isHidden());
+    advance(1); // the detect timer runs without buttons to refresh
+
+    // The right button shares.
+    ui::TouchSimulator(windows.back()).tap(*bar->rightButton);
+    ASSERT_TRUE(webtest::waitUntil([&] { return !shared.isEmpty(); }));
+    EXPECT_EQ(shared.value(1), QStringLiteral("小店首页"));
+
+    // No share button when asked, nor on the user's own coupon page.
+    auto hidden = showPushed(site.url(QStringLiteral("/p/x")), true);
+    EXPECT_FALSE(hidden->naviBarView.lock()->rightButton);
+    auto user = std::make_shared<QOVAUserData>();
+    user->couponLink = site.url(QStringLiteral("/p/coupon"));
+    QOVAGlobalInstance::sharedInstance()->setUserData(user);
+    auto coupon = showPushed(user->couponLink);
+    EXPECT_TRUE(coupon->naviBarView.lock()->rightButton->isHidden());
+}
+
+TEST_F(WebScreenTest, ShopPagesGetTheServiceScriptWhenTheSwitchIsOn)
+{
+    QOVAGlobalInstance::sharedInstance()->useTaobaoJs = true;
+    const QString scripts = QStringLiteral("[].map.call(document.scripts,function(s){return s.src}).join(' ')");
+    auto shop = showModal(site.url(QStringLiteral("/p/taobao-item")));
+    ASSERT_TRUE(waitForPage(*shop, QStringLiteral("/p/taobao-item")));
+    ASSERT_TRUE(webtest::waitUntil([&] {
+        return evaluate(*shop, scripts).toString().contains(QLatin1String("media/javascript/qova.converttaobao.js?6.9"));
+    }));
+    auto plain = showModal(site.url(QStringLiteral("/p/plain")));
+    ASSERT_TRUE(waitForPage(*plain, QStringLiteral("/p/plain")));
+    webtest::waitUntil([] { return false; }, 0.3);
+    EXPECT_FALSE(evaluate(*plain, scripts).toString().contains(QLatin1String("converttaobao")));
+}
+
+TEST_F(WebScreenTest, AppearingWithoutNetworkShowsTheTipAndLoadsAnyway)
+{
+    auto presenter = std::make_shared<RecordingPresenter>();
+    NoticePresenter::install(presenter);
+    qputenv("QOVA_NETWORK", "none");
+    auto screen = showModal(site.url());
+    qunsetenv("QOVA_NETWORK");
+    EXPECT_EQ(presenter->tips, QStringList{QStringLiteral("网络链接错误,请稍后再试～")});
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/")));
+}
+
+TEST_F(WebScreenTest, AddressesAreEscapedOnlyWhereTheyMustBe)
+{
+    const struct {
+        const char* given;
+        const char* loaded;
+    } cases[] = {
+        {"http://h/a?q=%E4%BD%A0%20b", "http://h/a?q=%E4%BD%A0%20b"}, // escaped already: kept
+        {"http://h/a?q=你 b", "http://h/a?q=%E4%BD%A0%20b"},
+        {"http://h/a?q=100%", "http://h/a?q=100%25"},                   // a "%" that starts no escape
+        {"http://h/a?u=http%3A%2F%2Fx%2Fy&z=1", "http://h/a?u=http%3A%2F%2Fx%2Fy&z=1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QOVAWebViewController::requestUrlFromString(QString::fromUtf8(c.given)).toString(QUrl::FullyEncoded),
+                  QString::fromUtf8(c.loaded))
+            << c.given;
+}
+
+TEST_F(WebScreenTest, ALoadedPageInTheModalLayoutRendersToAPicture)
+{
+    auto screen = showModal(site.url());
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/")));
+    advance(1); // the progress line's sweep and the buttons settle
+    runUntilIdle(); // the page's pictures until it is still
+    const QImage picture = host::Renderer(2).render(*windows.back());
+    const QString folder =
+        qEnvironmentVariableIsSet("QOVA_GALLERY_DIR") ? qEnvironmentVariable("QOVA_GALLERY_DIR") : base::tmpPath();
+    QDir().mkpath(folder);
+    EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("web_page_modal.png"))));
+    EXPECT_EQ(QColor(picture.pixel(700, 1100)), QColor(0xff, 0xf5, 0xf8)); // the page
+    EXPECT_EQ(QColor(picture.pixel(20, 1334 - 2)), QColor(Qt::white));       // the bottom bar
+}
+
+} // namespace

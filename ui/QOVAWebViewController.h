@@ -1,0 +1,126 @@
+#pragma once
+
+#include "ui/QOVAViewController.h"
+
+#include "platform/base/notification_center.h"
+#include "platform/views/web_view.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace base {
+class Timer;
+}
+namespace ui {
+class Button;
+class Control;
+}
+class KXWebProgressView;
+class NaviBarView;
+
+// The page view of the in-app browser: a touch within 10 points of its left
+// edge stays with the web view itself (the screen's edge swipe), never the
+// page's content.
+class TouchAbleWebView : public ui::WebView {
+public:
+    using ui::WebView::WebView;
+    std::shared_ptr<ui::View> hitTest(ui::Point point, const ui::Event* event) override;
+};
+
+// The app's in-app browser. Presented modally (the first screen of its own
+// navigation stack) it shows a bottom bar of close, back, forward, reload and
+// share; pushed, the navigation bar with the page's title. Every navigation
+// of the page is offered to the link router first, and the app tells the
+// page about shares and its own state through the page's "qova" functions.
+class QOVAWebViewController : public QOVAViewController, public ui::WebViewDelegate {
+public:
+    QOVAWebViewController();
+    ~QOVAWebViewController() override;
+
+    // Fills the screen directory's uiKit.webPage.
+    static void install();
+
+    QString urlString;
+    bool isTaobaoWeb = false;
+    bool shouldShareButtonHide = false;
+    // Refreshes the forward button every 0.5 s from the first page request
+    // until the screen disappears; the main loop keeps it.
+    std::weak_ptr<base::Timer> detectTimer;
+    std::weak_ptr<TouchAbleWebView> webView;
+    std::weak_ptr<NaviBarView> naviBarView;   // pushed layout only
+    std::weak_ptr<ui::View> bottomBar;        // modal layout only
+    std::weak_ptr<ui::Button> closeButton;    // the bottom bar's buttons
+    std::weak_ptr<ui::Button> webBackButton;
+    std::weak_ptr<ui::Button> webForwardButton;
+    std::weak_ptr<ui::Button> refreshButton;
+    std::weak_ptr<ui::Button> shareButton;
+    std::weak_ptr<KXWebProgressView> progressView;
+    bool isFirstLoad = true;
+
+    static constexpr double kDetectInterval = 0.5;
+    static constexpr double kBottomBarHeight = 49;
+    // A repeated bridge script of one kind within this time is dropped.
+    static constexpr double kBridgeDebounce = 2;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void closeView(ui::Control& sender);
+    void closeView();
+    void webBackButtonPressed(ui::Control& sender);
+    void webForwardButtonPressed(ui::Control& sender);
+    void refreshButtonPressed();
+    void shareButtonPressed();
+    void enableOrDisableNaviButtons();
+    void startRefreshButtonAnimating();
+    void stopRefreshButtonAnimating();
+    // The "src" of the page's first picture that has one; empty when none.
+    // Delivered on the main loop.
+    void getFirstImageLink(std::function<void(const QString& link)> done);
+
+    // Navigation bar (pushed layout): left pops, right shares.
+    bool implements(QOVANaviBarDelegate::Op op) const override;
+    void naviBarRightPressed(ui::Button& sender) override;
+
+    // The page's view.
+    bool implements(ui::WebViewDelegate::Op op) const override;
+    bool shouldStartLoadWithRequest(ui::WebView& view, const QUrl& url, ui::WebNavigationType type) override;
+    void didStartLoad(ui::WebView& view) override;
+    void didFinishLoad(ui::WebView& view) override;
+    void didFailLoad(ui::WebView& view) override;
+
+    // The page bridge, app to page.
+    void shareSuccess(const base::Notification& notification);
+    void shareFailed(const base::Notification& notification);
+    void appStatusCallback(const base::Notification& notification);
+
+    // The address to load for a link as the app holds it: characters that
+    // addresses may not carry are escaped (UTF-8), escapes already in it are
+    // kept.
+    static QUrl requestUrlFromString(const QString& urlString);
+    // The token the service's pages recognise the app by, for this device.
+    static QString userAgentToken();
+    // Appends the token to the web views' user agent unless it is there.
+    static void setUpUserAgent();
+    // The script that loads the service's script into a page of the
+    // outside shopping site.
+    static QString shopScript();
+    // Clears the process-wide debounce of the bridge scripts (tests).
+    static void resetBridgeDebounce();
+
+private:
+    bool isModalLayout() const;
+    void buildModalLayout();
+    void buildPushedLayout();
+    void runBridgeScript(int kind, const QString& script);
+    void loadEnded(bool finished);
+
+    base::ScopedObserver shareSuccessObserver_;
+    base::ScopedObserver shareFailedObserver_;
+    base::ScopedObserver statusObserver_;
+};

@@ -243,6 +243,7 @@ WebView::WebView(const Rect& frame)
     };
     QObject::connect(e.page, &QWebEnginePage::loadStarted, e.view, [this] {
         engine_->loading.begin();
+        engine_->page->setZoomFactor(engine_->scale);
         std::weak_ptr<View> weak = weak_from_this();
         base::onMain([weak] {
             auto self = std::static_pointer_cast<WebView>(weak.lock());
@@ -274,7 +275,29 @@ WebView::WebView(const Rect& frame)
         // A page that does not repaint after its load keeps nobody waiting.
         if (ok)
             e.settle.start(kSettleLimit);
+        if (ok && scalesPageToFit_)
+            fitPageToWidth();
     });
+}
+
+void WebView::fitPageToWidth()
+{
+    // A page wider than the view is shown smaller until its whole width
+    // fits; a page that fits keeps one CSS pixel to the point.
+    std::weak_ptr<View> weak = weak_from_this();
+    engine_->page->runJavaScript(
+        QStringLiteral("Math.max(document.documentElement ? document.documentElement.scrollWidth : 0,"
+                       " document.body ? document.body.scrollWidth : 0)"),
+        [weak](const QVariant& result) {
+            auto self = std::static_pointer_cast<WebView>(weak.lock());
+            if (!self || !self->engine_->page)
+                return;
+            Engine& e = *self->engine_;
+            const double pageWidth = result.toDouble();
+            const double width = self->bounds().size.width;
+            if (pageWidth > width && width > 0)
+                e.page->setZoomFactor(std::max(0.25, e.scale * width / pageWidth));
+        });
 }
 
 WebView::~WebView() = default;

@@ -74,7 +74,8 @@ public:
     // when it gives none or failed) on the main loop, not inside this call.
     void evaluateJavaScript(const QString& script, std::function<void(const QVariant& result)> done = {});
 
-    // Pages are laid out for the view's width in points.
+    // Pages are laid out for the view's width in points; when set, a loaded
+    // page wider than the view is shown smaller so that its width fits.
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
 
@@ -124,6 +125,8 @@ public:
     static constexpr double kTapSlop = 6;
 
 private:
+    void fitPageToWidth();
+
     struct Engine;
     std::unique_ptr<Engine> engine_;
     bool scalesPageToFit_ = false;

@@ -253,4 +253,32 @@ TEST_F(WebViewTest, ARefusedNavigationLeavesThePageAsItWas)
     EXPECT_EQ(site.pageRequests().back().path(), QByteArray("/p/c"));
 }
 
+TEST_F(WebViewTest, APageWiderThanTheViewIsShownSmallerWhenScaledToFit)
+{
+    // The page's width in CSS pixels that the view shows across.
+    const auto shownWidth = [&] {
+        QVariant width;
+        web->evaluateJavaScript(QStringLiteral("window.innerWidth"), [&](const QVariant& v) { width = v; });
+        webtest::waitUntil([&] { return width.isValid(); });
+        return width.toInt();
+    };
+    const auto loadHtml = [&](const QString& html) {
+        const int before = delegate->finished;
+        web->loadHTMLString(html, QUrl(site.url()));
+        return webtest::waitUntil([&] { return delegate->finished > before; });
+    };
+    const QString wide = QStringLiteral("<body style='margin:0'><div style='width:750px;height:40px'></div></body>");
+    const QString narrow = QStringLiteral("<body style='margin:0'><p>窄页</p></body>");
+
+    ASSERT_TRUE(loadHtml(wide));
+    EXPECT_EQ(shownWidth(), 375); // not scaled: one CSS pixel to the point, the rest scrolls
+
+    web->setScalesPageToFit(true);
+    ASSERT_TRUE(loadHtml(wide));
+    EXPECT_TRUE(webtest::waitUntil([&] { return shownWidth() == 750; }, 5)) << shownWidth();
+    // The next page starts again at one CSS pixel to the point.
+    ASSERT_TRUE(loadHtml(narrow));
+    EXPECT_EQ(shownWidth(), 375);
+}
+
 } // namespace

@@ -1,7 +1,18 @@
 #include "outfits/feeds/OutfitFeedsInstall.h"
 
+#include "outfits/feeds/TagImpressViewController.h"
+
 #include "ui/ScreenDirectory.h"
 
 void installOutfitFeeds()
 {
+    auto& feeds = screens::directory().outfitFeeds;
+
+    // Outfit lists by tag, category and custom tags.
+    feeds.tagImpress.fill([](const QVariantMap& params, const std::shared_ptr<QOVASuitTag>& suitTag) -> screens::Screen {
+        auto screen = std::make_shared<TagImpressViewController>();
+        screen->setSuitTag(suitTag);
+        screen->setParams(params);
+        return screen;
+    });
 }

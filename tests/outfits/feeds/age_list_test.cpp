@@ -162,7 +162,7 @@ TEST_F(AgeListTest, TapsOpenTheDetailPagerOnTheWholeList)
 
 TEST_F(AgeListTest, RendersFromTheRecordedReply)
 {
-    reply(testsupport::readFixture(QStringLiteral("service/suit.getListByAgeCategory.json")));
+    reply(feedstest::demoReply(QStringLiteral("suit.getListByAgeCategory")));
     open(2);
     settle();
     runUntilIdle(); // pictures

@@ -1,5 +1,6 @@
 #include "outfits/feeds/OutfitFeedsInstall.h"
 
+#include "outfits/feeds/CategoryImpressViewController.h"
 #include "outfits/feeds/TagImpressViewController.h"
 
 #include "ui/ScreenDirectory.h"
@@ -13,6 +14,11 @@ void installOutfitFeeds()
         auto screen = std::make_shared<TagImpressViewController>();
         screen->setSuitTag(suitTag);
         screen->setParams(params);
+        return screen;
+    });
+    feeds.categoryImpress.fill([](const std::shared_ptr<QOVACategoryData>& categoryData) -> screens::Screen {
+        auto screen = std::make_shared<CategoryImpressViewController>();
+        screen->setCategoryData(categoryData);
         return screen;
     });
 }

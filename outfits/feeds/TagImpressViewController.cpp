@@ -72,7 +72,7 @@ QString TagImpressViewController::title() const
 
 void TagImpressViewController::viewDidLoad()
 {
-    QOVASuitListViewController::viewDidLoad();
+    ImpressWaterfallViewController::viewDidLoad();
     trackedViewName = kTrackedName;
     const double w = device::info().screenWidth, h = device::info().screenHeight;
     auto self = std::static_pointer_cast<TagImpressViewController>(shared_from_this());
@@ -103,23 +103,6 @@ void TagImpressViewController::viewDidLoad()
     updateSuitTagsIfNeeded();
 }
 
-void TagImpressViewController::viewWillAppear(bool animated)
-{
-    QOVASuitListViewController::viewWillAppear(animated);
-    if (dataChanged_) {
-        reloadCollectionViewWithHeaderChange(false);
-        dataChanged_ = false;
-    }
-}
-
-void TagImpressViewController::viewDidAppear(bool animated)
-{
-    QOVASuitListViewController::viewDidAppear(animated);
-    auto ds = dataSource();
-    if (ds->listArray().isEmpty() || ds->needRefresh())
-        refreshView();
-}
-
 void TagImpressViewController::loadDataWithPage(int page)
 {
     std::weak_ptr<TagImpressViewController> weak = std::static_pointer_cast<TagImpressViewController>(shared_from_this());
@@ -134,56 +117,19 @@ void TagImpressViewController::loadDataWithPage(int page)
                 self->failLoading(error->message, kErrorTipDelay);
                 return;
             }
-            auto ds = self->dataSource();
             if (page == 1) {
                 self->hasMedia = hasMedia;
                 self->shareLink = shareLink;
                 self->keyPoint = keypoint;
                 self->imageData = image;
             }
-            const bool refresh = ds->isRefreshing;
-            ds->page = page;
-            if (refresh)
-                ds->lastRefreshTime = base::now();
-            ds->noMoreData = suits.isEmpty();
-            ds->isRequested = true;
-            ds->addArrayData(suits);
-            self->stopLoading();
-            if (!refresh)
-                return;
-            self->reloadCollectionViewWithHeaderChange(true);
-            base::after(paging::kDuration, [weak] {
-                if (auto screen = weak.lock())
-                    screen->showRefreshCountTip(kTipTop);
-            });
+            self->storePage(suits, page);
         });
-}
-
-void TagImpressViewController::loadMoreData()
-{
-    // Only a list scrolled below its top pages on: a short first page does
-    // not reach its end by itself.
-    if (scrolledAboveTop_)
-        return;
-    QOVASuitListViewController::loadMoreData();
-}
-
-void TagImpressViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
-{
-    scrolledAboveTop_ = scrollView.contentOffset().y <= 0;
-    QOVASuitListViewController::scrollViewDidScroll(scrollView);
-    scrolledAboveTop_ = false;
-}
-
-void TagImpressViewController::updateCollectSuitWithSuitId(qint64 suitId, qint64 userId, bool newCollectStatus)
-{
-    QOVASuitListViewController::updateCollectSuitWithSuitId(suitId, userId, newCollectStatus);
-    dataChanged_ = true;
 }
 
 bool TagImpressViewController::implements(QOVANaviBarDelegate::Op op) const
 {
-    return op == QOVANaviBarDelegate::Op::RightPressed || QOVASuitListViewController::implements(op);
+    return op == QOVANaviBarDelegate::Op::RightPressed || ImpressWaterfallViewController::implements(op);
 }
 
 QString TagImpressViewController::shareContent() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outfits/feeds/QOVASuitListViewController.h"
+#include "outfits/feeds/ImpressWaterfallViewController.h"
 
 #include <QVariantMap>
 
@@ -12,11 +12,9 @@ class QOVASuitTagCombination;
 // The outfits of one outfit tag or of a combination of two, under a header
 // with the tag's brand picture, its key point and a line to its fashion
 // themes. Nothing is cached; the screen keeps the global tag list current.
-class TagImpressViewController : public QOVASuitListViewController {
+class TagImpressViewController : public ImpressWaterfallViewController {
 public:
     static inline const QString kTrackedName = QStringLiteral("标签搭配列表页面");
-    static constexpr double kTipTop = 68.5;
-    static constexpr double kErrorTipDelay = 2.0;
     static constexpr double kMediaLineHeight = 50;
 
     TagImpressViewController();
@@ -37,15 +35,9 @@ public:
     QString title() const;
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void startLoadData() override {}
     void loadDataWithPage(int page) override;
-    void loadMoreData() override;
-    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
-    void updateCollectSuitWithSuitId(qint64 suitId, qint64 userId, bool newCollectStatus) override;
 
-    using QOVASuitListViewController::implements;
+    using ImpressWaterfallViewController::implements;
     bool implements(QOVANaviBarDelegate::Op op) const override;
     void naviBarRightPressed(ui::Button& sender) override;
     // The share text: "<tag>怎么搭？<key point>" with the tag record's key
@@ -70,13 +62,12 @@ public:
     std::weak_ptr<KeyPointView> keyPointView;
 
 protected:
-    std::weak_ptr<QOVAScrollPositionDelegate> slideDelegate() override { return collectionView; }
+    void refreshStored() override { reloadCollectionViewWithHeaderChange(true); }
+    void redrawAfterChange() override { reloadCollectionViewWithHeaderChange(false); }
 
 private:
     std::shared_ptr<QOVASuitTag> suitTag_;
     std::shared_ptr<QOVASuitTagCombination> tagCombination_;
     QVariantMap params_;
     std::shared_ptr<ui::View> mediaView_;
-    bool dataChanged_ = false;
-    bool scrolledAboveTop_ = false;
 };

@@ -1,6 +1,8 @@
 #include "outfits/feeds/OutfitFeedsInstall.h"
 
 #include "outfits/feeds/CategoryImpressViewController.h"
+#include "outfits/feeds/CustomSuitListViewController.h"
+#include "outfits/feeds/CustomSuitTagSelectorViewController.h"
 #include "outfits/feeds/TagImpressViewController.h"
 
 #include "ui/ScreenDirectory.h"
@@ -21,4 +23,12 @@ void installOutfitFeeds()
         screen->setCategoryData(categoryData);
         return screen;
     });
+    feeds.customSuitList.fill([](const QStringList& mineCustomSuitTags) -> screens::Screen {
+        auto screen = std::make_shared<CustomSuitListViewController>();
+        if (!mineCustomSuitTags.isEmpty())
+            screen->setMineCustomSuitTags(mineCustomSuitTags);
+        return screen;
+    });
+    feeds.customSuitTagSelector.fill(
+        []() -> screens::Screen { return std::make_shared<CustomSuitTagSelectorViewController>(); });
 }

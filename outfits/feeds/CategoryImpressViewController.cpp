@@ -45,6 +45,7 @@ void CategoryImpressViewController::viewDidLoad()
 
 void CategoryImpressViewController::loadDataWithPage(int page)
 {
+    showLoadingPrompt(page);
     std::weak_ptr<CategoryImpressViewController> weak =
         std::static_pointer_cast<CategoryImpressViewController>(shared_from_this());
     QOVADotNetAPIManager::getNewSuitListWithPage(page, 20, dataSource()->styleName,

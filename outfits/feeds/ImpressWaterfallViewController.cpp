@@ -4,6 +4,9 @@
 #include "platform/base/clock.h"
 #include "platform/base/dispatch.h"
 #include "ui/PagingAnimation.h"
+#include "ui/QOVARefreshHeaderView.h"
+
+#include "platform/views/label.h"
 
 void ImpressWaterfallViewController::viewWillAppear(bool animated)
 {
@@ -62,7 +65,7 @@ void ImpressWaterfallViewController::storePage(const QList<std::shared_ptr<QOVAS
     ds->addArrayData(suits);
     if (refresh)
         refreshStored();
-    stopLoading();
+    endLoading();
     if (!refresh)
         return;
     std::weak_ptr<ImpressWaterfallViewController> weak =
@@ -71,4 +74,28 @@ void ImpressWaterfallViewController::storePage(const QList<std::shared_ptr<QOVAS
         if (auto self = weak.lock())
             self->showRefreshCountTip(kTipTop);
     });
+}
+
+void ImpressWaterfallViewController::showLoadingPrompt(int page)
+{
+    if (page == 1) {
+        if (auto header = headerView.lock())
+            header->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
+    } else {
+        loadMoreCell()->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
+    }
+}
+
+void ImpressWaterfallViewController::endLoading()
+{
+    auto ds = dataSource();
+    const bool refresh = ds->isRefreshing;
+    const bool loading = ds->isLoading;
+    stopLoading();
+    if (refresh) {
+        if (auto header = headerView.lock())
+            header->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
+    } else if (loading) {
+        loadMoreCell()->morePromptLabel->setText(ds->noMoreData ? QStringLiteral("没有更多数据啦～") : QStringLiteral("加载更多"));
+    }
 }

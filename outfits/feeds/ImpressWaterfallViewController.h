@@ -21,6 +21,10 @@ public:
     void updateCollectSuitWithSuitId(qint64 suitId, qint64 userId, bool newCollectStatus) override;
 
 protected:
+    // The prompts while a page loads ("奋力更新中~", "正在奋力加载，稍等一下下")
+    // and after it.
+    void showLoadingPrompt(int page);
+    void endLoading() override;
     // Stores a page that arrived; after a refresh runs refreshStored() and,
     // once the header is back, the count tip.
     void storePage(const QList<std::shared_ptr<QOVASuitData>>& suits, int page);

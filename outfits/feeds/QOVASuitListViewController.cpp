@@ -31,7 +31,7 @@ void QOVASuitListViewController::loadSuitDataSuccess(const QList<std::shared_ptr
     if (page == 1)
         ds->mutableListArray().clear();
     ds->addArrayData(suits);
-    stopLoading();
+    endLoading();
 }
 
 void QOVASuitListViewController::loadMoreData()
@@ -123,7 +123,7 @@ void QOVASuitListViewController::failLoading(const QString& message, double dela
 {
     if (delay <= 0) {
         CommonUtils::popTipWithMessage(message);
-        stopLoading();
+        endLoading();
         return;
     }
     std::weak_ptr<QOVASuitListViewController> weak =
@@ -131,7 +131,7 @@ void QOVASuitListViewController::failLoading(const QString& message, double dela
     base::after(delay, [weak, message] {
         CommonUtils::popTipWithMessage(message);
         if (auto self = weak.lock())
-            self->stopLoading();
+            self->endLoading();
     });
 }
 

@@ -105,6 +105,7 @@ void TagImpressViewController::viewDidLoad()
 
 void TagImpressViewController::loadDataWithPage(int page)
 {
+    showLoadingPrompt(page);
     std::weak_ptr<TagImpressViewController> weak = std::static_pointer_cast<TagImpressViewController>(shared_from_this());
     QOVADotNetAPIManager::getSuitListByTagWithPage(
         page, 20, dataSource()->styleName, params_,

@@ -152,6 +152,30 @@ TEST_F(AgeListTest, TapsOpenTheDetailPagerOnTheWholeList)
     EXPECT_EQ(nav->viewControllers().size(), 2u);
     EXPECT_TRUE(nav->topViewController()->hidesBottomBarWhenPushed);
 
+    // A double tap in the waterfall likes the outfit and opens nothing.
+    nav->popViewControllerAnimated(false);
+    advance(1);
+    auto first = std::static_pointer_cast<QOVASuitData>(screen->dataSource()->listArray().at(1));
+    const bool liked = first->isCollected;
+    reply(R"({"result":0,"msg":"","data":{}})");
+    fingers.tap(*cell->impressImageView, 2);
+    advance(0.5);
+    EXPECT_NE(first->isCollected, liked);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(method(), liked ? "suit.decollectSuit" : "suit.collectSuit");
+    runUntilIdle();
+
+    // A link tile opens its link, not the pager.
+    QStringList links;
+    screens::directory().appShell.openAppLink.fill([&](const QString& link, bool toRoot, bool) {
+        links << link + (toRoot ? " root" : "");
+        return true;
+    });
+    auto tile = std::make_shared<QOVASuitData>(QVariantMap{{"type", 4}, {"link", "qova://tag?tag=x"}});
+    screen->selectSuitWithSuitData(tile);
+    EXPECT_EQ(links, QStringList{"qova://tag?tag=x"});
+    EXPECT_EQ(opened.size(), 1u);
+
     // A like changed in the pager lands on the listed outfit.
     auto third = std::static_pointer_cast<QOVASuitData>(screen->dataSource()->listArray().at(2));
     const int before = third->collectCount;

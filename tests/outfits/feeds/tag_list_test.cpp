@@ -158,6 +158,7 @@ TEST_F(TagListTest, ErrorsShowTwoSecondsLateAndKeepThePage)
     settle();
     failNetwork();
     list()->setContentOffset({0, list()->contentSize().height - list()->height()});
+    EXPECT_EQ(screen->loadMoreCell()->morePromptLabel->text(), "正在奋力加载，稍等一下下");
     runUntilIdle();
     EXPECT_EQ(lastParam("page"), "2");
     advance(1.9);
@@ -168,6 +169,11 @@ TEST_F(TagListTest, ErrorsShowTwoSecondsLateAndKeepThePage)
     EXPECT_FALSE(screen->dataSource()->isLoading);
     EXPECT_EQ(screen->dataSource()->page, 1);
     EXPECT_EQ(rows(), 20);
+    EXPECT_EQ(screen->loadMoreCell()->morePromptLabel->text(), "加载更多");
+    reply(tagPage(0, 0));
+    screen->loadMoreData();
+    settle();
+    EXPECT_EQ(screen->loadMoreCell()->morePromptLabel->text(), "没有更多数据啦～");
 }
 
 TEST_F(TagListTest, AShortPageDoesNotPageOnByItself)

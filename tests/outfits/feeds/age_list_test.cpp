@@ -41,6 +41,7 @@ TEST_F(AgeListTest, FirstAppearanceLoadsPageOneThenPagesOn)
     EXPECT_EQ(lastParam("pageSize"), "20");
     EXPECT_EQ(rows(), 20);
     EXPECT_EQ(screen->shareLink(), "http://127.0.0.1:8080/share/girl");
+    EXPECT_EQ(screen->shareContent(), "我很喜欢Girl的搭配, 你也一起来看看吧");
     EXPECT_TRUE(screen->dataSource()->isRequested);
 
     // Coming back to the list loads nothing.

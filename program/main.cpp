@@ -5,7 +5,8 @@
 //                            opening the app's links ("qova://..."); while
 //                            one runs on the same data root, a later start
 //                            hands its links to it and exits
-//   qova --tour DIR          headless: a PNG of each main screen into DIR
+//   qova --tour DIR [LINK...] headless: a PNG of each main screen into DIR,
+//                            then one of each link's screen
 //   qova --first-frame       headless: exits once the main tab bar was painted
 //   --data-root=PATH, --resources=PATH as everywhere; QOVA_SERVICE_URL for the service;
 //   QOVA_PUSH_URL: a local push host whose waiting push payloads the window
@@ -120,8 +121,8 @@ std::shared_ptr<StartupView> launchView(ui::Window& window)
 // The headless tour: the launch image, then each tab of the main tab bar.
 class Tour {
 public:
-    Tour(std::shared_ptr<QOVAAppDelegate> app, const QString& folder)
-        : app_(std::move(app)), folder_(folder), renderer_(device::info().scale)
+    Tour(std::shared_ptr<QOVAAppDelegate> app, const QString& folder, QStringList links = {})
+        : app_(std::move(app)), folder_(folder), links_(std::move(links)), renderer_(device::info().scale)
     {
     }
 
@@ -192,7 +193,7 @@ private:
             url = net::serviceBaseUrl().resolved(QUrl(QStringLiteral("tour/banner.jpg"))).toString();
         auto screen = std::dynamic_pointer_cast<QOVAWebViewController>(screens::directory().uiKit.webPage(url, false, false));
         if (!screen) {
-            finish(0);
+            showLink(0);
             return;
         }
         screens::directory().appShell.presentModalNavi(screen);
@@ -213,7 +214,32 @@ private:
                            .arg(url, page && page->framesReceived() > 0 ? QStringLiteral("shown") : QStringLiteral("not shown"))
                            .arg(page ? page->framesReceived() : 0)
                            .arg(page ? page->lastFrameTime() - started : -1, 0, 'f', 2));
-                finish(0);
+                // The links open over the tab bar, not inside the browser.
+                if (app_->mainTabViewController)
+                    app_->mainTabViewController->dismissViewControllerAnimated(false);
+                showLink(0);
+            });
+            return true;
+        });
+    }
+
+    // Each link as another app would open it, its screen drawn once its
+    // replies and pictures have come.
+    void showLink(int index)
+    {
+        if (index >= links_.size()) {
+            finish(0);
+            return;
+        }
+        openLink(*app_, links_.at(index));
+        const double opened = base::now();
+        poll([this, index, opened] {
+            if (base::RunLoop::main().outstandingWork() != 0 && base::now() - opened < 10)
+                return false;
+            base::after(1.5, [this, index] {
+                save(QStringLiteral("7-link-%1.png").arg(index + 1));
+                report(QStringLiteral("link %1: %2").arg(index + 1).arg(links_.at(index)));
+                showLink(index + 1);
             });
             return true;
         });
@@ -243,6 +269,7 @@ private:
 
     std::shared_ptr<QOVAAppDelegate> app_;
     QString folder_;
+    QStringList links_;
     host::Renderer renderer_;
     double started_ = 0;
     QStringList lines_;
@@ -313,7 +340,7 @@ int main(int argc, char** argv)
                 return true;
             }, 0.002);
         } else {
-            tour = std::make_unique<Tour>(app, options.tourFolder);
+            tour = std::make_unique<Tour>(app, options.tourFolder, options.links);
             tour->start();
         }
     } else {

@@ -40,6 +40,10 @@ class ViewController;
 class WebView;
 }
 class QOVACategoryData;
+class QOVACollectSuitDelegate;
+class QOVAScrollPositionDelegate;
+class QOVAStyleDataSource;
+class QOVASuitData;
 class QOVASuitTag;
 class QOVATagTypeData;
 
@@ -151,6 +155,9 @@ struct OutfitFeedScreens {
     Slot<void(const Screen& impressHome)> showFollow{"outfitFeeds.showFollow"};
     Slot<void(const Screen& impressHome)> showCategory{"outfitFeeds.showCategory"};
     Slot<void(const Screen& impressHome)> showShopkeeper{"outfitFeeds.showShopkeeper"};
+    // Screens of later folders that the outfit lists open, filled by their
+    // folders: the fashion themes of an outfit tag.
+    Slot<Screen(const QString& tagName)> tagSubjects{"outfitFeeds.tagSubjects"};
 };
 
 // Outfit detail, dress planning and publishing (outfits/detail/).
@@ -165,6 +172,21 @@ struct OutfitDetailScreens {
         diaryInfo{"outfitDetail.diaryInfo"};
     // The outfit detail pager opened by ids alone.
     Slot<Screen(qint64 userId, qint64 suitId)> suitDetail{"outfitDetail.suitDetail"};
+    // Where the pager opened from a list starts.
+    struct SuitDetailOptions {
+        bool scrollingToGoods = false;
+        bool scrollingToComment = false;
+        bool shouldCommentDirectly = false;
+    };
+    // The outfit detail pager opened on an outfit of a list: the list's own
+    // record, the list it swipes through (it reads the list again at its end,
+    // so outfits loaded meanwhile appear), the list told of likes and
+    // deletions, and the waterfall that follows the pager (may be null).
+    // The caller pushes it.
+    Slot<Screen(const std::shared_ptr<QOVASuitData>& suitData, const std::shared_ptr<QOVAStyleDataSource>& suitList,
+                std::weak_ptr<QOVACollectSuitDelegate> delegate, std::weak_ptr<QOVAScrollPositionDelegate> slideDelegate,
+                const SuitDetailOptions& options)>
+        suitDetailInList{"outfitDetail.suitDetailInList"};
 };
 
 // Goods and shopping (goods/).

@@ -30,6 +30,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   views/text_field.cpp
   views/text_measure.cpp
   views/text_view.cpp
+  views/transition.cpp
   views/toolbar.cpp
   views/touch_dispatcher.cpp
   views/touch_simulator.cpp

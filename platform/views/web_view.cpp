@@ -199,6 +199,9 @@ WebView::WebView(const Rect& frame)
     e.page = new Page(sharedProfile(), e.view);
     e.view->setPage(e.page);
     e.view->setAttribute(Qt::WA_DontShowOnScreen);
+    // The engine's widget is no window of the app's: closing it (a web page
+    // going away) never counts as the app's last window closing.
+    e.view->setAttribute(Qt::WA_QuitOnClose, false);
     e.view->resize(std::max(1, int(std::lround(frame.size.width * e.scale))),
                    std::max(1, int(std::lround(frame.size.height * e.scale))));
     e.page->setZoomFactor(e.scale);

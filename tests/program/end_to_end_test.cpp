@@ -34,8 +34,10 @@ TEST(EndToEnd, MainTabBarComesUpWithContentFromTheDemoService)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.remove(QStringLiteral("QOVA_DATA_ROOT"));
     app.setProcessEnvironment(env);
-    app.start(program,
-              {QStringLiteral("--tour"), tour, QStringLiteral("--data-root=") + work.filePath(QStringLiteral("root"))});
+    // The tour ends with the in-app browser, closed again before the
+    // link is opened: the app goes on after its web page has gone.
+    app.start(program, {QStringLiteral("--tour"), tour, QStringLiteral("--data-root=") + work.filePath(QStringLiteral("root")),
+                        QStringLiteral("qova://discovery")});
     ASSERT_TRUE(app.waitForFinished(120000)) << "the app did not finish its tour";
     const QString output = QString::fromUtf8(app.readAllStandardOutput());
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
@@ -50,8 +52,10 @@ TEST(EndToEnd, MainTabBarComesUpWithContentFromTheDemoService)
     EXPECT_TRUE(lines.contains(QStringLiteral("unread themes: 4"))) << output.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("discovery badge: 4"))) << output.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("service: ") + address)) << output.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("link 1: qova://discovery"))) << output.toStdString();
 
-    for (const char* name : {"1-launch.png", "2-tab-outfits.png", "3-tab-shopping.png", "4-discovery.png", "5-tab-my.png"}) {
+    for (const char* name : {"1-launch.png", "2-tab-outfits.png", "3-tab-shopping.png", "4-discovery.png", "5-tab-my.png",
+                             "6-web-page.png", "7-link-1.png"}) {
         QImage picture(QDir(tour).filePath(QString::fromLatin1(name)));
         EXPECT_EQ(picture.size(), QSize(750, 1334)) << name;
     }

@@ -16,6 +16,7 @@
 #include "app/QOVAAppDelegate.h"
 #include "app/StartupView.h"
 #include "app/TransitionViewController.h"
+#include "account/AccountInstall.h"
 #include "outfits/feeds/OutfitFeedsInstall.h"
 
 #include "core/QOVAGlobalInstance.h"
@@ -65,6 +66,7 @@ void installEverything()
     QOVAImagePickerViewController::install();
     QOVAWebViewController::install();
     installAppShell();
+    installAccount();
     installOutfitFeeds();
 }
 

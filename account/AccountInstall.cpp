@@ -1,0 +1,24 @@
+#include "account/AccountInstall.h"
+
+#include "account/QOVALoginViewController.h"
+
+#include "platform/base/user_defaults.h"
+#include "ui/ScreenDirectory.h"
+
+void installAccount()
+{
+    // Earlier versions kept the signed-in account's password in plain text
+    // under "password"; nothing reads it any more.
+    auto& defaults = base::UserDefaults::standard();
+    if (defaults.objectForKey(QStringLiteral("password")).isValid()) {
+        defaults.removeObjectForKey(QStringLiteral("password"));
+        defaults.synchronize();
+    }
+
+    screens::directory().account.login.fill([](std::optional<bool> isShowbackButton) -> screens::Screen {
+        auto login = std::make_shared<QOVALoginViewController>();
+        if (isShowbackButton)
+            login->setIsShowbackButton(*isShowbackButton);
+        return login;
+    });
+}

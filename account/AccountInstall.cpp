@@ -1,5 +1,6 @@
 #include "account/AccountInstall.h"
 
+#include "account/ImageCropViewController.h"
 #include "account/QOVALoginViewController.h"
 
 #include "platform/base/user_defaults.h"
@@ -21,4 +22,11 @@ void installAccount()
             login->setIsShowbackButton(*isShowbackButton);
         return login;
     });
+    screens::directory().account.imageCrop.fill(
+        [](const ui::Image& sourceImage, std::function<void(const ui::Image&)> passImageValue) -> screens::Screen {
+            auto crop = std::make_shared<ImageCropViewController>();
+            crop->setSourceImage(sourceImage);
+            crop->setDelegate(std::move(passImageValue));
+            return crop;
+        });
 }

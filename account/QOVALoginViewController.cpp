@@ -1,6 +1,7 @@
 #include "account/QOVALoginViewController.h"
 
 #include "account/ExistedMailLoginViewController.h"
+#include "account/RegisterTakePicViewController.h"
 
 #include "app/QOVAAppDelegate.h"
 #include "app/SSOAuthClient.h"
@@ -191,7 +192,7 @@ void QOVALoginViewController::authLoginPressed(ui::Button& sender)
 
 void QOVALoginViewController::registerPressed()
 {
-    // The registration screens are not part of this build yet.
+    pushViewController(std::make_shared<RegisterTakePicViewController>(), true);
 }
 
 void QOVALoginViewController::emailLoginPressed()

@@ -2,7 +2,7 @@
 // sign-in notification, root versus modal, the mail log-in's checks and the
 // password reset, and that no password the user types is kept.
 
-#include "tests/app/social_test_support.h"
+#include "tests/account/account_test_support.h"
 
 #include "account/AccountInstall.h"
 #include "account/ExistedMailLoginViewController.h"
@@ -23,55 +23,12 @@
 
 namespace {
 
-using apptest::SocialTest;
+using accounttest::LoginTest;
+using accounttest::kMarker;
+using accounttest::markerInDataRoot;
+using accounttest::MessageCatcher;
 using Answer = device::OutsideApp::Answer;
-
 const QString kDone = QOVAAppDelegate::kAnonymousLoginDone;
-
-class LoginTest : public SocialTest {
-protected:
-    void SetUp() override
-    {
-        SocialTest::SetUp();
-        installAccount();
-        base::UserDefaults::standard().removeObjectForKey(QStringLiteral("email"));
-        base::NotificationCenter::defaultCenter().addObserver(
-            kDone, [this](const base::Notification&) { ++loginDoneCount; }, this);
-        launchSignedIn();
-    }
-
-    std::shared_ptr<QOVALoginViewController> presentModal()
-    {
-        app->presentLoginNavigationController();
-        advance(1);
-        auto stack = std::dynamic_pointer_cast<ui::NavigationController>(
-            app->window->rootViewController()->presentedViewController());
-        if (!stack)
-            return nullptr;
-        return std::dynamic_pointer_cast<QOVALoginViewController>(stack->viewControllers().front());
-    }
-
-    std::shared_ptr<QOVALoginViewController> showAsRoot()
-    {
-        app->runLoginNaviController();
-        advance(1);
-        return std::dynamic_pointer_cast<QOVALoginViewController>(rootScreen());
-    }
-
-    void tap(const std::shared_ptr<ui::View>& view)
-    {
-        ui::TouchSimulator(app->window).tap(*view);
-        runUntilIdle();
-    }
-
-    // A service refusal with its own text.
-    void refuse(const QString& method, const QString& text)
-    {
-        reply(method, QStringLiteral(R"({"result":3,"msg":{"message":"%1"},"data":{}})").arg(text).toUtf8());
-    }
-
-    int loginDoneCount = 0;
-};
 
 TEST_F(LoginTest, RootHasNoBackButtonNoTipAndDropsTheStoreOnEveryAppearance)
 {
@@ -308,34 +265,9 @@ TEST_F(MailLoginTest, ResetTakesOnlyAMailAddressAndReportsTheAnswer)
 
 // Passwords ------------------------------------------------------------------
 
-const QString kMarker = QStringLiteral("Mk7pw0rdZ9");
-
-QtMessageHandler previousHandler = nullptr;
-QStringList* caughtMessages = nullptr;
-void catchMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (caughtMessages)
-        *caughtMessages << text;
-    if (previousHandler)
-        previousHandler(type, context, text);
-}
-
-bool markerInDataRoot()
-{
-    QDirIterator it(base::dataRoot(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(kMarker.toUtf8()))
-            return true;
-    }
-    return false;
-}
-
 TEST_F(MailLoginTest, NoPasswordReachesADiskALogOrATip)
 {
-    QStringList messages;
-    caughtMessages = &messages;
-    previousHandler = qInstallMessageHandler(catchMessage);
+    auto catcher = std::make_unique<MessageCatcher>();
     QOVADressDesignStore::install(); // the real per-user stores, on disk
 
     // The service echoes the password back: it is not kept either.
@@ -358,8 +290,8 @@ TEST_F(MailLoginTest, NoPasswordReachesADiskALogOrATip)
     EXPECT_EQ(loginDoneCount, 1);
     EXPECT_TRUE(QOVAAccountStore::defaultStore()->userInfo()->userPassword.isEmpty());
 
-    qInstallMessageHandler(previousHandler);
-    caughtMessages = nullptr;
+    const QStringList messages = catcher->messages;
+    catcher.reset();
     EXPECT_FALSE(markerInDataRoot());
     EXPECT_FALSE(messages.join('\n').contains(kMarker)) << messages.join('\n').toStdString();
     EXPECT_FALSE(presenter->tips.join('\n').contains(kMarker));

@@ -1,5 +1,6 @@
 #include "account/AccountInstall.h"
 
+#include "account/AnonymousWaitScreen.h"
 #include "account/ImageCropViewController.h"
 #include "account/QOVALoginViewController.h"
 
@@ -29,4 +30,7 @@ void installAccount()
             crop->setDelegate(std::move(passImageValue));
             return crop;
         });
+    screens::directory().account.transition.fill([](int transitionType) -> screens::Screen {
+        return std::make_shared<account::TransitionViewController>(transitionType);
+    });
 }

@@ -13,6 +13,7 @@
 #include "platform/views/font.h"
 #include "platform/views/image_view.h"
 #include "platform/views/keyboard.h"
+#include "platform/views/label.h"
 #include "platform/views/picker_view.h"
 #include "ui/QOVAWaitingView.h"
 

@@ -250,6 +250,9 @@ struct AccountScreens {
     // Cancel dismisses it and hands nothing back.
     Slot<Screen(const ui::Image& sourceImage, std::function<void(const ui::Image& cropped)> passImageValue)>
         imageCrop{"account.imageCrop"};
+    // The page shown while the anonymous account is made: transitionType 0
+    // waiting, 1 failed with a retry.
+    Slot<Screen(int transitionType)> transition{"account.transition"};
     Slot<Screen()> feedbackList{"account.feedbackList"}; // suggestions and their answers
     Slot<Screen()> newModifyUserInfo{"account.newModifyUserInfo"};
     Slot<Screen()> settingsPage{"account.settingsPage"};

@@ -286,7 +286,8 @@ void QOVADotNetAPIManager::createMyselfWithLoginResult(const QVariantMap& result
     info->userId = userId;
     info->session = session;
     info->userEmail = safeStringForKey(result, QStringLiteral("userEmail"));
-    info->userPassword = safeStringForKey(result, QStringLiteral("userPassword"));
+    // A password the reply may carry is not kept on the device.
+    info->userPassword.clear();
     info->userNickname = safeStringForKey(result, QStringLiteral("username"));
     info->userSignature = safeStringForKey(result, QStringLiteral("signature"));
     info->userLocation = safeStringForKey(result, QStringLiteral("location"));

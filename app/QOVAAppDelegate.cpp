@@ -67,6 +67,15 @@ std::shared_ptr<ui::ViewController> makeLoginScreen(std::optional<bool> showBack
     return std::make_shared<PlaceholderScreen>(QStringLiteral("登录"));
 }
 
+// The anonymous account's page of the account screens, or the app shell's
+// own while they are not there.
+std::shared_ptr<ui::ViewController> makeTransitionScreen(int transitionType)
+{
+    if (auto screen = screens::directory().account.transition(transitionType))
+        return screen;
+    return std::make_shared<TransitionViewController>(transitionType);
+}
+
 } // namespace
 
 QOVAAppDelegate::QOVAAppDelegate() = default;
@@ -165,7 +174,7 @@ void QOVAAppDelegate::chooseRoot()
     } else {
         // The last registration failed: the activation that follows sends it
         // again. Meanwhile the waiting screen shows rather than an empty window.
-        setRoot(std::make_shared<TransitionViewController>(TransitionViewController::Waiting));
+        setRoot(makeTransitionScreen(TransitionViewController::Waiting));
     }
 }
 
@@ -308,7 +317,7 @@ QString QOVAAppDelegate::idfvString()
 
 void QOVAAppDelegate::doAnonymousRegister()
 {
-    setRoot(std::make_shared<TransitionViewController>(TransitionViewController::Waiting));
+    setRoot(makeTransitionScreen(TransitionViewController::Waiting));
     if (isRegisteringAnonymously())
         return;
     std::weak_ptr<QOVAAppDelegate> weak = weak_from_this();
@@ -357,7 +366,7 @@ void QOVAAppDelegate::registerSuccess()
 
 void QOVAAppDelegate::registerFailed()
 {
-    setRoot(std::make_shared<TransitionViewController>(TransitionViewController::Failure));
+    setRoot(makeTransitionScreen(TransitionViewController::Failure));
     auto& defaults = base::UserDefaults::standard();
     defaults.setBool(kAnonymousFailedKey, true);
     defaults.synchronize();

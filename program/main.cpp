@@ -17,6 +17,7 @@
 #include "app/QOVAAppDelegate.h"
 #include "app/StartupView.h"
 #include "app/TransitionViewController.h"
+#include "account/AccountInstall.h"
 #include "outfits/feeds/OutfitFeedsInstall.h"
 
 #include "core/QOVAGlobalInstance.h"
@@ -67,6 +68,7 @@ void installEverything()
     QOVAWebViewController::install();
     installAppShell();
     installOutfitFeeds();
+    installAccount();
 }
 
 struct Options {

@@ -81,7 +81,8 @@ std::optional<QVariantList> arrayFromValue(const QVariant& value)
 QVariantList userColumnValues(const UserInfo& u)
 {
     return {
-        qlonglong(u.userId), textValue(u.session), textValue(u.userEmail), textValue(u.userPassword),
+        qlonglong(u.userId), textValue(u.session), textValue(u.userEmail),
+        QVariant(QMetaType::fromType<QString>()), // no password is written to disk
         textValue(u.userNickname), textValue(u.userSignature), textValue(u.userLocation),
         textValue(u.userHeadPicUrl), textValue(u.userBgPicUrl), textValue(u.userJob), textValue(u.userHomePage),
         u.userHeight, u.userWeight, u.userGender, qlonglong(u.userBirthday), qlonglong(u.userQQ),
@@ -178,6 +179,13 @@ bool prepareSchema(QSqlDatabase& db, QString* reason)
             db.rollback();
             return false;
         }
+    }
+    // Stores written by earlier versions may hold a password in plain text:
+    // blank it, with the freed pages overwritten.
+    if (!exec(db, QStringLiteral("PRAGMA secure_delete = ON"), reason) ||
+        !exec(db, QStringLiteral("UPDATE UserInfo SET userPassword = NULL WHERE userPassword IS NOT NULL"), reason)) {
+        db.rollback();
+        return false;
     }
     if (!exec(db, QStringLiteral("PRAGMA user_version = %1").arg(QOVADressDesignStore::kSchemaVersion), reason) ||
         !db.commit()) {

@@ -266,6 +266,15 @@ struct ProfileScreens {
 struct AccountScreens {
     // The log-in screen; absent: its back button as the screen's default.
     Slot<Screen(std::optional<bool> isShowbackButton)> login{"account.login"};
+    // The square crop of a picture just picked, to be presented. Confirm
+    // hands the cut picture to `passImageValue` and posts
+    // "DISMISSIMPAGEPICKERINLOGIN"; the opener then dismisses the screen.
+    // Cancel dismisses it and hands nothing back.
+    Slot<Screen(const ui::Image& sourceImage, std::function<void(const ui::Image& cropped)> passImageValue)>
+        imageCrop{"account.imageCrop"};
+    // The page shown while the anonymous account is made: transitionType 0
+    // waiting, 1 failed with a retry.
+    Slot<Screen(int transitionType)> transition{"account.transition"};
     Slot<Screen()> feedbackList{"account.feedbackList"}; // suggestions and their answers
     Slot<Screen()> newModifyUserInfo{"account.newModifyUserInfo"};
     Slot<Screen()> settingsPage{"account.settingsPage"};

@@ -235,6 +235,10 @@ TEST_F(DemoServiceTest, PicturesAreJpegsOfTheAskedSizeTheSameForTheSameAddress)
     EXPECT_NE(getPicture("img/suit/282.jpg?imageMogr2/thumbnail/300").body,
               getPicture("img/suit/281.jpg?imageMogr2/thumbnail/300").body);
     EXPECT_EQ(getPicture("m/help").status, 404);
+    // The privacy terms the log-in screen opens.
+    const net::HttpResponse privacy = getPicture("privacy.html");
+    EXPECT_EQ(privacy.status, 200);
+    EXPECT_TRUE(QString::fromUtf8(privacy.body).contains(QStringLiteral("隐私条款")));
 }
 
 TEST_F(DemoServiceTest, AnUploadedPictureIsServedAtItsKey)

@@ -236,6 +236,33 @@ TEST_F(DressDesignStoreTest, KeepsTheUserRecordAcrossOpeningsAndDropsUnsavedChan
     });
 }
 
+TEST_F(DressDesignStoreTest, NeverWritesAPasswordAndBlanksOneAnEarlierVersionLeft)
+{
+    const QByteArray marker = "Pw0rdMarker42";
+    auto store = QOVADressDesignStore::open(7);
+    ASSERT_TRUE(store);
+    store->userInfo()->userId = 7;
+    store->userInfo()->userPassword = QString::fromLatin1(marker);
+    store->saveChanges();
+    store.reset();
+    withDatabase(currentStorePath(7), [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT userPassword FROM UserInfo") && q.next());
+        EXPECT_TRUE(q.value(0).isNull());
+        // As an earlier version wrote it.
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE UserInfo SET userPassword = '%1'").arg(QString::fromLatin1(marker))));
+    });
+
+    auto reopened = QOVADressDesignStore::open(7);
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->userInfo()->userPassword.isEmpty());
+    EXPECT_EQ(reopened->userInfo()->userId, 7);
+    reopened.reset();
+    QFile file(currentStorePath(7));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains(marker));
+}
+
 TEST_F(DressDesignStoreTest, ThePicturesAndTheOtherFieldsOfTheUserRecordAreStored)
 {
     QImage avatar(40, 30, QImage::Format_RGB32);

@@ -95,6 +95,15 @@ void DemoService::setReplies(ReplyBook replies)
     });
 }
 
+QByteArray DemoService::privacyPage()
+{
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                          "<meta name=\"viewport\" content=\"width=device-width\"><title>隐私条款</title></head>"
+                          "<body style=\"font-family:sans-serif;padding:12px;color:#333\"><h3>隐私条款</h3>"
+                          "<p>这是演示服务的隐私条款页面。</p></body></html>")
+        .toUtf8();
+}
+
 bool DemoService::isAfterLastPage(const Fields& fields)
 {
     for (const Field& field : fields.fields) {
@@ -142,6 +151,9 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         answer = answerUpload(fields);
     } else if (path == u"/push" && (verb == u"GET" || verb == u"POST")) {
         answer = verb == u"POST" ? queuePush(request.body()) : handPushes();
+    } else if (path == u"/privacy.html" && verb == u"GET") {
+        log_.write(QStringLiteral("GET /privacy.html — the privacy terms"));
+        answer = {privacyPage(), "text/html; charset=utf-8"};
     } else {
         log_.write(QStringLiteral("%1 %2: not here (404)").arg(verb, path));
         answer = {"not here\n", "text/plain; charset=utf-8", 404};

@@ -47,6 +47,8 @@ private:
         int status = 200;
     };
     Answer answerService(const QString& verb, const Fields& fields);
+    // The product site's privacy terms, as the log-in screen opens them.
+    static QByteArray privacyPage();
     Answer answerPicture(const QString& path, const QString& query);
     Answer answerUpload(const Fields& fields);
     Answer queuePush(const QByteArray& body);

@@ -1,0 +1,36 @@
+#include "account/AccountInstall.h"
+
+#include "account/AnonymousWaitScreen.h"
+#include "account/ImageCropViewController.h"
+#include "account/QOVALoginViewController.h"
+
+#include "platform/base/user_defaults.h"
+#include "ui/ScreenDirectory.h"
+
+void installAccount()
+{
+    // Earlier versions kept the signed-in account's password in plain text
+    // under "password"; nothing reads it any more.
+    auto& defaults = base::UserDefaults::standard();
+    if (defaults.objectForKey(QStringLiteral("password")).isValid()) {
+        defaults.removeObjectForKey(QStringLiteral("password"));
+        defaults.synchronize();
+    }
+
+    screens::directory().account.login.fill([](std::optional<bool> isShowbackButton) -> screens::Screen {
+        auto login = std::make_shared<QOVALoginViewController>();
+        if (isShowbackButton)
+            login->setIsShowbackButton(*isShowbackButton);
+        return login;
+    });
+    screens::directory().account.imageCrop.fill(
+        [](const ui::Image& sourceImage, std::function<void(const ui::Image&)> passImageValue) -> screens::Screen {
+            auto crop = std::make_shared<ImageCropViewController>();
+            crop->setSourceImage(sourceImage);
+            crop->setDelegate(std::move(passImageValue));
+            return crop;
+        });
+    screens::directory().account.transition.fill([](int transitionType) -> screens::Screen {
+        return std::make_shared<account::TransitionViewController>(transitionType);
+    });
+}

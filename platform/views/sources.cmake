@@ -18,6 +18,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   views/painting.cpp
   views/picker_view.cpp
   views/scroll_view.cpp
+  views/search_bar.cpp
   views/segmented_control.cpp
   views/status_bar.cpp
   views/styled_text.cpp

@@ -5,7 +5,8 @@
 //                            opening the app's links ("qova://..."); while
 //                            one runs on the same data root, a later start
 //                            hands its links to it and exits
-//   qova --tour DIR          headless: a PNG of each main screen into DIR
+//   qova --tour DIR [LINK…]  headless: a PNG of each main screen into DIR,
+//                            then one of each link's screen
 //   qova --first-frame       headless: exits once the main tab bar was painted
 //   --data-root=PATH, --resources=PATH as everywhere; QOVA_SERVICE_URL for the service;
 //   QOVA_PUSH_URL: a local push host whose waiting push payloads the window
@@ -116,8 +117,8 @@ std::shared_ptr<StartupView> launchView(ui::Window& window)
 // The headless tour: the launch image, then each tab of the main tab bar.
 class Tour {
 public:
-    Tour(std::shared_ptr<QOVAAppDelegate> app, const QString& folder)
-        : app_(std::move(app)), folder_(folder), renderer_(device::info().scale)
+    Tour(std::shared_ptr<QOVAAppDelegate> app, const QString& folder, const QStringList& links)
+        : app_(std::move(app)), folder_(folder), links_(links), renderer_(device::info().scale)
     {
     }
 
@@ -168,7 +169,7 @@ private:
             report(QStringLiteral("unread themes: %1").arg(global->unreadSubjectCount));
             report(QStringLiteral("discovery badge: %1").arg(badge));
             report(QStringLiteral("cart count: %1").arg(global->cartCount));
-            finish(0);
+            showLink(0);
             return;
         }
         if (tabs->currentTabIndex() != index)
@@ -176,6 +177,29 @@ private:
         base::after(0.6, [this, index] {
             save(QString::fromLatin1(names[index]));
             showTab(index + 1);
+        });
+    }
+
+    // The links of the command line, one after the other, each opened as
+    // another app's would be and painted once its screen has settled.
+    void showLink(int index)
+    {
+        if (index >= links_.size()) {
+            finish(0);
+            return;
+        }
+        const QString link = links_.at(index);
+        const bool opened = app_->openURL(QUrl(link));
+        report(QStringLiteral("link %1: %2").arg(link, opened ? QStringLiteral("opened") : QStringLiteral("not opened")));
+        const double started = base::now();
+        poll([this, index, started] {
+            if (base::RunLoop::main().outstandingWork() != 0 && base::now() - started < 20)
+                return false;
+            base::after(1.0, [this, index] { // pictures and transitions settle
+                save(QStringLiteral("6-link-%1.png").arg(index + 1));
+                showLink(index + 1);
+            });
+            return true;
         });
     }
 
@@ -203,6 +227,7 @@ private:
 
     std::shared_ptr<QOVAAppDelegate> app_;
     QString folder_;
+    QStringList links_;
     host::Renderer renderer_;
     double started_ = 0;
     QStringList lines_;
@@ -270,7 +295,7 @@ int main(int argc, char** argv)
                 return true;
             }, 0.002);
         } else {
-            tour = std::make_unique<Tour>(app, options.tourFolder);
+            tour = std::make_unique<Tour>(app, options.tourFolder, options.links);
             tour->start();
         }
     } else {

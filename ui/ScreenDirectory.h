@@ -40,6 +40,7 @@ class ViewController;
 }
 class QOVACategoryData;
 class QOVASuitTag;
+class QOVASuitTagCombination;
 class QOVATagTypeData;
 
 namespace screens {
@@ -137,6 +138,9 @@ struct OutfitFeedScreens {
     // Outfits of a tag: the link's other parameters, then the tag.
     Slot<Screen(const QVariantMap& params, const std::shared_ptr<QOVASuitTag>& suitTag)> tagImpress{
         "outfitFeeds.tagImpress"};
+    // Outfits of a combination of tags (its picture, key point and tags).
+    Slot<Screen(const std::shared_ptr<QOVASuitTagCombination>& tagCombination)> tagCombinationImpress{
+        "outfitFeeds.tagCombinationImpress"};
     // Outfits of a category (only its name set).
     Slot<Screen(const std::shared_ptr<QOVACategoryData>& categoryData)> categoryImpress{"outfitFeeds.categoryImpress"};
     // Users' outfit shows: suitFrom 1 flat lays, 0 real photos.

@@ -57,6 +57,32 @@ TEST(EndToEnd, MainTabBarComesUpWithContentFromTheDemoService)
     }
 }
 
+TEST(EndToEnd, TheTourPaintsTheScreensOfTheLinksItIsGiven)
+{
+    testsupport::DemoService demo;
+    QOVA_START_DEMO_SERVICE(demo);
+    const QString program = qEnvironmentVariable("QOVA_EXECUTABLE");
+    ASSERT_FALSE(program.isEmpty()) << "QOVA_EXECUTABLE names the app";
+
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString tour = work.filePath(QStringLiteral("tour"));
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QOVA_SERVICE_URL"), demo.baseUrl());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("QOVA_DATA_ROOT"));
+    app.setProcessEnvironment(env);
+    app.start(program, {QStringLiteral("--tour"), tour, QStringLiteral("--data-root=") + work.filePath(QStringLiteral("root")),
+                        QStringLiteral("qova://howtodress")});
+    ASSERT_TRUE(app.waitForFinished(120000)) << "the app did not finish its tour";
+    const QString output = QString::fromUtf8(app.readAllStandardOutput());
+    EXPECT_EQ(app.exitCode(), 0) << output.toStdString() << app.readAllStandardError().toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("link qova://howtodress: opened"))) << output.toStdString();
+    QImage picture(QDir(tour).filePath(QStringLiteral("6-link-1.png")));
+    EXPECT_EQ(picture.size(), QSize(750, 1334));
+}
+
 // A signed-in data root: the main tab bar is the root at launch.
 void writeSignedInSettings(const QString& root)
 {

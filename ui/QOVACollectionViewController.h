@@ -35,7 +35,7 @@ public:
 
     void loadDataWithPage(int) override {}
     void refreshData();
-    void loadMoreData();
+    virtual void loadMoreData();
     void stopLoading();
     void refreshView();
 

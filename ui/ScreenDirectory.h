@@ -39,6 +39,10 @@ namespace ui {
 class ViewController;
 }
 class QOVACategoryData;
+class QOVACollectSuitDelegate;
+class QOVAScrollPositionDelegate;
+class QOVAStyleDataSource;
+class QOVASuitData;
 class QOVASuitTag;
 class QOVASuitTagCombination;
 class QOVATagTypeData;
@@ -165,6 +169,21 @@ struct OutfitDetailScreens {
         diaryInfo{"outfitDetail.diaryInfo"};
     // The outfit detail pager opened by ids alone.
     Slot<Screen(qint64 userId, qint64 suitId)> suitDetail{"outfitDetail.suitDetail"};
+    // Where the pager opened from a list starts.
+    struct SuitDetailOptions {
+        bool scrollingToGoods = false;
+        bool scrollingToComment = false;
+        bool shouldCommentDirectly = false;
+    };
+    // The outfit detail pager opened on an outfit of a list: the list's own
+    // record, the list it swipes through (it reads the list again at its end,
+    // so outfits loaded meanwhile appear), the list told of likes and
+    // deletions, and the waterfall that follows the pager (may be null).
+    // The caller pushes it.
+    Slot<Screen(const std::shared_ptr<QOVASuitData>& suitData, const std::shared_ptr<QOVAStyleDataSource>& suitList,
+                std::weak_ptr<QOVACollectSuitDelegate> delegate, std::weak_ptr<QOVAScrollPositionDelegate> slideDelegate,
+                const SuitDetailOptions& options)>
+        suitDetailInList{"outfitDetail.suitDetailInList"};
 };
 
 // Goods and shopping (goods/).

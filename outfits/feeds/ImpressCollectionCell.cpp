@@ -1,0 +1,284 @@
+#include "outfits/feeds/ImpressCollectionCell.h"
+
+#include "api/QOVADotNetAPIManager.h"
+#include "core/CommonUtils.h"
+#include "core/QOVAGlobalInstance.h"
+#include "core/StartupContentData.h"
+#include "platform/views/gesture.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+const ui::Color kLikedColor = ui::Color::rgb255(245, 105, 108);
+const ui::Color kGreyText = ui::Color::rgb255(153, 153, 153);
+
+// Outfit records whose like request is on its way (main thread only).
+std::set<const QOVASuitData*>& runningLikes()
+{
+    static std::set<const QOVASuitData*> running;
+    return running;
+}
+
+} // namespace
+
+std::shared_ptr<ImpressCollectionCell> ImpressCollectionCell::initWithColumnWidth(int columnWidth)
+{
+    return std::make_shared<ImpressCollectionCell>(columnWidth);
+}
+
+ImpressCollectionCell::ImpressCollectionCell(int columnWidth)
+    : WFCollectionViewCell(columnWidth)
+{
+    const double w = columnWidth;
+    setBackgroundColor(ui::Color::white());
+
+    impressImageView = std::make_shared<QOVAImageView>(ui::Rect{{0, 0}, {w, 0}});
+    impressImageView->setBackgroundColor(ui::Color::white());
+    impressImageView->setUserInteractionEnabled(true);
+    addSubview(impressImageView);
+
+    platformServiceIcon = std::make_shared<ui::ImageView>(ui::Rect{{5, 0}, {20, 0}});
+    platformServiceIcon->setHidden(true);
+    impressImageView->addSubview(platformServiceIcon);
+
+    goodsIcon = std::make_shared<ui::ImageView>(ui::Rect{{20, 0}, {10, 11}});
+    goodsIcon->setImage(ui::Image::named(QStringLiteral("goodsIcon@2x.png")));
+    addSubview(goodsIcon);
+
+    goodsLabel = std::make_shared<ui::Label>(ui::Rect{{35, 0}, {35, 11}});
+    goodsLabel->setFont(ui::Font::systemFont(8));
+    goodsLabel->setTextColor(kGreyText);
+    goodsLabel->setTextAlignment(ui::TextAlignment::Left);
+    goodsLabel->setBackgroundColor(ui::Color::clear());
+    addSubview(goodsLabel);
+
+    goodsButton = std::make_shared<ui::Button>(ui::Rect{{0, 0}, {65, 30}});
+    goodsButton->setBackgroundImage(ui::Image::fromColor(ui::Color::clear(), {65, 30}), ui::ControlStates::Normal);
+    addSubview(goodsButton);
+
+    collectionIcon = std::make_shared<ui::ImageView>(ui::Rect{{w - 50, 0}, {13, 11}});
+    addSubview(collectionIcon);
+
+    collectionLabel = std::make_shared<ui::Label>(ui::Rect{{w - 33, 0}, {35, 11}});
+    collectionLabel->setFont(ui::Font::systemFont(8));
+    collectionLabel->setTextAlignment(ui::TextAlignment::Left);
+    collectionLabel->setBackgroundColor(ui::Color::clear());
+    addSubview(collectionLabel);
+
+    collectButton = std::make_shared<ui::Button>(ui::Rect{{w - 60, 0}, {33, 33}});
+    collectButton->setBackgroundColor(ui::Color::clear());
+    addSubview(collectButton);
+
+    userAvaterContainView = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, 30}});
+    userAvaterContainView->setBackgroundColor(ui::Color::rgb255(241, 241, 241));
+    addSubview(userAvaterContainView);
+    avatarView = std::make_shared<QOVARoundAvatarView>(ui::Rect{{10, 3}, {24, 24}});
+    userAvaterContainView->addSubview(avatarView);
+    const double nameLeft = avatarView->right() + 10;
+    nameLabel = std::make_shared<ui::Label>(ui::Rect{{nameLeft, 8}, {w - 12 - avatarView->right(), 14}});
+    nameLabel->setFont(ui::Font::systemFont(10));
+    nameLabel->setTextColor(ui::Color::rgb255(102, 102, 102));
+    nameLabel->setBackgroundColor(ui::Color::clear());
+    nameLabel->setNumberOfLines(1);
+    nameLabel->setLineBreakMode(ui::LineBreakMode::Clip);
+    userAvaterContainView->addSubview(nameLabel);
+
+    SeparateLine = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, 1}});
+    SeparateLine->setBackgroundColor(ui::Color::rgb255(235, 235, 235));
+    addSubview(SeparateLine);
+
+    // The views carrying these actions live inside the cell, so the cell
+    // outlives every call.
+    singleTap = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { tapInSuitImage(); });
+    doubleTap = std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { doubleTapTheImageView(); });
+    doubleTap->numberOfTapsRequired = 2;
+    singleTap->requireToFail(doubleTap);
+    impressImageView->addGestureRecognizer(singleTap);
+    impressImageView->addGestureRecognizer(doubleTap);
+    goodsButton->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { tapTheGoodsButton(); });
+    collectButton->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control& c) {
+        collectPressed(static_cast<ui::Button&>(c));
+    });
+}
+
+ImpressCollectionCell::~ImpressCollectionCell() = default;
+
+void ImpressCollectionCell::setDelegate(std::weak_ptr<QOVASelectSuitDelegate> delegate,
+                                        std::weak_ptr<QOVARoundAvatarViewDelegate> avatarDelegate)
+{
+    delegate_ = std::move(delegate);
+    if (avatarView)
+        avatarView->delegate = std::move(avatarDelegate);
+}
+
+double ImpressCollectionCell::heightForCellWithSuitData(const QOVASuitData& suit, bool avatarShow, double columnWidth)
+{
+    double height = columnWidth * (double(suit.picHeight()) / double(suit.picWidth()));
+    if (suit.isLinkTile())
+        return height;
+    height += kBarHeight;
+    if (avatarShow && !isOwnerless(suit.userId))
+        height += kOwnerHeight;
+    return height;
+}
+
+double ImpressCollectionCell::heightForCellWithSuitData(const std::shared_ptr<QOVASuitData>& suit, bool avatarShow,
+                                                        double columnWidth)
+{
+    return suit ? heightForCellWithSuitData(*suit, avatarShow, columnWidth) : 0;
+}
+
+double ImpressCollectionCell::rowHeightForObject(const base::ObjectPtr& object, double columnWidth)
+{
+    return heightForCellWithSuitData(std::dynamic_pointer_cast<QOVASuitData>(object), false, columnWidth);
+}
+
+void ImpressCollectionCell::layoutCellWithSuitData(const std::shared_ptr<QOVASuitData>& suit, bool avatarShow)
+{
+    suitData = suit;
+    if (!suit)
+        return;
+    const double w = columnWidth;
+    const double h = w * (double(suit->picHeight()) / double(suit->picWidth()));
+    impressImageView->setFrame({{0, 0}, {w, h}});
+
+    const bool linkTile = suit->isLinkTile();
+    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
+             goodsIcon, goodsButton, collectionIcon, goodsLabel, collectionLabel, SeparateLine, collectButton})
+        view->setHidden(linkTile);
+    if (linkTile) {
+        userAvaterContainView->setHidden(true);
+    } else {
+        goodsLabel->setTop(h + 7);
+        goodsIcon->setTop(h + 7);
+        goodsButton->setTop(h);
+        goodsLabel->setText(QString::number(suit->goodsCount));
+        collectionLabel->setTop(h + 7);
+        collectionIcon->setTop(h + 7);
+        collectButton->setTop(collectionIcon->top() - 11);
+        collectButton->setEnabled(!isCollectRequestRunning(*suit));
+        showCollectState();
+
+        const bool ownerRow = avatarShow && !isOwnerless(suit->userId);
+        userAvaterContainView->setHidden(!ownerRow);
+        if (ownerRow) {
+            avatarView->userType = suit->userType;
+            avatarView->uid = suit->userId;
+            avatarView->setThumnailImageWithUrl(suit->avatar);
+            avatarView->setIsBrandAuth(suit->brandAuth);
+            nameLabel->setText(suit->username);
+            userAvaterContainView->setTop(h + 28);
+        }
+        SeparateLine->setHidden(avatarShow);
+        SeparateLine->setTop(h + 28);
+    }
+
+    platformServiceIcon->setHidden(true);
+    std::weak_ptr<ImpressCollectionCell> weak = std::static_pointer_cast<ImpressCollectionCell>(shared_from_this());
+    impressImageView->setWebImageWithURL(CommonUtils::thumbnailUrlString(suit->picUrl, kThumbnailWidth),
+                                         [weak](const QOVAImageView::Result&) {
+                                             if (auto self = weak.lock())
+                                                 self->showBadgeIcon();
+                                         });
+}
+
+void ImpressCollectionCell::showBadgeIcon()
+{
+    if (!suitData || suitData->iconId <= 0)
+        return;
+    auto icons = QOVAGlobalInstance::sharedInstance()->iconListDataInfo;
+    if (!icons)
+        return;
+    const ui::Image badge = icons->getImageWithIconId(suitData->iconId);
+    if (badge.isNull() || badge.size().width <= 0)
+        return;
+    const double ratio = badge.size().height / badge.size().width;
+    platformServiceIcon->setImage(badge);
+    platformServiceIcon->setHeight(ratio < 0.1 ? 2 : 20 * ratio);
+    platformServiceIcon->setHidden(false);
+}
+
+void ImpressCollectionCell::showCollectState()
+{
+    if (!suitData)
+        return;
+    const bool liked = suitData->isCollected;
+    collectionIcon->setImage(ui::Image::named(liked ? QStringLiteral("suitLike@2x.png") : QStringLiteral("dislikeIcon@2x.png")));
+    collectionLabel->setTextColor(liked ? kLikedColor : kGreyText);
+    collectionLabel->setText(QString::number(suitData->collectCount));
+}
+
+void ImpressCollectionCell::tapInSuitImage()
+{
+    if (!suitData)
+        return;
+    if (auto d = delegate(); d && d->implements(QOVASelectSuitDelegate::Op::SelectSuit))
+        d->selectSuitWithSuitData(suitData);
+}
+
+void ImpressCollectionCell::doubleTapTheImageView()
+{
+    if (collectButton)
+        collectPressed(*collectButton);
+}
+
+void ImpressCollectionCell::tapTheGoodsButton()
+{
+    if (!suitData)
+        return;
+    if (suitData->goodsCount == 0) {
+        tapInSuitImage();
+        return;
+    }
+    if (auto d = delegate(); d && d->implements(QOVASelectSuitDelegate::Op::ClickProduct))
+        d->clickProductButton(suitData);
+}
+
+bool ImpressCollectionCell::isCollectRequestRunning(const QOVASuitData& suit)
+{
+    return runningLikes().count(&suit) > 0;
+}
+
+void ImpressCollectionCell::collectPressed(ui::Button& sender)
+{
+    auto suit = suitData;
+    // A second toggle of the same outfit waits for the first reply (the
+    // double tap reaches here even while the button is disabled).
+    if (!suit || suit->isLinkTile() || isCollectRequestRunning(*suit))
+        return;
+    sender.setEnabled(false);
+    const bool liked = !suit->isCollected;
+    const int heldCount = suit->collectCount;
+    suit->isCollected = liked;
+    suit->isCompleteData = false;
+    auto self = std::static_pointer_cast<ImpressCollectionCell>(shared_from_this());
+    CommonUtils::imageViewZoom(collectionIcon, self, 5);
+    if (auto d = delegate(); d && d->implements(QOVASelectSuitDelegate::Op::UpdateCollect))
+        d->updateCollectSuitWithSuitId(suit->suitId, suit->userId, liked);
+    suit->collectCount = liked ? heldCount + 1 : std::max(0, heldCount - 1);
+    showCollectState();
+
+    runningLikes().insert(suit.get());
+    auto button = std::static_pointer_cast<ui::Button>(sender.shared_from_this());
+    auto reply = [self, button, suit, liked, heldCount](const QVariantMap&, const std::optional<net::Error>& error) {
+        runningLikes().erase(suit.get());
+        const bool showing = self->suitData == suit;
+        if (showing)
+            button->setEnabled(true);
+        if (!error)
+            return;
+        suit->isCollected = !liked;
+        suit->collectCount = heldCount;
+        if (showing)
+            self->showCollectState();
+        CommonUtils::popTipWithMessage(error->message);
+        if (auto d = self->delegate(); d && d->implements(QOVASelectSuitDelegate::Op::UpdateCollect))
+            d->updateCollectSuitWithSuitId(suit->suitId, suit->userId, !liked);
+    };
+    if (liked)
+        QOVADotNetAPIManager::collectSuitWithSuitId(suit->suitId, suit->userId, reply);
+    else
+        QOVADotNetAPIManager::deCollectSuitWithSuitId(suit->suitId, suit->userId, reply);
+}

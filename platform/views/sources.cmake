@@ -32,6 +32,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   views/text_measure.cpp
   views/text_view.cpp
   views/toolbar.cpp
+  views/transition.cpp
   views/touch_dispatcher.cpp
   views/touch_simulator.cpp
   views/view.cpp

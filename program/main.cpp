@@ -191,14 +191,18 @@ private:
         const QString link = links_.at(index);
         const bool opened = app_->openURL(QUrl(link));
         report(QStringLiteral("link %1: %2").arg(link, opened ? QStringLiteral("opened") : QStringLiteral("not opened")));
+        // Transitions, the screen's first requests and then its pictures:
+        // painted once nothing has been outstanding for a second (at most 20 s).
         const double started = base::now();
-        poll([this, index, started] {
-            if (base::RunLoop::main().outstandingWork() != 0 && base::now() - started < 20)
+        auto quietSince = std::make_shared<double>(started);
+        poll([this, index, started, quietSince] {
+            const double now = base::now();
+            if (base::RunLoop::main().outstandingWork() != 0)
+                *quietSince = now;
+            if (now - *quietSince < 1.0 && now - started < 20)
                 return false;
-            base::after(1.0, [this, index] { // pictures and transitions settle
-                save(QStringLiteral("6-link-%1.png").arg(index + 1));
-                showLink(index + 1);
-            });
+            save(QStringLiteral("6-link-%1.png").arg(index + 1));
+            showLink(index + 1);
             return true;
         });
     }

@@ -266,6 +266,9 @@ struct AccountScreens {
     Slot<Screen()> feedbackList{"account.feedbackList"}; // suggestions and their answers
     Slot<Screen()> newModifyUserInfo{"account.newModifyUserInfo"};
     Slot<Screen()> settingsPage{"account.settingsPage"};
+    // The help page of a kind (1 the flat-lay photo tutorial, 2 the
+    // real-photo tutorial, 3 the service promise).
+    Slot<Screen(int helpType)> helpPage{"account.helpPage"};
 };
 
 // Promotions (promotions/).

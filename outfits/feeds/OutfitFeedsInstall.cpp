@@ -1,6 +1,9 @@
 #include "outfits/feeds/OutfitFeedsInstall.h"
 
+#include "outfits/feeds/BeautySuitShowListViewController.h"
+#include "outfits/feeds/BeautySuitShowViewController.h"
 #include "outfits/feeds/HowToDressViewController.h"
+#include "outfits/feeds/TileSuitCell.h"
 
 #include "ui/ScreenDirectory.h"
 
@@ -15,4 +18,13 @@ void installOutfitFeeds()
         screen->popKeyboardBool = popKeyboardBool;
         return screen;
     });
+    // The outfit shows: the home and the lists of a kind; their cell is the
+    // base collection screen's tile.
+    outfitFeeds.beautySuitShow.fill([]() -> screens::Screen { return std::make_shared<BeautySuitShowViewController>(); });
+    outfitFeeds.beautySuitShowList.fill([](int suitFrom) -> screens::Screen {
+        auto screen = std::make_shared<BeautySuitShowListViewController>();
+        screen->setSuitFrom(suitFrom);
+        return screen;
+    });
+    QOVACollectionViewController::setTileHeight(&TileSuitCell::rowHeightForObject);
 }

@@ -1,5 +1,6 @@
 #include "app/DiscoveryViewController.h"
 
+#include "app/CustomSuitsOpening.h"
 #include "app/MainTabViewController.h"
 
 #include "api/QOVADotNetAPIManager.h"
@@ -20,7 +21,6 @@ namespace {
 
 const ui::Color kHairlineColor = ui::Color::rgb255(200, 200, 200);
 const QString kInitSuccess = QStringLiteral("GET_INIT_SUCCESS");
-const QString kCustomSuitTags = QStringLiteral("custom_suit_tag_array");
 
 double hairline()
 {
@@ -280,28 +280,10 @@ void DiscoveryViewController::openEntry(int section, int row)
     case 21: push(directory.outfitDetail.dressPlanning(), false); break; // 明天穿什么
     case 22: { // 定制搭配
         // Pushed as the link router pushes from a tab: the bottom bar hidden.
-        if (!base::UserDefaults::standard().arrayForKey(kCustomSuitTags).isEmpty()) {
-            push(directory.outfitFeeds.customSuitList({}), true);
-            break;
-        }
         std::weak_ptr<DiscoveryViewController> weak = std::static_pointer_cast<DiscoveryViewController>(shared_from_this());
-        QOVADotNetAPIManager::getUserFavoriteTagsWithBlock([weak](const QStringList& tags, const std::optional<net::Error>& error) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            if (error) {
-                CommonUtils::popTipWithMessage(error->message);
-                return;
-            }
-            auto& pages = screens::directory();
-            if (tags.isEmpty()) {
-                screen->push(pages.outfitFeeds.customSuitTagSelector(), true);
-                return;
-            }
-            auto& defaults = base::UserDefaults::standard();
-            defaults.setObject(kCustomSuitTags, QVariant(QVariantList(tags.begin(), tags.end())));
-            defaults.synchronize();
-            screen->push(pages.outfitFeeds.customSuitList({}), true);
+        openCustomSuits([weak](const screens::Screen& screen) {
+            if (auto self = weak.lock())
+                self->push(screen, true);
         });
         break;
     }

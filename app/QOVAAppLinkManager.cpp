@@ -1,5 +1,7 @@
 #include "app/QOVAAppLinkManager.h"
 
+#include "app/CustomSuitsOpening.h"
+
 #include "app/MainTabViewController.h"
 #include "app/QOVAAppDelegate.h"
 
@@ -943,35 +945,7 @@ bool QOVAAppLinkManager::goCustomMix(bool toRoot)
         return true;
     if (toRoot)
         returnToTabRoot(*tabs, kRouterTabDiscovery);
-    auto& defaults = base::UserDefaults::standard();
-    const QVariantList stored = defaults.arrayForKey(QOVAAppDelegate::kCustomSuitTagsKey);
-    if (!stored.isEmpty()) {
-        QStringList tags;
-        for (const QVariant& tag : stored)
-            tags << tag.toString();
-        auto screen = feeds.customSuitList(tags);
-        if (!screen)
-            return false;
-        pushViewController(screen);
-        return true;
-    }
-    QOVADotNetAPIManager::getUserFavoriteTagsWithBlock([](const QStringList& tags, const std::optional<net::Error>& error) {
-        if (error) {
-            CommonUtils::popTipWithMessage(error->message);
-            return;
-        }
-        auto& router = sharedManager();
-        auto& pages = screens::directory().outfitFeeds;
-        if (tags.isEmpty()) {
-            router.pushViewController(pages.customSuitTagSelector());
-            return;
-        }
-        auto& store = base::UserDefaults::standard();
-        store.setObject(QOVAAppDelegate::kCustomSuitTagsKey, QVariant(QVariantList(tags.begin(), tags.end())));
-        store.synchronize();
-        router.pushViewController(pages.customSuitList({}));
-    });
-    return true;
+    return openCustomSuits([](const screens::Screen& screen) { sharedManager().pushViewController(screen); });
 }
 
 bool QOVAAppLinkManager::goPayResultWithOrderId(const QString& orderId, bool success, bool toRoot)

@@ -155,6 +155,9 @@ struct OutfitFeedScreens {
     Slot<void(const Screen& impressHome)> showFollow{"outfitFeeds.showFollow"};
     Slot<void(const Screen& impressHome)> showCategory{"outfitFeeds.showCategory"};
     Slot<void(const Screen& impressHome)> showShopkeeper{"outfitFeeds.showShopkeeper"};
+    // Screens of later folders that the outfit lists open, filled by their
+    // folders: the fashion themes of an outfit tag.
+    Slot<Screen(const QString& tagName)> tagSubjects{"outfitFeeds.tagSubjects"};
 };
 
 // Outfit detail, dress planning and publishing (outfits/detail/).

@@ -4,6 +4,7 @@
 #include "core/QOVAStyleDataSource.h"
 #include "ui/QOVARefreshHeaderView.h"
 
+#include "platform/base/dispatch.h"
 #include "platform/views/activity_indicator.h"
 
 QOVASuitListViewController::QOVASuitListViewController() = default;
@@ -30,7 +31,7 @@ void QOVASuitListViewController::loadSuitDataSuccess(const QList<std::shared_ptr
     if (page == 1)
         ds->mutableListArray().clear();
     ds->addArrayData(suits);
-    stopLoading();
+    endLoading();
 }
 
 void QOVASuitListViewController::loadMoreData()
@@ -116,4 +117,29 @@ void QOVASuitListViewController::updateCollectSuitWithSuitId(qint64 suitId, qint
 void QOVASuitListViewController::didDeleteSuit()
 {
     refreshView();
+}
+
+void QOVASuitListViewController::failLoading(const QString& message, double delay)
+{
+    if (delay <= 0) {
+        CommonUtils::popTipWithMessage(message);
+        endLoading();
+        return;
+    }
+    std::weak_ptr<QOVASuitListViewController> weak =
+        std::static_pointer_cast<QOVASuitListViewController>(shared_from_this());
+    base::after(delay, [weak, message] {
+        CommonUtils::popTipWithMessage(message);
+        if (auto self = weak.lock())
+            self->endLoading();
+    });
+}
+
+void QOVASuitListViewController::showRefreshCountTip(double top)
+{
+    const int count = dataSource()->refreshCount;
+    if (count <= 0)
+        return;
+    CommonUtils::popTipWithMessage(
+        QStringLiteral("为您更新%1%2张").arg(count).arg(count >= 20 ? QStringLiteral("+") : QString()), top);
 }

@@ -53,4 +53,12 @@ protected:
     // The waterfall that follows the pager; none in the base.
     virtual std::weak_ptr<QOVAScrollPositionDelegate> slideDelegate() { return {}; }
     std::shared_ptr<QOVASuitData> suitAt(int index);
+    // Ends a request (stopLoading); lists with texts of their own add them.
+    virtual void endLoading() { stopLoading(); }
+    // A failed request: the error's text as a tip and the loading ended,
+    // `delay` seconds after the reply (the spinner keeps turning meanwhile).
+    void failLoading(const QString& message, double delay = 0);
+    // A refresh that brought outfits the list did not show says how many
+    // ("+" from a full page on), at the tip position given.
+    void showRefreshCountTip(double top);
 };

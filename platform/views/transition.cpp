@@ -85,4 +85,22 @@ void transitionWithView(View& view, const Transition& transition, const std::fun
     }, finish);
 }
 
+void pushTransition(const std::shared_ptr<View>& leaving, const std::shared_ptr<View>& coming, TransitionSide side,
+                    double duration, TimingCurve curve, Completion completion)
+{
+    if (!coming) {
+        if (completion)
+            completion(true);
+        return;
+    }
+    const double home = coming->left();
+    const double shift = side == TransitionSide::FromRight ? coming->width() : -coming->width();
+    performWithoutAnimation([&] { coming->setLeft(home + shift); });
+    animate(duration, 0, curveOption(curve), [&] {
+        coming->setLeft(home);
+        if (leaving)
+            leaving->setLeft(leaving->left() - shift);
+    }, std::move(completion));
+}
+
 } // namespace ui

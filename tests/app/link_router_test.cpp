@@ -487,7 +487,7 @@ TEST_F(LinkRouterTest, CustomOutfitsUseTheStoredTagsOrTheServicesFavourites)
     overrides[QStringLiteral("user.getFavoriteTags")] =
         net::ScriptedTransport::Reply::withBody(R"({"result":0,"data":{"list":{"0":"休闲","1":"通勤"}}})");
     EXPECT_TRUE(route(QStringLiteral("qova://customsuit")));
-    EXPECT_EQ(calls, QStringList{QStringLiteral("outfitFeeds.customSuitList([])")});
+    EXPECT_EQ(calls, QStringList{QStringLiteral("outfitFeeds.customSuitList([休闲|通勤])")});
     EXPECT_EQ(defaults.arrayForKey(QOVAAppDelegate::kCustomSuitTagsKey),
               (QVariantList{QStringLiteral("休闲"), QStringLiteral("通勤")}));
     EXPECT_EQ(outer->topViewController(), made);

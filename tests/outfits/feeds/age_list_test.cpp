@@ -41,6 +41,7 @@ TEST_F(AgeListTest, FirstAppearanceLoadsPageOneThenPagesOn)
     EXPECT_EQ(lastParam("pageSize"), "20");
     EXPECT_EQ(rows(), 20);
     EXPECT_EQ(screen->shareLink(), "http://127.0.0.1:8080/share/girl");
+    EXPECT_EQ(screen->shareContent(), "我很喜欢Girl的搭配, 你也一起来看看吧");
     EXPECT_TRUE(screen->dataSource()->isRequested);
 
     // Coming back to the list loads nothing.
@@ -152,6 +153,30 @@ TEST_F(AgeListTest, TapsOpenTheDetailPagerOnTheWholeList)
     EXPECT_EQ(nav->viewControllers().size(), 2u);
     EXPECT_TRUE(nav->topViewController()->hidesBottomBarWhenPushed);
 
+    // A double tap in the waterfall likes the outfit and opens nothing.
+    nav->popViewControllerAnimated(false);
+    advance(1);
+    auto first = std::static_pointer_cast<QOVASuitData>(screen->dataSource()->listArray().at(1));
+    const bool liked = first->isCollected;
+    reply(R"({"result":0,"msg":"","data":{}})");
+    fingers.tap(*cell->impressImageView, 2);
+    advance(0.5);
+    EXPECT_NE(first->isCollected, liked);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(method(), liked ? "suit.decollectSuit" : "suit.collectSuit");
+    runUntilIdle();
+
+    // A link tile opens its link, not the pager.
+    QStringList links;
+    screens::directory().appShell.openAppLink.fill([&](const QString& link, bool toRoot, bool) {
+        links << link + (toRoot ? " root" : "");
+        return true;
+    });
+    auto tile = std::make_shared<QOVASuitData>(QVariantMap{{"type", 4}, {"link", "qova://tag?tag=x"}});
+    screen->selectSuitWithSuitData(tile);
+    EXPECT_EQ(links, QStringList{"qova://tag?tag=x"});
+    EXPECT_EQ(opened.size(), 1u);
+
     // A like changed in the pager lands on the listed outfit.
     auto third = std::static_pointer_cast<QOVASuitData>(screen->dataSource()->listArray().at(2));
     const int before = third->collectCount;
@@ -162,7 +187,7 @@ TEST_F(AgeListTest, TapsOpenTheDetailPagerOnTheWholeList)
 
 TEST_F(AgeListTest, RendersFromTheRecordedReply)
 {
-    reply(testsupport::readFixture(QStringLiteral("service/suit.getListByAgeCategory.json")));
+    reply(feedstest::demoReply(QStringLiteral("suit.getListByAgeCategory")));
     open(2);
     settle();
     runUntilIdle(); // pictures

@@ -3,7 +3,9 @@
 // transport, pictures from a second script (a tinted square per address),
 // and helpers to read what was asked and to save a picture of the window.
 
+#include "tests/support/demo_service.h"
 #include "tests/ui/paging_support.h"
+#include "tools/demo_service/picture_maker.h"
 
 #include "core/QOVAStyleDataSource.h"
 #include "core/QOVASuitData.h"
@@ -14,6 +16,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QUrlQuery>
 
@@ -49,6 +53,13 @@ inline QByteArray serviceError(const QString& message)
     return QJsonDocument::fromVariant(reply).toJson(QJsonDocument::Compact);
 }
 
+// The demo service's full reply of a method (what the app shows in the demo).
+inline QByteArray demoReply(const QString& method)
+{
+    QFile file(testsupport::demoRepliesFolder() + QLatin1Char('/') + method + QStringLiteral(".json"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 class FeedsScreenTest : public uitest::ListScreenTest {
 protected:
     void SetUp() override
@@ -56,14 +67,12 @@ protected:
         ListScreenTest::SetUp();
         screens::resetDirectory();
         pictures = std::make_shared<net::ScriptedTransport>();
+        // The demo service's drawings: a dressed figure, a portrait, a banner.
         pictures->setResponder([](const net::HttpRequest& request) {
-            QImage square(60, 80, QImage::Format_RGB32);
-            square.fill(QColor::fromHsv(int(qHash(request.url.path()) % 360), 70, 220));
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            square.save(&buffer, "PNG");
-            return std::optional(net::ScriptedTransport::Reply::withBody(png, 200, "image/png"));
+            const QString path = request.url.path();
+            const demo::PictureKind kind = demo::pictureKindFor(path);
+            const QByteArray jpeg = demo::drawPicture(path, kind, demo::pictureSize(kind, request.url.query()));
+            return std::optional(net::ScriptedTransport::Reply::withBody(jpeg, 200, "image/jpeg"));
         });
         auto downloader = std::make_shared<net::ImageDownloader>(pictures);
         downloader->clearDisk();
@@ -82,6 +91,25 @@ protected:
         if (all.isEmpty())
             return {};
         return param(all.at(index < 0 ? all.size() + index : index), QStringLiteral("method"));
+    }
+    // Answers every request of a method with the body (replies queued with
+    // reply() come first).
+    void answer(const QString& method, const QByteArray& body)
+    {
+        answers_.insert(method, body);
+        transport->setResponder([this](const net::HttpRequest& request) -> std::optional<net::ScriptedTransport::Reply> {
+            const QString m = param(request, QStringLiteral("method"));
+            if (!answers_.contains(m))
+                return std::nullopt;
+            return net::ScriptedTransport::Reply::withBody(answers_.value(m));
+        });
+    }
+    int sent(const QString& m) const
+    {
+        int n = 0;
+        for (const auto& r : transport->requests())
+            n += param(r, QStringLiteral("method")) == m;
+        return n;
     }
     QString lastParam(const QString& key) const
     {
@@ -109,6 +137,7 @@ protected:
     }
 
     std::shared_ptr<net::ScriptedTransport> pictures;
+    QHash<QString, QByteArray> answers_;
 };
 
 } // namespace feedstest

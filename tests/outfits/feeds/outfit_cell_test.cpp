@@ -1,7 +1,11 @@
 #include "outfits/feeds/ImpressCollectionCell.h"
 #include "tests/outfits/feeds/feeds_support.h"
 
+#include "core/QOVAGlobalInstance.h"
+#include "core/StartupContentData.h"
 #include "platform/views/touch_simulator.h"
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +121,36 @@ TEST_F(OutfitCellTest, OwnerRowAndBarFollowTheOutfit)
     cell->tapInSuitImage();
     EXPECT_EQ(delegate->events, QStringList{"select 77"});
     EXPECT_EQ(transport->requestCount(), 0);
+}
+
+TEST_F(OutfitCellTest, BadgeFollowsItsPictureOnceThePictureCame)
+{
+    auto icons = std::make_shared<IconListDataInfo>();
+    for (auto [id, w, h] : {std::tuple{1, 40, 2}, std::tuple{2, 40, 20}}) {
+        auto icon = std::make_shared<IconData>();
+        icon->iconId = id;
+        icon->iconImage = ui::Image::fromColor(ui::Color::red(), {double(w), double(h)});
+        icons->listDict.insert(QString::number(id), icon);
+    }
+    auto* global = QOVAGlobalInstance::sharedInstance();
+    auto kept = global->iconListDataInfo;
+    global->iconListDataInfo = icons;
+    struct Case {
+        qint64 iconId;
+        bool shown;
+        double height;
+    } cases[] = {{1, true, 2}, {2, true, 10}, {3, false, 0}, {0, false, 0}};
+    for (const Case& c : cases) {
+        auto suit = outfit(123);
+        suit->iconId = c.iconId;
+        cell->layoutCellWithSuitData(suit, true);
+        EXPECT_TRUE(cell->platformServiceIcon->isHidden()) << "hidden until the picture came";
+        runUntilIdle();
+        EXPECT_EQ(!cell->platformServiceIcon->isHidden(), c.shown) << c.iconId;
+        if (c.shown)
+            EXPECT_DOUBLE_EQ(cell->platformServiceIcon->height(), c.height) << c.iconId;
+    }
+    global->iconListDataInfo = kept;
 }
 
 TEST_F(OutfitCellTest, TapsReachTheList)

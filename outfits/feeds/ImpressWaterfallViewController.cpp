@@ -1,0 +1,101 @@
+#include "outfits/feeds/ImpressWaterfallViewController.h"
+
+#include "core/QOVAStyleDataSource.h"
+#include "platform/base/clock.h"
+#include "platform/base/dispatch.h"
+#include "ui/PagingAnimation.h"
+#include "ui/QOVARefreshHeaderView.h"
+
+#include "platform/views/label.h"
+
+void ImpressWaterfallViewController::viewWillAppear(bool animated)
+{
+    QOVASuitListViewController::viewWillAppear(animated);
+    if (dataChanged_) {
+        redrawAfterChange();
+        dataChanged_ = false;
+    }
+}
+
+void ImpressWaterfallViewController::viewDidAppear(bool animated)
+{
+    QOVASuitListViewController::viewDidAppear(animated);
+    auto ds = dataSource();
+    if (ds->listArray().isEmpty() || ds->needRefresh())
+        refreshView();
+}
+
+void ImpressWaterfallViewController::redrawAfterChange()
+{
+    if (auto list = collectionView.lock())
+        list->reloadData();
+}
+
+void ImpressWaterfallViewController::loadMoreData()
+{
+    // Only a list scrolled below its top pages on: a short first page does
+    // not reach its end by itself.
+    if (scrolledAboveTop_)
+        return;
+    QOVASuitListViewController::loadMoreData();
+}
+
+void ImpressWaterfallViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
+{
+    scrolledAboveTop_ = scrollView.contentOffset().y <= 0;
+    QOVASuitListViewController::scrollViewDidScroll(scrollView);
+    scrolledAboveTop_ = false;
+}
+
+void ImpressWaterfallViewController::updateCollectSuitWithSuitId(qint64 suitId, qint64 userId, bool newCollectStatus)
+{
+    QOVASuitListViewController::updateCollectSuitWithSuitId(suitId, userId, newCollectStatus);
+    dataChanged_ = true;
+}
+
+void ImpressWaterfallViewController::storePage(const QList<std::shared_ptr<QOVASuitData>>& suits, int page)
+{
+    auto ds = dataSource();
+    const bool refresh = ds->isRefreshing;
+    ds->page = page;
+    if (refresh)
+        ds->lastRefreshTime = base::now();
+    ds->noMoreData = suits.isEmpty();
+    ds->isRequested = true;
+    ds->addArrayData(suits);
+    if (refresh)
+        refreshStored();
+    endLoading();
+    if (!refresh)
+        return;
+    std::weak_ptr<ImpressWaterfallViewController> weak =
+        std::static_pointer_cast<ImpressWaterfallViewController>(shared_from_this());
+    base::after(paging::kDuration, [weak] {
+        if (auto self = weak.lock())
+            self->showRefreshCountTip(kTipTop);
+    });
+}
+
+void ImpressWaterfallViewController::showLoadingPrompt(int page)
+{
+    if (page == 1) {
+        if (auto header = headerView.lock())
+            header->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
+    } else {
+        loadMoreCell()->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
+    }
+}
+
+void ImpressWaterfallViewController::endLoading()
+{
+    auto ds = dataSource();
+    const bool refresh = ds->isRefreshing;
+    const bool loading = ds->isLoading;
+    stopLoading();
+    if (refresh) {
+        if (auto header = headerView.lock())
+            header->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
+    } else if (loading) {
+        loadMoreCell()->morePromptLabel->setText(ds->noMoreData ? QStringLiteral("没有更多数据啦～") : QStringLiteral("加载更多"));
+    }
+}

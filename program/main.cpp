@@ -5,7 +5,7 @@
 //                            opening the app's links ("qova://..."); while
 //                            one runs on the same data root, a later start
 //                            hands its links to it and exits
-//   qova --tour DIR [LINK...] headless: a PNG of each main screen into DIR,
+//   qova --tour DIR [LINK…]  headless: a PNG of each main screen into DIR,
 //                            then one of each link's screen
 //   qova --first-frame       headless: exits once the main tab bar was painted
 //   --data-root=PATH, --resources=PATH as everywhere; QOVA_SERVICE_URL for the service;
@@ -123,8 +123,8 @@ std::shared_ptr<StartupView> launchView(ui::Window& window)
 // The headless tour: the launch image, then each tab of the main tab bar.
 class Tour {
 public:
-    Tour(std::shared_ptr<QOVAAppDelegate> app, const QString& folder, QStringList links = {})
-        : app_(std::move(app)), folder_(folder), links_(std::move(links)), renderer_(device::info().scale)
+    Tour(std::shared_ptr<QOVAAppDelegate> app, const QString& folder, const QStringList& links)
+        : app_(std::move(app)), folder_(folder), links_(links), renderer_(device::info().scale)
     {
     }
 
@@ -225,24 +225,29 @@ private:
         });
     }
 
-    // Each link as another app would open it, its screen drawn once its
-    // replies and pictures have come.
+    // The links of the command line, one after the other, each opened as
+    // another app's would be and painted once its screen has settled.
     void showLink(int index)
     {
         if (index >= links_.size()) {
             finish(0);
             return;
         }
-        openLink(*app_, links_.at(index));
-        const double opened = base::now();
-        poll([this, index, opened] {
-            if (base::RunLoop::main().outstandingWork() != 0 && base::now() - opened < 10)
+        const QString link = links_.at(index);
+        const bool opened = app_->openURL(QUrl(link));
+        report(QStringLiteral("link %1: %2").arg(link, opened ? QStringLiteral("opened") : QStringLiteral("not opened")));
+        // Transitions, the screen's first requests and then its pictures:
+        // painted once nothing has been outstanding for a second (at most 20 s).
+        const double started = base::now();
+        auto quietSince = std::make_shared<double>(started);
+        poll([this, index, started, quietSince] {
+            const double now = base::now();
+            if (base::RunLoop::main().outstandingWork() != 0)
+                *quietSince = now;
+            if (now - *quietSince < 1.0 && now - started < 20)
                 return false;
-            base::after(1.5, [this, index] {
-                save(QStringLiteral("7-link-%1.png").arg(index + 1));
-                report(QStringLiteral("link %1: %2").arg(index + 1).arg(links_.at(index)));
-                showLink(index + 1);
-            });
+            save(QStringLiteral("7-link-%1.png").arg(index + 1));
+            showLink(index + 1);
             return true;
         });
     }

@@ -45,6 +45,7 @@ class QOVAScrollPositionDelegate;
 class QOVAStyleDataSource;
 class QOVASuitData;
 class QOVASuitTag;
+class QOVASuitTagCombination;
 class QOVATagTypeData;
 
 namespace screens {
@@ -145,6 +146,9 @@ struct OutfitFeedScreens {
     // Outfits of a tag: the link's other parameters, then the tag.
     Slot<Screen(const QVariantMap& params, const std::shared_ptr<QOVASuitTag>& suitTag)> tagImpress{
         "outfitFeeds.tagImpress"};
+    // Outfits of a combination of tags (its picture, key point and tags).
+    Slot<Screen(const std::shared_ptr<QOVASuitTagCombination>& tagCombination)> tagCombinationImpress{
+        "outfitFeeds.tagCombinationImpress"};
     // Outfits of a category (only its name set).
     Slot<Screen(const std::shared_ptr<QOVACategoryData>& categoryData)> categoryImpress{"outfitFeeds.categoryImpress"};
     // Users' outfit shows: suitFrom 1 flat lays, 0 real photos.
@@ -278,6 +282,9 @@ struct AccountScreens {
     Slot<Screen()> feedbackList{"account.feedbackList"}; // suggestions and their answers
     Slot<Screen()> newModifyUserInfo{"account.newModifyUserInfo"};
     Slot<Screen()> settingsPage{"account.settingsPage"};
+    // The help page of a kind (1 the flat-lay photo tutorial, 2 the
+    // real-photo tutorial, 3 the service promise).
+    Slot<Screen(int helpType)> helpPage{"account.helpPage"};
 };
 
 // Promotions (promotions/).

@@ -1,9 +1,13 @@
 #include "outfits/feeds/OutfitFeedsInstall.h"
 
+#include "outfits/feeds/BeautySuitShowListViewController.h"
+#include "outfits/feeds/BeautySuitShowViewController.h"
 #include "outfits/feeds/CategoryImpressViewController.h"
 #include "outfits/feeds/CustomSuitListViewController.h"
 #include "outfits/feeds/CustomSuitTagSelectorViewController.h"
+#include "outfits/feeds/HowToDressViewController.h"
 #include "outfits/feeds/TagImpressViewController.h"
+#include "outfits/feeds/TileSuitCell.h"
 
 #include "ui/ScreenDirectory.h"
 
@@ -31,4 +35,29 @@ void installOutfitFeeds()
     });
     feeds.customSuitTagSelector.fill(
         []() -> screens::Screen { return std::make_shared<CustomSuitTagSelectorViewController>(); });
+
+
+    // How to dress, and the same browser opened from the outfit search bar.
+    feeds.howToDress.fill([]() -> screens::Screen { return std::make_shared<HowToDressViewController>(); });
+    feeds.howToDressSearch.fill([](bool popKeyboardBool) -> screens::Screen {
+        auto screen = std::make_shared<HowToDressViewController>();
+        screen->popKeyboardBool = popKeyboardBool;
+        return screen;
+    });
+    // The outfit shows: the home and the lists of a kind; their cell is the
+    // base collection screen's tile.
+    feeds.beautySuitShow.fill([]() -> screens::Screen { return std::make_shared<BeautySuitShowViewController>(); });
+    feeds.beautySuitShowList.fill([](int suitFrom) -> screens::Screen {
+        auto screen = std::make_shared<BeautySuitShowListViewController>();
+        screen->setSuitFrom(suitFrom);
+        return screen;
+    });
+    QOVACollectionViewController::setTileHeight(&TileSuitCell::rowHeightForObject);
+    // The outfits of a tag combination (the how-to-dress combinations).
+    feeds.tagCombinationImpress.fill(
+        [](const std::shared_ptr<QOVASuitTagCombination>& combination) -> screens::Screen {
+            auto screen = std::make_shared<TagImpressViewController>();
+            screen->setTagCombination(combination);
+            return screen;
+        });
 }

@@ -18,6 +18,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   views/painting.cpp
   views/picker_view.cpp
   views/scroll_view.cpp
+  views/search_bar.cpp
   views/segmented_control.cpp
   views/status_bar.cpp
   views/styled_text.cpp
@@ -30,8 +31,8 @@ list(APPEND QOVA_PLATFORM_SOURCES
   views/text_field.cpp
   views/text_measure.cpp
   views/text_view.cpp
-  views/transition.cpp
   views/toolbar.cpp
+  views/transition.cpp
   views/touch_dispatcher.cpp
   views/touch_simulator.cpp
   views/view.cpp

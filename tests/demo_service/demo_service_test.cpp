@@ -116,6 +116,19 @@ TEST_F(DemoServiceTest, EveryRecordedMethodAnswersItsReplyWithTheServiceAddressF
     EXPECT_EQ(first["suitId"].toLongLong(), 281);
 }
 
+TEST_F(DemoServiceTest, ARepliesForOneParameterValueAnswersOnlyThatValue)
+{
+    const QString folder = testsupport::recordedRepliesFolder();
+    const QString base = service.baseUrl();
+    const QString method = QStringLiteral("suit.getTagListByCategory");
+    EXPECT_EQ(jsonObject(get(serviceParameters(method, {{"categoryId", 3}})).body),
+              expectedReply(folder, method + QStringLiteral("@categoryId=3"), base));
+    EXPECT_EQ(jsonObject(get(serviceParameters(method, {{"categoryId", 8}})).body),
+              expectedReply(folder, method + QStringLiteral("@categoryId=8"), base));
+    // No reply of its own: the method's reply.
+    EXPECT_EQ(jsonObject(get(serviceParameters(method, {{"categoryId", 30}})).body), expectedReply(folder, method, base));
+}
+
 TEST_F(DemoServiceTest, FormAndMultipartPostsAnswerLikeGet)
 {
     const QJsonObject expected = expectedReply(testsupport::recordedRepliesFolder(), "chat.send", service.baseUrl());

@@ -34,10 +34,8 @@ TEST(EndToEnd, MainTabBarComesUpWithContentFromTheDemoService)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.remove(QStringLiteral("QOVA_DATA_ROOT"));
     app.setProcessEnvironment(env);
-    // The tour ends with the in-app browser, closed again before the
-    // link is opened: the app goes on after its web page has gone.
-    app.start(program, {QStringLiteral("--tour"), tour, QStringLiteral("--data-root=") + work.filePath(QStringLiteral("root")),
-                        QStringLiteral("qova://discovery")});
+    app.start(program,
+              {QStringLiteral("--tour"), tour, QStringLiteral("--data-root=") + work.filePath(QStringLiteral("root"))});
     ASSERT_TRUE(app.waitForFinished(120000)) << "the app did not finish its tour";
     const QString output = QString::fromUtf8(app.readAllStandardOutput());
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
@@ -52,13 +50,40 @@ TEST(EndToEnd, MainTabBarComesUpWithContentFromTheDemoService)
     EXPECT_TRUE(lines.contains(QStringLiteral("unread themes: 4"))) << output.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("discovery badge: 4"))) << output.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("service: ") + address)) << output.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("link 1: qova://discovery"))) << output.toStdString();
 
     for (const char* name : {"1-launch.png", "2-tab-outfits.png", "3-tab-shopping.png", "4-discovery.png", "5-tab-my.png",
-                             "6-web-page.png", "7-link-1.png"}) {
+                             "6-web-page.png"}) {
         QImage picture(QDir(tour).filePath(QString::fromLatin1(name)));
         EXPECT_EQ(picture.size(), QSize(750, 1334)) << name;
     }
+}
+
+TEST(EndToEnd, TheTourPaintsTheScreensOfTheLinksItIsGiven)
+{
+    testsupport::DemoService demo;
+    QOVA_START_DEMO_SERVICE(demo);
+    const QString program = qEnvironmentVariable("QOVA_EXECUTABLE");
+    ASSERT_FALSE(program.isEmpty()) << "QOVA_EXECUTABLE names the app";
+
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString tour = work.filePath(QStringLiteral("tour"));
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QOVA_SERVICE_URL"), demo.baseUrl());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("QOVA_DATA_ROOT"));
+    app.setProcessEnvironment(env);
+    // The links come after the in-app browser has been shown and closed:
+    // the app goes on after its web page has gone.
+    app.start(program, {QStringLiteral("--tour"), tour, QStringLiteral("--data-root=") + work.filePath(QStringLiteral("root")),
+                        QStringLiteral("qova://howtodress")});
+    ASSERT_TRUE(app.waitForFinished(120000)) << "the app did not finish its tour";
+    const QString output = QString::fromUtf8(app.readAllStandardOutput());
+    EXPECT_EQ(app.exitCode(), 0) << output.toStdString() << app.readAllStandardError().toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("link qova://howtodress: opened"))) << output.toStdString();
+    QImage picture(QDir(tour).filePath(QStringLiteral("7-link-1.png")));
+    EXPECT_EQ(picture.size(), QSize(750, 1334));
 }
 
 // A signed-in data root: the main tab bar is the root at launch.

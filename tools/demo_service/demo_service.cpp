@@ -188,7 +188,8 @@ DemoService::Answer DemoService::answerService(const QString& verb, const Fields
     log_.write(QStringLiteral("%1 %2 — %3 — %4%5 — %6")
                    .arg(verb, method, check, user, afterLast ? QStringLiteral(" — after the last page: lists emptied") : QString(),
                         described));
-    return {replies_.reply(method, afterLast), kJsonType};
+    const QString chosen = replies_.chooseReply(method, [&fields](const QString& name) { return fields.value(name); });
+    return {replies_.reply(chosen, afterLast), kJsonType};
 }
 
 DemoService::Answer DemoService::answerPicture(const QString& path, const QString& query)

@@ -128,6 +128,22 @@ QJsonObject ReplyBook::withListsEmptied(const QJsonObject& reply)
     return out;
 }
 
+QString ReplyBook::chooseReply(const QString& method, const std::function<QString(const QString& name)>& parameter) const
+{
+    const QString prefix = method + QLatin1Char('@');
+    for (auto it = replies_.constBegin(); it != replies_.constEnd(); ++it) {
+        if (!it.key().startsWith(prefix))
+            continue;
+        const QString condition = it.key().mid(prefix.size());
+        const qsizetype equals = condition.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        if (parameter(condition.left(equals)) == condition.mid(equals + 1))
+            return it.key();
+    }
+    return method;
+}
+
 QByteArray ReplyBook::reply(const QString& method, bool afterLastPage) const
 {
     const auto it = replies_.constFind(method);

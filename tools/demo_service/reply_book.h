@@ -30,6 +30,12 @@ public:
     void replaceAddresses(const QString& from, const QString& to);
 
     bool contains(const QString& method) const { return replies_.contains(method); }
+
+    // The name of the reply that answers a request of the method: a reply
+    // recorded for one value of one parameter ("<method>@<name>=<value>.json",
+    // say "suit.getTagListByCategory@categoryId=3.json") when the request's
+    // `parameter(name)` has that value, else the method's own name.
+    QString chooseReply(const QString& method, const std::function<QString(const QString& name)>& parameter) const;
     qsizetype size() const { return replies_.size(); }
 
     // The reply of the method as sent; for a page after the last, with every

@@ -18,6 +18,7 @@
 #include "app/StartupView.h"
 #include "app/TransitionViewController.h"
 #include "account/AccountInstall.h"
+#include "outfits/detail/OutfitDetailInstall.h"
 #include "outfits/feeds/OutfitFeedsInstall.h"
 
 #include "core/QOVAGlobalInstance.h"
@@ -68,6 +69,7 @@ void installEverything()
     QOVAWebViewController::install();
     installAppShell();
     installOutfitFeeds();
+    installOutfitDetail();
     installAccount();
 }
 

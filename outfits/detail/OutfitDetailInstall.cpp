@@ -1,0 +1,7 @@
+#include "outfits/detail/OutfitDetailInstall.h"
+
+#include "ui/ScreenDirectory.h"
+
+void installOutfitDetail()
+{
+}

@@ -1,5 +1,7 @@
 #include "outfits/feeds/HowToDressViewController.h"
 
+#include "outfits/feeds/SuitTagsUpdate.h"
+
 #include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
@@ -23,8 +25,6 @@
 
 namespace howtodress {
 
-const QString kSuitUpdated = QStringLiteral("suitUpdated");
-const QString kSuitLocalUpdated = QStringLiteral("suitLocalUpdated");
 const ui::Color kPink = ui::Color::rgb255(255, 121, 168);
 
 double screenWidth() { return device::info().screenWidth; }
@@ -33,8 +33,6 @@ double screenHeight() { return device::info().screenHeight; }
 } // namespace howtodress
 
 using howtodress::kPink;
-using howtodress::kSuitLocalUpdated;
-using howtodress::kSuitUpdated;
 using howtodress::screenHeight;
 using howtodress::screenWidth;
 
@@ -326,28 +324,10 @@ void HowToDressViewController::reloadSuggestions(bool forward)
 
 void HowToDressViewController::refreshSuitTagsIfNeeded()
 {
-    auto& tags = QOVAGlobalInstance::sharedInstance()->allSuitTagArray();
-    const auto& defaults = base::UserDefaults::standard();
-    if (tags.isEmpty() || defaults.integerForKey(kSuitLocalUpdated) < defaults.integerForKey(kSuitUpdated))
-        requestAllSuitTagsFromServer();
-}
-
-void HowToDressViewController::requestAllSuitTagsFromServer()
-{
     std::weak_ptr<HowToDressViewController> weak = std::static_pointer_cast<HowToDressViewController>(shared_from_this());
-    QOVADotNetAPIManager::getAllSuitTagList([weak](const QList<std::shared_ptr<QOVASuitTag>>& tags, const DotNetError& error) {
-        if (error) {
-            CommonUtils::popTipWithMessage(error->message);
-            return;
-        }
-        QOVALocalDataManager::saveSuitTagsDataToLocal(tags);
+    updateSuitTagsIfNeeded([weak](const QList<std::shared_ptr<QOVASuitTag>>& tags) {
         if (auto self = weak.lock())
             self->getAllSuitTagArraySuccess(tags);
-        else
-            QOVAGlobalInstance::sharedInstance()->allSuitTagArray() = tags;
-        auto& defaults = base::UserDefaults::standard();
-        defaults.setInteger(kSuitLocalUpdated, defaults.integerForKey(kSuitUpdated));
-        defaults.synchronize();
     });
 }
 

@@ -117,7 +117,6 @@ public:
     void getDataWithNowTypeWithOrientation(bool forward);
 
     // Tags.
-    void requestAllSuitTagsFromServer();
     void getAllSuitTagArraySuccess(const QList<std::shared_ptr<QOVASuitTag>>& tags);
     // The tags whose name, or else one of whose aliases, holds the text
     // (literally, case-sensitively), with that name selected; in the order

@@ -19,11 +19,12 @@ bool suitTagsNeedUpdate()
         || defaults.integerForKey(kSuitLocalUpdated) < defaults.integerForKey(kSuitUpdated);
 }
 
-void updateSuitTagsIfNeeded()
+void updateSuitTagsIfNeeded(std::function<void(const QList<std::shared_ptr<QOVASuitTag>>& tags)> updated)
 {
     if (!suitTagsNeedUpdate())
         return;
-    QOVADotNetAPIManager::getAllSuitTagList([](const QList<std::shared_ptr<QOVASuitTag>>& tags, const DotNetError& error) {
+    QOVADotNetAPIManager::getAllSuitTagList([updated = std::move(updated)](const QList<std::shared_ptr<QOVASuitTag>>& tags,
+                                                                          const DotNetError& error) {
         if (error) {
             CommonUtils::popTipWithMessage(error->message);
             return;
@@ -35,5 +36,7 @@ void updateSuitTagsIfNeeded()
         auto& defaults = base::UserDefaults::standard();
         defaults.setObject(kSuitLocalUpdated, defaults.objectForKey(kSuitUpdated));
         defaults.synchronize();
+        if (updated)
+            updated(tags);
     });
 }

@@ -6,7 +6,15 @@
 
 // True when the global tag list is empty or older than the service's.
 bool suitTagsNeedUpdate();
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class QOVASuitTag;
+
 // Downloads every outfit tag when suitTagsNeedUpdate(): the reply rewrites the
-// tag cache, replaces the global list and records the version; a failure
-// says why and leaves the version, so the next screen tries again.
-void updateSuitTagsIfNeeded();
+// tag cache, replaces the global list, records the version and then hands
+// the new tags to `updated`; a failure says why and leaves the version, so
+// the next screen tries again.
+void updateSuitTagsIfNeeded(std::function<void(const QList<std::shared_ptr<QOVASuitTag>>& tags)> updated = {});

@@ -12,7 +12,6 @@
 #include "core/QOVAStyleDataSource.h"
 #include "platform/base/paths.h"
 #include "platform/base/run_loop.h"
-#include "platform/host/renderer.h"
 #include "platform/views/image.h"
 #include "platform/views/window.h"
 #include "storage/QOVALocalDataManager.h"
@@ -23,18 +22,16 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include "bench/frame_stats.h"
+#include "bench/scroll_frames.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 namespace {
 
 constexpr int kOutfits = 200;
 constexpr double kStep = 24; // points per frame
 
-using benchframes::threadCpuMs;
 
 void BM_ScrollShowList200Outfits(benchmark::State& state)
 {
@@ -67,38 +64,7 @@ void BM_ScrollShowList200Outfits(benchmark::State& state)
         context.painter().fillRect(QRectF(0, 0, 150, 200), QColor::fromHsv((i * 29) % 360, 90, 235));
         shown.push_back(context.image());
     }
-    // Pictures as if downloaded: the cells on screen show theirs.
-    auto fillPictures = [&] {
-        for (const auto& [index, view] : list->visibleViews())
-            if (auto cell = std::dynamic_pointer_cast<TileSuitCell>(view); cell && cell->impressImageView->image().isNull())
-                cell->impressImageView->setImage(shown[size_t(index) % shown.size()]);
-    };
-    const host::Renderer renderer(2);
-    QImage frame;
-    const int frames = int((list->contentSize().height - list->height()) / kStep);
-    std::vector<double> times, cpu;
-    for (auto _ : state) {
-        state.PauseTiming();
-        list->setContentOffset({0, 0});
-        window->layoutIfNeeded();
-        fillPictures();
-        renderer.renderInto(*window, frame);
-        state.ResumeTiming();
-        for (int i = 1; i <= frames; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            const double cpuStart = threadCpuMs();
-            list->setContentOffset({0, i * kStep});
-            window->layoutIfNeeded();
-            fillPictures();
-            renderer.renderInto(*window, frame);
-            benchmark::DoNotOptimize(frame.constBits());
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            cpu.push_back(threadCpuMs() - cpuStart);
-        }
-    }
-    state.counters["frames"] = double(times.size());
-    benchframes::reportSpread(state, "ms", times, true);
-    benchframes::reportSpread(state, "cpu_ms", cpu);
+    benchframes::measureScroll<TileSuitCell>(state, *window, *list, shown, kStep);
     state.SetLabel("action cell + 200 show outfits, 375 x 667 at scale 2, 24 points a frame");
 }
 BENCHMARK(BM_ScrollShowList200Outfits)->Unit(benchmark::kMillisecond);

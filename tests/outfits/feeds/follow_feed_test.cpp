@@ -263,4 +263,33 @@ TEST_F(FollowFeedTest, ScrollingMovesTheHomesBars)
     EXPECT_EQ(home->bars.back(), (std::pair{true, false}));
 }
 
+TEST_F(FollowFeedTest, ALinkItemOpensItsLinkAndOutfitsTheDetailPager)
+{
+    std::vector<std::tuple<QString, bool, bool>> links;
+    screens::directory().appShell.openAppLink.fill([&](const QString& link, bool toRoot, bool inWebView) {
+        links.emplace_back(link, toRoot, inWebView);
+        return true;
+    });
+    int details = 0;
+    screens::directory().outfitDetail.suitDetailInList.fill(
+        [&](const std::shared_ptr<QOVASuitData>&, const std::shared_ptr<QOVAStyleDataSource>& list,
+            std::weak_ptr<QOVACollectSuitDelegate>, std::weak_ptr<QOVAScrollPositionDelegate>,
+            const screens::OutfitDetailScreens::SuitDetailOptions& options) -> screens::Screen {
+            ++details;
+            EXPECT_EQ(list->listArray().size(), 20) << "the pager swipes through the whole list";
+            EXPECT_TRUE(options.shouldCommentDirectly);
+            return nullptr;
+        });
+    auto holder = cachedHolder(100, 20);
+    auto page = makePage(holder);
+    auto link = std::make_shared<QOVASuitData>(QVariantMap{{"suitId", 7}, {"type", 2}, {"link", "qova://pfeedhot"}});
+    page->selectSuitWithSuitData(link);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0], std::make_tuple(QStringLiteral("qova://pfeedhot"), false, false));
+    EXPECT_EQ(details, 0);
+    home->bars.clear();
+    page->clickGoCommentButton(std::dynamic_pointer_cast<QOVASuitData>(holder->listArray().at(3)));
+    EXPECT_EQ(details, 1);
+}
+
 } // namespace

@@ -1,0 +1,466 @@
+#include "outfits/feeds/ImpressFollowView.h"
+
+#include "app/QOVAAppLinkManager.h"
+#include "api/QOVADotNetAPIManager.h"
+#include "core/CommonUtils.h"
+#include "core/QOVAGlobalInstance.h"
+#include "core/QOVAStyleDataSource.h"
+#include "storage/QOVALocalDataManager.h"
+#include "ui/PagingAnimation.h"
+#include "ui/QOVARefreshHeaderView.h"
+#include "ui/QOVAWaitingView.h"
+
+#include "platform/views/view_controller.h"
+
+#include "platform/base/dispatch.h"
+#include "platform/base/run_loop.h"
+#include "platform/device/device_info.h"
+#include "platform/views/activity_indicator.h"
+#include "platform/views/animation.h"
+#include "platform/views/button.h"
+#include "platform/views/label.h"
+
+std::shared_ptr<ImpressFollowView> ImpressFollowView::create(const ui::Rect& frame)
+{
+    auto page = std::make_shared<ImpressFollowView>(frame);
+    page->collectionViewDataSource = std::static_pointer_cast<WFCollectionViewDataSource>(page);
+    page->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(page));
+    return page;
+}
+
+ImpressFollowView::ImpressFollowView(const ui::Rect& frame)
+    : TouchAbleCollectionView(frame)
+    , dataSource_(std::make_shared<QOVAStyleDataSource>())
+{
+    const double w = device::info().screenWidth;
+    edgeBlank = 13;
+    listBlank = 13;
+    topBlank = 13;
+    setBackgroundColor(ui::Color::rgb255(250, 250, 250));
+    header_ = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, kHeaderHeight}});
+    refreshHeader_ = std::make_shared<QOVARefreshHeaderView>(ui::Rect{{0, 0}, {w, kHeaderHeight}});
+    header_->addSubview(refreshHeader_);
+    setHeaderView(header_);
+    loadMoreCell_ = std::make_shared<QOVALoadMoreCell>(ui::TableViewCellStyle::Default, QOVALoadMoreCell::kReuseIdentifier);
+    loadMoreCell_->setFrame({{0, 0}, {w, 44}});
+    setFooterView(loadMoreCell_);
+}
+
+ImpressFollowView::~ImpressFollowView() = default;
+
+void ImpressFollowView::setDataSource(std::shared_ptr<QOVAStyleDataSource> dataSource)
+{
+    dataSource_ = dataSource ? std::move(dataSource) : std::make_shared<QOVAStyleDataSource>();
+}
+
+// Page contract -------------------------------------------------------------------
+
+void ImpressFollowView::willSwipeIn()
+{
+    setScrollsToTop(true);
+    const bool stale = QOVAGlobalInstance::sharedInstance()->userInfoChanged & QOVAGlobalInstance::ReloadFollowedFeed;
+    if (!dataSource_->isRequested || dataSource_->needRefresh() || stale)
+        refreshView();
+}
+
+void ImpressFollowView::willSwipeOut()
+{
+    setScrollsToTop(false);
+}
+
+void ImpressFollowView::refreshView()
+{
+    if (dataSource_->isLoading)
+        return;
+    setContentOffset({0, 0});
+    std::weak_ptr<ImpressFollowView> weak = std::static_pointer_cast<ImpressFollowView>(shared_from_this());
+    paging::animateAllowingTouches([weak] {
+        if (auto self = weak.lock()) {
+            auto inset = self->contentInset();
+            inset.top = 61;
+            self->setContentInset(inset);
+            self->setContentOffset({0, -61});
+        }
+    }, [weak](bool) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (self->dataSource_->isLoading) {
+            paging::animateAllowingTouches([weak] {
+                if (auto self = weak.lock()) {
+                    self->setContentInset({});
+                    self->setContentOffset({0, 0});
+                }
+            });
+        } else {
+            self->refreshData();
+        }
+    });
+}
+
+// Loading -------------------------------------------------------------------------
+
+void ImpressFollowView::refreshData()
+{
+    if (dataSource_->isLoading)
+        return;
+    dataSource_->isLoading = true;
+    dataSource_->isRefreshing = true;
+    loadImpressWithLimit(kPageSize, 1);
+}
+
+void ImpressFollowView::loadMoreData()
+{
+    if (dataSource_->isLoading || dataSource_->noMoreData)
+        return;
+    dataSource_->isLoading = true;
+    dataSource_->isRefreshing = false;
+    loadImpressWithLimit(kPageSize, dataSource_->page + 1);
+}
+
+void ImpressFollowView::loadImpressWithLimit(int limit, int page)
+{
+    startLoading();
+    std::weak_ptr<ImpressFollowView> weak = std::static_pointer_cast<ImpressFollowView>(shared_from_this());
+    // The reply belongs to the holder it was asked for, even if the home
+    // hands the page another one meanwhile.
+    auto list = dataSource_;
+    QOVADotNetAPIManager::getFollowSuitListWithPage(
+        page, limit, [weak, page, list](const QList<std::shared_ptr<QOVASuitData>>& suits, const QVariantMap&,
+                                        const std::optional<net::Error>& error) {
+            auto self = weak.lock();
+            if (!self || self->dataSource_ != list)
+                return;
+            self->getSuitDone(suits, page, error.has_value(), error ? error->message : QString());
+        });
+}
+
+void ImpressFollowView::getSuitDone(const QList<std::shared_ptr<QOVASuitData>>& suits, int page, bool failed,
+                                    const QString& message)
+{
+    if (failed) {
+        // No count tip of an earlier refresh after a failed one.
+        dataSource_->refreshCount = 0;
+        std::weak_ptr<ImpressFollowView> weak = std::static_pointer_cast<ImpressFollowView>(shared_from_this());
+        base::after(kErrorTipDelay, [weak, message] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            CommonUtils::popTipWithMessage(message, self->tipView());
+            self->setHidden(false);
+            self->stopLoading();
+        });
+        return;
+    }
+    dataSource_->page = page;
+    if (page == 1) {
+        dataSource_->isRequested = true;
+        dataSource_->lastRefreshTime = base::now();
+        QOVAGlobalInstance::sharedInstance()->userInfoChanged &= ~quint32(QOVAGlobalInstance::ReloadFollowedFeed);
+        if (auto home = barHideDelegate.lock())
+            home->clearFollowTipView();
+    }
+    getSuitSuccess(suits);
+}
+
+void ImpressFollowView::getSuitSuccess(const QList<std::shared_ptr<QOVASuitData>>& suits)
+{
+    if (!suits.isEmpty()) {
+        dataSource_->noMoreData = false;
+        dataSource_->addArrayData(suits);
+    } else {
+        dataSource_->noMoreData = true;
+        if (dataSource_->isRefreshing) {
+            // Nobody followed has anything to show any more: the old outfits
+            // go, so the invitation shows.
+            dataSource_->mutableListArray().clear();
+            dataSource_->refreshCount = 0;
+        }
+    }
+    if (dataSource_->isRefreshing) {
+        QOVALocalDataManager::List<QOVASuitData> cache;
+        for (const auto& item : dataSource_->listArray())
+            if (auto suit = std::dynamic_pointer_cast<QOVASuitData>(item))
+                cache.append(suit);
+        QOVALocalDataManager::saveFollowDressImpressDataToLocal(cache);
+    }
+    stopLoading();
+}
+
+void ImpressFollowView::startLoading()
+{
+    dataSource_->isLoading = true;
+    if (dataSource_->isRefreshing) {
+        refreshHeader_->aivInR->startAnimating();
+        refreshHeader_->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
+    } else {
+        loadMoreCell_->aivInM->startAnimating();
+        loadMoreCell_->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
+    }
+}
+
+void ImpressFollowView::stopLoading()
+{
+    setUserInteractionEnabled(true);
+    std::weak_ptr<ImpressFollowView> weak = std::static_pointer_cast<ImpressFollowView>(shared_from_this());
+    if (dataSource_->isRefreshing) {
+        dataSource_->isRefreshing = false;
+        paging::animateAllowingTouches([weak] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->setContentInset({});
+            if (self->contentOffset().y < 0)
+                self->setContentOffset({self->contentOffset().x, 0});
+            self->hideBars(true, false);
+            self->refreshHeader_->loadingMMView->setAlpha(0);
+        }, [weak](bool) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->refreshHeader_->aivInR->stopAnimating();
+            self->refreshHeader_->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
+            self->dataSource_->isLoading = false;
+            self->reloadLater();
+            const int count = self->dataSource_->refreshCount;
+            if (count > 0)
+                CommonUtils::popTipWithMessage(
+                    QStringLiteral("为您更新%1%2张").arg(count).arg(count >= kPageSize ? QStringLiteral("+") : QString()),
+                    kCountTipTop, self->tipView());
+        });
+        return;
+    }
+    dataSource_->isLoading = false;
+    loadMoreCell_->aivInM->stopAnimating();
+    loadMoreCell_->morePromptLabel->setText(dataSource_->noMoreData ? QStringLiteral("没有更多数据啦～")
+                                                                    : QStringLiteral("加载更多"));
+    reloadLater();
+}
+
+void ImpressFollowView::reloadLater()
+{
+    std::weak_ptr<ImpressFollowView> weak = std::static_pointer_cast<ImpressFollowView>(shared_from_this());
+    base::onMain([weak] {
+        if (auto self = weak.lock())
+            self->reloadData();
+    });
+}
+
+std::shared_ptr<ui::View> ImpressFollowView::tipView() const
+{
+    auto parent = superview();
+    return parent ? parent->superview() : nullptr;
+}
+
+// The invitation ------------------------------------------------------------------
+
+void ImpressFollowView::reloadData()
+{
+    if (nonFollowDataTipView_) {
+        nonFollowDataTipView_->removeFromSuperview();
+        nonFollowDataTipView_.reset();
+    }
+    auto tip = nonFollowDataTipView();
+    if (tip) {
+        tip->setFrame({{0, kHeaderHeight}, tip->frame().size});
+        header_->addSubview(tip);
+    }
+    header_->setFrame({header_->frame().origin, {header_->width(), kHeaderHeight + (tip ? tip->height() : 0)}});
+    setHeaderView(header_);
+    TouchAbleCollectionView::reloadData();
+}
+
+std::shared_ptr<ui::View> ImpressFollowView::nonFollowDataTipView()
+{
+    if (nonFollowDataTipView_ || !dataSource_->listArray().isEmpty() || !dataSource_->noMoreData)
+        return nonFollowDataTipView_;
+    const double W = device::info().screenWidth, H = device::info().screenHeight;
+    auto tip = std::make_shared<ui::View>(ui::Rect{{0, 80}, {W, H - 100}});
+    tip->setBackgroundColor(ui::Color::clear());
+    auto label = std::make_shared<ui::Label>(ui::Rect{{(W - 260) / 2, (H - 100) / 2 - 140}, {260, 60}});
+    label->setBackgroundColor(ui::Color::clear());
+    label->setText(QStringLiteral("好凄凉o(╯□╰)o姑娘，看到你感兴趣的人就关注吧~你可以点击下面的按钮去寻找你感兴趣的人"));
+    label->setTextColor(ui::Color::rgb255(102, 102, 102));
+    label->setFont(ui::Font::systemFont(13));
+    label->setNumberOfLines(0);
+    tip->addSubview(label);
+    auto button = std::make_shared<ui::Button>(ui::Rect{{(W - 200) / 2, label->bottom() + 30}, {200, 45}});
+    button->setBackgroundImage(CommonUtils::imageFromColor(ui::Color::rgb255(255, 121, 168), {200, 45}),
+                               ui::ControlStates::Normal);
+    button->setTitle(QStringLiteral("寻找感兴趣的人"), ui::ControlStates::Normal);
+    button->titleLabel()->setFont(ui::Font::systemFont(13));
+    button->setTitleEdgeInsets({0, 0, 0, 40});
+    button->setImage(CommonUtils::imageFromFile(QStringLiteral("doubleWhiteArror@2x.png")), ui::ControlStates::Normal);
+    button->setImageEdgeInsets({0, 158, 0, 0});
+    std::weak_ptr<ImpressFollowView> weak = std::static_pointer_cast<ImpressFollowView>(shared_from_this());
+    button->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto self = weak.lock())
+            self->findInterestPerson();
+    });
+    tip->addSubview(button);
+    findInterestButton_ = button;
+    nonFollowDataTipView_ = tip;
+    return tip;
+}
+
+void ImpressFollowView::findInterestPerson()
+{
+    QOVAAppLinkManager::sharedManager().goFindInterestWithCategory(QString(), false);
+}
+
+// Waterfall -----------------------------------------------------------------------
+
+std::shared_ptr<QOVASuitData> ImpressFollowView::suitAt(int index) const
+{
+    const auto& items = dataSource_->listArray();
+    if (index < 0 || index >= items.size())
+        return nullptr;
+    return std::dynamic_pointer_cast<QOVASuitData>(items.at(index));
+}
+
+int ImpressFollowView::numberOfRowsInCollectionView(WFCollectionView&)
+{
+    return int(dataSource_->listArray().size());
+}
+
+std::shared_ptr<ui::View> ImpressFollowView::cellForRowAtIndex(WFCollectionView& view, int index)
+{
+    auto cell = view.dequeueReusableViewForClass<ImpressCollectionCell>();
+    if (!cell) {
+        cell = ImpressCollectionCell::initWithColumnWidth(int(view.colWidth()));
+        auto self = std::static_pointer_cast<ImpressFollowView>(shared_from_this());
+        cell->setDelegate(std::weak_ptr<QOVASelectSuitDelegate>(self), avatarDelegate);
+    }
+    auto suit = suitAt(index);
+    cell->fillCellWithObject(view, suit, index);
+    cell->layoutCellWithSuitData(suit, true);
+    return cell;
+}
+
+double ImpressFollowView::heightForRowAtIndex(WFCollectionView& view, int index)
+{
+    return ImpressCollectionCell::heightForCellWithSuitData(suitAt(index), true, view.colWidth());
+}
+
+// Scrolling -----------------------------------------------------------------------
+
+bool ImpressFollowView::implements(ui::ScrollViewDelegate::Op op) const
+{
+    using Op = ui::ScrollViewDelegate::Op;
+    return op == Op::DidScroll || op == Op::DidEndDragging || op == Op::WillEndDragging ||
+           op == Op::DidEndScrollingAnimation;
+}
+
+void ImpressFollowView::hideBars(bool animated, bool hidden)
+{
+    if (auto home = barHideDelegate.lock())
+        home->hideBarsWithAnimation(animated, hidden);
+}
+
+void ImpressFollowView::scrollViewDidScroll(ui::ScrollView& scrollView)
+{
+    const double y = scrollView.contentOffset().y;
+    if (y < 50)
+        hideBars(true, false);
+    auto picture = refreshHeader_->loadingMMView;
+    if (y < -40 && picture->alpha() == 0) {
+        refreshHeader_->refreshPromptLabel->setText(QStringLiteral("松开即可更新"));
+        paging::animateAllowingTouches([picture] { picture->setAlpha(1); });
+    } else if (y >= -40 && picture->alpha() == 1) {
+        refreshHeader_->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
+        paging::animateAllowingTouches([picture] { picture->setAlpha(0); });
+    }
+    if (y + scrollView.height() > scrollView.contentSize().height - 30 && y > 0 && !dataSource_->noMoreData)
+        loadMoreData();
+}
+
+void ImpressFollowView::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool)
+{
+    if (dataSource_->isLoading || scrollView.contentOffset().y >= -40)
+        return;
+    std::weak_ptr<ImpressFollowView> weak = std::static_pointer_cast<ImpressFollowView>(shared_from_this());
+    paging::animateAllowingTouches([weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->refreshHeader_->loadingMMView->setAlpha(1);
+        auto inset = self->contentInset();
+        inset.top = 65;
+        self->setContentInset(inset);
+    });
+    refreshData();
+}
+
+void ImpressFollowView::scrollViewWillEndDragging(ui::ScrollView& scrollView, ui::Point velocity, ui::Point&)
+{
+    const double y = scrollView.contentOffset().y;
+    const double v = velocity.y;
+    if ((v > 0.25 && y > 50) || v > 1)
+        hideBars(true, true);
+    else if (v < -0.2 && scrollView.contentSize().height - y - scrollView.height() > 50)
+        hideBars(true, false);
+}
+
+void ImpressFollowView::scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView)
+{
+    if (scrollView.contentOffset().y < 50)
+        hideBars(true, false);
+}
+
+// Cells and the detail pager ------------------------------------------------------
+
+bool ImpressFollowView::implements(QOVASelectSuitDelegate::Op) const
+{
+    return true;
+}
+
+void ImpressFollowView::openDetail(const std::shared_ptr<QOVASuitData>& suit,
+                                   const screens::OutfitDetailScreens::SuitDetailOptions& options, bool restoreBars)
+{
+    if (!suit)
+        return;
+    if (suit->isLinkTile()) {
+        screens::directory().appShell.openAppLink(suit->link, false, false);
+        return;
+    }
+    auto self = std::static_pointer_cast<ImpressFollowView>(shared_from_this());
+    auto detail = screens::directory().outfitDetail.suitDetailInList(
+        suit, dataSource_, std::weak_ptr<QOVACollectSuitDelegate>(self),
+        std::weak_ptr<QOVAScrollPositionDelegate>(std::static_pointer_cast<TouchAbleCollectionView>(self)), options);
+    if (!detail)
+        return;
+    if (restoreBars)
+        hideBars(false, false);
+    detail->hidesBottomBarWhenPushed = true;
+    QOVAAppLinkManager::sharedManager().pushViewController(detail);
+}
+
+void ImpressFollowView::selectSuitWithSuitData(const std::shared_ptr<QOVASuitData>& suit)
+{
+    openDetail(suit, {}, false);
+}
+
+void ImpressFollowView::clickProductButton(const std::shared_ptr<QOVASuitData>& suit)
+{
+    screens::OutfitDetailScreens::SuitDetailOptions options;
+    options.scrollingToGoods = true;
+    openDetail(suit, options, true);
+}
+
+void ImpressFollowView::clickGoCommentButton(const std::shared_ptr<QOVASuitData>& suit)
+{
+    screens::OutfitDetailScreens::SuitDetailOptions options;
+    options.shouldCommentDirectly = true;
+    openDetail(suit, options, true);
+}
+
+void ImpressFollowView::updateCollectSuitWithSuitId(qint64 suitId, qint64 userId, bool newCollectStatus)
+{
+    CommonUtils::updateCollectStatus(newCollectStatus, suitId, userId, dataSource_->listArray());
+    reloadData();
+}
+
+void ImpressFollowView::didDeleteSuit()
+{
+    refreshView();
+}

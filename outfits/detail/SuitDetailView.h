@@ -1,0 +1,106 @@
+#pragma once
+
+#include "outfits/detail/BuySuitView.h"
+#include "platform/views/table_view.h"
+#include "ui/QOVASelectGoodsDelegate.h"
+
+#include <QList>
+
+#include <array>
+#include <memory>
+
+class QOVACommentData;
+class QOVALoadMoreCell;
+class QOVASuitData;
+class TouchAbleTableView;
+namespace ui {
+class Label;
+}
+
+// One page of the outfit detail pager: one outfit as a table of twelve
+// sections, most of whose content sits in section header views. It loads
+// the outfit's detail unless the record holds it, further comment pages when
+// scrolled near its end, and a shop's coupons. A page is rebound to other
+// outfits by its pager; every reply acts on the record it was asked for and
+// redraws only while the page still shows that record.
+class SuitDetailView : public ui::View,
+                       public ui::TableViewDataSource,
+                       public ui::TableViewDelegate,
+                       public BuySuitDelegate,
+                       public QOVASelectGoodsDelegate {
+public:
+    enum Section {
+        Avatar, Picture, GoodsTip, Goods, BuySuit, Content, Tags, Activity, ServiceTip, RecommendSuit,
+        CommentTip, Comments, SectionCount
+    };
+
+    static std::shared_ptr<SuitDetailView> create(const ui::Rect& frame);
+    explicit SuitDetailView(const ui::Rect& frame);
+
+    qint64 suitId = 0;
+    qint64 userId = 0;
+    const std::shared_ptr<QOVASuitData>& suitData() const { return suitData_; }
+    void setSuitData(const std::shared_ptr<QOVASuitData>& suit) { suitData_ = suit; }
+    const std::shared_ptr<TouchAbleTableView>& tableView() const { return tableView_; }
+    bool isLoading() const { return isLoading_; }
+
+    // Drops every section view, to be rebuilt for the record now bound.
+    void resetTableViewHeaderViews();
+    // Shows the bound record; loads its detail unless it holds it.
+    void willDisplay(bool scrollToGoods, bool scrollToComment);
+    void getImpressDetail();
+
+    // The header view of a section, built on first use; none when the
+    // section's test fails for the record.
+    std::shared_ptr<ui::View> sectionView(int section);
+    // Drops one section view.
+    void dropSectionView(int section) { sections_[section].reset(); }
+
+    // Comments: one page after the last loaded one.
+    void loadMoreComments();
+    // Adds a loaded comment page to the record: repeats of comments shown
+    // already are left out; an empty page ends the paging.
+    static void appendCommentPage(QOVASuitData& suit, const QList<std::shared_ptr<QOVACommentData>>& page);
+
+    // The table's data source and delegate.
+    using ui::TableViewDataSource::implements;
+    using ui::TableViewDelegate::implements;
+    bool implements(ui::TableViewDataSource::Op op) const override;
+    bool implements(ui::TableViewDelegate::Op op) const override;
+    bool implements(ui::ScrollViewDelegate::Op op) const override;
+    int numberOfSectionsInTableView(ui::TableView&) override { return SectionCount; }
+    int numberOfRowsInSection(ui::TableView&, int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
+    double heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
+    double heightForHeaderInSection(ui::TableView&, int section) override;
+    std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView&, int section) override { return sectionView(section); }
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+
+    bool implements(BuySuitDelegate::Op) const override { return false; }
+    bool implements(QOVASelectGoodsDelegate::Op) const override { return false; }
+
+private:
+    std::shared_ptr<ui::View> buildSection(int section);
+    std::shared_ptr<ui::View> avatarView();
+    std::shared_ptr<ui::View> pictureView();
+    std::shared_ptr<ui::View> goodsTipView();
+    std::shared_ptr<ui::View> buySuitView();
+    std::shared_ptr<ui::View> contentView();
+    std::shared_ptr<ui::View> tagView();
+    std::shared_ptr<ui::View> activityView();
+    std::shared_ptr<ui::View> commentTipView();
+    void getSuitSuccess(const std::shared_ptr<QOVASuitData>& asked, const std::shared_ptr<QOVASuitData>& reply);
+    void getShopCouponInfo(const std::shared_ptr<QOVASuitData>& asked);
+    bool shows(const std::shared_ptr<QOVASuitData>& suit) const;
+    void endLoading();
+    void scrollToSection(int section);
+
+    std::shared_ptr<QOVASuitData> suitData_;
+    std::shared_ptr<TouchAbleTableView> tableView_;
+    std::array<std::shared_ptr<ui::View>, SectionCount> sections_;
+    std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
+    std::weak_ptr<ui::Label> commentCountLabel_;
+    bool isLoading_ = false;
+    bool scrollingToGoods_ = false;
+    bool scrollingToComment_ = false;
+};

@@ -1,6 +1,7 @@
 #include "outfits/detail/SuitDetailView.h"
 
 #include "outfits/detail/GoodsCell.h"
+#include "outfits/detail/SuitDetailViewController.h"
 
 #include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
@@ -144,8 +145,14 @@ void SuitDetailView::getImpressDetail()
                 CommonUtils::popTipWithMessage(error ? error->message : QString());
                 return;
             }
-            if (asked)
+            if (asked) {
+                // The record stays the outfit it is in its list, whatever
+                // ids the reply carries.
+                const qint64 ownSuit = asked->suitId, ownUser = asked->userId;
                 asked->updateSuit(*reply);
+                asked->suitId = ownSuit;
+                asked->userId = ownUser;
+            }
             if (self && stillShown)
                 self->getSuitSuccess(asked, asked ? asked : reply);
         });
@@ -166,6 +173,8 @@ void SuitDetailView::getSuitSuccess(const std::shared_ptr<QOVASuitData>& asked, 
         sections_[section].reset();
     tableView_->setBackgroundColor(isShop(s) ? ui::Color::rgb255(251, 246, 242) : ui::Color::white());
     tableView_->reloadData();
+    if (auto vc = suitVC.lock())
+        vc->pageDidLoadSuit(*this);
     if (scrollingToGoods_ || scrollingToComment_) {
         scrollToSection(scrollingToGoods_ ? GoodsTip : Comments);
         scrollingToGoods_ = scrollingToComment_ = false;

@@ -12,6 +12,7 @@
 class QOVACommentData;
 class QOVALoadMoreCell;
 class QOVASuitData;
+class SuitDetailViewController;
 class TouchAbleTableView;
 namespace ui {
 class Label;
@@ -39,6 +40,7 @@ public:
 
     qint64 suitId = 0;
     qint64 userId = 0;
+    std::weak_ptr<SuitDetailViewController> suitVC;
     const std::shared_ptr<QOVASuitData>& suitData() const { return suitData_; }
     void setSuitData(const std::shared_ptr<QOVASuitData>& suit) { suitData_ = suit; }
     const std::shared_ptr<TouchAbleTableView>& tableView() const { return tableView_; }

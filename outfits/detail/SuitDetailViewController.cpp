@@ -1,0 +1,222 @@
+#include "outfits/detail/SuitDetailViewController.h"
+
+#include "outfits/detail/SuitDetailView.h"
+
+#include "core/QOVAStyleDataSource.h"
+#include "core/QOVASuitData.h"
+#include "core/SignedInUser.h"
+#include "platform/device/device_info.h"
+#include "platform/views/button.h"
+#include "platform/views/image.h"
+#include "platform/views/scroll_view.h"
+#include "ui/NaviBarView.h"
+#include "ui/TouchAbleCollectionView.h"
+#include "ui/TouchAbleTableView.h"
+
+namespace {
+
+const double kTop = 65;
+
+bool sameSuit(const QOVASuitData& a, const QOVASuitData& b)
+{
+    return a.suitId == b.suitId && a.userId == b.userId;
+}
+
+} // namespace
+
+SuitDetailViewController::SuitDetailViewController()
+{
+    trackedViewName = QStringLiteral("搭配详情页面");
+}
+
+void SuitDetailViewController::setSuitDataArray(const std::shared_ptr<QOVAStyleDataSource>& list)
+{
+    suitOriginArray_ = list;
+    const qsizetype oldCount = suitDataArray_.size();
+    suitDataArray_.clear();
+    if (list)
+        for (const auto& item : list->listArray())
+            if (auto suit = std::dynamic_pointer_cast<QOVASuitData>(item); suit && !suit->isLinkTile())
+                suitDataArray_.append(suit);
+    if (!suitData_ && userId_ != 0 && suitId_ != 0)
+        for (const auto& suit : suitDataArray_)
+            if (suit->suitId == suitId_ && suit->userId == userId_) {
+                suitData_ = suit;
+                break;
+            }
+    if (suitData_)
+        loadCurrentPage();
+    if (suitDataArray_.size() != oldCount && cycleScrollView_)
+        cycleScrollView_->reloadData();
+}
+
+void SuitDetailViewController::setSuitId(qint64 suitId)
+{
+    suitId_ = suitId;
+    if (!suitData_ && userId_ != 0)
+        for (const auto& suit : suitDataArray_)
+            if (suit->suitId == suitId_ && suit->userId == userId_)
+                return setSuitData(suit);
+}
+
+void SuitDetailViewController::setUserId(qint64 userId)
+{
+    userId_ = userId;
+    if (!suitData_ && suitId_ != 0)
+        for (const auto& suit : suitDataArray_)
+            if (suit->suitId == suitId_ && suit->userId == userId_)
+                return setSuitData(suit);
+}
+
+void SuitDetailViewController::setSuitData(const std::shared_ptr<QOVASuitData>& suit)
+{
+    suitData_ = suit;
+    if (!suitDataArray_.isEmpty())
+        loadCurrentPage();
+}
+
+void SuitDetailViewController::loadCurrentPage()
+{
+    if (!suitData_)
+        return;
+    for (int i = 0; i < suitDataArray_.size(); ++i)
+        if (sameSuit(*suitDataArray_.at(i), *suitData_)) {
+            currentPage_ = i;
+            return;
+        }
+}
+
+void SuitDetailViewController::viewDidLoad()
+{
+    QOVAViewController::viewDidLoad();
+    const double W = device::info().screenWidth, H = device::info().screenHeight;
+    auto self = std::static_pointer_cast<SuitDetailViewController>(shared_from_this());
+
+    cycleScrollView_ = std::make_shared<TouchAbleCycleScrollView>(ui::Rect{{0, kTop}, {W, H - kTop}});
+    cycleScrollView_->setCurPage(currentPage_);
+    cycleScrollView_->delegate = std::static_pointer_cast<CycleScrollViewDelegate>(self);
+    cycleScrollView_->setCanCycled(false);
+    cycleScrollView_->setShowPageControl(false);
+    if (auto scroller = cycleScrollView_->scrollView()) {
+        scroller->setScrollEnabled(suitDataArray_.size() > 1);
+        scroller->setScrollsToTop(false);
+    }
+    view()->addSubview(cycleScrollView_);
+    cycleScrollView_->setDataSource(std::static_pointer_cast<CycleScrollViewDatasource>(self));
+
+    naviBar_ = NaviBarView::create(1, 2);
+    naviBar_->setTitle(QStringLiteral("搭配信息"));
+    naviBar_->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
+    view()->addSubview(naviBar_);
+    checkDisplayNaviBar();
+}
+
+void SuitDetailViewController::checkDisplayNaviBar()
+{
+    if (!naviBar_ || !naviBar_->rightButton)
+        return;
+    auto& button = *naviBar_->rightButton;
+    if (suitData_ && suitData_->isSelfSuit) {
+        button.setHidden(false);
+        button.setImage(ui::Image::named(QStringLiteral("icon_yellowShare.png")), ui::ControlStates::Normal);
+    } else if (suitData_ && suitData_->userId != 0 && suitData_->userId == signedInUserId()) {
+        button.setHidden(false);
+        button.setImage(ui::Image::named(QStringLiteral("myPrivateMore@2x.png")), ui::ControlStates::Normal);
+    } else {
+        button.setHidden(true);
+    }
+}
+
+int SuitDetailViewController::numberOfPages()
+{
+    return suitDataArray_.isEmpty() ? 1 : int(suitDataArray_.size());
+}
+
+std::shared_ptr<SuitDetailView> SuitDetailViewController::viewAt(int index)
+{
+    auto& v = viewArray_[size_t(index % 3)];
+    if (!v) {
+        const double W = device::info().screenWidth, H = device::info().screenHeight;
+        v = SuitDetailView::create({{0, 0}, {W, H - kTop}});
+        v->suitVC = std::static_pointer_cast<SuitDetailViewController>(shared_from_this());
+    }
+    return v;
+}
+
+std::shared_ptr<ui::View> SuitDetailViewController::pageAtIndex(int index)
+{
+    std::shared_ptr<QOVASuitData> record;
+    qint64 pageSuit = suitId_, pageUser = userId_;
+    if (index >= 0 && index < suitDataArray_.size()) {
+        record = suitDataArray_.at(index);
+        pageSuit = record->suitId;
+        pageUser = record->userId;
+    } else {
+        record = suitData_;
+        if (record) {
+            pageSuit = record->suitId;
+            pageUser = record->userId;
+        }
+    }
+    auto page = viewAt(std::max(0, index));
+    if (page->suitId == pageSuit && page->userId == pageUser && (page->suitData() || !record))
+        return page; // already shows that outfit
+    page->tableView()->setContentOffset({0, 0});
+    page->resetTableViewHeaderViews();
+    page->setSuitData(record);
+    page->suitId = pageSuit;
+    page->userId = pageUser;
+    if (index == currentPage_) {
+        page->willDisplay(scrollingToGoods, scrollingToComment);
+        scrollingToGoods = scrollingToComment = false;
+    } else {
+        page->willDisplay(false, false);
+    }
+    return page;
+}
+
+std::shared_ptr<SuitDetailView> SuitDetailViewController::currentSuitView() const
+{
+    return viewArray_[size_t(std::max(0, currentPage_) % 3)];
+}
+
+void SuitDetailViewController::pageDidChanged()
+{
+    const int old = currentPage_;
+    currentPage_ = cycleScrollView_ ? cycleScrollView_->curPage() : currentPage_;
+    if (currentPage_ >= 0 && currentPage_ < suitDataArray_.size())
+        suitData_ = suitDataArray_.at(currentPage_);
+    for (int i = 0; i < 3; ++i)
+        if (viewArray_[size_t(i)])
+            viewArray_[size_t(i)]->tableView()->setScrollsToTop(i == currentPage_ % 3);
+    checkDisplayNaviBar();
+    if (old != currentPage_)
+        reportPosition();
+}
+
+void SuitDetailViewController::reportPosition()
+{
+    auto listener = slideDelegate.lock();
+    if (!listener || !suitData_ || !suitOriginArray_)
+        return;
+    const auto& all = suitOriginArray_->listArray();
+    for (int i = 0; i < all.size(); ++i)
+        if (auto suit = std::dynamic_pointer_cast<QOVASuitData>(all.at(i)); suit && sameSuit(*suit, *suitData_))
+            return listener->didSlideToPosition(i);
+}
+
+void SuitDetailViewController::reachToEnd()
+{
+    if (slideDelegate.lock())
+        setSuitDataArray(suitOriginArray_);
+}
+
+void SuitDetailViewController::pageDidLoadSuit(const SuitDetailView& page)
+{
+    // Opened by ids: the page's loaded record becomes the current outfit
+    // (right button, replies, comments and scroll requests read it).
+    if (!suitData_ && suitDataArray_.isEmpty() && page.suitData())
+        suitData_ = page.suitData();
+    if (suitData_ && page.suitData() == suitData_)
+        checkDisplayNaviBar();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ui/CycleScrollView.h"
+#include "ui/QOVAViewController.h"
+
+#include <QList>
+
+#include <array>
+#include <memory>
+
+class NaviBarView;
+class QOVACollectSuitDelegate;
+class QOVAScrollPositionDelegate;
+class QOVAStyleDataSource;
+class QOVASuitData;
+class SuitDetailView;
+class TouchAbleCycleScrollView;
+
+// The outfit detail screen: a horizontal pager of outfit detail pages. Opened
+// from a list it swipes through that list (link tiles left out) and tells
+// the list the position of the outfit on screen as an index in the list's
+// own array; opened by ids it shows the one outfit, which its page loads.
+// Three page views serve any number of pages: page i uses view i mod 3.
+class SuitDetailViewController : public QOVAViewController,
+                                 public CycleScrollViewDatasource,
+                                 public CycleScrollViewDelegate {
+public:
+    SuitDetailViewController();
+
+    qint64 suitId() const { return suitId_; }
+    qint64 userId() const { return userId_; }
+    void setSuitId(qint64 suitId);
+    void setUserId(qint64 userId);
+    // The current outfit: the record of the page on screen.
+    const std::shared_ptr<QOVASuitData>& suitData() const { return suitData_; }
+    void setSuitData(const std::shared_ptr<QOVASuitData>& suit);
+    // The caller's list, held itself: read again when the last page is reached.
+    void setSuitDataArray(const std::shared_ptr<QOVAStyleDataSource>& list);
+    const QList<std::shared_ptr<QOVASuitData>>& suitDataArray() const { return suitDataArray_; }
+    int currentPage() const { return currentPage_; }
+
+    std::weak_ptr<QOVACollectSuitDelegate> delegate;
+    std::weak_ptr<QOVAScrollPositionDelegate> slideDelegate;
+    bool scrollingToGoods = false;   // one-shot, for the first page shown
+    bool scrollingToComment = false; // one-shot; goods win when both are set
+    bool shouldCommentDirectly = false;
+
+    void viewDidLoad() override;
+
+    // The page view of the current page.
+    std::shared_ptr<SuitDetailView> currentSuitView() const;
+    const std::shared_ptr<TouchAbleCycleScrollView>& cycleScrollView() const { return cycleScrollView_; }
+    const std::shared_ptr<NaviBarView>& naviBar() const { return naviBar_; }
+    // The bar's right button: share for a shop outfit, the owner's menu for
+    // the signed-in user's own outfit, none otherwise.
+    void checkDisplayNaviBar();
+    // A page loaded its record; a screen opened by ids takes it as the
+    // current outfit.
+    void pageDidLoadSuit(const SuitDetailView& page);
+
+    int numberOfPages() override;
+    std::shared_ptr<ui::View> pageAtIndex(int index) override;
+    bool implements(CycleScrollViewDelegate::Op) const override { return true; }
+    void pageDidChanged() override;
+    void reachToEnd() override;
+    using QOVAViewController::implements;
+
+private:
+    void loadCurrentPage();
+    std::shared_ptr<SuitDetailView> viewAt(int index);
+    void reportPosition();
+
+    qint64 suitId_ = 0;
+    qint64 userId_ = 0;
+    std::shared_ptr<QOVASuitData> suitData_;
+    QList<std::shared_ptr<QOVASuitData>> suitDataArray_;
+    std::shared_ptr<QOVAStyleDataSource> suitOriginArray_;
+    std::array<std::shared_ptr<SuitDetailView>, 3> viewArray_;
+    std::shared_ptr<TouchAbleCycleScrollView> cycleScrollView_;
+    std::shared_ptr<NaviBarView> naviBar_;
+    int currentPage_ = 0;
+};

@@ -8,6 +8,7 @@
 #include "core/QOVACommentData.h"
 #include "core/QOVACouponsData.h"
 #include "core/QOVAGoodsData.h"
+#include "core/QOVAGlobalInstance.h"
 #include "core/QOVAGoodsListData.h"
 #include "core/QOVASuitData.h"
 #include "platform/base/dispatch.h"
@@ -89,6 +90,121 @@ SuitDetailView::SuitDetailView(const ui::Rect& frame)
     tableView_->setShowBackToTopButton(false);
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     addSubview(tableView_);
+
+    const double W = screenWidth(), H = frame.size.height;
+    auto barButton = [](const ui::Rect& frame, const QString& picture) {
+        auto b = std::make_shared<ui::Button>(frame);
+        b->setImage(ui::Image::named(picture), ui::ControlStates::Normal);
+        return b;
+    };
+    auto caption = [](const ui::Rect& under, const QString& text) {
+        auto l = std::make_shared<ui::Label>(ui::Rect{{under.origin.x, 40}, {under.size.width, 10}});
+        l->setFont(ui::Font::boldSystemFont(9));
+        l->setTextColor(ui::Color::rgb255(102, 102, 102));
+        l->setTextAlignment(ui::TextAlignment::Center);
+        l->setBackgroundColor(ui::Color::clear());
+        l->setText(text);
+        return l;
+    };
+
+    bottomBarInNormalSuit = std::make_shared<ui::View>(ui::Rect{{0, H - 40}, {frame.size.width, 40}});
+    bottomBarInNormalSuit->setBackgroundColor(ui::Color::white(1, 0.8));
+    bottomBarInNormalSuit->setHidden(true);
+    const double step = (W - 180) / 140;
+    commentButton = barButton({{30 * step, 0}, {60, 40}}, QStringLiteral("icon_NewComment.png"));
+    collectButton = barButton({{commentButton->right() + 40 * step, 0}, {60, 40}}, QStringLiteral("icon_Round.png"));
+    shareButton = barButton({{collectButton->right() + 40 * step, 0}, {60, 40}}, QStringLiteral("icon_yellowShare.png"));
+    normalCollectButtonFrame_ = collectButton->frame();
+    likeImageView = std::make_shared<ui::ImageView>(ui::Rect{{21.5, 13}, {16, 13}});
+    collectButton->addSubview(likeImageView);
+    bottomBarInNormalSuit->addSubview(commentButton);
+    bottomBarInNormalSuit->addSubview(collectButton);
+    bottomBarInNormalSuit->addSubview(shareButton);
+    addSubview(bottomBarInNormalSuit);
+
+    bottomBarInSelfSuit = std::make_shared<ui::View>(ui::Rect{{0, H - 55}, {W, 55}});
+    bottomBarInSelfSuit->setBackgroundColor(ui::Color::white(1, 0.9));
+    bottomBarInSelfSuit->layer().setShadowOffset({0, -2});
+    bottomBarInSelfSuit->layer().setShadowRadius(1);
+    bottomBarInSelfSuit->layer().setShadowOpacity(0.6);
+    bottomBarInSelfSuit->layer().setShadowColor(ui::Color::rgb255(20, 19, 19, 0.34));
+    bottomBarInSelfSuit->setHidden(true);
+    consultButton = barButton({{10, 4}, {60, 40}}, QStringLiteral("icon_NewComment.png"));
+    bottomBarInSelfSuit->addSubview(consultButton);
+    bottomBarInSelfSuit->addSubview(caption(consultButton->frame(), QStringLiteral("联系卖家")));
+    selfCollectButtonFrame_ = {{W / 2 - 70, 4}, {60, 40}};
+    likeCaption_ = caption(selfCollectButtonFrame_, QStringLiteral("喜欢"));
+    bottomBarInSelfSuit->addSubview(likeCaption_);
+    buyButton = barButton({{W - 148, 6}, {141, 45}}, QStringLiteral("qovaBuySuitIcon.png"));
+    bottomBarInSelfSuit->addSubview(buyButton);
+    addSubview(bottomBarInSelfSuit);
+
+    shoppingCartButton = barButton({{W - 57, H - 110}, {57, 57}}, QStringLiteral("shoppingCartIcon.png"));
+    addCartImageView = std::make_shared<ui::ImageView>(ui::Rect{{36, 5}, {16, 16}});
+    addCartImageView->setBackgroundColor(ui::Color::rgb255(255, 0, 0));
+    addCartImageView->layer().setCornerRadius(8);
+    addCartImageView->setClipsToBounds(true);
+    addCartImageView->setHidden(true);
+    shoppingCartCountLabel = std::make_shared<ui::Label>(ui::Rect{{0, 0}, {16, 16}});
+    shoppingCartCountLabel->setBackgroundColor(ui::Color::clear());
+    shoppingCartCountLabel->setTextColor(ui::Color::white());
+    shoppingCartCountLabel->setFont(ui::Font::boldSystemFont(9));
+    shoppingCartCountLabel->setTextAlignment(ui::TextAlignment::Center);
+    shoppingCartCountLabel->setAdjustsFontSizeToFitWidth(true);
+    addCartImageView->addSubview(shoppingCartCountLabel);
+    shoppingCartButton->addSubview(addCartImageView);
+    addSubview(shoppingCartButton);
+}
+
+void SuitDetailView::checkDisplayBottomBar()
+{
+    if (!suitData_) {
+        bottomBarInNormalSuit->setHidden(true);
+        bottomBarInSelfSuit->setHidden(true);
+        return;
+    }
+    const QOVASuitData& s = *suitData_;
+    likeImageView->setImage(ui::Image::named(s.isCollected ? QStringLiteral("suitLike.png")
+                                                           : QStringLiteral("icon_newDislike.png")));
+    const double H = height();
+    if (isShop(s)) {
+        bottomBarInSelfSuit->setHidden(false);
+        bottomBarInNormalSuit->setHidden(true);
+        tableView_->setBackgroundColor(ui::Color::rgb255(251, 246, 242));
+        // Under its caption, which its picture would otherwise cover.
+        bottomBarInSelfSuit->insertSubviewBelow(collectButton, likeCaption_.get());
+        collectButton->setFrame(selfCollectButtonFrame_);
+        tableView_->setHeight(H - 55);
+        bool allSoldOut = true;
+        for (const auto& g : s.goodsArray)
+            allSoldOut = allSoldOut && g && g->isSoldOut;
+        if (allSoldOut) {
+            buyButton->setUserInteractionEnabled(false);
+            buyButton->setImage(ui::Image::named(QStringLiteral("buySoldOutBtn@2x.png")), ui::ControlStates::Normal);
+        } else {
+            buyButton->setUserInteractionEnabled(true);
+            const bool package = s.packageDiscountData && !s.packageDiscountData->discountTitle.isEmpty()
+                                 && s.goodsArray.size() >= 2;
+            buyButton->setImage(ui::Image::named(package ? QStringLiteral("qovaBuySuitIcon.png")
+                                                         : QStringLiteral("qovaBuyIcon@2x.png")),
+                                ui::ControlStates::Normal);
+        }
+    } else {
+        bottomBarInNormalSuit->setHidden(false);
+        bottomBarInSelfSuit->setHidden(true);
+        tableView_->setBackgroundColor(ui::Color::white());
+        bottomBarInNormalSuit->addSubview(collectButton);
+        collectButton->setFrame(normalCollectButtonFrame_);
+        tableView_->setHeight(H - 40);
+    }
+}
+
+void SuitDetailView::checkDisplayShoppingCart()
+{
+    const int count = QOVAGlobalInstance::sharedInstance()->cartCount;
+    addCartImageView->setHidden(count <= 0);
+    if (count > 0)
+        shoppingCartCountLabel->setText(count < 100 ? QString::number(count) : QStringLiteral("N"));
 }
 
 void SuitDetailView::resetTableViewHeaderViews()
@@ -104,8 +220,8 @@ bool SuitDetailView::shows(const std::shared_ptr<QOVASuitData>& suit) const
 
 void SuitDetailView::willDisplay(bool scrollToGoods, bool scrollToComment)
 {
-    tableView_->setBackgroundColor(suitData_ && !isShop(*suitData_) ? ui::Color::white()
-                                                                      : ui::Color::rgb255(251, 246, 242));
+    checkDisplayShoppingCart();
+    checkDisplayBottomBar();
     tableView_->reloadData();
     if (suitData_ && suitData_->isCompleteData) {
         if (scrollToGoods || scrollToComment)
@@ -171,7 +287,8 @@ void SuitDetailView::getSuitSuccess(const std::shared_ptr<QOVASuitData>& asked, 
         s.CommentDataMoreData = false;
     for (int section : {Avatar, Picture, GoodsTip, BuySuit, Content, Tags, Activity, ServiceTip, RecommendSuit, CommentTip})
         sections_[section].reset();
-    tableView_->setBackgroundColor(isShop(s) ? ui::Color::rgb255(251, 246, 242) : ui::Color::white());
+    checkDisplayShoppingCart();
+    checkDisplayBottomBar();
     tableView_->reloadData();
     if (auto vc = suitVC.lock())
         vc->pageDidLoadSuit(*this);

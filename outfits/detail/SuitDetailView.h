@@ -15,6 +15,8 @@ class QOVASuitData;
 class SuitDetailViewController;
 class TouchAbleTableView;
 namespace ui {
+class Button;
+class ImageView;
 class Label;
 }
 
@@ -45,6 +47,24 @@ public:
     void setSuitData(const std::shared_ptr<QOVASuitData>& suit) { suitData_ = suit; }
     const std::shared_ptr<TouchAbleTableView>& tableView() const { return tableView_; }
     bool isLoading() const { return isLoading_; }
+
+    // The bar under the table: like, comment and share for an ordinary
+    // outfit; consult, like and buy for a shop outfit; none without a record.
+    void checkDisplayBottomBar();
+    // The cart badge from the global cart count ("N" from 100).
+    void checkDisplayShoppingCart();
+
+    std::shared_ptr<ui::View> bottomBarInNormalSuit;
+    std::shared_ptr<ui::View> bottomBarInSelfSuit;
+    std::shared_ptr<ui::Button> commentButton;
+    std::shared_ptr<ui::Button> collectButton;
+    std::shared_ptr<ui::Button> shareButton;
+    std::shared_ptr<ui::Button> consultButton;
+    std::shared_ptr<ui::ImageView> likeImageView;
+    std::shared_ptr<ui::Button> buyButton;
+    std::shared_ptr<ui::Button> shoppingCartButton;
+    std::shared_ptr<ui::ImageView> addCartImageView;
+    std::shared_ptr<ui::Label> shoppingCartCountLabel;
 
     // Drops every section view, to be rebuilt for the record now bound.
     void resetTableViewHeaderViews();
@@ -102,6 +122,9 @@ private:
     std::array<std::shared_ptr<ui::View>, SectionCount> sections_;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
     std::weak_ptr<ui::Label> commentCountLabel_;
+    std::shared_ptr<ui::Label> likeCaption_;
+    ui::Rect normalCollectButtonFrame_;
+    ui::Rect selfCollectButtonFrame_;
     bool isLoading_ = false;
     bool scrollingToGoods_ = false;
     bool scrollingToComment_ = false;

@@ -3,7 +3,10 @@
 
 #include "core/QOVACommentData.h"
 #include "core/QOVAGoodsData.h"
+#include "core/QOVAGlobalInstance.h"
 #include "core/QOVAGoodsListData.h"
+#include "platform/views/button.h"
+#include "platform/views/image_view.h"
 #include "platform/views/label.h"
 #include "platform/views/table_view_cell.h"
 #include "ui/TouchAbleTableView.h"
@@ -322,6 +325,68 @@ TEST_F(DetailPageTest, Pictures)
     advance(1);
     runUntilIdle();
     EXPECT_FALSE(savePicture(QStringLiteral("detail_shop.png")).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DetailPageTest, BottomBarAndBuyButtonByRecord)
+{
+    struct Case {
+        const char* name;
+        bool shop;
+        QList<bool> soldOut; // one per goods item
+        bool package;
+        bool buyEnabled;
+    } cases[] = {
+        {"ordinary", false, {false, false}, false, true},
+        {"shop, package", true, {false, false}, true, true},
+        {"shop, plain", true, {false}, false, true},
+        {"shop, no goods", true, {}, false, false},
+        {"shop, all sold out", true, {true, true}, true, false},
+        {"shop, one sold out", true, {true, false}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto suit = std::make_shared<QOVASuitData>(QVariantMap{{"suitId", 5}, {"userId", 9}, {"isSelfSuit", c.shop}});
+        for (bool sold : c.soldOut) {
+            auto g = std::make_shared<QOVAGoodsData>();
+            g->isSoldOut = sold;
+            suit->goodsArray << g;
+        }
+        if (c.package) {
+            suit->packageDiscountData = std::make_shared<PackageDiscountData>();
+            suit->packageDiscountData->discountTitle = QStringLiteral("全套9折");
+        }
+        suit->isCompleteData = true;
+        auto p = page(suit, 5, 9);
+        EXPECT_EQ(p->bottomBarInSelfSuit->isHidden(), !c.shop);
+        EXPECT_EQ(p->bottomBarInNormalSuit->isHidden(), c.shop);
+        EXPECT_EQ(p->collectButton->superview(), c.shop ? p->bottomBarInSelfSuit : p->bottomBarInNormalSuit);
+        EXPECT_DOUBLE_EQ(p->tableView()->height(), 602 - (c.shop ? 55 : 40));
+        if (c.shop)
+            EXPECT_EQ(p->buyButton->isUserInteractionEnabled(), c.buyEnabled);
+        p->removeFromSuperview();
+    }
+}
+
+TEST_F(DetailPageTest, CartBadge)
+{
+    struct Case {
+        int count;
+        bool shown;
+        QString text;
+    } cases[] = {{0, false, ""}, {-1, false, ""}, {1, true, "1"}, {99, true, "99"}, {100, true, "N"}};
+    auto p = page(nullptr, 5, 9);
+    for (const Case& c : cases) {
+        QOVAGlobalInstance::sharedInstance()->cartCount = c.count;
+        p->checkDisplayShoppingCart();
+        EXPECT_EQ(!p->addCartImageView->isHidden(), c.shown) << c.count;
+        if (c.shown)
+            EXPECT_EQ(p->shoppingCartCountLabel->text(), c.text);
+    }
+    QOVAGlobalInstance::sharedInstance()->cartCount = 0;
 }
 
 } // namespace

@@ -25,6 +25,9 @@
 #include "ui/QOVARoundAvatarView.h"
 #include "ui/QOVASmallWidgets.h"
 #include "ui/TouchAbleTableView.h"
+#include "ui/TouchAbleCollectionView.h"
+#include "outfits/feeds/CustomSuitListCell.h"
+#include "core/StartupContentData.h"
 
 namespace {
 
@@ -457,10 +460,88 @@ double SuitDetailView::heightForHeaderInSection(ui::TableView&, int section)
 
 void SuitDetailView::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
-    if (isLoading_ || !suitData_)
+    if (isLoading_ || !suitData_ || &scrollView != tableView_.get())
         return;
-    if (scrollView.contentOffset().y + scrollView.height() > scrollView.contentSize().height - 30)
+    if (scrollView.contentOffset().y + scrollView.height() <= scrollView.contentSize().height - 30)
+        return;
+    if (isShop(*suitData_)) {
+        if (!suitData_->recommendSuitComplete)
+            getRecommendSuitData();
+    } else {
         loadMoreComments();
+    }
+}
+
+void SuitDetailView::getRecommendSuitData()
+{
+    if (!suitData_ || isLoading_)
+        return;
+    isLoading_ = true;
+    const std::shared_ptr<QOVASuitData> asked = suitData_;
+    std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
+    QOVADotNetAPIManager::getRecommendSuitWithSuitId(asked->suitId, asked->userId,
+        [weak, asked](const QList<std::shared_ptr<QOVASuitData>>& suits, const std::optional<net::Error>& error) {
+            if (error) {
+                const QString message = error->message;
+                base::after(kErrorTipDelay, [weak, message] {
+                    CommonUtils::popTipWithMessage(message);
+                    if (auto self = weak.lock())
+                        self->isLoading_ = false;
+                });
+                return;
+            }
+            asked->recommendSuitArray.append(suits);
+            asked->recommendSuitComplete = true;
+            auto self = weak.lock();
+            if (!self)
+                return;
+            // The page's own request ended, whichever outfit it shows now.
+            self->isLoading_ = false;
+            if (!self->shows(asked))
+                return;
+            if (self->collectionView())
+                self->relayoutRecommendSuits();
+            self->tableView_->reloadData();
+        });
+}
+
+void SuitDetailView::relayoutRecommendSuits()
+{
+    auto waterfall = collectionView();
+    auto section = sections_[RecommendSuit];
+    if (!waterfall || !section)
+        return;
+    waterfall->setHeight(1);
+    waterfall->reloadData();
+    waterfall->setHeight(waterfall->contentSize().height);
+    waterfall->reloadData();
+    section->setHeight(waterfall->bottom());
+}
+
+int SuitDetailView::numberOfRowsInCollectionView(WFCollectionView&)
+{
+    return suitData_ && isShop(*suitData_) ? int(suitData_->recommendSuitArray.size()) : 0;
+}
+
+std::shared_ptr<ui::View> SuitDetailView::cellForRowAtIndex(WFCollectionView& view, int index)
+{
+    auto cell = view.dequeueReusableViewForClass<CustomSuitListCell>();
+    if (!cell) {
+        cell = CustomSuitListCell::initWithColumnWidth(int(view.colWidth()));
+        if (auto vc = suitVC.lock())
+            cell->setDelegate(vc);
+    }
+    const auto& suit = suitData_->recommendSuitArray.at(index);
+    cell->layoutCellWithSuitData(suit, suit->tagsArray, true);
+    return cell;
+}
+
+double SuitDetailView::heightForRowAtIndex(WFCollectionView& view, int index)
+{
+    if (!suitData_ || index >= suitData_->recommendSuitArray.size())
+        return 0;
+    const auto& suit = suitData_->recommendSuitArray.at(index);
+    return CustomSuitListCell::heightForCellWithSuitData(suit, suit->tagsArray, true, view.colWidth());
 }
 
 std::shared_ptr<ui::View> SuitDetailView::sectionView(int section)
@@ -490,6 +571,12 @@ std::shared_ptr<ui::View> SuitDetailView::buildSection(int section)
         return s.tagsArray.isEmpty() ? nullptr : tagView();
     case Activity:
         return isShop(s) || (!s.activitySubject.isEmpty() && !s.activityLink.isEmpty()) ? activityView() : nullptr;
+    case ServiceTip: {
+        const auto info = QOVAGlobalInstance::sharedInstance()->platformServiceInfo;
+        return isShop(s) && info && !info->promiseImageUrl.isEmpty() ? serviceTipView() : nullptr;
+    }
+    case RecommendSuit:
+        return isShop(s) && !s.recommendSuitArray.isEmpty() ? recommendSuitView() : nullptr;
     case CommentTip:
         return !isShop(s) && s.commentCount != 0 ? commentTipView() : nullptr;
     default:
@@ -663,6 +750,41 @@ std::shared_ptr<ui::View> SuitDetailView::activityView()
         }
         box->addSubview(row);
     }
+    return v;
+}
+
+std::shared_ptr<ui::View> SuitDetailView::serviceTipView()
+{
+    auto strip = std::make_shared<ServiceTipView>(2, false);
+    auto v = whiteView(strip->height() + 20);
+    v->addSubview(strip);
+    return v;
+}
+
+std::shared_ptr<ui::View> SuitDetailView::recommendSuitView()
+{
+    const double W = screenWidth(), line = device::info().scale >= 2 ? 0.5 : 1;
+    auto v = std::make_shared<ui::View>(ui::Rect{{0, 0}, {W, 30}});
+    v->setBackgroundColor(ui::Color::clear());
+    for (double x : {0.0, W / 2 + 50}) {
+        auto hairline = std::make_shared<ui::View>(ui::Rect{{x, 17}, {W / 2 - 50, line}});
+        hairline->setBackgroundColor(ui::Color::rgb255(195, 195, 195));
+        v->addSubview(hairline);
+    }
+    auto title = textLabel({{0, 9}, {W, 12}}, 12, kGrey51, QStringLiteral("推荐搭配"));
+    title->setTextAlignment(ui::TextAlignment::Center);
+    v->addSubview(title);
+    auto waterfall = std::make_shared<TouchAbleCollectionView>(ui::Rect{{0, title->bottom()}, {W, 1}});
+    waterfall->collectionViewDataSource = std::static_pointer_cast<SuitDetailView>(shared_from_this());
+    waterfall->edgeBlank = 13;
+    waterfall->listBlank = 13;
+    waterfall->topBlank = 13;
+    waterfall->setBackgroundColor(ui::Color::clear());
+    waterfall->setScrollsToTop(false);
+    v->addSubview(waterfall);
+    collectionView_ = waterfall;
+    sections_[RecommendSuit] = v;
+    relayoutRecommendSuits();
     return v;
 }
 

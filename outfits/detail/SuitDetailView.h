@@ -3,6 +3,7 @@
 #include "outfits/detail/BuySuitView.h"
 #include "platform/views/table_view.h"
 #include "ui/QOVASelectGoodsDelegate.h"
+#include "ui/WFCollectionView.h"
 
 #include <QList>
 
@@ -30,7 +31,8 @@ class SuitDetailView : public ui::View,
                        public ui::TableViewDataSource,
                        public ui::TableViewDelegate,
                        public BuySuitDelegate,
-                       public QOVASelectGoodsDelegate {
+                       public QOVASelectGoodsDelegate,
+                       public WFCollectionViewDataSource {
 public:
     enum Section {
         Avatar, Picture, GoodsTip, Goods, BuySuit, Content, Tags, Activity, ServiceTip, RecommendSuit,
@@ -78,6 +80,14 @@ public:
     // Drops one section view.
     void dropSectionView(int section) { sections_[section].reset(); }
 
+    // The recommended outfits of a shop outfit, asked once per record.
+    void getRecommendSuitData();
+    // The waterfall of section 9, while it exists.
+    std::shared_ptr<WFCollectionView> collectionView() const { return collectionView_.lock(); }
+    int numberOfRowsInCollectionView(WFCollectionView& view) override;
+    std::shared_ptr<ui::View> cellForRowAtIndex(WFCollectionView& view, int index) override;
+    double heightForRowAtIndex(WFCollectionView& view, int index) override;
+
     // Comments: one page after the last loaded one.
     void loadMoreComments();
     // Adds a loaded comment page to the record: repeats of comments shown
@@ -111,6 +121,10 @@ private:
     std::shared_ptr<ui::View> tagView();
     std::shared_ptr<ui::View> activityView();
     std::shared_ptr<ui::View> commentTipView();
+    std::shared_ptr<ui::View> serviceTipView();
+    std::shared_ptr<ui::View> recommendSuitView();
+    // Lays the waterfall out to its content and section 9 to the waterfall.
+    void relayoutRecommendSuits();
     void getSuitSuccess(const std::shared_ptr<QOVASuitData>& asked, const std::shared_ptr<QOVASuitData>& reply);
     void getShopCouponInfo(const std::shared_ptr<QOVASuitData>& asked);
     bool shows(const std::shared_ptr<QOVASuitData>& suit) const;
@@ -122,6 +136,7 @@ private:
     std::array<std::shared_ptr<ui::View>, SectionCount> sections_;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
     std::weak_ptr<ui::Label> commentCountLabel_;
+    std::weak_ptr<WFCollectionView> collectionView_;
     std::shared_ptr<ui::Label> likeCaption_;
     ui::Rect normalCollectButtonFrame_;
     ui::Rect selfCollectButtonFrame_;

@@ -220,3 +220,26 @@ void SuitDetailViewController::pageDidLoadSuit(const SuitDetailView& page)
     if (suitData_ && page.suitData() == suitData_)
         checkDisplayNaviBar();
 }
+
+bool SuitDetailViewController::implements(QOVASelectSuitDelegate::Op op) const
+{
+    using Op = QOVASelectSuitDelegate::Op;
+    return op == Op::SelectSuit || op == Op::ClickProduct || op == Op::ClickGoComment;
+}
+
+void SuitDetailViewController::selectSuitWithSuitData(const std::shared_ptr<QOVASuitData>& suit)
+{
+    if (!suit)
+        return;
+    auto screen = std::make_shared<SuitDetailViewController>();
+    screen->setUserId(suit->userId);
+    screen->setSuitId(suit->suitId);
+    screen->setSuitData(suit);
+    screen->pageId = 20;
+    auto list = std::make_shared<QOVAStyleDataSource>();
+    if (suitData_)
+        list->addArrayData(suitData_->recommendSuitArray);
+    screen->setSuitDataArray(list);
+    screen->hidesBottomBarWhenPushed = true;
+    pushViewController(screen, true);
+}

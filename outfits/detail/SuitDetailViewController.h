@@ -1,5 +1,6 @@
 #pragma once
 
+#include "outfits/feeds/ImpressCollectionCell.h"
 #include "ui/CycleScrollView.h"
 #include "ui/QOVAViewController.h"
 
@@ -23,7 +24,8 @@ class TouchAbleCycleScrollView;
 // Three page views serve any number of pages: page i uses view i mod 3.
 class SuitDetailViewController : public QOVAViewController,
                                  public CycleScrollViewDatasource,
-                                 public CycleScrollViewDelegate {
+                                 public CycleScrollViewDelegate,
+                                 public QOVASelectSuitDelegate {
 public:
     SuitDetailViewController();
 
@@ -64,6 +66,13 @@ public:
     void pageDidChanged() override;
     void reachToEnd() override;
     using QOVAViewController::implements;
+
+    // Recommended outfits: a new pager over the current outfit's
+    // recommendations, on the tapped one.
+    bool implements(QOVASelectSuitDelegate::Op op) const override;
+    void selectSuitWithSuitData(const std::shared_ptr<QOVASuitData>& suit) override;
+    void clickProductButton(const std::shared_ptr<QOVASuitData>& suit) override { selectSuitWithSuitData(suit); }
+    void clickGoCommentButton(const std::shared_ptr<QOVASuitData>& suit) override { selectSuitWithSuitData(suit); }
 
 private:
     void loadCurrentPage();

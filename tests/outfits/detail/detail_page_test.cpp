@@ -390,3 +390,39 @@ TEST_F(DetailPageTest, CartBadge)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DetailPageTest, ShopOutfitAsksItsRecommendationsOnceNearTheEnd)
+{
+    answer("coupon.getInfoByViewUserId", demoReply("coupon.getInfoByViewUserId"));
+    reply(shopReply());
+    auto p = page(nullptr, 302, 77);
+    runUntilIdle();
+    auto suit = p->suitData();
+    ASSERT_TRUE(suit);
+    EXPECT_EQ(headerHeight(*p, SuitDetailView::RecommendSuit), 0);
+
+    reply(demoReply("suit.getRecommendSuits"));
+    auto& table = *p->tableView();
+    table.setContentOffset({0, std::max(0.0, table.contentSize().height - table.height())});
+    EXPECT_EQ(sent("suit.getRecommendSuits"), 1);
+    runUntilIdle();
+    EXPECT_EQ(suit->recommendSuitArray.size(), 6);
+    EXPECT_TRUE(suit->recommendSuitComplete);
+    auto waterfall = p->collectionView();
+    ASSERT_TRUE(waterfall);
+    EXPECT_DOUBLE_EQ(headerHeight(*p, SuitDetailView::RecommendSuit), waterfall->bottom());
+    EXPECT_NEAR(waterfall->height(), waterfall->contentSize().height, 0.5);
+    EXPECT_GT(waterfall->height(), 300);
+
+    table.setContentOffset({0, std::max(0.0, table.contentSize().height - table.height())});
+    runUntilIdle();
+    EXPECT_EQ(sent("suit.getRecommendSuits"), 1) << "asked once";
+    EXPECT_EQ(sent("suit.getCommentList"), 0) << "a shop outfit has no comment pages";
+    advance(1);
+    runUntilIdle();
+    EXPECT_FALSE(savePicture(QStringLiteral("detail_shop_recommended.png")).isEmpty());
+}
+
+} // namespace

@@ -176,3 +176,31 @@ TEST_F(DetailPagerTest, Picture)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DetailPagerTest, RecommendedOutfitOpensANewPagerOverTheRecommendations)
+{
+    auto l = std::make_shared<QOVAStyleDataSource>();
+    auto shop = item(700, 77);
+    shop->isSelfSuit = true;
+    shop->isCompleteData = true;
+    for (int i = 0; i < 6; ++i)
+        shop->recommendSuitArray << item(401 + i, 77);
+    l->addArrayData(QList<std::shared_ptr<QOVASuitData>>{shop});
+    auto screen = open(l, 0);
+    screen->selectSuitWithSuitData(shop->recommendSuitArray.at(2));
+    advance(1);
+    runUntilIdle();
+    auto opened = std::dynamic_pointer_cast<SuitDetailViewController>(nav->topViewController());
+    ASSERT_TRUE(opened);
+    ASSERT_NE(opened, screen);
+    EXPECT_EQ(opened->pageId, 20);
+    EXPECT_EQ(opened->numberOfPages(), 6);
+    EXPECT_EQ(opened->currentPage(), 2);
+    EXPECT_EQ(opened->suitData(), shop->recommendSuitArray.at(2));
+    EXPECT_FALSE(opened->slideDelegate.lock());
+    EXPECT_FALSE(opened->delegate.lock());
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 #include "platform/device/device_info.h"
 #include "platform/views/activity_indicator.h"
 #include "platform/views/button.h"
+#include "platform/views/gesture.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 #include "platform/views/styled_text.h"
@@ -25,6 +26,10 @@
 #include "ui/QOVARoundAvatarView.h"
 #include "ui/QOVASmallWidgets.h"
 #include "ui/TouchAbleTableView.h"
+#include "app/QOVAAppLinkManager.h"
+#include "core/QOVATagData.h"
+#include "ui/QOVACollectSuitDelegate.h"
+#include "ui/ScreenDirectory.h"
 #include "ui/TouchAbleCollectionView.h"
 #include "outfits/feeds/CustomSuitListCell.h"
 #include "core/StartupContentData.h"
@@ -81,6 +86,17 @@ std::shared_ptr<SuitDetailView> SuitDetailView::create(const ui::Rect& frame)
     auto page = std::make_shared<SuitDetailView>(frame);
     page->tableView_->setDataSource(page);
     page->tableView_->setDelegate(page);
+    std::weak_ptr<SuitDetailView> weak = page;
+    auto wire = [&weak](ui::Button& button, void (SuitDetailView::*action)()) {
+        button.addAction(ui::ControlEvent::TouchUpInside, [weak, action](ui::Control&) {
+            if (auto self = weak.lock())
+                ((*self).*action)();
+        });
+    };
+    wire(*page->collectButton, &SuitDetailView::collectOrDeCollectSuit);
+    wire(*page->consultButton, &SuitDetailView::consultShopKeeper);
+    wire(*page->buyButton, &SuitDetailView::buyButtonPressed);
+    wire(*page->shoppingCartButton, &SuitDetailView::goShoppingCart);
     return page;
 }
 
@@ -652,6 +668,16 @@ std::shared_ptr<ui::View> SuitDetailView::contentView()
     l->setStyledText(text);
     auto v = whiteView(labelHeight + 10);
     v->addSubview(l);
+    if (!s.activityName.isEmpty()) {
+        auto button = std::make_shared<ui::Button>(ui::Rect{{15, 10}, {70, 20}});
+        button->setBackgroundColor(ui::Color::clear());
+        std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
+        button->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+            if (auto self = weak.lock())
+                self->activityPressed();
+        });
+        v->addSubview(button);
+    }
     return v;
 }
 
@@ -672,6 +698,12 @@ std::shared_ptr<ui::View> SuitDetailView::tagView()
         button->layer().setBorderColor(kActivityPink);
         button->layer().setBorderWidth(1);
         button->layer().setCornerRadius(10);
+        std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
+        const QString tag = tags.at(i);
+        button->addAction(ui::ControlEvent::TouchUpInside, [weak, tag](ui::Control&) {
+            if (auto self = weak.lock())
+                self->tagPressed(tag);
+        });
         x += width + 4;
         if (x >= W - 11) {
             ++line;
@@ -691,19 +723,22 @@ std::shared_ptr<ui::View> SuitDetailView::activityView()
     struct Row {
         QString title, value;
         bool coupons = false;
+        void (SuitDetailView::*action)() = nullptr;
     };
     QList<Row> rows;
     const auto& coupons = s.shopCouponData;
     if (isShop(s) && coupons && !coupons->couponListArray.isEmpty())
         rows.append({QStringLiteral("店铺优惠券："), {}, true});
     if (isShop(s) && coupons && coupons->validCount != 0)
-        rows.append({QStringLiteral("我的优惠券："), QStringLiteral("您有%1张未使用的优惠券").arg(coupons->validCount)});
+        rows.append({QStringLiteral("我的优惠券："), QStringLiteral("您有%1张未使用的优惠券").arg(coupons->validCount), false,
+                     &SuitDetailView::goMyCouponList});
     if (!s.activitySubject.isEmpty() && !s.activityLink.isEmpty())
-        rows.append({QStringLiteral("活动："), s.activitySubject});
+        rows.append({QStringLiteral("活动："), s.activitySubject, false, &SuitDetailView::goActivityDetail});
     const bool shop = isShop(s);
     if (shop)
         rows.append({QStringLiteral("评论："), s.commentCount >= 1 ? QStringLiteral("已经有%1条，点击查看").arg(s.commentCount)
-                                                                   : QStringLiteral("暂无评论")});
+                                                                   : QStringLiteral("暂无评论"),
+                     false, &SuitDetailView::goCommentList});
     const double boxHeight = rows.size() * 45.0;
     auto v = std::make_shared<ui::View>(ui::Rect{{0, 0}, {W, boxHeight + 20}});
     v->setBackgroundColor(ui::Color::clear());
@@ -748,6 +783,14 @@ std::shared_ptr<ui::View> SuitDetailView::activityView()
             if (shop && i == rows.size() - 1)
                 commentCountLabel_ = value;
         }
+        if (rows[i].action) {
+            std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
+            const auto action = rows[i].action;
+            row->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak, action](ui::GestureRecognizer&) {
+                if (auto self = weak.lock())
+                    ((*self).*action)();
+            }));
+        }
         box->addSubview(row);
     }
     return v;
@@ -756,6 +799,11 @@ std::shared_ptr<ui::View> SuitDetailView::activityView()
 std::shared_ptr<ui::View> SuitDetailView::serviceTipView()
 {
     auto strip = std::make_shared<ServiceTipView>(2, false);
+    std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
+    strip->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+        if (auto self = weak.lock())
+            self->tapInServiceTip();
+    }));
     auto v = whiteView(strip->height() + 20);
     v->addSubview(strip);
     return v;
@@ -795,4 +843,126 @@ std::shared_ptr<ui::View> SuitDetailView::commentTipView()
     v->addSubview(textLabel({{23, 7}, {150, 18}}, 16, ui::Color::black(),
                         QStringLiteral("评论（%1）").arg(suitData_->commentCount)));
     return v;
+}
+
+void SuitDetailView::push(const std::shared_ptr<ui::ViewController>& screen)
+{
+    if (!screen)
+        return;
+    if (auto vc = suitVC.lock())
+        vc->pushViewController(screen, true);
+}
+
+void SuitDetailView::collectOrDeCollectSuit()
+{
+    if (!suitData_)
+        return;
+    const std::shared_ptr<QOVASuitData> suit = suitData_;
+    auto button = collectButton;
+    button->setUserInteractionEnabled(false);
+    const int heldCount = suit->collectCount;
+    const bool liked = !suit->isCollected;
+    suit->isCollected = liked;
+    auto listener = suitVC.lock() ? suitVC.lock()->delegate.lock() : nullptr;
+    if (listener)
+        listener->updateCollectSuitWithSuitId(suit->suitId, suit->userId, liked);
+    likeImageView->setImage(ui::Image::named(liked ? QStringLiteral("suitLike.png") : QStringLiteral("icon_newDislike.png")));
+    CommonUtils::imageViewZoom(likeImageView, shared_from_this(), 5);
+    suit->collectCount = liked ? heldCount + 1 : std::max(0, heldCount - 1);
+
+    std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
+    std::weak_ptr<QOVACollectSuitDelegate> weakListener = listener;
+    auto done = [weak, suit, button, liked, heldCount, weakListener](const QVariantMap&, const std::optional<net::Error>& error) {
+        if (!error) {
+            button->setUserInteractionEnabled(true);
+            return;
+        }
+        const QString message = error->message;
+        base::after(kErrorTipDelay, [weak, suit, button, liked, heldCount, weakListener, message] {
+            button->setUserInteractionEnabled(true);
+            // Back to what the record held before the tap.
+            suit->isCollected = !liked;
+            suit->collectCount = heldCount;
+            if (auto self = weak.lock(); self && self->shows(suit))
+                self->likeImageView->setImage(ui::Image::named(!liked ? QStringLiteral("suitLike.png")
+                                                                      : QStringLiteral("icon_newDislike.png")));
+            CommonUtils::popTipWithMessage(message);
+            if (auto l = weakListener.lock())
+                l->updateCollectSuitWithSuitId(suit->suitId, suit->userId, !liked);
+        });
+    };
+    if (liked)
+        QOVADotNetAPIManager::collectSuitWithSuitId(suit->suitId, suit->userId, done);
+    else
+        QOVADotNetAPIManager::deCollectSuitWithSuitId(suit->suitId, suit->userId, done);
+}
+
+void SuitDetailView::consultShopKeeper()
+{
+    if (!suitData_ || !isShop(*suitData_))
+        return;
+    push(screens::directory().community.chat(suitData_->userId));
+}
+
+void SuitDetailView::buyButtonPressed()
+{
+    if (suitData_)
+        QOVAAppLinkManager::sharedManager().goSuitBuyWithViewUserId(suitData_->userId, suitData_->suitId, false);
+}
+
+void SuitDetailView::goShoppingCart()
+{
+    push(screens::directory().orders.shoppingCart());
+}
+
+void SuitDetailView::goMyCouponList()
+{
+    QOVAAppLinkManager::sharedManager().goCoupon(false);
+}
+
+void SuitDetailView::goCommentList()
+{
+    if (suitData_)
+        push(screens::directory().community.commentList(suitData_->userId));
+}
+
+void SuitDetailView::goActivityDetail()
+{
+    if (suitData_)
+        QOVAAppLinkManager::sharedManager().parseLinkUrl(suitData_->activityLink, false, false);
+}
+
+void SuitDetailView::activityPressed()
+{
+    if (suitData_)
+        QOVAAppLinkManager::sharedManager().goActivityDetail(suitData_->activityId, false);
+}
+
+void SuitDetailView::tagPressed(const QString& tag)
+{
+    auto screen = screens::directory().outfitFeeds.tagImpress({}, QOVAGlobalInstance::sharedInstance()->getSuitTagDataByTag(tag));
+    if (!screen)
+        return;
+    screen->hidesBottomBarWhenPushed = true;
+    push(screen);
+}
+
+void SuitDetailView::tapInServiceTip()
+{
+    push(screens::directory().account.helpPage(3));
+}
+
+void SuitDetailView::selectGoodsWithGoodsData(const std::shared_ptr<QOVAGoodsData>& goods)
+{
+    if (!goods || goods->buyLink.isEmpty()) {
+        CommonUtils::popTipWithMessage(QStringLiteral("请等待数据加载完成哦"));
+        return;
+    }
+    if (QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch & 1) {
+        auto& directory = screens::directory();
+        if (auto page = directory.uiKit.webPage(goods->buyLink, false, false))
+            directory.appShell.presentModalNavi(page);
+        return;
+    }
+    push(screens::directory().goods.goodsDetail(goods->goodsId));
 }

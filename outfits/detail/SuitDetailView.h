@@ -11,11 +11,13 @@
 #include <memory>
 
 class QOVACommentData;
+class QOVAGoodsData;
 class QOVALoadMoreCell;
 class QOVASuitData;
 class SuitDetailViewController;
 class TouchAbleTableView;
 namespace ui {
+class ViewController;
 class Button;
 class ImageView;
 class Label;
@@ -108,8 +110,22 @@ public:
     std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView&, int section) override { return sectionView(section); }
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
-    bool implements(BuySuitDelegate::Op) const override { return false; }
-    bool implements(QOVASelectGoodsDelegate::Op) const override { return false; }
+    // Actions.
+    // Like or unlike at once; the service's refusal is undone 2 s later.
+    void collectOrDeCollectSuit();
+    void consultShopKeeper();
+    void buyButtonPressed();
+    void goShoppingCart();
+    void goMyCouponList();
+    void goCommentList();
+    void goActivityDetail();
+    void activityPressed();
+    void tagPressed(const QString& tag);
+    void tapInServiceTip();
+    bool implements(BuySuitDelegate::Op) const override { return true; }
+    void buyPackageWithSuitData(const std::shared_ptr<QOVASuitData>&) override { buyButtonPressed(); }
+    bool implements(QOVASelectGoodsDelegate::Op) const override { return true; }
+    void selectGoodsWithGoodsData(const std::shared_ptr<QOVAGoodsData>& goods) override;
 
 private:
     std::shared_ptr<ui::View> buildSection(int section);
@@ -130,6 +146,7 @@ private:
     bool shows(const std::shared_ptr<QOVASuitData>& suit) const;
     void endLoading();
     void scrollToSection(int section);
+    void push(const std::shared_ptr<ui::ViewController>& screen);
 
     std::shared_ptr<QOVASuitData> suitData_;
     std::shared_ptr<TouchAbleTableView> tableView_;

@@ -1,0 +1,151 @@
+#include "outfits/detail/OutfitDetailInstall.h"
+#include "outfits/detail/SuitDetailView.h"
+#include "outfits/detail/SuitDetailViewController.h"
+#include "tests/outfits/feeds/feeds_support.h"
+
+#include "core/QOVAGlobalInstance.h"
+#include "core/QOVAGoodsData.h"
+#include "core/RichTextSupport.h"
+#include "platform/views/button.h"
+#include "platform/views/touch_simulator.h"
+#include "ui/QOVACollectSuitDelegate.h"
+#include "ui/QOVARichTextLabel.h"
+#include "ui/TouchAbleCollectionView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using feedstest::serviceError;
+using feedstest::param;
+
+class LikeListener : public QOVACollectSuitDelegate {
+public:
+    void updateCollectSuitWithSuitId(qint64 suitId, qint64, bool liked) override
+    {
+        told << QStringLiteral("%1 %2").arg(suitId).arg(liked);
+    }
+    void didDeleteSuit() override {}
+    QStringList told;
+};
+
+class DetailActionsTest : public feedstest::FeedsScreenTest {
+protected:
+    void SetUp() override
+    {
+        FeedsScreenTest::SetUp();
+        QOVARichTextLabel::install();
+        installOutfitDetail();
+    }
+    void TearDown() override
+    {
+        FeedsScreenTest::TearDown();
+        setRichTextBuilder({});
+        QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch = 0;
+        screens::resetDirectory();
+    }
+    std::shared_ptr<SuitDetailViewController> open(int collectCount, bool liked)
+    {
+        suit = std::make_shared<QOVASuitData>(QVariantMap{{"suitId", 301}, {"userId", 9}, {"width", 600}, {"height", 700},
+                                                         {"username", "小鹿"}});
+        suit->isCompleteData = true;
+        suit->collectCount = collectCount;
+        suit->isCollected = liked;
+        auto l = std::make_shared<QOVAStyleDataSource>();
+        l->addArrayData(QList<std::shared_ptr<QOVASuitData>>{suit});
+        auto screen = std::dynamic_pointer_cast<SuitDetailViewController>(
+            screens::directory().outfitDetail.suitDetailInList(suit, l, listener, {}, {}));
+        show(screen);
+        runUntilIdle();
+        return screen;
+    }
+    std::shared_ptr<QOVASuitData> suit;
+    std::shared_ptr<LikeListener> listener = std::make_shared<LikeListener>();
+};
+
+TEST_F(DetailActionsTest, LikeShowsAtOnceAndStaysWhenTheServiceAgrees)
+{
+    auto screen = open(5, false);
+    auto page = screen->currentSuitView();
+    answer("suit.collectSuit", QByteArray(R"({"result":0,"msg":"","data":{}})"));
+    ui::TouchSimulator fingers(window);
+    fingers.tap(*page->collectButton);
+    EXPECT_TRUE(suit->isCollected);
+    EXPECT_EQ(suit->collectCount, 6);
+    EXPECT_FALSE(page->collectButton->isUserInteractionEnabled()) << "one change at a time";
+    EXPECT_EQ(listener->told, QStringList{"301 1"});
+    EXPECT_EQ(param(transport->requests().last(), "suitId"), QStringLiteral("301"));
+    runUntilIdle();
+    advance(1);
+    EXPECT_TRUE(page->collectButton->isUserInteractionEnabled());
+    EXPECT_TRUE(suit->isCollected);
+}
+
+TEST_F(DetailActionsTest, RefusalsAreUndoneTwoSecondsLaterToTheHeldState)
+{
+    struct Case {
+        int count;
+        bool liked;
+        int during, after;
+    } cases[] = {
+        {5, false, 6, 5},
+        {5, true, 4, 5},
+        {0, true, 0, 0}, // an unlike at 0 stays 0 and the undo gives back the 0 it held
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + (c.liked ? " liked" : ""));
+        listener->told.clear();
+        auto screen = open(c.count, c.liked);
+        auto page = screen->currentSuitView();
+        reply(serviceError("操作太频繁"));
+        page->collectOrDeCollectSuit();
+        runUntilIdle();
+        EXPECT_EQ(suit->collectCount, c.during);
+        EXPECT_EQ(suit->isCollected, !c.liked);
+        advance(1.9);
+        EXPECT_FALSE(page->collectButton->isUserInteractionEnabled()) << "locked until the undo";
+        EXPECT_EQ(suit->isCollected, !c.liked);
+        advance(0.2);
+        EXPECT_TRUE(page->collectButton->isUserInteractionEnabled());
+        EXPECT_EQ(suit->isCollected, c.liked);
+        EXPECT_EQ(suit->collectCount, c.after);
+        EXPECT_EQ(listener->told.size(), 2);
+        EXPECT_EQ(presenter->tips.isEmpty() ? QString() : presenter->tips.last(), QStringLiteral("操作太频繁"));
+    }
+}
+
+TEST_F(DetailActionsTest, GoodsTapsThreeWays)
+{
+    QStringList opened;
+    screens::directory().goods.goodsDetail.fill([&opened](qint64 goodsId) -> screens::Screen {
+        opened << QStringLiteral("goods %1").arg(goodsId);
+        return nullptr;
+    });
+    screens::directory().uiKit.webPage.fill([&opened](const QString& url, bool, bool) -> screens::Screen {
+        opened << "web " + url;
+        return std::make_shared<ui::ViewController>();
+    });
+    screens::directory().appShell.presentModalNavi.fill([&opened](const screens::Screen&) { opened << "modal"; });
+    auto screen = open(0, false);
+    auto page = screen->currentSuitView();
+
+    auto goods = std::make_shared<QOVAGoodsData>();
+    goods->goodsId = 8801;
+    page->selectGoodsWithGoodsData(goods);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(presenter->tips.last(), QStringLiteral("请等待数据加载完成哦"));
+
+    goods->buyLink = QStringLiteral("http://127.0.0.1:8080/goods/8801");
+    page->selectGoodsWithGoodsData(goods);
+    EXPECT_EQ(opened, QStringList{"goods 8801"});
+
+    QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch = 1 | 8;
+    page->selectGoodsWithGoodsData(goods);
+    EXPECT_EQ(opened, (QStringList{"goods 8801", "web http://127.0.0.1:8080/goods/8801", "modal"}));
+
+    QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch = 4;
+    page->selectGoodsWithGoodsData(goods);
+    EXPECT_EQ(opened.last(), QStringLiteral("goods 8801"));
+}
+
+} // namespace

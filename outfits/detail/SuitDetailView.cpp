@@ -22,6 +22,9 @@
 #include "platform/views/text_measure.h"
 #include "ui/QOVACommentCell.h"
 #include "ui/QOVAImageView.h"
+#include "ui/QOVAImageZoomView.h"
+#include "platform/device/photo_album.h"
+#include "platform/views/animation.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVARoundAvatarView.h"
 #include "ui/QOVASmallWidgets.h"
@@ -628,7 +631,19 @@ std::shared_ptr<ui::View> SuitDetailView::pictureView()
     picture->setContentMode(ui::ContentMode::ScaleAspectFit);
     picture->setTag(1003);
     picture->setBackgroundColor(ui::Color::white());
-    picture->setWebImageWithURL(CommonUtils::bigThumbnailUrlString(s.picUrl), [](const auto&) {});
+    picture->setUserInteractionEnabled(false);
+    std::weak_ptr<QOVAImageView> weakPicture = picture;
+    picture->setWebImageWithURL(CommonUtils::bigThumbnailUrlString(s.picUrl), [weakPicture](const QOVAImageView::Result& result) {
+        if (auto p = weakPicture.lock(); p && !result.image.isNull()) {
+            p->setBackgroundColor(ui::Color::clear());
+            p->setUserInteractionEnabled(true);
+        }
+    });
+    std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
+    picture->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+        if (auto self = weak.lock())
+            self->diaryImagePress();
+    }));
     v->addSubview(picture);
     return v;
 }
@@ -965,4 +980,41 @@ void SuitDetailView::selectGoodsWithGoodsData(const std::shared_ptr<QOVAGoodsDat
         return;
     }
     push(screens::directory().goods.goodsDetail(goods->goodsId));
+}
+
+void SuitDetailView::diaryImagePress()
+{
+    auto vc = suitVC.lock();
+    auto section = sections_[Picture];
+    auto picture = section ? std::dynamic_pointer_cast<ui::ImageView>(section->viewWithTag(1003)) : nullptr;
+    if (!vc || !picture || picture->image().isNull())
+        return;
+    const double W = screenWidth(), H = device::info().screenHeight;
+    zoomedImage_ = picture->image();
+    saveButton_ = std::make_shared<ui::Button>(ui::Rect{{W - 80, H}, {75, 32}});
+    saveButton_->setImage(ui::Image::named(QStringLiteral("slideSave.png")), ui::ControlStates::Normal);
+    saveButton_->setAlpha(0);
+    std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
+    saveButton_->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto self = weak.lock())
+            self->saveImg();
+    });
+    const ui::Rect imageFrame = picture->convertRectTo(picture->bounds(), vc->view().get());
+    auto zoom = QOVAImageZoomView::createWithButton(imageFrame, zoomedImage_, saveButton_);
+    vc->view()->addSubview(zoom);
+    vc->view()->addSubview(saveButton_);
+    auto button = saveButton_;
+    ui::animate(0.7, [button, H] {
+        button->setTop(H - 60);
+        button->setAlpha(1);
+    });
+}
+
+void SuitDetailView::saveImg()
+{
+    if (zoomedImage_.isNull())
+        return;
+    device::PhotoAlbum::shared()->saveImage(zoomedImage_.qimage(), [](bool saved) {
+        CommonUtils::popTipWithMessage(saved ? QStringLiteral("保存成功") : QStringLiteral("保存失败"));
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outfits/detail/BuySuitView.h"
+#include "platform/views/image.h"
 #include "platform/views/table_view.h"
 #include "ui/QOVASelectGoodsDelegate.h"
 #include "ui/WFCollectionView.h"
@@ -122,6 +123,11 @@ public:
     void activityPressed();
     void tagPressed(const QString& tag);
     void tapInServiceTip();
+    // The picture full screen, with a save button sliding in.
+    void diaryImagePress();
+    // Writes the picture to the photo album; the tip tells how it went.
+    void saveImg();
+    const std::shared_ptr<ui::Button>& saveButton() const { return saveButton_; }
     bool implements(BuySuitDelegate::Op) const override { return true; }
     void buyPackageWithSuitData(const std::shared_ptr<QOVASuitData>&) override { buyButtonPressed(); }
     bool implements(QOVASelectGoodsDelegate::Op) const override { return true; }
@@ -155,6 +161,8 @@ private:
     std::weak_ptr<ui::Label> commentCountLabel_;
     std::weak_ptr<WFCollectionView> collectionView_;
     std::shared_ptr<ui::Label> likeCaption_;
+    std::shared_ptr<ui::Button> saveButton_;
+    ui::Image zoomedImage_;
     ui::Rect normalCollectButtonFrame_;
     ui::Rect selfCollectButtonFrame_;
     bool isLoading_ = false;

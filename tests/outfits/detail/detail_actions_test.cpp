@@ -47,7 +47,7 @@ protected:
     std::shared_ptr<SuitDetailViewController> open(int collectCount, bool liked)
     {
         suit = std::make_shared<QOVASuitData>(QVariantMap{{"suitId", 301}, {"userId", 9}, {"width", 600}, {"height", 700},
-                                                         {"username", "小鹿"}});
+                                                         {"username", "小鹿"}, {"image", "http://127.0.0.1:8080/img/suit/301.jpg"}});
         suit->isCompleteData = true;
         suit->collectCount = collectCount;
         suit->isCollected = liked;
@@ -146,6 +146,59 @@ TEST_F(DetailActionsTest, GoodsTapsThreeWays)
     QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch = 4;
     page->selectGoodsWithGoodsData(goods);
     EXPECT_EQ(opened.last(), QStringLiteral("goods 8801"));
+}
+
+} // namespace
+
+#include "platform/device/photo_album.h"
+#include "platform/views/image_view.h"
+#include "ui/QOVAImageZoomView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST_F(DetailActionsTest, ZoomedPictureSavesToTheAlbumAndSaysHowItWent)
+{
+    QTemporaryDir dir;
+    auto album = std::make_shared<device::FolderPhotoAlbum>(dir.path() + "/Pictures");
+    device::PhotoAlbum::setShared(album);
+    auto screen = open(0, false);
+    advance(1);
+    runUntilIdle();
+    auto page = screen->currentSuitView();
+    auto picture = page->sectionView(SuitDetailView::Picture)->viewWithTag(1003);
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(picture->isUserInteractionEnabled()) << "the picture arrived";
+    ui::TouchSimulator fingers(window);
+    fingers.tap(*picture);
+    runUntilIdle();
+    auto save = page->saveButton();
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->superview(), screen->view());
+    advance(0.35);
+    EXPECT_GT(save->presentationFrame().origin.y, 667 - 60) << "still sliding in";
+    advance(0.5);
+    EXPECT_DOUBLE_EQ(save->frame().origin.y, 667 - 60);
+    EXPECT_DOUBLE_EQ(save->alpha(), 1);
+    EXPECT_FALSE(savePicture(QStringLiteral("detail_zoom.png")).isEmpty());
+
+    fingers.tap(*save);
+    runUntilIdle();
+    EXPECT_EQ(presenter->tips.last(), QStringLiteral("保存成功"));
+    EXPECT_EQ(QDir(album->folder()).entryList({"*.jpg"}, QDir::Files).size(), 1);
+
+    // An album that cannot be written: no success is claimed.
+    QFile blocker(dir.path() + "/Blocked");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    device::PhotoAlbum::setShared(std::make_shared<device::FolderPhotoAlbum>(blocker.fileName()));
+    page->saveImg();
+    runUntilIdle();
+    EXPECT_EQ(presenter->tips.last(), QStringLiteral("保存失败"));
+    device::PhotoAlbum::setShared(nullptr);
 }
 
 } // namespace

@@ -2,7 +2,13 @@
 
 #include "outfits/detail/SuitDetailView.h"
 
+#include "api/QOVADotNetAPIManager.h"
+#include "app/QOVAShareUtils.h"
+#include "core/CommonUtils.h"
+#include "core/QOVAGlobalInstance.h"
 #include "core/QOVAStyleDataSource.h"
+#include "ui/QOVACollectSuitDelegate.h"
+#include "ui/QOVAWaitingView.h"
 #include "core/QOVASuitData.h"
 #include "core/SignedInUser.h"
 #include "platform/device/device_info.h"
@@ -118,7 +124,7 @@ void SuitDetailViewController::checkDisplayNaviBar()
     auto& button = *naviBar_->rightButton;
     if (suitData_ && suitData_->isSelfSuit) {
         button.setHidden(false);
-        button.setImage(ui::Image::named(QStringLiteral("icon_yellowShare.png")), ui::ControlStates::Normal);
+        button.setImage(ui::Image::named(QStringLiteral("newShare.png")), ui::ControlStates::Normal);
     } else if (suitData_ && suitData_->userId != 0 && suitData_->userId == signedInUserId()) {
         button.setHidden(false);
         button.setImage(ui::Image::named(QStringLiteral("myPrivateMore@2x.png")), ui::ControlStates::Normal);
@@ -229,9 +235,16 @@ bool SuitDetailViewController::implements(QOVASelectSuitDelegate::Op op) const
 
 void SuitDetailViewController::selectSuitWithSuitData(const std::shared_ptr<QOVASuitData>& suit)
 {
+    openRecommended(suit, false, false);
+}
+
+void SuitDetailViewController::openRecommended(const std::shared_ptr<QOVASuitData>& suit, bool toGoods, bool toComment)
+{
     if (!suit)
         return;
     auto screen = std::make_shared<SuitDetailViewController>();
+    screen->scrollingToGoods = toGoods;
+    screen->scrollingToComment = toComment;
     screen->setUserId(suit->userId);
     screen->setSuitId(suit->suitId);
     screen->setSuitData(suit);
@@ -242,4 +255,84 @@ void SuitDetailViewController::selectSuitWithSuitData(const std::shared_ptr<QOVA
     screen->setSuitDataArray(list);
     screen->hidesBottomBarWhenPushed = true;
     pushViewController(screen, true);
+}
+
+bool SuitDetailViewController::implements(QOVANaviBarDelegate::Op op) const
+{
+    return op == QOVANaviBarDelegate::Op::RightPressed || QOVAViewController::implements(op);
+}
+
+void SuitDetailViewController::naviBarRightPressed(ui::Button&)
+{
+    if (!suitData_)
+        return;
+    if (suitData_->isSelfSuit) {
+        const QOVASuitData& s = *suitData_;
+        QOVAShareUtils::showShareSuitWithUserId(s.userId, s.suitId, s.shareLink, s.username, s.content, s.picUrl);
+        return;
+    }
+    if (!QOVADotNetAPIManager::isUserRegistered()) {
+        QOVADotNetAPIManager::presentLogin();
+        return;
+    }
+    auto self = std::shared_ptr<ui::ActionSheetDelegate>(shared_from_this(), static_cast<ui::ActionSheetDelegate*>(this));
+    auto sheet = std::make_shared<ui::ActionSheet>(QString(), self);
+    sheet->addButtonWithTitle(QStringLiteral("编辑"));
+    sheet->addButtonWithTitle(QStringLiteral("删除"));
+    sheet->setDestructiveButtonIndex(1);
+    sheet->setCancelButtonIndex(sheet->addButtonWithTitle(QStringLiteral("取消")));
+    sheet->showInView(*view());
+}
+
+bool SuitDetailViewController::implements(ui::ActionSheetDelegate::Op op) const
+{
+    return op == ui::ActionSheetDelegate::Op::ClickedButtonAtIndex;
+}
+
+void SuitDetailViewController::clickedButtonAtIndex(ui::ActionSheet&, int index)
+{
+    if (index != 1)
+        return;
+    auto self = std::shared_ptr<ui::AlertViewDelegate>(shared_from_this(), static_cast<ui::AlertViewDelegate*>(this));
+    auto alert = std::make_shared<ui::AlertView>(QString(), QStringLiteral("确定要删除？"), self, QStringLiteral("取消"),
+                                                 QStringList{QStringLiteral("确认")});
+    alert->show();
+}
+
+bool SuitDetailViewController::implements(ui::AlertViewDelegate::Op op) const
+{
+    return op == ui::AlertViewDelegate::Op::ClickedButtonAtIndex;
+}
+
+void SuitDetailViewController::clickedButtonAtIndex(ui::AlertView&, int index)
+{
+    if (index == 1)
+        deleteDiary();
+}
+
+void SuitDetailViewController::deleteDiary()
+{
+    if (!suitData_)
+        return;
+    if (auto waiting = waitingView())
+        waiting->startAnimating();
+    view()->setUserInteractionEnabled(false);
+    std::weak_ptr<SuitDetailViewController> weak = std::static_pointer_cast<SuitDetailViewController>(shared_from_this());
+    QOVADotNetAPIManager::deleteSuits({suitData_->suitId}, [weak](const QVariantMap&, const std::optional<net::Error>& error) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (auto waiting = self->waitingView())
+            waiting->stopAnimating();
+        self->view()->setUserInteractionEnabled(true);
+        if (error) {
+            CommonUtils::popTipWithMessage(error->message);
+            return;
+        }
+        if (auto listener = self->delegate.lock())
+            listener->didDeleteSuit();
+        CommonUtils::popTipWithMessage(QStringLiteral("删除成功～"));
+        QOVAGlobalInstance::sharedInstance()->userInfoChanged |= QOVAGlobalInstance::ChangedOwnOutfits;
+        self->popViewControllerAnimated(true);
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outfits/feeds/ImpressCollectionCell.h"
+#include "platform/views/alert_view.h"
 #include "ui/CycleScrollView.h"
 #include "ui/QOVAViewController.h"
 
@@ -25,7 +26,9 @@ class TouchAbleCycleScrollView;
 class SuitDetailViewController : public QOVAViewController,
                                  public CycleScrollViewDatasource,
                                  public CycleScrollViewDelegate,
-                                 public QOVASelectSuitDelegate {
+                                 public QOVASelectSuitDelegate,
+                                 public ui::ActionSheetDelegate,
+                                 public ui::AlertViewDelegate {
 public:
     SuitDetailViewController();
 
@@ -71,10 +74,22 @@ public:
     // recommendations, on the tapped one.
     bool implements(QOVASelectSuitDelegate::Op op) const override;
     void selectSuitWithSuitData(const std::shared_ptr<QOVASuitData>& suit) override;
-    void clickProductButton(const std::shared_ptr<QOVASuitData>& suit) override { selectSuitWithSuitData(suit); }
-    void clickGoCommentButton(const std::shared_ptr<QOVASuitData>& suit) override { selectSuitWithSuitData(suit); }
+    void clickProductButton(const std::shared_ptr<QOVASuitData>& suit) override { openRecommended(suit, true, false); }
+    void clickGoCommentButton(const std::shared_ptr<QOVASuitData>& suit) override { openRecommended(suit, false, true); }
+
+    // The bar's right button: the share sheet of a shop outfit; the edit and
+    // delete sheet of an own outfit.
+    bool implements(QOVANaviBarDelegate::Op op) const override;
+    void naviBarRightPressed(ui::Button&) override;
+    bool implements(ui::ActionSheetDelegate::Op op) const override;
+    void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
+    bool implements(ui::AlertViewDelegate::Op op) const override;
+    void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
+    // Deletes the current outfit; on success the list is told and the screen goes.
+    void deleteDiary();
 
 private:
+    void openRecommended(const std::shared_ptr<QOVASuitData>& suit, bool toGoods, bool toComment);
     void loadCurrentPage();
     std::shared_ptr<SuitDetailView> viewAt(int index);
     void reportPosition();

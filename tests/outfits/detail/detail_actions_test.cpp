@@ -202,3 +202,52 @@ TEST_F(DetailActionsTest, ZoomedPictureSavesToTheAlbumAndSaysHowItWent)
 }
 
 } // namespace
+
+namespace {
+
+class DeleteListener : public QOVACollectSuitDelegate {
+public:
+    void updateCollectSuitWithSuitId(qint64, qint64, bool) override {}
+    void didDeleteSuit() override { ++deleted; }
+    int deleted = 0;
+};
+
+TEST_F(DetailActionsTest, DeletingTheOwnOutfitBothWays)
+{
+    auto root = std::make_shared<QOVAViewController>();
+    show(root);
+    suit = std::make_shared<QOVASuitData>(QVariantMap{{"suitId", 9000000001LL}, {"userId", 9}, {"width", 600}, {"height", 700}});
+    suit->isCompleteData = true;
+    auto l = std::make_shared<QOVAStyleDataSource>();
+    l->addArrayData(QList<std::shared_ptr<QOVASuitData>>{suit});
+    auto deleter = std::make_shared<DeleteListener>();
+    auto screen = std::dynamic_pointer_cast<SuitDetailViewController>(
+        screens::directory().outfitDetail.suitDetailInList(suit, l, deleter, {}, {}));
+    nav->pushViewController(screen, false);
+    advance(1);
+    QOVAGlobalInstance::sharedInstance()->userInfoChanged = 0;
+
+    reply(serviceError("删除失败，请稍后再试"));
+    screen->deleteDiary();
+    EXPECT_EQ(method(), QStringLiteral("suit.delete"));
+    EXPECT_TRUE(transport->requests().last().body.contains("9000000001") ||
+                transport->requests().last().url.toString().contains("9000000001"))
+        << "the 64-bit id as sent";
+    runUntilIdle();
+    EXPECT_EQ(presenter->tips.last(), QStringLiteral("删除失败，请稍后再试"));
+    EXPECT_EQ(deleter->deleted, 0);
+    EXPECT_EQ(nav->topViewController(), screen);
+    EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
+
+    reply(QByteArray(R"({"result":0,"msg":"","data":{}})"));
+    screen->deleteDiary();
+    runUntilIdle();
+    advance(1);
+    EXPECT_EQ(deleter->deleted, 1);
+    EXPECT_EQ(presenter->tips.last(), QStringLiteral("删除成功～"));
+    EXPECT_TRUE(QOVAGlobalInstance::sharedInstance()->userInfoChanged & 0x800);
+    EXPECT_EQ(nav->topViewController(), root);
+    QOVAGlobalInstance::sharedInstance()->userInfoChanged = 0;
+}
+
+} // namespace

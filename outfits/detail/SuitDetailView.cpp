@@ -30,6 +30,8 @@
 #include "ui/QOVASmallWidgets.h"
 #include "ui/TouchAbleTableView.h"
 #include "app/QOVAAppLinkManager.h"
+#include "app/QOVAShareUtils.h"
+#include "ui/QOVATextInputView.h"
 #include "core/QOVATagData.h"
 #include "ui/QOVACollectSuitDelegate.h"
 #include "ui/ScreenDirectory.h"
@@ -100,6 +102,8 @@ std::shared_ptr<SuitDetailView> SuitDetailView::create(const ui::Rect& frame)
     wire(*page->consultButton, &SuitDetailView::consultShopKeeper);
     wire(*page->buyButton, &SuitDetailView::buyButtonPressed);
     wire(*page->shoppingCartButton, &SuitDetailView::goShoppingCart);
+    wire(*page->commentButton, &SuitDetailView::commentMessage);
+    wire(*page->shareButton, &SuitDetailView::shareImpress);
     return page;
 }
 
@@ -458,8 +462,11 @@ std::shared_ptr<ui::TableViewCell> SuitDetailView::cellForRowAtIndexPath(ui::Tab
     const auto& comments = suitData_->commentArray;
     if (path.row < comments.size()) {
         auto cell = std::static_pointer_cast<QOVACommentCell>(table.dequeueReusableCellWithIdentifier(QStringLiteral("SuitDetailCell")));
-        if (!cell)
+        if (!cell) {
             cell = QOVACommentCell::create(QStringLiteral("SuitDetailCell"));
+            if (auto vc = suitVC.lock())
+                cell->delegate = vc;
+        }
         cell->setCellWithCommentData(comments.at(path.row), path.row);
         return cell;
     }
@@ -1017,4 +1024,44 @@ void SuitDetailView::saveImg()
     device::PhotoAlbum::shared()->saveImage(zoomedImage_.qimage(), [](bool saved) {
         CommonUtils::popTipWithMessage(saved ? QStringLiteral("保存成功") : QStringLiteral("保存失败"));
     });
+}
+
+void SuitDetailView::finishSend()
+{
+    sections_[CommentTip].reset();
+    std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
+    base::after(0.5, [weak] {
+        if (auto self = weak.lock()) {
+            self->tableView_->reloadData();
+            self->scrollToRow(0);
+        }
+    });
+}
+
+void SuitDetailView::scrollToRow(int row)
+{
+    if (row < 0 || !suitData_)
+        return;
+    if (!suitData_->commentArray.isEmpty() && row < suitData_->commentArray.size())
+        tableView_->scrollToRowAtIndexPath({Comments, row}, ui::TableViewScrollPosition::Bottom, true);
+    else
+        scrollToSection(Comments);
+}
+
+void SuitDetailView::commentMessage()
+{
+    if (!QOVADotNetAPIManager::isUserRegistered()) {
+        QOVADotNetAPIManager::presentLogin();
+        return;
+    }
+    if (auto vc = suitVC.lock())
+        vc->textInputView()->presentWithText(QString());
+}
+
+void SuitDetailView::shareImpress()
+{
+    if (!suitData_)
+        return;
+    const QOVASuitData& s = *suitData_;
+    QOVAShareUtils::showShareSuitWithUserId(s.userId, s.suitId, s.shareLink, s.username, s.content, s.picUrl);
 }

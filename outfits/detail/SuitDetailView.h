@@ -111,6 +111,14 @@ public:
     std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView&, int section) override { return sectionView(section); }
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
+    // After a sent comment: the comment title is rebuilt, and 0.5 s later
+    // the table reloads and shows the first comment.
+    void finishSend();
+    // Scrolls comment row `row` into view (the comment section's top without comments).
+    void scrollToRow(int row);
+    void commentMessage();
+    void shareImpress();
+
     // Actions.
     // Like or unlike at once; the service's refusal is undone 2 s later.
     void collectOrDeCollectSuit();

@@ -6,6 +6,9 @@
 #include "app/QOVAShareUtils.h"
 #include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
+#include "core/QOVACommentData.h"
+#include "core/QOVAUserData.h"
+#include "platform/base/clock.h"
 #include "core/QOVAStyleDataSource.h"
 #include "ui/QOVACollectSuitDelegate.h"
 #include "ui/QOVAWaitingView.h"
@@ -335,4 +338,92 @@ void SuitDetailViewController::deleteDiary()
         QOVAGlobalInstance::sharedInstance()->userInfoChanged |= QOVAGlobalInstance::ChangedOwnOutfits;
         self->popViewControllerAnimated(true);
     });
+}
+
+std::shared_ptr<QOVATextInputView> SuitDetailViewController::textInputView()
+{
+    auto input = textInputView_.lock();
+    if (!input) {
+        input = QOVATextInputView::create(ui::Rect{{0, 0}, view()->size()});
+        input->delegate = std::static_pointer_cast<SuitDetailViewController>(shared_from_this());
+        textInputView_ = input;
+    }
+    return input;
+}
+
+bool SuitDetailViewController::implements(QOVACommentCellDelegate::Op op) const
+{
+    return op == QOVACommentCellDelegate::Op::DidTouchUpInsideReplyButton
+           || op == QOVACommentCellDelegate::Op::DidTouchUpInsideAtRoundAvatarView;
+}
+
+void SuitDetailViewController::didTouchUpInsideReplyButton(ui::Button& button)
+{
+    replyToComment(button.tag());
+}
+
+void SuitDetailViewController::replyToComment(int index)
+{
+    if (!QOVADotNetAPIManager::isUserRegistered()) {
+        QOVADotNetAPIManager::presentLogin();
+        return;
+    }
+    if (!suitData_ || index < 0 || index >= suitData_->commentArray.size())
+        return;
+    currentReplyCommentIndex_ = index;
+    textInputView()->presentWithText(QStringLiteral("回复%1:").arg(suitData_->commentArray.at(index)->userNickname));
+}
+
+void SuitDetailViewController::didClickedSendButtonWithText(const QString& text)
+{
+    if (!QOVADotNetAPIManager::isUserRegistered()) {
+        QOVADotNetAPIManager::presentLogin();
+        return;
+    }
+    if (!suitData_)
+        return;
+    if (cycleScrollView_)
+        cycleScrollView_->setUserInteractionEnabled(true);
+    // The reply prefix erased: a plain comment.
+    if (!text.startsWith(QStringLiteral("回复")))
+        currentReplyCommentIndex_ = -1;
+    const auto& comments = suitData_->commentArray;
+    const qint64 replyTo = currentReplyCommentIndex_ >= 0 && currentReplyCommentIndex_ < comments.size()
+                               ? comments.at(currentReplyCommentIndex_)->userId
+                               : 0;
+    if (auto waiting = waitingView())
+        waiting->startAnimating();
+    const std::shared_ptr<QOVASuitData> suit = suitData_;
+    std::weak_ptr<SuitDetailViewController> weak = std::static_pointer_cast<SuitDetailViewController>(shared_from_this());
+    QOVADotNetAPIManager::commentSuitWithSuitId(suit->suitId, suit->userId, text, replyTo,
+        [weak, suit, text](const QVariantMap& data, const std::optional<net::Error>& error) {
+            auto self = weak.lock();
+            if (self)
+                if (auto waiting = self->waitingView())
+                    waiting->stopAnimating();
+            if (error) {
+                CommonUtils::popTipWithMessage(error->message);
+            } else {
+                auto comment = std::make_shared<QOVACommentData>();
+                comment->isSelf = true;
+                comment->setContent(text);
+                comment->loadHeightForContent();
+                if (auto user = QOVAGlobalInstance::sharedInstance()->userData()) {
+                    comment->userId = user->userId;
+                    comment->userNickname = user->userNickname;
+                    comment->userAvatar = user->userHeadPicUrl;
+                    comment->brandAuth = user->brandAuth;
+                }
+                comment->created = int(base::now());
+                comment->floor = data.value(QStringLiteral("floor")).toInt();
+                suit->commentArray.insert(0, comment);
+                suit->commentCount += 1;
+                QOVATextInputView::showSentTip();
+            }
+            if (!self)
+                return;
+            if (auto page = self->currentSuitView())
+                page->finishSend();
+            self->currentReplyCommentIndex_ = -1;
+        });
 }

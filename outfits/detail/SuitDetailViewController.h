@@ -3,6 +3,8 @@
 #include "outfits/feeds/ImpressCollectionCell.h"
 #include "platform/views/alert_view.h"
 #include "ui/CycleScrollView.h"
+#include "ui/QOVACommentCell.h"
+#include "ui/QOVATextInputView.h"
 #include "ui/QOVAViewController.h"
 
 #include <QList>
@@ -28,7 +30,9 @@ class SuitDetailViewController : public QOVAViewController,
                                  public CycleScrollViewDelegate,
                                  public QOVASelectSuitDelegate,
                                  public ui::ActionSheetDelegate,
-                                 public ui::AlertViewDelegate {
+                                 public ui::AlertViewDelegate,
+                                 public QOVATextInputViewDelegate,
+                                 public QOVACommentCellDelegate {
 public:
     SuitDetailViewController();
 
@@ -85,6 +89,19 @@ public:
     void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
     bool implements(ui::AlertViewDelegate::Op op) const override;
     void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
+    // The comment input, made on first use.
+    std::shared_ptr<QOVATextInputView> textInputView();
+    int currentReplyCommentIndex() const { return currentReplyCommentIndex_; }
+    // Replies to comment `index` of the current outfit ("回复<name>:").
+    void replyToComment(int index);
+    bool implements(QOVATextInputViewDelegate::Op) const override { return true; }
+    void didClickedSendButtonWithText(const QString& text) override;
+    bool implements(QOVACommentCellDelegate::Op op) const override;
+    void didTouchUpInsideReplyButton(ui::Button& button) override;
+    void didTouchUpInsideAtRoundAvatarView(QOVARoundAvatarView& avatar) override
+    {
+        QOVAViewController::didTouchUpInsideAtRoundAvatarView(avatar);
+    }
     // Deletes the current outfit; on success the list is told and the screen goes.
     void deleteDiary();
 
@@ -103,4 +120,6 @@ private:
     std::shared_ptr<TouchAbleCycleScrollView> cycleScrollView_;
     std::shared_ptr<NaviBarView> naviBar_;
     int currentPage_ = 0;
+    int currentReplyCommentIndex_ = -1;
+    std::weak_ptr<QOVATextInputView> textInputView_;
 };

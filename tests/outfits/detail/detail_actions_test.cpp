@@ -251,3 +251,64 @@ TEST_F(DetailActionsTest, DeletingTheOwnOutfitBothWays)
 }
 
 } // namespace
+
+#include "api/QOVAAccountStore.h"
+#include "api/QOVADotNetAPIManager.h"
+#include "core/QOVACommentData.h"
+#include "ui/QOVATextInputView.h"
+
+namespace {
+
+TEST_F(DetailActionsTest, RepliesAndPlainCommentsNeedARegisteredAccount)
+{
+    int logins = 0;
+    QOVADotNetAPIManager::setAppHooks({[&logins] { ++logins; }});
+    auto screen = open(0, false);
+    suit->commentArray = {std::make_shared<QOVACommentData>(QVariantMap{{"userId", 41}, {"userNickname", "阿梨"}, {"content", "好看"}}, 5001)};
+    suit->commentCount = 1;
+    auto page = screen->currentSuitView();
+
+    QOVAAccountStore::defaultStore()->userInfo()->userFlags = 0;
+    screen->replyToComment(0);
+    screen->didClickedSendButtonWithText(QStringLiteral("好看"));
+    EXPECT_EQ(logins, 2);
+    EXPECT_EQ(sent("suit.comment"), 0);
+
+    QOVAAccountStore::defaultStore()->userInfo()->userFlags = UserInfo::Registered;
+    screen->replyToComment(0);
+    EXPECT_EQ(screen->currentReplyCommentIndex(), 0);
+    reply(QByteArray(R"({"result":0,"msg":"","data":{"floor":2}})"));
+    screen->didClickedSendButtonWithText(QStringLiteral("回复阿梨:谢谢"));
+    EXPECT_EQ(lastParam("replyToUserId"), QStringLiteral("41"));
+    EXPECT_EQ(lastParam("content"), QStringLiteral("回复阿梨:谢谢"));
+    runUntilIdle();
+    ASSERT_EQ(suit->commentArray.size(), 2);
+    EXPECT_EQ(suit->commentArray.first()->content(), QStringLiteral("回复阿梨:谢谢"));
+    EXPECT_EQ(suit->commentArray.first()->floor, 2);
+    EXPECT_TRUE(suit->commentArray.first()->isSelf);
+    EXPECT_EQ(suit->commentCount, 2);
+    EXPECT_EQ(screen->currentReplyCommentIndex(), -1);
+
+    // The reply prefix erased before sending: a plain comment.
+    screen->replyToComment(1);
+    reply(QByteArray(R"({"result":0,"msg":"","data":{"floor":3}})"));
+    screen->didClickedSendButtonWithText(QStringLiteral("也想要同款"));
+    EXPECT_EQ(lastParam("replyToUserId"), QString());
+    runUntilIdle();
+    advance(0.6);
+    EXPECT_EQ(suit->commentCount, 3);
+
+    // A refused comment adds nothing.
+    reply(serviceError("内容含有敏感词"));
+    screen->didClickedSendButtonWithText(QStringLiteral("..."));
+    runUntilIdle();
+    EXPECT_EQ(suit->commentArray.size(), 3);
+    EXPECT_EQ(presenter->tips.last(), QStringLiteral("内容含有敏感词"));
+    advance(1);
+    EXPECT_FALSE(savePicture(QStringLiteral("detail_comment_sent.png")).isEmpty());
+
+    QOVAAccountStore::defaultStore()->userInfo()->userFlags = 0;
+    QOVADotNetAPIManager::setAppHooks({});
+}
+
+} // namespace

@@ -25,6 +25,8 @@
 #include "ui/QOVAImageZoomView.h"
 #include "platform/device/photo_album.h"
 #include "platform/views/animation.h"
+
+#include <QPainterPath>
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVARoundAvatarView.h"
 #include "ui/QOVASmallWidgets.h"
@@ -1064,4 +1066,41 @@ void SuitDetailView::shareImpress()
         return;
     const QOVASuitData& s = *suitData_;
     QOVAShareUtils::showShareSuitWithUserId(s.userId, s.suitId, s.shareLink, s.username, s.content, s.picUrl);
+}
+
+void SuitDetailView::animateCartTipImage()
+{
+    const double H = device::info().screenHeight;
+    if (addCartImageView->isHidden()) {
+        // The real count follows when the picture has landed.
+        shoppingCartCountLabel->setText(QStringLiteral("0"));
+        addCartImageView->setHidden(false);
+    }
+    auto tip = std::make_shared<ui::ImageView>(ui::Rect{{160, H / 3 + 33}, {0, 0}});
+    tip->setImage(ui::Image::named(QStringLiteral("addCartAnimateTip.png")));
+    addSubview(tip);
+    cartTip_ = tip;
+    std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
+    base::after(1.05, [weak, tip] {
+        tip->setHidden(true);
+        tip->removeFromSuperview();
+        if (auto self = weak.lock())
+            self->checkDisplayShoppingCart();
+    });
+    const ui::Point end = shoppingCartButton->center();
+    ui::animate(0.3, [tip, H] { tip->setFrame({{127, H / 3}, {66, 66}}); }, [tip, H, end](bool) {
+        ui::animate(0.2, [tip, H] { tip->setFrame({{130, H / 3 + 3}, {60, 60}}); }, [tip, end](bool) {
+            // One quadratic curve from the picture to the cart, bending
+            // through (the picture's x, the cart's y), shrinking and fading.
+            const ui::Point start = tip->center();
+            QPainterPath path(QPointF(start.x, start.y));
+            path.quadTo(QPointF(start.x, end.y), QPointF(end.x, end.y));
+            tip->layer().addAnimation(
+                ui::LayerAnimation::group({ui::LayerAnimation::position(path, 0.55),
+                                           ui::LayerAnimation::transform(ui::Transform(), ui::Transform::scale(0.5, 0.5), 0.55),
+                                           ui::LayerAnimation::opacity(1, 0.1, 0.55)},
+                                          0.55),
+                QStringLiteral("cartTip"));
+        });
+    });
 }

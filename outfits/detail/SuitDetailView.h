@@ -117,6 +117,10 @@ public:
     // Scrolls comment row `row` into view (the comment section's top without comments).
     void scrollToRow(int row);
     void commentMessage();
+    // The picture that flies into the cart button after the outfit went into
+    // the cart: grows 0.3 s, settles 0.2 s, flies 0.55 s, then goes.
+    void animateCartTipImage();
+    std::shared_ptr<ui::ImageView> cartTipImageView() const { return cartTip_.lock(); }
     void shareImpress();
 
     // Actions.
@@ -170,6 +174,7 @@ private:
     std::weak_ptr<WFCollectionView> collectionView_;
     std::shared_ptr<ui::Label> likeCaption_;
     std::shared_ptr<ui::Button> saveButton_;
+    std::weak_ptr<ui::ImageView> cartTip_;
     ui::Image zoomedImage_;
     ui::Rect normalCollectButtonFrame_;
     ui::Rect selfCollectButtonFrame_;

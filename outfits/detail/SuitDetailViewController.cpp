@@ -427,3 +427,17 @@ void SuitDetailViewController::didClickedSendButtonWithText(const QString& text)
             self->currentReplyCommentIndex_ = -1;
         });
 }
+
+void SuitDetailViewController::viewDidAppear(bool animated)
+{
+    QOVAViewController::viewDidAppear(animated);
+    auto page = currentSuitView();
+    if (!page)
+        return;
+    if (shouldShowCartTip) {
+        shouldShowCartTip = false;
+        page->animateCartTipImage();
+    } else {
+        page->checkDisplayShoppingCart();
+    }
+}

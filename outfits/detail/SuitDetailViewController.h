@@ -53,8 +53,12 @@ public:
     bool scrollingToGoods = false;   // one-shot, for the first page shown
     bool scrollingToComment = false; // one-shot; goods win when both are set
     bool shouldCommentDirectly = false;
+    // Set by the outfit-buy screen once the outfit went into the cart: the
+    // cart tip plays on the next appearance.
+    bool shouldShowCartTip = false;
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
 
     // The page view of the current page.
     std::shared_ptr<SuitDetailView> currentSuitView() const;

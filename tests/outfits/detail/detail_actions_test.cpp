@@ -312,3 +312,41 @@ TEST_F(DetailActionsTest, RepliesAndPlainCommentsNeedARegisteredAccount)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DetailActionsTest, CartTipGrowsSettlesFliesAndGoes)
+{
+    auto screen = open(0, false);
+    auto page = screen->currentSuitView();
+    QOVAGlobalInstance::sharedInstance()->cartCount = 0;
+    page->checkDisplayShoppingCart();
+    ASSERT_TRUE(page->addCartImageView->isHidden());
+
+    QOVAGlobalInstance::sharedInstance()->cartCount = 3; // what the outfit-buy screen left
+    screen->shouldShowCartTip = true;
+    screen->viewDidAppear(false);
+    EXPECT_FALSE(screen->shouldShowCartTip);
+    auto tip = page->cartTipImageView();
+    ASSERT_TRUE(tip);
+    EXPECT_FALSE(page->addCartImageView->isHidden());
+    EXPECT_EQ(page->shoppingCartCountLabel->text(), QStringLiteral("0")) << "during the flight";
+
+    const double third = 667.0 / 3;
+    auto near = [](const ui::Rect& a, const ui::Rect& b) {
+        return std::abs(a.origin.x - b.origin.x) < 0.5 && std::abs(a.origin.y - b.origin.y) < 0.5
+               && std::abs(a.size.width - b.size.width) < 0.5 && std::abs(a.size.height - b.size.height) < 0.5;
+    };
+    advance(0.3);
+    EXPECT_TRUE(near(tip->presentationFrame(), {{127, third}, {66, 66}}));
+    advance(0.2);
+    EXPECT_TRUE(near(tip->presentationFrame(), {{130, third + 3}, {60, 60}}));
+    advance(0.3);
+    EXPECT_LT(tip->presentationAlpha(), 1) << "fading on its way";
+    advance(0.26);
+    EXPECT_FALSE(tip->superview()) << "removed at 1.05 s";
+    EXPECT_EQ(page->shoppingCartCountLabel->text(), QStringLiteral("3"));
+    QOVAGlobalInstance::sharedInstance()->cartCount = 0;
+}
+
+} // namespace

@@ -174,6 +174,10 @@ struct OutfitDetailScreens {
     Slot<Screen(const ui::Image& passedImage, qint64 activityId, int suitFrom, bool shouldJumpToActivityDetail,
                 const QString& activityName)>
         diaryInfo{"outfitDetail.diaryInfo"};
+    // The publish form editing an own outfit: its record and a picture of
+    // its photo as the detail page shows it. Filled by the publishing form.
+    Slot<Screen(const std::shared_ptr<QOVASuitData>& suitData, const ui::Image& passedImage)> editSuit{
+        "outfitDetail.editSuit"};
     // The outfit detail pager opened by ids alone.
     Slot<Screen(qint64 userId, qint64 suitId)> suitDetail{"outfitDetail.suitDetail"};
     // Where the pager opened from a list starts.

@@ -12,6 +12,7 @@
 #include "core/QOVAStyleDataSource.h"
 #include "ui/QOVACollectSuitDelegate.h"
 #include "ui/QOVAWaitingView.h"
+#include "ui/ScreenDirectory.h"
 #include "core/QOVASuitData.h"
 #include "core/SignedInUser.h"
 #include "platform/device/device_info.h"
@@ -294,6 +295,8 @@ bool SuitDetailViewController::implements(ui::ActionSheetDelegate::Op op) const
 
 void SuitDetailViewController::clickedButtonAtIndex(ui::ActionSheet&, int index)
 {
+    if (index == 0)
+        return editSuit();
     if (index != 1)
         return;
     auto self = std::shared_ptr<ui::AlertViewDelegate>(shared_from_this(), static_cast<ui::AlertViewDelegate*>(this));
@@ -428,12 +431,40 @@ void SuitDetailViewController::didClickedSendButtonWithText(const QString& text)
         });
 }
 
+void SuitDetailViewController::viewWillAppear(bool animated)
+{
+    QOVAViewController::viewWillAppear(animated);
+    if (shouldRefreshLayout_)
+        if (auto page = currentSuitView())
+            page->getImpressDetail();
+}
+
+void SuitDetailViewController::editSuit()
+{
+    auto page = currentSuitView();
+    if (!suitData_ || !page)
+        return;
+    auto section = page->sectionView(SuitDetailView::Picture);
+    const ui::Image snapshot = section ? CommonUtils::imageFromView(section->viewWithTag(1003)) : ui::Image();
+    auto form = screens::directory().outfitDetail.editSuit(suitData_, snapshot);
+    if (!form)
+        return;
+    pushViewController(form, true);
+    shouldRefreshLayout_ = true;
+}
+
 void SuitDetailViewController::viewDidAppear(bool animated)
 {
     QOVAViewController::viewDidAppear(animated);
     auto page = currentSuitView();
     if (!page)
         return;
+    // Opened from a list's comment button: the comment input comes up once,
+    // through the same log-in gate as the page's comment button.
+    if (shouldCommentDirectly && !commentedDirectly_) {
+        commentedDirectly_ = true;
+        page->commentMessage();
+    }
     if (shouldShowCartTip) {
         shouldShowCartTip = false;
         page->animateCartTipImage();

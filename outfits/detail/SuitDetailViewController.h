@@ -58,7 +58,12 @@ public:
     bool shouldShowCartTip = false;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    // Opens the publish form on the own outfit; from then on every
+    // appearance reloads the current page.
+    void editSuit();
+    bool shouldRefreshLayout() const { return shouldRefreshLayout_; }
 
     // The page view of the current page.
     std::shared_ptr<SuitDetailView> currentSuitView() const;
@@ -125,5 +130,7 @@ private:
     std::shared_ptr<NaviBarView> naviBar_;
     int currentPage_ = 0;
     int currentReplyCommentIndex_ = -1;
+    bool shouldRefreshLayout_ = false;
+    bool commentedDirectly_ = false;
     std::weak_ptr<QOVATextInputView> textInputView_;
 };

@@ -350,3 +350,58 @@ TEST_F(DetailActionsTest, CartTipGrowsSettlesFliesAndGoes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DetailActionsTest, EditOpensThePublishFormAndEveryLaterAppearanceReloads)
+{
+    std::shared_ptr<QOVASuitData> edited;
+    ui::Image passed;
+    screens::directory().outfitDetail.editSuit.fill(
+        [&](const std::shared_ptr<QOVASuitData>& s, const ui::Image& picture) -> screens::Screen {
+            edited = s;
+            passed = picture;
+            return std::make_shared<QOVAViewController>();
+        });
+    auto screen = open(0, false);
+    advance(1);
+    runUntilIdle();
+    answer("suit.getInfo", feedstest::demoReply("suit.getInfo"));
+    screen->editSuit();
+    advance(1);
+    EXPECT_EQ(edited, suit);
+    EXPECT_FALSE(passed.isNull()) << "a picture of the photo on the page";
+    EXPECT_TRUE(screen->shouldRefreshLayout());
+    const int before = sent("suit.getInfo");
+    for (int i = 1; i <= 2; ++i) {
+        nav->popViewControllerAnimated(false);
+        advance(1);
+        runUntilIdle();
+        EXPECT_EQ(sent("suit.getInfo"), before + i);
+        nav->pushViewController(std::make_shared<QOVAViewController>(), false);
+        advance(1);
+    }
+}
+
+TEST_F(DetailActionsTest, CommentingDirectlyRaisesTheInputOnceThroughTheLogInGate)
+{
+    int logins = 0;
+    QOVADotNetAPIManager::setAppHooks({[&logins] { ++logins; }});
+    QOVAAccountStore::defaultStore()->userInfo()->userFlags = 0;
+    suit = std::make_shared<QOVASuitData>(QVariantMap{{"suitId", 301}, {"userId", 9}});
+    suit->isCompleteData = true;
+    auto l = std::make_shared<QOVAStyleDataSource>();
+    l->addArrayData(QList<std::shared_ptr<QOVASuitData>>{suit});
+    screens::OutfitDetailScreens::SuitDetailOptions options;
+    options.shouldCommentDirectly = true;
+    auto screen = std::dynamic_pointer_cast<SuitDetailViewController>(
+        screens::directory().outfitDetail.suitDetailInList(suit, l, {}, {}, options));
+    show(screen);
+    runUntilIdle();
+    EXPECT_EQ(logins, 1);
+    screen->viewDidAppear(false);
+    EXPECT_EQ(logins, 1) << "once";
+    QOVADotNetAPIManager::setAppHooks({});
+}
+
+} // namespace

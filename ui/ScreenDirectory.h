@@ -44,6 +44,7 @@ class QOVACollectSuitDelegate;
 class QOVAScrollPositionDelegate;
 class QOVAStyleDataSource;
 class QOVASuitData;
+class ShopCouponData;
 class QOVASuitTag;
 class QOVASuitTagCombination;
 class QOVATagTypeData;
@@ -299,6 +300,10 @@ struct PromotionScreens {
     Slot<void(const Screen& screen)> shakeStopAllAnimations{"promotions.shakeStopAllAnimations"};
     Slot<void(const Screen& screen)> shakeStartAllAnimations{"promotions.shakeStartAllAnimations"};
     Slot<Screen()> couponList{"promotions.couponList"};
+    // The pop-up of a shop's claimable coupons over the window; `claimed`
+    // runs after the user claimed one.
+    Slot<void(const std::shared_ptr<ShopCouponData>& shopCouponData, std::function<void()> claimed)> shopCouponPopup{
+        "promotions.shopCouponPopup"};
     Slot<Screen(qint64 nightMarketId)> nightmarket{"promotions.nightmarket"};
 };
 

@@ -752,7 +752,7 @@ std::shared_ptr<ui::View> SuitDetailView::activityView()
     QList<Row> rows;
     const auto& coupons = s.shopCouponData;
     if (isShop(s) && coupons && !coupons->couponListArray.isEmpty())
-        rows.append({QStringLiteral("店铺优惠券："), {}, true});
+        rows.append({QStringLiteral("店铺优惠券："), {}, true, &SuitDetailView::getShopCoupons});
     if (isShop(s) && coupons && coupons->validCount != 0)
         rows.append({QStringLiteral("我的优惠券："), QStringLiteral("您有%1张未使用的优惠券").arg(coupons->validCount), false,
                      &SuitDetailView::goMyCouponList});
@@ -1102,5 +1102,20 @@ void SuitDetailView::animateCartTipImage()
                                           0.55),
                 QStringLiteral("cartTip"));
         });
+    });
+}
+
+void SuitDetailView::getShopCoupons()
+{
+    if (!suitData_ || !suitData_->shopCouponData)
+        return;
+    std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
+    const std::shared_ptr<QOVASuitData> suit = suitData_;
+    screens::directory().promotions.shopCouponPopup(suit->shopCouponData, [weak, suit] {
+        auto self = weak.lock();
+        if (!self || !self->shows(suit))
+            return;
+        self->sections_[Activity].reset();
+        self->tableView_->reloadData();
     });
 }

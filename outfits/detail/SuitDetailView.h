@@ -130,6 +130,8 @@ public:
     void buyButtonPressed();
     void goShoppingCart();
     void goMyCouponList();
+    // The shop's coupons in their pop-up; a claim rebuilds the coupon rows.
+    void getShopCoupons();
     void goCommentList();
     void goActivityDetail();
     void activityPressed();

@@ -426,3 +426,31 @@ TEST_F(DetailPageTest, ShopOutfitAsksItsRecommendationsOnceNearTheEnd)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DetailPageTest, ShopCouponsOpenTheirPopUpAndAClaimRebuildsTheRows)
+{
+    std::function<void()> claimed;
+    std::shared_ptr<ShopCouponData> shown;
+    screens::directory().promotions.shopCouponPopup.fill(
+        [&](const std::shared_ptr<ShopCouponData>& data, std::function<void()> done) {
+            shown = data;
+            claimed = std::move(done);
+        });
+    answer("coupon.getInfoByViewUserId", demoReply("coupon.getInfoByViewUserId"));
+    reply(shopReply());
+    auto p = page(nullptr, 302, 77);
+    runUntilIdle();
+    auto before = p->sectionView(SuitDetailView::Activity);
+    ASSERT_TRUE(before);
+    p->getShopCoupons();
+    ASSERT_TRUE(claimed);
+    EXPECT_EQ(shown, p->suitData()->shopCouponData);
+    p->suitData()->shopCouponData->validCount = 3;
+    claimed();
+    auto after = p->sectionView(SuitDetailView::Activity);
+    EXPECT_NE(after, before);
+}
+
+} // namespace

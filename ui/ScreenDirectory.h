@@ -44,6 +44,7 @@ class QOVACollectSuitDelegate;
 class QOVAScrollPositionDelegate;
 class QOVAStyleDataSource;
 class QOVASuitData;
+class ShopCouponData;
 class QOVASuitTag;
 class QOVASuitTagCombination;
 class QOVATagTypeData;
@@ -174,6 +175,10 @@ struct OutfitDetailScreens {
     Slot<Screen(const ui::Image& passedImage, qint64 activityId, int suitFrom, bool shouldJumpToActivityDetail,
                 const QString& activityName)>
         diaryInfo{"outfitDetail.diaryInfo"};
+    // The publish form editing an own outfit: its record and a picture of
+    // its photo as the detail page shows it. Filled by the publishing form.
+    Slot<Screen(const std::shared_ptr<QOVASuitData>& suitData, const ui::Image& passedImage)> editSuit{
+        "outfitDetail.editSuit"};
     // The outfit detail pager opened by ids alone.
     Slot<Screen(qint64 userId, qint64 suitId)> suitDetail{"outfitDetail.suitDetail"};
     // Where the pager opened from a list starts.
@@ -295,6 +300,10 @@ struct PromotionScreens {
     Slot<void(const Screen& screen)> shakeStopAllAnimations{"promotions.shakeStopAllAnimations"};
     Slot<void(const Screen& screen)> shakeStartAllAnimations{"promotions.shakeStartAllAnimations"};
     Slot<Screen()> couponList{"promotions.couponList"};
+    // The pop-up of a shop's claimable coupons over the window; `claimed`
+    // runs after the user claimed one.
+    Slot<void(const std::shared_ptr<ShopCouponData>& shopCouponData, std::function<void()> claimed)> shopCouponPopup{
+        "promotions.shopCouponPopup"};
     Slot<Screen(qint64 nightMarketId)> nightmarket{"promotions.nightmarket"};
 };
 

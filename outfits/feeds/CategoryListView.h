@@ -12,6 +12,7 @@
 
 class QOVAStyleDataSource;
 namespace ui {
+class Button;
 class Label;
 }
 

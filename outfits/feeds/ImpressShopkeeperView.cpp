@@ -7,6 +7,7 @@
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAGoodsCommentData.h"
 #include "core/QOVAStyleDataSource.h"
+#include "core/QOVASuitData.h"
 #include "storage/QOVALocalDataManager.h"
 #include "ui/PagingAnimation.h"
 #include "ui/QOVAFollowButton.h"

@@ -101,17 +101,8 @@ void QOVACollectionViewController::scrollViewDidScroll(ui::ScrollView& scrollVie
     if (ds->isLoading)
         return;
     const double y = scrollView.contentOffset().y;
-    if (auto header = headerView.lock()) {
-        auto picture = header->loadingMMView;
-        if (y < -40 && picture->alpha() == 0) {
-            header->refreshPromptLabel->setText(QStringLiteral("松开即可更新"));
-            paging::animateAllowingTouches([picture] { picture->setAlpha(1); });
-        }
-        if (y >= -40 && picture->alpha() == 1) {
-            header->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
-            paging::animateAllowingTouches([picture] { picture->setAlpha(0); });
-        }
-    }
+    if (auto header = headerView.lock())
+        header->followPull(y);
     if (!ds->noMoreData && y + scrollView.height() > scrollView.contentSize().height - 30)
         loadMoreData();
 }

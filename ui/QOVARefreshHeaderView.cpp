@@ -1,5 +1,6 @@
 #include "ui/QOVARefreshHeaderView.h"
 
+#include "ui/PagingAnimation.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVAWaitingView.h"
 
@@ -69,6 +70,18 @@ void QOVARefreshHeaderView::layoutLoadingImage()
     }
     loadingMMView->setFrame({{0, height() - 246}, {device::info().screenWidth, 247}});
     loadingMMView->setImage(ui::Image::named(kBuiltInPicture));
+}
+
+void QOVARefreshHeaderView::followPull(double y, double releaseBelow, double resetFrom)
+{
+    auto picture = loadingMMView;
+    if (y < releaseBelow && picture->alpha() == 0) {
+        refreshPromptLabel->setText(QStringLiteral("松开即可更新"));
+        paging::animateAllowingTouches([picture] { picture->setAlpha(1); });
+    } else if (y >= resetFrom && picture->alpha() == 1) {
+        refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
+        paging::animateAllowingTouches([picture] { picture->setAlpha(0); });
+    }
 }
 
 void QOVARefreshHeaderView::setFrame(const ui::Rect& frame)

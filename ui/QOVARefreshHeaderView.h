@@ -28,6 +28,11 @@ public:
     void setFrame(const ui::Rect& frame) override;
     // The service's picture when one is named, else the built-in one.
     void layoutLoadingImage();
+    // Follows the list's pull at content offset `y`: pulled above
+    // `releaseBelow` (while the picture is hidden), the prompt says a release
+    // updates and the picture fades in; back at `resetFrom` or lower (while
+    // it shows), the prompt asks for a pull again and the picture fades out.
+    void followPull(double y, double releaseBelow = -40, double resetFrom = -40);
 
     std::shared_ptr<ui::Label> refreshPromptLabel;
     std::shared_ptr<QOVAIndicatorView> aivInR;

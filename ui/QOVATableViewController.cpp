@@ -77,16 +77,8 @@ void QOVATableViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
     if (ds->isLoading)
         return;
     const double y = scrollView.contentOffset().y;
-    if (auto header = headerView.lock()) {
-        auto picture = header->loadingMMView;
-        if (y < -40 && picture->alpha() == 0) {
-            header->refreshPromptLabel->setText(QStringLiteral("松开即可更新"));
-            paging::animateAllowingTouches([picture] { picture->setAlpha(1); });
-        } else if (y >= 0 && picture->alpha() == 1) {
-            header->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
-            paging::animateAllowingTouches([picture] { picture->setAlpha(0); });
-        }
-    }
+    if (auto header = headerView.lock())
+        header->followPull(y, -40, 0);
     if (!ds->noMoreData && !refreshViewRunning
         && y + scrollView.height() > scrollView.contentSize().height - 30)
         loadMoreData();

@@ -480,10 +480,6 @@ void CategoryListView::scrollViewDidEndScrollingAnimation(ui::ScrollView& scroll
 
 void CategoryListView::scrollViewWillEndDragging(ui::ScrollView& scrollView, ui::Point velocity, ui::Point&)
 {
-    const double y = scrollView.contentOffset().y;
-    const double v = velocity.y;
-    if ((v > 0.25 && y > 50) || v > 1)
-        hideBars(true);
-    else if (v < -0.2 && scrollView.contentSize().height - y - scrollView.height() > 50)
-        hideBars(false);
+    if (const auto hidden = barsHiddenAfterDrag(scrollView, velocity.y))
+        hideBars(*hidden);
 }

@@ -362,14 +362,7 @@ void ImpressFollowView::scrollViewDidScroll(ui::ScrollView& scrollView)
     const double y = scrollView.contentOffset().y;
     if (y < 50)
         hideBars(true, false);
-    auto picture = refreshHeader_->loadingMMView;
-    if (y < -40 && picture->alpha() == 0) {
-        refreshHeader_->refreshPromptLabel->setText(QStringLiteral("松开即可更新"));
-        paging::animateAllowingTouches([picture] { picture->setAlpha(1); });
-    } else if (y >= -40 && picture->alpha() == 1) {
-        refreshHeader_->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
-        paging::animateAllowingTouches([picture] { picture->setAlpha(0); });
-    }
+    refreshHeader_->followPull(y);
     if (y + scrollView.height() > scrollView.contentSize().height - 30 && y > 0 && !dataSource_->noMoreData)
         loadMoreData();
 }
@@ -393,12 +386,8 @@ void ImpressFollowView::scrollViewDidEndDragging(ui::ScrollView& scrollView, boo
 
 void ImpressFollowView::scrollViewWillEndDragging(ui::ScrollView& scrollView, ui::Point velocity, ui::Point&)
 {
-    const double y = scrollView.contentOffset().y;
-    const double v = velocity.y;
-    if ((v > 0.25 && y > 50) || v > 1)
-        hideBars(true, true);
-    else if (v < -0.2 && scrollView.contentSize().height - y - scrollView.height() > 50)
-        hideBars(true, false);
+    if (const auto hidden = barsHiddenAfterDrag(scrollView, velocity.y))
+        hideBars(true, *hidden);
 }
 
 void ImpressFollowView::scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView)

@@ -493,14 +493,7 @@ void ImpressShopkeeperView::scrollViewDidScroll(ui::ScrollView& scrollView)
     const double y = scrollView.contentOffset().y;
     if (y < 50)
         hideBars(true, false);
-    auto picture = refreshHeader->loadingMMView;
-    if (y < -40 && picture->alpha() == 0) {
-        refreshHeader->refreshPromptLabel->setText(QStringLiteral("松开即可更新"));
-        paging::animateAllowingTouches([picture] { picture->setAlpha(1); });
-    } else if (y >= -40 && picture->alpha() == 1) {
-        refreshHeader->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
-        paging::animateAllowingTouches([picture] { picture->setAlpha(0); });
-    }
+    refreshHeader->followPull(y);
 }
 
 void ImpressShopkeeperView::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool)
@@ -522,12 +515,8 @@ void ImpressShopkeeperView::scrollViewDidEndDragging(ui::ScrollView& scrollView,
 
 void ImpressShopkeeperView::scrollViewWillEndDragging(ui::ScrollView& scrollView, ui::Point velocity, ui::Point&)
 {
-    const double y = scrollView.contentOffset().y;
-    const double v = velocity.y;
-    if ((v > 0.25 && y > 50) || v > 1)
-        hideBars(true, true);
-    else if (v < -0.2 && scrollView.contentSize().height - y - scrollView.height() > 50)
-        hideBars(true, false);
+    if (const auto hidden = barsHiddenAfterDrag(scrollView, velocity.y))
+        hideBars(true, *hidden);
 }
 
 void ImpressShopkeeperView::scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView)

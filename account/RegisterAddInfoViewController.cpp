@@ -244,19 +244,27 @@ void RegisterAddInfoViewController::doRegister()
             });
         return;
     }
-    QOVADotNetAPIManager::registerWithMail(
-        mail, password, nickname, birthdayInt.value_or(0), avatarImage, avatarBackgroundImage, false,
-        [weak, mail, nickname](const QVariantMap&, const std::optional<net::Error>& error) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            if (error) {
-                screen->requestFailed(QOVADotNetClient::displayText(*error));
-                return;
-            }
-            screen->registerSuccess(mail, nickname);
-            CommonUtils::postNotifyCenterName(QOVAAppDelegate::kAnonymousLoginDone);
-        });
+    QOVADotNetAPIManager::registerWithMail(mail, password, nickname, birthdayInt.value_or(0), avatarImage,
+                                           avatarBackgroundImage, false, finishRegistration(weak, mail, nickname));
+}
+
+// The last reply of a registration (a new account's, or the anonymous
+// account's password change): the account is registered, or the form
+// stays filled with the error's tip.
+std::function<void(const QVariantMap&, const std::optional<net::Error>&)> RegisterAddInfoViewController::finishRegistration(
+    std::weak_ptr<RegisterAddInfoViewController> weak, const QString& mail, const QString& nickname)
+{
+    return [weak, mail, nickname](const QVariantMap&, const std::optional<net::Error>& error) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (error) {
+            screen->requestFailed(QOVADotNetClient::displayText(*error));
+            return;
+        }
+        screen->registerSuccess(mail, nickname);
+        CommonUtils::postNotifyCenterName(QOVAAppDelegate::kAnonymousLoginDone);
+    };
 }
 
 void RegisterAddInfoViewController::changePassword(const QString& mail, const QString& nickname, const QString& password)
@@ -264,20 +272,9 @@ void RegisterAddInfoViewController::changePassword(const QString& mail, const QS
     std::weak_ptr<RegisterAddInfoViewController> weak =
         std::static_pointer_cast<RegisterAddInfoViewController>(shared_from_this());
     // The account still has the password every anonymous account is made with.
-    QOVADotNetAPIManager::changePasswordFromOld(
-        QOVAAppDelegate::kAnonymousPassword, password,
-        [weak, mail, nickname](const QVariantMap&, const std::optional<net::Error>& error) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            if (error) {
-                // The account is not registered until its password is its own.
-                screen->requestFailed(QOVADotNetClient::displayText(*error));
-                return;
-            }
-            screen->registerSuccess(mail, nickname);
-            CommonUtils::postNotifyCenterName(QOVAAppDelegate::kAnonymousLoginDone);
-        });
+    // The account is not registered until its password is its own.
+    QOVADotNetAPIManager::changePasswordFromOld(QOVAAppDelegate::kAnonymousPassword, password,
+                                                finishRegistration(weak, mail, nickname));
 }
 
 void RegisterAddInfoViewController::registerSuccess(const QString& mail, const QString& nickname)

@@ -6,10 +6,15 @@
 #include "platform/views/text_field.h"
 
 #include <QString>
+#include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+namespace net {
+struct Error;
+}
 namespace ui {
 class Button;
 class DatePicker;
@@ -72,5 +77,7 @@ private:
     void registerSuccess(const QString& mail, const QString& nickname);
     void changePassword(const QString& mail, const QString& nickname, const QString& password);
     void requestFailed(const QString& text);
+    static std::function<void(const QVariantMap&, const std::optional<net::Error>&)> finishRegistration(
+        std::weak_ptr<RegisterAddInfoViewController> weak, const QString& mail, const QString& nickname);
     std::shared_ptr<QOVAWaitingView> formWaitingView_;
 };

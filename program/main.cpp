@@ -18,6 +18,8 @@
 #include "app/StartupView.h"
 #include "app/TransitionViewController.h"
 #include "account/AccountInstall.h"
+#include "goods/GoodsInstall.h"
+#include "orders/OrdersInstall.h"
 #include "outfits/detail/OutfitDetailInstall.h"
 #include "outfits/feeds/OutfitFeedsInstall.h"
 
@@ -70,6 +72,8 @@ void installEverything()
     installAppShell();
     installOutfitFeeds();
     installOutfitDetail();
+    installGoods();
+    installOrders();
     installAccount();
 }
 

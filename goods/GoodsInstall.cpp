@@ -1,0 +1,7 @@
+#include "goods/GoodsInstall.h"
+
+#include "ui/ScreenDirectory.h"
+
+void installGoods()
+{
+}

@@ -1,0 +1,7 @@
+#include "orders/OrdersInstall.h"
+
+#include "ui/ScreenDirectory.h"
+
+void installOrders()
+{
+}

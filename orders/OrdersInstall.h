@@ -1,0 +1,4 @@
+#pragma once
+
+// Fills the screen directory's order slots.
+void installOrders();

@@ -27,6 +27,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QList>
 #include <QVariantMap>
 #include <QtGlobal>
 
@@ -39,6 +40,8 @@ namespace ui {
 class ViewController;
 class WebView;
 }
+class CartGoodsDeleteDelegate;
+class OrderGoodsData;
 class QOVACategoryData;
 class QOVACollectSuitDelegate;
 class QOVAScrollPositionDelegate;
@@ -218,6 +221,19 @@ struct GoodsScreens {
 // Cart, checkout, payment and orders (orders/).
 struct OrderScreens {
     Slot<Screen()> shoppingCart{"orders.shoppingCart"};
+    // A cart screen told the counts of its lines (the goods page keeps its
+    // badge with them).
+    Slot<Screen(std::weak_ptr<CartGoodsDeleteDelegate> delegate)> shoppingCartWithDelegate{
+        "orders.shoppingCartWithDelegate"};
+    // Whether a screen is a cart screen, and making one reload its list (a
+    // call while its load runs is ignored): screens that put goods into the
+    // cart find the first cart in their navigation stack with these.
+    Slot<bool(const Screen& screen)> isShoppingCart{"orders.isShoppingCart"};
+    Slot<void(const Screen& cart)> reloadShoppingCart{"orders.reloadShoppingCart"};
+    // Checkout of new goods lines (goods id, SKU id and count are read), with
+    // the page id of the screen that opens it.
+    Slot<Screen(const QList<std::shared_ptr<OrderGoodsData>>& goodsArray, int pageId)> checkoutGoods{
+        "orders.checkoutGoods"};
     Slot<Screen(qint64 suitId, qint64 viewUserId)> suitSkuInfo{"orders.suitSkuInfo"};
     Slot<Screen(const QString& orderId)> payment{"orders.payment"};
     Slot<Screen(const QString& orderId)> orderDetail{"orders.orderDetail"};

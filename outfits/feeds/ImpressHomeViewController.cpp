@@ -8,6 +8,8 @@
 #include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
+#include "core/QOVAGoodsCommentData.h"
+#include "core/QOVASuitData.h"
 #include "core/QOVAStyleDataSource.h"
 #include "storage/QOVALocalDataManager.h"
 #include "ui/NaviBarView.h"

@@ -14,6 +14,7 @@
 #include "ui/PagingAnimation.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVARefreshHeaderView.h"
+#include "ui/QOVAWaitingView.h"
 
 #include "platform/base/clock.h"
 #include "platform/base/dispatch.h"
@@ -24,6 +25,7 @@
 #include "platform/views/button.h"
 #include "platform/views/gesture.h"
 #include "platform/views/label.h"
+#include "platform/views/view_controller.h"
 
 #include <QRandomGenerator>
 

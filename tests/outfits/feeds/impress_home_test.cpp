@@ -1,6 +1,7 @@
 #include "outfits/feeds/CategoryListView.h"
 #include "outfits/feeds/ImpressFollowView.h"
 #include "outfits/feeds/ImpressHomeViewController.h"
+#include "outfits/feeds/ImpressHotListViewCell.h"
 #include "outfits/feeds/ImpressShopkeeperView.h"
 #include "outfits/feeds/OutfitFeedsInstall.h"
 #include "tests/outfits/feeds/feeds_support.h"
@@ -276,6 +277,26 @@ TEST_F(ImpressHomeTest, ReTappingTheTabRefreshesThePageInFrontButNotTheCategorie
     home->refreshView();
     settle();
     EXPECT_EQ(transport->requestCount(), before);
+}
+
+TEST_F(ImpressHomeTest, ALikeElsewhereRedrawsThePageInFrontOnReturn)
+{
+    showHome();
+    auto picks = home->impressView();
+    ASSERT_FALSE(picks->visibleCells().empty());
+    auto record = std::dynamic_pointer_cast<QOVASuitData>(home->impressHotDataSource->listArray().value(0));
+    ASSERT_TRUE(record);
+    // The detail pager liked the first outfit and set the flag.
+    record->collectCount = 999;
+    QOVAGlobalInstance::sharedInstance()->impressHomePageLikeChanged = true;
+    home->viewWillAppear(false);
+    EXPECT_FALSE(QOVAGlobalInstance::sharedInstance()->impressHomePageLikeChanged);
+    window->layoutIfNeeded();
+    bool shown = false;
+    for (const auto& view : picks->visibleCells())
+        if (auto cell = std::dynamic_pointer_cast<ImpressHotListViewCell>(view); cell && cell->suitData == record)
+            shown = cell->collectionLabel->text() == "999";
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

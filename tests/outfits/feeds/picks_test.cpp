@@ -418,6 +418,37 @@ TEST_F(PicksPageTest, LinkItemsAndBannersGoToTheRouter)
     EXPECT_EQ(lastParam("advertisementId"), "31");
 }
 
+TEST_F(PicksPageTest, OutfitsOpenTheDetailPagerOnTheWholeList)
+{
+    refreshWith(picksPage(1, 6));
+    struct Opened {
+        qint64 suitId;
+        bool sameList;
+        bool goods;
+        bool comment;
+    };
+    std::vector<Opened> opened;
+    screens::directory().outfitDetail.suitDetailInList.fill(
+        [&](const std::shared_ptr<QOVASuitData>& suit, const std::shared_ptr<QOVAStyleDataSource>& list,
+            std::weak_ptr<QOVACollectSuitDelegate>, std::weak_ptr<QOVAScrollPositionDelegate> slide,
+            const screens::OutfitDetailScreens::SuitDetailOptions& options) -> screens::Screen {
+            EXPECT_TRUE(slide.lock());
+            opened.push_back({suit->suitId, list == holder, options.scrollingToGoods, options.shouldCommentDirectly});
+            return nullptr;
+        });
+    auto third = std::dynamic_pointer_cast<QOVASuitData>(holder->listArray().value(2));
+    page->selectSuitWithSuitData(third);
+    page->clickProductButton(third);
+    page->doCommentWithFeedId(third->suitId, third->userId);
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0].suitId, 3);
+    EXPECT_TRUE(opened[0].sameList);
+    EXPECT_FALSE(opened[0].goods);
+    EXPECT_TRUE(opened[1].goods);
+    EXPECT_TRUE(opened[2].comment);
+    EXPECT_TRUE(links.isEmpty());
+}
+
 TEST_F(PicksPageTest, AFailedRefreshTipsAfterTwoSecondsAndKeepsTheList)
 {
     refreshWith(picksPage(1, 6, 2));

@@ -228,6 +228,26 @@ TEST_F(ImpressHomeTest, ATappedButtonChangesThePageWhenTheScrollEnds)
     EXPECT_DOUBLE_EQ(home->switchButton(2)->transform().a, 0.8 + 0.2 * (187.0 / 375));
 }
 
+TEST_F(ImpressHomeTest, ASwipeTurnsToTheNextPageWhenItSettles)
+{
+    showHome();
+    ui::TouchSimulator fingers(window);
+    // A quick swipe to the left over the picks.
+    fingers.dragBy({300, 400}, {-200, 0}, 800);
+    advance(2);
+    settle();
+    EXPECT_DOUBLE_EQ(home->containView()->contentOffset().x, W());
+    EXPECT_EQ(home->currentImpressSwitchType(), 1);
+    EXPECT_EQ(home->switchButton(1)->titleColorForState(ui::ControlStates::Normal), ui::Color::rgb255(255, 121, 168));
+    EXPECT_DOUBLE_EQ(home->selectLine()->center().x, W() / 8 + W() / 4);
+    // A short drag that does not go far enough springs back.
+    fingers.dragBy({300, 400}, {-60, 0});
+    advance(2);
+    settle();
+    EXPECT_EQ(home->currentImpressSwitchType(), 1);
+    EXPECT_DOUBLE_EQ(home->containView()->contentOffset().x, W());
+}
+
 TEST_F(ImpressHomeTest, HidingTheBarsMovesThemAndPagesAtTheTop)
 {
     showHome();

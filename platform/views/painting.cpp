@@ -241,6 +241,15 @@ void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible)
         }
     }
     p.setOpacity(p.opacity() * alpha);
+    if (const auto mask = presentation ? v.layer().presentationMaskPath() : v.layer().maskPath()) {
+        const QRectF shown = p.combinedTransform().mapRect(mask->boundingRect());
+        if (!shown.intersects(visible)) {
+            p.restore();
+            return;
+        }
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipPath(mask->translated(-bounds.origin.x, -bounds.origin.y), Qt::IntersectClip);
+    }
     paintContents(v, p, presentation, visible);
     p.restore();
 }

@@ -4,6 +4,9 @@
 #include "platform/base/dispatch.h"
 #include "platform/base/user_defaults.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QGeoPositionInfoSource>
 #include <QObject>
 #include <QtDebug>
@@ -16,7 +19,9 @@ namespace {
 
 // How long the desktop's position service may take before a start counts
 // as failed (it may wait for a permission dialog or a network look-up).
-constexpr double kSystemSourceTimeout = 15;
+constexpr double kSystemSourceTimeout = 10;
+constexpr int kBusQueryTimeoutMs = 2000;
+const QString kGeoClueService = QStringLiteral("org.freedesktop.GeoClue2");
 
 // A fixed place (or a fixed refusal) from the environment or the settings.
 class FixedLocationSource : public LocationSource {
@@ -115,6 +120,18 @@ public:
             failure({LocationErrorCode::LocationUnknown, QStringLiteral("the position service did not answer")});
         });
         source_->startUpdates();
+        // Without its service on the bus the source fails at once and says
+        // so only through error().
+        if (const auto error = source_->error(); error != QGeoPositionInfoSource::NoError && !*answered) {
+            *answered = true;
+            const LocationError e{error == QGeoPositionInfoSource::AccessError ? LocationErrorCode::Denied
+                                                                                : LocationErrorCode::LocationUnknown,
+                                  QStringLiteral("position service error %1").arg(int(error))};
+            base::onMain([token, failure, e] {
+                if (*token)
+                    failure(e);
+            });
+        }
     }
     void stop() override
     {
@@ -161,14 +178,35 @@ std::shared_ptr<FixedLocationSource> fixedFrom(const QString& text)
     return source;
 }
 
+// Qt's GeoClue source waits without end when the service is not on the
+// system bus, so it is used only where the bus has the service or can start
+// it.
+bool geoClueReachable()
+{
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected())
+        return false;
+    if (bus.interface() && bus.interface()->isServiceRegistered(kGeoClueService))
+        return true;
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames"));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kBusQueryTimeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        && reply.arguments().constFirst().toStringList().contains(kGeoClueService);
+}
+
 std::shared_ptr<LocationSource> makeDefaultSource()
 {
     if (auto fixed = fixedFrom(qEnvironmentVariable("QOVA_LOCATION")))
         return fixed;
     if (auto fixed = fixedFrom(base::UserDefaults::standard().stringForKey(QStringLiteral("desktopLocation"))))
         return fixed;
-    if (auto* qt = QGeoPositionInfoSource::createDefaultSource(nullptr))
-        return std::make_shared<SystemLocationSource>(qt);
+    if (auto* qt = QGeoPositionInfoSource::createDefaultSource(nullptr)) {
+        if (qt->sourceName() != QLatin1String("geoclue2") || geoClueReachable())
+            return std::make_shared<SystemLocationSource>(qt);
+        delete qt;
+    }
     return std::make_shared<FixedLocationSource>();
 }
 
@@ -180,6 +218,11 @@ std::shared_ptr<LocationSource>& sourceSlot()
 }
 
 } // namespace
+
+std::shared_ptr<LocationSource> locationSourceFromText(const QString& text)
+{
+    return fixedFrom(text);
+}
 
 std::shared_ptr<LocationSource> locationSource()
 {

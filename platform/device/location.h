@@ -9,7 +9,7 @@
 //   off, or "denied" for a refused permission), else by the setting
 //   "desktopLocation" in the settings store (same forms);
 // - else the desktop's own position service through Qt Positioning (GeoClue
-//   where it runs), when the machine has one;
+//   where the system bus has it or can start it); no answer in 10 s fails;
 // - else none: starting updates fails on the next loop turn.
 // Permission counts as given unless the place says "denied".
 
@@ -77,6 +77,9 @@ public:
 };
 
 std::shared_ptr<LocationSource> locationSource();
+// The fixed source a place text gives ("lat,lng", "off" or "denied"); null
+// for anything else.
+std::shared_ptr<LocationSource> locationSourceFromText(const QString& text);
 // Null: back to the process's own choice.
 void setLocationSource(std::shared_ptr<LocationSource> source);
 

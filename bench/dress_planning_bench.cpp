@@ -43,7 +43,7 @@ void BM_IntroFrames(benchmark::State& state)
     base::RunLoop::main().setClock(clock);
     const host::Renderer renderer{2};
     QImage frame;
-    std::vector<double> cycle, reveal;
+    std::vector<double> cycle, reveal, cycleCpu, revealCpu;
     for (auto _ : state) {
         auto window = std::make_shared<ui::Window>(ui::Rect{{0, 0}, {375, 667}});
         window->makeKeyAndVisible();
@@ -57,21 +57,28 @@ void BM_IntroFrames(benchmark::State& state)
         for (int i = 0; i < 600; ++i) {
             base::RunLoop::main().advance(kFrame);
             const auto start = std::chrono::steady_clock::now();
+            const double cpu = benchframes::threadCpuMs();
             renderer.renderInto(*window, frame);
             cycle.push_back(msSince(start));
+            cycleCpu.push_back(benchframes::threadCpuMs() - cpu);
         }
         intro->startTransitionWithView(content);
         for (int i = 0; i < 54; ++i) {
             base::RunLoop::main().advance(kFrame);
             const auto start = std::chrono::steady_clock::now();
+            const double cpu = benchframes::threadCpuMs();
             renderer.renderInto(*window, frame);
             reveal.push_back(msSince(start));
+            revealCpu.push_back(benchframes::threadCpuMs() - cpu);
         }
         intro->removeFromSuperview();
         base::RunLoop::main().advance(6);
     }
     benchframes::reportSpread(state, "cycle_ms", cycle);
     benchframes::reportSpread(state, "reveal_ms", reveal);
+    // The same on the thread's own clock: what a busy machine does not add.
+    benchframes::reportSpread(state, "cycle_cpu_ms", cycleCpu);
+    benchframes::reportSpread(state, "reveal_cpu_ms", revealCpu);
 }
 BENCHMARK(BM_IntroFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -79,14 +86,17 @@ void BM_BlurFullScreenPhoto(benchmark::State& state)
 {
     const QByteArray jpeg = demo::drawPicture(QStringLiteral("/img/suit/4101.jpg"), demo::PictureKind::Outfit, QSize(750, 1334));
     const ui::Image photo = ui::Image::fromData(jpeg, 2);
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpu = benchframes::threadCpuMs();
         const ui::Image blurred = ui::blurredImage(photo, 10, 5);
         benchmark::DoNotOptimize(blurred);
         times.push_back(msSince(start));
+        cpuTimes.push_back(benchframes::threadCpuMs() - cpu);
     }
     benchframes::reportSpread(state, "blur_ms", times);
+    benchframes::reportSpread(state, "blur_cpu_ms", cpuTimes);
 }
 BENCHMARK(BM_BlurFullScreenPhoto)->Unit(benchmark::kMillisecond);
 

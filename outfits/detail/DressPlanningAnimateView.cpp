@@ -120,8 +120,9 @@ std::shared_ptr<ui::View> DressPlanningAnimateView::getCircleViewWithApha(double
     const double W = device::info().screenWidth, H = device::info().screenHeight;
     auto circle = std::make_shared<ui::View>(ui::Rect{{0, 0}, {50, 50}});
     circle->setBackgroundColor(ui::Color::white());
+    // Round by its corner radius; with no content of its own it needs no
+    // clipping (which would cost a clip path each frame).
     circle->layer().setCornerRadius(25);
-    circle->setClipsToBounds(true);
     circle->setAlpha(alpha);
     circle->setCenter({center.x * W / kDesignWidth, center.y * H / kDesignHeight});
     const double s = scale * designScale();

@@ -247,8 +247,12 @@ void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible)
             p.restore();
             return;
         }
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setClipPath(mask->translated(-bounds.origin.x, -bounds.origin.y), Qt::IntersectClip);
+        // A mask that covers the whole view clips nothing (and costs a clip).
+        const QPainterPath shape = mask->translated(-bounds.origin.x, -bounds.origin.y);
+        if (!shape.contains(QRectF(0, 0, bounds.size.width, bounds.size.height))) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setClipPath(shape, Qt::IntersectClip);
+        }
     }
     paintContents(v, p, presentation, visible);
     p.restore();

@@ -310,8 +310,15 @@ TEST_F(DressPlanningScreenTest, RecommendationLayout)
         EXPECT_EQ(table->rectForHeaderInSection(0).size.height, 667 - 210);
         EXPECT_EQ(table->rectForHeaderInSection(3).size.height, c.bar ? 95 : 0);
         EXPECT_EQ(table->rectForHeaderInSection(4).size.height, std::max(1.0, 667 - 210 - 75.0 * c.goods));
-        if (c.goods == 3 && c.bar)
+        if (c.goods == 3 && c.bar) {
             savePicture("dress-plan-recommendation.png");
+            table->setContentOffset({0, 667 - 210});
+            advance(0.5);
+            runUntilIdle();
+            advance(0.5);
+            savePicture("dress-plan-goods-and-buy-bar.png");
+            table->setContentOffset({0, 0});
+        }
     }
     EXPECT_EQ(screen->advicdLabel.lock()->text(), "明天降温，加件外套");
     EXPECT_EQ(screen->areaLabel.lock()->text(), "杭州");
@@ -364,6 +371,23 @@ TEST_F(DressPlanningScreenTest, IntroNeverLocksTheScreen)
     EXPECT_TRUE(screen->animateView.expired());
     EXPECT_FALSE(screen->isFirstLoad);
     EXPECT_FALSE(screen->suitData);
+}
+
+TEST_F(DressPlanningScreenTest, APositionStillAwaitedWhenTheFirstLoadEndsIsNoLongerWanted)
+{
+    location->fixOnStart.reset(); // the position never comes
+    open();
+    settleIntro();
+    EXPECT_TRUE(location->running());
+    EXPECT_EQ(sent("recommend.get"), 0);
+    advance(20);
+    runUntilIdle();
+    advance(1);
+    EXPECT_FALSE(screen->isFirstLoad);
+    EXPECT_TRUE(screen->animateView.expired());
+    EXPECT_FALSE(location->running()) << "the guard's end of the first load stops the search";
+    EXPECT_FALSE(screen->locationManager);
+    EXPECT_EQ(sent("recommend.get"), 0);
 }
 
 TEST_F(DressPlanningScreenTest, OnlyOwnSharesEarnTheSharedRequest)

@@ -425,6 +425,13 @@ TEST_F(DressPlanningScreenTest, OnlyOwnSharesEarnTheSharedRequest)
     EXPECT_TRUE(screen->planningOutView.expired());
 }
 
+TEST(DressPlanningWeather, NamesByCode)
+{
+    const std::pair<int, const char*> cases[] = {{1, "晴天"}, {6, "雨夹雪"}, {16, "沙尘暴"}, {17, "雾霾"}, {0, ""}, {18, ""}, {-3, ""}};
+    for (const auto& [code, name] : cases)
+        EXPECT_EQ(DressPlanningViewController::weatherName(code), QString::fromUtf8(name)) << code;
+}
+
 TEST_F(DressPlanningScreenTest, ShareTexts)
 {
     base::UserDefaults::standard().setString(DressPlanningViewController::kUserLocationCityKey, "浙江省 杭州市");
@@ -432,6 +439,8 @@ TEST_F(DressPlanningScreenTest, ShareTexts)
     open();
     settleIntro();
     EXPECT_EQ(screen->getShareContent(), "【明天穿什么】杭州，12~18℃，明天降温，加件外套");
+    screen->locationData->weather = 0;
+    EXPECT_EQ(screen->weatherLine(), "明天  12~18℃ 杭州") << "an unknown code leaves two blanks";
     screen->locationData->temperature.clear();
     EXPECT_EQ(screen->getShareContent(), "【明天穿什么】朵拉小百搭推荐");
 }

@@ -1,4 +1,4 @@
-// The pieces of tomorrow's outfit: the daily-limit page, the intro, the
+// The views around tomorrow's outfit: the daily-limit page, the intro, the
 // occasion panel with the reminder settings, and the city picker.
 
 #include "outfits/detail/DressPlanningAnimateView.h"

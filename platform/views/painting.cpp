@@ -287,6 +287,19 @@ void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible)
         }
     }
     p.setOpacity(p.opacity() * alpha);
+    if (const auto mask = presentation ? v.layer().presentationMaskPath() : v.layer().maskPath()) {
+        const QRectF shown = p.combinedTransform().mapRect(mask->boundingRect());
+        if (!shown.intersects(visible)) {
+            p.restore();
+            return;
+        }
+        // A mask that covers the whole view clips nothing (and costs a clip).
+        const QPainterPath shape = mask->translated(-bounds.origin.x, -bounds.origin.y);
+        if (!shape.contains(QRectF(0, 0, bounds.size.width, bounds.size.height))) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setClipPath(shape, Qt::IntersectClip);
+        }
+    }
     paintContents(v, p, presentation, visible);
     p.restore();
 }

@@ -94,14 +94,16 @@ PriceCheapView::PriceCheapView()
     addSubview(price);
     rmbLabelBig = price;
 
-    auto listPrice = std::make_shared<ui::Label>(ui::Rect{{0, title->bottom() + 11}, {0, 8}});
+    // 8 points high around its middle line; the text's own height keeps the
+    // glyphs whole.
+    auto listPrice = std::make_shared<ui::Label>(ui::Rect{{0, title->bottom() + 9}, {0, 12}});
     listPrice->setFont(ui::Font::systemFont(10));
     listPrice->setTextColor(kLightGrey);
     listPrice->setBackgroundColor(ui::Color::clear());
     addSubview(listPrice);
     rmbLabelSmall = listPrice;
 
-    auto line = std::make_shared<ui::View>(ui::Rect{{0, listPrice->top() + 4 - 0.25}, {0, 0.5}});
+    auto line = std::make_shared<ui::View>(ui::Rect{{0, listPrice->top() + 6 - 0.25}, {0, 0.5}});
     line->setBackgroundColor(kLightGrey);
     addSubview(line);
     markLine = line;

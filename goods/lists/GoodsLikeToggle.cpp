@@ -4,6 +4,7 @@
 #include "core/CommonUtils.h"
 #include "core/QOVAGoodsData.h"
 #include "core/QOVASuitData.h"
+#include "outfits/feeds/SuitLikeToggle.h"
 
 #include <algorithm>
 #include <set>
@@ -64,13 +65,24 @@ bool GoodsLikeToggle::toggleGoods(const std::shared_ptr<QOVAGoodsData>& goods, O
 
 bool GoodsLikeToggle::toggleSuit(const std::shared_ptr<QOVASuitData>& suit, Observer observer)
 {
-    return toggle(suit, std::move(observer), [](const std::shared_ptr<QOVASuitData>& s, bool like, DotNetBlock reply) {
-        s->isCompleteData = false;
-        if (like)
-            QOVADotNetAPIManager::collectSuitWithSuitId(s->suitId, s->userId, std::move(reply));
-        else
-            QOVADotNetAPIManager::deCollectSuitWithSuitId(s->suitId, s->userId, std::move(reply));
-    });
+    // Outfits like through the outfit cells' own toggle, so that one outfit
+    // has one request at a time wherever it is shown.
+    auto changed = observer.changed;
+    const auto liked = suitlike::toggle(
+        suit, [changed](bool) {
+            if (changed)
+                changed();
+        },
+        [observer](const std::optional<net::Error>& error) {
+            if (error) {
+                if (observer.changed)
+                    observer.changed();
+                CommonUtils::popTipWithMessage(error->message);
+            }
+            if (observer.finished)
+                observer.finished(!error);
+        });
+    return liked.has_value();
 }
 
 bool GoodsLikeToggle::isRunning(const QOVAGoodsData& goods)
@@ -80,5 +92,5 @@ bool GoodsLikeToggle::isRunning(const QOVAGoodsData& goods)
 
 bool GoodsLikeToggle::isRunning(const QOVASuitData& suit)
 {
-    return running().count(&suit) > 0;
+    return suitlike::isRunning(suit);
 }

@@ -1,6 +1,7 @@
 #include "goods/GoodsInstall.h"
 
 #include "goods/search/SearchTagViewController.h"
+#include "goods/shopping/ShoppingViewController.h"
 
 #include "ui/ScreenDirectory.h"
 
@@ -14,5 +15,12 @@ void installGoods()
         page->popKeyboardBool = popKeyboardBool;
         page->hidesBottomBarWhenPushed = true;
         return page;
+    });
+
+    // The shopping tab's root and its half-price list.
+    goods.shopping.fill([]() -> screens::Screen { return std::make_shared<ShoppingViewController>(); });
+    goods.showHotGoods.fill([](const screens::Screen& shopping) {
+        if (auto tab = std::dynamic_pointer_cast<ShoppingViewController>(shopping))
+            tab->showHotGoods();
     });
 }

@@ -1,6 +1,6 @@
 #include "goods/shopping/DailyGoodsCell.h"
 
-#include "goods/shopping/GoodsLikeToggle.h"
+#include "goods/lists/GoodsLikeToggle.h"
 
 #include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
@@ -145,19 +145,23 @@ void DailyGoodsView::collectPressed(ui::Button& button)
     if (!goods)
         return;
     std::weak_ptr<DailyGoodsView> weak = std::static_pointer_cast<DailyGoodsView>(shared_from_this());
+    std::weak_ptr<QOVAGoodsData> weakGoods = goods;
     std::weak_ptr<ui::Button> weakButton = std::static_pointer_cast<ui::Button>(button.shared_from_this());
+    GoodsLikeToggle::Observer observer;
     // Redraws the card from the record, while the card still shows it.
-    const auto redraw = [weak](const std::shared_ptr<QOVAGoodsData>& record) {
+    observer.changed = [weak, weakGoods] {
         auto card = weak.lock();
+        auto record = weakGoods.lock();
         if (card && record && card->goodsInfoData() == record)
             card->showCollectState(*record);
     };
-    toggleGoodsLike(goods, redraw, [weakButton] {
+    observer.finished = [weakButton](bool) {
         if (auto b = weakButton.lock())
             b->setUserInteractionEnabled(true);
-    });
+    };
+    if (!GoodsLikeToggle::toggleGoods(goods, std::move(observer)))
+        return;
     button.setUserInteractionEnabled(false);
-    showCollectState(*goods);
     CommonUtils::imageViewZoom(collectImageView, shared_from_this(), 5);
 }
 

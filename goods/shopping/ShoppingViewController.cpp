@@ -3,7 +3,6 @@
 #include "goods/GoodsSeams.h"
 #include "goods/search/GoodsTagLibrary.h"
 #include "goods/search/SearchTagViewController.h"
-#include "goods/shopping/HalfPriceRows.h"
 
 #include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
@@ -853,12 +852,19 @@ std::shared_ptr<ui::TableViewCell> ShoppingViewController::cellForRowAtIndexPath
         cell->layoutWithLeft(left, right);
         return cell;
     }
-    return halfPriceRow(table, self(), left, right);
+    auto cell = std::dynamic_pointer_cast<PriceCheapCell>(
+        table.dequeueReusableCellWithIdentifier(QString::fromLatin1(PriceCheapCell::kReuseIdentifier)));
+    if (!cell) {
+        cell = PriceCheapCell::create();
+        cell->setThisDelegate(std::static_pointer_cast<QOVAPriceCheapDelegate>(self()));
+    }
+    cell->layoutWithLeft(left, right);
+    return cell;
 }
 
 double ShoppingViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath)
 {
-    return currentDataSourceType_ == DailyList ? DailyGoodsCell::heightForCell() : halfPriceRowHeight();
+    return currentDataSourceType_ == DailyList ? DailyGoodsCell::heightForCell() : PriceCheapCell::getHeight();
 }
 
 double ShoppingViewController::heightForHeaderInSection(ui::TableView&, int section)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "goods/QOVACollectGoodsDelegate.h"
+#include "goods/lists/PriceCheapCell.h"
 #include "goods/shopping/DailyGoodsCell.h"
 
 #include "app/MainTabViewController.h"
@@ -44,6 +45,7 @@ class ShoppingViewController : public QOVAViewController,
                                public QOVASelectGoodsDelegate,
                                public QOVACollectGoodsDelegate,
                                public QOVASelectDailyGoodsDelegate,
+                               public QOVAPriceCheapDelegate,
                                public ui::GestureRecognizerDelegate,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate {
@@ -139,13 +141,14 @@ public:
 
     // Goods.
     void didSelectDailyGoods(const std::shared_ptr<QOVAGoodsData>& goods) override;
-    void didSelectCheapGoods(const std::shared_ptr<QOVAGoodsData>& goods);
+    void didSelectCheapGoods(const std::shared_ptr<QOVAGoodsData>& goods) override;
     void selectGoodsWithGoodsData(const std::shared_ptr<QOVAGoodsData>& goods) override;
     void updateCollectGoodsWithGoodsId(qint64 goodsId, bool isCollected) override;
     void didSlideToPosition(int position) override;
     using QOVAViewController::implements;
     bool implements(QOVASelectDailyGoodsDelegate::Op) const override { return true; }
-    bool implements(QOVASelectGoodsDelegate::Op) const override { return true; }
+    bool implements(QOVAPriceCheapDelegate::Op) const override { return true; }
+    bool implements(QOVASelectGoodsDelegate::Op op) const override { return op == QOVASelectGoodsDelegate::Op::SelectGoods; }
     bool implements(QOVACollectGoodsDelegate::Op) const override { return true; }
 
     // The banner's tap recognizer.

@@ -368,7 +368,7 @@ void ShoppingViewController::switchToList(int type)
     headerViewInNew.reset();
     if (auto table = tableView.lock()) {
         const ui::Point shown = table->contentOffset();
-        table->reloadData();
+        reloadTable(*table);
         table->setContentOffset(lastOffset, false);
         lastOffset = shown;
     }
@@ -572,7 +572,7 @@ void ShoppingViewController::reloadTableLater()
     base::onMain([weak] {
         auto screen = weak.lock();
         if (auto table = screen ? screen->tableView.lock() : nullptr)
-            table->reloadData();
+            screen->reloadTable(*table);
     });
 }
 
@@ -763,7 +763,7 @@ void ShoppingViewController::updateCollectGoodsWithGoodsId(qint64 goodsId, bool 
     for (const auto& day : halfPriceDays())
         CommonUtils::updateCollectStatus(isCollected, goodsId, day->goodsArray);
     if (auto table = tableView.lock())
-        table->reloadData();
+        reloadTable(*table);
 }
 
 std::optional<ui::IndexPath> ShoppingViewController::indexPathForGoodsPosition(int position)
@@ -896,7 +896,25 @@ double ShoppingViewController::heightForHeaderInSection(ui::TableView&, int sect
     }
 }
 
-std::shared_ptr<ui::View> ShoppingViewController::viewForHeaderInSection(ui::TableView&, int section)
+void ShoppingViewController::reloadTable(ui::TableView& table)
+{
+    headerCache_.clear();
+    table.reloadData();
+}
+
+std::shared_ptr<ui::View> ShoppingViewController::viewForHeaderInSection(ui::TableView& table, int section)
+{
+    // Made once per section until the table is reloaded: scrolling brings
+    // back the same views.
+    if (auto cached = headerCache_.value(section))
+        return cached;
+    auto header = makeHeaderView(table, section);
+    if (header)
+        headerCache_.insert(section, header);
+    return header;
+}
+
+std::shared_ptr<ui::View> ShoppingViewController::makeHeaderView(ui::TableView&, int section)
 {
     if (currentDataSourceType_ == HalfPriceList) {
         if (section == 2 * dayCount())
@@ -1182,7 +1200,7 @@ void ShoppingViewController::getAdvSuccess(const std::shared_ptr<QOVAExpressData
         return;
     headerViewInNew.reset();
     if (auto table = tableView.lock())
-        table->reloadData();
+        reloadTable(*table);
 }
 
 void ShoppingViewController::headerBannerTap()
@@ -1206,7 +1224,7 @@ void ShoppingViewController::closeAdv()
     advData.reset();
     headerViewInNew.reset();
     if (auto table = tableView.lock())
-        table->reloadData();
+        reloadTable(*table);
 }
 
 void ShoppingViewController::groupBannerTapped(int dayIndex)

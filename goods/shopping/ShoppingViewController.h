@@ -186,6 +186,9 @@ private:
                         const std::shared_ptr<QOVABrandGrouponData>& brand, const std::shared_ptr<QOVACheapGoodsData>& day);
     void failLoad(const std::shared_ptr<QOVAStyleDataSource>& list, const QString& message);
     void reloadTableLater();
+    // Every reload of the table goes through here (the header views are made anew).
+    void reloadTable(ui::TableView& table);
+    std::shared_ptr<ui::View> makeHeaderView(ui::TableView& table, int section);
     void styleSwitch(int type, bool animated);
     void switchToList(int type);
     void applyBannerRule();
@@ -201,4 +204,5 @@ private:
     int currentDataSourceType_ = DailyList;
     std::weak_ptr<QOVAStyleDataSource> currentDataSource_;
     QHash<QString, std::shared_ptr<QOVAStyleDataSource>> dataDict_;
+    QHash<int, std::shared_ptr<ui::View>> headerCache_;
 };

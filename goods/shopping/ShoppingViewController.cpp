@@ -291,8 +291,10 @@ void ShoppingViewController::didReceiveMemoryWarning()
 {
     const bool offWindow = isViewLoaded() && !view()->window();
     QOVAViewController::didReceiveMemoryWarning();
-    if (offWindow)
+    if (offWindow) {
         headerViewInNew.reset();
+        headerCache_.clear();
+    }
 }
 
 // Staleness -------------------------------------------------------------------------------------

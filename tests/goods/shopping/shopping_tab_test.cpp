@@ -507,6 +507,29 @@ TEST_F(ShoppingTabTest, AClosedBannerStaysAwayUntilAnotherOneComes)
     EXPECT_EQ(tab->bannerHeaderView()->height(), 0);
 }
 
+TEST_F(ShoppingTabTest, ARebuiltViewAsksTheBannerAgainOnlyAfterSixHours)
+{
+    answer("goods.getAdvertisement", advertisement(1765450000));
+    open();
+    ASSERT_EQ(sent("goods.getAdvertisement"), 1);
+    const auto rebuild = [&] {
+        nav->pushViewController(std::make_shared<QOVAViewController>(), false);
+        settle();
+        tab->didReceiveMemoryWarning();
+        ASSERT_FALSE(tab->isViewLoaded());
+        nav->popViewControllerAnimated(false);
+        settle();
+    };
+    advance(21600 - 10);
+    rebuild();
+    EXPECT_EQ(sent("goods.getAdvertisement"), 1) << "the record in memory is shown again";
+    EXPECT_EQ(tab->heightForHeaderInSection(*table(), 0), 72);
+    advance(20);
+    rebuild();
+    EXPECT_EQ(sent("goods.getAdvertisement"), 2);
+    EXPECT_EQ(tab->heightForHeaderInSection(*table(), 0), 72);
+}
+
 TEST_F(ShoppingTabTest, RushTipShowsInItsWindowUntilTheHalfPriceListIsOpened)
 {
     auto* global = QOVAGlobalInstance::sharedInstance();
@@ -544,6 +567,9 @@ TEST_F(ShoppingTabTest, DayHeadersAndTagLinks)
     const double W = table()->width();
     EXPECT_EQ(tab->heightForHeaderInSection(*table(), 5), 70 + int(W * 240 / 640) + 10);
     EXPECT_EQ(tab->heightForHeaderInSection(*table(), 7), 0);
+    table()->setContentOffset({0, table()->rectForHeaderInSection(4).origin.y - 300});
+    settle();
+    savePicture(QStringLiteral("shopping-day-headers.png"));
 
     tab->tagTapedAction(QStringLiteral("更多#大衣#"));
     tab->groupBannerTapped(1);

@@ -1,5 +1,7 @@
 #include "goods/GoodsInstall.h"
 
+#include "goods/lists/QOVAWeeklyHotViewController.h"
+#include "goods/lists/ShoppingListViewController.h"
 #include "goods/search/SearchTagViewController.h"
 #include "goods/shopping/ShoppingViewController.h"
 
@@ -22,5 +24,23 @@ void installGoods()
     goods.showHotGoods.fill([](const screens::Screen& shopping) {
         if (auto tab = std::dynamic_pointer_cast<ShoppingViewController>(shopping))
             tab->showHotGoods();
+    });
+
+    // Goods of a tag, and the weekly hot goods or a category's season goods.
+    goods.shoppingList.fill([](const QVariantMap& params, const QString& singleTag, const QString& titleString,
+                               bool defaultIsHotSort) -> screens::Screen {
+        auto page = std::make_shared<ShoppingListViewController>();
+        page->setParams(params);
+        page->setSingleTag(singleTag);
+        page->setTitleString(titleString);
+        page->setDefaultIsHotSort(defaultIsHotSort);
+        page->hidesBottomBarWhenPushed = true;
+        return page;
+    });
+    goods.weeklyHot.fill([](const std::shared_ptr<QOVATagTypeData>& tagTypeData) -> screens::Screen {
+        auto page = std::make_shared<QOVAWeeklyHotViewController>();
+        page->setTagTypeData(tagTypeData);
+        page->hidesBottomBarWhenPushed = true;
+        return page;
     });
 }

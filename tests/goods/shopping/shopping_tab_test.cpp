@@ -476,6 +476,23 @@ TEST_F(ShoppingTabTest, BarsFollowTheFlingVelocity)
     table()->setContentOffset({0, 20});
     advance(0.45);
     EXPECT_FALSE(tab->currentIsBarHidden);
+
+    // The end of a refresh of the shown list brings them back too, and so
+    // does leaving the screen.
+    table()->setContentOffset({0, 400});
+    tab->scrollViewWillEndDragging(*table(), {0, 1.5}, target);
+    advance(0.45);
+    ASSERT_TRUE(tab->currentIsBarHidden);
+    tab->refreshData();
+    settle();
+    EXPECT_FALSE(tab->currentIsBarHidden);
+    EXPECT_EQ(navi->top(), 0);
+    tab->scrollViewWillEndDragging(*table(), {0, 1.5}, target);
+    advance(0.45);
+    nav->pushViewController(std::make_shared<QOVAViewController>(), false);
+    settle();
+    EXPECT_FALSE(tab->currentIsBarHidden);
+    EXPECT_EQ(navi->top(), 0);
 }
 
 // Banner and rush tip -------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "goods/lists/QOVAWeeklyHotViewController.h"
 #include "goods/lists/ShoppingListViewController.h"
 #include "goods/search/SearchTagViewController.h"
+#include "goods/shopping/ShoppingViewController.h"
 
 #include "ui/ScreenDirectory.h"
 
@@ -16,6 +17,13 @@ void installGoods()
         page->popKeyboardBool = popKeyboardBool;
         page->hidesBottomBarWhenPushed = true;
         return page;
+    });
+
+    // The shopping tab's root and its half-price list.
+    goods.shopping.fill([]() -> screens::Screen { return std::make_shared<ShoppingViewController>(); });
+    goods.showHotGoods.fill([](const screens::Screen& shopping) {
+        if (auto tab = std::dynamic_pointer_cast<ShoppingViewController>(shopping))
+            tab->showHotGoods();
     });
 
     // Goods of a tag, and the weekly hot goods or a category's season goods.

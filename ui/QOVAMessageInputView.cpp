@@ -60,15 +60,7 @@ void QOVAMessageInputView::setup()
     textBackground->setBackgroundColor(ui::Color::clear());
     inputBar->addSubview(textBackground);
 
-    placeholderLabel = std::make_shared<ui::Label>(ui::Rect{{textFrame.origin.x + ui::TextView::kLinePadding, 5},
-                                                            {textFrame.size.width - 2 * ui::TextView::kLinePadding, 30}});
-    placeholderLabel->setFont(ui::Font::systemFont(15));
-    placeholderLabel->setTextColor(ui::Color::lightGray());
-    placeholderLabel->setBackgroundColor(ui::Color::clear());
-    placeholderLabel->setUserInteractionEnabled(false);
-    inputBar->addSubview(placeholderLabel);
-
-    textView = std::make_shared<ui::TextView>(textFrame);
+    textView = std::make_shared<QOVAPlaceholderTextView>(textFrame);
     textView->setAutoresizingMask(FlexibleWidth);
     textView->setBackgroundColor(ui::Color::clear());
     textView->setTextContainerInset({});
@@ -98,11 +90,6 @@ void QOVAMessageInputView::setup()
         imageButton = smallButton({{45, 8}, {24, 24}}, QStringLiteral("sendImage@2x.png"));
         inputBar->addSubview(imageButton);
     }
-
-    textObserver_ = base::ScopedObserver(ui::kTextViewTextDidChangeNotification, [weak](const base::Notification&) {
-        if (auto bar = weak.lock())
-            bar->updatePlaceholder();
-    });
 
     emotionContainView = std::make_shared<ui::ImageView>(ui::Rect{{0, kBarHeight}, {width(), kEmotionPanelHeight}});
     emotionContainView->setBackgroundColor(ui::Color::white(250.0 / 255));
@@ -140,7 +127,6 @@ void QOVAMessageInputView::emoticonTap(int tag)
     if (name.isEmpty())
         return;
     textView->setText(QStringLiteral("%1[%2]").arg(textView->text(), name));
-    updatePlaceholder();
     if (auto d = delegate.lock())
         d->didTapEmoticon();
     textView->scrollRangeToVisible({int(textView->text().size()), 0});
@@ -149,9 +135,4 @@ void QOVAMessageInputView::emoticonTap(int tag)
 int QOVAMessageInputView::numberOfLines() const
 {
     return int(textView->text().split(u'\n').size()) + 1;
-}
-
-void QOVAMessageInputView::updatePlaceholder()
-{
-    placeholderLabel->setHidden(!textView->text().isEmpty());
 }

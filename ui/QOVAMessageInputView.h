@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/QOVAEmoticonKeys.h"
+#include "ui/QOVAPlaceholderTextView.h"
 
-#include "platform/base/notification_center.h"
 #include "platform/views/image_view.h"
 #include "platform/views/text_view.h"
 #include "platform/views/view.h"
@@ -14,7 +14,6 @@
 
 namespace ui {
 class Button;
-class Label;
 }
 
 // Told of the message bar's emoticon actions (both operations required).
@@ -60,8 +59,7 @@ public:
     std::weak_ptr<QOVAMessageInputViewDelegate> delegate;
     std::shared_ptr<ui::ImageView> inputBar;
     std::shared_ptr<ui::ImageView> emotionContainView;
-    std::shared_ptr<ui::TextView> textView;
-    std::shared_ptr<ui::Label> placeholderLabel; // the owner's hint, shown while the text is empty
+    std::shared_ptr<QOVAPlaceholderTextView> textView; // the owner sets its hint
     std::shared_ptr<ui::Button> sendButton;  // plain form
     std::shared_ptr<ui::Button> imageButton; // feedback form
     std::shared_ptr<ui::Button> emotionButton;
@@ -70,8 +68,6 @@ public:
 
 private:
     void setup();
-    void updatePlaceholder();
 
     bool isKeyboardShowing_ = false;
-    base::ScopedObserver textObserver_;
 };

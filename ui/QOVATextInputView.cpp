@@ -61,22 +61,14 @@ void QOVATextInputView::setup()
     textBackground->setBackgroundColor(ui::Color::clear());
     inputBar->addSubview(textBackground);
 
-    placeholderLabel = std::make_shared<ui::Label>(ui::Rect{{textFrame.origin.x + ui::TextView::kLinePadding, 8},
-                                                            {textFrame.size.width - 2 * ui::TextView::kLinePadding, 17}});
-    placeholderLabel->setText(QStringLiteral("说点什么呗 ......"));
-    placeholderLabel->setFont(ui::Font::systemFont(13));
-    placeholderLabel->setTextColor(ui::Color::lightGray());
-    placeholderLabel->setBackgroundColor(ui::Color::clear());
-    placeholderLabel->setUserInteractionEnabled(false);
-    inputBar->addSubview(placeholderLabel);
-
-    textView = std::make_shared<ui::TextView>(textFrame);
+    textView = std::make_shared<QOVAPlaceholderTextView>(textFrame);
     textView->setAutoresizingMask(FlexibleWidth);
     textView->setBackgroundColor(ui::Color::clear());
     textView->setTextContainerInset({});
     textView->setFont(ui::Font::systemFont(13));
     textView->setTextColor(ui::Color::black());
     textView->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(weak.lock()));
+    textView->setPlaceholder(QStringLiteral("说点什么呗 ......"));
     inputBar->addSubview(textView);
 
     sendButton = std::make_shared<ui::Button>(ui::Rect{{w - 79, 116}, {68, 34}});
@@ -128,18 +120,7 @@ void QOVATextInputView::setIsKeyboardShowing(bool showing)
 bool QOVATextInputView::implements(ui::TextViewDelegate::Op op) const
 {
     using Op = ui::TextViewDelegate::Op;
-    return op == Op::DidBeginEditing || op == Op::DidEndEditing || op == Op::DidChange;
-}
-
-void QOVATextInputView::setText(const QString& text)
-{
-    textView->setText(text);
-    updatePlaceholder();
-}
-
-void QOVATextInputView::updatePlaceholder()
-{
-    placeholderLabel->setHidden(!textView->text().isEmpty());
+    return op == Op::DidBeginEditing || op == Op::DidEndEditing;
 }
 
 void QOVATextInputView::presentWithText(const QString& text)
@@ -154,7 +135,7 @@ void QOVATextInputView::presentWithText(const QString& text)
         if (!dynamic_cast<QOVATextInputView*>(top))
             window->addSubview(shared_from_this());
     }
-    setText(text);
+    textView->setText(text);
     textView->becomeFirstResponder();
 }
 
@@ -182,7 +163,7 @@ void QOVATextInputView::emoticonTap(int tag)
     const QString name = emoticonkeys::nameForTag(emoticonArray(), tag);
     if (name.isEmpty())
         return;
-    setText(QStringLiteral("%1[%2]").arg(textView->text(), name));
+    textView->setText(QStringLiteral("%1[%2]").arg(textView->text(), name));
     textView->scrollRangeToVisible({int(textView->text().size()), 0});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/QOVAEmoticonKeys.h"
+#include "ui/QOVAPlaceholderTextView.h"
 
 #include "platform/base/notification_center.h"
 #include "platform/views/image_view.h"
@@ -71,22 +72,18 @@ public:
     bool implements(ui::ScrollViewDelegate::Op) const override { return false; }
     void textViewDidBeginEditing(ui::TextView&) override { setIsKeyboardShowing(true); }
     void textViewDidEndEditing(ui::TextView&) override { setIsKeyboardShowing(false); }
-    void textViewDidChange(ui::TextView&) override { updatePlaceholder(); }
     void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
 
     std::weak_ptr<QOVATextInputViewDelegate> delegate;
     std::shared_ptr<ui::View> inputContentView;
     std::shared_ptr<ui::ImageView> inputBar;
     std::shared_ptr<ui::ImageView> emotionContainView;
-    std::shared_ptr<ui::TextView> textView;
-    std::shared_ptr<ui::Label> placeholderLabel; // "说点什么呗 ......" while the text is empty
+    std::shared_ptr<QOVAPlaceholderTextView> textView; // hint "说点什么呗 ......"
     std::shared_ptr<ui::Button> sendButton;
     std::shared_ptr<ui::Button> emotionButton;
 
 private:
     void setup();
-    void setText(const QString& text);
-    void updatePlaceholder();
 
     bool isKeyboardShowing_ = false;
     base::ScopedObserver keyboardObserver_;

@@ -1,5 +1,6 @@
 #include "outfits/feeds/ImpressCollectionCell.h"
 
+#include "outfits/feeds/OutfitCellParts.h"
 #include "outfits/feeds/SuitLikeToggle.h"
 
 #include "api/QOVADotNetAPIManager.h"
@@ -12,8 +13,9 @@
 
 namespace {
 
-const ui::Color kLikedColor = ui::Color::rgb255(245, 105, 108);
 const ui::Color kGreyText = ui::Color::rgb255(153, 153, 153);
+const outfitcell::LikeLook kLikeLook{QStringLiteral("suitLike@2x.png"), QStringLiteral("dislikeIcon@2x.png"),
+                                     ui::Color::rgb255(245, 105, 108), kGreyText};
 
 } // namespace
 
@@ -41,11 +43,7 @@ ImpressCollectionCell::ImpressCollectionCell(int columnWidth)
     goodsIcon->setImage(ui::Image::named(QStringLiteral("goodsIcon@2x.png")));
     addSubview(goodsIcon);
 
-    goodsLabel = std::make_shared<ui::Label>(ui::Rect{{35, 0}, {35, 11}});
-    goodsLabel->setFont(ui::Font::systemFont(8));
-    goodsLabel->setTextColor(kGreyText);
-    goodsLabel->setTextAlignment(ui::TextAlignment::Left);
-    goodsLabel->setBackgroundColor(ui::Color::clear());
+    goodsLabel = outfitcell::stripLabel({{35, 0}, {35, 11}}, 8, kGreyText);
     addSubview(goodsLabel);
 
     goodsButton = std::make_shared<ui::Button>(ui::Rect{{0, 0}, {65, 30}});
@@ -55,10 +53,7 @@ ImpressCollectionCell::ImpressCollectionCell(int columnWidth)
     collectionIcon = std::make_shared<ui::ImageView>(ui::Rect{{w - 50, 0}, {13, 11}});
     addSubview(collectionIcon);
 
-    collectionLabel = std::make_shared<ui::Label>(ui::Rect{{w - 33, 0}, {35, 11}});
-    collectionLabel->setFont(ui::Font::systemFont(8));
-    collectionLabel->setTextAlignment(ui::TextAlignment::Left);
-    collectionLabel->setBackgroundColor(ui::Color::clear());
+    collectionLabel = outfitcell::stripLabel({{w - 33, 0}, {35, 11}}, 8, kGreyText);
     addSubview(collectionLabel);
 
     collectButton = std::make_shared<ui::Button>(ui::Rect{{w - 60, 0}, {33, 33}});
@@ -71,10 +66,7 @@ ImpressCollectionCell::ImpressCollectionCell(int columnWidth)
     avatarView = std::make_shared<QOVARoundAvatarView>(ui::Rect{{10, 3}, {24, 24}});
     userAvaterContainView->addSubview(avatarView);
     const double nameLeft = avatarView->right() + 10;
-    nameLabel = std::make_shared<ui::Label>(ui::Rect{{nameLeft, 8}, {w - 12 - avatarView->right(), 14}});
-    nameLabel->setFont(ui::Font::systemFont(10));
-    nameLabel->setTextColor(ui::Color::rgb255(102, 102, 102));
-    nameLabel->setBackgroundColor(ui::Color::clear());
+    nameLabel = outfitcell::stripLabel({{nameLeft, 8}, {w - 12 - avatarView->right(), 14}}, 10, ui::Color::rgb255(102, 102, 102));
     nameLabel->setNumberOfLines(1);
     nameLabel->setLineBreakMode(ui::LineBreakMode::Clip);
     userAvaterContainView->addSubview(nameLabel);
@@ -109,7 +101,7 @@ void ImpressCollectionCell::setDelegate(std::weak_ptr<QOVASelectSuitDelegate> de
 
 double ImpressCollectionCell::heightForCellWithSuitData(const QOVASuitData& suit, bool avatarShow, double columnWidth)
 {
-    double height = columnWidth * (double(suit.picHeight()) / double(suit.picWidth()));
+    double height = outfitcell::pictureHeight(suit, columnWidth);
     if (suit.isLinkTile())
         return height;
     height += kBarHeight;
@@ -134,9 +126,7 @@ void ImpressCollectionCell::layoutCellWithSuitData(const std::shared_ptr<QOVASui
     suitData = suit;
     if (!suit)
         return;
-    const double w = columnWidth;
-    const double h = w * (double(suit->picHeight()) / double(suit->picWidth()));
-    impressImageView->setFrame({{0, 0}, {w, h}});
+    const double h = showPicture(*suit);
 
     const bool linkTile = suit->isLinkTile();
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
@@ -158,24 +148,27 @@ void ImpressCollectionCell::layoutCellWithSuitData(const std::shared_ptr<QOVASui
         const bool ownerRow = avatarShow && !isOwnerless(suit->userId);
         userAvaterContainView->setHidden(!ownerRow);
         if (ownerRow) {
-            avatarView->userType = suit->userType;
-            avatarView->uid = suit->userId;
-            avatarView->setThumnailImageWithUrl(suit->avatar);
+            outfitcell::showOwner(*avatarView, *nameLabel, *suit);
             avatarView->setIsBrandAuth(suit->brandAuth);
-            nameLabel->setText(suit->username);
             userAvaterContainView->setTop(h + 28);
         }
         SeparateLine->setHidden(avatarShow);
         SeparateLine->setTop(h + 28);
     }
+}
 
+double ImpressCollectionCell::showPicture(const QOVASuitData& suit)
+{
+    const double h = outfitcell::pictureHeight(suit, columnWidth);
+    impressImageView->setFrame({{0, 0}, {double(columnWidth), h}});
     platformServiceIcon->setHidden(true);
     std::weak_ptr<ImpressCollectionCell> weak = std::static_pointer_cast<ImpressCollectionCell>(shared_from_this());
-    impressImageView->setWebImageWithURL(CommonUtils::thumbnailUrlString(suit->picUrl, kThumbnailWidth),
+    impressImageView->setWebImageWithURL(CommonUtils::thumbnailUrlString(suit.picUrl, kThumbnailWidth),
                                          [weak](const QOVAImageView::Result&) {
                                              if (auto self = weak.lock())
                                                  self->showBadgeIcon();
                                          });
+    return h;
 }
 
 void ImpressCollectionCell::showBadgeIcon()
@@ -196,12 +189,8 @@ void ImpressCollectionCell::showBadgeIcon()
 
 void ImpressCollectionCell::showCollectState()
 {
-    if (!suitData)
-        return;
-    const bool liked = suitData->isCollected;
-    collectionIcon->setImage(ui::Image::named(liked ? QStringLiteral("suitLike@2x.png") : QStringLiteral("dislikeIcon@2x.png")));
-    collectionLabel->setTextColor(liked ? kLikedColor : kGreyText);
-    collectionLabel->setText(QString::number(suitData->collectCount));
+    if (suitData)
+        outfitcell::showLikeCount(*collectionIcon, *collectionLabel, *suitData, kLikeLook);
 }
 
 void ImpressCollectionCell::tapInSuitImage()

@@ -96,6 +96,9 @@ protected:
     // Draws the like state of the shown outfit (icon, count colour, count
     // text); subclasses with their own like look override it.
     virtual void showCollectState();
+    // Sizes the picture to the column in the outfit's proportions and loads
+    // its thumbnail; the badge waits for the picture. Answers the picture's height.
+    double showPicture(const QOVASuitData& suit);
     // The badge on the picture once the picture has come (or failed).
     void showBadgeIcon();
 

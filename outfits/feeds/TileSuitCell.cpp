@@ -1,6 +1,7 @@
 #include "outfits/feeds/TileSuitCell.h"
 
-#include "core/CommonUtils.h"
+#include "outfits/feeds/OutfitCellParts.h"
+
 #include "platform/views/text_measure.h"
 
 namespace tilesuitcell {
@@ -8,17 +9,8 @@ namespace tilesuitcell {
 const ui::Color kStripColor = ui::Color::rgb255(250, 250, 250);
 const ui::Color kCountsColor = ui::Color::rgb255(241, 241, 241);
 const ui::Color kCountText = ui::Color::rgb255(102, 102, 102);
-const ui::Color kLiked = ui::Color::rgb255(245, 105, 108);
-
-std::shared_ptr<ui::Label> label(const ui::Rect& frame, double size, const ui::Color& color)
-{
-    auto made = std::make_shared<ui::Label>(frame);
-    made->setFont(ui::Font::systemFont(size));
-    made->setTextColor(color);
-    made->setBackgroundColor(ui::Color::clear());
-    made->setTextAlignment(ui::TextAlignment::Left);
-    return made;
-}
+const outfitcell::LikeLook kLikeLook{QStringLiteral("suitLike"), QStringLiteral("dislikeIcon"),
+                                     ui::Color::rgb255(245, 105, 108), kCountText};
 
 ui::Font captionFont() { return ui::Font::systemFont(9); }
 
@@ -33,6 +25,7 @@ TileSuitCell::TileSuitCell(int columnWidth)
     : ImpressCollectionCell(columnWidth)
 {
     using namespace tilesuitcell;
+    using outfitcell::stripLabel;
     const double w = columnWidth;
     // The picture, its badge and its taps stay the shared cell's; the goods
     // elements are not used, the rest is built anew below.
@@ -52,7 +45,7 @@ TileSuitCell::TileSuitCell(int columnWidth)
     avatarView = std::make_shared<QOVARoundAvatarView>(ui::Rect{{7, 3}, {24, 24}});
     avatarView->delegate = oldAvatarDelegate;
     userAvaterContainView->addSubview(avatarView);
-    nameLabel = label({{avatarView->right() + 9, 10}, {w - 18 - avatarView->right() + 4, 12}}, 10, ui::Color::rgb255(51, 51, 51));
+    nameLabel = stripLabel({{avatarView->right() + 9, 10}, {w - 18 - avatarView->right() + 4, 12}}, 10, ui::Color::rgb255(51, 51, 51));
     nameLabel->setNumberOfLines(1);
     nameLabel->setLineBreakMode(ui::LineBreakMode::Clip);
     nameLabel->setClipsToBounds(true);
@@ -64,7 +57,7 @@ TileSuitCell::TileSuitCell(int columnWidth)
     SeparateLine = std::make_shared<ui::View>(ui::Rect{{5, 0}, {w - 10, 1}});
     SeparateLine->setBackgroundColor(ui::Color::rgb255(229, 229, 229));
     contentContainView->addSubview(SeparateLine);
-    contentLabel = label({{6, SeparateLine->bottom() + 7}, {w - 12, kCaptionBoxHeight}}, 9, ui::Color::rgb255(102, 102, 102));
+    contentLabel = stripLabel({{6, SeparateLine->bottom() + 7}, {w - 12, kCaptionBoxHeight}}, 9, ui::Color::rgb255(102, 102, 102));
     contentLabel->setNumberOfLines(2);
     contentLabel->setLineBreakMode(ui::LineBreakMode::TruncateTail);
     contentContainView->addSubview(contentLabel);
@@ -76,7 +69,7 @@ TileSuitCell::TileSuitCell(int columnWidth)
     commentIcon = std::make_shared<ui::ImageView>(ui::Rect{{17, 12}, commentPicture.size()});
     commentIcon->setImage(commentPicture);
     countContainView->addSubview(commentIcon);
-    commentCountLabel = label({{commentIcon->right() + 5, 13}, {25, 9}}, 8, kCountText);
+    commentCountLabel = stripLabel({{commentIcon->right() + 5, 13}, {25, 9}}, 8, kCountText);
     countContainView->addSubview(commentCountLabel);
     commentButton = std::make_shared<ui::Button>(ui::Rect{{10, 0}, {commentCountLabel->right() - 10, kCountsHeight}});
     commentButton->setBackgroundColor(ui::Color::clear());
@@ -85,7 +78,7 @@ TileSuitCell::TileSuitCell(int columnWidth)
 
     collectionIcon = std::make_shared<ui::ImageView>(ui::Rect{{w - 49, 12}, {13, 11}});
     countContainView->addSubview(collectionIcon);
-    collectionLabel = label({{collectionIcon->right() + 5, 13}, {25, 9}}, 8, kCountText);
+    collectionLabel = stripLabel({{collectionIcon->right() + 5, 13}, {25, 9}}, 8, kCountText);
     countContainView->addSubview(collectionLabel);
     collectButton = std::make_shared<ui::Button>(ui::Rect{{90, 0}, {collectionLabel->right() - 90, kCountsHeight}});
     collectButton->setBackgroundColor(ui::Color::clear());
@@ -107,7 +100,7 @@ double TileSuitCell::heightForCellWithSuitData(const std::shared_ptr<QOVASuitDat
 {
     if (!suit)
         return 0;
-    double height = columnWidth * (double(suit->picHeight()) / double(suit->picWidth()));
+    double height = outfitcell::pictureHeight(*suit, columnWidth);
     if (suit->isLinkTile())
         return height;
     if (!isOwnerless(suit->userId))
@@ -127,9 +120,7 @@ void TileSuitCell::layoutCellWithSuitData(const std::shared_ptr<QOVASuitData>& s
     suitData = suit;
     if (!suit)
         return;
-    const double w = columnWidth;
-    const double h = w * (double(suit->picHeight()) / double(suit->picWidth()));
-    impressImageView->setFrame({{0, 0}, {w, h}});
+    const double h = showPicture(*suit);
 
     if (suit->isLinkTile()) {
         userAvaterContainView->setHidden(true);
@@ -141,10 +132,7 @@ void TileSuitCell::layoutCellWithSuitData(const std::shared_ptr<QOVASuitData>& s
         userAvaterContainView->setHidden(!ownerRow);
         if (ownerRow) {
             userAvaterContainView->setTop(y);
-            avatarView->userType = suit->userType;
-            avatarView->uid = suit->userId;
-            avatarView->setThumnailImageWithUrl(suit->avatar);
-            nameLabel->setText(suit->username);
+            outfitcell::showOwner(*avatarView, *nameLabel, *suit);
             y += kOwnerHeight;
         }
         const QString content = suit->content;
@@ -164,24 +152,12 @@ void TileSuitCell::layoutCellWithSuitData(const std::shared_ptr<QOVASuitData>& s
         showCollectState();
         commentCountLabel->setText(QString::number(suit->commentCount));
     }
-
-    platformServiceIcon->setHidden(true);
-    std::weak_ptr<TileSuitCell> weak = std::static_pointer_cast<TileSuitCell>(shared_from_this());
-    impressImageView->setWebImageWithURL(CommonUtils::thumbnailUrlString(suit->picUrl, kThumbnailWidth),
-                                         [weak](const QOVAImageView::Result&) {
-                                             if (auto self = weak.lock())
-                                                 self->showBadgeIcon();
-                                         });
 }
 
 void TileSuitCell::showCollectState()
 {
-    if (!suitData)
-        return;
-    const bool liked = suitData->isCollected;
-    collectionIcon->setImage(ui::Image::named(liked ? QStringLiteral("suitLike") : QStringLiteral("dislikeIcon")));
-    collectionLabel->setTextColor(liked ? tilesuitcell::kLiked : tilesuitcell::kCountText);
-    collectionLabel->setText(QString::number(suitData->collectCount));
+    if (suitData)
+        outfitcell::showLikeCount(*collectionIcon, *collectionLabel, *suitData, tilesuitcell::kLikeLook);
 }
 
 void TileSuitCell::goCommentPressed()

@@ -17,7 +17,6 @@ public:
     // The caption is measured in this box whatever the column width.
     static constexpr double kCaptionBoxWidth = 133;
     static constexpr double kCaptionBoxHeight = 24;
-    static constexpr int kThumbnailWidth = 400;
 
     static std::shared_ptr<TileSuitCell> initWithColumnWidth(int columnWidth);
     explicit TileSuitCell(int columnWidth);

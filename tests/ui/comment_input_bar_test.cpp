@@ -6,6 +6,7 @@
 #include "platform/views/button.h"
 #include "platform/views/keyboard.h"
 #include "platform/views/label.h"
+#include "platform/views/painting.h"
 #include "platform/views/touch_simulator.h"
 #include "platform/views/window.h"
 #include "tests/support/main_loop_test.h"
@@ -122,9 +123,13 @@ TEST_F(CommentBarTest, FollowsTheKeyboardAndSwitchesToEmoticons)
     auto bar = QOVATextInputView::create({{0, 0}, {w, h}});
     EXPECT_EQ(QOVATextInputView::heightForContentView(), 371);
     EXPECT_EQ(bar->inputContentView->frame(), (ui::Rect{{0, h}, {w, 371}}));
-    EXPECT_FALSE(bar->placeholderLabel->isHidden());
+    // The hint shows in the empty text area and goes with the reply prompt.
+    ui::renderImage(*bar->textView, 1);
+    ASSERT_TRUE(bar->textView->placeHolderLabel());
+    EXPECT_EQ(bar->textView->placeHolderLabel()->text(), "说点什么呗 ......");
+    EXPECT_EQ(bar->textView->placeHolderLabel()->alpha(), 1);
     bar->presentWithText("回复小美:");
-    EXPECT_TRUE(bar->placeholderLabel->isHidden());
+    EXPECT_EQ(bar->textView->placeHolderLabel()->alpha(), 0);
     EXPECT_TRUE(bar->textView->isFirstResponder());
     EXPECT_TRUE(bar->isKeyboardShowing());
     // The panel rides up with the keyboard, on the keyboard's clock.

@@ -3,6 +3,7 @@
 #include "platform/device/device_info.h"
 #include "platform/views/button.h"
 #include "platform/views/label.h"
+#include "platform/views/painting.h"
 #include "platform/views/window.h"
 #include "tests/support/main_loop_test.h"
 #include "tests/support/qt_printers.h"
@@ -73,7 +74,12 @@ TEST_F(MessageBarTest, EmoticonButtonAndKeys)
     window->addSubview(bar);
     auto events = std::make_shared<EmoticonEvents>(bar);
     bar->delegate = events;
-    bar->placeholderLabel->setText("说点什么吧");
+    bar->textView->setPlaceholder("说点什么吧");
+    ui::renderImage(*bar->textView, 1);
+    ASSERT_TRUE(bar->textView->placeHolderLabel());
+    EXPECT_EQ(bar->textView->placeHolderLabel()->alpha(), 1);
+    // The hint fits the one-line text area.
+    EXPECT_LE(bar->textView->placeHolderLabel()->bottom(), bar->textView->height());
 
     // First tap: the keyboard goes and the owner shows the panel; second: the keyboard comes back.
     bar->emotionButton->sendActions(ui::ControlEvent::TouchUpInside);
@@ -84,13 +90,15 @@ TEST_F(MessageBarTest, EmoticonButtonAndKeys)
     EXPECT_TRUE(bar->isKeyboardShowing());
     EXPECT_TRUE(bar->textView->isFirstResponder());
 
+    // An emoticon in the empty text area takes the hint away.
+    bar->emoticonTap(1000);
+    EXPECT_EQ(bar->textView->placeHolderLabel()->alpha(), 0);
     bar->textView->setText("你好");
     bar->textView->setSelectedRange({0, 0});
     bar->emoticonTap(1002);
     bar->emoticonTap(1009); // no such key
     EXPECT_EQ(bar->textView->text(), "你好[哭]");
-    EXPECT_EQ(events->log, (QStringList{"show panel", "emoticon 你好[哭]"}));
-    EXPECT_TRUE(bar->placeholderLabel->isHidden());
+    EXPECT_EQ(events->log, (QStringList{"show panel", "emoticon [大笑]", "emoticon 你好[哭]"}));
     window.reset();
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/views/color.h"
+#include "platform/views/geometry.h"
+
+#include <QString>
+
+#include <memory>
+
+class QOVARoundAvatarView;
+class QOVASuitData;
+
+namespace ui {
+class ImageView;
+class Label;
+}
+
+// The pieces the outfit cells (the shared waterfall cell and the show cell)
+// lay out alike: the picture's height, the small labels of the count and
+// owner strips, the owner's avatar and name, and the like count's look.
+namespace outfitcell {
+
+// The picture's height at the column width, in the outfit's own proportions.
+double pictureHeight(const QOVASuitData& suit, double columnWidth);
+
+// A label of a cell strip: the system font of `size`, left aligned, on
+// a clear background.
+std::shared_ptr<ui::Label> stripLabel(const ui::Rect& frame, double size, const ui::Color& color);
+
+// Puts the outfit's owner into the avatar (tap target and picture) and the name label.
+void showOwner(QOVARoundAvatarView& avatar, ui::Label& name, const QOVASuitData& suit);
+
+// How a cell draws the like count: its two icons and the count's colours.
+struct LikeLook {
+    QString likedIcon;
+    QString unlikedIcon;
+    ui::Color likedColor;
+    ui::Color unlikedColor;
+};
+
+// Draws the outfit's like state: the icon, the count and its colour.
+void showLikeCount(ui::ImageView& icon, ui::Label& count, const QOVASuitData& suit, const LikeLook& look);
+
+} // namespace outfitcell

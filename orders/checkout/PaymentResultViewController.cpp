@@ -11,6 +11,7 @@
 #include "platform/views/button.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
+#include "platform/views/layer.h"
 #include "platform/views/navigation_controller.h"
 #include "ui/NaviBarView.h"
 
@@ -62,11 +63,13 @@ void PaymentResultViewController::buildResultBlock()
     const double pictureHeight = W * 927 / 1242;
     resultHeaderView = std::make_shared<ui::View>(ui::Rect{{0, 64}, {W, pictureHeight + 40}});
     resultHeaderView->setBackgroundColor(ui::Color::clear());
-    pictureView = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {W, pictureHeight}});
-    pictureView->setBackgroundColor(ui::Color::white());
-    pictureView->setContentMode(ui::ContentMode::Center);
-    pictureView->setUserInteractionEnabled(true);
-    resultHeaderView->addSubview(pictureView);
+    auto block = std::make_shared<ui::View>(ui::Rect{{0, 0}, {W, pictureHeight}});
+    block->setBackgroundColor(ui::Color::white());
+    resultHeaderView->addSubview(block);
+    // The result picture above the buttons.
+    pictureView = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {W, 170 * ratio - 8}});
+    pictureView->setContentMode(ui::ContentMode::ScaleAspectFit);
+    block->addSubview(pictureView);
 
     auto titleRow = std::make_shared<ui::View>(ui::Rect{{0, pictureHeight + 15}, {W, 20}});
     titleLabel = std::make_shared<ui::Label>(ui::Rect{{W / 2 - 55, 0}, {110, 20}});
@@ -89,12 +92,13 @@ void PaymentResultViewController::buildResultBlock()
     std::weak_ptr<PaymentResultViewController> weak = self;
     auto button = [&](double x, const QString& picture, void (PaymentResultViewController::*action)()) {
         auto b = std::make_shared<ui::Button>(ui::Rect{{x, 170 * ratio}, {107, 43}});
-        b->setImage(ui::Image::named(picture), ui::ControlStates::Normal);
+        if (!picture.isEmpty())
+            b->setImage(ui::Image::named(picture), ui::ControlStates::Normal);
         b->addAction(ui::ControlEvent::TouchUpInside, [weak, action](ui::Control&) {
             if (auto s = weak.lock())
                 ((*s).*action)();
         });
-        pictureView->addSubview(b);
+        block->addSubview(b);
         return b;
     };
     switch (resultType_) {
@@ -120,7 +124,13 @@ void PaymentResultViewController::buildResultBlock()
                                                                    : QStringLiteral("payTipWeChatAgentSuccess.png")));
         titleLabel->setText(QStringLiteral("大家正在买"));
         leftButton = button(32, QStringLiteral("shopingContinue.png"), &PaymentResultViewController::goOnShoppingPressed);
-        rightButton = button(W - 32 - 107, QStringLiteral("viewOrders.png"), &PaymentResultViewController::viewOrdersPressed);
+        rightButton = button(W - 32 - 107, QString(), &PaymentResultViewController::viewOrdersPressed);
+        rightButton->setTitle(QStringLiteral("查看订单"), ui::ControlStates::Normal);
+        rightButton->setTitleColor(ui::Color::white(0.4), ui::ControlStates::Normal);
+        rightButton->titleLabel()->setFont(ui::Font::systemFont(15));
+        rightButton->layer().setCornerRadius(21.5);
+        rightButton->layer().setBorderWidth(1);
+        rightButton->layer().setBorderColor(ui::Color::white(0.6));
         break;
     default:
         pictureView->setImage(ui::Image::named(QStringLiteral("payTipFail.png")));

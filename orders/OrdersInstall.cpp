@@ -3,6 +3,7 @@
 #include "orders/cart/ShoppingCartViewController.h"
 #include "orders/checkout/PaymentResultViewController.h"
 #include "orders/checkout/PaymentViewController.h"
+#include "orders/checkout/WeChatAgentPayViewController.h"
 
 #include "core/QOVAOrderData.h"
 #include "ui/ScreenDirectory.h"
@@ -32,6 +33,11 @@ void installOrders()
         auto payment = std::make_shared<PaymentViewController>();
         payment->setOrderId(orderId);
         return payment;
+    });
+    orders.agentPay.fill([](const std::shared_ptr<QOVAOrderData>& order) {
+        auto agent = std::make_shared<WeChatAgentPayViewController>();
+        agent->orderData = order;
+        return agent;
     });
     orders.paymentResult.fill([](const QString& orderId, int type) {
         return std::make_shared<PaymentResultViewController>(orderId, type);

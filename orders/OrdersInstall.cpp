@@ -1,6 +1,7 @@
 #include "orders/OrdersInstall.h"
 
 #include "orders/cart/ShoppingCartViewController.h"
+#include "orders/cart/SuitSkuInfoViewController.h"
 #include "orders/checkout/PaymentResultViewController.h"
 #include "orders/checkout/PaymentViewController.h"
 #include "orders/checkout/WeChatAgentPayViewController.h"
@@ -29,6 +30,8 @@ void installOrders()
         payment->setGoodsArray(goods);
         return payment;
     });
+    orders.suitSkuInfo.fill(
+        [](qint64 suitId, qint64 viewUserId) { return std::make_shared<SuitSkuInfoViewController>(suitId, viewUserId); });
     orders.payment.fill([](const QString& orderId) {
         auto payment = std::make_shared<PaymentViewController>();
         payment->setOrderId(orderId);

@@ -265,6 +265,10 @@ struct ContentScreens {
     Slot<Screen(qint64 userId, int userType)> star{"content.star"};           // user types 2 and 4
     Slot<Screen(qint64 userId, int userType)> brandStar{"content.brandStar"}; // user type 8
     Slot<Screen(qint64 mediaId)> fashionContent{"content.fashionContent"}; // theme kinds 1, 2 and 4
+    // Whether a screen is a fashion theme; setShouldShowCartTip makes one
+    // play its cart hint the next time it shows (goods went into the cart).
+    Slot<bool(const Screen& screen)> isFashionContent{"content.isFashionContent"};
+    Slot<void(const Screen& screen)> setShouldShowCartTip{"content.setShouldShowCartTip"};
     Slot<Screen(qint64 mediaId)> tStageDetail{"content.tStageDetail"};     // runway show
     Slot<Screen(qint64 mediaId)> fashionBenefit{"content.fashionBenefit"}; // benefit theme
     Slot<Screen(qint64 mediaId)> mediaActivity{"content.mediaActivity"};   // activity theme

@@ -1,6 +1,7 @@
 #include "orders/checkout/PaymentResultViewController.h"
 
 #include "orders/OrderStyle.h"
+#include "orders/cart/SuitSkuInfoViewController.h"
 #include "orders/checkout/PaymentViewController.h"
 
 #include "api/QOVADotNetAPIManager.h"
@@ -204,7 +205,8 @@ void PaymentResultViewController::popToPrevious(bool animated)
         return;
     const auto screens = stack->viewControllers();
     for (size_t i = 0; i < screens.size(); ++i) {
-        if (std::dynamic_pointer_cast<PaymentViewController>(screens[i])) {
+        if (std::dynamic_pointer_cast<PaymentViewController>(screens[i])
+            || std::dynamic_pointer_cast<SuitSkuInfoViewController>(screens[i])) {
             stack->popToViewController(screens[i == 0 ? 0 : i - 1], animated);
             return;
         }

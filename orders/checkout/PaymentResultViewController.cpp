@@ -15,6 +15,12 @@
 #include "platform/views/layer.h"
 #include "platform/views/navigation_controller.h"
 #include "ui/NaviBarView.h"
+#include "ui/QOVAImageView.h"
+#include "ui/ScreenDirectory.h"
+#include "ui/TouchAbleTableView.h"
+#include "core/CommonUtils.h"
+#include "core/QOVAGoodsInfoData.h"
+#include "platform/views/gesture.h"
 
 namespace {
 
@@ -45,11 +51,20 @@ void PaymentResultViewController::viewDidLoad()
     bar->setTitle(QStringLiteral("支付结果"));
     bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(
         std::static_pointer_cast<PaymentResultViewController>(shared_from_this()));
+    scrollView = std::make_shared<TouchAbleScrollView>(ui::Rect{{0, 64}, {W, device::info().screenHeight - 64}});
+    scrollView->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(
+        std::static_pointer_cast<PaymentResultViewController>(shared_from_this())));
+    view()->addSubview(scrollView);
     view()->addSubview(bar);
-    (void)W;
+    footerLabel = label({{0, 0}, {W, 40}}, 13, ui::Color::white(0.6));
+    footerLabel->setTextAlignment(ui::TextAlignment::Center);
+    footerLabel->setText(QStringLiteral("加载更多"));
+    scrollView->addSubview(footerLabel);
     buildResultBlock();
     if (resultType_ == Checking)
         getOrderPayResultWithRetryCount(confirmingFailure_ ? 1 : kChecks);
+    else
+        refreshData();
 }
 
 void PaymentResultViewController::buildResultBlock()
@@ -62,7 +77,7 @@ void PaymentResultViewController::buildResultBlock()
         resultHeaderView->removeFromSuperview();
     animationView.reset();
     const double pictureHeight = W * 927 / 1242;
-    resultHeaderView = std::make_shared<ui::View>(ui::Rect{{0, 64}, {W, pictureHeight + 40}});
+    resultHeaderView = std::make_shared<ui::View>(ui::Rect{{0, 0}, {W, pictureHeight + 40}});
     resultHeaderView->setBackgroundColor(ui::Color::clear());
     auto block = std::make_shared<ui::View>(ui::Rect{{0, 0}, {W, pictureHeight}});
     block->setBackgroundColor(ui::Color::white());
@@ -106,6 +121,7 @@ void PaymentResultViewController::buildResultBlock()
     case Checking:
         pictureView->setImage(ui::Image::named(QStringLiteral("payTipWating.png")));
         titleRow->setHidden(true);
+        footerLabel->setHidden(true);
         animationView = std::make_shared<ui::View>(ui::Rect{{W / 2 - 9.5, 210}, {19, 5}});
         for (int i = 0; i < 3; ++i) {
             auto dot = std::make_shared<ui::View>(ui::Rect{{7.0 * i, 0.5}, {4, 4}});
@@ -139,7 +155,10 @@ void PaymentResultViewController::buildResultBlock()
         leftButton = button(W / 2 - 53, QStringLiteral("payAgain.png"), &PaymentResultViewController::payAgainPressed);
         break;
     }
-    view()->addSubview(resultHeaderView);
+    if (resultType_ != Checking)
+        footerLabel->setHidden(false);
+    scrollView->addSubview(resultHeaderView);
+    layoutGoods();
 }
 
 void PaymentResultViewController::animationWithDirection(int direction)
@@ -196,6 +215,112 @@ void PaymentResultViewController::getOrderPayResultFinishWithResultType(int type
     resultType_ = type;
     confirmingFailure_ = false;
     buildResultBlock();
+    refreshData();
+}
+
+// Recommendations ----------------------------------------------------------------------
+
+void PaymentResultViewController::refreshData()
+{
+    if (resultType_ == Checking || isLoading)
+        return;
+    loadDataWithPage(1);
+}
+
+void PaymentResultViewController::loadDataWithPage(int wanted)
+{
+    isLoading = true;
+    std::weak_ptr<PaymentResultViewController> weak =
+        std::static_pointer_cast<PaymentResultViewController>(shared_from_this());
+    QOVADotNetAPIManager::getOrderRecommendGoodsListWithOrderId(
+        orderId, resultType_ == Paid ? 1 : 0, wanted, kPageSize,
+        [weak, wanted](const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods, const std::optional<net::Error>& error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (error) {
+                const QString message = error->message;
+                base::after(2, [weak, message] {
+                    if (auto s = weak.lock()) {
+                        s->isLoading = false;
+                        CommonUtils::popTipWithMessage(message);
+                    }
+                });
+                return;
+            }
+            self->getGoodsSuccess(wanted, goods);
+        });
+}
+
+void PaymentResultViewController::getGoodsSuccess(int loaded, const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods)
+{
+    page = loaded;
+    noMoreData = goods.isEmpty();
+    if (loaded == 1)
+        recommendedGoods.clear();
+    for (const auto& g : goods)
+        if (g)
+            recommendedGoods << g;
+    isLoading = false;
+    footerLabel->setText(noMoreData ? QStringLiteral("没有更多数据啦~") : QStringLiteral("加载更多"));
+    layoutGoods();
+}
+
+void PaymentResultViewController::layoutGoods()
+{
+    if (!scrollView || !resultHeaderView)
+        return;
+    const double W = device::info().screenWidth;
+    const auto children = scrollView->subviews(); // a copy: removing changes the list
+    for (const auto& child : children)
+        if (child->tag() >= 1000)
+            child->removeFromSuperview();
+    // Two columns of square pictures with the name and the pink price.
+    const double gap = 7, column = (W - 3 * gap) / 2, height = column + 22 + 36;
+    const double top = resultHeaderView->bottom() + 10;
+    std::weak_ptr<PaymentResultViewController> weak =
+        std::static_pointer_cast<PaymentResultViewController>(shared_from_this());
+    for (int i = 0; i < recommendedGoods.size(); ++i) {
+        const auto& goods = recommendedGoods.at(i);
+        auto tile = std::make_shared<ui::View>(ui::Rect{{gap + (column + gap) * (i % 2), top + (height + gap) * (i / 2)}, {column, height}});
+        tile->setTag(1000 + i);
+        tile->setBackgroundColor(ui::Color::white());
+        auto picture = std::make_shared<QOVAGoodsImageView>(ui::Rect{{7, 7}, {column - 14, column - 14}});
+        picture->setWebImageWithURL(CommonUtils::thumbnailUrlString(goods->picUrl));
+        tile->addSubview(picture);
+        auto name = label({{10, column - 2}, {column - 20, 18}}, 12, ui::Color::white(0.3));
+        name->setText(goods->name);
+        tile->addSubview(name);
+        auto price = label({{10, column + 18}, {column - 20, 18}}, 13, kPink);
+        price->setText(QString::asprintf("￥%.2f", double(goods->price)));
+        tile->addSubview(price);
+        tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak, i](ui::GestureRecognizer&) {
+            if (auto s = weak.lock())
+                s->selectGoodsAtIndex(i);
+        }));
+        scrollView->addSubview(tile);
+    }
+    const int rows = int(recommendedGoods.size() + 1) / 2;
+    footerLabel->setTop(top + (height + gap) * rows);
+    scrollView->setContentSize({W, std::max(footerLabel->bottom() + 10, scrollView->height() + 1)});
+}
+
+void PaymentResultViewController::selectGoodsAtIndex(int index)
+{
+    auto goods = recommendedGoods.value(index);
+    if (!goods)
+        return;
+    if (auto detail = screens::directory().goods.goodsDetail(goods->goodsId))
+        pushViewController(detail, true);
+}
+
+void PaymentResultViewController::scrollViewDidScroll(ui::ScrollView& view)
+{
+    // Near the end: the next page.
+    if (resultType_ == Checking || isLoading || noMoreData || recommendedGoods.isEmpty())
+        return;
+    if (view.contentOffset().y + view.height() >= view.contentSize().height - 30)
+        loadDataWithPage(page + 1);
 }
 
 void PaymentResultViewController::popToPrevious(bool animated)

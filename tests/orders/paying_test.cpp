@@ -289,53 +289,80 @@ TEST_F(PayingTest, AResultOnlyCountsWhileCheckoutIsOnTop)
 
 class ResultTest : public orderstest::OrdersScreenTest {
 protected:
+    void SetUp() override
+    {
+        OrdersScreenTest::SetUp();
+        // The service says "paid" from the check numbered `paidAt` (0: never);
+        // the check numbered `failingCheck` fails on the network.
+        transport->setResponder([this](const net::HttpRequest& request) -> std::optional<net::ScriptedTransport::Reply> {
+            const QString method = feedstest::param(request, "method");
+            if (method == "order.getRecommendGoodsList") {
+                recommendationPages << feedstest::param(request, "page") + "/" + feedstest::param(request, "paidResult");
+                return net::ScriptedTransport::Reply::withBody(
+                    feedstest::param(request, "page") == "1" ? feedstest::demoReply(method) : okReply({}));
+            }
+            if (method != "order.getPayResult")
+                return std::nullopt;
+            ++checks;
+            if (checks == failingCheck)
+                return net::ScriptedTransport::Reply::failing({net::kNetworkErrorDomain, 4, "timed out"});
+            return net::ScriptedTransport::Reply::withBody(okReply({{"payResult", paidAt > 0 && checks >= paidAt}}));
+        });
+    }
     std::shared_ptr<PaymentResultViewController> open(int type)
     {
+        checks = 0;
+        recommendationPages.clear();
         auto result = std::make_shared<PaymentResultViewController>("A1", type);
         show(result);
         runUntilIdle();
         return result;
     }
-    void answerChecks(int negatives)
-    {
-        for (int i = 0; i < negatives; ++i)
-            reply(okReply({{"payResult", false}}));
-        reply(okReply({{"payResult", true}}));
-    }
+    int checks = 0, paidAt = 0, failingCheck = 0;
+    QStringList recommendationPages;
 };
 
 TEST_F(ResultTest, PaidAtTheTenthCheckFailedAfterTen)
 {
-    answerChecks(9);
+    paidAt = 10;
     auto paid = open(PaymentResultViewController::Checking);
     EXPECT_EQ(feedstest::param(transport->requests().last(), "orderId"), "A1");
+    EXPECT_TRUE(recommendationPages.isEmpty()) << "none while checking";
     advance(20);
     EXPECT_EQ(paid->checksSent(), 10);
     EXPECT_EQ(paid->resultType(), PaymentResultViewController::Paid);
+    EXPECT_EQ(recommendationPages, QStringList{"1/1"});
+    EXPECT_EQ(paid->recommendedGoods.size(), 6);
     savePicture("pay-result-1.png");
 
-    transport->clearRequests();
     // Errors count as "not yet" and are not shown.
-    failNetwork();
-    answerChecks(10);
+    paidAt = 11;
+    failingCheck = 3;
     auto failed = open(PaymentResultViewController::Checking);
     savePicture("pay-result-0.png");
     advance(30);
     EXPECT_EQ(failed->checksSent(), 10);
     EXPECT_EQ(failed->resultType(), PaymentResultViewController::Failed);
     EXPECT_TRUE(presenter->tips.isEmpty());
+    EXPECT_EQ(recommendationPages, QStringList{"1/0"});
     savePicture("pay-result-3.png");
+
+    // The end of the list asks for the next page; an empty page ends paging.
+    failed->scrollView->setContentOffset({0, failed->scrollView->contentSize().height - failed->scrollView->height()});
+    runUntilIdle();
+    EXPECT_EQ(recommendationPages, (QStringList{"1/0", "2/0"}));
+    EXPECT_EQ(failed->footerLabel->text(), QStringLiteral("没有更多数据啦~"));
 }
 
 TEST_F(ResultTest, AFailureIsConfirmedWithTheServiceOnce)
 {
-    reply(okReply({{"payResult", true}}));
+    paidAt = 1;
     auto paidAfterAll = open(PaymentResultViewController::Failed);
     advance(5);
     EXPECT_EQ(paidAfterAll->checksSent(), 1);
     EXPECT_EQ(paidAfterAll->resultType(), PaymentResultViewController::Paid) << "the money did move";
 
-    reply(okReply({{"payResult", false}}));
+    paidAt = 0;
     auto unpaid = open(PaymentResultViewController::Failed);
     advance(5);
     EXPECT_EQ(unpaid->checksSent(), 1);
@@ -346,14 +373,14 @@ TEST_F(ResultTest, AFailureIsConfirmedWithTheServiceOnce)
 
 TEST_F(ResultTest, WaysBackPopBelowTheFirstCheckout)
 {
+    paidAt = 1;
     auto root = std::make_shared<QOVAViewController>();
     show(root);
     auto goodsPage = std::make_shared<QOVAViewController>();
     auto checkout = std::make_shared<PaymentViewController>();
-    reply(orderstest::okReply(base::parseJson(feedstest::demoReply("order.preview")).toMap().value("data").toMap()));
+    reply(feedstest::demoReply("order.preview"));
     nav->pushViewController(goodsPage, false);
     nav->pushViewController(checkout, false);
-    reply(okReply({{"payResult", true}}));
     auto result = std::make_shared<PaymentResultViewController>("A1", 0);
     nav->pushViewController(result, false);
     advance(3);

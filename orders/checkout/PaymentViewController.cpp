@@ -737,3 +737,9 @@ void PaymentViewController::endPayment(bool success)
                                                                         : PaymentResultViewController::Failed);
     pushViewController(result, true);
 }
+
+void PaymentViewController::touchesBegan(ui::ScrollView& scroll, const ui::TouchSet& touches, const ui::Event& event)
+{
+    view()->endEditing(true);
+    QOVAViewController::touchesBegan(scroll, touches, event);
+}

@@ -97,6 +97,9 @@ public:
     std::shared_ptr<ui::View> paymentTypeView;
 
     // Table.
+    // A touch on the list ends editing.
+    void touchesBegan(ui::ScrollView& scroll, const ui::TouchSet& touches, const ui::Event& event) override;
+    using QOVAViewController::touchesBegan;
     using QOVAViewController::implements;
     bool implements(ui::TableViewDataSource::Op op) const override;
     bool implements(ui::TableViewDelegate::Op op) const override;

@@ -346,3 +346,9 @@ void WeChatAgentPayViewController::naviBarLeftPressed(ui::Button&)
     else
         popViewControllerAnimated(true);
 }
+
+void WeChatAgentPayViewController::touchesBegan(ui::ScrollView& scroll, const ui::TouchSet& touches, const ui::Event& event)
+{
+    view()->endEditing(true);
+    QOVAViewController::touchesBegan(scroll, touches, event);
+}

@@ -62,6 +62,9 @@ public:
     QString wechatPayUrl;
 
     // Scrolling and the field.
+    // A touch on the list ends editing.
+    void touchesBegan(ui::ScrollView& scroll, const ui::TouchSet& touches, const ui::Event& event) override;
+    using QOVAViewController::touchesBegan;
     using QOVAViewController::implements;
     bool implements(ui::ScrollViewDelegate::Op op) const override;
     bool implements(ui::TextFieldDelegate::Op op) const override;

@@ -148,10 +148,12 @@ int main(int argc, char** argv)
     QTemporaryDir root;
     base::setDataRoot(root.path());
     base::RunLoop::main().setClock(std::make_shared<base::ManualClock>());
-    // Pictures never arrive: the frames measure the cart itself, not the
-    // picture host.
+    // No picture host: every picture fails at once, so the frames measure the
+    // cart itself.
     auto pictures = std::make_shared<net::ScriptedTransport>();
-    pictures->setHolding(true);
+    pictures->setResponder([](const net::HttpRequest&) {
+        return std::optional(net::ScriptedTransport::Reply::failing({net::kNetworkErrorDomain, 4, "no picture host"}));
+    });
     net::ImageDownloader::setShared(std::make_shared<net::ImageDownloader>(pictures));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -37,11 +37,15 @@
 #include <utility>
 
 namespace ui {
+class View;
 class ViewController;
 class WebView;
 }
 class CartGoodsDeleteDelegate;
+class OrderCouponListData;
 class OrderGoodsData;
+class QOVAAddressData;
+class QOVAOrderData;
 class QOVACategoryData;
 class QOVACollectSuitDelegate;
 class QOVAScrollPositionDelegate;
@@ -244,6 +248,14 @@ struct OrderScreens {
     // The payment result; payResultType 0: not known yet (the screen asks
     // the service), 1 paid, 3 failed.
     Slot<Screen(const QString& orderId, int payResultType)> paymentResult{"orders.paymentResult"};
+    // Checkout's delivery address: the address list when the order has an
+    // address (`current`), else the editor of a new one; `selected` gets the
+    // address chosen or saved.
+    Slot<Screen(const std::shared_ptr<QOVAAddressData>& current,
+                std::function<void(const std::shared_ptr<QOVAAddressData>& address)> selected)>
+        addressList{"orders.addressList"};
+    // Pay for me: a friend is asked to pay the order.
+    Slot<Screen(const std::shared_ptr<QOVAOrderData>& order)> agentPay{"orders.agentPay"};
 };
 
 // Fashion content (content/).
@@ -253,6 +265,10 @@ struct ContentScreens {
     Slot<Screen(qint64 userId, int userType)> star{"content.star"};           // user types 2 and 4
     Slot<Screen(qint64 userId, int userType)> brandStar{"content.brandStar"}; // user type 8
     Slot<Screen(qint64 mediaId)> fashionContent{"content.fashionContent"}; // theme kinds 1, 2 and 4
+    // Whether a screen is a fashion theme; setShouldShowCartTip makes one
+    // play its cart hint the next time it shows (goods went into the cart).
+    Slot<bool(const Screen& screen)> isFashionContent{"content.isFashionContent"};
+    Slot<void(const Screen& screen)> setShouldShowCartTip{"content.setShouldShowCartTip"};
     Slot<Screen(qint64 mediaId)> tStageDetail{"content.tStageDetail"};     // runway show
     Slot<Screen(qint64 mediaId)> fashionBenefit{"content.fashionBenefit"}; // benefit theme
     Slot<Screen(qint64 mediaId)> mediaActivity{"content.mediaActivity"};   // activity theme
@@ -316,6 +332,11 @@ struct PromotionScreens {
     Slot<void(const Screen& screen)> shakeStopAllAnimations{"promotions.shakeStopAllAnimations"};
     Slot<void(const Screen& screen)> shakeStartAllAnimations{"promotions.shakeStartAllAnimations"};
     Slot<Screen()> couponList{"promotions.couponList"};
+    // The coupon chooser slid over a checkout view: it changes the list's
+    // selected coupon and ends with `done(changed)`.
+    Slot<void(const std::shared_ptr<ui::View>& over, const std::shared_ptr<OrderCouponListData>& list,
+              std::function<void(bool changed)> done)>
+        couponChooser{"promotions.couponChooser"};
     // The pop-up of a shop's claimable coupons over the window; `claimed`
     // runs after the user claimed one.
     Slot<void(const std::shared_ptr<ShopCouponData>& shopCouponData, std::function<void()> claimed)> shopCouponPopup{

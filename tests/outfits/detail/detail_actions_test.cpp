@@ -114,6 +114,39 @@ TEST_F(DetailActionsTest, RefusalsAreUndoneTwoSecondsLaterToTheHeldState)
     }
 }
 
+TEST_F(DetailActionsTest, CartButtonReturnsToACartInTheStackElsePushesOne)
+{
+    // A cart is any screen the orders folder calls one.
+    auto cart = std::make_shared<QOVAViewController>();
+    int reloads = 0, made = 0;
+    auto& orders = screens::directory().orders;
+    orders.isShoppingCart.fill([cart](const screens::Screen& s) { return s == cart; });
+    orders.reloadShoppingCart.fill([&reloads](const screens::Screen&) { ++reloads; });
+    orders.shoppingCart.fill([&made] {
+        ++made;
+        return std::make_shared<QOVAViewController>();
+    });
+    auto screen = open(0, false);
+    screen->currentSuitView()->goShoppingCart();
+    advance(1);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(reloads, 0);
+
+    // With a cart below: back to it, reloaded, nothing new made.
+    auto root = std::make_shared<QOVAViewController>();
+    show(root);
+    nav->pushViewController(cart, false);
+    auto again = std::dynamic_pointer_cast<SuitDetailViewController>(
+        screens::directory().outfitDetail.suitDetail(9, 301));
+    nav->pushViewController(again, false);
+    advance(1);
+    again->currentSuitView()->goShoppingCart();
+    advance(1);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(nav->topViewController(), cart);
+}
+
 TEST_F(DetailActionsTest, GoodsTapsThreeWays)
 {
     QStringList opened;

@@ -1,0 +1,125 @@
+#include "orders/cart/ShoppingCartCell.h"
+#include "orders/checkout/PaymentCell.h"
+#include "tests/orders/orders_support.h"
+
+#include "core/QOVAOrderData.h"
+#include "platform/views/image_view.h"
+#include "platform/views/label.h"
+#include "ui/QOVAPlaceholderTextView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using orderstest::keyed;
+
+QVariantMap line(bool soldOut, int stock, int count, const QString& color = "黑色", const QString& size = "M")
+{
+    return QVariantMap{{"goodsId", "1"}, {"skuId", 1}, {"name", "连衣裙"}, {"price", 99}, {"count", count}, {"stock", stock},
+                       {"isSoldOut", soldOut}, {"color", color}, {"size", size}};
+}
+
+class ShopBlocksTest : public orderstest::OrdersScreenTest {};
+
+TEST_F(ShopBlocksTest, BlockHeightFollowsLinesAndBenefits)
+{
+    const struct {
+        int lines;
+        bool package, coupon;
+        double height;
+    } cases[] = {{2, false, false, 332}, {1, true, false, 290}, {1, false, true, 290}, {3, true, true, 488}};
+    for (const auto& c : cases) {
+        QVariantList lines;
+        for (int i = 0; i < c.lines; ++i)
+            lines << line(false, 5, 1);
+        QVariantMap group{{"userId", 70}, {"goodsList", keyed(lines)}};
+        if (c.package)
+            group.insert("packageDiscount", QVariantMap{{"title", "搭配购优惠"}, {"detail", "9折"}});
+        if (c.coupon)
+            group.insert("discount", keyed({QVariantMap{{"couponId", 9}, {"isSelected", true}, {"price", 5}}}));
+        EXPECT_DOUBLE_EQ(PaymentCell::heightForCellWithOrderGroupData(OrderGroupData(group)), c.height) << c.lines;
+    }
+}
+
+TEST_F(ShopBlocksTest, StockMarkOnlyForUnpaidOrCancelledOrders)
+{
+    const struct {
+        int status;
+        bool soldOut;
+        int stock;
+        const char* mark; // "" none
+    } cases[] = {{1, true, 0, "商品已下架"}, {1, false, 0, "库存不足"}, {32, true, 5, "商品已下架"},
+                 {2, true, 0, ""},         {0, true, 0, ""},         {1, false, 5, ""}};
+    for (const auto& c : cases) {
+        PaymentGoodsView row(0, 355);
+        row.layoutViewWithGoodsData(std::make_shared<OrderGoodsData>(line(c.soldOut, c.stock, 1)), c.status);
+        SCOPED_TRACE(testing::Message() << "status " << c.status << " sold out " << c.soldOut << " stock " << c.stock);
+        EXPECT_EQ(row.soldOutLabel->isHidden(), QString(c.mark).isEmpty());
+        if (!row.soldOutLabel->isHidden())
+            EXPECT_EQ(row.soldOutLabel->text(), QString::fromUtf8(c.mark));
+    }
+    // Only a size: shown in the first label; neither: the price line moves up.
+    PaymentGoodsView sizeOnly(1, 355);
+    sizeOnly.layoutViewWithGoodsData(std::make_shared<OrderGoodsData>(line(false, 5, 1, "", "XL")), 2);
+    EXPECT_EQ(sizeOnly.colorInfoLabel->text(), QStringLiteral("尺码：XL"));
+    EXPECT_TRUE(sizeOnly.sizeInfoLabel->isHidden());
+    PaymentGoodsView bare(1, 355);
+    bare.layoutViewWithGoodsData(std::make_shared<OrderGoodsData>(line(false, 5, 1, "", "")), 2);
+    EXPECT_TRUE(bare.colorInfoLabel->isHidden());
+    EXPECT_LT(bare.priceInfoLabel->top(), sizeOnly.priceInfoLabel->top());
+}
+
+TEST_F(ShopBlocksTest, PostageTextAndTheMessageFieldTaggedWithItsRow)
+{
+    auto free = std::make_shared<OrderGroupData>(QVariantMap{{"userId", 70}, {"shippingName", "顺丰快递"}, {"shippingPrice", 0},
+                                                             {"message", "请用纸箱"}, {"goodsList", keyed({line(false, 5, 1)})}});
+    auto paid = std::make_shared<OrderGroupData>(QVariantMap{{"userId", 71}, {"shippingName", "圆通快递"}, {"shippingPrice", 8},
+                                                             {"goodsList", keyed({line(false, 5, 1), line(false, 5, 1)})}});
+    auto cell = std::make_shared<PaymentCell>();
+    cell->layoutCellWithOrderGroupData(free, 1, 3);
+    EXPECT_EQ(cell->textView->tag(), 3);
+    EXPECT_EQ(cell->textView->text(), QStringLiteral("请用纸箱"));
+    auto postage = std::dynamic_pointer_cast<ui::Label>(cell->benefitViews.last()->containView);
+    ASSERT_TRUE(postage);
+    EXPECT_EQ(postage->text(), QStringLiteral("顺丰快递  包邮"));
+    // The same cell reused for a bigger shop: rows added, postage priced.
+    cell->layoutCellWithOrderGroupData(paid, 1, 4);
+    EXPECT_EQ(cell->goodsViews.size(), 2);
+    EXPECT_EQ(cell->goodsViews[1]->top(), 80);
+    postage = std::dynamic_pointer_cast<ui::Label>(cell->benefitViews.last()->containView);
+    EXPECT_EQ(postage->text(), QStringLiteral("圆通快递  8.0元"));
+    cell->layoutCellWithOrderGroupData(free, 1, 5);
+    EXPECT_EQ(cell->goodsViews.size(), 1) << "extra rows go";
+}
+
+TEST_F(ShopBlocksTest, CartRowMarksAndDiscountStrip)
+{
+    const struct {
+        bool soldOut;
+        int stock, count;
+        const char* mark;
+    } cases[] = {{true, 0, 2, "商品已下架"}, {false, 1, 2, "库存不足"}, {false, 2, 2, ""}};
+    for (const auto& c : cases) {
+        ShoppingCartCell cell;
+        auto goods = std::make_shared<OrderGoodsData>(line(c.soldOut, c.stock, c.count));
+        cell.layoutWithOrderGoodsData(goods);
+        EXPECT_EQ(cell.soldOutImageView->isHidden(), QString(c.mark).isEmpty()) << c.mark;
+        if (*c.mark)
+            EXPECT_EQ(cell.disableLabel->text(), QString::fromUtf8(c.mark));
+        // Unselectable lines refuse the tick.
+        cell.addGoods();
+        EXPECT_EQ(goods->isSelected, !*c.mark);
+    }
+    // A discount not started or ended shows no strip.
+    for (auto [startLeft, endLeft] : {std::pair{100, 200}, std::pair{-200, -100}}) {
+        QVariantMap withDiscount = line(false, 5, 1);
+        withDiscount.insert("timeLimitDiscount", QVariantMap{{"startTimeLeft", startLeft}, {"endTimeLeft", endLeft}});
+        auto goods = std::make_shared<OrderGoodsData>(withDiscount);
+        EXPECT_EQ(ShoppingCartCell::heightForCellWithOrderGoodsData(*goods), 80) << startLeft;
+        ShoppingCartCell cell;
+        cell.layoutWithOrderGoodsData(goods);
+        EXPECT_TRUE(cell.timeLimitDiscountView->isHidden());
+    }
+}
+
+} // namespace

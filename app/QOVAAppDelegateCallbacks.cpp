@@ -18,6 +18,7 @@
 #include "platform/device/application_state.h"
 #include "platform/device/identifiers.h"
 #include "platform/device/local_notifications.h"
+#include "platform/device/payment_kits.h"
 #include "platform/device/remote_notifications.h"
 #include "platform/net/image_downloader.h"
 #include "platform/views/navigation_controller.h"
@@ -190,16 +191,13 @@ namespace {
 
 enum class Decoding { All, KeepWebViewLink };
 
-// The wallet app's answer to a payment, read from its return address.
-struct WalletResult {
-    int statusCode = 0; // 9000: paid
-    QString statusMessage;
-};
-
-// No wallet kit is on the desktop yet, so no return address of it is read.
-std::optional<WalletResult> walletResultFromQuery(const QString& /*query*/)
+// The wallet app's answer to a payment, read from its return address by the
+// wallet kit's one result reader.
+std::optional<device::WalletResult> walletResultFromQuery(const QString& query)
 {
-    return std::nullopt;
+    if (query.isEmpty())
+        return std::nullopt;
+    return device::WalletKit::parseResult(query);
 }
 
 bool openIntoApp(QOVAAppDelegate& app, const QUrl& url, Decoding decoding)

@@ -1,7 +1,45 @@
 #include "orders/OrdersInstall.h"
 
+#include "orders/cart/ShoppingCartViewController.h"
+#include "orders/checkout/PaymentResultViewController.h"
+#include "orders/checkout/PaymentViewController.h"
+#include "orders/checkout/WeChatAgentPayViewController.h"
+
+#include "core/QOVAOrderData.h"
 #include "ui/ScreenDirectory.h"
 
 void installOrders()
 {
+    auto& orders = screens::directory().orders;
+    orders.shoppingCart.fill([] { return std::make_shared<ShoppingCartViewController>(); });
+    orders.shoppingCartWithDelegate.fill([](std::weak_ptr<CartGoodsDeleteDelegate> delegate) {
+        auto cart = std::make_shared<ShoppingCartViewController>();
+        cart->delegate = std::move(delegate);
+        return cart;
+    });
+    orders.isShoppingCart.fill(
+        [](const screens::Screen& screen) { return bool(std::dynamic_pointer_cast<ShoppingCartViewController>(screen)); });
+    orders.reloadShoppingCart.fill([](const screens::Screen& screen) {
+        if (auto cart = std::dynamic_pointer_cast<ShoppingCartViewController>(screen))
+            cart->getCartList();
+    });
+    orders.checkoutGoods.fill([](const QList<std::shared_ptr<OrderGoodsData>>& goods, int pageId) {
+        auto payment = std::make_shared<PaymentViewController>();
+        payment->pageId = pageId;
+        payment->setGoodsArray(goods);
+        return payment;
+    });
+    orders.payment.fill([](const QString& orderId) {
+        auto payment = std::make_shared<PaymentViewController>();
+        payment->setOrderId(orderId);
+        return payment;
+    });
+    orders.agentPay.fill([](const std::shared_ptr<QOVAOrderData>& order) {
+        auto agent = std::make_shared<WeChatAgentPayViewController>();
+        agent->orderData = order;
+        return agent;
+    });
+    orders.paymentResult.fill([](const QString& orderId, int type) {
+        return std::make_shared<PaymentResultViewController>(orderId, type);
+    });
 }

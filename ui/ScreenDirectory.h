@@ -37,11 +37,15 @@
 #include <utility>
 
 namespace ui {
+class View;
 class ViewController;
 class WebView;
 }
 class CartGoodsDeleteDelegate;
+class OrderCouponListData;
 class OrderGoodsData;
+class QOVAAddressData;
+class QOVAOrderData;
 class QOVACategoryData;
 class QOVACollectSuitDelegate;
 class QOVAScrollPositionDelegate;
@@ -244,6 +248,14 @@ struct OrderScreens {
     // The payment result; payResultType 0: not known yet (the screen asks
     // the service), 1 paid, 3 failed.
     Slot<Screen(const QString& orderId, int payResultType)> paymentResult{"orders.paymentResult"};
+    // Checkout's delivery address: the address list when the order has an
+    // address (`current`), else the editor of a new one; `selected` gets the
+    // address chosen or saved.
+    Slot<Screen(const std::shared_ptr<QOVAAddressData>& current,
+                std::function<void(const std::shared_ptr<QOVAAddressData>& address)> selected)>
+        addressList{"orders.addressList"};
+    // Pay for me: a friend is asked to pay the order.
+    Slot<Screen(const std::shared_ptr<QOVAOrderData>& order)> agentPay{"orders.agentPay"};
 };
 
 // Fashion content (content/).
@@ -316,6 +328,11 @@ struct PromotionScreens {
     Slot<void(const Screen& screen)> shakeStopAllAnimations{"promotions.shakeStopAllAnimations"};
     Slot<void(const Screen& screen)> shakeStartAllAnimations{"promotions.shakeStartAllAnimations"};
     Slot<Screen()> couponList{"promotions.couponList"};
+    // The coupon chooser slid over a checkout view: it changes the list's
+    // selected coupon and ends with `done(changed)`.
+    Slot<void(const std::shared_ptr<ui::View>& over, const std::shared_ptr<OrderCouponListData>& list,
+              std::function<void(bool changed)> done)>
+        couponChooser{"promotions.couponChooser"};
     // The pop-up of a shop's claimable coupons over the window; `claimed`
     // runs after the user claimed one.
     Slot<void(const std::shared_ptr<ShopCouponData>& shopCouponData, std::function<void()> claimed)> shopCouponPopup{

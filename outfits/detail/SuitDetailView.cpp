@@ -36,6 +36,7 @@
 #include "ui/QOVATextInputView.h"
 #include "core/QOVATagData.h"
 #include "ui/QOVACollectSuitDelegate.h"
+#include "platform/views/navigation_controller.h"
 #include "ui/ScreenDirectory.h"
 #include "ui/TouchAbleCollectionView.h"
 #include "outfits/feeds/CustomSuitListCell.h"
@@ -936,7 +937,20 @@ void SuitDetailView::buyButtonPressed()
 
 void SuitDetailView::goShoppingCart()
 {
-    push(screens::directory().orders.shoppingCart());
+    // A cart already in the stack is reloaded and returned to; else a new one.
+    auto& orders = screens::directory().orders;
+    auto vc = suitVC.lock();
+    auto stack = vc ? vc->tabNavigationController() : nullptr;
+    if (stack && orders.isShoppingCart.isFilled()) {
+        for (const auto& screen : stack->viewControllers()) {
+            if (!orders.isShoppingCart(screen))
+                continue;
+            orders.reloadShoppingCart(screen);
+            stack->popToViewController(screen, true);
+            return;
+        }
+    }
+    push(orders.shoppingCart());
 }
 
 void SuitDetailView::goMyCouponList()

@@ -22,16 +22,13 @@ QList<QUrl>& returned()
     return urls;
 }
 
-// The outside app opens this app with the address on a later loop turn.
-void openAppLater(const QUrl& url)
+void openAppNow(const QUrl& url)
 {
-    base::onMain([url] {
-        returned().append(url);
-        while (returned().size() > kReturnedURLsKept)
-            returned().removeFirst();
-        if (returnHandler())
-            returnHandler()(url);
-    });
+    returned().append(url);
+    while (returned().size() > kReturnedURLsKept)
+        returned().removeFirst();
+    if (returnHandler())
+        returnHandler()(url);
 }
 
 OutsideApp configured(const char* variable)
@@ -89,6 +86,14 @@ QList<QUrl> returnedURLs()
     return returned();
 }
 
+void openAppLater(const QUrl& url, double delaySeconds)
+{
+    if (delaySeconds > 0)
+        base::after(delaySeconds, [url] { openAppNow(url); });
+    else
+        base::onMain([url] { openAppNow(url); });
+}
+
 // Messaging app ----------------------------------------------------------------------
 
 MessagingAppKit& MessagingAppKit::shared()
@@ -110,6 +115,9 @@ void MessagingAppKit::reset()
     sent_.clear();
     auths_.clear();
     pays_.clear();
+    paymentOutcome_ = configuredPaymentOutcome();
+    paymentDelay_ = kPaymentAnswerDelay;
+    heldPayments_ = 0;
 }
 
 bool MessagingAppKit::registerApp(const QString& appId)
@@ -183,8 +191,41 @@ bool MessagingAppKit::sendPayReq(const MessagingPayRequest& request)
     if (!reachable())
         return false;
     pays_.append(request);
-    answerLater(MessagingResponse::Kind::Payment);
+    if (paymentOutcome_ == PaymentOutcome::Held)
+        ++heldPayments_;
+    else
+        answerPayment(paymentOutcome_);
     return true;
+}
+
+void MessagingAppKit::answerPayment(PaymentOutcome outcome)
+{
+    MessagingResponse response;
+    response.kind = MessagingResponse::Kind::Payment;
+    switch (outcome) {
+    case PaymentOutcome::Success:
+        response.errCode = kMessagingSuccess;
+        response.errStr = QStringLiteral("模拟支付已完成，没有真实付款");
+        break;
+    case PaymentOutcome::Fail:
+        response.errCode = kMessagingCommonError;
+        response.errStr = QStringLiteral("模拟支付失败，没有真实付款");
+        break;
+    case PaymentOutcome::Cancel:
+    case PaymentOutcome::Held:
+        response.errCode = kMessagingUserCancel;
+        response.errStr = QStringLiteral("模拟支付已取消，没有真实付款");
+        break;
+    }
+    openAppLater(responseURL(response), paymentDelay_);
+}
+
+void MessagingAppKit::releaseHeldPayments(PaymentOutcome outcome)
+{
+    if (outcome == PaymentOutcome::Held)
+        return;
+    for (; heldPayments_ > 0; --heldPayments_)
+        answerPayment(outcome);
 }
 
 QUrl MessagingAppKit::responseURL(const MessagingResponse& response) const

@@ -21,6 +21,8 @@
 // "missing" (the default), "old", "installed" or "installed:ANSWER" with
 // ANSWER one of done, cancel, fail, none. Main thread only.
 
+#include "platform/device/payment_kits.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -56,6 +58,9 @@ void setReturnToApp(ReturnToApp handler);
 // The addresses outside apps opened this app with, oldest first (the most
 // recent 50).
 QList<QUrl> returnedURLs();
+// An outside app opens this app with the address after the delay (on a
+// later loop turn when 0), through the return handler.
+void openAppLater(const QUrl& url, double delaySeconds = 0);
 
 // Messaging app ------------------------------------------------------------------
 
@@ -158,6 +163,12 @@ public:
     const QList<MessagingSendRequest>& sentRequests() const { return sent_; }
     const QList<MessagingAuthRequest>& authRequests() const { return auths_; }
     const QList<MessagingPayRequest>& payRequests() const { return pays_; }
+    // How a payment request ends (QOVA_PAYMENT_OUTCOME unless set): code 0,
+    // -2 (cancelled) or -1 (failed), after the payment kits' delay; a held
+    // payment answers when released.
+    void setPaymentOutcome(PaymentOutcome outcome) { paymentOutcome_ = outcome; }
+    void setPaymentAnswerDelay(double seconds) { paymentDelay_ = seconds; }
+    void releaseHeldPayments(PaymentOutcome outcome);
     // Back to the configured state, nothing registered or kept.
     void reset();
 
@@ -165,6 +176,10 @@ private:
     MessagingAppKit();
     bool reachable() const;
     void answerLater(MessagingResponse::Kind kind);
+    void answerPayment(PaymentOutcome outcome);
+    PaymentOutcome paymentOutcome_ = PaymentOutcome::Cancel;
+    double paymentDelay_ = kPaymentAnswerDelay;
+    int heldPayments_ = 0;
 
     QString appId_;
     OutsideApp app_;

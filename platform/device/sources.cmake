@@ -8,6 +8,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   device/url_opener.cpp
   device/usage_reports.cpp
   device/social_kits.cpp
+  device/payment_kits.cpp
   device/application_state.cpp
   device/remote_notifications.cpp
   device/single_instance.cpp)

@@ -8,6 +8,10 @@
 #include "platform/views/qt_convert.h"
 #include "platform/views/window.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QLocale>
+
 namespace ui {
 
 namespace {
@@ -159,6 +163,36 @@ void Keyboard::hide()
         state().pending = 0;
         base::NotificationCenter::defaultCenter().post(kKeyboardDidHideNotification, QVariant(), info(begin, end));
     });
+}
+
+} // namespace ui
+
+namespace ui {
+namespace {
+
+QString& inputLanguageOverride()
+{
+    static QString language;
+    return language;
+}
+
+} // namespace
+
+QString Keyboard::inputLanguage()
+{
+    if (!inputLanguageOverride().isEmpty())
+        return inputLanguageOverride();
+    QLocale locale = QLocale::system();
+    if (auto* method = qGuiApp ? QGuiApplication::inputMethod() : nullptr)
+        locale = method->locale();
+    if (locale.language() == QLocale::Chinese)
+        return locale.script() == QLocale::TraditionalHanScript ? QStringLiteral("zh-Hant") : QStringLiteral("zh-Hans");
+    return locale.bcp47Name();
+}
+
+void Keyboard::setInputLanguage(const QString& language)
+{
+    inputLanguageOverride() = language;
 }
 
 } // namespace ui

@@ -115,6 +115,13 @@ public:
     // Slides the area away; will-hide now, did-hide when it is gone. Does
     // nothing while the first responder passes from one input to another.
     static void hide();
+
+    // The language of the active input method as a language tag ("zh-Hans"
+    // for simplified Chinese, "en-US", ...), read from the desktop's input
+    // method; setInputLanguage overrides it (tests), an empty text returns
+    // to the desktop's.
+    static QString inputLanguage();
+    static void setInputLanguage(const QString& language);
 };
 
 } // namespace ui

@@ -1,6 +1,7 @@
 // Pushes in each application state, the device token, reminders, addresses
 // opened into the app and the application's state changes.
 
+#include "platform/device/payment_kits.h"
 #include "tests/app/app_test_support.h"
 
 #include "app/QOVALocalNoticeManager.h"
@@ -250,6 +251,29 @@ TEST_F(PushAndLinksTest, LinksFromOtherAppsAreRoutedFromTheRoot)
     EXPECT_TRUE(app->openURL(QUrl(QStringLiteral("ridarovuvo://safepay/?result=1"))));
     EXPECT_FALSE(app->openURL(QUrl(QStringLiteral("wb4081162948://response"))));
     EXPECT_FALSE(app->openURL(QUrl(QStringLiteral("wxe07c2b81f4d3a6c0://pay/?ret=0"))));
+}
+
+TEST_F(PushAndLinksTest, WalletReturnLinksAreReadByTheWalletKitAndOnlyPostTheResult)
+{
+    launchSignedIn();
+    for (const char* name : {"PAYMENT_SUCCESS", "PAYMENT_FAILED"})
+        observers.emplace_back(QString::fromLatin1(name), [this](const base::Notification& n) { posted << n.name; });
+    const struct {
+        device::PaymentOutcome outcome;
+        const char* posted;
+    } cases[] = {{device::PaymentOutcome::Success, "PAYMENT_SUCCESS"},
+                 {device::PaymentOutcome::Cancel, "PAYMENT_FAILED"},
+                 {device::PaymentOutcome::Fail, "PAYMENT_FAILED"}};
+    for (const auto& c : cases) {
+        posted.clear();
+        const QUrl link = device::WalletKit::returnURL("ridarovuvo", device::WalletKit::resultText(c.outcome));
+        EXPECT_TRUE(app->openURL(link));
+        EXPECT_EQ(posted, QStringList{QString::fromLatin1(c.posted)});
+    }
+    // A return that says nothing readable is no payment.
+    posted.clear();
+    EXPECT_TRUE(app->openURL(QUrl(QStringLiteral("ridarovuvo://walletpay?garbage"))));
+    EXPECT_EQ(posted, QStringList{QStringLiteral("PAYMENT_FAILED")});
 }
 
 // The shake lottery's animations, recorded.

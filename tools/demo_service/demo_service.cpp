@@ -151,6 +151,18 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         answer = answerUpload(fields);
     } else if (path == u"/push" && (verb == u"GET" || verb == u"POST")) {
         answer = verb == u"POST" ? queuePush(request.body()) : handPushes();
+    } else if (path.startsWith(u"/pay/") && verb == u"GET") {
+        // The web payment page of an order: a stand-in that takes no money.
+        log_.write(QStringLiteral("GET %1 — the stand-in web payment page").arg(path));
+        const QString order = path.mid(5).toHtmlEscaped();
+        answer = {QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                                 "<meta name=\"viewport\" content=\"width=device-width\"><title>网页支付</title></head>"
+                                 "<body style=\"font-family:sans-serif;padding:12px;color:#333\"><h3>网页支付（演示）</h3>"
+                                 "<p>订单 %1</p><p>这是演示服务代替网页支付的页面：不会付款，也不会扣钱。"
+                                 "订单是否已付以服务的查询为准。</p></body></html>")
+                      .arg(order)
+                      .toUtf8(),
+                  "text/html; charset=utf-8"};
     } else if (path == u"/privacy.html" && verb == u"GET") {
         log_.write(QStringLiteral("GET /privacy.html — the privacy terms"));
         answer = {privacyPage(), "text/html; charset=utf-8"};

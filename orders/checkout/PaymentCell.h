@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/views/table_view_cell.h"
+#include "platform/views/text_view.h"
+
+#include <QList>
+
+#include <memory>
+
+namespace ui {
+class Label;
+class View;
+}
+class OrderCouponListData;
+class OrderGoodsData;
+class OrderGroupData;
+class QOVAGoodsImageView;
+class QOVAPlaceholderTextView;
+class QOVARoundAvatarView;
+class QOVARoundAvatarViewDelegate;
+
+// What a shop block asks of the checkout screen.
+class PaymentCellDelegate {
+public:
+    virtual ~PaymentCellDelegate() = default;
+    virtual void chooseCouponWithCouponListData(const std::shared_ptr<OrderCouponListData>& list) = 0;
+    virtual void selectGoodsWithGoodsId(qint64 goodsId) = 0;
+    // The message field of the group at the index.
+    virtual void messageDidChange(int groupIndex, const QString& text) = 0;
+    virtual void messageDidBeginEditing(int groupIndex, ui::View& field) = 0;
+};
+
+// Whether an order's goods rows show a line's stock state: only for an
+// unpaid or cancelled order (status bits 0x21).
+bool showsStockStateForOrderStatus(int status);
+
+// One goods line of an order: picture, name, colour and size, price, count
+// and, for an unpaid order, the sold-out or short-stock mark.
+class PaymentGoodsView : public ui::View {
+public:
+    static constexpr double kHeight = 80;
+    PaymentGoodsView(int index, double width);
+    void layoutViewWithGoodsData(const std::shared_ptr<OrderGoodsData>& goods, int orderState);
+
+    std::weak_ptr<PaymentCellDelegate> delegate;
+    std::shared_ptr<QOVAGoodsImageView> goodsImageView;
+    std::shared_ptr<ui::Label> nameLabel, colorInfoLabel, sizeInfoLabel, priceInfoLabel, countInfoLabel, soldOutLabel;
+    std::shared_ptr<OrderGoodsData> orderGoodsData() const { return goods_.lock(); }
+
+private:
+    std::weak_ptr<OrderGoodsData> goods_;
+};
+
+// One benefit row of a shop: package discount, shop coupon or postage.
+class PaymentShopBenefitCell : public ui::View {
+public:
+    static constexpr double kHeight = 38;
+    PaymentShopBenefitCell(int index, double width);
+    void layoutCellWithPackageDiscount(const QString& title, const QString& detail);
+    void layoutCellWithOrderDiscountData(const std::shared_ptr<OrderCouponListData>& list);
+    void layoutCellWithShippingName(const QString& name, float price);
+    void selectCoupon();
+
+    std::weak_ptr<PaymentCellDelegate> delegate;
+    std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::View> containView;
+    std::shared_ptr<OrderCouponListData> couponListData;
+
+private:
+    std::shared_ptr<ui::ImageView> icon_;
+};
+
+// One shop's block on checkout: owner, goods, benefits, message and total.
+class PaymentCell : public ui::TableViewCell, public ui::TextViewDelegate {
+public:
+    static inline const QString kReuseIdentifier = QStringLiteral("PaymentCell");
+    PaymentCell();
+
+    // 172 + 80 per line + 38 with a package discount + 38 with a shop coupon list.
+    static double heightForCellWithOrderGroupData(const OrderGroupData& group);
+    void layoutCellWithOrderGroupData(const std::shared_ptr<OrderGroupData>& group, int orderState, int index);
+
+    void setDelegate(std::weak_ptr<PaymentCellDelegate> delegate);
+    void setAvatarDelegate(std::weak_ptr<QOVARoundAvatarViewDelegate> delegate);
+
+    std::shared_ptr<QOVARoundAvatarView> shopKeeperAvatar;
+    std::shared_ptr<ui::Label> nameLabel, priceTitleLabel, priceLabel;
+    std::shared_ptr<ui::View> goodsListView, shopBenefitListView, messageView;
+    std::shared_ptr<QOVAPlaceholderTextView> textView;
+    QList<std::shared_ptr<PaymentGoodsView>> goodsViews;
+    QList<std::shared_ptr<PaymentShopBenefitCell>> benefitViews;
+
+    // Message field.
+    using ui::TextViewDelegate::implements;
+    bool implements(ui::TextViewDelegate::Op op) const override;
+    bool implements(ui::ScrollViewDelegate::Op) const override { return false; }
+    void textViewDidBeginEditing(ui::TextView& view) override;
+    void textViewDidChange(ui::TextView& view) override;
+
+private:
+    std::weak_ptr<PaymentCellDelegate> delegate_;
+    std::weak_ptr<OrderGroupData> group_;
+};

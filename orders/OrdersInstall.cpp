@@ -1,5 +1,8 @@
 #include "orders/OrdersInstall.h"
 
+#include "orders/address/AddressEditViewController.h"
+#include "orders/address/AddressListViewController.h"
+
 #include "orders/cart/ShoppingCartViewController.h"
 #include "orders/checkout/PaymentResultViewController.h"
 #include "orders/checkout/PaymentViewController.h"
@@ -7,6 +10,31 @@
 
 #include "core/QOVAOrderData.h"
 #include "ui/ScreenDirectory.h"
+
+namespace {
+
+// Addresses, the order list and detail, refunds and reviews.
+void installOrderAfterSales()
+{
+    auto& orders = screens::directory().orders;
+    orders.addressList.fill([](const std::shared_ptr<QOVAAddressData>& current,
+                               std::function<void(const std::shared_ptr<QOVAAddressData>&)> selected)
+                                -> screens::Screen {
+        auto told = std::make_shared<AddressSelectedFunction>(std::move(selected));
+        if (current) {
+            auto list = std::make_shared<AddressListViewController>();
+            list->keptDelegate = told;
+            list->delegate = told;
+            return list;
+        }
+        auto editor = std::make_shared<AddressEditViewController>(nullptr);
+        editor->keptDelegate = told;
+        editor->delegate = told;
+        return editor;
+    });
+}
+
+} // namespace
 
 void installOrders()
 {
@@ -42,4 +70,6 @@ void installOrders()
     orders.paymentResult.fill([](const QString& orderId, int type) {
         return std::make_shared<PaymentResultViewController>(orderId, type);
     });
+
+    installOrderAfterSales();
 }

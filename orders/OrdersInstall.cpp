@@ -2,6 +2,7 @@
 
 #include "orders/address/AddressEditViewController.h"
 #include "orders/address/AddressListViewController.h"
+#include "orders/review/CommentGoodsViewController.h"
 
 #include "orders/cart/ShoppingCartViewController.h"
 #include "orders/checkout/PaymentResultViewController.h"
@@ -32,6 +33,7 @@ void installOrderAfterSales()
         editor->delegate = told;
         return editor;
     });
+    orders.commentGoods.fill([](const QString& orderId) { return std::make_shared<CommentGoodsViewController>(orderId); });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "orders/address/AddressEditViewController.h"
 #include "orders/address/AddressListViewController.h"
+#include "orders/review/AppendCommentViewController.h"
 #include "orders/review/CommentGoodsViewController.h"
 
 #include "orders/cart/ShoppingCartViewController.h"
@@ -34,6 +35,7 @@ void installOrderAfterSales()
         return editor;
     });
     orders.commentGoods.fill([](const QString& orderId) { return std::make_shared<CommentGoodsViewController>(orderId); });
+    orders.appendComment.fill([](const QString& orderId) { return std::make_shared<AppendCommentViewController>(orderId); });
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "orders/address/AddressEditViewController.h"
 #include "orders/address/AddressListViewController.h"
+#include "orders/order/MyOrdersViewController.h"
+#include "orders/order/RefundsOrderListViewController.h"
 #include "orders/review/AppendCommentViewController.h"
 #include "orders/review/CommentGoodsViewController.h"
 
@@ -36,6 +38,8 @@ void installOrderAfterSales()
     });
     orders.commentGoods.fill([](const QString& orderId) { return std::make_shared<CommentGoodsViewController>(orderId); });
     orders.appendComment.fill([](const QString& orderId) { return std::make_shared<AppendCommentViewController>(orderId); });
+    orders.myOrders.fill([] { return std::make_shared<MyOrdersViewController>(); });
+    orders.refundsOrderList.fill([] { return std::make_shared<RefundsOrderListViewController>(); });
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/views/label.h"
 #include "platform/views/layer.h"
 #include "platform/views/view_controller.h"
+#include "platform/views/window.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVAPlaceholderTextView.h"
 #include "ui/ScreenDirectory.h"
@@ -321,7 +322,9 @@ void CommentGoodsCell::addPicPressed()
     sheet->addButtonWithTitle(QStringLiteral("取消"));
     sheet->setDestructiveButtonIndex(camera ? 2 : -1);
     sheetAnswer = answer;
-    auto root = window() ? window() : std::static_pointer_cast<ui::View>(shared_from_this());
+    std::shared_ptr<ui::View> root = window();
+    if (!root)
+        root = std::static_pointer_cast<ui::View>(shared_from_this());
     sheet->showInView(*root);
 }
 

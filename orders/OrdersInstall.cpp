@@ -3,6 +3,7 @@
 #include "orders/address/AddressEditViewController.h"
 #include "orders/address/AddressListViewController.h"
 #include "orders/order/MyOrdersViewController.h"
+#include "orders/order/OrderDetailViewController.h"
 #include "orders/order/RefundsOrderListViewController.h"
 #include "orders/review/AppendCommentViewController.h"
 #include "orders/review/CommentGoodsViewController.h"
@@ -38,6 +39,7 @@ void installOrderAfterSales()
     });
     orders.commentGoods.fill([](const QString& orderId) { return std::make_shared<CommentGoodsViewController>(orderId); });
     orders.appendComment.fill([](const QString& orderId) { return std::make_shared<AppendCommentViewController>(orderId); });
+    orders.orderDetail.fill([](const QString& orderId) { return std::make_shared<OrderDetailViewController>(orderId); });
     orders.myOrders.fill([] { return std::make_shared<MyOrdersViewController>(); });
     orders.refundsOrderList.fill([] { return std::make_shared<RefundsOrderListViewController>(); });
 }

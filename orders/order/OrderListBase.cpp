@@ -1,6 +1,7 @@
 #include "orders/order/OrderListBase.h"
 
 #include "orders/checkout/PaymentViewController.h"
+#include "orders/order/OrderDetailViewController.h"
 #include "orders/review/AppendCommentViewController.h"
 #include "orders/review/CommentGoodsViewController.h"
 
@@ -213,8 +214,10 @@ void OrderListBase::openCheckout(const QString& orderId)
     pushViewController(payment, true);
 }
 
-void OrderListBase::openDetail(const QString& orderId, bool)
+void OrderListBase::openDetail(const QString& orderId, bool showShippingInfo)
 {
-    if (auto detail = screens::directory().orders.orderDetail(orderId))
-        pushViewController(detail, true);
+    auto detail = std::make_shared<OrderDetailViewController>(orderId);
+    detail->delegate = std::static_pointer_cast<OrderStateChangeDelegate>(std::static_pointer_cast<OrderListBase>(shared_from_this()));
+    detail->isShowShippingInfo = showShippingInfo;
+    pushViewController(detail, true);
 }

@@ -1,5 +1,6 @@
 #include "orders/order/MyOrdersViewController.h"
 #include "orders/order/OrderCell.h"
+#include "orders/order/OrderDetailViewController.h"
 #include "orders/order/RefundsOrderListViewController.h"
 #include "orders/review/CommentGoodsViewController.h"
 #include "tests/orders/orders_support.h"
@@ -53,10 +54,8 @@ protected:
     void SetUp() override
     {
         OrdersScreenTest::SetUp();
-        screens::directory().orders.orderDetail.fill([this](const QString& id) {
-            details << id;
-            return std::make_shared<ui::ViewController>();
-        });
+        // The detail's own load.
+        answer(QStringLiteral("order.getInfo"), okReply({{"orderId", "X"}, {"status", 4}}));
     }
     std::shared_ptr<MyOrdersViewController> openOrders(const QByteArray& first, int tab = 0)
     {
@@ -75,7 +74,10 @@ protected:
     {
         return std::dynamic_pointer_cast<OrderCell>(table(list)->cellForRowAtIndexPath({0, row}));
     }
-    QStringList details;
+    std::shared_ptr<OrderDetailViewController> detailOnTop() const
+    {
+        return std::dynamic_pointer_cast<OrderDetailViewController>(nav->topViewController());
+    }
 };
 
 TEST_F(OrderListTest, EachTabAsksForItsStatus)
@@ -213,7 +215,13 @@ TEST_F(OrderListTest, ReceiptIsConfirmedForTheOrderAskedAboutEvenAfterARefresh)
     auto list = openOrders(page({orderJson("E1", 4, 1), orderJson("E2", 16, 1)}));
     auto first = cell(*list, 0);
     first->orderStateView->greenPressed();
-    EXPECT_EQ(details, QStringList{"E1"});
+    settle();
+    ASSERT_TRUE(detailOnTop());
+    EXPECT_EQ(detailOnTop()->orderId, QStringLiteral("E1"));
+    EXPECT_EQ(detailOnTop()->delegate.lock(), list);
+    EXPECT_TRUE(detailOnTop()->isShippingExtend) << "opened to show the shipment";
+    nav->popViewControllerAnimated(false);
+    settle();
 
     first->orderStateView->redPressed();
     ASSERT_TRUE(list->receiptAlert);
@@ -244,7 +252,11 @@ TEST_F(OrderListTest, ReceiptIsConfirmedForTheOrderAskedAboutEvenAfterARefresh)
     // Row taps: an unpaid order opens checkout, any other the detail.
     auto paid = openOrders(page({orderJson("F1", 1, 1), orderJson("F2", 2, 1)}));
     paid->didSelectRowAtIndexPath(*table(*paid), {0, 1});
-    EXPECT_EQ(details.last(), QStringLiteral("F2"));
+    settle();
+    ASSERT_TRUE(detailOnTop());
+    EXPECT_EQ(detailOnTop()->orderId, QStringLiteral("F2"));
+    nav->popViewControllerAnimated(false);
+    settle();
     paid->didSelectRowAtIndexPath(*table(*paid), {0, 0});
     settle();
     EXPECT_NE(nav->topViewController(), paid);

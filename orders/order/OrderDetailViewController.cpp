@@ -19,6 +19,7 @@
 #include "platform/views/label.h"
 #include "platform/views/layer.h"
 #include "platform/views/styled_text.h"
+#include "storage/QOVAAddressLibrary.h"
 #include "ui/NaviBarView.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVARoundAvatarView.h"
@@ -396,7 +397,10 @@ std::shared_ptr<ui::View> OrderDetailViewController::buildHarvesting()
     auto place = std::make_shared<ui::ImageView>(ui::Rect{{11, 21 + 16}, {16, 16}});
     place->setImage(ui::Image::named(QStringLiteral("harvestingAddressIcon@2x.png")));
     c->addSubview(place);
-    const QString text = QStringLiteral("%1 %2 %3 %4").arg(a.province, a.city, a.county, a.address);
+    RegionNames region{a.province, a.city, a.county};
+    if (region.province.isEmpty())
+        region = QOVAAddressLibrary::sharedLibrary().regionNames(a.provinceId, a.cityId, a.countyId);
+    const QString text = QStringLiteral("%1 %2 %3 %4").arg(region.province, region.city, region.county, a.address);
     const double width = c->width() - 45;
     auto where = label({{35, 38}, {width, measureTextHeight(text, 12, width)}}, 12, kDarkText);
     where->setNumberOfLines(0);

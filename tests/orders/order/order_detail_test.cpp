@@ -178,9 +178,9 @@ TEST_F(OrderDetailTest, RefundRowAndReceipt)
 TEST_F(OrderDetailTest, LogisticsExpandsAndTurnsItsArrow)
 {
     const QVariantMap shipping{{"shippingId", "SF1234567890"},
-                               {"shippingStatus", keyed({QVariantMap{{"statusDescription", "派送中"}, {"createTime", 1765500000}},
-                                                         QVariantMap{{"statusDescription", "到达深圳转运中心"}, {"createTime", 1765400000}},
-                                                         QVariantMap{{"statusDescription", "已揽收"}, {"createTime", 1765300000}}})},
+                               {"shippingStatus", keyed({QVariantMap{{"description", "派送中"}, {"createTime", 1765500000}},
+                                                         QVariantMap{{"description", "到达深圳转运中心"}, {"createTime", 1765400000}},
+                                                         QVariantMap{{"description", "已揽收"}, {"createTime", 1765300000}}})},
                                {"shippingProvider", QVariantMap{{"name", "顺丰速运"}}}};
     auto detail = open(detailJson(4, shipping));
     EXPECT_EQ(header(*detail, S::LogisticsInfo), 119);
@@ -205,10 +205,28 @@ TEST_F(OrderDetailTest, LogisticsExpandsAndTurnsItsArrow)
 
     // One step: no arrow, no rows.
     QVariantMap single = shipping;
-    single["shippingStatus"] = keyed({QVariantMap{{"statusDescription", "已揽收"}, {"createTime", 1765300000}}});
+    single["shippingStatus"] = keyed({QVariantMap{{"description", "已揽收"}, {"createTime", 1765300000}}});
     auto one = open(detailJson(4, single), true);
     EXPECT_FALSE(one->arrowImageView.lock());
     EXPECT_EQ(one->tableView->numberOfRowsInSection(S::LogisticsSteps), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OrderDetailTest, PicturesFromTheDemoReplies)
+{
+    for (const QString& name : {QStringLiteral("order.getInfo"), QStringLiteral("order.getInfo@orderId=A20261209002"),
+                                QStringLiteral("order.getInfo@orderId=A20261128003")}) {
+        show(std::make_shared<ui::ViewController>());
+        reply(feedstest::demoReply(name));
+        auto detail = std::make_shared<OrderDetailViewController>(QStringLiteral("A1"));
+        nav->pushViewController(detail, false);
+        settle();
+        ASSERT_TRUE(detail->orderData) << name.toStdString();
+        EXPECT_FALSE(savePicture(QStringLiteral("orders-detail-state-%1.png").arg(detail->orderData->status)).isEmpty());
+    }
 }
 
 } // namespace

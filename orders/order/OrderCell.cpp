@@ -188,7 +188,10 @@ OrderCell::OrderCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReu
     nameLabel = label({{shopKeeperAvatar->right() + 10, 16}, {115, 14}}, 13, kDark);
     nameLabel->setLineBreakMode(ui::LineBreakMode::TruncateTail);
     headerView->addSubview(nameLabel);
-    priceLabel = label({{headerView->width() - 130, 16}, {110, 14}}, 13, kDark);
+    totalCaption = label({{headerView->width() - 130, 16}, {40, 14}}, 13, kDark);
+    totalCaption->setText(QStringLiteral("合计 : "));
+    headerView->addSubview(totalCaption);
+    priceLabel = label({{headerView->width() - 90, 16}, {70, 14}}, 13, kPink);
     priceLabel->setTextAlignment(ui::TextAlignment::Right);
     headerView->addSubview(priceLabel);
 
@@ -233,13 +236,11 @@ void OrderCell::layoutCellWithOrderData(const std::shared_ptr<QOVAOrderData>& or
         shopKeeperAvatar->setThumnailImageWithUrl(group.avatar);
         nameLabel->setText(group.username);
     }
-    ui::StyledText::Options look;
-    look.defaultFont = ui::Font::systemFont(13);
-    look.defaultColor = kDark;
-    priceLabel->setStyledText(ui::StyledText(
-        QStringLiteral("<div align=\"right\">合计 : <span style=\"color:#FF79A8\">￥%1</span></div>")
-            .arg(QString::asprintf("%.2f", double(order->price))),
-        look));
+    // "合计 : " in the dark text, the amount in pink, right-aligned together.
+    priceLabel->setText(QString::asprintf("￥%.2f", double(order->price)));
+    const double amountWidth = textWidth(*priceLabel);
+    priceLabel->setFrame({{headerView->width() - 20 - amountWidth, 16}, {amountWidth, 14}});
+    totalCaption->setFrame({{priceLabel->left() - textWidth(*totalCaption), 16}, {textWidth(*totalCaption), 14}});
 
     const auto lines = goodsLines(*order);
     const int shown = lines.size() >= 3 ? 2 : int(lines.size());

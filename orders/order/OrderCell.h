@@ -66,6 +66,7 @@ public:
     std::shared_ptr<ui::View> headerView;
     std::shared_ptr<QOVARoundAvatarView> shopKeeperAvatar;
     std::shared_ptr<ui::Label> nameLabel;
+    std::shared_ptr<ui::Label> totalCaption;
     std::shared_ptr<ui::Label> priceLabel;
     std::shared_ptr<ui::View> goodsListView;
     std::vector<std::shared_ptr<PaymentGoodsView>> goodsViews;

@@ -9,7 +9,7 @@
 #include "core/CommonUtils.h"
 #include "core/QOVAOrderData.h"
 #include "core/QOVAStyleDataSource.h"
-#include "platform/base/clock.h"
+#include "platform/base/run_loop.h"
 #include "ui/QOVASmallWidgets.h"
 #include "ui/ScreenDirectory.h"
 

@@ -8,6 +8,8 @@
 #include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
 #include "core/QOVACouponsData.h"
+#include "core/QOVAGlobalInstance.h"
+#include "core/StartupContentData.h"
 #include "core/QOVAOrderData.h"
 #include "core/TextHeight.h"
 #include "platform/device/device_info.h"
@@ -23,6 +25,7 @@
 #include "ui/NaviBarView.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVARoundAvatarView.h"
+#include "ui/QOVASmallWidgets.h"
 #include "ui/QOVAWaitingView.h"
 #include "ui/ScreenDirectory.h"
 #include "ui/TouchAbleTableView.h"
@@ -298,6 +301,26 @@ std::shared_ptr<ui::View> OrderDetailViewController::buildSection(int section)
         return o.orderCoupon ? buildBenefit() : nullptr;
     case ChangeLog:
         return o.changeLogArray.isEmpty() ? nullptr : buildChangeLog();
+    case ServiceTip: {
+        const auto info = QOVAGlobalInstance::sharedInstance()->platformServiceInfo;
+        if (!info)
+            return nullptr;
+        const bool future = !info->futurePromiseImageUrl.isEmpty() && o.preSellOrder;
+        if (!future && info->promiseImageUrl.isEmpty())
+            return nullptr;
+        auto tip = std::make_shared<ServiceTipView>(0, future);
+        auto v = plain(tip->height() + 20);
+        v->addSubview(tip);
+        std::weak_ptr<OrderDetailViewController> weak = std::static_pointer_cast<OrderDetailViewController>(shared_from_this());
+        onTap(*v, [weak, future] {
+            auto s = weak.lock();
+            if (!s)
+                return;
+            if (auto help = screens::directory().account.helpPage(future ? 4 : 3))
+                s->pushViewController(help, true);
+        });
+        return v;
+    }
     case FeedBack:
         return buildFeedBack();
     default:

@@ -8,6 +8,9 @@
 #include "platform/views/button.h"
 #include "platform/views/image_view.h"
 #include "platform/views/navigation_controller.h"
+#include "platform/views/touch_simulator.h"
+#include "core/QOVAGlobalInstance.h"
+#include "core/StartupContentData.h"
 #include "ui/TouchAbleTableView.h"
 
 #include <cmath>
@@ -227,6 +230,40 @@ TEST_F(OrderDetailTest, PicturesFromTheDemoReplies)
         ASSERT_TRUE(detail->orderData) << name.toStdString();
         EXPECT_FALSE(savePicture(QStringLiteral("orders-detail-state-%1.png").arg(detail->orderData->status)).isEmpty());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OrderDetailTest, ServicePromiseOpensItsHelpPage)
+{
+    QList<int> helpTypes;
+    screens::directory().account.helpPage.fill([&helpTypes](int type) {
+        helpTypes << type;
+        return std::make_shared<ui::ViewController>();
+    });
+    auto& global = *QOVAGlobalInstance::sharedInstance();
+    const auto kept = global.platformServiceInfo;
+    auto info = std::make_shared<PlatformServiceInfo>();
+    global.platformServiceInfo = info;
+
+    auto none = open(detailJson(16));
+    EXPECT_EQ(header(*none, S::ServiceTip), 0) << "no promise picture";
+
+    info->promiseImageUrl = QStringLiteral("http://127.0.0.1:8080/img/promise.png");
+    info->futurePromiseImageUrl = QStringLiteral("http://127.0.0.1:8080/img/future.png");
+    for (const bool preSell : {false, true}) {
+        auto detail = open(detailJson(16, {{"preSellOrder", preSell}}));
+        auto block = detail->headerForSection(S::ServiceTip);
+        ASSERT_TRUE(block);
+        detail->tableView->scrollRectToVisible(detail->tableView->rectForHeaderInSection(S::ServiceTip), false);
+        window->layoutIfNeeded();
+        ui::TouchSimulator(window).tap(*block);
+        settle();
+    }
+    EXPECT_EQ(helpTypes, (QList<int>{3, 4}));
+    global.platformServiceInfo = kept;
 }
 
 } // namespace

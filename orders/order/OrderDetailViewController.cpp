@@ -727,10 +727,10 @@ void OrderDetailViewController::connectShopKeeper()
 {
     if (!orderData || orderData->orderGroupArray.isEmpty() || !orderData->orderGroupArray.first())
         return;
-    const qint64 owner = orderData->orderGroupArray.first()->userId;
-    if (owner <= 0)
+    const auto& group = *orderData->orderGroupArray.first();
+    if (group.userId <= 0)
         return;
-    if (auto chat = screens::directory().community.chat(owner))
+    if (auto chat = screens::directory().community.orderChat(group.userId, orderData, group.username))
         pushViewController(chat, true);
 }
 
@@ -752,7 +752,9 @@ void OrderDetailViewController::externLogistics()
 
 void OrderDetailViewController::feedBack()
 {
-    if (auto screen = screens::directory().account.feedbackList())
+    if (!orderData)
+        return;
+    if (auto screen = screens::directory().account.orderFeedbackList(orderData->orderId))
         pushViewController(screen, true);
 }
 

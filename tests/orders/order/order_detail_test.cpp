@@ -267,3 +267,32 @@ TEST_F(OrderDetailTest, ServicePromiseOpensItsHelpPage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OrderDetailTest, SellerChatAndComplaintCarryTheOrder)
+{
+    QStringList opened;
+    screens::directory().community.orderChat.fill(
+        [&opened](qint64 user, const std::shared_ptr<QOVAOrderData>& order, const QString& title) {
+            opened << QStringLiteral("chat %1 %2 %3").arg(user).arg(order ? order->orderId : QString(), title);
+            return std::make_shared<ui::ViewController>();
+        });
+    screens::directory().account.orderFeedbackList.fill([&opened](const QString& id) {
+        opened << QStringLiteral("complaint %1").arg(id);
+        return std::make_shared<ui::ViewController>();
+    });
+    auto detail = open(detailJson(4, {{"chatLink", "chat://70"}}));
+    detail->connectShopKeeper();
+    detail->feedBack();
+    EXPECT_EQ(opened, (QStringList{"chat 70 A1 小鹿的衣橱", "complaint A1"}));
+
+    // A shop without a positive owner id: no chat.
+    QVariantMap noOwner = detailJson(4);
+    noOwner["groups"] = keyed({QVariantMap{{"userId", 0}, {"goodsList", QVariantMap()}}});
+    auto nobody = open(noOwner);
+    nobody->connectShopKeeper();
+    EXPECT_EQ(opened.size(), 2);
+}
+
+} // namespace

@@ -1,5 +1,13 @@
 #include "orders/OrdersInstall.h"
 
+#include "orders/address/AddressEditViewController.h"
+#include "orders/address/AddressListViewController.h"
+#include "orders/order/MyOrdersViewController.h"
+#include "orders/order/OrderDetailViewController.h"
+#include "orders/order/RefundsOrderListViewController.h"
+#include "orders/review/AppendCommentViewController.h"
+#include "orders/review/CommentGoodsViewController.h"
+
 #include "orders/cart/ShoppingCartViewController.h"
 #include "orders/cart/SuitSkuInfoViewController.h"
 #include "orders/checkout/PaymentResultViewController.h"
@@ -8,6 +16,36 @@
 
 #include "core/QOVAOrderData.h"
 #include "ui/ScreenDirectory.h"
+
+namespace {
+
+// Addresses, the order list and detail, refunds and reviews.
+void installOrderAfterSales()
+{
+    auto& orders = screens::directory().orders;
+    orders.addressList.fill([](const std::shared_ptr<QOVAAddressData>& current,
+                               std::function<void(const std::shared_ptr<QOVAAddressData>&)> selected)
+                                -> screens::Screen {
+        auto told = std::make_shared<AddressSelectedFunction>(std::move(selected));
+        if (current) {
+            auto list = std::make_shared<AddressListViewController>();
+            list->keptDelegate = told;
+            list->delegate = told;
+            return list;
+        }
+        auto editor = std::make_shared<AddressEditViewController>(nullptr);
+        editor->keptDelegate = told;
+        editor->delegate = told;
+        return editor;
+    });
+    orders.commentGoods.fill([](const QString& orderId) { return std::make_shared<CommentGoodsViewController>(orderId); });
+    orders.appendComment.fill([](const QString& orderId) { return std::make_shared<AppendCommentViewController>(orderId); });
+    orders.orderDetail.fill([](const QString& orderId) { return std::make_shared<OrderDetailViewController>(orderId); });
+    orders.myOrders.fill([] { return std::make_shared<MyOrdersViewController>(); });
+    orders.refundsOrderList.fill([] { return std::make_shared<RefundsOrderListViewController>(); });
+}
+
+} // namespace
 
 void installOrders()
 {
@@ -45,4 +83,6 @@ void installOrders()
     orders.paymentResult.fill([](const QString& orderId, int type) {
         return std::make_shared<PaymentResultViewController>(orderId, type);
     });
+
+    installOrderAfterSales();
 }

@@ -286,6 +286,9 @@ struct CommunityScreens {
     // A star's or brand's comment board.
     Slot<Screen(qint64 userId)> commentList{"community.commentList"};
     Slot<Screen(qint64 viewUserId)> chat{"community.chat"};
+    // The chat with a shop about one order (the order card shown in it).
+    Slot<Screen(qint64 viewUserId, const std::shared_ptr<QOVAOrderData>& order, const QString& titleString)> orderChat{
+        "community.orderChat"};
     Slot<Screen(qint64 broadcastId)> broadcastDetail{"community.broadcastDetail"};
 };
 
@@ -317,6 +320,8 @@ struct AccountScreens {
     // waiting, 1 failed with a retry.
     Slot<Screen(int transitionType)> transition{"account.transition"};
     Slot<Screen()> feedbackList{"account.feedbackList"}; // suggestions and their answers
+    // A complaint about one order.
+    Slot<Screen(const QString& orderId)> orderFeedbackList{"account.orderFeedbackList"};
     Slot<Screen()> newModifyUserInfo{"account.newModifyUserInfo"};
     Slot<Screen()> settingsPage{"account.settingsPage"};
     // The help page of a kind (1 the flat-lay photo tutorial, 2 the

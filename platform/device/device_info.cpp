@@ -57,6 +57,8 @@ Info infoFromEnvironment()
     const QString version = qEnvironmentVariable("QOVA_SYSTEM_VERSION").trimmed();
     if (!version.isEmpty())
         out.systemVersion = version;
+    if (qEnvironmentVariable("QOVA_CAMERA").trimmed() == QLatin1String("1"))
+        out.hasCamera = true;
     return out;
 }
 

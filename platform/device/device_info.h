@@ -10,6 +10,7 @@ enum class Idiom { Phone = 0, Pad = 1 };
 // configuration, not measurements: a phone 375 x 667 points at scale 2 unless
 // told otherwise through setInfo() or the environment:
 //   QOVA_SCREEN="375x667@2"  QOVA_IDIOM="phone"|"pad"  QOVA_SYSTEM_VERSION="8.0"
+//   QOVA_CAMERA="1" (a camera to take pictures with; a desktop has none)
 struct Info {
     double screenWidth = 375;   // points
     double screenHeight = 667;  // points
@@ -18,6 +19,7 @@ struct Info {
     QString systemVersion = QStringLiteral("8.0");
     QString name = QStringLiteral("QOVA Phone");
     QString model = QStringLiteral("Phone");
+    bool hasCamera = false;
 
     bool isPad() const { return idiom == Idiom::Pad; }
     // The system version as a number for comparisons ("7.1.2" -> 7.1).

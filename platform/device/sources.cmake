@@ -6,6 +6,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   device/identifiers.cpp
   device/local_notifications.cpp
   device/location.cpp
+  device/geocoder.cpp
   device/url_opener.cpp
   device/usage_reports.cpp
   device/social_kits.cpp

@@ -1,0 +1,138 @@
+#include "orders/review/AppendCommentViewController.h"
+
+#include "orders/review/ReviewStyle.h"
+
+#include "api/QOVADotNetAPIManager.h"
+#include "core/CommonUtils.h"
+#include "core/QOVAGoodsData.h"
+#include "core/QOVAOrderData.h"
+#include "platform/device/device_info.h"
+#include "platform/views/animation.h"
+#include "ui/NaviBarView.h"
+#include "ui/QOVAWaitingView.h"
+#include "ui/TouchAbleTableView.h"
+
+AppendCommentViewController::AppendCommentViewController(const QString& order) : orderId(order)
+{
+    trackedViewName = QStringLiteral("商品追加评价页面");
+}
+
+AppendCommentViewController::~AppendCommentViewController() = default;
+
+void AppendCommentViewController::viewDidLoad()
+{
+    QOVAViewController::viewDidLoad();
+    const double W = device::info().screenWidth;
+    const double H = device::info().screenHeight;
+    view()->setBackgroundColor(reviewstyle::kPageGrey);
+    auto self = std::static_pointer_cast<AppendCommentViewController>(shared_from_this());
+
+    tableView = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 64}, {W, H - 64}});
+    tableView->setBackgroundColor(reviewstyle::kPageGrey);
+    tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    tableView->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
+    auto footer = std::make_shared<ui::View>(ui::Rect{{0, 0}, {W, 20}});
+    footer->setBackgroundColor(ui::Color::clear());
+    tableView->setTableFooterView(footer);
+    view()->addSubview(tableView);
+    mainScrollView = tableView;
+
+    auto bar = NaviBarView::create(1, 0);
+    bar->setTitle(QStringLiteral("追加评价"));
+    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
+    view()->addSubview(bar);
+
+    if (goodsArray.isEmpty()) {
+        waitingView()->startAnimating();
+        getCommentGoodsArray();
+    }
+}
+
+void AppendCommentViewController::getCommentGoodsArray()
+{
+    std::weak_ptr<AppendCommentViewController> weak = std::static_pointer_cast<AppendCommentViewController>(shared_from_this());
+    QOVADotNetAPIManager::getOrderCommentsInGoodsWithOrderId(
+        orderId, [weak](const QList<std::shared_ptr<OrderGoodsData>>& goods, int status, bool,
+                        const std::shared_ptr<QOVAGoodsOwnerInfo>&, const DotNetError& error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->waitingView()->stopAnimating();
+            if (error) {
+                CommonUtils::popTipWithMessage(error->message);
+                return;
+            }
+            self->orderState = status;
+            self->goodsArray.clear();
+            for (const auto& g : goods)
+                if (g)
+                    self->goodsArray << g;
+            self->tableView->reloadData();
+        });
+}
+
+void AppendCommentViewController::scrollRectToVisitable(ui::View& target)
+{
+    const ui::Rect rect = target.convertRectTo(target.bounds(), tableView.get());
+    const double H = device::info().screenHeight;
+    std::weak_ptr<TouchAbleTableView> table = tableView;
+    ui::animate(0.3, [table, H] {
+        if (auto t = table.lock())
+            t->setHeight(H - 64 - 200);
+    }, [table, rect](bool) {
+        if (auto t = table.lock())
+            t->scrollRectToVisible(rect, true);
+    });
+}
+
+void AppendCommentViewController::cellDidEndEditing()
+{
+    tableView->setHeight(device::info().screenHeight - 64);
+}
+
+void AppendCommentViewController::commentDone()
+{
+    tableView->reloadData();
+    for (const auto& goods : goodsArray)
+        if (goods->appendComment.isEmpty())
+            return;
+    if (auto d = ui::answering(delegate, OrderStateChangeDelegate::Op::AppendCommentDone))
+        d->appendCommentDone();
+    popViewControllerAnimated(true);
+}
+
+void AppendCommentViewController::touchesBegan(ui::ScrollView&, const ui::TouchSet&, const ui::Event&)
+{
+    view()->endEditing(true);
+}
+
+bool AppendCommentViewController::implements(ui::TableViewDelegate::Op op) const
+{
+    return op == ui::TableViewDelegate::Op::HeightForRow;
+}
+
+int AppendCommentViewController::numberOfRowsInSection(ui::TableView&, int)
+{
+    return int(goodsArray.size());
+}
+
+std::shared_ptr<ui::TableViewCell> AppendCommentViewController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path)
+{
+    auto cell = std::dynamic_pointer_cast<AppendCommentCell>(table.dequeueReusableCellWithIdentifier(AppendCommentCell::kReuseIdentifier));
+    if (!cell) {
+        cell = AppendCommentCell::create();
+        cell->delegate = std::static_pointer_cast<CommentGoodsCellDelegate>(
+            std::static_pointer_cast<AppendCommentViewController>(shared_from_this()));
+    }
+    cell->orderId = orderId;
+    cell->layoutCellWithOrderGoodsData(goodsArray.value(path.row), orderState);
+    return cell;
+}
+
+double AppendCommentViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path)
+{
+    const auto goods = goodsArray.value(path.row);
+    return goods ? AppendCommentCell::heightForCellWithOrderGoodsData(*goods) : 0;
+}

@@ -233,8 +233,7 @@ PaymentCell::PaymentCell()
     goodsListView = std::make_shared<ui::View>(ui::Rect{{10, 52}, {W - 20, 0}});
     goodsListView->setBackgroundColor(ui::Color::white());
     contentView()->addSubview(goodsListView);
-    shopBenefitListView = std::make_shared<ui::View>(ui::Rect{{10, 52}, {W - 20, 0}});
-    shopBenefitListView->setBackgroundColor(ui::Color::white());
+    shopBenefitListView = std::make_shared<PaymentShopBenefitListView>(W - 20, 52);
     contentView()->addSubview(shopBenefitListView);
 
     messageView = std::make_shared<ui::View>(ui::Rect{{10, 52}, {W - 20, 70}});
@@ -255,6 +254,48 @@ PaymentCell::PaymentCell()
     contentView()->addSubview(messageView);
 }
 
+PaymentShopBenefitListView::PaymentShopBenefitListView(double width, double top)
+    : ui::View(ui::Rect{{(device::info().screenWidth - width) / 2, top}, {width, 0}})
+{
+    setBackgroundColor(ui::Color::white());
+}
+
+void PaymentShopBenefitListView::setDelegate(std::weak_ptr<PaymentCellDelegate> delegate)
+{
+    delegate_ = delegate;
+    for (const auto& row : viewArray)
+        row->delegate = delegate;
+}
+
+std::shared_ptr<PaymentShopBenefitCell> PaymentShopBenefitListView::getBenefiCellWithIndex(int index)
+{
+    while (viewArray.size() <= index) {
+        auto row = std::make_shared<PaymentShopBenefitCell>(int(viewArray.size()), width());
+        row->delegate = delegate_;
+        addSubview(row);
+        viewArray << row;
+    }
+    return viewArray.at(index);
+}
+
+double PaymentShopBenefitListView::layoutViewGroupData(const std::shared_ptr<OrderGroupData>& group)
+{
+    groupData = group;
+    int rows = 0;
+    if (group) {
+        if (group->packageDiscountData)
+            getBenefiCellWithIndex(rows++)->layoutCellWithPackageDiscount(group->packageDiscountData->title,
+                                                                         group->packageDiscountData->detail);
+        if (group->shopCoupon)
+            getBenefiCellWithIndex(rows++)->layoutCellWithOrderDiscountData(group->shopCoupon);
+        getBenefiCellWithIndex(rows++)->layoutCellWithShippingName(group->shippingName, group->shippingPrice);
+    }
+    while (viewArray.size() > rows)
+        viewArray.takeLast()->removeFromSuperview();
+    setHeight(PaymentShopBenefitCell::kHeight * rows);
+    return height();
+}
+
 double PaymentCell::heightForCellWithOrderGroupData(const OrderGroupData& group)
 {
     return 172 + PaymentGoodsView::kHeight * double(group.orderGoodsArray.size())
@@ -267,8 +308,7 @@ void PaymentCell::setDelegate(std::weak_ptr<PaymentCellDelegate> delegate)
     delegate_ = delegate;
     for (const auto& v : goodsViews)
         v->delegate = delegate;
-    for (const auto& v : benefitViews)
-        v->delegate = delegate;
+    shopBenefitListView->setDelegate(delegate);
 }
 
 void PaymentCell::setAvatarDelegate(std::weak_ptr<QOVARoundAvatarViewDelegate> delegate)
@@ -307,26 +347,8 @@ void PaymentCell::layoutCellWithOrderGroupData(const std::shared_ptr<OrderGroupD
     }
     goodsListView->setHeight(PaymentGoodsView::kHeight * lines);
 
-    // Benefit rows: package discount, shop coupon, postage.
-    int rows = 0;
-    auto benefitRow = [&]() {
-        if (rows >= benefitViews.size()) {
-            auto row = std::make_shared<PaymentShopBenefitCell>(rows, width);
-            row->delegate = delegate_;
-            shopBenefitListView->addSubview(row);
-            benefitViews << row;
-        }
-        return benefitViews.at(rows++);
-    };
-    if (group->packageDiscountData)
-        benefitRow()->layoutCellWithPackageDiscount(group->packageDiscountData->title, group->packageDiscountData->detail);
-    if (group->shopCoupon)
-        benefitRow()->layoutCellWithOrderDiscountData(group->shopCoupon);
-    benefitRow()->layoutCellWithShippingName(group->shippingName, group->shippingPrice);
-    while (benefitViews.size() > rows)
-        benefitViews.takeLast()->removeFromSuperview();
     shopBenefitListView->setTop(goodsListView->bottom());
-    shopBenefitListView->setHeight(PaymentShopBenefitCell::kHeight * rows);
+    shopBenefitListView->layoutViewGroupData(group);
     messageView->setTop(shopBenefitListView->bottom());
     textView->setText(group->message);
 }

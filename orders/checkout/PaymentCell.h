@@ -70,6 +70,26 @@ private:
     std::shared_ptr<ui::ImageView> icon_;
 };
 
+// A shop's benefit rows, one under the other: the package discount and the
+// shop coupon when the group has them, and always the postage. Used by the
+// checkout blocks and the order detail.
+class PaymentShopBenefitListView : public ui::View {
+public:
+    // Centred on the screen at the given top.
+    PaymentShopBenefitListView(double width, double top);
+    // Lays the rows out for the group and answers the new height.
+    double layoutViewGroupData(const std::shared_ptr<OrderGroupData>& group);
+    void setDelegate(std::weak_ptr<PaymentCellDelegate> delegate);
+    // The row at the index, made when missing.
+    std::shared_ptr<PaymentShopBenefitCell> getBenefiCellWithIndex(int index);
+
+    QList<std::shared_ptr<PaymentShopBenefitCell>> viewArray;
+    std::shared_ptr<OrderGroupData> groupData;
+
+private:
+    std::weak_ptr<PaymentCellDelegate> delegate_;
+};
+
 // One shop's block on checkout: owner, goods, benefits, message and total.
 class PaymentCell : public ui::TableViewCell, public ui::TextViewDelegate {
 public:
@@ -85,10 +105,10 @@ public:
 
     std::shared_ptr<QOVARoundAvatarView> shopKeeperAvatar;
     std::shared_ptr<ui::Label> nameLabel, priceTitleLabel, priceLabel;
-    std::shared_ptr<ui::View> goodsListView, shopBenefitListView, messageView;
+    std::shared_ptr<ui::View> goodsListView, messageView;
+    std::shared_ptr<PaymentShopBenefitListView> shopBenefitListView;
     std::shared_ptr<QOVAPlaceholderTextView> textView;
     QList<std::shared_ptr<PaymentGoodsView>> goodsViews;
-    QList<std::shared_ptr<PaymentShopBenefitCell>> benefitViews;
 
     // Message field.
     using ui::TextViewDelegate::implements;

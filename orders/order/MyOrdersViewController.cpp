@@ -9,6 +9,7 @@
 #include "platform/views/font.h"
 #include "platform/views/gesture.h"
 #include "platform/views/label.h"
+#include "platform/views/transition.h"
 #include "ui/NaviBarView.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/TouchAbleTableView.h"
@@ -156,7 +157,13 @@ void MyOrdersViewController::changeSwitchIndexFromIndex(int oldIndex, int newInd
     const auto holder = dataSourceArray.at(newIndex);
     setDataSource(holder);
     table->setContentInset({});
-    table->reloadData();
+    // The new tab's list pushes the old one out: from the right for a tab
+    // further right, else from the left.
+    ui::Transition push;
+    push.type = ui::TransitionType::Push;
+    push.subtype = newIndex > oldIndex ? ui::TransitionSubtype::FromRight : ui::TransitionSubtype::FromLeft;
+    push.duration = 0.3;
+    ui::transitionWithView(*table, push, [table] { table->reloadData(); });
 
     if (holder->needRefresh() || !holder->isRequested) {
         refreshView();

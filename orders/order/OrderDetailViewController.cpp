@@ -297,6 +297,14 @@ std::shared_ptr<ui::View> OrderDetailViewController::buildSection(int section)
         return !o.orderGroupArray.isEmpty() && o.orderGroupArray.first() && !o.orderGroupArray.first()->message.isEmpty()
             ? buildMessage()
             : nullptr;
+    case GroupBenefit: {
+        if (o.orderGroupArray.isEmpty() || !o.orderGroupArray.first())
+            return nullptr;
+        auto list = std::make_shared<PaymentShopBenefitListView>(cardWidth(), 0);
+        auto v = plain(list->layoutViewGroupData(o.orderGroupArray.first()));
+        v->addSubview(list);
+        return v;
+    }
     case Benefit:
         return o.orderCoupon ? buildBenefit() : nullptr;
     case ChangeLog:

@@ -79,14 +79,14 @@ TEST_F(ShopBlocksTest, PostageTextAndTheMessageFieldTaggedWithItsRow)
     cell->layoutCellWithOrderGroupData(free, 1, 3);
     EXPECT_EQ(cell->textView->tag(), 3);
     EXPECT_EQ(cell->textView->text(), QStringLiteral("请用纸箱"));
-    auto postage = std::dynamic_pointer_cast<ui::Label>(cell->benefitViews.last()->containView);
+    auto postage = std::dynamic_pointer_cast<ui::Label>(cell->shopBenefitListView->viewArray.last()->containView);
     ASSERT_TRUE(postage);
     EXPECT_EQ(postage->text(), QStringLiteral("顺丰快递  包邮"));
     // The same cell reused for a bigger shop: rows added, postage priced.
     cell->layoutCellWithOrderGroupData(paid, 1, 4);
     EXPECT_EQ(cell->goodsViews.size(), 2);
     EXPECT_EQ(cell->goodsViews[1]->top(), 80);
-    postage = std::dynamic_pointer_cast<ui::Label>(cell->benefitViews.last()->containView);
+    postage = std::dynamic_pointer_cast<ui::Label>(cell->shopBenefitListView->viewArray.last()->containView);
     EXPECT_EQ(postage->text(), QStringLiteral("圆通快递  8.0元"));
     cell->layoutCellWithOrderGroupData(free, 1, 5);
     EXPECT_EQ(cell->goodsViews.size(), 1) << "extra rows go";

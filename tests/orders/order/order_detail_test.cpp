@@ -72,6 +72,7 @@ TEST_F(OrderDetailTest, SectionsFollowTheFields)
     EXPECT_EQ(header(*bare, S::GoodsCount), 35);
     EXPECT_EQ(header(*bare, S::FeedBack), 55) << "no support phone";
     EXPECT_EQ(bare->tableView->numberOfRowsInSection(S::Goods), 2);
+    EXPECT_EQ(header(*bare, S::GroupBenefit), 38) << "the shop's postage row";
 
     auto full = open(detailJson(4, {{"chatLink", "chat://70"},
                                     {"shippingInfo", QVariantMap{{"name", "林小雨"}, {"phone", "13800138000"}, {"provinceId", 44},
@@ -83,6 +84,17 @@ TEST_F(OrderDetailTest, SectionsFollowTheFields)
     EXPECT_GE(header(*full, S::Harvesting), 70 + 33 + 12);
     EXPECT_EQ(header(*full, S::ChangeLog), 2 * 23 + 100);
     EXPECT_EQ(header(*full, S::FeedBack), 100);
+
+    // The first shop's benefits: its package discount above the postage.
+    auto withPackage = detailJson(4);
+    auto groups = withPackage["groups"].toMap();
+    auto group = groups.first().toMap();
+    group["packageDiscount"] = QVariantMap{{"title", "搭配减"}, {"detail", "满2件减20元"}};
+    group["shippingName"] = "包邮";
+    groups[groups.firstKey()] = group;
+    withPackage["groups"] = groups;
+    auto packaged = open(withPackage);
+    EXPECT_EQ(header(*packaged, S::GroupBenefit), 2 * 38);
 
     // The phone goes into the address percent-encoded.
     device::clearOpenedURLs();

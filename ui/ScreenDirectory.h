@@ -42,6 +42,7 @@ class WebView;
 }
 class CartGoodsDeleteDelegate;
 class OrderGoodsData;
+class QOVAGoodsData;
 class QOVACategoryData;
 class QOVACollectSuitDelegate;
 class QOVAScrollPositionDelegate;
@@ -270,6 +271,10 @@ struct CommunityScreens {
     // A star's or brand's comment board.
     Slot<Screen(qint64 userId)> commentList{"community.commentList"};
     Slot<Screen(qint64 viewUserId)> chat{"community.chat"};
+    // The chat with a shop owner about a goods item (sent along with the
+    // messages), titled with the owner's name.
+    Slot<Screen(qint64 viewUserId, const QString& titleString, const std::shared_ptr<QOVAGoodsData>& goodsData)>
+        chatWithGoods{"community.chatWithGoods"};
     Slot<Screen(qint64 broadcastId)> broadcastDetail{"community.broadcastDetail"};
 };
 

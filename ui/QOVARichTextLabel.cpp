@@ -159,6 +159,10 @@ void QOVARichTextLabel::removeLinkButtons()
 
 void QOVARichTextLabel::linkPushed(QOVARichTextLinkButton& button)
 {
+    if (linkHandler) {
+        linkHandler(button.URL);
+        return;
+    }
     screens::directory().appShell.openAppLink(button.URL, false, false);
 }
 

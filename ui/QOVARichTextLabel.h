@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,8 +51,10 @@ public:
 
     // The buttons over the links, as laid out now.
     std::vector<std::shared_ptr<QOVARichTextLinkButton>> linkButtons() const;
-    // Opens the button's address through the link router.
+    // Opens the button's address through the link router, or hands it to
+    // linkHandler when one is set.
     void linkPushed(QOVARichTextLinkButton& button);
+    std::function<void(const QString& url)> linkHandler;
 
     ui::Size sizeThatFits(ui::Size size) const override;
     ui::Size intrinsicContentSize() const override;

@@ -1,6 +1,7 @@
 #include "goods/detail/GoodsDetailView.h"
 
 #include "goods/detail/GoodsDetailViewController.h"
+#include "goods/lists/GoodsLikeToggle.h"
 
 #include "api/QOVADotNetAPIManager.h"
 #include "app/QOVAShareUtils.h"
@@ -512,33 +513,21 @@ void GoodsDetailView::likeButtonPressed(ui::Control& sender)
 {
     if (!goodsInfoData_)
         return;
+    // The shared toggle flips the like at once and, when the service refuses
+    // it, puts back the state and count held before the tap.
     auto record = goodsInfoData_;
-    // What a refused request restores: the state and count before the tap.
-    const bool wasCollected = record->isCollected;
-    const int countBefore = record->collectCount;
-    record->isCollected = !wasCollected;
-    resetLikeGoodsImage();
-    CommonUtils::imageViewZoom(likeGoodsImageView, sender.shared_from_this(), 5);
-    record->collectCount = record->isCollected ? countBefore + 1 : std::max(0, countBefore - 1);
-
     std::weak_ptr<GoodsDetailView> weak = std::static_pointer_cast<GoodsDetailView>(shared_from_this());
-    auto done = [weak, record, wasCollected, countBefore](const QVariantMap&, const DotNetError& error) {
-        auto self = weak.lock();
-        if (error) {
-            CommonUtils::popTipWithMessage(error->message);
-            record->isCollected = wasCollected;
-            record->collectCount = countBefore;
-            if (self && self->goodsInfoData_ == record)
-                self->resetLikeGoodsImage();
-            return;
-        }
-        if (self && self->goodsInfoData_ == record)
+    GoodsLikeToggle::Observer observer;
+    observer.changed = [weak, record] {
+        if (auto self = weak.lock(); self && self->goodsInfoData_ == record)
+            self->resetLikeGoodsImage();
+    };
+    observer.finished = [weak, record](bool accepted) {
+        if (auto self = weak.lock(); self && accepted && self->goodsInfoData_ == record)
             self->tellCollectChanged();
     };
-    if (record->isCollected)
-        QOVADotNetAPIManager::collectGoodsWithGoodsId(goodsId_, done);
-    else
-        QOVADotNetAPIManager::decollectGoodsWithGoodsId(record->goodsId, done);
+    if (GoodsLikeToggle::toggleGoods(record, observer))
+        CommonUtils::imageViewZoom(likeGoodsImageView, sender.shared_from_this(), 5);
 }
 
 void GoodsDetailView::updateCollectGoodsWithGoodsId(qint64 goodsId, bool newCollectStatus)

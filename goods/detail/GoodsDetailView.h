@@ -3,7 +3,11 @@
 #include "platform/base/object.h"
 #include "platform/views/table_view.h"
 #include "platform/views/view.h"
+#include "goods/detail/GoodsDetailRows.h"
+#include "goods/detail/GoodsInfoCell.h"
+#include "outfits/detail/BuySuitView.h"
 #include "ui/CartGoodsDeleteDelegate.h"
+#include "ui/QOVACollectSuitDelegate.h"
 #include "ui/CountdownTimer.h"
 #include "ui/QOVACollectGoodsDelegate.h"
 #include "ui/QOVACommentCell.h"
@@ -47,7 +51,11 @@ class GoodsDetailView : public ui::View,
                         public TimerLabelDelegate,
                         public CartGoodsDeleteDelegate,
                         public QOVACollectGoodsDelegate,
-                        public QOVACommentCellDelegate {
+                        public QOVACommentCellDelegate,
+                        public GoodsInfoCellDelegate,
+                        public GoodsCommentImagesDelegate,
+                        public BuySuitDelegate,
+                        public QOVACollectSuitDelegate {
 public:
     enum Section { GoodsInfo, Activity, ServiceTip, Shop, Tabs, SectionCount };
 
@@ -145,6 +153,15 @@ public:
     bool implements(QOVACollectGoodsDelegate::Op) const override { return true; }
     void updateCollectGoodsWithGoodsId(qint64 goodsId, bool newCollectStatus) override;
     bool implements(QOVACommentCellDelegate::Op) const override { return false; }
+    bool implements(GoodsInfoCellDelegate::Op) const override { return true; }
+    void tapTheRecImageView(const std::shared_ptr<QOVASuitData>& suit) override;
+    void goodsImageTapped(int tag) override;
+    bool implements(GoodsCommentImagesDelegate::Op) const override { return true; }
+    void selectImageWithImageView(const std::shared_ptr<QOVAImageView>& view, const QString& url) override;
+    // The outfit bar of an outfit row answers no buy request here.
+    bool implements(BuySuitDelegate::Op) const override { return false; }
+    void updateCollectSuitWithSuitId(qint64 suitId, qint64 userId, bool newCollectStatus) override;
+    void didDeleteSuit() override {}
 
     // The first tab with content; kGoodsTabNone when none has.
     int firstTabWithContent() const;

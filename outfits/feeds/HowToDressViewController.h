@@ -24,15 +24,22 @@ class QOVASuitTag;
 class QOVASuitTagCombination;
 class TouchAbleTableView;
 
-// What a search result row (and the how-to-dress screen itself) asks for;
-// every operation is optional.
+class QOVATagData;
+
+// What a tag row or tag picture asks its page for: the outfit tag pages use
+// the suit tag operations, the goods category page the goods tag ones.
+// Every operation is optional.
 class SelectTagDataDelegate {
 public:
-    enum class Op { SearchSelectWithSuitTag, DidSelectWithSuitTagCombination };
+    enum class Op { SearchSelectWithSuitTag, DidSelectWithSuitTagCombination, DidSelectWithTagData, SearchSelectWithTagData };
     virtual ~SelectTagDataDelegate() = default;
     virtual bool implements(Op op) const = 0;
     virtual void searchSelectWithSuitTag(const std::shared_ptr<QOVASuitTag>&) {}
     virtual void didSelectWithSuitTagCombination(const std::shared_ptr<QOVASuitTagCombination>&) {}
+    // A goods tag chosen from the library or the history.
+    virtual void didSelectWithTagData(const std::shared_ptr<QOVATagData>&) {}
+    // A goods tag chosen from search results.
+    virtual void searchSelectWithTagData(const std::shared_ptr<QOVATagData>&) {}
 };
 
 // The background of the type picker: its rectangle less a notch 20 wide and
@@ -129,7 +136,11 @@ public:
     static ui::Color colorForType(int type);
 
     // Result rows and the screen's own combination opening.
-    bool implements(SelectTagDataDelegate::Op) const override { return true; }
+    bool implements(SelectTagDataDelegate::Op op) const override
+    {
+        return op == SelectTagDataDelegate::Op::SearchSelectWithSuitTag ||
+               op == SelectTagDataDelegate::Op::DidSelectWithSuitTagCombination;
+    }
     void searchSelectWithSuitTag(const std::shared_ptr<QOVASuitTag>& tag) override;
     void didSelectWithSuitTagCombination(const std::shared_ptr<QOVASuitTagCombination>& combination) override;
 

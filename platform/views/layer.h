@@ -20,6 +20,11 @@ class Layer {
 public:
     double cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(double radius);
+    // Which corners the radius rounds (all by default); the others stay square,
+    // for the background, the clip and the border alike.
+    enum Corner { TopLeft = 1, TopRight = 2, BottomLeft = 4, BottomRight = 8, AllCorners = 15 };
+    int maskedCorners() const { return maskedCorners_; }
+    void setMaskedCorners(int corners);
     // Clips the content and the subviews to the (rounded) bounds; the same
     // setting as View::clipsToBounds.
     bool masksToBounds() const;
@@ -70,6 +75,7 @@ private:
 
     View* owner_;
     double cornerRadius_ = 0;
+    int maskedCorners_ = AllCorners;
     double borderWidth_ = 0;
     Color borderColor_ = Color::black();
     Color shadowColor_ = Color::black();

@@ -13,14 +13,37 @@ namespace ui {
 
 namespace {
 
-QPainterPath roundedRect(const QRectF& r, double radius)
+QPainterPath roundedRect(const QRectF& r, double radius, int corners = Layer::AllCorners)
 {
     QPainterPath path;
     const double k = std::min({radius, r.width() / 2, r.height() / 2});
-    if (k > 0)
-        path.addRoundedRect(r, k, k);
-    else
+    if (k <= 0 || (corners & Layer::AllCorners) == 0) {
         path.addRect(r);
+    } else if ((corners & Layer::AllCorners) == Layer::AllCorners) {
+        path.addRoundedRect(r, k, k);
+    } else {
+        // Corner by corner, clockwise from the top left.
+        const double d = 2 * k;
+        if (corners & Layer::TopLeft) {
+            path.moveTo(r.left(), r.top() + k);
+            path.arcTo(QRectF(r.left(), r.top(), d, d), 180, -90);
+        } else {
+            path.moveTo(r.topLeft());
+        }
+        if (corners & Layer::TopRight)
+            path.arcTo(QRectF(r.right() - d, r.top(), d, d), 90, -90);
+        else
+            path.lineTo(r.topRight());
+        if (corners & Layer::BottomRight)
+            path.arcTo(QRectF(r.right() - d, r.bottom() - d, d, d), 0, -90);
+        else
+            path.lineTo(r.bottomRight());
+        if (corners & Layer::BottomLeft)
+            path.arcTo(QRectF(r.left(), r.bottom() - d, d, d), 270, -90);
+        else
+            path.lineTo(r.bottomLeft());
+        path.closeSubpath();
+    }
     return path;
 }
 
@@ -137,13 +160,13 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
             shape.addRect(toQRectF(*layer.shadowPath()).translated(-bounds.origin.x, -bounds.origin.y));
             paintShadow(layer, p, shape);
         } else {
-            paintShadow(layer, p, roundedRect(rect, radius));
+            paintShadow(layer, p, roundedRect(rect, radius, layer.maskedCorners()));
         }
     }
     if (!background.isClear()) {
         if (radius > 0) {
             p.setRenderHint(QPainter::Antialiasing);
-            p.fillPath(roundedRect(rect, radius), background.toBrush());
+            p.fillPath(roundedRect(rect, radius, layer.maskedCorners()), background.toBrush());
         } else {
             p.fillRect(rect, background.toBrush());
         }
@@ -152,7 +175,7 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
     p.save();
     if (v.clipsToBounds()) {
         if (radius > 0)
-            p.setClipPath(roundedRect(rect, radius), Qt::IntersectClip);
+            p.setClipPath(roundedRect(rect, radius, layer.maskedCorners()), Qt::IntersectClip);
         else
             p.setClipRect(rect, Qt::IntersectClip);
         visible &= p.combinedTransform().mapRect(rect);
@@ -173,7 +196,7 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
         pen.setJoinStyle(Qt::MiterJoin);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
-        p.drawPath(roundedRect(inner, std::max(0.0, radius - bw / 2)));
+        p.drawPath(roundedRect(inner, std::max(0.0, radius - bw / 2), layer.maskedCorners()));
         p.restore();
     }
 }

@@ -911,6 +911,12 @@ void Layer::setCornerRadius(double radius)
     changed();
 }
 
+void Layer::setMaskedCorners(int corners)
+{
+    maskedCorners_ = corners & AllCorners;
+    changed();
+}
+
 bool Layer::masksToBounds() const { return owner_->clipsToBounds(); }
 void Layer::setMasksToBounds(bool masks) { owner_->setClipsToBounds(masks); }
 

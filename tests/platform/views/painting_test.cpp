@@ -214,3 +214,40 @@ TEST_F(PaintingTest, APainterClipNarrowsWhatIsDrawn)
 }
 
 } // namespace
+
+namespace {
+
+// A radius rounds only the corners asked for: background and clip alike.
+TEST_F(PaintingTest, RoundsOnlyTheMaskedCorners)
+{
+    struct Case {
+        int corners;
+        bool topLeft, topRight, bottomLeft, bottomRight; // rounded (corner pixel left clear)
+    } cases[] = {
+        {ui::Layer::AllCorners, true, true, true, true},
+        {ui::Layer::TopLeft | ui::Layer::BottomLeft, true, false, true, false},
+        {ui::Layer::TopRight | ui::Layer::BottomRight, false, true, false, true},
+        {0, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        auto root = std::make_shared<View>(Rect{{0, 0}, {40, 20}});
+        root->setBackgroundColor(Color::clear());
+        auto badge = std::make_shared<View>(Rect{{0, 0}, {40, 20}});
+        badge->setBackgroundColor(Color::rgb255(255, 102, 102));
+        badge->layer().setCornerRadius(6);
+        badge->layer().setMaskedCorners(c.corners);
+        auto inner = counting(Rect{{0, 0}, {40, 20}}, false);
+        badge->setClipsToBounds(true);
+        badge->addSubview(inner);
+        root->addSubview(badge);
+        const ui::Image image = ui::renderImage(*root, 2);
+        auto clear = [&](Point p) { return pixel(image, p).alpha() == 0; };
+        EXPECT_EQ(clear({0.2, 0.2}), c.topLeft) << c.corners;
+        EXPECT_EQ(clear({39.7, 0.2}), c.topRight) << c.corners;
+        EXPECT_EQ(clear({0.2, 19.7}), c.bottomLeft) << c.corners;
+        EXPECT_EQ(clear({39.7, 19.7}), c.bottomRight) << c.corners;
+        EXPECT_FALSE(clear({20, 10}));
+    }
+}
+
+} // namespace

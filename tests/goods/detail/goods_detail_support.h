@@ -105,6 +105,8 @@ protected:
         FeedsScreenTest::TearDown();
         QOVAGlobalInstance::sharedInstance()->cartCount = 0;
     }
+    // A fixed reply for every request of a method (the generated goods stay).
+    void answer(const QString& method, const QByteArray& body) { answers_.insert(method, body); }
     std::shared_ptr<GoodsDetailViewController> openById(qint64 id)
     {
         auto screen = std::dynamic_pointer_cast<GoodsDetailViewController>(screens::directory().goods.goodsDetail(id));

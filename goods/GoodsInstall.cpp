@@ -1,6 +1,8 @@
 #include "goods/GoodsInstall.h"
 
+#include "goods/GoodsSeams.h"
 #include "goods/detail/GoodsDetailViewController.h"
+#include "goods/search/SearchGoodsViewController.h"
 #include "goods/search/SearchTagViewController.h"
 
 #include "ui/ScreenDirectory.h"
@@ -21,6 +23,12 @@ void installGoods()
     goods.goodsDetail.fill([](qint64 goodsId) -> screens::Screen {
         auto screen = std::make_shared<GoodsDetailViewController>();
         screen->setGoodsId(goodsId);
+        return screen;
+    });
+    // The goods found for a keyword.
+    goods::seams().searchGoods.fill([](const QString& searchKeyString) -> screens::Screen {
+        auto screen = std::make_shared<SearchGoodsViewController>();
+        screen->searchKeyString = searchKeyString;
         return screen;
     });
 }

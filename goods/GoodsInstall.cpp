@@ -2,6 +2,7 @@
 
 #include "goods/GoodsSeams.h"
 #include "goods/detail/GoodsDetailViewController.h"
+#include "goods/lists/BrandDetailViewController.h"
 #include "goods/search/SearchGoodsViewController.h"
 #include "goods/search/SearchTagViewController.h"
 
@@ -23,6 +24,12 @@ void installGoods()
     goods.goodsDetail.fill([](qint64 goodsId) -> screens::Screen {
         auto screen = std::make_shared<GoodsDetailViewController>();
         screen->setGoodsId(goodsId);
+        return screen;
+    });
+    // A brand group-buy (the link gives its id only).
+    goods.brandDetail.fill([](qint64 brandGrouponID) -> screens::Screen {
+        auto screen = std::make_shared<BrandDetailViewController>();
+        screen->brandGrouponID = brandGrouponID;
         return screen;
     });
     // The goods found for a keyword.

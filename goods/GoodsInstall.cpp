@@ -4,6 +4,7 @@
 #include "goods/detail/GoodsDetailViewController.h"
 #include "goods/lists/BrandDetailViewController.h"
 #include "goods/search/SearchGoodsViewController.h"
+#include "goods/search/SearchHomeViewController.h"
 #include "goods/search/SearchTagViewController.h"
 
 #include "ui/ScreenDirectory.h"
@@ -30,6 +31,12 @@ void installGoods()
     goods.brandDetail.fill([](qint64 brandGrouponID) -> screens::Screen {
         auto screen = std::make_shared<BrandDetailViewController>();
         screen->brandGrouponID = brandGrouponID;
+        return screen;
+    });
+    // The general search (outfits, goods and users).
+    goods.searchHome.fill([]() -> screens::Screen {
+        auto screen = std::make_shared<SearchHomeViewController>();
+        screen->hidesBottomBarWhenPushed = true;
         return screen;
     });
     // The goods found for a keyword.

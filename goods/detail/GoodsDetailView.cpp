@@ -293,7 +293,8 @@ void GoodsDetailView::resetViewLayout()
         addCarImageView->setBackgroundColor(ui::Color::red());
         addCarImageView->layer().setCornerRadius(8);
         addCarImageView->setUserInteractionEnabled(false);
-        shoppingCartCountLabel = pageLabel({{5, 4}, {8, 7}}, ui::Font::boldSystemFont(9), ui::Color::white());
+        // Tall enough for its 9-point figures; centred in the 16-point badge.
+        shoppingCartCountLabel = pageLabel({{2, 2}, {12, 12}}, ui::Font::boldSystemFont(9), ui::Color::white());
         shoppingCartCountLabel->setTextAlignment(ui::TextAlignment::Center);
         shoppingCartCountLabel->setAdjustsFontSizeToFitWidth(true);
         addCarImageView->addSubview(shoppingCartCountLabel);

@@ -180,15 +180,7 @@ void QOVALocalNoticeManager::scheduleSingleDressPlanWithTime(qint64 time, const 
 {
     if (time == 0 || alert.isEmpty())
         return;
-    qint64 hour = defaults().integerForKey(kDressPlanHourKey);
-    qint64 minute = defaults().integerForKey(kDressPlanMinuteKey);
-    if ((hour == 0 && minute == 0) || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
-        hour = 19 + (random() & 1);
-        minute = random() % 60;
-        defaults().setInteger(kDressPlanHourKey, hour);
-        defaults().setInteger(kDressPlanMinuteKey, minute);
-        defaults().synchronize();
-    }
+    const auto [hour, minute] = dressPlanNotificationTime();
     const double fireDate = dateAt(localDay(double(time)), int(hour), int(minute), int(random() % 60));
     if (base::now() - fireDate > 0)
         return;
@@ -200,6 +192,21 @@ void QOVALocalNoticeManager::scheduleSingleDressPlanWithTime(qint64 time, const 
     notice.alertBody = alert;
     notice.userInfo = {{kDressPlanNotificationKey, QVariant(qlonglong(time))}};
     scheduler().schedule(notice);
+}
+
+std::pair<int, int> QOVALocalNoticeManager::dressPlanNotificationTime()
+{
+    const bool stored = defaults().contains(kDressPlanHourKey) && defaults().contains(kDressPlanMinuteKey);
+    qint64 hour = defaults().integerForKey(kDressPlanHourKey);
+    qint64 minute = defaults().integerForKey(kDressPlanMinuteKey);
+    if (!stored || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+        hour = 19 + (random() & 1);
+        minute = random() % 60;
+        defaults().setInteger(kDressPlanHourKey, hour);
+        defaults().setInteger(kDressPlanMinuteKey, minute);
+        defaults().synchronize();
+    }
+    return {int(hour), int(minute)};
 }
 
 void QOVALocalNoticeManager::removeAllDressPlanNotification()

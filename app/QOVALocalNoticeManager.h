@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace device { class LocalNotificationScheduler; }
 namespace ui { class AlertView; }
@@ -41,6 +42,10 @@ public:
     static void reScheduleDiaryNotification();
     static void scheduleDressPlanNotificationWithToday(bool today);
     static void scheduleSingleDressPlanWithTime(qint64 time, const QString& alert);
+    // The dress-plan reminder's time of day as stored (hour, minute). When
+    // either key is absent or out of range, a default is drawn (19 or 20 h, a
+    // random minute), stored and answered; a chosen 00:00 is kept.
+    static std::pair<int, int> dressPlanNotificationTime();
     static void removeAllDressPlanNotification();
     static void removeTodayDressPlanNotification();
     static void removeLocalNotificationForKey(const QString& key);

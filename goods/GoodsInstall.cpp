@@ -5,8 +5,13 @@
 #include "goods/lists/BrandDetailViewController.h"
 #include "goods/search/SearchGoodsViewController.h"
 #include "goods/search/SearchHomeViewController.h"
+#include "goods/lists/QOVAWeeklyHotViewController.h"
+#include "goods/lists/ShoppingListViewController.h"
 #include "goods/search/SearchTagViewController.h"
+#include "goods/shopping/ShoppingViewController.h"
 
+#include "core/QOVAGoodsData.h"
+#include "core/QOVAStyleDataSource.h"
 #include "ui/ScreenDirectory.h"
 
 void installGoods()
@@ -17,6 +22,31 @@ void installGoods()
     goods.searchTag.fill([](bool popKeyboardBool) -> screens::Screen {
         auto page = std::make_shared<SearchTagViewController>();
         page->popKeyboardBool = popKeyboardBool;
+        page->hidesBottomBarWhenPushed = true;
+        return page;
+    });
+
+    // The shopping tab's root and its half-price list.
+    goods.shopping.fill([]() -> screens::Screen { return std::make_shared<ShoppingViewController>(); });
+    goods.showHotGoods.fill([](const screens::Screen& shopping) {
+        if (auto tab = std::dynamic_pointer_cast<ShoppingViewController>(shopping))
+            tab->showHotGoods();
+    });
+
+    // Goods of a tag, and the weekly hot goods or a category's season goods.
+    goods.shoppingList.fill([](const QVariantMap& params, const QString& singleTag, const QString& titleString,
+                               bool defaultIsHotSort) -> screens::Screen {
+        auto page = std::make_shared<ShoppingListViewController>();
+        page->setParams(params);
+        page->setSingleTag(singleTag);
+        page->setTitleString(titleString);
+        page->setDefaultIsHotSort(defaultIsHotSort);
+        page->hidesBottomBarWhenPushed = true;
+        return page;
+    });
+    goods.weeklyHot.fill([](const std::shared_ptr<QOVATagTypeData>& tagTypeData) -> screens::Screen {
+        auto page = std::make_shared<QOVAWeeklyHotViewController>();
+        page->setTagTypeData(tagTypeData);
         page->hidesBottomBarWhenPushed = true;
         return page;
     });
@@ -43,6 +73,24 @@ void installGoods()
     goods::seams().searchGoods.fill([](const QString& searchKeyString) -> screens::Screen {
         auto screen = std::make_shared<SearchGoodsViewController>();
         screen->searchKeyString = searchKeyString;
+        return screen;
+    });
+    // The goods detail pager opened from a goods list (the list's goods are
+    // copied into a holder of the pager's own).
+    goods::seams().goodsDetail.fill([](const goods::GoodsDetailOptions& options) -> screens::Screen {
+        auto screen = std::make_shared<GoodsDetailViewController>();
+        screen->pageId = options.pageId;
+        screen->delegate = options.delegate;
+        screen->slideDelegate = options.slideDelegate;
+        if (options.goodsInfoData)
+            screen->setGoodsInfoData(options.goodsInfoData);
+        screen->setGoodsId(options.goodsId);
+        if (!options.goodsInfoDataArray.isEmpty()) {
+            auto list = std::make_shared<QOVAStyleDataSource>();
+            for (const auto& g : options.goodsInfoDataArray)
+                list->mutableListArray().append(g);
+            screen->setGoodsInfoDataArray(list);
+        }
         return screen;
     });
 }

@@ -9,7 +9,7 @@
 #include "ui/CartGoodsDeleteDelegate.h"
 #include "ui/QOVACollectSuitDelegate.h"
 #include "ui/CountdownTimer.h"
-#include "ui/QOVACollectGoodsDelegate.h"
+#include "goods/QOVACollectGoodsDelegate.h"
 #include "ui/QOVACommentCell.h"
 #include "ui/TimerLabel.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "goods/lists/PriceCheapCell.h"
-#include "ui/QOVACollectGoodsDelegate.h"
+#include "goods/QOVACollectGoodsDelegate.h"
 #include "ui/QOVATableViewController.h"
 
 #include <QString>

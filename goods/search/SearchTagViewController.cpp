@@ -22,20 +22,20 @@
 
 #include <cmath>
 
-namespace {
+namespace categorypage {
 
 const ui::Color kPink = ui::Color::rgb255(255, 121, 168);
 const ui::Color kStripColor = ui::Color::rgb255(251, 248, 246);
 const ui::Color kDividerColor = ui::Color::rgb255(228, 220, 220);
 const ui::Color kNameGrey = ui::Color::white(0.4);
 
-double screenWidth() { return device::info().screenWidth; }
-double screenHeight() { return device::info().screenHeight; }
-double hairline() { return device::info().scale >= 2 ? 0.5 : 1; }
+double pageScreenWidth() { return device::info().screenWidth; }
+double pageScreenHeight() { return device::info().screenHeight; }
+double pageHairline() { return device::info().scale >= 2 ? 0.5 : 1; }
 double adaptiveRatio()
 {
     const double r = QOVAGlobalInstance::sharedInstance()->adaptiveRatio;
-    return r > 0 ? r : screenWidth() / 320.0;
+    return r > 0 ? r : pageScreenWidth() / 320.0;
 }
 // The left table's width.
 double leftWidth() { return std::floor(66 * adaptiveRatio()); }
@@ -53,7 +53,9 @@ void applyShadow(ui::View& view)
     view.setClipsToBounds(false);
 }
 
-} // namespace
+} // namespace categorypage
+
+using namespace categorypage;
 
 // Tag type row ------------------------------------------------------------------------
 
@@ -98,7 +100,7 @@ void TagTypeCell::restyle(bool selected)
 
 double FixTagCell::pictureSide()
 {
-    static const double side = (screenWidth() - 66 * adaptiveRatio() - 44) / 3;
+    static const double side = (pageScreenWidth() - 66 * adaptiveRatio() - 44) / 3;
     return side;
 }
 
@@ -194,7 +196,7 @@ SearchTagResultCell::SearchTagResultCell(const QString& reuseIdentifier)
     tagNameLabel->setBackgroundColor(ui::Color::clear());
     contentView()->addSubview(tagNameLabel);
 
-    sepLine = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {screenWidth(), hairline()}});
+    sepLine = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {pageScreenWidth(), pageHairline()}});
     sepLine->setContentMode(ui::ContentMode::ScaleToFill);
     sepLine->setImage(ui::Image::named(QStringLiteral("pinkDottedLine@2x.png")));
     contentView()->addSubview(sepLine);
@@ -270,8 +272,8 @@ std::shared_ptr<QOVATagTypeData> SearchTagViewController::selectedTagType()
 void SearchTagViewController::viewDidLoad()
 {
     QOVAViewController::viewDidLoad();
-    const double W = screenWidth();
-    const double H = screenHeight();
+    const double W = pageScreenWidth();
+    const double H = pageScreenHeight();
     const double L = leftWidth();
     auto root = view();
     auto me = self();
@@ -324,7 +326,7 @@ void SearchTagViewController::viewDidLoad()
     container->addSubview(left);
     leftTableView = left;
 
-    auto divider = std::make_shared<ui::View>(ui::Rect{{L, 0}, {hairline(), containerHeight}});
+    auto divider = std::make_shared<ui::View>(ui::Rect{{L, 0}, {pageHairline(), containerHeight}});
     divider->setBackgroundColor(kDividerColor);
     container->addSubview(divider);
 
@@ -719,7 +721,7 @@ std::shared_ptr<ui::View> SearchTagViewController::weeklyHotView()
     if (weeklyHotView_)
         return weeklyHotView_;
     auto right = tableView.lock();
-    const double T = right ? right->width() : screenWidth() - leftWidth();
+    const double T = right ? right->width() : pageScreenWidth() - leftWidth();
     const double B = (T - 20) * 61 / 234;
     auto holder = std::make_shared<ui::View>(ui::Rect{{0, 0}, {T, B + 10}});
     holder->setBackgroundColor(ui::Color::white());
@@ -745,7 +747,7 @@ std::shared_ptr<ui::View> SearchTagViewController::typeBannerView()
     if (!type || !type->weeklyHotImage)
         return nullptr;
     auto right = tableView.lock();
-    const double T = right ? right->width() : screenWidth() - leftWidth();
+    const double T = right ? right->width() : pageScreenWidth() - leftWidth();
     const auto& image = *type->weeklyHotImage;
     const double pictureHeight = (T - 20) * image.imageHeight() / image.imageWidth();
     auto holder = std::make_shared<ui::View>(ui::Rect{{0, 0}, {T, pictureHeight + 20}});
@@ -761,7 +763,7 @@ std::shared_ptr<ui::View> SearchTagViewController::typeBannerView()
             me->categoryWeeklyHotPressed();
     }));
     holder->addSubview(picture);
-    auto line = std::make_shared<ui::ImageView>(ui::Rect{{10, picture->bottom() + 9}, {T - 20, hairline()}});
+    auto line = std::make_shared<ui::ImageView>(ui::Rect{{10, picture->bottom() + 9}, {T - 20, pageHairline()}});
     line->setContentMode(ui::ContentMode::ScaleToFill);
     line->setImage(ui::Image::named(QStringLiteral("dotted line@2x.png")));
     holder->addSubview(line);

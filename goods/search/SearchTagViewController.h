@@ -108,8 +108,8 @@ class SearchTagViewController : public QOVAViewController,
 public:
     static inline const QString kTitle = QStringLiteral("逛街分类");
     static inline const QString kPlaceholder = QStringLiteral("搜索你要找的单品");
-    // The fixed weekly-hot banner picture (234 : 61).
-    static inline const QString kWeeklyHotBannerUrl = QStringLiteral("http://127.0.0.1:8080/img/banner/weeklyhot.jpg");
+    // The fixed weekly-hot banner picture (234 : 61) on the image host.
+    static inline const QString kWeeklyHotBannerUrl = QStringLiteral("img/banner/weeklyhot.jpg");
     static constexpr int kHistoryLimit = 3;
     static constexpr double kSearchFade = 0.2;
     static constexpr double kOverlayRowHeight = 42;

@@ -1,5 +1,6 @@
 #include "outfits/detail/OutfitDetailInstall.h"
 
+#include "outfits/detail/DressPlanningViewController.h"
 #include "outfits/detail/SuitDetailViewController.h"
 
 #include "ui/ScreenDirectory.h"
@@ -7,6 +8,7 @@
 void installOutfitDetail()
 {
     auto& detail = screens::directory().outfitDetail;
+    detail.dressPlanning.fill([]() -> screens::Screen { return std::make_shared<DressPlanningViewController>(); });
     detail.suitDetail.fill([](qint64 userId, qint64 suitId) -> screens::Screen {
         auto screen = std::make_shared<SuitDetailViewController>();
         screen->setUserId(userId);

@@ -1,5 +1,7 @@
 #include "outfits/feeds/ImpressCollectionCell.h"
 
+#include "outfits/feeds/SuitLikeToggle.h"
+
 #include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
@@ -7,19 +9,11 @@
 #include "platform/views/gesture.h"
 
 #include <algorithm>
-#include <set>
 
 namespace {
 
 const ui::Color kLikedColor = ui::Color::rgb255(245, 105, 108);
 const ui::Color kGreyText = ui::Color::rgb255(153, 153, 153);
-
-// Outfit records whose like request is on its way (main thread only).
-std::set<const QOVASuitData*>& runningLikes()
-{
-    static std::set<const QOVASuitData*> running;
-    return running;
-}
 
 } // namespace
 
@@ -238,47 +232,36 @@ void ImpressCollectionCell::tapTheGoodsButton()
 
 bool ImpressCollectionCell::isCollectRequestRunning(const QOVASuitData& suit)
 {
-    return runningLikes().count(&suit) > 0;
+    return suitlike::isRunning(suit);
 }
 
 void ImpressCollectionCell::collectPressed(ui::Button& sender)
 {
     auto suit = suitData;
+    auto self = std::static_pointer_cast<ImpressCollectionCell>(shared_from_this());
+    auto button = std::static_pointer_cast<ui::Button>(sender.shared_from_this());
     // A second toggle of the same outfit waits for the first reply (the
     // double tap reaches here even while the button is disabled).
-    if (!suit || suit->isLinkTile() || isCollectRequestRunning(*suit))
-        return;
-    sender.setEnabled(false);
-    const bool liked = !suit->isCollected;
-    const int heldCount = suit->collectCount;
-    suit->isCollected = liked;
-    suit->isCompleteData = false;
-    auto self = std::static_pointer_cast<ImpressCollectionCell>(shared_from_this());
-    CommonUtils::imageViewZoom(collectionIcon, self, 5);
-    if (auto d = delegate(); d && d->implements(QOVASelectSuitDelegate::Op::UpdateCollect))
-        d->updateCollectSuitWithSuitId(suit->suitId, suit->userId, liked);
-    suit->collectCount = liked ? heldCount + 1 : std::max(0, heldCount - 1);
-    showCollectState();
-
-    runningLikes().insert(suit.get());
-    auto button = std::static_pointer_cast<ui::Button>(sender.shared_from_this());
-    auto reply = [self, button, suit, liked, heldCount](const QVariantMap&, const std::optional<net::Error>& error) {
-        runningLikes().erase(suit.get());
-        const bool showing = self->suitData == suit;
-        if (showing)
-            button->setEnabled(true);
-        if (!error)
-            return;
-        suit->isCollected = !liked;
-        suit->collectCount = heldCount;
-        if (showing)
-            self->showCollectState();
-        CommonUtils::popTipWithMessage(error->message);
-        if (auto d = self->delegate(); d && d->implements(QOVASelectSuitDelegate::Op::UpdateCollect))
-            d->updateCollectSuitWithSuitId(suit->suitId, suit->userId, !liked);
-    };
-    if (liked)
-        QOVADotNetAPIManager::collectSuitWithSuitId(suit->suitId, suit->userId, reply);
-    else
-        QOVADotNetAPIManager::deCollectSuitWithSuitId(suit->suitId, suit->userId, reply);
+    suitlike::toggle(
+        suit,
+        [&](bool liked) {
+            sender.setEnabled(false);
+            showCollectState();
+            CommonUtils::imageViewZoom(collectionIcon, self, 5);
+            if (auto d = delegate(); d && d->implements(QOVASelectSuitDelegate::Op::UpdateCollect))
+                d->updateCollectSuitWithSuitId(suit->suitId, suit->userId, liked);
+        },
+        [self, button, suit](const std::optional<net::Error>& error) {
+            // The cell may show another outfit by now: only its own outfit is redrawn.
+            const bool showing = self->suitData == suit;
+            if (showing)
+                button->setEnabled(true);
+            if (!error)
+                return;
+            if (showing)
+                self->showCollectState();
+            CommonUtils::popTipWithMessage(error->message);
+            if (auto d = self->delegate(); d && d->implements(QOVASelectSuitDelegate::Op::UpdateCollect))
+                d->updateCollectSuitWithSuitId(suit->suitId, suit->userId, suit->isCollected);
+        });
 }

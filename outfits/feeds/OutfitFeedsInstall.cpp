@@ -6,6 +6,7 @@
 #include "outfits/feeds/CustomSuitListViewController.h"
 #include "outfits/feeds/CustomSuitTagSelectorViewController.h"
 #include "outfits/feeds/HowToDressViewController.h"
+#include "outfits/feeds/ImpressHomeViewController.h"
 #include "outfits/feeds/TagImpressViewController.h"
 #include "outfits/feeds/TileSuitCell.h"
 
@@ -14,6 +15,19 @@
 void installOutfitFeeds()
 {
     auto& feeds = screens::directory().outfitFeeds;
+
+    // The outfits tab: its home as tab 0's root, and the link openers of its pages.
+    feeds.impressHome.fill([]() -> screens::Screen { return ImpressHomeViewController::create(); });
+    const auto onHome = [](void (ImpressHomeViewController::*show)()) {
+        return [show](const screens::Screen& top) {
+            if (auto home = std::dynamic_pointer_cast<ImpressHomeViewController>(top))
+                (home.get()->*show)();
+        };
+    };
+    feeds.showPicks.fill(onHome(&ImpressHomeViewController::showPicks));
+    feeds.showCategory.fill(onHome(&ImpressHomeViewController::showCategory));
+    feeds.showFollow.fill(onHome(&ImpressHomeViewController::showFollow));
+    feeds.showShopkeeper.fill(onHome(&ImpressHomeViewController::showShopkeeper));
 
     // Outfit lists by tag, category and custom tags.
     feeds.tagImpress.fill([](const QVariantMap& params, const std::shared_ptr<QOVASuitTag>& suitTag) -> screens::Screen {

@@ -5,6 +5,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   device/freedesktop_notifier.cpp
   device/identifiers.cpp
   device/local_notifications.cpp
+  device/location.cpp
   device/url_opener.cpp
   device/usage_reports.cpp
   device/social_kits.cpp

@@ -3,15 +3,19 @@
 #include "platform/views/color.h"
 #include "platform/views/geometry.h"
 
+#include <QPainterPath>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace ui {
 
 class View;
 struct LayerAnimation;
+enum class TimingCurve;
 
 // The drawing looks of a view beyond its background: rounded corners, border,
 // shadow, and the explicit (layer) animations running on it. Every view has
@@ -53,6 +57,21 @@ public:
     bool shouldRasterize() const { return shouldRasterize_; }
     void setShouldRasterize(bool on) { shouldRasterize_ = on; }
 
+    // A shape that limits what the view shows, background and subviews
+    // included (a shape layer set as the mask), in the view's bounds
+    // coordinates; none: everything shows. Setting it stops a running change.
+    const std::optional<QPainterPath>& maskPath() const { return maskPath_; }
+    void setMaskPath(std::optional<QPainterPath> path);
+    // Changes the mask from `from` to `to` on the main loop's clock; the mask
+    // is `to` at once, the shown shape follows (paths of the same make, such
+    // as two circles, change smoothly; others switch halfway). `didStop` runs
+    // once: true at the end, false when a newer mask cut it short.
+    void animateMaskPath(const QPainterPath& from, const QPainterPath& to, double duration, TimingCurve curve,
+                         std::function<void(bool finished)> didStop = {});
+    // The shape on screen now.
+    std::optional<QPainterPath> presentationMaskPath() const;
+    bool isAnimatingMask() const { return maskRun_ != nullptr; }
+
     // The view's transform (one and the same value).
     Transform transform() const;
     void setTransform(const Transform& transform);
@@ -69,11 +88,16 @@ public:
 private:
     friend class View;
     explicit Layer(View* owner) : owner_(owner) {}
+    ~Layer();
     Layer(const Layer&) = delete;
     Layer& operator=(const Layer&) = delete;
     void changed();
+    struct MaskRun;
+    void stopMaskRun(bool finished);
 
     View* owner_;
+    std::optional<QPainterPath> maskPath_;
+    std::shared_ptr<MaskRun> maskRun_;
     double cornerRadius_ = 0;
     int maskedCorners_ = AllCorners;
     double borderWidth_ = 0;

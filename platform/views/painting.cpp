@@ -3,11 +3,14 @@
 #include "platform/views/qt_convert.h"
 #include "platform/views/view.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
+#include <vector>
 
 namespace ui {
 
@@ -84,14 +87,39 @@ void blurAlpha(QImage& image, int radius)
     }
 }
 
-void paintShadow(const Layer& layer, QPainter& p, const QPainterPath& shape)
+// The tinted, blurred shadow pictures painted lately, by what they were made
+// from (size in pixels, blur, colour and the shape relative to its box): a
+// list of equal cards, or a screen painted frame after frame, blurs each
+// shape once. Painting may run on several threads; each keeps its own.
+QImage cachedShadow(const QPainterPath& shape, const QRectF& box, double scale, double blur, const Color& colour, int w,
+                    int h)
 {
-    const double scale = std::max(1.0, std::hypot(p.worldTransform().m11(), p.worldTransform().m12()));
-    const double blur = layer.shadowRadius();
-    const QRectF box = shape.boundingRect().adjusted(-2 * blur, -2 * blur, 2 * blur, 2 * blur);
-    const int w = int(std::ceil(box.width() * scale)), h = int(std::ceil(box.height() * scale));
-    if (w <= 0 || h <= 0 || w * h > 16 * 1024 * 1024)
-        return;
+    struct Entry {
+        QByteArray key;
+        QImage image;
+    };
+    constexpr qsizetype kMaxBytes = 16 * 1024 * 1024;
+    thread_local std::vector<Entry> entries; // most recently used last
+    thread_local qsizetype bytes = 0;
+
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        out << w << h << scale << blur << colour.toQColor().rgba();
+        for (int i = 0; i < shape.elementCount(); ++i) {
+            const QPainterPath::Element e = shape.elementAt(i);
+            out << int(e.type) << (e.x - box.left()) << (e.y - box.top());
+        }
+    }
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it->key == key) {
+            Entry found = std::move(*it);
+            entries.erase(it);
+            entries.push_back(std::move(found));
+            return entries.back().image;
+        }
+    }
+
     QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
     mask.fill(Qt::transparent);
     {
@@ -104,12 +132,30 @@ void paintShadow(const Layer& layer, QPainter& p, const QPainterPath& shape)
     // A Gaussian of deviation r/2 is close to three box passes of about r/2.
     blurAlpha(mask, int(std::lround(blur * scale / 2)));
     QImage tinted(w, h, QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(layer.shadowColor().toQColor());
+    tinted.fill(colour.toQColor());
     {
         QPainter tp(&tinted);
         tp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         tp.drawImage(0, 0, mask);
     }
+    bytes += tinted.sizeInBytes();
+    entries.push_back({std::move(key), tinted});
+    while (bytes > kMaxBytes && entries.size() > 1) {
+        bytes -= entries.front().image.sizeInBytes();
+        entries.erase(entries.begin());
+    }
+    return tinted;
+}
+
+void paintShadow(const Layer& layer, QPainter& p, const QPainterPath& shape)
+{
+    const double scale = std::max(1.0, std::hypot(p.worldTransform().m11(), p.worldTransform().m12()));
+    const double blur = layer.shadowRadius();
+    const QRectF box = shape.boundingRect().adjusted(-2 * blur, -2 * blur, 2 * blur, 2 * blur);
+    const int w = int(std::ceil(box.width() * scale)), h = int(std::ceil(box.height() * scale));
+    if (w <= 0 || h <= 0 || w * h > 16 * 1024 * 1024)
+        return;
+    const QImage tinted = cachedShadow(shape, box, scale, blur, layer.shadowColor(), w, h);
     p.save();
     p.setOpacity(p.opacity() * layer.shadowOpacity());
     p.drawImage(box.translated(layer.shadowOffset().width, layer.shadowOffset().height), tinted);
@@ -264,6 +310,19 @@ void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible)
         }
     }
     p.setOpacity(p.opacity() * alpha);
+    if (const auto mask = presentation ? v.layer().presentationMaskPath() : v.layer().maskPath()) {
+        const QRectF shown = p.combinedTransform().mapRect(mask->boundingRect());
+        if (!shown.intersects(visible)) {
+            p.restore();
+            return;
+        }
+        // A mask that covers the whole view clips nothing (and costs a clip).
+        const QPainterPath shape = mask->translated(-bounds.origin.x, -bounds.origin.y);
+        if (!shape.contains(QRectF(0, 0, bounds.size.width, bounds.size.height))) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setClipPath(shape, Qt::IntersectClip);
+        }
+    }
     paintContents(v, p, presentation, visible);
     p.restore();
 }

@@ -5,6 +5,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   views/button.cpp
   views/collection_view.cpp
   views/collection_view_layout.cpp
+  views/effects.cpp
   views/color.cpp
   views/control.cpp
   views/font.cpp

@@ -837,6 +837,8 @@ bool View::isForcingResign()
 
 bool View::hasRunningAnimations() const
 {
+    if (layer_.isAnimatingMask())
+        return true;
     if (animations_) {
         if (!animations_->properties.empty())
             return true;
@@ -903,6 +905,87 @@ Point Touch::previousLocationInView(const View* view) const
 void Layer::changed()
 {
     owner_->displayChanged();
+}
+
+struct Layer::MaskRun {
+    QPainterPath from;
+    double begin = 0;
+    double duration = 0;
+    TimingCurve curve = TimingCurve::Linear;
+    std::function<void(bool)> didStop;
+    base::TaskId endTask = 0;
+};
+
+Layer::~Layer()
+{
+    if (maskRun_ && maskRun_->endTask)
+        base::cancel(maskRun_->endTask);
+}
+
+void Layer::stopMaskRun(bool finished)
+{
+    auto run = std::move(maskRun_);
+    if (!run)
+        return;
+    if (run->endTask)
+        base::cancel(run->endTask);
+    if (auto didStop = std::move(run->didStop)) {
+        if (finished)
+            didStop(true);
+        else
+            base::onMain([didStop] { didStop(false); });
+    }
+}
+
+void Layer::setMaskPath(std::optional<QPainterPath> path)
+{
+    stopMaskRun(false);
+    maskPath_ = std::move(path);
+    changed();
+}
+
+void Layer::animateMaskPath(const QPainterPath& from, const QPainterPath& to, double duration, TimingCurve curve,
+                            std::function<void(bool finished)> didStop)
+{
+    stopMaskRun(false);
+    maskPath_ = to;
+    auto run = std::make_shared<MaskRun>();
+    run->from = from;
+    run->begin = base::now();
+    run->duration = std::max(0.0, duration);
+    run->curve = curve;
+    run->didStop = std::move(didStop);
+    maskRun_ = run;
+    std::weak_ptr<MaskRun> weak = run;
+    View* owner = owner_;
+    run->endTask = base::after(run->duration, [this, weak, owner] {
+        // The run still current means the layer (and its view) still lives.
+        auto current = weak.lock();
+        if (!current || maskRun_ != current)
+            return;
+        current->endTask = 0;
+        stopMaskRun(true);
+        owner->displayChanged();
+    });
+    changed();
+}
+
+std::optional<QPainterPath> Layer::presentationMaskPath() const
+{
+    if (!maskRun_ || !maskPath_)
+        return maskPath_;
+    const MaskRun& run = *maskRun_;
+    const double t = run.duration > 0 ? std::clamp((base::now() - run.begin) / run.duration, 0.0, 1.0) : 1.0;
+    const double p = applyCurve(run.curve, t);
+    const QPainterPath& to = *maskPath_;
+    if (run.from.elementCount() != to.elementCount())
+        return p < 0.5 ? run.from : to;
+    QPainterPath out = to;
+    for (int i = 0; i < to.elementCount(); ++i) {
+        const auto a = run.from.elementAt(i), b = to.elementAt(i);
+        out.setElementPositionAt(i, a.x + (b.x - a.x) * p, a.y + (b.y - a.y) * p);
+    }
+    return out;
 }
 
 void Layer::setCornerRadius(double radius)

@@ -106,7 +106,7 @@ TEST_F(LocalNoticesTest, DressPlanRemindersComeTheEveningBeforeAtTheUsersTime)
 {
     auto& d = base::UserDefaults::standard();
     d.setBool(Manager::kDressPlanIsOpenKey, true);
-    // 0:00 is no reminder time: an evening time is drawn and kept.
+    // No time stored: an evening time is drawn and kept.
     randoms = {1, 61, 9, 9, 9};
     const qint64 sunday = qint64(at(2026, 3, 16, 0, 0));
     const qint64 monday = qint64(at(2026, 3, 17, 0, 0));
@@ -123,6 +123,17 @@ TEST_F(LocalNoticesTest, DressPlanRemindersComeTheEveningBeforeAtTheUsersTime)
     EXPECT_EQ(plans[0].alertBody, QStringLiteral("明天降温"));
     EXPECT_EQ(plans[0].userInfo.value(Manager::kDressPlanNotificationKey).toLongLong(), sunday - 86400);
     EXPECT_EQ(plans[1].alertBody, QStringLiteral("周二下雨"));
+
+    // A chosen 00:00 is a time like any other (Sunday's has passed by then).
+    d.setInteger(Manager::kDressPlanHourKey, 0);
+    d.setInteger(Manager::kDressPlanMinuteKey, 0);
+    Manager::scheduleDressPlanNotificationWithToday(true);
+    runUntilIdle();
+    EXPECT_EQ(d.integerForKey(Manager::kDressPlanHourKey), 0);
+    EXPECT_EQ(d.integerForKey(Manager::kDressPlanMinuteKey), 0);
+    plans = withKey(Manager::kDressPlanNotificationKey);
+    ASSERT_EQ(plans.size(), 1);
+    EXPECT_EQ(localTime(plans[0].fireDate).toString("yyyy-MM-dd HH:mm"), QStringLiteral("2026-03-16 00:00"));
 
     // At 21:00 a reminder for tomorrow at 20:30 has passed; the stored pair is kept.
     d.setInteger(Manager::kDressPlanHourKey, 20);

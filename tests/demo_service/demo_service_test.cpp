@@ -358,7 +358,9 @@ TEST(DemoServiceReplies, TheDemoRepliesAreWholeServiceReplies)
         EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
         EXPECT_EQ(reply.object()["result"], 0);
         EXPECT_TRUE(reply.object()["data"].isObject());
-        EXPECT_TRUE(QFile::exists(testsupport::recordedRepliesFolder() + "/" + name)) << "a method the app calls";
+        // A reply for one parameter value ("method@name=value.json") is one of the method's.
+        const QString method = name.contains(u'@') ? name.section(u'@', 0, 0) + QStringLiteral(".json") : name;
+        EXPECT_TRUE(QFile::exists(testsupport::recordedRepliesFolder() + "/" + method)) << "a method the app calls";
     }
 }
 

@@ -261,6 +261,20 @@ TEST_F(CategoryPageTest, TypesShowTheirTagsThreeToARowWithTheBannersAboveThem)
     EXPECT_EQ(openedWeekly, QStringList({"裙装", "<all>"}));
 }
 
+TEST_F(CategoryPageTest, AShorterLibrarySelectsTheFirstType)
+{
+    answer("tag.getList", demoReply("tag.getList"));
+    open();
+    page->didSelectRowAtIndexPath(*left(), {0, 5});
+    ASSERT_EQ(page->currentCategoryIndex(), 5);
+    page->getTagTypeArraySuccess(libraryFrom(smallLibrary()));
+    advance(0.1);
+    EXPECT_EQ(page->currentCategoryIndex(), 0);
+    EXPECT_EQ(page->selectedTagType()->typeName, QStringLiteral("上衣"));
+    EXPECT_EQ(left()->indexPathForSelectedRow(), std::optional<ui::IndexPath>(ui::IndexPath{0, 0}));
+    EXPECT_EQ(page->selectLine.lock()->top(), 28);
+}
+
 TEST_F(CategoryPageTest, TypedTextIsALiteralCaseSensitiveSubstringOfNamesOrAliases)
 {
     open();

@@ -137,6 +137,41 @@ TEST_F(PaintingTest, LeavesOutOnlyClippedViewsThatCannotShow)
     }
 }
 
+// A shadow painted again (the next frame, or an equal card) looks exactly as
+// the first time, and one of another colour or shape is its own.
+TEST_F(PaintingTest, ShadowsRepaintTheSameAndFollowColourAndShape)
+{
+    auto root = std::make_shared<View>(Rect{{0, 0}, {120, 60}});
+    root->setBackgroundColor(Color::white());
+    auto card = [&](Rect frame, Color colour) {
+        auto v = std::make_shared<View>(frame);
+        v->setBackgroundColor(Color::white());
+        v->layer().setShadowOpacity(1);
+        v->layer().setShadowRadius(3);
+        v->layer().setShadowOffset({0, 0});
+        v->layer().setShadowColor(colour);
+        root->addSubview(v);
+        return v;
+    };
+    card({{10, 10}, {30, 30}}, Color::rgb255(255, 0, 0));
+    card({{50, 10}, {30, 30}}, Color::rgb255(0, 0, 255));
+    auto third = card({{90, 10}, {20, 40}}, Color::rgb255(255, 0, 0));
+    const QImage first = ui::renderImage(*root, 2).qimage();
+    const QImage again = ui::renderImage(*root, 2).qimage();
+    EXPECT_EQ(first, again);
+    // Just outside each card's right edge: its own colour.
+    const QColor red = first.pixelColor(2 * 41, 2 * 25), blue = first.pixelColor(2 * 81, 2 * 25);
+    EXPECT_GT(red.red(), red.blue());
+    EXPECT_GT(blue.blue(), blue.red());
+    // Below the tall card, its shadow reaches further down than the square ones'.
+    EXPECT_LT(first.pixelColor(2 * 100, 2 * 51).green(), 255);
+    EXPECT_EQ(first.pixelColor(2 * 25, 2 * 51), QColor(Qt::white));
+    third->layer().setShadowColor(Color::rgb255(0, 0, 255));
+    const QImage recoloured = ui::renderImage(*root, 2).qimage();
+    const QColor now = recoloured.pixelColor(2 * 111, 2 * 25);
+    EXPECT_GT(now.blue(), now.red());
+}
+
 // Records what painting asked of it, and where the painter's origin lay.
 class RecordingView : public View {
 public:

@@ -152,6 +152,15 @@ void GoodsDetailView::selectImageWithImageView(const std::shared_ptr<QOVAImageVi
     vc->view()->addSubview(QOVAImageZoomView::create(frame, view->image(), url));
 }
 
+void GoodsDetailView::buyPackageWithSuitData(const std::shared_ptr<QOVASuitData>& suit)
+{
+    auto vc = goodsVC.lock();
+    if (!vc || !suit)
+        return;
+    if (auto screen = screens::directory().orders.suitSkuInfo(suit->suitId, suit->userId))
+        vc->pushViewController(screen, true);
+}
+
 void GoodsDetailView::updateCollectSuitWithSuitId(qint64 suitId, qint64 userId, bool newCollectStatus)
 {
     if (!goodsInfoData_)

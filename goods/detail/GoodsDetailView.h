@@ -158,8 +158,9 @@ public:
     void goodsImageTapped(int tag) override;
     bool implements(GoodsCommentImagesDelegate::Op) const override { return true; }
     void selectImageWithImageView(const std::shared_ptr<QOVAImageView>& view, const QString& url) override;
-    // The outfit bar of an outfit row answers no buy request here.
-    bool implements(BuySuitDelegate::Op) const override { return false; }
+    // The outfit bar of an outfit row opens the outfit's buy page.
+    bool implements(BuySuitDelegate::Op) const override { return true; }
+    void buyPackageWithSuitData(const std::shared_ptr<QOVASuitData>& suit) override;
     void updateCollectSuitWithSuitId(qint64 suitId, qint64 userId, bool newCollectStatus) override;
     void didDeleteSuit() override {}
 

@@ -403,7 +403,9 @@ void SearchHomeViewController::searchWords()
         return;
     const int kind = currentSearchType;
     auto& holder = searchResults[size_t(kind)];
-    if (holder && holder->styleName == word) {
+    // The same word again only redraws, unless its first page never came
+    // (a failed first page is asked for again).
+    if (holder && holder->styleName == word && (holder->page > 0 || holder->isLoading)) {
         reloadLists();
         return;
     }

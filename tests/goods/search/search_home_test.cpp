@@ -226,6 +226,22 @@ TEST_F(SearchHomeTest, HeldRepliesForAnOldWordAreDroppedAndHistoryKeepsTheReques
     EXPECT_EQ(goods, QStringList{"新词"});
 }
 
+TEST_F(SearchHomeTest, AFailedFirstPageIsAskedForAgain)
+{
+    auto s = open();
+    answer("suit.search", feedstest::serviceError(QStringLiteral("网络不给力")));
+    search(*s, "清新");
+    EXPECT_EQ(presenter->tips.value(0), QStringLiteral("网络不给力"));
+    answer("suit.search", suitsReply(1, 4));
+    s->searchWords();
+    settle();
+    EXPECT_EQ(sent("suit.search"), 2);
+    EXPECT_EQ(s->dataSource()->listArray().size(), 4);
+    s->searchWords(); // loaded: the same word only redraws
+    settle();
+    EXPECT_EQ(sent("suit.search"), 2);
+}
+
 TEST_F(SearchHomeTest, NothingFoundIsNotRecordedAndShowsTheEmptyRow)
 {
     auto s = open();

@@ -1,10 +1,17 @@
 #include "goods/GoodsInstall.h"
 
+#include "goods/GoodsSeams.h"
+#include "goods/detail/GoodsDetailViewController.h"
+#include "goods/lists/BrandDetailViewController.h"
+#include "goods/search/SearchGoodsViewController.h"
+#include "goods/search/SearchHomeViewController.h"
 #include "goods/lists/QOVAWeeklyHotViewController.h"
 #include "goods/lists/ShoppingListViewController.h"
 #include "goods/search/SearchTagViewController.h"
 #include "goods/shopping/ShoppingViewController.h"
 
+#include "core/QOVAGoodsData.h"
+#include "core/QOVAStyleDataSource.h"
 #include "ui/ScreenDirectory.h"
 
 void installGoods()
@@ -42,5 +49,48 @@ void installGoods()
         page->setTagTypeData(tagTypeData);
         page->hidesBottomBarWhenPushed = true;
         return page;
+    });
+
+    // Goods detail: opened by id (links, other folders' screens).
+    goods.goodsDetail.fill([](qint64 goodsId) -> screens::Screen {
+        auto screen = std::make_shared<GoodsDetailViewController>();
+        screen->setGoodsId(goodsId);
+        return screen;
+    });
+    // A brand group-buy (the link gives its id only).
+    goods.brandDetail.fill([](qint64 brandGrouponID) -> screens::Screen {
+        auto screen = std::make_shared<BrandDetailViewController>();
+        screen->brandGrouponID = brandGrouponID;
+        return screen;
+    });
+    // The general search (outfits, goods and users).
+    goods.searchHome.fill([]() -> screens::Screen {
+        auto screen = std::make_shared<SearchHomeViewController>();
+        screen->hidesBottomBarWhenPushed = true;
+        return screen;
+    });
+    // The goods found for a keyword.
+    goods::seams().searchGoods.fill([](const QString& searchKeyString) -> screens::Screen {
+        auto screen = std::make_shared<SearchGoodsViewController>();
+        screen->searchKeyString = searchKeyString;
+        return screen;
+    });
+    // The goods detail pager opened from a goods list (the list's goods are
+    // copied into a holder of the pager's own).
+    goods::seams().goodsDetail.fill([](const goods::GoodsDetailOptions& options) -> screens::Screen {
+        auto screen = std::make_shared<GoodsDetailViewController>();
+        screen->pageId = options.pageId;
+        screen->delegate = options.delegate;
+        screen->slideDelegate = options.slideDelegate;
+        if (options.goodsInfoData)
+            screen->setGoodsInfoData(options.goodsInfoData);
+        screen->setGoodsId(options.goodsId);
+        if (!options.goodsInfoDataArray.isEmpty()) {
+            auto list = std::make_shared<QOVAStyleDataSource>();
+            for (const auto& g : options.goodsInfoDataArray)
+                list->mutableListArray().append(g);
+            screen->setGoodsInfoDataArray(list);
+        }
+        return screen;
     });
 }

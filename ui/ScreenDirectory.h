@@ -46,6 +46,7 @@ class OrderCouponListData;
 class OrderGoodsData;
 class QOVAAddressData;
 class QOVAOrderData;
+class QOVAGoodsData;
 class QOVACategoryData;
 class QOVACollectSuitDelegate;
 class QOVAScrollPositionDelegate;
@@ -289,6 +290,10 @@ struct CommunityScreens {
     // The chat with a shop about one order (the order card shown in it).
     Slot<Screen(qint64 viewUserId, const std::shared_ptr<QOVAOrderData>& order, const QString& titleString)> orderChat{
         "community.orderChat"};
+    // The chat with a shop owner about a goods item (sent along with the
+    // messages), titled with the owner's name.
+    Slot<Screen(qint64 viewUserId, const QString& titleString, const std::shared_ptr<QOVAGoodsData>& goodsData)>
+        chatWithGoods{"community.chatWithGoods"};
     Slot<Screen(qint64 broadcastId)> broadcastDetail{"community.broadcastDetail"};
 };
 

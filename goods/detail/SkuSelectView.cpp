@@ -13,9 +13,9 @@
 
 namespace {
 
-const ui::Color kLine = ui::Color::rgb255(237, 237, 237);
-const ui::Color kGround = ui::Color::rgb255(250, 250, 250);
-const ui::Color kPrice = ui::Color::rgb255(248, 101, 146);
+const ui::Color kSheetLine = ui::Color::rgb255(237, 237, 237);
+const ui::Color kSheetGround = ui::Color::rgb255(250, 250, 250);
+const ui::Color kSheetPrice = ui::Color::rgb255(248, 101, 146);
 const ui::Color kChosen = ui::Color::rgb255(109, 217, 216);
 const ui::Color kButtonTitle = ui::Color::rgb255(102, 102, 102);
 const ui::Color kDisabledFace = ui::Color::rgb255(247, 247, 247);
@@ -23,7 +23,7 @@ const ui::Color kDisabledTitle = ui::Color::rgb255(153, 153, 153);
 const double kButtonHeight = 30;
 const double kRowStep = 40;
 
-std::shared_ptr<ui::Label> label(const ui::Rect& frame, const ui::Font& font, const ui::Color& colour)
+std::shared_ptr<ui::Label> sheetLabel(const ui::Rect& frame, const ui::Font& font, const ui::Color& colour)
 {
     auto l = std::make_shared<ui::Label>(frame);
     l->setFont(font);
@@ -32,16 +32,16 @@ std::shared_ptr<ui::Label> label(const ui::Rect& frame, const ui::Font& font, co
     return l;
 }
 
-ui::Image face(const ui::Color& colour)
+ui::Image sheetFace(const ui::Color& colour)
 {
     return ui::Image::fromColor(colour, {4, 4});
 }
 
-// A stepper box: 30 × 30 with a hairline border.
-void box(ui::View& view)
+// A stepper stepperBox: 30 × 30 with a hairline border.
+void stepperBox(ui::View& view)
 {
     view.layer().setBorderWidth(1);
-    view.layer().setBorderColor(kLine);
+    view.layer().setBorderColor(kSheetLine);
 }
 
 } // namespace
@@ -56,18 +56,18 @@ std::shared_ptr<SkuSelectButton> SkuSelectButton::buttonWithTitle(const QString&
     b->layer().setCornerRadius(2);
     b->layer().setMasksToBounds(true);
     b->layer().setBorderWidth(1);
-    b->layer().setBorderColor(kLine);
+    b->layer().setBorderColor(kSheetLine);
     b->setAdjustsImageWhenHighlighted(false);
     b->setAdjustsImageWhenDisabled(false);
-    b->setBackgroundImage(face(ui::Color::white()), ui::ControlStates::Normal);
+    b->setBackgroundImage(sheetFace(ui::Color::white()), ui::ControlStates::Normal);
     b->setTitleColor(kButtonTitle, ui::ControlStates::Normal);
     for (ui::ControlState state : {ui::ControlStates::Selected, ui::ControlStates::Highlighted,
                                    ui::ControlStates::Selected | ui::ControlStates::Highlighted,
                                    ui::ControlStates::Selected | ui::ControlStates::Disabled}) {
-        b->setBackgroundImage(face(kChosen), state);
+        b->setBackgroundImage(sheetFace(kChosen), state);
         b->setTitleColor(ui::Color::white(), state);
     }
-    b->setBackgroundImage(face(kDisabledFace), ui::ControlStates::Disabled);
+    b->setBackgroundImage(sheetFace(kDisabledFace), ui::ControlStates::Disabled);
     b->setTitleColor(kDisabledTitle, ui::ControlStates::Disabled);
     return b;
 }
@@ -118,17 +118,17 @@ void SkuSelectView::build()
     addSubview(goodsImageView);
 
     const double textLeft = goodsImageView->right() + 12;
-    goodsNameLabel = label({{textLeft, 17}, {W - 95, 13}}, ui::Font::boldSystemFont(13), ui::Color::black());
+    goodsNameLabel = sheetLabel({{textLeft, 17}, {W - 95, 13}}, ui::Font::boldSystemFont(13), ui::Color::black());
     goodsNameLabel->setLineBreakMode(ui::LineBreakMode::TruncateTail);
     goodsNameLabel->setText(goods.name);
     addSubview(goodsNameLabel);
 
-    priceLabel = label({{textLeft, 49}, {60, 24}}, ui::Font::boldSystemFont(22), kPrice);
+    priceLabel = sheetLabel({{textLeft, 49}, {60, 24}}, ui::Font::boldSystemFont(22), kSheetPrice);
     priceLabel->setAdjustsFontSizeToFitWidth(true);
     priceLabel->setText(QString::asprintf("￥%.2f", std::round(double(goods.price) * 100) / 100));
     addSubview(priceLabel);
 
-    skuCountLabel = label({{priceLabel->right() + 2, priceLabel->top() + 10}, {55, 12}}, ui::Font::systemFont(10),
+    skuCountLabel = sheetLabel({{priceLabel->right() + 2, priceLabel->top() + 10}, {55, 12}}, ui::Font::systemFont(10),
                           ui::Color::darkGray());
     skuCountLabel->setAdjustsFontSizeToFitWidth(true);
     skuCountLabel->setHidden(true);
@@ -137,7 +137,7 @@ void SkuSelectView::build()
     // The stepper: three boxes overlapping by their border.
     auto stepperButton = [&](const QString& sign, double left) {
         auto b = std::make_shared<ui::Button>(ui::Rect{{left, 41}, {30, 30}});
-        box(*b);
+        stepperBox(*b);
         b->titleLabel()->setFont(ui::Font::boldSystemFont(18));
         b->setTitle(sign, ui::ControlStates::Normal);
         b->setTitleColor(ui::Color::darkGray(), ui::ControlStates::Normal);
@@ -151,10 +151,10 @@ void SkuSelectView::build()
         if (auto self = weak.lock())
             self->subButtonPressed();
     });
-    selectCountLabel = label({{subButton->right() - 1, 41}, {30, 30}}, ui::Font::boldSystemFont(12), ui::Color::darkGray());
-    selectCountLabel->setBackgroundColor(kGround);
+    selectCountLabel = sheetLabel({{subButton->right() - 1, 41}, {30, 30}}, ui::Font::boldSystemFont(12), ui::Color::darkGray());
+    selectCountLabel->setBackgroundColor(kSheetGround);
     selectCountLabel->setTextAlignment(ui::TextAlignment::Center);
-    box(*selectCountLabel);
+    stepperBox(*selectCountLabel);
     selectCountLabel->setText(QStringLiteral("1"));
     addSubview(selectCountLabel);
     addButton = stepperButton(QStringLiteral("＋"), selectCountLabel->right() - 1);
@@ -165,11 +165,11 @@ void SkuSelectView::build()
     });
 
     choicePanel = std::make_shared<ui::View>(ui::Rect{{-1, goodsImageView->bottom() + 15}, {W + 2, 100}});
-    choicePanel->setBackgroundColor(kGround);
-    box(*choicePanel);
+    choicePanel->setBackgroundColor(kSheetGround);
+    stepperBox(*choicePanel);
     addSubview(choicePanel);
 
-    auto colourLabel = label({{10, 13}, {60, 12}}, ui::Font::systemFont(12), ui::Color::black());
+    auto colourLabel = sheetLabel({{10, 13}, {60, 12}}, ui::Font::systemFont(12), ui::Color::black());
     colourLabel->setText(QStringLiteral("款式颜色："));
     choicePanel->addSubview(colourLabel);
     double lastBottom = flowButtons(colorButtonsArray, goods.skuColorsArray, colourLabel->bottom() + 5, true);
@@ -177,7 +177,7 @@ void SkuSelectView::build()
         colorButtonsArray.first()->setOrigin({colourLabel->right(), colourLabel->top() - 6});
     const double colourBottom = colorButtonsArray.isEmpty() ? 0 : colorButtonsArray.last()->bottom() + 10;
 
-    auto sizeLabel = label({{10, std::max(colourBottom, colourLabel->bottom() + 15)}, {45, 12}}, ui::Font::systemFont(12),
+    auto sizeLabel = sheetLabel({{10, std::max(colourBottom, colourLabel->bottom() + 15)}, {45, 12}}, ui::Font::systemFont(12),
                            ui::Color::black());
     sizeLabel->setText(QStringLiteral("尺码："));
     choicePanel->addSubview(sizeLabel);
@@ -236,7 +236,7 @@ bool SkuSelectView::hasStock(const QString* color, const QString* size) const
 
 void SkuSelectView::setFace(ui::Button& button, bool grey)
 {
-    button.setBackgroundColor(grey ? kGround : ui::Color::white());
+    button.setBackgroundColor(grey ? kSheetGround : ui::Color::white());
 }
 
 int SkuSelectView::shownCount() const

@@ -232,14 +232,15 @@ TEST_F(TagListTest, ATagLinkWithoutATagAsksForNothing)
 
 TEST_F(TagListTest, AGoodsTapOpensThePagerWithTheWholeList)
 {
+    reply(goodsPage(100, 6));
+    auto screen = open({}, QStringLiteral("T恤"));
+    settle();
+    // After the install, which fills the seam with the real pager.
     goods::GoodsDetailOptions asked;
     goods::seams().goodsDetail.fill([&](const goods::GoodsDetailOptions& options) {
         asked = options;
         return std::make_shared<ui::ViewController>();
     });
-    reply(goodsPage(100, 6));
-    auto screen = open({}, QStringLiteral("T恤"));
-    settle();
     auto item = std::static_pointer_cast<QOVAGoodsData>(screen->currentDataSource()->listArray().at(4));
     screen->selectGoodsWithGoodsInfoData(item);
     EXPECT_EQ(asked.goodsId, 104);

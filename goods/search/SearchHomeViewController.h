@@ -1,0 +1,160 @@
+#pragma once
+
+#include "goods/lists/GoodsCollectionCell.h"
+#include "outfits/feeds/ImpressCollectionCell.h"
+#include "platform/net/http.h"
+#include "platform/views/table_view.h"
+#include "platform/views/text_view.h"
+#include "ui/QOVASelectGoodsDelegate.h"
+#include "ui/QOVAViewController.h"
+#include "ui/WFCollectionView.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+class QOVAFansData;
+class QOVALoadMoreCell;
+class QOVAPlaceholderTextView;
+class QOVAStyleDataSource;
+class QOVASuitTag;
+class QOVATagData;
+class QOVATagTypeData;
+class TouchAbleCollectionView;
+class TouchAbleTableView;
+namespace ui {
+class Button;
+class Label;
+}
+
+// One history word or tag suggestion: the word in grey, each character that
+// occurs in the typed text in pink.
+class SearchCell : public ui::TableViewCell {
+public:
+    explicit SearchCell(const QString& reuseIdentifier);
+    void layoutCellWithSearchTitle(const QString& title, const QString& keyWords);
+    static double heightForCell() { return 39; }
+    std::shared_ptr<ui::Label> titleLabel;
+};
+
+// One user found.
+class SearchUserResultCell : public ui::TableViewCell {
+public:
+    explicit SearchUserResultCell(const QString& reuseIdentifier);
+    void layoutWithFansData(const std::shared_ptr<QOVAFansData>& fans);
+    static double heightForCell() { return 64; }
+    std::shared_ptr<class QOVARoundAvatarView> avatarView;
+    std::shared_ptr<ui::Label> nameLabel;
+    std::shared_ptr<ui::Label> infoLabel;
+};
+
+// The general search: one field for three kinds (0 outfits, 1 goods, 2
+// users), switched by tabs or a sideways swipe. While typing it suggests
+// outfit or goods tags whose name or alias contains the text; an empty field
+// lists the last three words of the kind. A word that is exactly a tag's name
+// or alias asks for that tag's list, any other word runs a keyword search.
+// Each kind keeps its own results (and scroll position) until the text is
+// edited; a reply for a word its kind no longer shows is dropped.
+class SearchHomeViewController : public QOVAViewController,
+                                 public ui::TextViewDelegate,
+                                 public ui::TableViewDataSource,
+                                 public ui::TableViewDelegate,
+                                 public WFCollectionViewDataSource,
+                                 public WFCollectionViewDelegate,
+                                 public QOVASelectSuitDelegate,
+                                 public QOVASelectGoodsDelegate {
+public:
+    SearchHomeViewController();
+    ~SearchHomeViewController() override;
+
+    int currentSearchType = 0;
+    bool isSearchResult = false;
+    bool isFirstDisPlay = true;
+    QStringList suitSearchHistory, goodsSearchHistory, userSearchHistory;
+    QList<std::shared_ptr<QOVASuitTag>> suitTagTipsArray;
+    QList<std::shared_ptr<QOVATagData>> goodsTagTipsArray;
+    QList<std::shared_ptr<QOVATagTypeData>> tagTypeArray;
+    std::array<std::shared_ptr<QOVAStyleDataSource>, 3> searchResults; // per kind
+
+    std::shared_ptr<QOVAPlaceholderTextView> textView;
+    std::shared_ptr<TouchAbleTableView> tableView;
+    std::shared_ptr<TouchAbleCollectionView> collectionView;
+    std::shared_ptr<ui::View> selectLine;
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+
+    // The holder of the kind shown in result mode; none otherwise.
+    std::shared_ptr<QOVAStyleDataSource> dataSource() const;
+    QStringList& historyOf(int kind);
+
+    void searchWords();
+    void changeSearchTypeTo(int kind);
+    void handleSwipe(bool toLeft);
+    void loadMoreData();
+    void updateSearchTipsWithKeywords();
+    // The tag whose name, or failing that one of whose aliases, is exactly the word.
+    std::shared_ptr<QOVASuitTag> getMatchingSuitTagWithKeyWords(const QString& word) const;
+    std::shared_ptr<QOVATagData> getMatchingGoodsTagWithKeyWords(const QString& word) const;
+    QList<std::shared_ptr<QOVASuitTag>> searchSuitTagsWithKeyWords(const QString& text) const;
+    QList<std::shared_ptr<QOVATagData>> searchGoodsTagsWithKeyWords(const QString& text) const;
+    // Newest first, at most 3, no repeats.
+    static void historyInsertKeyWords(const QString& word, QStringList& history);
+    // Trailing white space (U+0085 too) off; leading kept.
+    static QString trimmedTrailing(const QString& text);
+
+    // Field.
+    bool implements(ui::TextViewDelegate::Op op) const override;
+    bool shouldChangeTextInRange(ui::TextView& view, ui::TextRange range, const QString& text) override;
+    void textViewDidChange(ui::TextView& view) override;
+
+    // Table: history, suggestions and users.
+    bool implements(ui::TableViewDataSource::Op op) const override;
+    bool implements(ui::TableViewDelegate::Op op) const override;
+    bool implements(ui::ScrollViewDelegate::Op op) const override;
+    int numberOfSectionsInTableView(ui::TableView&) override;
+    int numberOfRowsInSection(ui::TableView& tableView, int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForHeaderInSection(ui::TableView& tableView, int section) override;
+    std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, int section) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+
+    // Waterfall: outfits and goods.
+    int numberOfRowsInCollectionView(WFCollectionView&) override;
+    std::shared_ptr<ui::View> cellForRowAtIndex(WFCollectionView& view, int index) override;
+    double heightForRowAtIndex(WFCollectionView& view, int index) override;
+    bool implements(WFCollectionViewDelegate::Op) const override { return false; }
+
+    bool implements(QOVASelectSuitDelegate::Op op) const override;
+    void selectSuitWithSuitData(const std::shared_ptr<QOVASuitData>& suit) override;
+    void clickProductButton(const std::shared_ptr<QOVASuitData>& suit) override;
+    bool implements(QOVASelectGoodsDelegate::Op op) const override;
+    void selectGoodsWithGoodsInfoData(const std::shared_ptr<QOVAGoodsData>& goods) override;
+
+    using QOVAViewController::implements;
+
+private:
+    void requestPage(int kind, int page);
+public:
+    // A reply of kind `kind` for page `page` of `word`.
+    void searchDoneWithError(const std::optional<net::Error>& error, const QList<base::ObjectPtr>& list, int page,
+                             int kind, const QString& word);
+
+private:
+    void stopLoadingWithSearchType(int kind);
+    void updateHideView();
+    void reloadLists();
+    void styleTabs();
+    void requestTagLists();
+    void openSuit(const std::shared_ptr<QOVASuitData>& suit, bool toGoods);
+    std::shared_ptr<QOVALoadMoreCell> loadMoreCellInTableView();
+    std::shared_ptr<QOVALoadMoreCell> loadMoreCellInCollectionView();
+    std::shared_ptr<ui::View> emptyView();
+    QList<std::shared_ptr<ui::Button>> tabs_;
+    std::shared_ptr<QOVALoadMoreCell> loadMoreTable_, loadMoreCollection_;
+    std::shared_ptr<ui::View> emptyTable_, emptyCollection_, historyHeader_;
+};

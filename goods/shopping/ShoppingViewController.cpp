@@ -717,19 +717,24 @@ void ShoppingViewController::openGoodsDetail(const std::shared_ptr<QOVAGoodsData
 
 void ShoppingViewController::didSelectDailyGoods(const std::shared_ptr<QOVAGoodsData>& goods)
 {
-    if (!goods)
-        return;
-    if (QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch & QOVAGlobalInstance::OpenFromDailyGoods) {
-        openBuyLink(goods);
-        return;
-    }
     QList<std::shared_ptr<QOVAGoodsData>> all;
     for (const auto& day : dailyDays())
         all += day->dailyArray;
-    openGoodsDetail(goods, all, true);
+    openDayGoods(goods, all);
 }
 
 void ShoppingViewController::didSelectCheapGoods(const std::shared_ptr<QOVAGoodsData>& goods)
+{
+    QList<std::shared_ptr<QOVAGoodsData>> all;
+    for (const auto& day : halfPriceDays())
+        all += day->goodsArray;
+    openDayGoods(goods, all);
+}
+
+// A goods of one of the two day lists: its buy page when the service says
+// so, else the goods pager over every goods of that list.
+void ShoppingViewController::openDayGoods(const std::shared_ptr<QOVAGoodsData>& goods,
+                                          const QList<std::shared_ptr<QOVAGoodsData>>& all)
 {
     if (!goods)
         return;
@@ -737,9 +742,6 @@ void ShoppingViewController::didSelectCheapGoods(const std::shared_ptr<QOVAGoods
         openBuyLink(goods);
         return;
     }
-    QList<std::shared_ptr<QOVAGoodsData>> all;
-    for (const auto& day : halfPriceDays())
-        all += day->goodsArray;
     openGoodsDetail(goods, all, true);
 }
 

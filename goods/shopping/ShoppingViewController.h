@@ -193,6 +193,7 @@ private:
     void switchToList(int type);
     void applyBannerRule();
     void refreshTagLibraryIfNeeded();
+    void openDayGoods(const std::shared_ptr<QOVAGoodsData>& goods, const QList<std::shared_ptr<QOVAGoodsData>>& all);
     void openGoodsDetail(const std::shared_ptr<QOVAGoodsData>& goods, const QList<std::shared_ptr<QOVAGoodsData>>& list,
                          bool asPager);
     void openBuyLink(const std::shared_ptr<QOVAGoodsData>& goods);

@@ -18,6 +18,7 @@
 #include "platform/views/button.h"
 #include "platform/views/gesture.h"
 #include "platform/views/label.h"
+#include "platform/views/transition.h"
 #include "storage/QOVALocalDataManager.h"
 #include "ui/NaviBarView.h"
 #include "ui/QOVAPlaceholderTextView.h"
@@ -194,6 +195,7 @@ void SearchHomeViewController::viewDidLoad()
     view()->insertSubview(strip, 0);
 
     auto content = std::make_shared<ui::View>(ui::Rect{{0, kContentTop}, {W, H - kContentTop}});
+    listsContentView = content;
     tableView = std::make_shared<TouchAbleTableView>(content->bounds());
     tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     tableView->setBackgroundColor(ui::Color::rgb255(251, 248, 246));
@@ -607,26 +609,42 @@ void SearchHomeViewController::changeSearchTypeTo(int kind)
     waitingView()->stopAnimating();
     if (auto holder = dataSource())
         holder->setLastListOffset(currentSearchType == 2 ? tableView->contentOffset() : collectionView->contentOffset());
+    const int oldKind = currentSearchType;
     currentSearchType = kind;
     std::weak_ptr<SearchHomeViewController> weak = std::static_pointer_cast<SearchHomeViewController>(shared_from_this());
     ui::animate(0.3, [weak] {
         if (auto s = weak.lock())
             s->styleTabs();
     });
-    updateHideView();
-    if (isSearchResult) {
-        auto holder = searchResults[size_t(kind)];
-        if (holder && holder->styleName == textView->text()) {
-            reloadLists();
-            (kind == 2 ? static_cast<ui::ScrollView&>(*tableView) : static_cast<ui::ScrollView&>(*collectionView))
-                .setContentOffset(holder->lastListOffset());
+    const bool fromRight = kind > oldKind;
+    auto changes = [weak, kind] {
+        auto s = weak.lock();
+        if (!s)
+            return;
+        s->updateHideView();
+        if (s->isSearchResult) {
+            auto holder = s->searchResults[size_t(kind)];
+            if (holder && holder->styleName == s->textView->text()) {
+                s->reloadLists();
+                (kind == 2 ? static_cast<ui::ScrollView&>(*s->tableView) : static_cast<ui::ScrollView&>(*s->collectionView))
+                    .setContentOffset(holder->lastListOffset());
+            } else {
+                s->searchWords();
+            }
         } else {
-            searchWords();
+            s->updateSearchTipsWithKeywords();
         }
-    } else {
-        updateSearchTipsWithKeywords();
+        s->reloadLists();
+    };
+    if (!listsContentView) {
+        changes();
+        return;
     }
-    reloadLists();
+    ui::Transition push;
+    push.type = ui::TransitionType::Push;
+    push.subtype = fromRight ? ui::TransitionSubtype::FromRight : ui::TransitionSubtype::FromLeft;
+    push.duration = 0.3;
+    ui::transitionWithView(*listsContentView, push, changes);
 }
 
 void SearchHomeViewController::handleSwipe(bool toLeft)

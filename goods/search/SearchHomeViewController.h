@@ -81,6 +81,8 @@ public:
     std::shared_ptr<QOVAPlaceholderTextView> textView;
     std::shared_ptr<TouchAbleTableView> tableView;
     std::shared_ptr<TouchAbleCollectionView> collectionView;
+    // Holds both lists; a change of kind pushes its new look in from a side.
+    std::shared_ptr<ui::View> listsContentView;
     std::shared_ptr<ui::View> selectLine;
 
     void viewDidLoad() override;

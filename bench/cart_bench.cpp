@@ -13,20 +13,15 @@
 #include "core/QOVAStyleDataSource.h"
 #include "platform/base/clock.h"
 #include "platform/base/notification_center.h"
-#include "platform/base/paths.h"
 #include "platform/base/run_loop.h"
-#include "platform/host/renderer.h"
 #include "platform/net/image_downloader.h"
 #include "platform/net/scripted_transport.h"
 #include "platform/views/navigation_controller.h"
 #include "platform/views/window.h"
 #include "ui/TouchAbleTableView.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QTemporaryDir>
-
-#include "bench/frame_stats.h"
+#include "bench/bench_support.h"
+#include "bench/scroll_frames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,8 +33,6 @@ namespace {
 constexpr double kStep = 24; // points per frame
 constexpr int kShops = 5;
 constexpr int kLinesPerShop = 20;
-
-using benchframes::threadCpuMs;
 
 QList<base::ObjectPtr> hundredLines()
 {
@@ -66,8 +59,7 @@ struct Bench {
     std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>(ui::Rect{{0, 0}, {375, 667}});
     std::shared_ptr<ShoppingCartViewController> cart = std::make_shared<ShoppingCartViewController>();
     std::shared_ptr<ui::NavigationController> nav;
-    const host::Renderer renderer{2};
-    QImage frame;
+    benchframes::FramePainter painter{*window};
     Bench()
     {
         window->makeKeyAndVisible();
@@ -80,39 +72,19 @@ struct Bench {
         base::RunLoop::main().advance(1);
         cart->allSelectButtonPressed();
     }
-    void draw()
-    {
-        window->layoutIfNeeded();
-        renderer.renderInto(*window, frame);
-        benchmark::DoNotOptimize(frame.constBits());
-    }
+    void draw() { painter.draw(); }
 };
 
 void BM_ScrollCart100Lines(benchmark::State& state)
 {
     Bench b;
     auto table = b.cart->tableView;
-    std::vector<double> times, cpu;
-    for (auto _ : state) {
-        state.PauseTiming();
-        table->setContentOffset({0, 0});
-        b.draw();
-        state.ResumeTiming();
-        const int frames = int((table->contentSize().height - table->height()) / kStep);
-        for (int i = 1; i <= frames; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            const double cpuStart = threadCpuMs();
-            table->setContentOffset({0, i * kStep});
-            b.draw();
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            cpu.push_back(threadCpuMs() - cpuStart);
-            if (qEnvironmentVariableIsSet("QOVA_BENCH_SLOW") && times.back() > 4)
-                std::fprintf(stderr, "slow frame %d: %.2f ms\n", i, times.back());
-        }
-    }
-    state.counters["frames"] = double(times.size());
-    benchframes::reportSpread(state, "ms", times, true);
-    benchframes::reportSpread(state, "cpu_ms", cpu);
+    benchframes::scrollFrames(
+        state, *table, kStep, [&] { b.draw(); }, {},
+        [](int i, double ms) {
+            if (qEnvironmentVariableIsSet("QOVA_BENCH_SLOW") && ms > 4)
+                std::fprintf(stderr, "slow frame %d: %.2f ms\n", i, ms);
+        });
     state.SetLabel("100 lines, 5 shops, 20 countdowns, 375 x 667 at scale 2, 24 points a frame");
 }
 BENCHMARK(BM_ScrollCart100Lines)->Unit(benchmark::kMillisecond);
@@ -132,7 +104,7 @@ void BM_CartTick(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         base::NotificationCenter::defaultCenter().post(QStringLiteral("COUNTER_FIRE"));
         b.draw();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(benchframes::msSince(start));
     }
     benchframes::reportSpread(state, "ms", times);
     state.SetLabel("the shared tick over the visible countdowns, then one frame");
@@ -143,20 +115,14 @@ BENCHMARK(BM_CartTick)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTemporaryDir root;
-    base::setDataRoot(root.path());
-    base::RunLoop::main().setClock(std::make_shared<base::ManualClock>());
-    // No picture host: every picture fails at once, so the frames measure the
-    // cart itself.
-    auto pictures = std::make_shared<net::ScriptedTransport>();
-    pictures->setResponder([](const net::HttpRequest&) {
-        return std::optional(net::ScriptedTransport::Reply::failing({net::kNetworkErrorDomain, 4, "no picture host"}));
+    return benchframes::runBenchmarks(argc, argv, [] {
+        base::RunLoop::main().setClock(std::make_shared<base::ManualClock>());
+        // No picture host: every picture fails at once, so the frames measure
+        // the cart itself.
+        auto pictures = std::make_shared<net::ScriptedTransport>();
+        pictures->setResponder([](const net::HttpRequest&) {
+            return std::optional(net::ScriptedTransport::Reply::failing({net::kNetworkErrorDomain, 4, "no picture host"}));
+        });
+        net::ImageDownloader::setShared(std::make_shared<net::ImageDownloader>(pictures));
     });
-    net::ImageDownloader::setShared(std::make_shared<net::ImageDownloader>(pictures));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }

@@ -11,17 +11,15 @@
 #include "outfits/detail/DressPlanningAnimateView.h"
 
 #include "platform/base/clock.h"
-#include "platform/base/paths.h"
 #include "platform/base/run_loop.h"
 #include "platform/host/renderer.h"
 #include "platform/views/effects.h"
 #include "platform/views/window.h"
 #include "tools/demo_service/picture_maker.h"
 
-#include <QGuiApplication>
 #include <QImage>
-#include <QTemporaryDir>
 
+#include "bench/bench_support.h"
 #include "bench/frame_stats.h"
 
 #include <benchmark/benchmark.h>
@@ -32,10 +30,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+using benchframes::msSince;
 
 void BM_IntroFrames(benchmark::State& state)
 {
@@ -104,12 +99,5 @@ BENCHMARK(BM_BlurFullScreenPhoto)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTemporaryDir root;
-    base::setDataRoot(root.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchframes::runBenchmarks(argc, argv);
 }

@@ -17,18 +17,14 @@
 #include "core/QOVAStyleDataSource.h"
 #include "core/QOVASuitData.h"
 #include "platform/base/json.h"
-#include "platform/base/paths.h"
-#include "platform/host/renderer.h"
 #include "platform/views/window.h"
 #include "ui/QOVARichTextLabel.h"
 #include "ui/TouchAbleTableView.h"
 
-#include <QGuiApplication>
-#include <QImage>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 
-#include "bench/frame_stats.h"
+#include "bench/bench_support.h"
+#include "bench/scroll_frames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,8 +34,6 @@
 namespace {
 
 constexpr double kStep = 24; // points per frame
-
-using benchframes::threadCpuMs;
 
 QVariantMap reviewDict(int i)
 {
@@ -97,16 +91,7 @@ std::shared_ptr<QOVAGoodsInfoData> loadedGoods(qint64 id, int rows, int reviews)
     return g;
 }
 
-struct Bench {
-    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>(ui::Rect{{0, 0}, {375, 667}});
-    std::shared_ptr<GoodsDetailView> page = GoodsDetailView::create({{0, 65}, {375, 602}});
-    const host::Renderer renderer{2};
-    QImage frame;
-    Bench()
-    {
-        window->makeKeyAndVisible();
-        window->addSubview(page);
-    }
+struct Bench : benchframes::PageInWindow<GoodsDetailView> {
     void bind(const std::shared_ptr<QOVAGoodsInfoData>& goods)
     {
         page->tableView()->setContentOffset({0, 0});
@@ -115,38 +100,15 @@ struct Bench {
         page->setGoodsId(goods->goodsId);
         page->willDisplay();
     }
-    void draw()
-    {
-        window->layoutIfNeeded();
-        renderer.renderInto(*window, frame);
-        benchmark::DoNotOptimize(frame.constBits());
-    }
 };
 
 void scrollToEnd(benchmark::State& state, Bench& b, int tab, const char* label)
 {
     auto table = b.page->tableView();
-    std::vector<double> times, cpu;
-    for (auto _ : state) {
-        state.PauseTiming();
+    benchframes::scrollFrames(state, *table, kStep, [&] { b.draw(); }, [&] {
         b.page->currentSwitchType = tab;
         table->reloadData();
-        table->setContentOffset({0, 0});
-        b.draw();
-        state.ResumeTiming();
-        const int frames = int((table->contentSize().height - table->height()) / kStep);
-        for (int i = 1; i <= frames; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            const double cpuStart = threadCpuMs();
-            table->setContentOffset({0, i * kStep});
-            b.draw();
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            cpu.push_back(threadCpuMs() - cpuStart);
-        }
-    }
-    state.counters["frames"] = double(times.size());
-    benchframes::reportSpread(state, "ms", times, true);
-    benchframes::reportSpread(state, "cpu_ms", cpu);
+    });
     state.SetLabel(label);
 }
 
@@ -172,17 +134,10 @@ void BM_RebindPageTenGoods(benchmark::State& state)
     std::vector<std::shared_ptr<QOVAGoodsInfoData>> goods;
     for (int i = 0; i < 10; ++i)
         goods.push_back(loadedGoods(8801 + i, 20, 10));
-    std::vector<double> times;
-    for (auto _ : state) {
-        for (const auto& g : goods) {
-            const auto start = std::chrono::steady_clock::now();
-            b.bind(g);
-            b.draw();
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-    }
-    state.counters["binds"] = double(times.size());
-    benchframes::reportSpread(state, "ms", times);
+    benchframes::measureBinds(state, goods, [&](const auto& g) {
+        b.bind(g);
+        b.draw();
+    });
     state.SetLabel("one page view bound to ten loaded goods in turn, laid out and painted");
 }
 BENCHMARK(BM_RebindPageTenGoods)->Unit(benchmark::kMillisecond);
@@ -208,7 +163,7 @@ void BM_LargeExtrasOffTheMainThread(benchmark::State& state)
             for (auto it = suits.begin(); it != suits.end(); ++it)
                 records << std::make_shared<QOVASuitData>(it.value().toMap());
             benchmark::DoNotOptimize(records.size());
-            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            ms = benchframes::msSince(start);
         });
         worker.join();
         times.push_back(ms);
@@ -223,13 +178,7 @@ BENCHMARK(BM_LargeExtrasOffTheMainThread)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTemporaryDir root;
-    base::setDataRoot(root.path());
-    QOVARichTextLabel::install();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchframes::runBenchmarks(argc, argv, [] {
+        QOVARichTextLabel::install();
+    });
 }

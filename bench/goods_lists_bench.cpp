@@ -10,21 +10,13 @@
 
 #include "core/QOVAGoodsInfoData.h"
 #include "core/QOVAStyleDataSource.h"
-#include "platform/base/paths.h"
-#include "platform/host/renderer.h"
 #include "platform/views/image.h"
 #include "platform/views/window.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QTemporaryDir>
-
+#include "bench/bench_support.h"
 #include "bench/scroll_frames.h"
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 
@@ -45,17 +37,6 @@ QList<std::shared_ptr<QOVAGoodsInfoData>> goods()
     return list;
 }
 
-std::vector<ui::Image> pictures()
-{
-    std::vector<ui::Image> shown;
-    for (int i = 0; i < 12; ++i) {
-        ui::ImageContext context({150, 200}, true, 2);
-        context.painter().fillRect(QRectF(0, 0, 150, 200), QColor::fromHsv((i * 29) % 360, 90, 235));
-        shown.push_back(context.image());
-    }
-    return shown;
-}
-
 void BM_ScrollTagList400Goods(benchmark::State& state)
 {
     auto window = std::make_shared<ui::Window>(ui::Rect{{0, 0}, {375, 667}});
@@ -73,39 +54,16 @@ void BM_ScrollTagList400Goods(benchmark::State& state)
     list->reloadData();
     window->layoutIfNeeded();
 
-    const auto shown = pictures();
-    auto fillPictures = [&] {
-        for (const auto& [index, view] : list->visibleViews())
-            if (auto cell = std::dynamic_pointer_cast<GoodsCollectionCell>(view))
-                if (auto picture = cell->goodsImageView.lock(); picture && picture->image().isNull())
-                    picture->setImage(shown[size_t(index) % shown.size()]);
-    };
-    const host::Renderer renderer(2);
-    QImage frame;
-    const int frames = int((list->contentSize().height - list->height()) / kStep);
-    std::vector<double> times, cpu;
-    for (auto _ : state) {
-        state.PauseTiming();
-        list->setContentOffset({0, 0});
-        window->layoutIfNeeded();
-        fillPictures();
-        renderer.renderInto(*window, frame);
-        state.ResumeTiming();
-        for (int i = 1; i <= frames; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            const double cpuStart = benchframes::threadCpuMs();
-            list->setContentOffset({0, i * kStep});
-            window->layoutIfNeeded();
-            fillPictures();
-            renderer.renderInto(*window, frame);
-            benchmark::DoNotOptimize(frame.constBits());
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            cpu.push_back(benchframes::threadCpuMs() - cpuStart);
-        }
-    }
-    state.counters["frames"] = double(times.size());
-    benchframes::reportSpread(state, "ms", times, true);
-    benchframes::reportSpread(state, "cpu_ms", cpu);
+    const auto shown = benchframes::tintedPictures(12, {150, 200});
+    benchframes::FramePainter painter(*window);
+    benchframes::scrollFrames(state, *list, kStep, [&] {
+        painter.draw([&] {
+            for (const auto& [index, view] : list->visibleViews())
+                if (auto cell = std::dynamic_pointer_cast<GoodsCollectionCell>(view))
+                    if (auto picture = cell->goodsImageView.lock(); picture && picture->image().isNull())
+                        picture->setImage(shown[size_t(index) % shown.size()]);
+        });
+    });
     state.SetLabel("400 goods, 375 x 667 at scale 2, 24 points a frame");
 }
 BENCHMARK(BM_ScrollTagList400Goods)->Unit(benchmark::kMillisecond);
@@ -114,12 +72,5 @@ BENCHMARK(BM_ScrollTagList400Goods)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTemporaryDir root;
-    base::setDataRoot(root.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchframes::runBenchmarks(argc, argv);
 }

@@ -14,30 +14,20 @@
 #include "core/QOVAStyleDataSource.h"
 #include "core/QOVASuitData.h"
 #include "platform/base/clock.h"
-#include "platform/base/paths.h"
-#include "platform/host/renderer.h"
 #include "platform/views/image.h"
 #include "platform/views/navigation_controller.h"
 #include "platform/views/window.h"
 #include "storage/QOVALocalDataManager.h"
 #include "ui/QOVAImageView.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QTemporaryDir>
-
-#include "bench/frame_stats.h"
+#include "bench/bench_support.h"
+#include "bench/scroll_frames.h"
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 
 constexpr int kOutfits = 200;
-
-using benchframes::threadCpuMs;
 
 QList<std::shared_ptr<QOVASuitData>> outfits()
 {
@@ -49,17 +39,6 @@ QList<std::shared_ptr<QOVASuitData>> outfits()
             {"height", 720 + 40 * (i % 6)}, {"goodsCount", i % 4}, {"collectCount", 10 + i},
             {"username", QStringLiteral("穿搭达人%1").arg(i % 7)}, {"avatar", "http://127.0.0.1:8080/img/avatar/9.jpg"}});
     return suits;
-}
-
-std::vector<ui::Image> pictures()
-{
-    std::vector<ui::Image> shown;
-    for (int i = 0; i < 12; ++i) {
-        ui::ImageContext context({150, 200}, true, 2);
-        context.painter().fillRect(QRectF(0, 0, 150, 200), QColor::fromHsv((i * 29) % 360, 90, 235));
-        shown.push_back(context.image());
-    }
-    return shown;
 }
 
 // Pictures for the picks cells in view, as if downloaded.
@@ -74,31 +53,8 @@ void fillPictures(ImpressHotListView& list, const std::vector<ui::Image>& shown)
 template <class Move, class Fill>
 void measureFrames(benchmark::State& state, ui::Window& window, int frames, Move move, Fill fill)
 {
-    const host::Renderer renderer(2);
-    QImage frame;
-    std::vector<double> times, cpu;
-    for (auto _ : state) {
-        state.PauseTiming();
-        move(0);
-        window.layoutIfNeeded();
-        fill();
-        renderer.renderInto(window, frame);
-        state.ResumeTiming();
-        for (int i = 1; i <= frames; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            const double cpuStart = threadCpuMs();
-            move(i);
-            window.layoutIfNeeded();
-            fill();
-            renderer.renderInto(window, frame);
-            benchmark::DoNotOptimize(frame.constBits());
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            cpu.push_back(threadCpuMs() - cpuStart);
-        }
-    }
-    state.counters["frames"] = double(times.size());
-    benchframes::reportSpread(state, "ms", times, true);
-    benchframes::reportSpread(state, "cpu_ms", cpu);
+    benchframes::FramePainter painter(window);
+    benchframes::measureFrames(state, [frames] { return frames; }, move, [&] { painter.draw(fill); });
 }
 
 std::shared_ptr<QOVAExpressArray> banners()
@@ -124,7 +80,7 @@ void BM_ScrollPicks200OutfitsWithBanner(benchmark::State& state)
     page->setShowBackToTopButton(false);
     window->addSubview(page);
     page->setHotAdvDataArray(banners());
-    const auto shown = pictures();
+    const auto shown = benchframes::tintedPictures(12, {150, 200});
     const double step = 24;
     const int frames = int((page->contentSize().height - page->height()) / step);
     measureFrames(
@@ -154,7 +110,7 @@ void BM_DragPagerAcrossFourPages(benchmark::State& state)
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
     auto pager = home->containView();
-    const auto shown = pictures();
+    const auto shown = benchframes::tintedPictures(12, {150, 200});
     const double step = 15;
     const int frames = int(3 * 375 / step);
     measureFrames(
@@ -171,12 +127,5 @@ BENCHMARK(BM_DragPagerAcrossFourPages)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTemporaryDir root; // the list caches stay out of the user's own
-    base::setDataRoot(root.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchframes::runBenchmarks(argc, argv);
 }

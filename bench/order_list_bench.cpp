@@ -12,23 +12,15 @@
 #include "core/QOVAOrderData.h"
 #include "core/QOVAStyleDataSource.h"
 #include "platform/base/run_loop.h"
-#include "platform/base/paths.h"
-#include "platform/host/renderer.h"
 #include "platform/views/image.h"
 #include "platform/views/window.h"
 #include "ui/QOVAImageView.h"
 #include "ui/TouchAbleTableView.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QTemporaryDir>
-
-#include "bench/frame_stats.h"
+#include "bench/bench_support.h"
+#include "bench/scroll_frames.h"
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 
@@ -71,47 +63,19 @@ void BM_ScrollOrderList200Orders(benchmark::State& state)
     list->setShowBackToTopButton(false);
     list->reloadData();
 
-    std::vector<ui::Image> pictures;
-    for (int i = 0; i < 8; ++i) {
-        ui::ImageContext context({50, 50}, true, 2);
-        context.painter().fillRect(QRectF(0, 0, 50, 50), QColor::fromHsv((i * 41) % 360, 90, 235));
-        pictures.push_back(context.image());
-    }
-    auto fillPictures = [&] {
-        int n = 0;
-        for (const auto& view : list->visibleCells())
-            if (auto cell = std::dynamic_pointer_cast<OrderCell>(view))
-                for (const auto& goods : cell->goodsViews)
-                    if (goods->goodsImageView->image().isNull())
-                        goods->goodsImageView->setImage(pictures[size_t(n++) % pictures.size()]);
-    };
-    const host::Renderer renderer(2);
-    QImage frame;
+    const auto pictures = benchframes::tintedPictures(8, {50, 50}, 41);
+    benchframes::FramePainter painter(*window);
     window->layoutIfNeeded();
-    const int frames = int((list->contentSize().height - list->height()) / kStep);
-    std::vector<double> times, cpu;
-    for (auto _ : state) {
-        state.PauseTiming();
-        list->setContentOffset({0, 0});
-        window->layoutIfNeeded();
-        fillPictures();
-        renderer.renderInto(*window, frame);
-        state.ResumeTiming();
-        for (int i = 1; i <= frames; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            const double cpuStart = benchframes::threadCpuMs();
-            list->setContentOffset({0, i * kStep});
-            window->layoutIfNeeded();
-            fillPictures();
-            renderer.renderInto(*window, frame);
-            benchmark::DoNotOptimize(frame.constBits());
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            cpu.push_back(benchframes::threadCpuMs() - cpuStart);
-        }
-    }
-    state.counters["frames"] = double(times.size());
-    benchframes::reportSpread(state, "ms", times, true);
-    benchframes::reportSpread(state, "cpu_ms", cpu);
+    benchframes::scrollFrames(state, *list, kStep, [&] {
+        painter.draw([&] {
+            int n = 0;
+            for (const auto& view : list->visibleCells())
+                if (auto cell = std::dynamic_pointer_cast<OrderCell>(view))
+                    for (const auto& goods : cell->goodsViews)
+                        if (goods->goodsImageView->image().isNull())
+                            goods->goodsImageView->setImage(pictures[size_t(n++) % pictures.size()]);
+        });
+    });
     state.SetLabel("200 orders of 1 to 3 goods lines, 375 x 667 at scale 2, 24 points a frame");
 }
 BENCHMARK(BM_ScrollOrderList200Orders)->Unit(benchmark::kMillisecond);
@@ -120,12 +84,5 @@ BENCHMARK(BM_ScrollOrderList200Orders)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTemporaryDir root;
-    base::setDataRoot(root.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchframes::runBenchmarks(argc, argv);
 }

@@ -13,17 +13,12 @@
 
 #include "core/QOVACommentData.h"
 #include "core/QOVASuitData.h"
-#include "platform/base/paths.h"
-#include "platform/host/renderer.h"
 #include "platform/views/window.h"
 #include "ui/QOVARichTextLabel.h"
 #include "ui/TouchAbleTableView.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QTemporaryDir>
-
-#include "bench/frame_stats.h"
+#include "bench/bench_support.h"
+#include "bench/scroll_frames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,8 +27,6 @@
 namespace {
 
 constexpr double kStep = 24; // points per frame
-
-using benchframes::threadCpuMs;
 
 std::shared_ptr<QOVASuitData> fullOutfit(qint64 suitId, int comments)
 {
@@ -63,16 +56,7 @@ std::shared_ptr<QOVASuitData> fullOutfit(qint64 suitId, int comments)
     return suit;
 }
 
-struct Bench {
-    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>(ui::Rect{{0, 0}, {375, 667}});
-    std::shared_ptr<SuitDetailView> page = SuitDetailView::create({{0, 65}, {375, 602}});
-    const host::Renderer renderer{2};
-    QImage frame;
-    Bench()
-    {
-        window->makeKeyAndVisible();
-        window->addSubview(page);
-    }
+struct Bench : benchframes::PageInWindow<SuitDetailView> {
     void bind(const std::shared_ptr<QOVASuitData>& suit)
     {
         page->tableView()->setContentOffset({0, 0});
@@ -82,12 +66,6 @@ struct Bench {
         page->userId = suit->userId;
         page->willDisplay(false, false);
     }
-    void draw()
-    {
-        window->layoutIfNeeded();
-        renderer.renderInto(*window, frame);
-        benchmark::DoNotOptimize(frame.constBits());
-    }
 };
 
 void BM_ScrollDetailPage60Comments(benchmark::State& state)
@@ -95,25 +73,7 @@ void BM_ScrollDetailPage60Comments(benchmark::State& state)
     Bench b;
     b.bind(fullOutfit(301, 60));
     auto table = b.page->tableView();
-    std::vector<double> times, cpu;
-    for (auto _ : state) {
-        state.PauseTiming();
-        table->setContentOffset({0, 0});
-        b.draw();
-        state.ResumeTiming();
-        const int frames = int((table->contentSize().height - table->height()) / kStep);
-        for (int i = 1; i <= frames; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            const double cpuStart = threadCpuMs();
-            table->setContentOffset({0, i * kStep});
-            b.draw();
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            cpu.push_back(threadCpuMs() - cpuStart);
-        }
-    }
-    state.counters["frames"] = double(times.size());
-    benchframes::reportSpread(state, "ms", times, true);
-    benchframes::reportSpread(state, "cpu_ms", cpu);
+    benchframes::scrollFrames(state, *table, kStep, [&] { b.draw(); });
     state.SetLabel("all sections + 60 comments, 375 x 667 at scale 2, 24 points a frame");
 }
 BENCHMARK(BM_ScrollDetailPage60Comments)->Unit(benchmark::kMillisecond);
@@ -124,17 +84,10 @@ void BM_RebindPageTenOutfits(benchmark::State& state)
     std::vector<std::shared_ptr<QOVASuitData>> outfits;
     for (int i = 0; i < 10; ++i)
         outfits.push_back(fullOutfit(400 + i, 10));
-    std::vector<double> times;
-    for (auto _ : state) {
-        for (const auto& suit : outfits) {
-            const auto start = std::chrono::steady_clock::now();
-            b.bind(suit);
-            b.draw();
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-    }
-    state.counters["binds"] = double(times.size());
-    benchframes::reportSpread(state, "ms", times);
+    benchframes::measureBinds(state, outfits, [&](const auto& suit) {
+        b.bind(suit);
+        b.draw();
+    });
     state.SetLabel("one page view bound to ten full outfits in turn, laid out and painted");
 }
 BENCHMARK(BM_RebindPageTenOutfits)->Unit(benchmark::kMillisecond);
@@ -143,13 +96,7 @@ BENCHMARK(BM_RebindPageTenOutfits)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTemporaryDir root;
-    base::setDataRoot(root.path());
-    QOVARichTextLabel::install();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchframes::runBenchmarks(argc, argv, [] {
+        QOVARichTextLabel::install();
+    });
 }

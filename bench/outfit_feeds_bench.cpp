@@ -13,21 +13,14 @@
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAStyleDataSource.h"
 #include "core/QOVATagData.h"
-#include "platform/base/paths.h"
 #include "platform/base/user_defaults.h"
 #include "platform/views/image.h"
 #include "platform/views/window.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QTemporaryDir>
-
+#include "bench/bench_support.h"
 #include "bench/scroll_frames.h"
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 
@@ -52,17 +45,6 @@ QList<std::shared_ptr<QOVASuitData>> outfits()
     return suits;
 }
 
-std::vector<ui::Image> pictures()
-{
-    std::vector<ui::Image> shown;
-    for (int i = 0; i < 12; ++i) {
-        ui::ImageContext context({150, 200}, true, 2);
-        context.painter().fillRect(QRectF(0, 0, 150, 200), QColor::fromHsv((i * 29) % 360, 90, 235));
-        shown.push_back(context.image());
-    }
-    return shown;
-}
-
 void BM_ScrollTagList200Outfits(benchmark::State& state)
 {
     // The tag list current: no tag download.
@@ -83,7 +65,7 @@ void BM_ScrollTagList200Outfits(benchmark::State& state)
     auto list = screen->collectionView.lock();
     list->setShowBackToTopButton(false);
     list->reloadData();
-    const auto shown = pictures();
+    const auto shown = benchframes::tintedPictures(12, {150, 200});
     benchframes::measureScroll<ImpressCollectionCell>(state, *window, *list, shown, kStep);
     state.SetLabel("200 outfits with owner rows, 375 x 667 at scale 2, 24 points a frame");
 }
@@ -115,12 +97,5 @@ BENCHMARK(BM_Layout200CustomRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTemporaryDir root; // the settings the tag list reads stay out of the user's own
-    base::setDataRoot(root.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchframes::runBenchmarks(argc, argv);
 }

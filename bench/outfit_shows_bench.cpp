@@ -10,28 +10,21 @@
 #include "outfits/feeds/TileSuitCell.h"
 
 #include "core/QOVAStyleDataSource.h"
-#include "platform/base/paths.h"
 #include "platform/base/run_loop.h"
 #include "platform/views/image.h"
 #include "platform/views/window.h"
 #include "storage/QOVALocalDataManager.h"
 #include "ui/TouchAbleCollectionView.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QTemporaryDir>
-
+#include "bench/bench_support.h"
 #include "bench/scroll_frames.h"
 
 #include <benchmark/benchmark.h>
-
 
 namespace {
 
 constexpr int kOutfits = 200;
 constexpr double kStep = 24; // points per frame
-
 
 void BM_ScrollShowList200Outfits(benchmark::State& state)
 {
@@ -58,13 +51,7 @@ void BM_ScrollShowList200Outfits(benchmark::State& state)
     auto list = screen->collectionView.lock();
     list->setShowBackToTopButton(false);
     list->reloadData();
-    std::vector<ui::Image> shown;
-    for (int i = 0; i < 12; ++i) {
-        ui::ImageContext context({150, 200}, true, 2);
-        context.painter().fillRect(QRectF(0, 0, 150, 200), QColor::fromHsv((i * 29) % 360, 90, 235));
-        shown.push_back(context.image());
-    }
-    benchframes::measureScroll<TileSuitCell>(state, *window, *list, shown, kStep);
+    benchframes::measureScroll<TileSuitCell>(state, *window, *list, benchframes::tintedPictures(12, {150, 200}), kStep);
     state.SetLabel("action cell + 200 show outfits, 375 x 667 at scale 2, 24 points a frame");
 }
 BENCHMARK(BM_ScrollShowList200Outfits)->Unit(benchmark::kMillisecond);
@@ -73,12 +60,5 @@ BENCHMARK(BM_ScrollShowList200Outfits)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTemporaryDir root; // the list caches stay out of the user's own
-    base::setDataRoot(root.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchframes::runBenchmarks(argc, argv);
 }

@@ -14,29 +14,19 @@
 #include "ui/TouchAbleTableView.h"
 
 #include "platform/base/clock.h"
-#include "platform/base/paths.h"
-#include "platform/host/renderer.h"
 #include "platform/views/image.h"
 #include "platform/views/window.h"
 
-#include "bench/frame_stats.h"
-
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QTemporaryDir>
+#include "bench/bench_support.h"
+#include "bench/scroll_frames.h"
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 
 constexpr int kDays = 30;
 constexpr int kGoodsPerDay = 10;
 constexpr double kStep = 24; // points per frame
-
-using benchframes::threadCpuMs;
 
 std::shared_ptr<QOVADailyGoodsData> day(int index)
 {
@@ -52,17 +42,6 @@ std::shared_ptr<QOVADailyGoodsData> day(int index)
     if (index % 3 == 0)
         dict.insert("banner", QVariantMap{{"image", "http://127.0.0.1:8080/img/banner/daily.jpg"}, {"width", 640}, {"height", 240}});
     return std::make_shared<QOVADailyGoodsData>(dict);
-}
-
-std::vector<ui::Image> pictures()
-{
-    std::vector<ui::Image> shown;
-    for (int i = 0; i < 12; ++i) {
-        ui::ImageContext context({150, 150}, true, 2);
-        context.painter().fillRect(QRectF(0, 0, 150, 150), QColor::fromHsv((i * 29) % 360, 90, 235));
-        shown.push_back(context.image());
-    }
-    return shown;
 }
 
 void BM_ScrollDailyPicks30Days(benchmark::State& state)
@@ -82,41 +61,18 @@ void BM_ScrollDailyPicks30Days(benchmark::State& state)
     table->setShowBackToTopButton(false);
     table->reloadData();
 
-    const auto shown = pictures();
-    auto fillPictures = [&] {
-        int n = 0;
-        for (const auto& cell : table->visibleCells())
-            if (auto row = std::dynamic_pointer_cast<DailyGoodsCell>(cell))
-                for (const auto& card : {row->leftGoodsView, row->rightGoodsView})
-                    if (card->imageView->image().isNull())
-                        card->imageView->setImage(shown[size_t(n++) % shown.size()]);
-    };
-    const host::Renderer renderer(2);
-    QImage frame;
-    const int frames = int((table->contentSize().height - table->height()) / kStep);
-    std::vector<double> times, cpu;
-    for (auto _ : state) {
-        state.PauseTiming();
-        table->setContentOffset({0, 0});
-        window->layoutIfNeeded();
-        fillPictures();
-        renderer.renderInto(*window, frame);
-        state.ResumeTiming();
-        for (int i = 1; i <= frames; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            const double cpuStart = threadCpuMs();
-            table->setContentOffset({0, i * kStep});
-            window->layoutIfNeeded();
-            fillPictures();
-            renderer.renderInto(*window, frame);
-            benchmark::DoNotOptimize(frame.constBits());
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            cpu.push_back(threadCpuMs() - cpuStart);
-        }
-    }
-    state.counters["frames"] = double(times.size());
-    benchframes::reportSpread(state, "ms", times, true);
-    benchframes::reportSpread(state, "cpu_ms", cpu);
+    const auto shown = benchframes::tintedPictures(12, {150, 150});
+    benchframes::FramePainter painter(*window);
+    benchframes::scrollFrames(state, *table, kStep, [&] {
+        painter.draw([&] {
+            int n = 0;
+            for (const auto& cell : table->visibleCells())
+                if (auto row = std::dynamic_pointer_cast<DailyGoodsCell>(cell))
+                    for (const auto& card : {row->leftGoodsView, row->rightGoodsView})
+                        if (card->imageView->image().isNull())
+                            card->imageView->setImage(shown[size_t(n++) % shown.size()]);
+        });
+    });
     state.SetLabel("30 days x 10 goods, 375 x 667 at scale 2, 24 points a frame");
 }
 BENCHMARK(BM_ScrollDailyPicks30Days)->Unit(benchmark::kMillisecond);
@@ -125,12 +81,5 @@ BENCHMARK(BM_ScrollDailyPicks30Days)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTemporaryDir root; // the screen's caches and settings stay out of the user's own
-    base::setDataRoot(root.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchframes::runBenchmarks(argc, argv);
 }

@@ -117,7 +117,7 @@ void BM_ScrollTable2000RowsTenScreens(benchmark::State& state)
             table->setContentOffset({0, i * kStep});
             renderer.renderInto(*root, frame);
             benchmark::DoNotOptimize(frame.constBits());
-            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            frames.push_back(benchframes::msSince(start));
             cpu.push_back(threadCpuMs() - cpuStart);
         }
     };

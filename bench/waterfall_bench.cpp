@@ -16,8 +16,8 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
+#include "bench/bench_support.h"
 #include "bench/frame_stats.h"
 
 #include <benchmark/benchmark.h>
@@ -55,14 +55,7 @@ public:
 
 class Outfits : public WFCollectionViewDataSource {
 public:
-    Outfits()
-    {
-        for (int i = 0; i < 12; ++i) {
-            ui::ImageContext context({90, 120}, true, 2);
-            context.painter().fillRect(QRectF(0, 0, 90, 120), QColor::fromHsv((i * 29) % 360, 90, 235));
-            pictures.push_back(context.image());
-        }
-    }
+    Outfits() : pictures(benchframes::tintedPictures(12, {90, 120})) {}
     int numberOfRowsInCollectionView(WFCollectionView&) override { return kItems; }
     std::shared_ptr<ui::View> cellForRowAtIndex(WFCollectionView& view, int index) override
     {
@@ -107,7 +100,7 @@ void BM_ScrollWaterfall2000ItemsTwentyScreens(benchmark::State& state)
             layout.push_back(threadCpuMs() - cpuStart);
             renderer.renderInto(*root, frame);
             benchmark::DoNotOptimize(frame.constBits());
-            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            frames.push_back(benchframes::msSince(start));
             cpu.push_back(threadCpuMs() - cpuStart);
         }
     };

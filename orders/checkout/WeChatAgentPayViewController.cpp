@@ -1,7 +1,7 @@
 #include "orders/checkout/WeChatAgentPayViewController.h"
 
 #include "orders/OrderStyle.h"
-#include "orders/cart/SuitSkuInfoViewController.h"
+#include "orders/checkout/LeaveCheckout.h"
 #include "orders/checkout/PaymentViewController.h"
 
 #include "api/QOVADotNetAPIManager.h"
@@ -323,26 +323,10 @@ void WeChatAgentPayViewController::showShareView()
                                QStringLiteral("我在朵拉百搭有个订单，请你代付"), wechatPayUrl, 0);
 }
 
-void WeChatAgentPayViewController::popToPrevious()
-{
-    auto stack = navigationController();
-    if (!stack)
-        return;
-    const auto screens = stack->viewControllers();
-    for (size_t i = 0; i < screens.size(); ++i) {
-        if (std::dynamic_pointer_cast<PaymentViewController>(screens[i])
-            || std::dynamic_pointer_cast<SuitSkuInfoViewController>(screens[i])) {
-            stack->popToViewController(screens[i == 0 ? 0 : i - 1], true);
-            return;
-        }
-    }
-    stack->popToRootViewControllerAnimated(true);
-}
-
 void WeChatAgentPayViewController::naviBarLeftPressed(ui::Button&)
 {
     if (isWechatShared_)
-        popToPrevious();
+        leaveCheckout(navigationController(), true);
     else
         popViewControllerAnimated(true);
 }

@@ -1,5 +1,6 @@
 #include "orders/cart/SuitSkuInfoViewController.h"
 
+#include "orders/OrderScreen.h"
 #include "orders/OrderStyle.h"
 #include "orders/cart/ShoppingCartViewController.h"
 #include "orders/checkout/PaymentViewController.h"
@@ -40,10 +41,7 @@ void SuitSkuInfoViewController::viewDidLoad()
     const double W = device::info().screenWidth;
     const double H = device::info().screenHeight;
     auto self = std::static_pointer_cast<SuitSkuInfoViewController>(shared_from_this());
-    auto bar = NaviBarView::create(1, 0);
-    bar->setTitle(QStringLiteral("颜色尺码选择"));
-    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
-    view()->addSubview(bar);
+    orderscreen::addNaviBar(self, QStringLiteral("颜色尺码选择"));
 
     scrollView = std::make_shared<ui::ScrollView>(ui::Rect{{0, 64}, {W, H - 64 - 55}});
     scrollView->setBackgroundColor(ui::Color::rgb255(230, 230, 230));

@@ -1,5 +1,6 @@
 #include "orders/checkout/WeChatAgentPayViewController.h"
 
+#include "orders/OrderScreen.h"
 #include "orders/OrderStyle.h"
 #include "orders/checkout/LeaveCheckout.h"
 #include "orders/checkout/PaymentViewController.h"
@@ -55,10 +56,7 @@ void WeChatAgentPayViewController::viewDidLoad()
     scrollView = std::make_shared<TouchAbleScrollView>(ui::Rect{{0, 64}, {W, H - 64}});
     scrollView->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
     view()->addSubview(scrollView);
-    auto bar = NaviBarView::create(1, 0);
-    bar->setTitle(QStringLiteral("代付"));
-    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
-    view()->addSubview(bar);
+    orderscreen::addNaviBar(self, QStringLiteral("代付"));
 
     const double stripWidth = W - 20;
     const double stripHeight = stripWidth * 206 / 300;

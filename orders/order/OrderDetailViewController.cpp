@@ -1,5 +1,6 @@
 #include "orders/order/OrderDetailViewController.h"
 
+#include "orders/OrderScreen.h"
 #include "orders/OrderStyle.h"
 #include "orders/checkout/PaymentCell.h"
 #include "orders/review/AppendCommentViewController.h"
@@ -169,25 +170,17 @@ OrderDetailViewController::~OrderDetailViewController() = default;
 void OrderDetailViewController::viewDidLoad()
 {
     QOVAViewController::viewDidLoad();
-    const double W = device::info().screenWidth;
     const double H = device::info().screenHeight;
     view()->setBackgroundColor(kTableGround);
     auto self = std::static_pointer_cast<OrderDetailViewController>(shared_from_this());
     if (isShowShippingInfo)
         isShippingExtend = true;
 
-    tableView = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 64}, {W, H - 64}});
-    tableView->setBackgroundColor(kTableGround);
-    tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    tableView = orderscreen::makeScreenTable(self, H - 64, kTableGround);
     view()->addSubview(tableView);
     mainScrollView = tableView;
 
-    auto bar = NaviBarView::create(1, 0);
-    bar->setTitle(QStringLiteral("订单详情"));
-    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
-    view()->addSubview(bar);
+    orderscreen::addNaviBar(self, QStringLiteral("订单详情"));
 
     if (!orderData)
         getOrderInfo();

@@ -1,5 +1,6 @@
 #include "orders/review/AppendCommentViewController.h"
 
+#include "orders/OrderScreen.h"
 #include "orders/review/ReviewStyle.h"
 
 #include "api/QOVADotNetAPIManager.h"
@@ -27,22 +28,14 @@ void AppendCommentViewController::viewDidLoad()
     view()->setBackgroundColor(reviewstyle::kPageGrey);
     auto self = std::static_pointer_cast<AppendCommentViewController>(shared_from_this());
 
-    tableView = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 64}, {W, H - 64}});
-    tableView->setBackgroundColor(reviewstyle::kPageGrey);
-    tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    tableView->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
+    tableView = orderscreen::makeScreenTable(self, H - 64, reviewstyle::kPageGrey);
     auto footer = std::make_shared<ui::View>(ui::Rect{{0, 0}, {W, 20}});
     footer->setBackgroundColor(ui::Color::clear());
     tableView->setTableFooterView(footer);
     view()->addSubview(tableView);
     mainScrollView = tableView;
 
-    auto bar = NaviBarView::create(1, 0);
-    bar->setTitle(QStringLiteral("追加评价"));
-    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
-    view()->addSubview(bar);
+    orderscreen::addNaviBar(self, QStringLiteral("追加评价"));
 
     if (goodsArray.isEmpty()) {
         waitingView()->startAnimating();

@@ -1,5 +1,6 @@
 #include "orders/review/CommentGoodsViewController.h"
 
+#include "orders/OrderScreen.h"
 #include "orders/OrderStyle.h"
 #include "orders/review/ReviewStyle.h"
 
@@ -34,25 +35,16 @@ CommentGoodsViewController::~CommentGoodsViewController() = default;
 void CommentGoodsViewController::viewDidLoad()
 {
     QOVAViewController::viewDidLoad();
-    const double W = device::info().screenWidth;
     const double H = device::info().screenHeight;
     view()->setBackgroundColor(kPageGrey);
     auto self = std::static_pointer_cast<CommentGoodsViewController>(shared_from_this());
 
-    tableView = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 64}, {W, H - 64}});
-    tableView->setBackgroundColor(kPageGrey);
-    tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    tableView = orderscreen::makeScreenTable(self, H - 64, kPageGrey);
     tableView->setClipsToBounds(false);
-    tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    tableView->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
     view()->addSubview(tableView);
     mainScrollView = tableView;
 
-    auto bar = NaviBarView::create(1, 0);
-    bar->setTitle(QStringLiteral("评价"));
-    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
-    view()->addSubview(bar);
+    orderscreen::addNaviBar(self, QStringLiteral("评价"));
 
     if (!goodsArray)
         getCommentGoods();

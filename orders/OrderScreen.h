@@ -1,12 +1,14 @@
 #pragma once
 
-// Set-up the shop screens share: the navigation bar on top and the list
-// filling the screen below it.
+// Set-up the shop screens share: the navigation bar on top, the list filling
+// the screen below it, and the first steps of a reply the screen waited for.
 
+#include "core/CommonUtils.h"
 #include "platform/device/device_info.h"
 #include "platform/views/color.h"
 #include "platform/views/table_view.h"
 #include "ui/NaviBarView.h"
+#include "ui/QOVAWaitingView.h"
 #include "ui/TouchAbleTableView.h"
 
 #include <QString>
@@ -42,6 +44,24 @@ std::shared_ptr<TouchAbleTableView> makeScreenTable(const std::shared_ptr<Screen
     if constexpr (std::is_base_of_v<TouchScrollViewDelegate, Screen>)
         table->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(screen);
     return table;
+}
+
+// The first steps of a reply to a request the screen showed its spinner for:
+// the screen, if it still lives, stops the spinner, and a failure shows the
+// service's message. Gives the screen to go on with, or null when it is gone
+// or the request failed.
+template <class Screen, class Error>
+std::shared_ptr<Screen> waitedReply(const std::weak_ptr<Screen>& weak, const Error& error)
+{
+    auto self = weak.lock();
+    if (!self)
+        return nullptr;
+    self->waitingView()->stopAnimating();
+    if (error) {
+        CommonUtils::popTipWithMessage(error->message);
+        return nullptr;
+    }
+    return self;
 }
 
 } // namespace orderscreen

@@ -232,14 +232,9 @@ void SuitSkuInfoViewController::enSureWithGoSettlement(bool goSettlement)
     waitingView()->startAnimating();
     std::weak_ptr<SuitSkuInfoViewController> weak = std::static_pointer_cast<SuitSkuInfoViewController>(shared_from_this());
     QOVADotNetAPIManager::addGoodsListToCartWithGoodsList(lines, [weak](int, const DotNetError& error) {
-        auto self = weak.lock();
+        auto self = orderscreen::waitedReply(weak, error);
         if (!self)
             return;
-        self->waitingView()->stopAnimating();
-        if (error) {
-            CommonUtils::popTipWithMessage(error->message);
-            return;
-        }
         if (auto stack = self->tabNavigationController()) {
             const auto screens = stack->viewControllers();
             for (const auto& screen : screens) {

@@ -49,14 +49,9 @@ void AppendCommentViewController::getCommentGoodsArray()
     QOVADotNetAPIManager::getOrderCommentsInGoodsWithOrderId(
         orderId, [weak](const QList<std::shared_ptr<OrderGoodsData>>& goods, int status, bool,
                         const std::shared_ptr<QOVAGoodsOwnerInfo>&, const DotNetError& error) {
-            auto self = weak.lock();
+            auto self = orderscreen::waitedReply(weak, error);
             if (!self)
                 return;
-            self->waitingView()->stopAnimating();
-            if (error) {
-                CommonUtils::popTipWithMessage(error->message);
-                return;
-            }
             self->orderState = status;
             self->goodsArray.clear();
             for (const auto& g : goods)

@@ -1,6 +1,7 @@
 #include "orders/review/AppendCommentViewController.h"
 
 #include "orders/OrderScreen.h"
+#include "orders/review/ReviewKeyboard.h"
 #include "orders/review/ReviewStyle.h"
 
 #include "api/QOVADotNetAPIManager.h"
@@ -63,21 +64,12 @@ void AppendCommentViewController::getCommentGoodsArray()
 
 void AppendCommentViewController::scrollRectToVisitable(ui::View& target)
 {
-    const ui::Rect rect = target.convertRectTo(target.bounds(), tableView.get());
-    const double H = device::info().screenHeight;
-    std::weak_ptr<TouchAbleTableView> table = tableView;
-    ui::animate(0.3, [table, H] {
-        if (auto t = table.lock())
-            t->setHeight(H - 64 - 200);
-    }, [table, rect](bool) {
-        if (auto t = table.lock())
-            t->scrollRectToVisible(rect, true);
-    });
+    makeRoomForKeyboard(tableView, target);
 }
 
 void AppendCommentViewController::cellDidEndEditing()
 {
-    tableView->setHeight(device::info().screenHeight - 64);
+    giveBackKeyboardRoom(*tableView);
 }
 
 void AppendCommentViewController::commentDone()

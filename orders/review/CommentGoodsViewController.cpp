@@ -2,6 +2,7 @@
 
 #include "orders/OrderScreen.h"
 #include "orders/OrderStyle.h"
+#include "orders/review/ReviewKeyboard.h"
 #include "orders/review/ReviewStyle.h"
 
 #include "api/QOVADotNetAPIManager.h"
@@ -197,21 +198,12 @@ bool CommentGoodsViewController::implements(CommentGoodsCellDelegate::Op op) con
 
 void CommentGoodsViewController::scrollRectToVisitable(ui::View& target)
 {
-    const ui::Rect rect = target.convertRectTo(target.bounds(), tableView.get());
-    const double H = device::info().screenHeight;
-    std::weak_ptr<TouchAbleTableView> table = tableView;
-    ui::animate(0.3, [table, H] {
-        if (auto t = table.lock())
-            t->setHeight(H - 64 - 200);
-    }, [table, rect](bool) {
-        if (auto t = table.lock())
-            t->scrollRectToVisible(rect, true);
-    });
+    makeRoomForKeyboard(tableView, target);
 }
 
 void CommentGoodsViewController::cellDidEndEditing()
 {
-    tableView->setHeight(device::info().screenHeight - 64);
+    giveBackKeyboardRoom(*tableView);
 }
 
 void CommentGoodsViewController::touchesBegan(ui::ScrollView&, const ui::TouchSet&, const ui::Event&)

@@ -1,5 +1,6 @@
 #include "orders/address/AddressEditViewController.h"
 
+#include "orders/OrderScreen.h"
 #include "orders/OrderStyle.h"
 #include "orders/address/AddressStyle.h"
 #include "orders/address/AddressListViewController.h"
@@ -85,10 +86,7 @@ void AddressEditViewController::viewDidLoad()
     scrollView->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
     view()->addSubview(scrollView);
 
-    auto bar = NaviBarView::create(1, 0);
-    bar->setTitle(QStringLiteral("编辑收货地址"));
-    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
-    view()->addSubview(bar);
+    orderscreen::addNaviBar(self, QStringLiteral("编辑收货地址"));
 
     formView = std::make_shared<ui::View>(ui::Rect{{10, 10}, {W - 20, 210}});
     formView->setBackgroundColor(ui::Color::white());

@@ -1,5 +1,6 @@
 #include "orders/address/AddressListViewController.h"
 
+#include "orders/OrderScreen.h"
 #include "orders/address/AddressEditViewController.h"
 
 #include "api/QOVADotNetAPIManager.h"
@@ -84,14 +85,9 @@ void AddressListViewController::load(After after)
         std::static_pointer_cast<AddressListViewController>(shared_from_this());
     QOVADotNetAPIManager::getAddressListWithBlock(
         [weak, after](const QList<std::shared_ptr<QOVAAddressData>>& list, const std::optional<net::Error>& error) {
-            auto self = weak.lock();
+            auto self = orderscreen::waitedReply(weak, error);
             if (!self)
                 return;
-            self->waitingView()->stopAnimating();
-            if (error) {
-                CommonUtils::popTipWithMessage(error->message);
-                return;
-            }
             QList<base::ObjectPtr> objects;
             for (const auto& a : list)
                 if (a)
@@ -167,14 +163,9 @@ void AddressListViewController::setDefaultAddress(const std::shared_ptr<QOVAAddr
         std::static_pointer_cast<AddressListViewController>(shared_from_this());
     std::weak_ptr<QOVAAddressData> weakAddress = address;
     QOVADotNetAPIManager::setDefaultAddressWithId(address->addressId, [weak, weakAddress](const QVariantMap&, const DotNetError& error) {
-        auto self = weak.lock();
+        auto self = orderscreen::waitedReply(weak, error);
         if (!self)
             return;
-        self->waitingView()->stopAnimating();
-        if (error) {
-            CommonUtils::popTipWithMessage(error->message);
-            return;
-        }
         auto chosen = weakAddress.lock();
         if (!chosen)
             return;
@@ -197,14 +188,9 @@ void AddressListViewController::deleteAddress(const std::shared_ptr<QOVAAddressD
     std::weak_ptr<AddressListViewController> weak =
         std::static_pointer_cast<AddressListViewController>(shared_from_this());
     QOVADotNetAPIManager::deleteAddressWithId(address->addressId, [weak, wasHighlighted](const QVariantMap&, const DotNetError& error) {
-        auto self = weak.lock();
+        auto self = orderscreen::waitedReply(weak, error);
         if (!self)
             return;
-        self->waitingView()->stopAnimating();
-        if (error) {
-            CommonUtils::popTipWithMessage(error->message);
-            return;
-        }
         self->load(wasHighlighted ? After::DeletedHighlighted : After::Deleted);
     });
 }

@@ -1,5 +1,6 @@
 #include "orders/cart/ShoppingCartViewController.h"
 
+#include "orders/OrderScreen.h"
 #include "orders/OrderStyle.h"
 #include "orders/checkout/PaymentViewController.h"
 
@@ -52,19 +53,11 @@ void ShoppingCartViewController::viewDidLoad()
     view()->setBackgroundColor(kBackground);
     auto self = std::static_pointer_cast<ShoppingCartViewController>(shared_from_this());
 
-    tableView = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 64}, {W, H - 120}});
-    tableView->setBackgroundColor(kBackground);
-    tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    tableView->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
+    tableView = orderscreen::makeScreenTable(self, H - 120, kBackground);
     view()->addSubview(tableView);
     mainScrollView = tableView;
 
-    auto bar = NaviBarView::create(1, 0);
-    bar->setTitle(QStringLiteral("我的购物车"));
-    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
-    view()->addSubview(bar);
+    orderscreen::addNaviBar(self, QStringLiteral("我的购物车"));
 
     bottomPayView = std::make_shared<ui::ImageView>(ui::Rect{{0, H - 61}, {W, 61}});
     bottomPayView->setBackgroundColor(ui::Color::white());

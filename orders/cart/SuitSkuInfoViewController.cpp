@@ -1,5 +1,6 @@
 #include "orders/cart/SuitSkuInfoViewController.h"
 
+#include "orders/OrderScreen.h"
 #include "orders/OrderStyle.h"
 #include "orders/cart/ShoppingCartViewController.h"
 #include "orders/checkout/PaymentViewController.h"
@@ -40,10 +41,7 @@ void SuitSkuInfoViewController::viewDidLoad()
     const double W = device::info().screenWidth;
     const double H = device::info().screenHeight;
     auto self = std::static_pointer_cast<SuitSkuInfoViewController>(shared_from_this());
-    auto bar = NaviBarView::create(1, 0);
-    bar->setTitle(QStringLiteral("颜色尺码选择"));
-    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
-    view()->addSubview(bar);
+    orderscreen::addNaviBar(self, QStringLiteral("颜色尺码选择"));
 
     scrollView = std::make_shared<ui::ScrollView>(ui::Rect{{0, 64}, {W, H - 64 - 55}});
     scrollView->setBackgroundColor(ui::Color::rgb255(230, 230, 230));
@@ -234,14 +232,9 @@ void SuitSkuInfoViewController::enSureWithGoSettlement(bool goSettlement)
     waitingView()->startAnimating();
     std::weak_ptr<SuitSkuInfoViewController> weak = std::static_pointer_cast<SuitSkuInfoViewController>(shared_from_this());
     QOVADotNetAPIManager::addGoodsListToCartWithGoodsList(lines, [weak](int, const DotNetError& error) {
-        auto self = weak.lock();
+        auto self = orderscreen::waitedReply(weak, error);
         if (!self)
             return;
-        self->waitingView()->stopAnimating();
-        if (error) {
-            CommonUtils::popTipWithMessage(error->message);
-            return;
-        }
         if (auto stack = self->tabNavigationController()) {
             const auto screens = stack->viewControllers();
             for (const auto& screen : screens) {

@@ -1,7 +1,7 @@
 #include "orders/checkout/PaymentResultViewController.h"
 
 #include "orders/OrderStyle.h"
-#include "orders/cart/SuitSkuInfoViewController.h"
+#include "orders/checkout/LeaveCheckout.h"
 #include "orders/checkout/PaymentViewController.h"
 
 #include "api/QOVADotNetAPIManager.h"
@@ -323,30 +323,14 @@ void PaymentResultViewController::scrollViewDidScroll(ui::ScrollView& view)
         loadDataWithPage(page + 1);
 }
 
-void PaymentResultViewController::popToPrevious(bool animated)
-{
-    auto stack = navigationController();
-    if (!stack)
-        return;
-    const auto screens = stack->viewControllers();
-    for (size_t i = 0; i < screens.size(); ++i) {
-        if (std::dynamic_pointer_cast<PaymentViewController>(screens[i])
-            || std::dynamic_pointer_cast<SuitSkuInfoViewController>(screens[i])) {
-            stack->popToViewController(screens[i == 0 ? 0 : i - 1], animated);
-            return;
-        }
-    }
-    stack->popToRootViewControllerAnimated(animated);
-}
-
 void PaymentResultViewController::goOnShoppingPressed()
 {
-    popToPrevious(true);
+    leaveCheckout(navigationController(), true);
 }
 
 void PaymentResultViewController::viewOrdersPressed()
 {
-    popToPrevious(false);
+    leaveCheckout(navigationController(), false);
     QOVAAppLinkManager::sharedManager().goOrderViewWithOrderId(orderId, false);
 }
 

@@ -41,9 +41,6 @@ public:
     void viewOrdersPressed();
     void payAgainPressed();
     void naviBarLeftPressed(ui::Button& sender) override;
-    // Back to the screen below the first checkout or outfit buy page of the
-    // stack, else to the root.
-    void popToPrevious(bool animated);
 
     // Recommended goods, twenty a page, asked for once the result is known.
     static constexpr int kPageSize = 20;

@@ -1,5 +1,6 @@
 #include "orders/checkout/PaymentViewController.h"
 
+#include "orders/OrderScreen.h"
 #include "orders/OrderStyle.h"
 #include "orders/checkout/PaymentResultViewController.h"
 
@@ -75,19 +76,11 @@ void PaymentViewController::viewDidLoad()
     view()->setBackgroundColor(kBackground);
     auto self = std::static_pointer_cast<PaymentViewController>(shared_from_this());
 
-    tableView = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 64}, {W, H - 64 - 58}});
-    tableView->setBackgroundColor(kBackground);
-    tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    tableView->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
+    tableView = orderscreen::makeScreenTable(self, H - 64 - 58, kBackground);
     view()->addSubview(tableView);
     mainScrollView = tableView;
 
-    auto bar = NaviBarView::create(1, 0);
-    bar->setTitle(QStringLiteral("确认订单"));
-    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
-    view()->addSubview(bar);
+    orderscreen::addNaviBar(self, QStringLiteral("确认订单"));
 
     bottomView = std::make_shared<ui::View>(ui::Rect{{0, H - 58}, {W, 58}});
     bottomView->setBackgroundColor(ui::Color::white());

@@ -1,7 +1,8 @@
 #include "orders/checkout/WeChatAgentPayViewController.h"
 
+#include "orders/OrderScreen.h"
 #include "orders/OrderStyle.h"
-#include "orders/cart/SuitSkuInfoViewController.h"
+#include "orders/checkout/LeaveCheckout.h"
 #include "orders/checkout/PaymentViewController.h"
 
 #include "api/QOVADotNetAPIManager.h"
@@ -55,10 +56,7 @@ void WeChatAgentPayViewController::viewDidLoad()
     scrollView = std::make_shared<TouchAbleScrollView>(ui::Rect{{0, 64}, {W, H - 64}});
     scrollView->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
     view()->addSubview(scrollView);
-    auto bar = NaviBarView::create(1, 0);
-    bar->setTitle(QStringLiteral("代付"));
-    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
-    view()->addSubview(bar);
+    orderscreen::addNaviBar(self, QStringLiteral("代付"));
 
     const double stripWidth = W - 20;
     const double stripHeight = stripWidth * 206 / 300;
@@ -323,26 +321,10 @@ void WeChatAgentPayViewController::showShareView()
                                QStringLiteral("我在朵拉百搭有个订单，请你代付"), wechatPayUrl, 0);
 }
 
-void WeChatAgentPayViewController::popToPrevious()
-{
-    auto stack = navigationController();
-    if (!stack)
-        return;
-    const auto screens = stack->viewControllers();
-    for (size_t i = 0; i < screens.size(); ++i) {
-        if (std::dynamic_pointer_cast<PaymentViewController>(screens[i])
-            || std::dynamic_pointer_cast<SuitSkuInfoViewController>(screens[i])) {
-            stack->popToViewController(screens[i == 0 ? 0 : i - 1], true);
-            return;
-        }
-    }
-    stack->popToRootViewControllerAnimated(true);
-}
-
 void WeChatAgentPayViewController::naviBarLeftPressed(ui::Button&)
 {
     if (isWechatShared_)
-        popToPrevious();
+        leaveCheckout(navigationController(), true);
     else
         popViewControllerAnimated(true);
 }

@@ -76,7 +76,6 @@ public:
 private:
     void getOrderAgentPayLink();
     void showShareView();
-    void popToPrevious();
 
     bool sending_ = false;
     bool shareStarted_ = false;

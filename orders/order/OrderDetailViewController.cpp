@@ -1,7 +1,9 @@
 #include "orders/order/OrderDetailViewController.h"
 
+#include "orders/OrderScreen.h"
 #include "orders/OrderStyle.h"
 #include "orders/checkout/PaymentCell.h"
+#include "orders/order/ReceiveGoods.h"
 #include "orders/review/AppendCommentViewController.h"
 #include "orders/review/CommentGoodsViewController.h"
 
@@ -108,6 +110,17 @@ void onTap(ui::View& v, std::function<void()> action)
     v.addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([action](ui::GestureRecognizer&) { action(); }));
 }
 
+// Taps on the view call the screen's method for as long as the screen lives.
+template <class Screen>
+void onTapCall(ui::View& v, const std::shared_ptr<Screen>& screen, void (Screen::*action)())
+{
+    std::weak_ptr<Screen> weak = screen;
+    onTap(v, [weak, action] {
+        if (auto s = weak.lock())
+            ((*s).*action)();
+    });
+}
+
 QString statusText(const QOVAOrderData& order)
 {
     switch (order.status) {
@@ -169,25 +182,17 @@ OrderDetailViewController::~OrderDetailViewController() = default;
 void OrderDetailViewController::viewDidLoad()
 {
     QOVAViewController::viewDidLoad();
-    const double W = device::info().screenWidth;
     const double H = device::info().screenHeight;
     view()->setBackgroundColor(kTableGround);
     auto self = std::static_pointer_cast<OrderDetailViewController>(shared_from_this());
     if (isShowShippingInfo)
         isShippingExtend = true;
 
-    tableView = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 64}, {W, H - 64}});
-    tableView->setBackgroundColor(kTableGround);
-    tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    tableView = orderscreen::makeScreenTable(self, H - 64, kTableGround);
     view()->addSubview(tableView);
     mainScrollView = tableView;
 
-    auto bar = NaviBarView::create(1, 0);
-    bar->setTitle(QStringLiteral("订单详情"));
-    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
-    view()->addSubview(bar);
+    orderscreen::addNaviBar(self, QStringLiteral("订单详情"));
 
     if (!orderData)
         getOrderInfo();
@@ -273,11 +278,7 @@ std::shared_ptr<ui::View> OrderDetailViewController::buildSection(int section)
         l->setText(QStringLiteral("联系卖家"));
         c->addSubview(l);
         arrowOn(*c);
-        std::weak_ptr<OrderDetailViewController> weak = std::static_pointer_cast<OrderDetailViewController>(shared_from_this());
-        onTap(*c, [weak] {
-            if (auto s = weak.lock())
-                s->connectShopKeeper();
-        });
+        onTapCall(*c, std::static_pointer_cast<OrderDetailViewController>(shared_from_this()), &OrderDetailViewController::connectShopKeeper);
         return v;
     }
     case Harvesting:
@@ -403,11 +404,7 @@ std::shared_ptr<ui::View> OrderDetailViewController::buildOrderInfo()
             r->addSubview(info);
         }
         arrowOn(*r);
-        std::weak_ptr<OrderDetailViewController> weak = std::static_pointer_cast<OrderDetailViewController>(shared_from_this());
-        onTap(*r, [weak] {
-            if (auto s = weak.lock())
-                s->refund();
-        });
+        onTapCall(*r, std::static_pointer_cast<OrderDetailViewController>(shared_from_this()), &OrderDetailViewController::refund);
     }
     return v;
 }
@@ -467,11 +464,7 @@ std::shared_ptr<ui::View> OrderDetailViewController::buildLogisticsInfo()
         auto arrow = arrowOn(*c);
         arrow->setTransform(ui::Transform::rotation(isShippingExtend ? 3 * M_PI / 2 : M_PI / 2));
         arrowImageView = arrow;
-        std::weak_ptr<OrderDetailViewController> weak = std::static_pointer_cast<OrderDetailViewController>(shared_from_this());
-        onTap(*c, [weak] {
-            if (auto s = weak.lock())
-                s->externLogistics();
-        });
+        onTapCall(*c, std::static_pointer_cast<OrderDetailViewController>(shared_from_this()), &OrderDetailViewController::externLogistics);
     }
     return v;
 }
@@ -604,11 +597,7 @@ std::shared_ptr<ui::View> OrderDetailViewController::buildFeedBack()
     l->setText(QStringLiteral("向朵拉百搭投诉维权"));
     row->addSubview(l);
     arrowOn(*row);
-    std::weak_ptr<OrderDetailViewController> weak = std::static_pointer_cast<OrderDetailViewController>(shared_from_this());
-    onTap(*row, [weak] {
-        if (auto s = weak.lock())
-            s->feedBack();
-    });
+    onTapCall(*row, std::static_pointer_cast<OrderDetailViewController>(shared_from_this()), &OrderDetailViewController::feedBack);
     c->addSubview(row);
     if (phone) {
         auto call = std::make_shared<ui::View>(ui::Rect{{0, 45}, {c->width(), 45}});
@@ -622,10 +611,8 @@ std::shared_ptr<ui::View> OrderDetailViewController::buildFeedBack()
         auto time = label({{185, 15}, {call->width() - 195, 15}}, 11, kGrey153);
         time->setText(o.supportTime);
         call->addSubview(time);
-        onTap(*call, [weak] {
-            if (auto s = weak.lock())
-                s->callSupportPhone();
-        });
+        onTapCall(*call, std::static_pointer_cast<OrderDetailViewController>(shared_from_this()),
+                  &OrderDetailViewController::callSupportPhone);
         c->addSubview(call);
     }
     return v;
@@ -709,18 +696,7 @@ void OrderDetailViewController::clickedButtonAtIndex(ui::AlertView& alert, int i
 
 void OrderDetailViewController::enSureReceiveGoodsWithOrderID(const QString& id)
 {
-    std::weak_ptr<OrderDetailViewController> weak = std::static_pointer_cast<OrderDetailViewController>(shared_from_this());
-    QOVADotNetAPIManager::receiveGoodsWithOrderId(id, [weak](const QVariantMap&, const DotNetError& error) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (error) {
-            CommonUtils::popTipWithMessage(error->message);
-            return;
-        }
-        CommonUtils::popTipWithMessage(QStringLiteral("确认成功"));
-        self->enSureReceiveGoodsDone();
-    });
+    receiveGoods(id, std::static_pointer_cast<OrderStateChangeDelegate>(std::static_pointer_cast<OrderDetailViewController>(shared_from_this())));
 }
 
 void OrderDetailViewController::refund()

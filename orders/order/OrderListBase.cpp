@@ -2,6 +2,7 @@
 
 #include "orders/checkout/PaymentViewController.h"
 #include "orders/order/OrderDetailViewController.h"
+#include "orders/order/ReceiveGoods.h"
 #include "orders/review/AppendCommentViewController.h"
 #include "orders/review/CommentGoodsViewController.h"
 
@@ -190,18 +191,7 @@ void OrderListBase::clickedButtonAtIndex(ui::AlertView& alert, int index)
 
 void OrderListBase::confirmReceipt(const QString& orderId)
 {
-    std::weak_ptr<OrderListBase> weak = std::static_pointer_cast<OrderListBase>(shared_from_this());
-    QOVADotNetAPIManager::receiveGoodsWithOrderId(orderId, [weak](const QVariantMap&, const DotNetError& error) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (error) {
-            CommonUtils::popTipWithMessage(error->message);
-            return;
-        }
-        CommonUtils::popTipWithMessage(QStringLiteral("确认成功"));
-        self->enSureReceiveGoodsDone();
-    });
+    receiveGoods(orderId, std::static_pointer_cast<OrderStateChangeDelegate>(std::static_pointer_cast<OrderListBase>(shared_from_this())));
 }
 
 void OrderListBase::openCheckout(const QString& orderId)

@@ -1,5 +1,7 @@
 #include "orders/review/AppendCommentViewController.h"
 
+#include "orders/OrderScreen.h"
+#include "orders/review/ReviewKeyboard.h"
 #include "orders/review/ReviewStyle.h"
 
 #include "api/QOVADotNetAPIManager.h"
@@ -27,22 +29,14 @@ void AppendCommentViewController::viewDidLoad()
     view()->setBackgroundColor(reviewstyle::kPageGrey);
     auto self = std::static_pointer_cast<AppendCommentViewController>(shared_from_this());
 
-    tableView = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 64}, {W, H - 64}});
-    tableView->setBackgroundColor(reviewstyle::kPageGrey);
-    tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    tableView->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
+    tableView = orderscreen::makeScreenTable(self, H - 64, reviewstyle::kPageGrey);
     auto footer = std::make_shared<ui::View>(ui::Rect{{0, 0}, {W, 20}});
     footer->setBackgroundColor(ui::Color::clear());
     tableView->setTableFooterView(footer);
     view()->addSubview(tableView);
     mainScrollView = tableView;
 
-    auto bar = NaviBarView::create(1, 0);
-    bar->setTitle(QStringLiteral("追加评价"));
-    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
-    view()->addSubview(bar);
+    orderscreen::addNaviBar(self, QStringLiteral("追加评价"));
 
     if (goodsArray.isEmpty()) {
         waitingView()->startAnimating();
@@ -56,14 +50,9 @@ void AppendCommentViewController::getCommentGoodsArray()
     QOVADotNetAPIManager::getOrderCommentsInGoodsWithOrderId(
         orderId, [weak](const QList<std::shared_ptr<OrderGoodsData>>& goods, int status, bool,
                         const std::shared_ptr<QOVAGoodsOwnerInfo>&, const DotNetError& error) {
-            auto self = weak.lock();
+            auto self = orderscreen::waitedReply(weak, error);
             if (!self)
                 return;
-            self->waitingView()->stopAnimating();
-            if (error) {
-                CommonUtils::popTipWithMessage(error->message);
-                return;
-            }
             self->orderState = status;
             self->goodsArray.clear();
             for (const auto& g : goods)
@@ -75,21 +64,12 @@ void AppendCommentViewController::getCommentGoodsArray()
 
 void AppendCommentViewController::scrollRectToVisitable(ui::View& target)
 {
-    const ui::Rect rect = target.convertRectTo(target.bounds(), tableView.get());
-    const double H = device::info().screenHeight;
-    std::weak_ptr<TouchAbleTableView> table = tableView;
-    ui::animate(0.3, [table, H] {
-        if (auto t = table.lock())
-            t->setHeight(H - 64 - 200);
-    }, [table, rect](bool) {
-        if (auto t = table.lock())
-            t->scrollRectToVisible(rect, true);
-    });
+    makeRoomForKeyboard(tableView, target);
 }
 
 void AppendCommentViewController::cellDidEndEditing()
 {
-    tableView->setHeight(device::info().screenHeight - 64);
+    giveBackKeyboardRoom(*tableView);
 }
 
 void AppendCommentViewController::commentDone()

@@ -1,6 +1,8 @@
 #include "orders/review/CommentGoodsViewController.h"
 
+#include "orders/OrderScreen.h"
 #include "orders/OrderStyle.h"
+#include "orders/review/ReviewKeyboard.h"
 #include "orders/review/ReviewStyle.h"
 
 #include "api/QOVADotNetAPIManager.h"
@@ -34,25 +36,16 @@ CommentGoodsViewController::~CommentGoodsViewController() = default;
 void CommentGoodsViewController::viewDidLoad()
 {
     QOVAViewController::viewDidLoad();
-    const double W = device::info().screenWidth;
     const double H = device::info().screenHeight;
     view()->setBackgroundColor(kPageGrey);
     auto self = std::static_pointer_cast<CommentGoodsViewController>(shared_from_this());
 
-    tableView = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 64}, {W, H - 64}});
-    tableView->setBackgroundColor(kPageGrey);
-    tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    tableView = orderscreen::makeScreenTable(self, H - 64, kPageGrey);
     tableView->setClipsToBounds(false);
-    tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    tableView->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
     view()->addSubview(tableView);
     mainScrollView = tableView;
 
-    auto bar = NaviBarView::create(1, 0);
-    bar->setTitle(QStringLiteral("评价"));
-    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
-    view()->addSubview(bar);
+    orderscreen::addNaviBar(self, QStringLiteral("评价"));
 
     if (!goodsArray)
         getCommentGoods();
@@ -205,21 +198,12 @@ bool CommentGoodsViewController::implements(CommentGoodsCellDelegate::Op op) con
 
 void CommentGoodsViewController::scrollRectToVisitable(ui::View& target)
 {
-    const ui::Rect rect = target.convertRectTo(target.bounds(), tableView.get());
-    const double H = device::info().screenHeight;
-    std::weak_ptr<TouchAbleTableView> table = tableView;
-    ui::animate(0.3, [table, H] {
-        if (auto t = table.lock())
-            t->setHeight(H - 64 - 200);
-    }, [table, rect](bool) {
-        if (auto t = table.lock())
-            t->scrollRectToVisible(rect, true);
-    });
+    makeRoomForKeyboard(tableView, target);
 }
 
 void CommentGoodsViewController::cellDidEndEditing()
 {
-    tableView->setHeight(device::info().screenHeight - 64);
+    giveBackKeyboardRoom(*tableView);
 }
 
 void CommentGoodsViewController::touchesBegan(ui::ScrollView&, const ui::TouchSet&, const ui::Event&)

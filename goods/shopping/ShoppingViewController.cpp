@@ -78,6 +78,17 @@ std::shared_ptr<ui::Label> plainLabel(const QString& text, double size, const ui
     return label;
 }
 
+// The days of one of the two lists, as records of that list's kind.
+template <class Day>
+QList<std::shared_ptr<Day>> daysIn(const QOVAStyleDataSource& list)
+{
+    QList<std::shared_ptr<Day>> days;
+    for (const auto& item : list.listArray())
+        if (auto day = std::dynamic_pointer_cast<Day>(item))
+            days.append(day);
+    return days;
+}
+
 } // namespace shoppingtab
 
 using namespace shoppingtab;
@@ -130,20 +141,12 @@ std::shared_ptr<QOVAStyleDataSource> ShoppingViewController::currentDataSource()
 
 QList<std::shared_ptr<QOVADailyGoodsData>> ShoppingViewController::dailyDays()
 {
-    QList<std::shared_ptr<QOVADailyGoodsData>> days;
-    for (const auto& item : dataSourceOfType(DailyList)->listArray())
-        if (auto day = std::dynamic_pointer_cast<QOVADailyGoodsData>(item))
-            days.append(day);
-    return days;
+    return daysIn<QOVADailyGoodsData>(*dataSourceOfType(DailyList));
 }
 
 QList<std::shared_ptr<QOVACheapGoodsData>> ShoppingViewController::halfPriceDays()
 {
-    QList<std::shared_ptr<QOVACheapGoodsData>> days;
-    for (const auto& item : dataSourceOfType(HalfPriceList)->listArray())
-        if (auto day = std::dynamic_pointer_cast<QOVACheapGoodsData>(item))
-            days.append(day);
-    return days;
+    return daysIn<QOVACheapGoodsData>(*dataSourceOfType(HalfPriceList));
 }
 
 int ShoppingViewController::dayCount()

@@ -1,6 +1,7 @@
 #include "outfits/feeds/HowToDressViewController.h"
 
 #include "outfits/feeds/SuitTagsUpdate.h"
+#include "outfits/feeds/TagSearchViews.h"
 
 #include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
@@ -150,14 +151,7 @@ void HowToDressViewController::viewDidLoad()
     strip->layer().setShadowColor(ui::Color::rgb255(5, 1, 1, 0.3));
     strip->setClipsToBounds(false);
     auto bar = std::make_shared<ui::SearchBar>(strip->bounds());
-    bar->setPlaceholder(kPlaceholder);
-    bar->setPlaceholderColor(kPink);
-    bar->setTextColor(kPink);
-    bar->setReturnKeyType(ui::ReturnKeyType::Done);
-    bar->setSearchIcon(ui::Image::named(QStringLiteral("searchIcon@2x.png")));
-    bar->setSearchFieldBackgroundImage(
-        ui::Image::named(QStringLiteral("pink_kuang@2x.png")).resizable({10, 15, 11.5, 17.5}, ui::ResizingMode::Stretch));
-    bar->setBackgroundImage(CommonUtils::imageFromColor(ui::Color::white(), bar->bounds().size));
+    styleTagSearchBar(*bar, kPlaceholder);
     bar->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self));
     strip->addSubview(bar);
     root->addSubview(strip);
@@ -191,13 +185,7 @@ void HowToDressViewController::viewDidLoad()
     howToDressTableView = list;
     mainScrollView = list;
 
-    auto overlay = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 113}, {W, H - 113}});
-    overlay->setBackgroundColor(ui::Color::black().withAlpha(0.7));
-    overlay->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    overlay->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    overlay->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    overlay->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
-    overlay->setAlpha(0);
+    auto overlay = makeTagSearchOverlay(ui::Rect{{0, 113}, {W, H - 113}}, self);
     root->addSubview(overlay);
     searchResultTableView = overlay;
 

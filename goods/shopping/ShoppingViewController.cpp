@@ -89,6 +89,19 @@ QList<std::shared_ptr<Day>> daysIn(const QOVAStyleDataSource& list)
     return days;
 }
 
+// A day's reply into its list: the list counts as asked and as ended when
+// the day has no goods; a refresh starts the list anew with that day.
+void takeDay(QOVAStyleDataSource& list, const base::ObjectPtr& day, bool hasGoods)
+{
+    list.lastRefreshTime = base::now();
+    list.isRequested = true;
+    list.noMoreData = !hasGoods;
+    if (list.isRefreshing)
+        list.mutableListArray().clear();
+    if (hasGoods)
+        list.mutableListArray().append(day);
+}
+
 } // namespace shoppingtab
 
 using namespace shoppingtab;
@@ -537,13 +550,7 @@ void ShoppingViewController::dailyReply(int page, const std::shared_ptr<QOVAStyl
         stopLoadingWithDataSource(list);
         return;
     }
-    list->lastRefreshTime = base::now();
-    list->isRequested = true;
-    list->noMoreData = !hasGoods;
-    if (list->isRefreshing)
-        list->mutableListArray().clear();
-    if (hasGoods)
-        list->mutableListArray().append(day);
+    takeDay(*list, day, hasGoods);
     if (list->isRefreshing && list == dataSourceOfType(DailyList) && !list->listArray().isEmpty())
         if (auto first = std::dynamic_pointer_cast<QOVADailyGoodsData>(list->listArray().first()))
             QOVALocalDataManager::saveDailyGoodsDataToLocal(*first);
@@ -556,15 +563,9 @@ void ShoppingViewController::halfPriceReply(int page, const std::shared_ptr<QOVA
 {
     const bool hasGoods = day && !day->goodsArray.isEmpty();
     list->page = page;
-    list->lastRefreshTime = base::now();
     if (page == 1)
         brandGrouponData = brand;
-    list->isRequested = true;
-    list->noMoreData = !hasGoods;
-    if (list->isRefreshing)
-        list->mutableListArray().clear();
-    if (hasGoods)
-        list->mutableListArray().append(day);
+    takeDay(*list, day, hasGoods);
     if (list->isRefreshing && list == dataSourceOfType(HalfPriceList) && !list->listArray().isEmpty())
         if (auto first = std::dynamic_pointer_cast<QOVACheapGoodsData>(list->listArray().first()))
             QOVALocalDataManager::saveCheapGoodsDataToLocal(*first);

@@ -188,21 +188,7 @@ void FixTagCell::tagImageTapped(int place)
 SearchTagResultCell::SearchTagResultCell(const QString& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier)
 {
-    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    contentView()->setBackgroundColor(kStripColor);
-
-    tagNameLabel = std::make_shared<ui::Label>(ui::Rect{{10, 14}, {240, 13}});
-    tagNameLabel->setTextAlignment(ui::TextAlignment::Left);
-    tagNameLabel->setFont(ui::Font::systemFont(12));
-    tagNameLabel->setTextColor(kPink);
-    tagNameLabel->setBackgroundColor(ui::Color::clear());
-    contentView()->addSubview(tagNameLabel);
-
-    sepLine = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {pageScreenWidth(), pageHairline()}});
-    sepLine->setContentMode(ui::ContentMode::ScaleToFill);
-    sepLine->setImage(ui::Image::named(QStringLiteral("pinkDottedLine@2x.png")));
-    contentView()->addSubview(sepLine);
-
+    layoutTagSearchRow(*this, tagNameLabel, sepLine);
     contentView()->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([](ui::GestureRecognizer& tap) {
         auto content = tap.view();
         if (auto cell = content ? std::dynamic_pointer_cast<SearchTagResultCell>(content->superview()) : nullptr)

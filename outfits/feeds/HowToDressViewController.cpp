@@ -26,14 +26,11 @@
 
 namespace howtodress {
 
-const ui::Color kPink = ui::Color::rgb255(255, 121, 168);
-
 double screenWidth() { return device::info().screenWidth; }
 double screenHeight() { return device::info().screenHeight; }
 
 } // namespace howtodress
 
-using howtodress::kPink;
 using howtodress::screenHeight;
 using howtodress::screenWidth;
 
@@ -67,22 +64,7 @@ void HowToDressTabBgView::draw(QPainter& painter, const ui::Rect&)
 SearchSuitTagResultCell::SearchSuitTagResultCell(const QString& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier)
 {
-    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    contentView()->setBackgroundColor(ui::Color::rgb255(251, 248, 246));
-
-    tagNameLabel = std::make_shared<ui::Label>(ui::Rect{{10, 14}, {240, 13}});
-    tagNameLabel->setTextAlignment(ui::TextAlignment::Left);
-    tagNameLabel->setFont(ui::Font::systemFont(12));
-    tagNameLabel->setTextColor(kPink);
-    tagNameLabel->setBackgroundColor(ui::Color::clear());
-    contentView()->addSubview(tagNameLabel);
-
-    const double line = device::info().scale >= 2 ? 0.5 : 1;
-    sepLine = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {screenWidth(), line}});
-    sepLine->setContentMode(ui::ContentMode::ScaleToFill);
-    sepLine->setImage(ui::Image::named(QStringLiteral("pinkDottedLine@2x.png")));
-    contentView()->addSubview(sepLine);
-
+    layoutTagSearchRow(*this, tagNameLabel, sepLine);
     contentView()->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([](ui::GestureRecognizer& tap) {
         auto content = tap.view();
         if (auto cell = content ? std::dynamic_pointer_cast<SearchSuitTagResultCell>(content->superview()) : nullptr)

@@ -5,8 +5,11 @@
 
 #include "ui/TouchAbleTableView.h"
 
+#include "platform/views/image_view.h"
+#include "platform/views/label.h"
 #include "platform/views/search_bar.h"
 #include "platform/views/table_view.h"
+#include "platform/views/table_view_cell.h"
 
 #include <QString>
 
@@ -15,6 +18,11 @@
 // The pink tag search field on white: pink placeholder and text, a Done key,
 // the search icon and the pink frame.
 void styleTagSearchBar(ui::SearchBar& bar, const QString& placeholder);
+
+// The look of a row of matches or history: no selection highlight, a pink
+// name on the light strip colour and a pink dotted line along the top edge.
+void layoutTagSearchRow(ui::TableViewCell& cell, std::shared_ptr<ui::Label>& nameLabel,
+                        std::shared_ptr<ui::ImageView>& topLine);
 
 // The table of matches and history over the page: dimmed black, no
 // separators, hidden until a search shows it; the page answers for its rows

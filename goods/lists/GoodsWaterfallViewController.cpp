@@ -5,6 +5,7 @@
 
 #include "core/CommonUtils.h"
 #include "core/QOVAGoodsData.h"
+#include "core/QOVAGoodsInfoData.h"
 #include "core/QOVAStyleDataSource.h"
 #include "platform/base/clock.h"
 #include "platform/base/dispatch.h"
@@ -259,6 +260,29 @@ void GoodsWaterfallViewController::pageFailed(const std::shared_ptr<QOVAStyleDat
         else
             holder->isLoading = holder->isRefreshing = false;
     });
+}
+
+bool GoodsWaterfallViewController::takesPageReply(GoodsWaterfallViewController* screen,
+                                                  const std::shared_ptr<QOVAStyleDataSource>& holder, const DotNetError& error)
+{
+    if (!screen) {
+        holder->isLoading = holder->isRefreshing = false;
+        return false;
+    }
+    if (error) {
+        screen->pageFailed(holder, error->message);
+        return false;
+    }
+    return true;
+}
+
+QList<std::shared_ptr<QOVAGoodsData>> GoodsWaterfallViewController::goodsOfReply(const QOVAGoodsInfoList& list)
+{
+    QList<std::shared_ptr<QOVAGoodsData>> goods;
+    goods.reserve(list.size());
+    for (const auto& g : list)
+        goods.append(g);
+    return goods;
 }
 
 void GoodsWaterfallViewController::showLoadMoreStateOf(const QOVAStyleDataSource& holder)

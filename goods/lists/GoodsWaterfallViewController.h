@@ -2,6 +2,8 @@
 
 #include "goods/QOVACollectGoodsDelegate.h"
 
+#include "api/QOVAServiceRecordTypes.h"
+
 #include "ui/NaviBarView.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVASelectGoodsDelegate.h"
@@ -89,6 +91,13 @@ protected:
     // A request failed: two seconds later the error's text and the end of
     // the loading; until then the list counts as loading.
     void pageFailed(const std::shared_ptr<QOVAStyleDataSource>& holder, const QString& message);
+    // Whether a page's reply goes on to the screen: not when the screen is
+    // gone (the list just stops loading) nor when the request failed (told
+    // through pageFailed).
+    static bool takesPageReply(GoodsWaterfallViewController* screen, const std::shared_ptr<QOVAStyleDataSource>& holder,
+                               const DotNetError& error);
+    // The goods of a page's reply as list items.
+    static QList<std::shared_ptr<QOVAGoodsData>> goodsOfReply(const QOVAGoodsInfoList& list);
     std::shared_ptr<QOVAGoodsData> goodsAt(int index);
 
     int pageSize = 20;

@@ -7,19 +7,6 @@
 #include "platform/device/device_info.h"
 #include "storage/QOVALocalDataManager.h"
 
-namespace {
-
-QList<std::shared_ptr<QOVAGoodsData>> asGoods(const QOVAGoodsInfoList& list)
-{
-    QList<std::shared_ptr<QOVAGoodsData>> goods;
-    goods.reserve(list.size());
-    for (const auto& g : list)
-        goods.append(g);
-    return goods;
-}
-
-} // namespace
-
 QOVAWeeklyHotViewController::QOVAWeeklyHotViewController()
 {
     trackedViewName = QStringLiteral("一周热门单品");
@@ -89,34 +76,22 @@ void QOVAWeeklyHotViewController::requestPage(const std::shared_ptr<QOVAStyleDat
             tagTypeData_->categoryId, page, pageSize,
             [weak, holder, page](const QOVAGoodsInfoList& goods, const QString& title, const DotNetError& error) {
                 auto self = weak.lock();
-                if (!self) {
-                    holder->isLoading = holder->isRefreshing = false;
+                if (!takesPageReply(self.get(), holder, error))
                     return;
-                }
-                if (error) {
-                    self->pageFailed(holder, error->message);
-                    return;
-                }
                 if (!title.isEmpty())
                     if (auto bar = self->naviBarView.lock())
                         bar->setTitle(title);
-                self->pageLoaded(holder, page, asGoods(goods));
+                self->pageLoaded(holder, page, goodsOfReply(goods));
             });
         return;
     }
     QOVADotNetAPIManager::getWeeklyHotGoodsWithPage(
         page, pageSize, [weak, holder, page](const QOVAGoodsInfoList& goods, const DotNetError& error) {
             auto self = weak.lock();
-            if (!self) {
-                holder->isLoading = holder->isRefreshing = false;
+            if (!takesPageReply(self.get(), holder, error))
                 return;
-            }
-            if (error) {
-                self->pageFailed(holder, error->message);
-                return;
-            }
             const bool refreshed = holder->isRefreshing;
-            self->pageLoaded(holder, page, asGoods(goods));
+            self->pageLoaded(holder, page, goodsOfReply(goods));
             // Only a refresh rewrites the cache, and only the weekly list has one.
             if (refreshed && !self->tagTypeData_ && holder == self->dataSource_)
                 QOVALocalDataManager::saveWeeklyHotGoodsDataToLocal(*holder);

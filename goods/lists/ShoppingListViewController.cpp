@@ -490,41 +490,23 @@ void ShoppingListViewController::requestPage(const std::shared_ptr<QOVAStyleData
         knob->setUserInteractionEnabled(false);
     std::weak_ptr<ShoppingListViewController> weak =
         std::static_pointer_cast<ShoppingListViewController>(shared_from_this());
-    auto asGoods = [](const QOVAGoodsInfoList& list) {
-        QList<std::shared_ptr<QOVAGoodsData>> goods;
-        for (const auto& g : list)
-            goods.append(g);
-        return goods;
-    };
     if (shoppingType_ == 2 || shoppingType_ == 3) {
         QOVADotNetAPIManager::getGoodsListWithPage(
-            page, kPageSize, shoppingType_ == 3, [weak, holder, page, asGoods](const QOVAGoodsInfoList& goods, const DotNetError& error) {
+            page, kPageSize, shoppingType_ == 3, [weak, holder, page](const QOVAGoodsInfoList& goods, const DotNetError& error) {
                 auto self = weak.lock();
-                if (!self) {
-                    holder->isLoading = holder->isRefreshing = false;
-                    return;
-                }
-                if (error)
-                    self->pageFailed(holder, error->message);
-                else
-                    self->pageLoaded(holder, page, asGoods(goods));
+                if (takesPageReply(self.get(), holder, error))
+                    self->pageLoaded(holder, page, goodsOfReply(goods));
             });
         return;
     }
     const bool hot = hotDataDict.value(holder->styleName) == holder;
     QOVADotNetAPIManager::getGoodsListByTag(
         holder->styleName, page, kPageSize, hot, params_,
-        [weak, holder, page, asGoods](const QOVAGoodsInfoList& goods, const QString& description,
+        [weak, holder, page](const QOVAGoodsInfoList& goods, const QString& description,
                                       const std::shared_ptr<ExtraImageData>& image, const DotNetError& error) {
             auto self = weak.lock();
-            if (!self) {
-                holder->isLoading = holder->isRefreshing = false;
+            if (!takesPageReply(self.get(), holder, error))
                 return;
-            }
-            if (error) {
-                self->pageFailed(holder, error->message);
-                return;
-            }
             if (page == 1) {
                 if (!description.isEmpty() || image) {
                     QVariantMap header{{"description", description}};
@@ -535,7 +517,7 @@ void ShoppingListViewController::requestPage(const std::shared_ptr<QOVAStyleData
                     holder->anyIdentify = QVariant();
                 }
             }
-            self->pageLoaded(holder, page, asGoods(goods));
+            self->pageLoaded(holder, page, goodsOfReply(goods));
         });
 }
 

@@ -130,6 +130,19 @@ QStringList& SearchHomeViewController::historyOf(int kind)
     return kind == 0 ? suitSearchHistory : kind == 1 ? goodsSearchHistory : userSearchHistory;
 }
 
+QString SearchHomeViewController::wordOfRow(int row)
+{
+    if (textView->text().isEmpty())
+        return historyOf(currentSearchType).value(row);
+    if (currentSearchType == 0) {
+        const auto tag = suitTagTipsArray.value(row);
+        return tag && tag->selectedTagName ? tag->selectedTagName->tagName : QString();
+    }
+    if (auto tag = goodsTagTipsArray.value(row))
+        return tag->selectedTagName;
+    return {};
+}
+
 std::shared_ptr<QOVAStyleDataSource> SearchHomeViewController::dataSource() const
 {
     return isSearchResult ? searchResults[size_t(currentSearchType)] : nullptr;
@@ -744,17 +757,7 @@ std::shared_ptr<ui::TableViewCell> SearchHomeViewController::cellForRowAtIndexPa
     auto cell = std::dynamic_pointer_cast<SearchCell>(table.dequeueReusableCellWithIdentifier(id));
     if (!cell)
         cell = std::make_shared<SearchCell>(id);
-    const QString text = textView->text();
-    QString word;
-    if (text.isEmpty())
-        word = historyOf(currentSearchType).value(indexPath.row);
-    else if (currentSearchType == 0) {
-        const auto tag = suitTagTipsArray.value(indexPath.row);
-        word = tag && tag->selectedTagName ? tag->selectedTagName->tagName : QString();
-    } else if (auto tag = goodsTagTipsArray.value(indexPath.row)) {
-        word = tag->selectedTagName;
-    }
-    cell->layoutCellWithSearchTitle(word, text);
+    cell->layoutCellWithSearchTitle(wordOfRow(indexPath.row), textView->text());
     return cell;
 }
 
@@ -807,17 +810,7 @@ void SearchHomeViewController::didSelectRowAtIndexPath(ui::TableView&, ui::Index
             QOVAAppLinkManager::sharedManager().goOtherProfile(user->userId, user->userType, false);
         return;
     }
-    const QString text = textView->text();
-    QString word;
-    if (text.isEmpty())
-        word = historyOf(currentSearchType).value(indexPath.row);
-    else if (currentSearchType == 0) {
-        const auto tag = suitTagTipsArray.value(indexPath.row);
-        word = tag && tag->selectedTagName ? tag->selectedTagName->tagName : QString();
-    } else if (auto tag = goodsTagTipsArray.value(indexPath.row)) {
-        word = tag->selectedTagName;
-    }
-    textView->setText(word);
+    textView->setText(wordOfRow(indexPath.row));
     searchWords();
 }
 

@@ -91,6 +91,8 @@ public:
     // The holder of the kind shown in result mode; none otherwise.
     std::shared_ptr<QOVAStyleDataSource> dataSource() const;
     QStringList& historyOf(int kind);
+    // The word a row of the history or tip list stands for.
+    QString wordOfRow(int row);
 
     void searchWords();
     void changeSearchTypeTo(int kind);

@@ -3,6 +3,8 @@
 #include "goods/GoodsSeams.h"
 #include "goods/search/GoodsTagLibrary.h"
 
+#include "outfits/feeds/TagSearchViews.h"
+
 #include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAGoodsData.h"
@@ -186,21 +188,7 @@ void FixTagCell::tagImageTapped(int place)
 SearchTagResultCell::SearchTagResultCell(const QString& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier)
 {
-    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    contentView()->setBackgroundColor(kStripColor);
-
-    tagNameLabel = std::make_shared<ui::Label>(ui::Rect{{10, 14}, {240, 13}});
-    tagNameLabel->setTextAlignment(ui::TextAlignment::Left);
-    tagNameLabel->setFont(ui::Font::systemFont(12));
-    tagNameLabel->setTextColor(kPink);
-    tagNameLabel->setBackgroundColor(ui::Color::clear());
-    contentView()->addSubview(tagNameLabel);
-
-    sepLine = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {pageScreenWidth(), pageHairline()}});
-    sepLine->setContentMode(ui::ContentMode::ScaleToFill);
-    sepLine->setImage(ui::Image::named(QStringLiteral("pinkDottedLine@2x.png")));
-    contentView()->addSubview(sepLine);
-
+    layoutTagSearchRow(*this, tagNameLabel, sepLine);
     contentView()->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([](ui::GestureRecognizer& tap) {
         auto content = tap.view();
         if (auto cell = content ? std::dynamic_pointer_cast<SearchTagResultCell>(content->superview()) : nullptr)
@@ -286,14 +274,7 @@ void SearchTagViewController::viewDidLoad()
     auto strip = std::make_shared<ui::View>(ui::Rect{{0, kStripTop}, {W, kStripHeight}});
     strip->setBackgroundColor(kStripColor);
     auto bar = std::make_shared<ui::SearchBar>(ui::Rect{{0, kBarRestTop}, {W, 50}});
-    bar->setPlaceholder(kPlaceholder);
-    bar->setPlaceholderColor(kPink);
-    bar->setTextColor(kPink);
-    bar->setReturnKeyType(ui::ReturnKeyType::Done);
-    bar->setSearchIcon(ui::Image::named(QStringLiteral("searchIcon@2x.png")));
-    bar->setSearchFieldBackgroundImage(
-        ui::Image::named(QStringLiteral("pink_kuang@2x.png")).resizable({10, 15, 11.5, 17.5}, ui::ResizingMode::Stretch));
-    bar->setBackgroundImage(CommonUtils::imageFromColor(ui::Color::white(), bar->bounds().size));
+    styleTagSearchBar(*bar, kPlaceholder);
     applyShadow(*bar);
     bar->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(me));
     strip->addSubview(bar);
@@ -336,13 +317,7 @@ void SearchTagViewController::viewDidLoad()
     selectLine = marker;
     root->addSubview(container);
 
-    auto overlay = std::make_shared<TouchAbleTableView>(ui::Rect{{0, stripBottom - 20}, {W, H - stripBottom + 20}});
-    overlay->setBackgroundColor(ui::Color::black().withAlpha(0.7));
-    overlay->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    overlay->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
-    overlay->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
-    overlay->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(me);
-    overlay->setAlpha(0);
+    auto overlay = makeTagSearchOverlay(ui::Rect{{0, stripBottom - 20}, {W, H - stripBottom + 20}}, me);
     root->addSubview(overlay);
     // Above the strip too: while searching it starts right under the raised bar.
     searchResultTableView = overlay;

@@ -78,6 +78,30 @@ std::shared_ptr<ui::Label> plainLabel(const QString& text, double size, const ui
     return label;
 }
 
+// The days of one of the two lists, as records of that list's kind.
+template <class Day>
+QList<std::shared_ptr<Day>> daysIn(const QOVAStyleDataSource& list)
+{
+    QList<std::shared_ptr<Day>> days;
+    for (const auto& item : list.listArray())
+        if (auto day = std::dynamic_pointer_cast<Day>(item))
+            days.append(day);
+    return days;
+}
+
+// A day's reply into its list: the list counts as asked and as ended when
+// the day has no goods; a refresh starts the list anew with that day.
+void takeDay(QOVAStyleDataSource& list, const base::ObjectPtr& day, bool hasGoods)
+{
+    list.lastRefreshTime = base::now();
+    list.isRequested = true;
+    list.noMoreData = !hasGoods;
+    if (list.isRefreshing)
+        list.mutableListArray().clear();
+    if (hasGoods)
+        list.mutableListArray().append(day);
+}
+
 } // namespace shoppingtab
 
 using namespace shoppingtab;
@@ -130,20 +154,12 @@ std::shared_ptr<QOVAStyleDataSource> ShoppingViewController::currentDataSource()
 
 QList<std::shared_ptr<QOVADailyGoodsData>> ShoppingViewController::dailyDays()
 {
-    QList<std::shared_ptr<QOVADailyGoodsData>> days;
-    for (const auto& item : dataSourceOfType(DailyList)->listArray())
-        if (auto day = std::dynamic_pointer_cast<QOVADailyGoodsData>(item))
-            days.append(day);
-    return days;
+    return daysIn<QOVADailyGoodsData>(*dataSourceOfType(DailyList));
 }
 
 QList<std::shared_ptr<QOVACheapGoodsData>> ShoppingViewController::halfPriceDays()
 {
-    QList<std::shared_ptr<QOVACheapGoodsData>> days;
-    for (const auto& item : dataSourceOfType(HalfPriceList)->listArray())
-        if (auto day = std::dynamic_pointer_cast<QOVACheapGoodsData>(item))
-            days.append(day);
-    return days;
+    return daysIn<QOVACheapGoodsData>(*dataSourceOfType(HalfPriceList));
 }
 
 int ShoppingViewController::dayCount()
@@ -534,13 +550,7 @@ void ShoppingViewController::dailyReply(int page, const std::shared_ptr<QOVAStyl
         stopLoadingWithDataSource(list);
         return;
     }
-    list->lastRefreshTime = base::now();
-    list->isRequested = true;
-    list->noMoreData = !hasGoods;
-    if (list->isRefreshing)
-        list->mutableListArray().clear();
-    if (hasGoods)
-        list->mutableListArray().append(day);
+    takeDay(*list, day, hasGoods);
     if (list->isRefreshing && list == dataSourceOfType(DailyList) && !list->listArray().isEmpty())
         if (auto first = std::dynamic_pointer_cast<QOVADailyGoodsData>(list->listArray().first()))
             QOVALocalDataManager::saveDailyGoodsDataToLocal(*first);
@@ -553,15 +563,9 @@ void ShoppingViewController::halfPriceReply(int page, const std::shared_ptr<QOVA
 {
     const bool hasGoods = day && !day->goodsArray.isEmpty();
     list->page = page;
-    list->lastRefreshTime = base::now();
     if (page == 1)
         brandGrouponData = brand;
-    list->isRequested = true;
-    list->noMoreData = !hasGoods;
-    if (list->isRefreshing)
-        list->mutableListArray().clear();
-    if (hasGoods)
-        list->mutableListArray().append(day);
+    takeDay(*list, day, hasGoods);
     if (list->isRefreshing && list == dataSourceOfType(HalfPriceList) && !list->listArray().isEmpty())
         if (auto first = std::dynamic_pointer_cast<QOVACheapGoodsData>(list->listArray().first()))
             QOVALocalDataManager::saveCheapGoodsDataToLocal(*first);

@@ -1,6 +1,7 @@
 #include "outfits/feeds/HowToDressViewController.h"
 
 #include "outfits/feeds/SuitTagsUpdate.h"
+#include "outfits/feeds/TagSearchViews.h"
 
 #include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
@@ -25,14 +26,11 @@
 
 namespace howtodress {
 
-const ui::Color kPink = ui::Color::rgb255(255, 121, 168);
-
 double screenWidth() { return device::info().screenWidth; }
 double screenHeight() { return device::info().screenHeight; }
 
 } // namespace howtodress
 
-using howtodress::kPink;
 using howtodress::screenHeight;
 using howtodress::screenWidth;
 
@@ -66,22 +64,7 @@ void HowToDressTabBgView::draw(QPainter& painter, const ui::Rect&)
 SearchSuitTagResultCell::SearchSuitTagResultCell(const QString& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier)
 {
-    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    contentView()->setBackgroundColor(ui::Color::rgb255(251, 248, 246));
-
-    tagNameLabel = std::make_shared<ui::Label>(ui::Rect{{10, 14}, {240, 13}});
-    tagNameLabel->setTextAlignment(ui::TextAlignment::Left);
-    tagNameLabel->setFont(ui::Font::systemFont(12));
-    tagNameLabel->setTextColor(kPink);
-    tagNameLabel->setBackgroundColor(ui::Color::clear());
-    contentView()->addSubview(tagNameLabel);
-
-    const double line = device::info().scale >= 2 ? 0.5 : 1;
-    sepLine = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {screenWidth(), line}});
-    sepLine->setContentMode(ui::ContentMode::ScaleToFill);
-    sepLine->setImage(ui::Image::named(QStringLiteral("pinkDottedLine@2x.png")));
-    contentView()->addSubview(sepLine);
-
+    layoutTagSearchRow(*this, tagNameLabel, sepLine);
     contentView()->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([](ui::GestureRecognizer& tap) {
         auto content = tap.view();
         if (auto cell = content ? std::dynamic_pointer_cast<SearchSuitTagResultCell>(content->superview()) : nullptr)
@@ -150,14 +133,7 @@ void HowToDressViewController::viewDidLoad()
     strip->layer().setShadowColor(ui::Color::rgb255(5, 1, 1, 0.3));
     strip->setClipsToBounds(false);
     auto bar = std::make_shared<ui::SearchBar>(strip->bounds());
-    bar->setPlaceholder(kPlaceholder);
-    bar->setPlaceholderColor(kPink);
-    bar->setTextColor(kPink);
-    bar->setReturnKeyType(ui::ReturnKeyType::Done);
-    bar->setSearchIcon(ui::Image::named(QStringLiteral("searchIcon@2x.png")));
-    bar->setSearchFieldBackgroundImage(
-        ui::Image::named(QStringLiteral("pink_kuang@2x.png")).resizable({10, 15, 11.5, 17.5}, ui::ResizingMode::Stretch));
-    bar->setBackgroundImage(CommonUtils::imageFromColor(ui::Color::white(), bar->bounds().size));
+    styleTagSearchBar(*bar, kPlaceholder);
     bar->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self));
     strip->addSubview(bar);
     root->addSubview(strip);
@@ -191,13 +167,7 @@ void HowToDressViewController::viewDidLoad()
     howToDressTableView = list;
     mainScrollView = list;
 
-    auto overlay = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 113}, {W, H - 113}});
-    overlay->setBackgroundColor(ui::Color::black().withAlpha(0.7));
-    overlay->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    overlay->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    overlay->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    overlay->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
-    overlay->setAlpha(0);
+    auto overlay = makeTagSearchOverlay(ui::Rect{{0, 113}, {W, H - 113}}, self);
     root->addSubview(overlay);
     searchResultTableView = overlay;
 

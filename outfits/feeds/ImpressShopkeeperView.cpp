@@ -1,5 +1,7 @@
 #include "outfits/feeds/ImpressShopkeeperView.h"
 
+#include "outfits/feeds/FeedPageLoading.h"
+
 #include "app/QOVAAppDelegate.h"
 #include "app/QOVAAppLinkManager.h"
 #include "api/QOVADotNetAPIManager.h"
@@ -500,16 +502,7 @@ void ImpressShopkeeperView::scrollViewDidEndDragging(ui::ScrollView& scrollView,
 {
     if (currentDataSource()->isLoading || scrollView.contentOffset().y >= -40)
         return;
-    std::weak_ptr<ImpressShopkeeperView> weak = std::static_pointer_cast<ImpressShopkeeperView>(shared_from_this());
-    paging::animateAllowingTouches([weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->refreshHeader->loadingMMView->setAlpha(1);
-        auto inset = self->contentInset();
-        inset.top = 65;
-        self->setContentInset(inset);
-    });
+    FeedPageLoading::holdHeaderOpen(*this, refreshHeader);
     refreshData();
 }
 

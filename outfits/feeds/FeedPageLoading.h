@@ -4,11 +4,13 @@
 #include "core/QOVAStyleDataSource.h"
 #include "ui/PagingAnimation.h"
 #include "ui/QOVARefreshHeaderView.h"
+#include "ui/QOVAWaitingView.h"
 
 #include "platform/views/activity_indicator.h"
 #include "platform/views/label.h"
 #include "platform/views/scroll_view.h"
 
+#include <functional>
 #include <memory>
 
 // How the outfits tab's feed pages show a load: the refresh header pulled
@@ -40,6 +42,31 @@ public:
             auto inset = self->contentInset();
             inset.top = 65;
             self->setContentInset(inset);
+        });
+    }
+
+    // The header closes after a refresh: the page springs back to the top
+    // with its bars shown (`showBars`) and the header's spinner stops; then,
+    // if the page is still there, `done` runs.
+    static void closeHeader(ui::ScrollView& page, const std::shared_ptr<QOVARefreshHeaderView>& header,
+                            std::function<void()> showBars, std::function<void()> done)
+    {
+        std::weak_ptr<ui::ScrollView> weak = std::static_pointer_cast<ui::ScrollView>(page.shared_from_this());
+        paging::animateAllowingTouches([weak, header, showBars = std::move(showBars)] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->setContentInset({});
+            if (self->contentOffset().y < 0)
+                self->setContentOffset({self->contentOffset().x, 0});
+            showBars();
+            header->loadingMMView->setAlpha(0);
+        }, [weak, header, done = std::move(done)](bool) {
+            if (weak.expired())
+                return;
+            header->aivInR->stopAnimating();
+            header->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
+            done();
         });
     }
 
@@ -105,21 +132,13 @@ void FeedPageLoading::stop(Page& page, List Page::*list)
     std::weak_ptr<Page> weak = std::static_pointer_cast<Page>(page.shared_from_this());
     if ((page.*list)->isRefreshing) {
         (page.*list)->isRefreshing = false;
-        paging::animateAllowingTouches([weak] {
+        closeHeader(page, page.refreshHeader_, [weak] {
+            if (auto self = weak.lock())
+                self->hideBars(true, false);
+        }, [weak, list] {
             auto self = weak.lock();
             if (!self)
                 return;
-            self->setContentInset({});
-            if (self->contentOffset().y < 0)
-                self->setContentOffset({self->contentOffset().x, 0});
-            self->hideBars(true, false);
-            self->refreshHeader_->loadingMMView->setAlpha(0);
-        }, [weak, list](bool) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->refreshHeader_->aivInR->stopAnimating();
-            self->refreshHeader_->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
             ((*self).*list)->isLoading = false;
             self->reloadLater();
             const int count = ((*self).*list)->refreshCount;

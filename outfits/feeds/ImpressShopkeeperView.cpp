@@ -435,21 +435,10 @@ void ImpressShopkeeperView::stopLoadingWithDataSource(const std::shared_ptr<QOVA
     }
     list->isRefreshing = false;
     std::weak_ptr<ImpressShopkeeperView> weak = std::static_pointer_cast<ImpressShopkeeperView>(shared_from_this());
-    paging::animateAllowingTouches([weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->setContentInset({});
-        if (self->contentOffset().y < 0)
-            self->setContentOffset({self->contentOffset().x, 0});
-        self->hideBars(true, false);
-        self->refreshHeader->loadingMMView->setAlpha(0);
-    }, [weak, list](bool) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->refreshHeader->aivInR->stopAnimating();
-        self->refreshHeader->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
+    FeedPageLoading::closeHeader(*this, refreshHeader, [weak] {
+        if (auto self = weak.lock())
+            self->hideBars(true, false);
+    }, [weak, list] {
         list->isLoading = false;
         base::onMain([weak] {
             if (auto self = weak.lock())

@@ -30,6 +30,25 @@ public:
     template <class Page>
     static void pullDownAndRefresh(Page& page, List Page::*list);
 
+    // Pulls the header down as a user's pull would; `then` runs once it is
+    // open, if the page is still there.
+    static void pullHeaderDown(ui::ScrollView& page, std::function<void()> then)
+    {
+        page.setContentOffset({0, 0});
+        std::weak_ptr<ui::ScrollView> weak = std::static_pointer_cast<ui::ScrollView>(page.shared_from_this());
+        paging::animateAllowingTouches([weak] {
+            if (auto self = weak.lock()) {
+                auto inset = self->contentInset();
+                inset.top = 61;
+                self->setContentInset(inset);
+                self->setContentOffset({0, -61});
+            }
+        }, [weak, then = std::move(then)](bool) {
+            if (!weak.expired())
+                then();
+        });
+    }
+
     // A pull let go past the header: it stays open while the refresh runs.
     static void holdHeaderOpen(ui::ScrollView& page, const std::shared_ptr<QOVARefreshHeaderView>& header)
     {
@@ -85,16 +104,8 @@ void FeedPageLoading::pullDownAndRefresh(Page& page, List Page::*list)
 {
     if ((page.*list)->isLoading)
         return;
-    page.setContentOffset({0, 0});
     std::weak_ptr<Page> weak = std::static_pointer_cast<Page>(page.shared_from_this());
-    paging::animateAllowingTouches([weak] {
-        if (auto self = weak.lock()) {
-            auto inset = self->contentInset();
-            inset.top = 61;
-            self->setContentInset(inset);
-            self->setContentOffset({0, -61});
-        }
-    }, [weak, list](bool) {
+    pullHeaderDown(page, [weak, list] {
         auto self = weak.lock();
         if (!self)
             return;

@@ -337,16 +337,8 @@ void ImpressShopkeeperView::refreshView()
 {
     if (currentDataSource()->isLoading)
         return;
-    setContentOffset({0, 0});
     std::weak_ptr<ImpressShopkeeperView> weak = std::static_pointer_cast<ImpressShopkeeperView>(shared_from_this());
-    paging::animateAllowingTouches([weak] {
-        if (auto self = weak.lock()) {
-            auto inset = self->contentInset();
-            inset.top = 61;
-            self->setContentInset(inset);
-            self->setContentOffset({0, -61});
-        }
-    }, [weak](bool) {
+    FeedPageLoading::pullHeaderDown(*this, [weak] {
         auto self = weak.lock();
         if (!self)
             return;

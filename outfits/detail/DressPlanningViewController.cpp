@@ -77,6 +77,19 @@ std::shared_ptr<ui::View> veil(const ui::Rect& frame)
     return v;
 }
 
+// The city tip swells a little, then goes to `scale`; `done` runs once it is
+// there, unless the tip has gone meanwhile.
+void swellTipTo(const std::shared_ptr<ui::ImageView>& tip, double scale, ui::Completion done)
+{
+    std::weak_ptr<ui::ImageView> weakTip = tip;
+    ui::animate(0.3, [&] { tip->setTransform(ui::Transform::scale(1.1, 1.1)); }, [weakTip, scale, done](bool) {
+        auto t = weakTip.lock();
+        if (!t)
+            return;
+        ui::animate(0.3, [&] { t->setTransform(ui::Transform::scale(scale, scale)); }, done);
+    });
+}
+
 } // namespace
 
 DressPlanningViewController::DressPlanningViewController()
@@ -811,23 +824,18 @@ void DressPlanningViewController::showTipViewWithAnimate()
         return;
     std::weak_ptr<DressPlanningViewController> weak = self();
     std::weak_ptr<ui::ImageView> weakTip = tip;
-    ui::animate(0.3, [&] { tip->setTransform(ui::Transform::scale(1.1, 1.1)); }, [weakTip, weak](bool) {
+    swellTipTo(tip, 0.9, [weakTip, weak](bool) {
         auto t = weakTip.lock();
         if (!t)
             return;
-        ui::animate(0.3, [&] { t->setTransform(ui::Transform::scale(0.9, 0.9)); }, [weakTip, weak](bool) {
+        ui::animate(0.3, [&] { t->setTransform(ui::Transform::identity()); }, [weakTip, weak](bool) {
             auto t = weakTip.lock();
-            if (!t)
+            if (!t || !t->gestureRecognizers().empty())
                 return;
-            ui::animate(0.3, [&] { t->setTransform(ui::Transform::identity()); }, [weakTip, weak](bool) {
-                auto t = weakTip.lock();
-                if (!t || !t->gestureRecognizers().empty())
-                    return;
-                t->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-                    if (auto s = weak.lock())
-                        s->closeTip();
-                }));
-            });
+            t->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+                if (auto s = weak.lock())
+                    s->closeTip();
+            }));
         });
     });
 }
@@ -839,18 +847,13 @@ void DressPlanningViewController::hideTipViewWithAnimate()
         return;
     std::weak_ptr<DressPlanningViewController> weak = self();
     std::weak_ptr<ui::ImageView> weakTip = tip;
-    ui::animate(0.3, [&] { tip->setTransform(ui::Transform::scale(1.1, 1.1)); }, [weakTip, weak](bool) {
-        auto t = weakTip.lock();
-        if (!t)
-            return;
-        ui::animate(0.3, [&] { t->setTransform(ui::Transform::scale(0.1, 0.1)); }, [weakTip, weak](bool) {
-            if (auto t = weakTip.lock())
-                t->removeFromSuperview();
-            if (auto s = weak.lock()) {
-                s->chooseCityTipView.reset();
-                s->tipKeeper_.reset();
-            }
-        });
+    swellTipTo(tip, 0.1, [weakTip, weak](bool) {
+        if (auto t = weakTip.lock())
+            t->removeFromSuperview();
+        if (auto s = weak.lock()) {
+            s->chooseCityTipView.reset();
+            s->tipKeeper_.reset();
+        }
     });
 }
 

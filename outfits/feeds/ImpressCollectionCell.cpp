@@ -1,12 +1,11 @@
 #include "outfits/feeds/ImpressCollectionCell.h"
 
+#include "outfits/feeds/OutfitCellActions.h"
 #include "outfits/feeds/OutfitCellParts.h"
 #include "outfits/feeds/SuitLikeToggle.h"
 
 #include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
-#include "core/QOVAGlobalInstance.h"
-#include "core/StartupContentData.h"
 #include "platform/views/gesture.h"
 
 #include <algorithm>
@@ -173,18 +172,8 @@ double ImpressCollectionCell::showPicture(const QOVASuitData& suit)
 
 void ImpressCollectionCell::showBadgeIcon()
 {
-    if (!suitData || suitData->iconId <= 0)
-        return;
-    auto icons = QOVAGlobalInstance::sharedInstance()->iconListDataInfo;
-    if (!icons)
-        return;
-    const ui::Image badge = icons->getImageWithIconId(suitData->iconId);
-    if (badge.isNull() || badge.size().width <= 0)
-        return;
-    const double ratio = badge.size().height / badge.size().width;
-    platformServiceIcon->setImage(badge);
-    platformServiceIcon->setHeight(ratio < 0.1 ? 2 : 20 * ratio);
-    platformServiceIcon->setHidden(false);
+    if (suitData)
+        outfitcell::showBadge(*platformServiceIcon, *suitData);
 }
 
 void ImpressCollectionCell::showCollectState()
@@ -195,10 +184,7 @@ void ImpressCollectionCell::showCollectState()
 
 void ImpressCollectionCell::tapInSuitImage()
 {
-    if (!suitData)
-        return;
-    if (auto d = delegate(); d && d->implements(QOVASelectSuitDelegate::Op::SelectSuit))
-        d->selectSuitWithSuitData(suitData);
+    OutfitCellActions::selectSuit(*this);
 }
 
 void ImpressCollectionCell::doubleTapTheImageView()
@@ -209,14 +195,7 @@ void ImpressCollectionCell::doubleTapTheImageView()
 
 void ImpressCollectionCell::tapTheGoodsButton()
 {
-    if (!suitData)
-        return;
-    if (suitData->goodsCount == 0) {
-        tapInSuitImage();
-        return;
-    }
-    if (auto d = delegate(); d && d->implements(QOVASelectSuitDelegate::Op::ClickProduct))
-        d->clickProductButton(suitData);
+    OutfitCellActions::openGoods(*this);
 }
 
 bool ImpressCollectionCell::isCollectRequestRunning(const QOVASuitData& suit)
@@ -226,31 +205,5 @@ bool ImpressCollectionCell::isCollectRequestRunning(const QOVASuitData& suit)
 
 void ImpressCollectionCell::collectPressed(ui::Button& sender)
 {
-    auto suit = suitData;
-    auto self = std::static_pointer_cast<ImpressCollectionCell>(shared_from_this());
-    auto button = std::static_pointer_cast<ui::Button>(sender.shared_from_this());
-    // A second toggle of the same outfit waits for the first reply (the
-    // double tap reaches here even while the button is disabled).
-    suitlike::toggle(
-        suit,
-        [&](bool liked) {
-            sender.setEnabled(false);
-            showCollectState();
-            CommonUtils::imageViewZoom(collectionIcon, self, 5);
-            if (auto d = delegate(); d && d->implements(QOVASelectSuitDelegate::Op::UpdateCollect))
-                d->updateCollectSuitWithSuitId(suit->suitId, suit->userId, liked);
-        },
-        [self, button, suit](const std::optional<net::Error>& error) {
-            // The cell may show another outfit by now: only its own outfit is redrawn.
-            const bool showing = self->suitData == suit;
-            if (showing)
-                button->setEnabled(true);
-            if (!error)
-                return;
-            if (showing)
-                self->showCollectState();
-            CommonUtils::popTipWithMessage(error->message);
-            if (auto d = self->delegate(); d && d->implements(QOVASelectSuitDelegate::Op::UpdateCollect))
-                d->updateCollectSuitWithSuitId(suit->suitId, suit->userId, suit->isCollected);
-        });
+    OutfitCellActions::toggleLike(*this, sender);
 }

@@ -93,6 +93,8 @@ public:
     std::shared_ptr<ui::TapGestureRecognizer> doubleTap;
 
 protected:
+    friend class OutfitCellActions;
+
     // Draws the like state of the shown outfit (icon, count colour, count
     // text); subclasses with their own like look override it.
     virtual void showCollectState();

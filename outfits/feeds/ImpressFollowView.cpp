@@ -1,5 +1,7 @@
 #include "outfits/feeds/ImpressFollowView.h"
 
+#include "outfits/feeds/FeedPageLoading.h"
+
 #include "app/QOVAAppLinkManager.h"
 #include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
@@ -70,32 +72,7 @@ void ImpressFollowView::willSwipeOut()
 
 void ImpressFollowView::refreshView()
 {
-    if (dataSource_->isLoading)
-        return;
-    setContentOffset({0, 0});
-    std::weak_ptr<ImpressFollowView> weak = std::static_pointer_cast<ImpressFollowView>(shared_from_this());
-    paging::animateAllowingTouches([weak] {
-        if (auto self = weak.lock()) {
-            auto inset = self->contentInset();
-            inset.top = 61;
-            self->setContentInset(inset);
-            self->setContentOffset({0, -61});
-        }
-    }, [weak](bool) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (self->dataSource_->isLoading) {
-            paging::animateAllowingTouches([weak] {
-                if (auto self = weak.lock()) {
-                    self->setContentInset({});
-                    self->setContentOffset({0, 0});
-                }
-            });
-        } else {
-            self->refreshData();
-        }
-    });
+    FeedPageLoading::pullDownAndRefresh(*this, &ImpressFollowView::dataSource_);
 }
 
 // Loading -------------------------------------------------------------------------
@@ -189,52 +166,12 @@ void ImpressFollowView::getSuitSuccess(const QList<std::shared_ptr<QOVASuitData>
 
 void ImpressFollowView::startLoading()
 {
-    dataSource_->isLoading = true;
-    if (dataSource_->isRefreshing) {
-        refreshHeader_->aivInR->startAnimating();
-        refreshHeader_->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
-    } else {
-        loadMoreCell_->aivInM->startAnimating();
-        loadMoreCell_->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
-    }
+    FeedPageLoading::start(*this, &ImpressFollowView::dataSource_);
 }
 
 void ImpressFollowView::stopLoading()
 {
-    setUserInteractionEnabled(true);
-    std::weak_ptr<ImpressFollowView> weak = std::static_pointer_cast<ImpressFollowView>(shared_from_this());
-    if (dataSource_->isRefreshing) {
-        dataSource_->isRefreshing = false;
-        paging::animateAllowingTouches([weak] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->setContentInset({});
-            if (self->contentOffset().y < 0)
-                self->setContentOffset({self->contentOffset().x, 0});
-            self->hideBars(true, false);
-            self->refreshHeader_->loadingMMView->setAlpha(0);
-        }, [weak](bool) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->refreshHeader_->aivInR->stopAnimating();
-            self->refreshHeader_->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
-            self->dataSource_->isLoading = false;
-            self->reloadLater();
-            const int count = self->dataSource_->refreshCount;
-            if (count > 0)
-                CommonUtils::popTipWithMessage(
-                    QStringLiteral("为您更新%1%2张").arg(count).arg(count >= kPageSize ? QStringLiteral("+") : QString()),
-                    kCountTipTop, self->tipView());
-        });
-        return;
-    }
-    dataSource_->isLoading = false;
-    loadMoreCell_->aivInM->stopAnimating();
-    loadMoreCell_->morePromptLabel->setText(dataSource_->noMoreData ? QStringLiteral("没有更多数据啦～")
-                                                                    : QStringLiteral("加载更多"));
-    reloadLater();
+    FeedPageLoading::stop(*this, &ImpressFollowView::dataSource_);
 }
 
 void ImpressFollowView::reloadLater()
@@ -371,16 +308,7 @@ void ImpressFollowView::scrollViewDidEndDragging(ui::ScrollView& scrollView, boo
 {
     if (dataSource_->isLoading || scrollView.contentOffset().y >= -40)
         return;
-    std::weak_ptr<ImpressFollowView> weak = std::static_pointer_cast<ImpressFollowView>(shared_from_this());
-    paging::animateAllowingTouches([weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->refreshHeader_->loadingMMView->setAlpha(1);
-        auto inset = self->contentInset();
-        inset.top = 65;
-        self->setContentInset(inset);
-    });
+    FeedPageLoading::holdHeaderOpen(*this, refreshHeader_);
     refreshData();
 }
 

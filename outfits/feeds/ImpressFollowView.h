@@ -87,6 +87,8 @@ public:
     void didDeleteSuit() override;
 
 private:
+    friend class FeedPageLoading;
+
     void loadImpressWithLimit(int limit, int page);
     void getSuitDone(const QList<std::shared_ptr<QOVASuitData>>& suits, int page, bool failed, const QString& message);
     void getSuitSuccess(const QList<std::shared_ptr<QOVASuitData>>& suits);

@@ -1,5 +1,7 @@
 #include "outfits/feeds/ImpressHotListView.h"
 
+#include "outfits/feeds/FeedPageLoading.h"
+
 #include "outfits/feeds/ImpressHotListViewCell.h"
 
 #include "app/QOVAAppLinkManager.h"
@@ -131,32 +133,7 @@ void ImpressHotListView::willSwipeOut()
 
 void ImpressHotListView::refreshView()
 {
-    if (styleDataSource_->isLoading)
-        return;
-    setContentOffset({0, 0});
-    std::weak_ptr<ImpressHotListView> weak = self();
-    paging::animateAllowingTouches([weak] {
-        if (auto page = weak.lock()) {
-            auto inset = page->contentInset();
-            inset.top = 61;
-            page->setContentInset(inset);
-            page->setContentOffset({0, -61});
-        }
-    }, [weak](bool) {
-        auto page = weak.lock();
-        if (!page)
-            return;
-        if (page->styleDataSource_->isLoading) {
-            paging::animateAllowingTouches([weak] {
-                if (auto page = weak.lock()) {
-                    page->setContentInset({});
-                    page->setContentOffset({0, 0});
-                }
-            });
-        } else {
-            page->refreshData();
-        }
-    });
+    FeedPageLoading::pullDownAndRefresh(*this, &ImpressHotListView::styleDataSource_);
 }
 
 void ImpressHotListView::reloadData()
@@ -266,52 +243,12 @@ void ImpressHotListView::chooseHintTag()
 
 void ImpressHotListView::startLoading()
 {
-    styleDataSource_->isLoading = true;
-    if (styleDataSource_->isRefreshing) {
-        refreshHeader_->aivInR->startAnimating();
-        refreshHeader_->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
-    } else {
-        loadMoreCell_->aivInM->startAnimating();
-        loadMoreCell_->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
-    }
+    FeedPageLoading::start(*this, &ImpressHotListView::styleDataSource_);
 }
 
 void ImpressHotListView::stopLoading()
 {
-    setUserInteractionEnabled(true);
-    std::weak_ptr<ImpressHotListView> weak = self();
-    if (styleDataSource_->isRefreshing) {
-        styleDataSource_->isRefreshing = false;
-        paging::animateAllowingTouches([weak] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->setContentInset({});
-            if (self->contentOffset().y < 0)
-                self->setContentOffset({self->contentOffset().x, 0});
-            self->hideBars(true, false);
-            self->refreshHeader_->loadingMMView->setAlpha(0);
-        }, [weak](bool) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->refreshHeader_->aivInR->stopAnimating();
-            self->refreshHeader_->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
-            self->styleDataSource_->isLoading = false;
-            self->reloadLater();
-            const int count = self->styleDataSource_->refreshCount;
-            if (count > 0)
-                CommonUtils::popTipWithMessage(
-                    QStringLiteral("为您更新%1%2张").arg(count).arg(count >= kPageSize ? QStringLiteral("+") : QString()),
-                    kCountTipTop, self->tipView());
-        });
-        return;
-    }
-    styleDataSource_->isLoading = false;
-    loadMoreCell_->aivInM->stopAnimating();
-    loadMoreCell_->morePromptLabel->setText(styleDataSource_->noMoreData ? QStringLiteral("没有更多数据啦～")
-                                                                         : QStringLiteral("加载更多"));
-    reloadLater();
+    FeedPageLoading::stop(*this, &ImpressHotListView::styleDataSource_);
 }
 
 void ImpressHotListView::reloadLater()
@@ -575,16 +512,7 @@ void ImpressHotListView::scrollViewDidEndDragging(ui::ScrollView& scrollView, bo
 {
     if (styleDataSource_->isLoading || scrollView.contentOffset().y >= -40)
         return;
-    std::weak_ptr<ImpressHotListView> weak = self();
-    paging::animateAllowingTouches([weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->refreshHeader_->loadingMMView->setAlpha(1);
-        auto inset = self->contentInset();
-        inset.top = 65;
-        self->setContentInset(inset);
-    });
+    FeedPageLoading::holdHeaderOpen(*this, refreshHeader_);
     refreshData();
 }
 

@@ -142,6 +142,8 @@ public:
     void didDeleteSuit() override {}
 
 private:
+    friend class FeedPageLoading;
+
     void loadHotImpressWithLimit(int limit, int page);
     void loadDone(const QList<std::shared_ptr<QOVASuitData>>& suits, const QOVAExpressArray& advertisements, int page,
                   const std::optional<net::Error>& error);

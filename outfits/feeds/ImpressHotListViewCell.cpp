@@ -1,11 +1,11 @@
 #include "outfits/feeds/ImpressHotListViewCell.h"
 
+#include "outfits/feeds/OutfitCellActions.h"
+#include "outfits/feeds/OutfitCellParts.h"
 #include "outfits/feeds/SuitLikeToggle.h"
 
 #include "core/CommonUtils.h"
-#include "core/QOVAGlobalInstance.h"
 #include "core/QOVASuitData.h"
-#include "core/StartupContentData.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVARoundAvatarView.h"
 
@@ -17,8 +17,9 @@
 
 namespace hotcell {
 
-const ui::Color kLikedColor = ui::Color::rgb255(245, 105, 108);
 const ui::Color kGreyText = ui::Color::rgb255(153, 153, 153);
+const outfitcell::LikeLook kLikeLook{QStringLiteral("suitLike@2x.png"), QStringLiteral("dislikeIcon@2x.png"),
+                                     ui::Color::rgb255(245, 105, 108), kGreyText};
 
 } // namespace hotcell
 
@@ -61,11 +62,7 @@ void ImpressHotListViewCell::build()
     goodsIcon->setImage(ui::Image::named(QStringLiteral("goodsIcon@2x.png")));
     content.addSubview(goodsIcon);
 
-    goodsLabel = std::make_shared<ui::Label>(ui::Rect{{35, 0}, {35, 11}});
-    goodsLabel->setFont(ui::Font::systemFont(8));
-    goodsLabel->setTextColor(hotcell::kGreyText);
-    goodsLabel->setTextAlignment(ui::TextAlignment::Left);
-    goodsLabel->setBackgroundColor(ui::Color::clear());
+    goodsLabel = outfitcell::stripLabel({{35, 0}, {35, 11}}, 8, hotcell::kGreyText);
     content.addSubview(goodsLabel);
 
     goodsButton = std::make_shared<ui::Button>(ui::Rect{{0, 0}, {65, 30}});
@@ -90,10 +87,8 @@ void ImpressHotListViewCell::build()
     content.addSubview(userAvaterContainView);
     avatarView = std::make_shared<QOVARoundAvatarView>(ui::Rect{{10, 3}, {24, 24}});
     userAvaterContainView->addSubview(avatarView);
-    nameLabel = std::make_shared<ui::Label>(ui::Rect{{avatarView->right() + 10, 8}, {w - 12 - avatarView->right(), 14}});
-    nameLabel->setFont(ui::Font::systemFont(10));
-    nameLabel->setTextColor(ui::Color::rgb255(102, 102, 102));
-    nameLabel->setBackgroundColor(ui::Color::clear());
+    nameLabel = outfitcell::stripLabel({{avatarView->right() + 10, 8}, {w - 12 - avatarView->right(), 14}}, 10,
+                                       ui::Color::rgb255(102, 102, 102));
     nameLabel->setNumberOfLines(1);
     nameLabel->setLineBreakMode(ui::LineBreakMode::Clip);
     userAvaterContainView->addSubview(nameLabel);
@@ -138,7 +133,7 @@ void ImpressHotListViewCell::layoutCellWithSuitData(const std::shared_ptr<QOVASu
     if (!suit)
         return;
     const double w = columnWidth;
-    const double p = w * (double(suit->picHeight()) / double(suit->picWidth()));
+    const double p = outfitcell::pictureHeight(*suit, w);
     impressImageView->setFrame({{0, 0}, {w, p}});
 
     const bool linkItem = suit->isLinkTile();
@@ -162,11 +157,8 @@ void ImpressHotListViewCell::layoutCellWithSuitData(const std::shared_ptr<QOVASu
         userAvaterContainView->setHidden(!ownerRow);
         if (ownerRow) {
             userAvaterContainView->setTop(p + 28);
-            avatarView->userType = suit->userType;
-            avatarView->uid = suit->userId;
-            avatarView->setThumnailImageWithUrl(suit->avatar);
+            outfitcell::showOwner(*avatarView, *nameLabel, *suit);
             avatarView->setIsBrandAuth(suit->brandAuth);
-            nameLabel->setText(suit->username);
         }
         SeparateLine->setHidden(avatarShow);
         SeparateLine->setTop(p + 28);
@@ -183,36 +175,19 @@ void ImpressHotListViewCell::layoutCellWithSuitData(const std::shared_ptr<QOVASu
 
 void ImpressHotListViewCell::showBadgeIcon()
 {
-    if (!suitData || suitData->iconId <= 0)
-        return;
-    auto icons = QOVAGlobalInstance::sharedInstance()->iconListDataInfo;
-    if (!icons)
-        return;
-    const ui::Image badge = icons->getImageWithIconId(suitData->iconId);
-    if (badge.isNull() || badge.size().width <= 0)
-        return;
-    const double ratio = badge.size().height / badge.size().width;
-    platformServiceIcon->setImage(badge);
-    platformServiceIcon->setHeight(ratio < 0.1 ? 2 : 20 * ratio);
-    platformServiceIcon->setHidden(false);
+    if (suitData)
+        outfitcell::showBadge(*platformServiceIcon, *suitData);
 }
 
 void ImpressHotListViewCell::showCollectState()
 {
-    if (!suitData)
-        return;
-    const bool liked = suitData->isCollected;
-    collectionIcon->setImage(ui::Image::named(liked ? QStringLiteral("suitLike@2x.png") : QStringLiteral("dislikeIcon@2x.png")));
-    collectionLabel->setTextColor(liked ? hotcell::kLikedColor : hotcell::kGreyText);
-    collectionLabel->setText(QString::number(suitData->collectCount));
+    if (suitData)
+        outfitcell::showLikeCount(*collectionIcon, *collectionLabel, *suitData, hotcell::kLikeLook);
 }
 
 void ImpressHotListViewCell::tapInSuitImage()
 {
-    if (!suitData)
-        return;
-    if (auto d = delegate(); d && d->implements(QOVASelectSuitDelegate::Op::SelectSuit))
-        d->selectSuitWithSuitData(suitData);
+    OutfitCellActions::selectSuit(*this);
 }
 
 void ImpressHotListViewCell::doubleTapTheImageView()
@@ -222,43 +197,10 @@ void ImpressHotListViewCell::doubleTapTheImageView()
 
 void ImpressHotListViewCell::tapTheGoodsButton()
 {
-    if (!suitData)
-        return;
-    if (suitData->goodsCount == 0) {
-        tapInSuitImage();
-        return;
-    }
-    if (auto d = delegate(); d && d->implements(QOVASelectSuitDelegate::Op::ClickProduct))
-        d->clickProductButton(suitData);
+    OutfitCellActions::openGoods(*this);
 }
 
 void ImpressHotListViewCell::collectPressed(ui::Button& sender)
 {
-    auto suit = suitData;
-    auto self = std::static_pointer_cast<ImpressHotListViewCell>(shared_from_this());
-    auto button = std::static_pointer_cast<ui::Button>(sender.shared_from_this());
-    // A second toggle of the same outfit waits for the first reply (the
-    // double tap reaches here even while the button is disabled).
-    suitlike::toggle(
-        suit,
-        [&](bool liked) {
-            sender.setEnabled(false);
-            showCollectState();
-            CommonUtils::imageViewZoom(collectionIcon, self, 5);
-            if (auto d = delegate(); d && d->implements(QOVASelectSuitDelegate::Op::UpdateCollect))
-                d->updateCollectSuitWithSuitId(suit->suitId, suit->userId, liked);
-        },
-        [self, button, suit](const std::optional<net::Error>& error) {
-            // The cell may show another outfit by now: only its own outfit is redrawn.
-            const bool showing = self->suitData == suit;
-            if (showing)
-                button->setEnabled(true);
-            if (!error)
-                return;
-            if (showing)
-                self->showCollectState();
-            CommonUtils::popTipWithMessage(error->message);
-            if (auto d = self->delegate(); d && d->implements(QOVASelectSuitDelegate::Op::UpdateCollect))
-                d->updateCollectSuitWithSuitId(suit->suitId, suit->userId, suit->isCollected);
-        });
+    OutfitCellActions::toggleLike(*this, sender);
 }

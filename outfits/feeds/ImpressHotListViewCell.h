@@ -62,6 +62,8 @@ public:
     std::shared_ptr<ui::ImageView> platformServiceIcon;
 
 private:
+    friend class OutfitCellActions;
+
     void build();
     void showCollectState();
     void showBadgeIcon();

@@ -1,5 +1,7 @@
 #include "outfits/feeds/ImpressShopkeeperView.h"
 
+#include "outfits/feeds/FeedPageLoading.h"
+
 #include "app/QOVAAppDelegate.h"
 #include "app/QOVAAppLinkManager.h"
 #include "api/QOVADotNetAPIManager.h"
@@ -335,16 +337,8 @@ void ImpressShopkeeperView::refreshView()
 {
     if (currentDataSource()->isLoading)
         return;
-    setContentOffset({0, 0});
     std::weak_ptr<ImpressShopkeeperView> weak = std::static_pointer_cast<ImpressShopkeeperView>(shared_from_this());
-    paging::animateAllowingTouches([weak] {
-        if (auto self = weak.lock()) {
-            auto inset = self->contentInset();
-            inset.top = 61;
-            self->setContentInset(inset);
-            self->setContentOffset({0, -61});
-        }
-    }, [weak](bool) {
+    FeedPageLoading::pullHeaderDown(*this, [weak] {
         auto self = weak.lock();
         if (!self)
             return;
@@ -433,21 +427,10 @@ void ImpressShopkeeperView::stopLoadingWithDataSource(const std::shared_ptr<QOVA
     }
     list->isRefreshing = false;
     std::weak_ptr<ImpressShopkeeperView> weak = std::static_pointer_cast<ImpressShopkeeperView>(shared_from_this());
-    paging::animateAllowingTouches([weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->setContentInset({});
-        if (self->contentOffset().y < 0)
-            self->setContentOffset({self->contentOffset().x, 0});
-        self->hideBars(true, false);
-        self->refreshHeader->loadingMMView->setAlpha(0);
-    }, [weak, list](bool) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->refreshHeader->aivInR->stopAnimating();
-        self->refreshHeader->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
+    FeedPageLoading::closeHeader(*this, refreshHeader, [weak] {
+        if (auto self = weak.lock())
+            self->hideBars(true, false);
+    }, [weak, list] {
         list->isLoading = false;
         base::onMain([weak] {
             if (auto self = weak.lock())
@@ -500,16 +483,7 @@ void ImpressShopkeeperView::scrollViewDidEndDragging(ui::ScrollView& scrollView,
 {
     if (currentDataSource()->isLoading || scrollView.contentOffset().y >= -40)
         return;
-    std::weak_ptr<ImpressShopkeeperView> weak = std::static_pointer_cast<ImpressShopkeeperView>(shared_from_this());
-    paging::animateAllowingTouches([weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->refreshHeader->loadingMMView->setAlpha(1);
-        auto inset = self->contentInset();
-        inset.top = 65;
-        self->setContentInset(inset);
-    });
+    FeedPageLoading::holdHeaderOpen(*this, refreshHeader);
     refreshData();
 }
 

@@ -2,7 +2,9 @@
 
 #include "ui/QOVARoundAvatarView.h"
 
+#include "core/QOVAGlobalInstance.h"
 #include "core/QOVASuitData.h"
+#include "core/StartupContentData.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 
@@ -29,6 +31,22 @@ void showOwner(QOVARoundAvatarView& avatar, ui::Label& name, const QOVASuitData&
     avatar.uid = suit.userId;
     avatar.setThumnailImageWithUrl(suit.avatar);
     name.setText(suit.username);
+}
+
+void showBadge(ui::ImageView& icon, const QOVASuitData& suit)
+{
+    if (suit.iconId <= 0)
+        return;
+    auto icons = QOVAGlobalInstance::sharedInstance()->iconListDataInfo;
+    if (!icons)
+        return;
+    const ui::Image badge = icons->getImageWithIconId(suit.iconId);
+    if (badge.isNull() || badge.size().width <= 0)
+        return;
+    const double ratio = badge.size().height / badge.size().width;
+    icon.setImage(badge);
+    icon.setHeight(ratio < 0.1 ? 2 : 20 * ratio);
+    icon.setHidden(false);
 }
 
 void showLikeCount(ui::ImageView& icon, ui::Label& count, const QOVASuitData& suit, const LikeLook& look)

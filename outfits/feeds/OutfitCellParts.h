@@ -30,6 +30,10 @@ std::shared_ptr<ui::Label> stripLabel(const ui::Rect& frame, double size, const 
 // Puts the outfit's owner into the avatar (tap target and picture) and the name label.
 void showOwner(QOVARoundAvatarView& avatar, ui::Label& name, const QOVASuitData& suit);
 
+// Shows the badge of the outfit's platform service on the picture, at the
+// badge's proportions, once the badge list has it; nothing otherwise.
+void showBadge(ui::ImageView& icon, const QOVASuitData& suit);
+
 // How a cell draws the like count: its two icons and the count's colours.
 struct LikeLook {
     QString likedIcon;

@@ -3,6 +3,7 @@
 #include "core/CommonUtils.h"
 #include "core/QOVAStyleDataSource.h"
 #include "ui/PagingAnimation.h"
+#include "ui/QOVAImageView.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVAWaitingView.h"
 

@@ -20,8 +20,10 @@
 namespace webtest {
 
 // Runs the main loop and Qt's events until `done` holds or `seconds` of
-// real time have passed; true when it holds.
-inline bool waitUntil(const std::function<bool()>& done, double seconds = 15)
+// real time have passed; true when it holds. The default leaves the engine
+// room on a machine busy with parallel builds (its page loads and script
+// answers then took over 15 s now and then).
+inline bool waitUntil(const std::function<bool()>& done, double seconds = 30)
 {
     QDeadlineTimer deadline(qint64(seconds * 1000));
     for (;;) {

@@ -103,20 +103,13 @@ bool WalletKit::payOrder(const QString& orderString, const QString& fromScheme,
         return false;
     Pending pending{{orderString, fromScheme}, std::move(callback)};
     payments_.append(pending.payment);
-    if (outcome_ == PaymentOutcome::Held)
-        held_.append(pending);
-    else
-        answer(pending, outcome_);
+    held_.take(std::move(pending), outcome_);
     return true;
 }
 
 void WalletKit::releaseHeld(PaymentOutcome outcome)
 {
-    if (outcome == PaymentOutcome::Held)
-        return;
-    const QList<Pending> held = std::exchange(held_, {});
-    for (const Pending& pending : held)
-        answer(pending, outcome);
+    held_.release(outcome);
 }
 
 void WalletKit::answer(const Pending& pending, PaymentOutcome outcome)
@@ -203,20 +196,13 @@ bool BankCardPaymentPlugin::startPay(const QString& transactionText, const QStri
     if (transactionText.isEmpty())
         return false;
     payments_.append({transactionText, mode, std::move(presenter)});
-    if (outcome_ == PaymentOutcome::Held)
-        held_.append(delegate);
-    else
-        answer(delegate, outcome_);
+    held_.take(std::move(delegate), outcome_);
     return true;
 }
 
 void BankCardPaymentPlugin::releaseHeld(PaymentOutcome outcome)
 {
-    if (outcome == PaymentOutcome::Held)
-        return;
-    const auto held = std::exchange(held_, {});
-    for (const auto& delegate : held)
-        answer(delegate, outcome);
+    held_.release(outcome);
 }
 
 QString BankCardPaymentPlugin::resultText(PaymentOutcome outcome)

@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace ui {
 class ViewController;
@@ -40,6 +41,36 @@ PaymentOutcome paymentOutcomeFromText(const QString& text);
 PaymentOutcome configuredPaymentOutcome();
 // Seconds a stand-in waits before it answers.
 inline constexpr double kPaymentAnswerDelay = 1.0;
+
+// The payments a stand-in keeps unanswered while its outcome is Held: any
+// other outcome answers a payment at once, and a test's release answers all
+// the kept ones with the outcome it names (Held keeps them).
+template <class Request>
+class HeldPayments {
+public:
+    using Answer = std::function<void(const Request& request, PaymentOutcome outcome)>;
+    explicit HeldPayments(Answer answer) : answer_(std::move(answer)) {}
+
+    void take(Request request, PaymentOutcome outcome)
+    {
+        if (outcome == PaymentOutcome::Held)
+            held_.append(std::move(request));
+        else
+            answer_(request, outcome);
+    }
+    void release(PaymentOutcome outcome)
+    {
+        if (outcome == PaymentOutcome::Held)
+            return;
+        for (const Request& request : std::exchange(held_, {}))
+            answer_(request, outcome);
+    }
+    void clear() { held_.clear(); }
+
+private:
+    Answer answer_;
+    QList<Request> held_;
+};
 
 // Installed apps --------------------------------------------------------------------
 
@@ -113,7 +144,7 @@ private:
     AnswerRoad road_ = AnswerRoad::Both;
     double delay_ = kPaymentAnswerDelay;
     QList<WalletPayment> payments_;
-    QList<Pending> held_;
+    HeldPayments<Pending> held_{[this](const Pending& pending, PaymentOutcome outcome) { answer(pending, outcome); }};
 };
 
 // Bank-card payment plug-in ------------------------------------------------------------
@@ -157,7 +188,10 @@ private:
     PaymentOutcome outcome_ = PaymentOutcome::Cancel;
     double delay_ = kPaymentAnswerDelay;
     QList<BankCardPayment> payments_;
-    QList<std::weak_ptr<BankCardPaymentDelegate>> held_;
+    HeldPayments<std::weak_ptr<BankCardPaymentDelegate>> held_{
+        [this](const std::weak_ptr<BankCardPaymentDelegate>& delegate, PaymentOutcome outcome) {
+            answer(delegate, outcome);
+        }};
 };
 
 } // namespace device

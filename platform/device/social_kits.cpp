@@ -117,7 +117,7 @@ void MessagingAppKit::reset()
     pays_.clear();
     paymentOutcome_ = configuredPaymentOutcome();
     paymentDelay_ = kPaymentAnswerDelay;
-    heldPayments_ = 0;
+    heldPayments_.clear();
 }
 
 bool MessagingAppKit::registerApp(const QString& appId)
@@ -191,10 +191,7 @@ bool MessagingAppKit::sendPayReq(const MessagingPayRequest& request)
     if (!reachable())
         return false;
     pays_.append(request);
-    if (paymentOutcome_ == PaymentOutcome::Held)
-        ++heldPayments_;
-    else
-        answerPayment(paymentOutcome_);
+    heldPayments_.take(request, paymentOutcome_);
     return true;
 }
 
@@ -222,10 +219,7 @@ void MessagingAppKit::answerPayment(PaymentOutcome outcome)
 
 void MessagingAppKit::releaseHeldPayments(PaymentOutcome outcome)
 {
-    if (outcome == PaymentOutcome::Held)
-        return;
-    for (; heldPayments_ > 0; --heldPayments_)
-        answerPayment(outcome);
+    heldPayments_.release(outcome);
 }
 
 QUrl MessagingAppKit::responseURL(const MessagingResponse& response) const

@@ -179,7 +179,8 @@ private:
     void answerPayment(PaymentOutcome outcome);
     PaymentOutcome paymentOutcome_ = PaymentOutcome::Cancel;
     double paymentDelay_ = kPaymentAnswerDelay;
-    int heldPayments_ = 0;
+    HeldPayments<MessagingPayRequest> heldPayments_{
+        [this](const MessagingPayRequest&, PaymentOutcome outcome) { answerPayment(outcome); }};
 
     QString appId_;
     OutsideApp app_;

@@ -135,6 +135,26 @@ TEST_F(PaymentKitsTest, HeldPaymentsAnswerOnlyWhenReleased)
     plugin.releaseHeld(PaymentOutcome::Success);
     advance(2);
     EXPECT_EQ(card->results, QStringList{"success"});
+
+    // The messaging app keeps two held payments and answers both on release.
+    auto& messaging = device::MessagingAppKit::shared();
+    messaging.registerApp("wxe07c2b81f4d3a6c0");
+    messaging.setApp(device::OutsideApp::installed(device::OutsideApp::Answer::Done));
+    messaging.setPaymentOutcome(PaymentOutcome::Held);
+    returned.clear();
+    ASSERT_TRUE(messaging.sendPayReq({}));
+    ASSERT_TRUE(messaging.sendPayReq({}));
+    advance(30);
+    EXPECT_TRUE(returned.isEmpty());
+    messaging.releaseHeldPayments(PaymentOutcome::Held);
+    advance(2);
+    EXPECT_TRUE(returned.isEmpty()) << "a release as held keeps them";
+    messaging.releaseHeldPayments(PaymentOutcome::Cancel);
+    advance(2);
+    EXPECT_EQ(returned.size(), 2);
+    messaging.releaseHeldPayments(PaymentOutcome::Success);
+    advance(2);
+    EXPECT_EQ(returned.size(), 2) << "released payments are answered once";
 }
 
 TEST_F(PaymentKitsTest, CardPluginAnswersItsDelegateWhileItLives)

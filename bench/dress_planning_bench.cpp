@@ -81,17 +81,31 @@ void BM_BlurFullScreenPhoto(benchmark::State& state)
 {
     const QByteArray jpeg = demo::drawPicture(QStringLiteral("/img/suit/4101.jpg"), demo::PictureKind::Outfit, QSize(750, 1334));
     const ui::Image photo = ui::Image::fromData(jpeg, 2);
-    std::vector<double> times, cpuTimes;
+    std::vector<double> times, cpuTimes, againTimes;
+    int round = 0;
     for (auto _ : state) {
+        // A photo of pixels not blurred before (the blur of a photo is kept).
+        state.PauseTiming();
+        QImage pixels = photo.qimage().copy();
+        pixels.setPixel(0, 0, qRgb(round % 256, 0, 0));
+        ++round;
+        const ui::Image fresh = ui::Image::fromQImage(pixels, photo.scale());
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const double cpu = benchframes::threadCpuMs();
-        const ui::Image blurred = ui::blurredImage(photo, 10, 5);
+        const ui::Image blurred = ui::blurredImage(fresh, 10, 5);
         benchmark::DoNotOptimize(blurred);
         times.push_back(msSince(start));
         cpuTimes.push_back(benchframes::threadCpuMs() - cpu);
+        // The same photo again: a screen shown a second time.
+        const auto again = std::chrono::steady_clock::now();
+        const ui::Image kept = ui::blurredImage(fresh, 10, 5);
+        benchmark::DoNotOptimize(kept);
+        againTimes.push_back(msSince(again));
     }
     benchframes::reportSpread(state, "blur_ms", times);
     benchframes::reportSpread(state, "blur_cpu_ms", cpuTimes);
+    benchframes::reportSpread(state, "blur_again_ms", againTimes);
 }
 BENCHMARK(BM_BlurFullScreenPhoto)->Unit(benchmark::kMillisecond);
 

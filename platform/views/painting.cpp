@@ -51,11 +51,18 @@ QPainterPath roundedRect(const QRectF& r, double radius, int corners = Layer::Al
 }
 
 // Three box-blur passes over the alpha of a premultiplied image, each way.
+// Rows and columns are walked on the raw pixel lines (asking the image for
+// each line again per pixel costs more than the blur itself).
 void blurAlpha(QImage& image, int radius)
 {
     if (radius < 1)
         return;
     const int w = image.width(), h = image.height();
+    if (w <= 0 || h <= 0)
+        return;
+    uchar* const bits = image.bits(); // detaches once, here
+    const qsizetype stride = image.bytesPerLine();
+    auto pixel = [bits, stride](int x, int y) { return reinterpret_cast<QRgb*>(bits + y * stride) + x; };
     std::vector<int> line(size_t(std::max(w, h)));
     std::vector<int> out(line.size());
     auto pass = [&](int n) {
@@ -70,7 +77,7 @@ void blurAlpha(QImage& image, int radius)
     };
     for (int round = 0; round < 3; ++round) {
         for (int y = 0; y < h; ++y) {
-            auto* px = reinterpret_cast<QRgb*>(image.scanLine(y));
+            QRgb* px = pixel(0, y);
             for (int x = 0; x < w; ++x)
                 line[size_t(x)] = qAlpha(px[x]);
             pass(w);
@@ -78,11 +85,13 @@ void blurAlpha(QImage& image, int radius)
                 px[x] = qRgba(0, 0, 0, out[size_t(x)]);
         }
         for (int x = 0; x < w; ++x) {
+            QRgb* column = pixel(x, 0);
+            const qsizetype step = stride / qsizetype(sizeof(QRgb));
             for (int y = 0; y < h; ++y)
-                line[size_t(y)] = qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]);
+                line[size_t(y)] = qAlpha(column[y * step]);
             pass(h);
             for (int y = 0; y < h; ++y)
-                reinterpret_cast<QRgb*>(image.scanLine(y))[x] = qRgba(0, 0, 0, out[size_t(y)]);
+                column[y * step] = qRgba(0, 0, 0, out[size_t(y)]);
         }
     }
 }
@@ -147,11 +156,33 @@ QImage cachedShadow(const QPainterPath& shape, const QRectF& box, double scale, 
     return tinted;
 }
 
+// Where a shadow of the shape lands once blurred (the blur reaches twice its
+// radius) and moved by the layer's offset; `box` before the offset.
+QRectF shadowBox(const Layer& layer, const QRectF& shapeBounds)
+{
+    const double blur = layer.shadowRadius();
+    return shapeBounds.adjusted(-2 * blur, -2 * blur, 2 * blur, 2 * blur);
+}
+
+QRectF shadowExtent(const Layer& layer, const QRectF& shapeBounds)
+{
+    return shadowBox(layer, shapeBounds).translated(layer.shadowOffset().width, layer.shadowOffset().height);
+}
+
+// The bounds of the shape a view's shadow is cast from, in the coordinates
+// its contents are painted in (the view's frame, top-left at the origin).
+QRectF shadowShapeBounds(const View& v, const Rect& bounds)
+{
+    if (const auto& path = v.layer().shadowPath())
+        return toQRectF(*path).translated(-bounds.origin.x, -bounds.origin.y);
+    return QRectF(0, 0, bounds.size.width, bounds.size.height);
+}
+
 void paintShadow(const Layer& layer, QPainter& p, const QPainterPath& shape)
 {
     const double scale = std::max(1.0, std::hypot(p.worldTransform().m11(), p.worldTransform().m12()));
     const double blur = layer.shadowRadius();
-    const QRectF box = shape.boundingRect().adjusted(-2 * blur, -2 * blur, 2 * blur, 2 * blur);
+    const QRectF box = shadowBox(layer, shape.boundingRect());
     const int w = int(std::ceil(box.width() * scale)), h = int(std::ceil(box.height() * scale));
     if (w <= 0 || h <= 0 || w * h > 16 * 1024 * 1024)
         return;
@@ -200,10 +231,15 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
     const QRectF rect(0, 0, bounds.size.width, bounds.size.height);
     const double radius = layer.cornerRadius();
 
-    if (paintsShadow(v, background)) {
+    // A shadow wholly outside what can show is neither blurred nor drawn.
+    if (paintsShadow(v, background)
+        && p.combinedTransform()
+               .mapRect(shadowExtent(layer, shadowShapeBounds(v, bounds)))
+               .adjusted(-1, -1, 1, 1)
+               .intersects(visible)) {
         if (layer.shadowPath()) {
             QPainterPath shape;
-            shape.addRect(toQRectF(*layer.shadowPath()).translated(-bounds.origin.x, -bounds.origin.y));
+            shape.addRect(shadowShapeBounds(v, bounds));
             paintShadow(layer, p, shape);
         } else {
             paintShadow(layer, p, roundedRect(rect, radius, layer.maskedCorners()));
@@ -297,12 +333,15 @@ void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible)
     p.save();
     placeView(p, presentation ? v.presentationCenter() : v.center(),
               presentation ? v.presentationTransform() : v.transform(), bounds.size);
-    if (v.clipsToBounds()
-        && !paintsShadow(v, presentation ? v.presentationBackgroundColor() : v.backgroundColor())) {
-        // Everything it paints lies inside its bounds; a unit of margin
-        // covers antialiased edges.
-        const QRectF area = p.combinedTransform().mapRect(QRectF(0, 0, bounds.size.width, bounds.size.height));
-        if (!area.adjusted(-1, -1, 1, 1).intersects(visible)) {
+    if (v.clipsToBounds()) {
+        // Everything it paints lies inside its bounds, or its shadow's
+        // extent; a unit of margin covers antialiased edges.
+        const QRectF own(0, 0, bounds.size.width, bounds.size.height);
+        QRectF extent = own;
+        if (paintsShadow(v, presentation ? v.presentationBackgroundColor() : v.backgroundColor()))
+            extent |= shadowExtent(v.layer(), shadowShapeBounds(v, bounds));
+        const QRectF area = p.combinedTransform().mapRect(own);
+        if (!p.combinedTransform().mapRect(extent).adjusted(-1, -1, 1, 1).intersects(visible)) {
             if (const QRectF near = nearby(visible); area.intersects(near))
                 prepareTree(v, p, presentation, near);
             p.restore();

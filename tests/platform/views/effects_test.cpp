@@ -103,6 +103,26 @@ TEST_F(EffectsTest, BlurKeepsThePointSizeAndEvensOutDetail)
     EXPECT_GT(at(tinted, 50, 50).blue(), at(tinted, 50, 50).red() + 40);
 }
 
+// A photo blurred again (a screen shown a second time) is not blurred anew;
+// once its pixels change it is, columns as well as rows.
+TEST_F(EffectsTest, BlurOfTheSamePixelsIsKeptAndChangedPixelsBlurAnew)
+{
+    QImage bands(120, 120, QImage::Format_ARGB32_Premultiplied);
+    bands.fill(Qt::white);
+    const ui::Image photo = ui::Image::fromQImage(bands, 2);
+    const ui::Image first = ui::blurredImage(photo, 10, 5);
+    const ui::Image again = ui::blurredImage(photo, 10, 5);
+    EXPECT_EQ(first.qimage().cacheKey(), again.qimage().cacheKey()) << "the kept blur";
+    EXPECT_NE(ui::blurredImage(photo, 6, 5).qimage().cacheKey(), first.qimage().cacheKey()) << "another radius";
+
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x)
+            bands.setPixel(x, y, (y / 4) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    const ui::Image changed = ui::blurredImage(ui::Image::fromQImage(bands, 2), 10, 5);
+    EXPECT_EQ(at(first, 30, 30), QColor(Qt::white));
+    EXPECT_NEAR(at(changed, 30, 30).red(), 128, 20) << "horizontal bands become grey";
+}
+
 TEST_F(EffectsTest, GradientRunsThroughItsStops)
 {
     ui::GradientView gradient(Rect{{0, 0}, {20, 100}});

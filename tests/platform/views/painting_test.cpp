@@ -82,6 +82,25 @@ TEST_F(PaintingTest, LeavesOutOnlyClippedViewsThatCannotShow)
              root.addSubview(v);
              return v;
          }, 1, {30, 97}, Shows::Shadow},
+        {"beside the root with a shadow that stays outside", [](View& root) {
+             auto v = counting({{110, 10}, {40, 20}}); // a page laid out to the right
+             v->setBackgroundColor(Color::blue());
+             v->layer().setShadowOpacity(1);
+             v->layer().setShadowOffset({0, 0});
+             v->layer().setShadowRadius(3); // reaches 6 points out: to x 104
+             root.addSubview(v);
+             return v;
+         }, 0, {98, 20}, Shows::Nothing},
+        {"beside the root, its shadow path reaching in", [](View& root) {
+             auto v = counting({{110, 10}, {40, 20}});
+             v->setBackgroundColor(Color::blue());
+             v->layer().setShadowOpacity(1);
+             v->layer().setShadowOffset({0, 0});
+             v->layer().setShadowRadius(1);
+             v->layer().setShadowPath(Rect{{-30, 0}, {70, 20}}); // from x 80 in the root
+             root.addSubview(v);
+             return v;
+         }, 1, {90, 20}, Shows::Shadow},
         {"inside a parent outside that does not clip", [](View& root) {
              auto parent = std::make_shared<View>(Rect{{0, 150}, {100, 20}});
              auto v = counting({{10, -100}, {40, 20}});

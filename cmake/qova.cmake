@@ -69,3 +69,28 @@ function(qova_executables var dir)
   endforeach()
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
+
+# qova_header_check(NAME)
+# An object library of one small file per header of the app's folders
+# (QOVA_FOLDERS), each including its header twice and nothing else, with the
+# include paths and definitions of everything the program links. Building it
+# is the check; nothing links it. Precompiled are only the standard and Qt
+# basics every library precompiles.
+function(qova_header_check name)
+  set(sources)
+  foreach(folder ${QOVA_FOLDERS})
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+    foreach(header ${headers})
+      string(MAKE_C_IDENTIFIER ${header} stem)
+      set(source ${PROJECT_BINARY_DIR}/header-check/${stem}.cpp)
+      file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n#include \"${header}\"\n" @ONLY)
+      list(APPEND sources ${source})
+    endforeach()
+  endforeach()
+  add_library(${name} OBJECT ${sources})
+  get_target_property(program_libraries qova LINK_LIBRARIES)
+  target_link_libraries(${name} PRIVATE ${program_libraries})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_precompile_headers(${name} PRIVATE ${QOVA_PCH_HEADERS})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the app (with the demo service and the benchmarks) and starts it
-# against the local demo service.
+# Builds the app, the demo service and the app's pictures (in batches of
+# files, as the test build does; the benchmarks build with the tests) and
+# starts the app against the local demo service.
 # Installs missing Debian packages first (as root).
 #
 #   bash tools/run-app.sh [options for the app]
@@ -13,8 +14,8 @@ set -euo pipefail
 source "$(dirname "$0")/build-env.sh"
 
 BUILD="${QOVA_APP_BUILD_DIR:-$ROOT/build/app}"
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQOVA_BUILD_TESTS=OFF -DQOVA_BUILD_BENCH=ON >/dev/null
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
+  -DQOVA_BUILD_TESTS=OFF -DQOVA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD"
 
 SERVICE_LOG="$BUILD/demo-service.log"

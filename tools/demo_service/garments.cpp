@@ -691,22 +691,34 @@ void paintOneShoe(QPainter& p, const QString& key, const Tone& tone)
         strokeLine(p, QPointF(50, 314), QPointF(206, 314), sole, 6);
         return;
     }
-    // Sandals: a sole, straps over the foot and round the ankle, a low block heel.
-    fillShape(p, polygon({{46, 306}, {250, 296}, {252, 308}, {50, 316}}), tone.shade(), tone.outline(), 1.5);
-    fillShape(p, polygon({{212, 306}, {248, 304}, {244, 334}, {216, 334}}), sole, sole.darker(130), 1.2);
-    for (const double x : {80.0, 120.0}) {
-        QPainterPath strap(QPointF(x - 16, 308));
-        strap.cubicTo(x - 12, 276, x + 12, 272, x + 16, 304);
+    // Sandals: a footbed on a block heel, straps over the toes, and an ankle
+    // strap held by a strap up from the heel.
+    fillShape(p, polygon({{214, 304}, {246, 302}, {242, 336}, {218, 336}}), sole, sole.darker(130), 1.2);
+    QPainterPath footbed(QPointF(46, 312));
+    footbed.cubicTo(46, 304, 56, 302, 70, 302);
+    footbed.cubicTo(140, 302, 200, 298, 250, 296);
+    footbed.lineTo(252, 308);
+    footbed.cubicTo(200, 310, 120, 318, 56, 320);
+    footbed.quadTo(46, 320, 46, 312);
+    footbed.closeSubpath();
+    fillShape(p, footbed, tone.shade(), tone.outline(), 1.5);
+    for (const double x : {84.0, 128.0}) {
+        QPainterPath strap(QPointF(x - 20, 304));
+        strap.cubicTo(x - 14, 270, x + 14, 266, x + 20, 302);
+        strokeLine(p, strap, tone.outline(), 12);
         strokeLine(p, strap, tone.fill(), 9);
-        strokeLine(p, strap, tone.outline(), 1);
     }
-    QPainterPath ankle(QPointF(200, 300));
-    ankle.cubicTo(198, 250, 226, 222, 246, 228);
-    strokeLine(p, ankle, tone.fill(), 8);
-    QPainterPath loop(QPointF(196, 236));
-    loop.cubicTo(220, 226, 246, 224, 258, 240);
-    strokeLine(p, loop, tone.fill(), 8);
-    dot(p, {250, 232}, 5, gold(), gold().darker(140));
+    QPainterPath back(QPointF(244, 298));
+    back.cubicTo(246, 280, 240, 262, 236, 246);
+    strokeLine(p, back, tone.outline(), 11);
+    strokeLine(p, back, tone.fill(), 8);
+    QPainterPath ankle(QPointF(182, 250));
+    ankle.cubicTo(196, 236, 226, 234, 244, 242);
+    strokeLine(p, ankle, tone.outline(), 10);
+    strokeLine(p, ankle, tone.fill(), 7);
+    p.setPen(linePen(gold().darker(130), 2.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(176, 242, 12, 14), 3, 3);
 }
 
 void paintShoes(QPainter& p, const QString& key, const Tone& tone)
@@ -1505,8 +1517,6 @@ void paintDressedFigure(QPainter& p, const QList<Garment>& garments, quint32 loo
     paintFigureShoes(p, worn[Place::Shoes].key, tone(worn[Place::Shoes]), looks.skin);
     if (worn.contains(Place::Bottom) && !dress) {
         const Garment& bottom = worn[Place::Bottom];
-        const bool tucked = bottom.key != u"skirt";
-        Q_UNUSED(tucked)
         paintFigureBottom(p, bottom.key, tone(bottom));
     }
     if (dress)

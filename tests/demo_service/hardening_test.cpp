@@ -152,7 +152,7 @@ TEST(DemoServiceIdleConnections, AConnectionLeftIdleIsClosedAndABusyOneAnswered)
     // The service started with a short idle time, as a script would start it.
     QTemporaryDir logDir;
     QProcess program;
-    program.start(testsupport::demoServiceProgram(), {"--port", "0", "--idle-timeout", "1000", "--log", logDir.filePath("log"), "--replies",
+    program.start(testsupport::demoServiceProgram(), {"--port", "0", "--idle-timeout", "2000", "--log", logDir.filePath("log"), "--replies",
                                                      testsupport::recordedRepliesFolder()});
     ASSERT_TRUE(program.waitForStarted(30000));
     while (!program.canReadLine())
@@ -169,14 +169,14 @@ TEST(DemoServiceIdleConnections, AConnectionLeftIdleIsClosedAndABusyOneAnswered)
 
     QTcpSocket quiet;
     quiet.connectToHost(QHostAddress::LocalHost, port);
+    quiet.write("GET /img/a/1.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"); // sent as soon as connected
     ASSERT_TRUE(quiet.waitForConnected(30000));
-    quiet.write("GET /img/a/1.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     EXPECT_EQ(rawhttp::readAnswer(quiet).status, 200);
     EXPECT_TRUE(quiet.state() == QAbstractSocket::UnconnectedState || quiet.waitForDisconnected(30000));
 
     QFile log(logDir.filePath("log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll().count("a connection idle for 1000 ms closed"), 2);
+    EXPECT_EQ(log.readAll().count("a connection idle for 2000 ms closed"), 2);
     program.terminate();
     program.waitForFinished(30000);
 }

@@ -129,6 +129,9 @@ TEST_F(PictureAddressTest, EachFormIsDrawnAtItsSizeTheSameEveryTime)
         {"/img/../../etc/passwd.jpg", {640, 853}, "jpeg"},
         {"/img/g/dress/d8343a/..%2F..%2Fetc%2Fpasswd.jpg", {600, 800}, "jpeg"},
     };
+    // A second service draws each anew (the first keeps what it drew).
+    testsupport::DemoService other;
+    ASSERT_TRUE(other.start()) << other.error().toStdString();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target.left(160).toStdString());
         QByteArray format;
@@ -136,7 +139,8 @@ TEST_F(PictureAddressTest, EachFormIsDrawnAtItsSizeTheSameEveryTime)
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(format, c.format);
         EXPECT_EQ(image.size(), c.size);
-        EXPECT_EQ(fetch(c.target).body, fetch(c.target).body) << "the same bytes every time";
+        const QByteArray bytes = fetch(c.target).body;
+        EXPECT_EQ(rawhttp::exchange(other.port(), rawhttp::get(c.target)).body, bytes) << "the same bytes every time";
     }
     // Addresses that are no picture are not here.
     for (const QByteArray target : {QByteArray("/img/g/../../etc/passwd"), QByteArray("/img/c/tag/x/1.gifx")})

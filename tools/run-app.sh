@@ -10,6 +10,10 @@
 # stops with it. With a display ($DISPLAY or $WAYLAND_DISPLAY) the app opens
 # its window; without one it draws its main screens into build/tour
 # (`--tour DIR` picks the folder, with or without a display).
+#
+# While a window app started here runs, a later run (with links or without)
+# gives them to that app over its own service and starts no second one. The
+# service log of the last run before is kept as demo-service.log.old.
 set -euo pipefail
 source "$(dirname "$0")/build-env.sh"
 
@@ -18,8 +22,53 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_
   -DQOVA_BUILD_TESTS=OFF -DQOVA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD"
 
+APP="$BUILD/program/qova"
+if [ ! -x "$APP" ]; then
+  echo "The program $APP was not built." >&2
+  exit 1
+fi
+
+# Where the tour goes: the folder after --tour, or build/tour without a display.
+ARGS=("$@")
+TOUR=""
+for ((i = 0; i < ${#ARGS[@]}; i++)); do
+  case "${ARGS[$i]}" in
+    --tour) TOUR="${ARGS[$((i + 1))]:-}" ;;
+    --tour=*) TOUR="${ARGS[$i]#--tour=}" ;;
+  esac
+done
+if [ -z "$TOUR" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  TOUR="$ROOT/build/tour"
+  ARGS=(--tour "$TOUR" "${ARGS[@]}")
+  echo "No display: the app draws its main screens into $TOUR."
+fi
+
+# The service of a window app started here: "URL PID" while both run.
+RUNNING="$BUILD/demo-service.running"
+RUNNING_URL=""
+if [ -s "$RUNNING" ]; then
+  read -r url pid <"$RUNNING" || true
+  if [ -n "${pid:-}" ] && grep -qa qova-demo-service "/proc/$pid/cmdline" 2>/dev/null; then
+    RUNNING_URL="$url"
+  fi
+fi
+if [ -n "$RUNNING_URL" ] && [ -z "$TOUR" ]; then
+  # The app takes the links from a later start of the program on the same
+  # data root (and the later start ends); with another data root it runs
+  # beside it, on the same service.
+  echo "The app already runs against $RUNNING_URL: handing it over."
+  export QOVA_SERVICE_URL="$RUNNING_URL" QOVA_IMAGE_URL="$RUNNING_URL" QOVA_PUSH_URL="${RUNNING_URL}push"
+  exec "$APP" "${ARGS[@]}"
+fi
+
+# A service already running keeps its log; a second one (a tour beside the
+# window app) writes its own.
 SERVICE_LOG="$BUILD/demo-service.log"
-rm -f "$SERVICE_LOG"
+if [ -n "$RUNNING_URL" ]; then
+  SERVICE_LOG="$BUILD/demo-service.$$.log"
+elif [ -f "$SERVICE_LOG" ]; then
+  mv -f "$SERVICE_LOG" "$SERVICE_LOG.old"
+fi
 coproc DEMO_SERVICE {
   exec "$BUILD/tools/demo_service/qova-demo-service" --port 0 \
     --replies "$ROOT/tests/fixtures/service" --replies "$ROOT/tools/demo_service/replies" \
@@ -27,6 +76,9 @@ coproc DEMO_SERVICE {
 }
 SERVICE_PID=$DEMO_SERVICE_PID
 stop_service() {
+  if [ -s "$RUNNING" ] && [ "$(cut -d' ' -f2 "$RUNNING")" = "$SERVICE_PID" ]; then
+    rm -f "$RUNNING"
+  fi
   if kill -0 "$SERVICE_PID" 2>/dev/null; then
     kill "$SERVICE_PID" 2>/dev/null || true
     wait "$SERVICE_PID" 2>/dev/null || true
@@ -47,27 +99,8 @@ export QOVA_SERVICE_URL="${BASH_REMATCH[1]}"
 export QOVA_IMAGE_URL="$QOVA_SERVICE_URL"
 export QOVA_PUSH_URL="${QOVA_SERVICE_URL}push"
 echo "The demo service answers at $QOVA_SERVICE_URL (its log: $SERVICE_LOG)."
-
-APP="$BUILD/program/qova"
-if [ ! -x "$APP" ]; then
-  stop_service
-  echo "The program $APP was not built." >&2
-  exit 1
-fi
-
-# Where the tour goes: the folder after --tour, or build/tour without a display.
-ARGS=("$@")
-TOUR=""
-for ((i = 0; i < ${#ARGS[@]}; i++)); do
-  case "${ARGS[$i]}" in
-    --tour) TOUR="${ARGS[$((i + 1))]:-}" ;;
-    --tour=*) TOUR="${ARGS[$i]#--tour=}" ;;
-  esac
-done
-if [ -z "$TOUR" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  TOUR="$ROOT/build/tour"
-  ARGS=(--tour "$TOUR" "${ARGS[@]}")
-  echo "No display: the app draws its main screens into $TOUR."
+if [ -z "$TOUR" ] && [ -z "$RUNNING_URL" ]; then
+  echo "$QOVA_SERVICE_URL $SERVICE_PID" >"$RUNNING"
 fi
 
 status=0

@@ -61,7 +61,7 @@ DemoService::DemoService(RequestLog& log)
 
 quint16 DemoService::listen(quint16 port, QString* error)
 {
-    auto* server = new QTcpServer(this);
+    auto* server = new WatchedTcpServer(limits_, [this](const QString& line) { log_.write(line); }, this);
     if (!server->listen(QHostAddress::LocalHost, port)) {
         if (error)
             *error = server->errorString();
@@ -146,14 +146,14 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
             log_.write(QStringLiteral("WARNING %1 /api.php: the multipart body is not closed by its boundary").arg(verb));
         answer = answerService(verb, fields);
     } else if (verb == u"GET" && isPicturePath(path)) {
-        answer = answerPicture(path, url.query(QUrl::FullyDecoded));
+        answer = answerPicture(path, url.path(QUrl::FullyEncoded), url.query(QUrl::FullyDecoded));
     } else if (verb == u"POST" && path == u"/" && !fields.files.isEmpty()) {
         answer = answerUpload(fields);
     } else if (path == u"/push" && (verb == u"GET" || verb == u"POST")) {
         answer = verb == u"POST" ? queuePush(request.body()) : handPushes();
     } else if (path.startsWith(u"/pay/") && verb == u"GET") {
         // The web payment page of an order: a stand-in that takes no money.
-        log_.write(QStringLiteral("GET %1 — the stand-in web payment page").arg(path));
+        log_.write(QStringLiteral("GET %1 — the stand-in web payment page").arg(escapedForLog(path)));
         const QString order = path.mid(5).toHtmlEscaped();
         answer = {QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
                                  "<meta name=\"viewport\" content=\"width=device-width\"><title>网页支付</title></head>"
@@ -167,7 +167,7 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         log_.write(QStringLiteral("GET /privacy.html — the privacy terms"));
         answer = {privacyPage(), "text/html; charset=utf-8"};
     } else {
-        log_.write(QStringLiteral("%1 %2: not here (404)").arg(verb, path));
+        log_.write(QStringLiteral("%1 %2: not here (404)").arg(verb, escapedForLog(path.left(300))));
         answer = {"not here\n", "text/plain; charset=utf-8", 404};
     }
 
@@ -184,41 +184,66 @@ void DemoService::missingHandler(const QHttpServerRequest& request, QTcpSocket* 
 DemoService::Answer DemoService::answerService(const QString& verb, const Fields& fields)
 {
     const QString method = fields.value(QStringLiteral("method"));
+    const QString logged = escapedForLog(method.left(100));
     const QStringList problems = checkCommonParameters(fields);
     const QString check = problems.isEmpty() ? QStringLiteral("parameters ok")
                                              : QStringLiteral("WARNING ") + problems.join(QStringLiteral(", "));
-    const QString user = fields.value(QStringLiteral("userId")).isEmpty() ? QStringLiteral("no user")
-                                                                          : QStringLiteral("user ") + fields.value(QStringLiteral("userId"));
+    const QString user = fields.value(QStringLiteral("userId")).isEmpty()
+        ? QStringLiteral("no user")
+        : QStringLiteral("user ") + escapedForLog(fields.value(QStringLiteral("userId")).left(40));
     const QString described = describeParameters(fields);
 
     if (!replies_.contains(method)) {
         log_.write(QStringLiteral("%1 %2 — %3 — unknown method, answered result 1 — %4 — %5")
-                       .arg(verb, method.isEmpty() ? QStringLiteral("(no method)") : method, check, user, described));
+                       .arg(verb, method.isEmpty() ? QStringLiteral("(no method)") : logged, check, user, described));
         return {unknownMethodReply(), kJsonType};
     }
     const bool afterLast = isAfterLastPage(fields);
     log_.write(QStringLiteral("%1 %2 — %3 — %4%5 — %6")
-                   .arg(verb, method, check, user, afterLast ? QStringLiteral(" — after the last page: lists emptied") : QString(),
+                   .arg(verb, logged, check, user, afterLast ? QStringLiteral(" — after the last page: lists emptied") : QString(),
                         described));
     const QString chosen = replies_.chooseReply(method, [&fields](const QString& name) { return fields.value(name); });
     return {replies_.reply(chosen, afterLast), kJsonType};
 }
 
-DemoService::Answer DemoService::answerPicture(const QString& path, const QString& query)
+DemoService::Answer DemoService::answerPicture(const QString& path, const QString& encodedPath, const QString& query)
 {
     const auto upload = uploads_.constFind(path);
     if (upload != uploads_.constEnd()) {
-        log_.write(QStringLiteral("GET %1 — uploaded picture, %2 bytes").arg(path).arg(upload->first.size()));
+        log_.write(QStringLiteral("GET %1 — uploaded picture, %2 bytes").arg(escapedForLog(path), QString::number(upload->first.size())));
         return {upload->first, upload->second};
     }
-    const PictureKind kind = pictureKinds_.value(path, pictureKindFor(path));
-    const QSize size = pictureSize(kind, query);
-    static const char* const kindNames[] = {"figure", "product", "portrait", "banner"};
-    log_.write(QStringLiteral("GET %1 — drawn %2, %3x%4")
-                   .arg(path, QLatin1String(kindNames[int(kind)]))
-                   .arg(size.width())
-                   .arg(size.height()));
-    return {drawPicture(path, kind, size), "image/jpeg"};
+    // An address that says what it shows, else one the replies name (or
+    // any other) drawn by its kind.
+    const std::optional<PictureAddress> address = readPictureAddress(encodedPath);
+    QString what;
+    QSize size;
+    PictureKind kind = PictureKind::Product;
+    if (address) {
+        size = thumbnailSize(naturalPictureSize(*address), query);
+        static const char* const forms[] = {"goods", "outfit", "avatar", "card"};
+        what = QLatin1String(forms[int(address->kind)]);
+    } else {
+        kind = pictureKinds_.value(path, pictureKindFor(path));
+        size = pictureSize(kind, query);
+        static const char* const kindNames[] = {"figure", "product", "portrait", "banner"};
+        what = QLatin1String(kindNames[int(kind)]);
+    }
+    const QString key = encodedPath + QStringLiteral("|%1x%2").arg(size.width()).arg(size.height());
+    const DrawnPicture* cached = drawn_.object(key);
+    DrawnPicture picture;
+    if (cached)
+        picture = *cached;
+    else if (address)
+        picture = drawAddressedPicture(*address, size);
+    else
+        picture = {drawPicture(path, kind, size), "image/jpeg"};
+    if (!cached)
+        drawn_.insert(key, new DrawnPicture(picture), picture.bytes.size());
+    log_.write(QStringLiteral("GET %1 — %2 %3, %4x%5")
+                   .arg(escapedForLog(encodedPath.left(300)), cached ? QStringLiteral("kept") : QStringLiteral("drawn"), what,
+                        QString::number(size.width()), QString::number(size.height())));
+    return {picture.bytes, picture.type};
 }
 
 DemoService::Answer DemoService::answerUpload(const Fields& fields)
@@ -234,9 +259,8 @@ DemoService::Answer DemoService::answerUpload(const Fields& fields)
         uploadBytes_ += file.data.size();
     }
     log_.write(QStringLiteral("POST / — upload %1, %2 bytes%3 — %4")
-                   .arg(key)
-                   .arg(file.data.size())
-                   .arg(kept ? QString() : QStringLiteral(" (not kept)"), describeParameters(fields)));
+                   .arg(escapedForLog(key.left(200)), QString::number(file.data.size()),
+                        kept ? QString() : QStringLiteral(" (not kept)"), describeParameters(fields)));
     const QJsonObject reply{{QStringLiteral("key"), key},
                             {QStringLiteral("hash"), QString::fromLatin1(QCryptographicHash::hash(file.data, QCryptographicHash::Sha1).toHex())}};
     return {QJsonDocument(reply).toJson(QJsonDocument::Compact), "application/json"};
@@ -253,17 +277,31 @@ DemoService::Answer DemoService::queuePush(const QByteArray& body)
     pushes_.append(payload.toJson(QJsonDocument::Compact));
     while (pushes_.size() > kMaxQueuedPushes)
         pushes_.removeFirst();
-    log_.write(QStringLiteral("POST /push — queued %1").arg(QString::fromUtf8(pushes_.last())));
+    const QString queued = QString::fromUtf8(pushes_.last());
+    log_.write(QStringLiteral("POST /push — queued %1").arg(escapedForLog(queued.size() > 300 ? queued.left(299) + QChar(0x2026) : queued)));
     const QJsonObject reply{{QStringLiteral("queued"), int(pushes_.size())}};
     return {QJsonDocument(reply).toJson(QJsonDocument::Compact), "application/json"};
 }
 
 DemoService::Answer DemoService::handPushes()
 {
-    const QByteArray list = '[' + pushes_.join(',') + ']';
-    if (!pushes_.isEmpty())
-        log_.write(QStringLiteral("GET /push — handed %1 push(es)").arg(pushes_.size()));
-    pushes_.clear();
+    // The oldest pushes up to the bound (always at least one); the rest wait.
+    QByteArray list = "[";
+    qsizetype taken = 0;
+    for (; taken < pushes_.size(); ++taken) {
+        const QByteArray& push = pushes_[taken];
+        if (taken > 0 && list.size() + 1 + push.size() + 1 > kMaxHandedPushBytes)
+            break;
+        if (taken > 0)
+            list += ',';
+        list += push;
+    }
+    list += ']';
+    pushes_.remove(0, taken);
+    if (taken > 0)
+        log_.write(QStringLiteral("GET /push — handed %1 push(es)%2")
+                       .arg(taken)
+                       .arg(pushes_.isEmpty() ? QString() : QStringLiteral(", %1 kept for the next poll").arg(pushes_.size())));
     return {list, "application/json"};
 }
 

@@ -6,12 +6,14 @@
 // (POST one JSON object to queue it; the app's GET takes the queue), all on
 // 127.0.0.1.
 
+#include "connection_watch.h"
 #include "form_reader.h"
 #include "picture_maker.h"
 #include "reply_book.h"
 #include "request_log.h"
 
 #include <QAbstractHttpServer>
+#include <QCache>
 #include <QHash>
 
 class QTcpServer;
@@ -21,6 +23,9 @@ namespace demo {
 class DemoService : public QAbstractHttpServer {
 public:
     explicit DemoService(RequestLog& log);
+
+    // The bounds of requests and connections (call before listen()).
+    void setConnectionLimits(const ConnectionLimits& limits) { limits_ = limits; }
 
     // Listens on 127.0.0.1 at the port (0: a free one). The port, or 0 with
     // `error`.
@@ -49,12 +54,13 @@ private:
     Answer answerService(const QString& verb, const Fields& fields);
     // The product site's privacy terms, as the log-in screen opens them.
     static QByteArray privacyPage();
-    Answer answerPicture(const QString& path, const QString& query);
+    Answer answerPicture(const QString& path, const QString& encodedPath, const QString& query);
     Answer answerUpload(const Fields& fields);
     Answer queuePush(const QByteArray& body);
     Answer handPushes();
 
     RequestLog& log_;
+    ConnectionLimits limits_;
     QTcpServer* server_ = nullptr;
     ReplyBook replies_;
     // The kind of each picture the replies name, by path.
@@ -62,8 +68,13 @@ private:
     // Uploaded pictures by path, "/img/<key>".
     QHash<QString, QPair<QByteArray, QByteArray>> uploads_;
     qint64 uploadBytes_ = 0;
-    // Push payloads not yet taken, oldest first (compact JSON objects).
+    // Pictures drawn lately, by path and size; at most kPictureCacheBytes of them.
+    static constexpr qsizetype kPictureCacheBytes = 32 * 1024 * 1024;
+    QCache<QString, DrawnPicture> drawn_{kPictureCacheBytes};
+    // Push payloads not yet taken, oldest first (compact JSON objects). A poll
+    // takes at most kMaxHandedPushBytes of them; the rest wait for the next.
     static constexpr int kMaxQueuedPushes = 100;
+    static constexpr qsizetype kMaxHandedPushBytes = 1024 * 1024;
     QList<QByteArray> pushes_;
 };
 

@@ -1,4 +1,5 @@
 // qova-demo-service --port P --replies DIR [--replies DIR ...] [--log FILE]
+//                   [--idle-timeout MS]
 //
 // The local stand-in for the app's service. Prints
 // "listening http://127.0.0.1:PORT/" as its first line once it answers.
@@ -6,15 +7,17 @@
 #include "demo_service.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    // Pictures are drawn on images in memory (shapes only, no text): no
-    // window system is needed.
-    QCoreApplication app(argc, argv);
+    // Pictures are drawn on images in memory, text included, which needs the
+    // font database of a GUI application; the offscreen platform gives it
+    // without a window system (the service never shows a window).
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qova-demo-service"));
 
     QCommandLineParser parser;
@@ -28,13 +31,22 @@ int main(int argc, char** argv)
         QStringLiteral("DIR"));
     const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Append the request log here, not to stderr."),
                                        QStringLiteral("FILE"));
-    parser.addOptions({portOption, repliesOption, logOption});
+    const QCommandLineOption idleOption(QStringLiteral("idle-timeout"),
+                                        QStringLiteral("Close a connection idle this many milliseconds (default 30000)."),
+                                        QStringLiteral("MS"), QStringLiteral("30000"));
+    parser.addOptions({portOption, repliesOption, logOption, idleOption});
     parser.process(app);
 
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (!portOk || port > 65535) {
         fprintf(stderr, "qova-demo-service: --port wants a number from 0 to 65535\n");
+        return 2;
+    }
+    bool idleOk = false;
+    const int idleMs = parser.value(idleOption).toInt(&idleOk);
+    if (!idleOk || idleMs < 1) {
+        fprintf(stderr, "qova-demo-service: --idle-timeout wants a number of milliseconds above 0\n");
         return 2;
     }
     const QStringList folders = parser.values(repliesOption);
@@ -59,6 +71,9 @@ int main(int argc, char** argv)
         log.write(QStringLiteral("WARNING ") + warning);
 
     demo::DemoService service(log);
+    demo::ConnectionLimits limits;
+    limits.idleMs = idleMs;
+    service.setConnectionLimits(limits);
     if (service.listen(quint16(port), &error) == 0) {
         fprintf(stderr, "qova-demo-service: cannot listen on 127.0.0.1:%u: %s\n", port, qPrintable(error));
         return 1;

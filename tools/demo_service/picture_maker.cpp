@@ -519,10 +519,14 @@ PictureKind pictureKindFor(const QString& path, const QString& key, bool inGoods
 
 QSize pictureSize(PictureKind kind, const QString& query)
 {
-    const QSizeF natural = naturalSize(kind);
-    const double aspect = natural.height() / natural.width();
+    return thumbnailSize(naturalSize(kind).toSize(), query);
+}
+
+QSize thumbnailSize(QSize natural, const QString& query)
+{
+    const double aspect = double(natural.height()) / natural.width();
     double width = natural.width(), height = natural.height();
-    static const QRegularExpression thumbnail(QStringLiteral("thumbnail/!?(\\d*)x?!?(\\d*)"));
+    static const QRegularExpression thumbnail(QStringLiteral("thumbnail/!?(\\d{0,6})x?!?(\\d{0,6})"));
     const QRegularExpressionMatch match = thumbnail.match(query);
     if (match.hasMatch()) {
         const QString w = match.captured(1), h = match.captured(2);
@@ -538,7 +542,7 @@ QSize pictureSize(PictureKind kind, const QString& query)
             height = h.toDouble();
         }
     }
-    const auto side = [](double v) { return std::clamp(int(std::lround(v)), 1, kMaxSide); };
+    const auto side = [](double v) { return std::clamp(int(std::lround(std::min(v, 1e6))), 1, kMaxSide); };
     return QSize(side(width), side(height));
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 
-// Pictures drawn on request: every picture address the replies name gets a
+// Pictures drawn on request. An address of the generated data's forms
+// (picture_address.h) is drawn for what it says it shows: a garment of its
+// kind in its colour, a figure wearing the outfit's garments, a portrait, a
+// card with its text. Any other picture address the replies name gets a
 // simple illustration of its own (a dressed figure, a garment, bag or shoe,
-// or a round-faced portrait), in colours taken from a hash of the address,
-// so the same address always gives the same picture.
+// or a round-faced portrait) in colours taken from a hash of the address.
+// The same address always gives the same bytes.
+
+#include "picture_address.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -33,5 +38,17 @@ QSize pictureSize(PictureKind kind, const QString& query);
 
 // The JPEG of the picture for the address's path at the size.
 QByteArray drawPicture(const QString& path, PictureKind kind, QSize size);
+
+// The size asked by a thumbnail query for a picture whose natural size is
+// `natural` (as pictureSize() reads it).
+QSize thumbnailSize(QSize natural, const QString& query);
+
+struct DrawnPicture {
+    QByteArray bytes;
+    QByteArray type; // "image/jpeg" or "image/png"
+};
+
+// The picture of an address of the generated data's forms, at the size.
+DrawnPicture drawAddressedPicture(const PictureAddress& address, QSize size);
 
 } // namespace demo

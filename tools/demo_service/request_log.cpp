@@ -17,12 +17,32 @@ bool isSecret(const QString& name)
 
 QString shortened(const QString& value)
 {
-    QString out = value.size() > 40 ? value.left(39) + QChar(0x2026) : value;
-    out.replace(u'\n', u' ').replace(u'\r', u' ');
-    return out;
+    return escapedForLog(value.size() > 40 ? value.left(39) + QChar(0x2026) : value);
 }
 
 } // namespace
+
+QString escapedForLog(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (u == u'\n')
+            out += QStringLiteral("\\n");
+        else if (u == u'\r')
+            out += QStringLiteral("\\r");
+        else if (u == u'\t')
+            out += QStringLiteral("\\t");
+        else if (u < 0x20 || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029)
+            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QChar(u'0'));
+        else
+            out += c;
+    }
+    return out;
+}
 
 QStringList checkCommonParameters(const Fields& fields)
 {
@@ -51,12 +71,12 @@ QString describeParameters(const Fields& fields)
         if (field.name == u"method")
             continue;
         const QString value = isSecret(field.name) && !field.value.isEmpty() ? QStringLiteral("***") : shortened(field.value);
-        parts.append(field.name + u'=' + value);
+        parts.append(escapedForLog(field.name.left(40)) + u'=' + value);
     }
     for (const FilePart& file : fields.files)
         parts.append(QStringLiteral("%1=<%2, %3, %4 bytes>")
-                         .arg(file.name, shortened(file.fileName), QString::fromLatin1(file.mimeType))
-                         .arg(file.data.size()));
+                         .arg(shortened(file.name), shortened(file.fileName), shortened(QString::fromLatin1(file.mimeType)),
+                              QString::number(file.data.size())));
     return parts.join(u' ');
 }
 
@@ -71,7 +91,9 @@ bool RequestLog::open(const QString& path)
 void RequestLog::write(const QString& line)
 {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("hh:mm:ss.zzz"));
-    file_.write((stamp + u' ' + line + u'\n').toUtf8());
+    QString oneLine = line;
+    oneLine.replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r"));
+    file_.write((stamp + u' ' + oneLine + u'\n').toUtf8());
     file_.flush();
 }
 

@@ -1,0 +1,211 @@
+// Pictures of the generated data's addresses, fetched from the running demo
+// service over loopback: each address drawn for what it names, at the asked
+// size, the same bytes every time, and hostile addresses answered with a
+// picture or a refusal while the service keeps answering.
+
+#include "tests/demo_service/raw_http.h"
+#include "tests/support/demo_service.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QImageReader>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray encoded(const QString& text)
+{
+    return QUrl::toPercentEncoding(text);
+}
+
+class PictureAddressTest : public ::testing::Test {
+protected:
+    void SetUp() override { QOVA_START_DEMO_SERVICE(service); }
+
+    rawhttp::Answer fetch(const QByteArray& target) { return rawhttp::exchange(service.port(), rawhttp::get(target)); }
+
+    // The picture at the address, decoded; fails the test when there is none.
+    QImage picture(const QByteArray& target, QByteArray* format = nullptr)
+    {
+        const rawhttp::Answer answer = fetch(target);
+        EXPECT_EQ(answer.status, 200) << target.left(200).toStdString();
+        QBuffer buffer;
+        buffer.setData(answer.body);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        if (format)
+            *format = reader.format();
+        return reader.read();
+    }
+
+    testsupport::DemoService service;
+};
+
+// Where the picture differs from the background at the left end of each
+// row: the drawn thing.
+QList<bool> shapeOf(const QImage& image)
+{
+    QList<bool> mask;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor corner = image.pixelColor(1, y);
+            const QColor c = image.pixelColor(x, y);
+            mask.append(std::abs(c.red() - corner.red()) + std::abs(c.green() - corner.green()) + std::abs(c.blue() - corner.blue()) > 40);
+        }
+    return mask;
+}
+
+// How much two shapes overlap: shared over either (1: the same shape).
+double overlap(const QList<bool>& a, const QList<bool>& b)
+{
+    int both = 0, either = 0;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+        both += a[i] && b[i];
+        either += a[i] || b[i];
+    }
+    return either == 0 ? 1 : double(both) / either;
+}
+
+// The share of pixels that differ clearly between two pictures of one size.
+double difference(const QImage& a, const QImage& b)
+{
+    int differ = 0, all = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); y += 2)
+        for (int x = 0; x < std::min(a.width(), b.width()); x += 2, ++all) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            differ += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 60;
+        }
+    return all == 0 ? 0 : double(differ) / all;
+}
+
+// The share of the picture's pixels close to the colour.
+double shareOf(const QImage& image, QColor colour)
+{
+    int close = 0, all = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2, ++all) {
+            const QColor c = image.pixelColor(x, y);
+            close += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue()) < 45;
+        }
+    return double(close) / all;
+}
+
+TEST_F(PictureAddressTest, EachFormIsDrawnAtItsSizeTheSameEveryTime)
+{
+    const QByteArray thumb = "?imageMogr2/auto-orient/thumbnail/300/quality/60/format/jpg";
+    const QByteArray manyGarments = "dress-d8343a+" + QByteArray("hat-222222+").repeated(60) + "heels-222222";
+    struct Case {
+        QByteArray target;
+        QSize size;
+        QByteArray format;
+    };
+    const Case cases[] = {
+        {"/img/g/dress/d8343a/7-0.jpg", {600, 800}, "jpeg"},
+        {"/img/g/dress/d8343a/7-0.jpg" + thumb, {300, 400}, "jpeg"},
+        {"/img/g/handbag/222222/8-2.jpg" + thumb, {300, 400}, "jpeg"},
+        {"/img/g/sneakers/ffffff/9-5.jpg?imageMogr2/thumbnail/120x90", {120, 90}, "jpeg"},
+        {"/img/o/blouse-f5f0e6+skirt-f4a7b9+heels-222222+handbag-7b1f2e/5.jpg", {600, 900}, "jpeg"},
+        {"/img/o/blouse-f5f0e6+skirt-f4a7b9+heels-222222+handbag-7b1f2e/5.jpg" + thumb, {300, 450}, "jpeg"},
+        {"/img/a/42.jpg", {200, 200}, "jpeg"},
+        {"/img/c/banner/" + encoded("双十二好物节") + "/1.jpg", {750, 300}, "jpeg"},
+        {"/img/c/pay/" + encoded("支付宝") + "/1.png", {560, 90}, "png"},
+        {"/img/c/sizetable/" + encoded("尺码,胸围|S,84|M,88") + "/3.png", {600, 24 + 3 * 56}, "png"},
+        {"/img/c/theme/" + encoded("春日野餐") + "/4.jpg?imageMogr2/thumbnail/300", {300, 450}, "jpeg"},
+        {"/img/c/somethingelse/" + encoded("晒单") + "/5.jpg", {600, 600}, "jpeg"},
+        // Unknown garments and colours still draw.
+        {"/img/g/spacesuit/d8343a/1-0.jpg", {600, 800}, "jpeg"},
+        {"/img/g/dress/notacolour/1-0.jpg", {600, 800}, "jpeg"},
+        {"/img/o/spacesuit-12+-+dress/2.jpg", {600, 900}, "jpeg"},
+        {"/img/o/" + manyGarments + "/6.jpg", {600, 900}, "jpeg"},
+        // Hostile: huge sizes are bounded, broken encodings and odd segments read as text.
+        {"/img/g/dress/d8343a/1-0.jpg?imageMogr2/thumbnail/99999999999x99999999999", {2048, 2048}, "jpeg"},
+        {"/img/g/dress/d8343a/1-99999999999999.jpg", {600, 800}, "jpeg"},
+        {"/img/c/tag/%ZZ%E8%/1.jpg", {300, 300}, "jpeg"},
+        {"/img/c/tag//1.jpg", {300, 300}, "jpeg"},
+        {"/img/c/banner/" + QByteArray(10000, 'a') + "/1.jpg", {750, 300}, "jpeg"},
+        {"/img/../../etc/passwd.jpg", {640, 853}, "jpeg"},
+        {"/img/g/dress/d8343a/..%2F..%2Fetc%2Fpasswd.jpg", {600, 800}, "jpeg"},
+    };
+    // A second service draws each anew (the first keeps what it drew).
+    testsupport::DemoService other;
+    ASSERT_TRUE(other.start()) << other.error().toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.left(160).toStdString());
+        QByteArray format;
+        const QImage image = picture(c.target, &format);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(format, c.format);
+        EXPECT_EQ(image.size(), c.size);
+        const QByteArray bytes = fetch(c.target).body;
+        EXPECT_EQ(rawhttp::exchange(other.port(), rawhttp::get(c.target)).body, bytes) << "the same bytes every time";
+    }
+    // Addresses that are no picture are not here.
+    for (const QByteArray target : {QByteArray("/img/g/../../etc/passwd"), QByteArray("/img/c/tag/x/1.gifx")})
+        EXPECT_EQ(fetch(target).status, 404) << target.toStdString();
+}
+
+TEST_F(PictureAddressTest, EveryGarmentHasAShapeOfItsOwnInItsColour)
+{
+    const QStringList keys{"dress",    "skirt",   "tshirt", "shirt",    "blouse",      "knit",     "sweater", "cardigan",
+                           "coat",     "jacket",  "hoodie", "trousers", "jeans",       "shorts",   "wideleg", "heels",
+                           "sneakers", "boots",   "flats",  "sandals",  "handbag",     "shoulderbag", "backpack", "clutch",
+                           "hat",      "scarf",   "necklace", "earrings", "sunglasses", "belt"};
+    const QColor red(0xd8, 0x34, 0x3a);
+    QList<QImage> pictures;
+    for (const QString& key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        const QImage image = picture("/img/g/" + key.toUtf8() + "/d8343a/1-0.jpg?imageMogr2/thumbnail/150");
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GT(shareOf(image, red), 0.01) << "drawn in its colour";
+        pictures.append(image);
+    }
+    // Each pair differs in a good part of the picture (garments of one
+    // family, a sweater and a hoodie, by their details).
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        for (qsizetype j = i + 1; j < keys.size(); ++j)
+            EXPECT_GT(difference(pictures[i], pictures[j]), 0.04) << keys[i].toStdString() << " and " << keys[j].toStdString() << " look alike";
+    // Far apart: a dress and a bag.
+    EXPECT_GT(difference(pictures[keys.indexOf("dress")], pictures[keys.indexOf("handbag")]), 0.12);
+
+    // The colour is the address's: the same dress in another colour.
+    const QImage blue = picture("/img/g/dress/4a90d9/1-0.jpg?imageMogr2/thumbnail/150");
+    EXPECT_GT(shareOf(blue, QColor(0x4a, 0x90, 0xd9)), 0.1);
+    EXPECT_LT(shareOf(blue, red), 0.01);
+    EXPECT_GT(overlap(shapeOf(blue), shapeOf(pictures[0])), 0.9) << "the same dress";
+}
+
+TEST_F(PictureAddressTest, AnOutfitIsAFigureWearingItsGarmentsAndCardsCarryTheirText)
+{
+    const QColor pink(0xf4, 0xa7, 0xb9), navy(0x1f, 0x2a, 0x44);
+    const QImage skirt = picture("/img/o/tshirt-ffffff+skirt-f4a7b9+flats-222222/1.jpg?imageMogr2/thumbnail/300");
+    const QImage trousers = picture("/img/o/tshirt-ffffff+trousers-1f2a44+flats-222222/1.jpg?imageMogr2/thumbnail/300");
+    EXPECT_GT(shareOf(skirt, pink), 0.02);
+    EXPECT_LT(shareOf(skirt, navy), 0.005);
+    EXPECT_GT(shareOf(trousers, navy), 0.02);
+    EXPECT_LT(overlap(shapeOf(skirt), shapeOf(trousers)), 0.95) << "a skirt and trousers are shaped apart";
+
+    // Text is set (the service has a font without any display): a card with
+    // a name differs from the same card without one, and names differ.
+    const QImage named = picture("/img/c/tag/" + encoded("连衣裙") + "/1.jpg");
+    const QImage blank = picture("/img/c/tag//1.jpg");
+    const QImage other = picture("/img/c/tag/" + encoded("半身裙") + "/1.jpg");
+    EXPECT_GT(difference(named, blank), 0.02);
+    EXPECT_GT(difference(named, other), 0.02);
+    EXPECT_NE(fetch("/img/c/pay/" + encoded("支付宝") + "/1.png").body, fetch("/img/c/pay/" + encoded("微信支付") + "/1.png").body);
+}
+
+TEST_F(PictureAddressTest, AHeadTooLongForTheServiceIsRefusedAndTheServiceGoesOn)
+{
+    // 10 000 Chinese characters are 90 000 bytes percent-encoded: over what a
+    // request head may hold.
+    const rawhttp::Answer answer = fetch("/img/c/banner/" + encoded(QString(10000, QChar(0x8863))) + "/1.jpg");
+    EXPECT_EQ(answer.status, 431);
+    EXPECT_TRUE(answer.closed);
+    EXPECT_EQ(fetch("/img/a/1.jpg").status, 200);
+    EXPECT_TRUE(service.log().contains("refused (431)")) << service.log().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+// Cards with text, set in Noto Sans CJK: banners, payment kinds, brand
+// logos, message cards, tags, themes, size tables and captioned pictures.
+// Text needs the font database of a QGuiApplication.
+
+#include <QSize>
+#include <QString>
+
+class QPainter;
+
+namespace demo {
+
+// At most this many characters of a card's text are set; longer texts end
+// in "…".
+inline constexpr int kMaxCardText = 120;
+
+// Paints the card of the style ("banner", "pay", "brand", "message", "tag",
+// "theme", "sizetable"; any other is a plain captioned picture) over the
+// whole of `size`. `seed` picks the colours where the style leaves them free.
+void paintCard(QPainter& p, QSize size, const QString& style, const QString& text, quint32 seed);
+
+} // namespace demo

@@ -7,12 +7,15 @@
 // 127.0.0.1.
 
 #include "form_reader.h"
+#include "payment_sandbox.h"
 #include "picture_maker.h"
 #include "reply_book.h"
 #include "request_log.h"
 
 #include <QAbstractHttpServer>
 #include <QHash>
+
+#include <memory>
 
 class QTcpServer;
 
@@ -65,6 +68,8 @@ private:
     // Push payloads not yet taken, oldest first (compact JSON objects).
     static constexpr int kMaxQueuedPushes = 100;
     QList<QByteArray> pushes_;
+    // The sandbox payment provider and its pages (made by listen()).
+    std::unique_ptr<RecordedOrderSandbox> sandbox_;
 };
 
 } // namespace demo

@@ -3,8 +3,8 @@
 // The local demo service: the app's service methods at /api.php answered
 // from recorded replies, the pictures those replies name drawn on request,
 // picture uploads taken in, and push payloads held for the app at /push
-// (POST one JSON object to queue it; the app's GET takes the queue), all on
-// 127.0.0.1.
+// (POST one JSON object to queue it; the app's GET takes the queue), and the
+// sandbox payment provider's pages (payment_sandbox.h), all on 127.0.0.1.
 
 #include "form_reader.h"
 #include "payment_sandbox.h"

@@ -387,6 +387,9 @@ TEST_F(SandboxOverHttpTest, PayingAnOrderAgainKeepsItsIdAndAPaidOrderIsNotPaidTw
     const QVariantMap first = call("order.pay", {{"paymentType", 8}})["data"].toMap();
     const QString orderId = first["orderId"].toString();
     EXPECT_EQ(payWith(8, first, PaymentOutcome::Cancel), PaymentOutcome::Cancel);
+    // The preview of the order keeps its id; a fresh preview has none.
+    EXPECT_EQ(call("order.preview", {{"orderId", orderId}})["data"].toMap()["orderId"].toString(), orderId);
+    EXPECT_EQ(call("order.preview", {})["data"].toMap()["orderId"].toString(), "");
     // "重新支付" with another kind: the same order, a new payment.
     const QVariantMap again = call("order.pay", {{"paymentType", 4}, {"orderId", orderId}})["data"].toMap();
     EXPECT_EQ(again["orderId"].toString(), orderId);

@@ -302,11 +302,16 @@ RecordedOrderSandbox::~RecordedOrderSandbox()
 bool RecordedOrderSandbox::rewriteReply(const QString& method,
                                         const std::function<QString(const QString& name)>& field, QByteArray* reply)
 {
-    if (method != QLatin1String("order.pay") && method != QLatin1String("order.getPayResult"))
+    const QString askedOrder = field(QStringLiteral("orderId"));
+    const bool previewOfOrder = method == QLatin1String("order.preview") && !askedOrder.isEmpty();
+    if (method != QLatin1String("order.pay") && method != QLatin1String("order.getPayResult") && !previewOfOrder)
         return false;
     QJsonObject whole = QJsonDocument::fromJson(*reply).object();
     QJsonObject data = whole.value(QStringLiteral("data")).toObject();
-    if (method == QLatin1String("order.getPayResult")) {
+    if (previewOfOrder) {
+        // Paying an order again starts from its preview, which keeps its id.
+        data.insert(QStringLiteral("orderId"), askedOrder);
+    } else if (method == QLatin1String("order.getPayResult")) {
         data.insert(QStringLiteral("payResult"), sandbox_->isPaid(field(QStringLiteral("orderId"))));
     } else {
         // A new order for each checkout; "orderId" pays that order again.

@@ -89,7 +89,8 @@ private:
 // The sandbox as the service runs it while its orders come from recorded
 // replies: a database of its own in memory, "order.pay" answered with a new
 // order id (or the one asked to be paid again) and a real sandbox payment,
-// and "order.getPayResult" answered with the sandbox's word.
+// "order.preview" of an order with that order's id, and
+// "order.getPayResult" with the sandbox's word.
 class RecordedOrderSandbox {
 public:
     explicit RecordedOrderSandbox(const QString& baseUrl);
@@ -99,8 +100,8 @@ public:
 
     PaymentSandbox& sandbox() { return *sandbox_; }
 
-    // Rewrites the recorded reply of "order.pay" or "order.getPayResult" for
-    // the request (`field(name)` its parameters); false (the reply as it
+    // Rewrites the recorded reply of "order.pay", "order.getPayResult" or
+    // "order.preview" (given an "orderId") for the request (`field(name)` its parameters); false (the reply as it
     // was) for any other method.
     bool rewriteReply(const QString& method, const std::function<QString(const QString& name)>& field,
                       QByteArray* reply);

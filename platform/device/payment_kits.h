@@ -51,7 +51,7 @@ enum class PaymentOutcome { Success, Cancel, Fail, Held, Ask };
 // "success", "cancel", "fail" (any case); anything else: cancel.
 PaymentOutcome paymentOutcomeFromText(const QString& text);
 // QOVA_PAYMENT_OUTCOME's outcome; unset: Ask where the app shows in a window
-// (paymentSheetCanShow()), else Cancel.
+// (appShowsInWindow() of payment_sheet.h), else Cancel.
 PaymentOutcome configuredPaymentOutcome();
 // "success", "cancel", "fail" (what a sandbox is told); empty for the others.
 QString paymentOutcomeText(PaymentOutcome outcome);

@@ -177,18 +177,12 @@ TEST_F(PaymentSandboxTest, IssuedPaymentDataNamesTheSandboxInEachCarrier)
         const QString id = data.value("sandboxPaymentId").toString();
         ASSERT_TRUE(id.startsWith("SP"));
         const QString payInfo = data.value("payInfo").toString();
-        const QVariantMap pairs = [&] {
-            QVariantMap map;
-            const auto read = device::paymentDataPairs(payInfo);
-            for (auto it = read.begin(); it != read.end(); ++it)
-                map.insert(it.key(), it.value());
-            return map;
-        }();
+        const QMap<QString, QString> pairs = device::paymentDataPairs(payInfo);
         if (payType == "2") {
-            EXPECT_EQ(pairs.value("tn").toString(), id);
+            EXPECT_EQ(pairs.value("tn"), id);
         } else {
-            EXPECT_EQ(pairs.value("out_trade_no").toString(), orderId);
-            EXPECT_EQ(pairs.value("subject").toString(), title) << "the title cannot break the pairs";
+            EXPECT_EQ(pairs.value("out_trade_no"), orderId);
+            EXPECT_EQ(pairs.value("subject"), title) << "the title cannot break the pairs";
         }
         const QJsonObject messaging = data.value("weixinPayInfo").toObject();
         for (const char* key : {"partnerId", "prepayId", "nonceStr", "package", "sign"})

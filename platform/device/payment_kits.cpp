@@ -2,8 +2,11 @@
 
 #include "platform/base/dispatch.h"
 #include "platform/base/json.h"
+#include "platform/device/payment_sheet.h"
 #include "platform/device/social_kits.h"
+#include "platform/net/http_client.h"
 
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QVariantMap>
 
@@ -38,7 +41,94 @@ PaymentOutcome paymentOutcomeFromText(const QString& text)
 
 PaymentOutcome configuredPaymentOutcome()
 {
-    return paymentOutcomeFromText(qEnvironmentVariable("QOVA_PAYMENT_OUTCOME"));
+    const QString configured = qEnvironmentVariable("QOVA_PAYMENT_OUTCOME");
+    if (configured.isEmpty())
+        return appShowsInWindow() ? PaymentOutcome::Ask : PaymentOutcome::Cancel;
+    return paymentOutcomeFromText(configured);
+}
+
+QString paymentOutcomeText(PaymentOutcome outcome)
+{
+    switch (outcome) {
+    case PaymentOutcome::Success:
+        return QStringLiteral("success");
+    case PaymentOutcome::Cancel:
+        return QStringLiteral("cancel");
+    case PaymentOutcome::Fail:
+        return QStringLiteral("fail");
+    case PaymentOutcome::Held:
+    case PaymentOutcome::Ask:
+        break;
+    }
+    return QString();
+}
+
+// Sandbox payments ---------------------------------------------------------------------
+
+bool SandboxPayment::isOnLoopback() const
+{
+    if (paymentId.isEmpty() || !sandbox.isValid() || sandbox.scheme() != QLatin1String("http"))
+        return false;
+    const QString host = sandbox.host().toLower();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
+QMap<QString, QString> paymentDataPairs(const QString& paymentData)
+{
+    QMap<QString, QString> pairs;
+    for (const QString& piece : paymentData.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const qsizetype equals = piece.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = QUrl::fromPercentEncoding(piece.left(equals).toUtf8());
+        if (!pairs.contains(key))
+            pairs.insert(key, QUrl::fromPercentEncoding(piece.mid(equals + 1).toUtf8()));
+    }
+    return pairs;
+}
+
+std::optional<SandboxPayment> sandboxPaymentIn(const QString& paymentData)
+{
+    const QMap<QString, QString> pairs = paymentDataPairs(paymentData);
+    if (!pairs.contains(QStringLiteral("sandbox")))
+        return std::nullopt;
+    return SandboxPayment{QUrl(pairs.value(QStringLiteral("sandbox")), QUrl::StrictMode),
+                          pairs.value(QStringLiteral("payment_id")), pairs.value(QStringLiteral("total_fee"))};
+}
+
+void completeAtSandbox(const SandboxPayment& payment, PaymentOutcome outcome, std::function<void(PaymentOutcome told)> done)
+{
+    const QString outcomeText = paymentOutcomeText(outcome);
+    if (!payment.isOnLoopback() || outcomeText.isEmpty()) {
+        base::onMain([done = std::move(done)] { done(PaymentOutcome::Fail); });
+        return;
+    }
+    // The client lives until its one completion has run.
+    auto client = std::make_shared<net::HttpClient>(payment.sandbox);
+    auto shared = std::make_shared<std::function<void(PaymentOutcome)>>(std::move(done));
+    client->postPath(
+        QStringLiteral("sandbox/complete"),
+        {{QStringLiteral("payment"), payment.paymentId}, {QStringLiteral("outcome"), outcomeText}},
+        [client, shared, outcome](const QVariant& json) {
+            const QVariant paidValue = json.toMap().value(QStringLiteral("paid"));
+            const bool paid = paidValue.typeId() == QMetaType::Bool && paidValue.toBool();
+            const bool taken = json.typeId() == QMetaType::QVariantMap && (outcome != PaymentOutcome::Success || paid);
+            (*shared)(taken ? outcome : PaymentOutcome::Fail);
+        },
+        [client, shared](const net::Error&) { (*shared)(PaymentOutcome::Fail); });
+}
+
+void settlePayment(const QString& paymentData, PaymentOutcome outcome, std::function<void(PaymentOutcome told)> done)
+{
+    if (const auto payment = sandboxPaymentIn(paymentData))
+        completeAtSandbox(*payment, outcome, std::move(done));
+    else
+        done(outcome);
+}
+
+void askForPayment(const QString& paymentData, std::function<void(PaymentOutcome chosen)> chosen)
+{
+    showPaymentSheet(paymentDataPairs(paymentData).value(QStringLiteral("total_fee")), std::move(chosen));
 }
 
 // Installed apps --------------------------------------------------------------------
@@ -196,7 +286,7 @@ bool BankCardPaymentPlugin::startPay(const QString& transactionText, const QStri
     if (transactionText.isEmpty())
         return false;
     payments_.append({transactionText, mode, std::move(presenter)});
-    held_.take(std::move(delegate), outcome_);
+    held_.take({transactionText, std::move(delegate)}, outcome_);
     return true;
 }
 
@@ -217,10 +307,10 @@ QString BankCardPaymentPlugin::resultText(PaymentOutcome outcome)
     }
 }
 
-void BankCardPaymentPlugin::answer(const std::weak_ptr<BankCardPaymentDelegate>& delegate, PaymentOutcome outcome)
+void BankCardPaymentPlugin::answer(const Pending& pending, PaymentOutcome outcome)
 {
     const QString text = resultText(outcome);
-    base::after(delay_, [delegate, text] {
+    base::after(delay_, [delegate = pending.delegate, text] {
         if (auto d = delegate.lock())
             d->bankCardPaymentResult(text);
     });

@@ -6,24 +6,35 @@
 // (social_kits.h) and answers with the same outcome as these.
 //
 // None of them exists on the desktop. Each kit here is a stand-in: it keeps
-// what the app asked of it and, after a set delay on the main loop's clock,
-// answers with the configured outcome. It shows nothing, and its messages
-// say that the payment was simulated: no money moves, and an answer
+// what the app asked of it and answers, after a set delay on the main loop's
+// clock, with the configured outcome, or with what the person chose on the
+// stand-in's own sheet ("模拟支付" with the amount, "确认支付" / "取消";
+// payment_sheet.h) when nothing is configured and the app shows in a window.
+// Payment data that names a sandbox (the demo service's sandbox payment
+// provider: its loopback address and the payment's id) is first completed
+// there over loopback HTTP with that outcome, and the app is answered only
+// after the sandbox answered; a sandbox that refuses or cannot be reached
+// makes the answer "fail". Payment data without a sandbox is answered as it
+// is. No money moves anywhere, and the stand-ins' messages say so: an answer
 // "success" only says what a test or the person running the app chose. The
 // app must still ask its service whether an order is paid.
 //
 // Configuration (read when a kit is first used or reset):
-// QOVA_PAYMENT_OUTCOME "success", "cancel" (the default) or "fail";
-// QOVA_INSTALLED_APPS a comma-separated list of URL schemes of the apps on
-// the machine (by default the wallet app's). Main thread only.
+// QOVA_PAYMENT_OUTCOME "success", "cancel" or "fail"; unset, the person is
+// asked where the app has a window, and "cancel" is answered where it has
+// none (tests, the headless tour). QOVA_INSTALLED_APPS a comma-separated
+// list of URL schemes of the apps on the machine (by default the wallet
+// app's). Main thread only.
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace ui {
@@ -33,43 +44,113 @@ class ViewController;
 namespace device {
 
 // How a stand-in payment ends. Held: no answer until the test releases it.
-enum class PaymentOutcome { Success, Cancel, Fail, Held };
+// Ask: the person chooses on the stand-in's sheet (confirm: Success, cancel:
+// Cancel); without a window to show it in, Cancel.
+enum class PaymentOutcome { Success, Cancel, Fail, Held, Ask };
 
 // "success", "cancel", "fail" (any case); anything else: cancel.
 PaymentOutcome paymentOutcomeFromText(const QString& text);
-// QOVA_PAYMENT_OUTCOME's outcome.
+// QOVA_PAYMENT_OUTCOME's outcome; unset: Ask where the app shows in a window
+// (appShowsInWindow() of payment_sheet.h), else Cancel.
 PaymentOutcome configuredPaymentOutcome();
+// "success", "cancel", "fail" (what a sandbox is told); empty for the others.
+QString paymentOutcomeText(PaymentOutcome outcome);
 // Seconds a stand-in waits before it answers.
 inline constexpr double kPaymentAnswerDelay = 1.0;
 
-// The payments a stand-in keeps unanswered while its outcome is Held: any
-// other outcome answers a payment at once, and a test's release answers all
-// the kept ones with the outcome it names (Held keeps them).
+// Sandbox payments ---------------------------------------------------------------------
+
+// A payment of a sandbox payment provider, as payment data names it among
+// its "key=value&..." pairs: "sandbox" (the provider's address, percent
+// encoded), "payment_id" and "total_fee" (the amount in yuan, "366.00").
+struct SandboxPayment {
+    QUrl sandbox;
+    QString paymentId;
+    QString amount;
+
+    // Whether a stand-in may complete it there: an http address on this
+    // machine (127.0.0.1, ::1, localhost) and an id. Nothing is ever sent
+    // to another host.
+    bool isOnLoopback() const;
+};
+
+// The pairs of payment data ("a=1&b=%E8%8A%B1"), decoded; later pairs of a
+// key are ignored.
+QMap<QString, QString> paymentDataPairs(const QString& paymentData);
+// The sandbox payment that payment data (the wallet's order string, the
+// bank-card transaction text, the messaging app's prepay id) names; none
+// when it names no sandbox.
+std::optional<SandboxPayment> sandboxPaymentIn(const QString& paymentData);
+
+// Completes the payment at its sandbox with the outcome (a form POST of
+// "payment" and "outcome" to "sandbox/complete" through net::HttpClient) and
+// hands `done`, on the main loop, what the app is to be told: the outcome
+// once the sandbox took it (a success only when it says the order is paid),
+// Fail when it refused, could not be reached or is not on loopback.
+void completeAtSandbox(const SandboxPayment& payment, PaymentOutcome outcome,
+                       std::function<void(PaymentOutcome told)> done);
+// Settles a stand-in's payment: payment data naming a sandbox is completed
+// there first (completeAtSandbox); any other is answered with the outcome as
+// it is, at once.
+void settlePayment(const QString& paymentData, PaymentOutcome outcome, std::function<void(PaymentOutcome told)> done);
+// Asks the person on the stand-in's sheet (payment_sheet.h) whether to pay
+// the amount the data names; `chosen` hears Success or Cancel once.
+void askForPayment(const QString& paymentData, std::function<void(PaymentOutcome chosen)> chosen);
+
+// The payments a stand-in has taken, on their way to an answer: an Ask
+// outcome asks the person on the stand-in's sheet first; a Held one is kept
+// until a test's release names another outcome (a release as Held keeps
+// them); any other is settled (settlePayment, with the request's payment
+// data) and then answered with what the settling told. clear() forgets the
+// kept ones and drops every answer still on its way.
 template <class Request>
-class HeldPayments {
+class StandInPayments {
 public:
-    using Answer = std::function<void(const Request& request, PaymentOutcome outcome)>;
-    explicit HeldPayments(Answer answer) : answer_(std::move(answer)) {}
+    using Answer = std::function<void(const Request& request, PaymentOutcome told)>;
+    using DataOf = std::function<QString(const Request& request)>;
+    StandInPayments(Answer answer, DataOf dataOf) : answer_(std::move(answer)), dataOf_(std::move(dataOf)) {}
 
     void take(Request request, PaymentOutcome outcome)
     {
-        if (outcome == PaymentOutcome::Held)
+        if (outcome == PaymentOutcome::Ask) {
+            std::weak_ptr<char> alive = alive_;
+            askForPayment(dataOf_(request), [this, alive, request](PaymentOutcome chosen) {
+                if (!alive.expired())
+                    take(request, chosen);
+            });
+        } else if (outcome == PaymentOutcome::Held) {
             held_.append(std::move(request));
-        else
-            answer_(request, outcome);
+        } else {
+            settle(request, outcome);
+        }
     }
     void release(PaymentOutcome outcome)
     {
         if (outcome == PaymentOutcome::Held)
             return;
         for (const Request& request : std::exchange(held_, {}))
-            answer_(request, outcome);
+            take(request, outcome);
     }
-    void clear() { held_.clear(); }
+    void clear()
+    {
+        held_.clear();
+        alive_ = std::make_shared<char>();
+    }
 
 private:
+    void settle(const Request& request, PaymentOutcome outcome)
+    {
+        std::weak_ptr<char> alive = alive_;
+        settlePayment(dataOf_(request), outcome, [this, alive, request](PaymentOutcome told) {
+            if (!alive.expired())
+                answer_(request, told);
+        });
+    }
+
     Answer answer_;
+    DataOf dataOf_;
     QList<Request> held_;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 // Installed apps --------------------------------------------------------------------
@@ -144,7 +225,8 @@ private:
     AnswerRoad road_ = AnswerRoad::Both;
     double delay_ = kPaymentAnswerDelay;
     QList<WalletPayment> payments_;
-    HeldPayments<Pending> held_{[this](const Pending& pending, PaymentOutcome outcome) { answer(pending, outcome); }};
+    StandInPayments<Pending> held_{[this](const Pending& pending, PaymentOutcome outcome) { answer(pending, outcome); },
+                                   [](const Pending& pending) { return pending.payment.orderString; }};
 };
 
 // Bank-card payment plug-in ------------------------------------------------------------
@@ -183,15 +265,17 @@ public:
 
 private:
     BankCardPaymentPlugin();
-    void answer(const std::weak_ptr<BankCardPaymentDelegate>& delegate, PaymentOutcome outcome);
+    struct Pending {
+        QString transactionText;
+        std::weak_ptr<BankCardPaymentDelegate> delegate;
+    };
+    void answer(const Pending& pending, PaymentOutcome outcome);
 
     PaymentOutcome outcome_ = PaymentOutcome::Cancel;
     double delay_ = kPaymentAnswerDelay;
     QList<BankCardPayment> payments_;
-    HeldPayments<std::weak_ptr<BankCardPaymentDelegate>> held_{
-        [this](const std::weak_ptr<BankCardPaymentDelegate>& delegate, PaymentOutcome outcome) {
-            answer(delegate, outcome);
-        }};
+    StandInPayments<Pending> held_{[this](const Pending& pending, PaymentOutcome outcome) { answer(pending, outcome); },
+                                   [](const Pending& pending) { return pending.transactionText; }};
 };
 
 } // namespace device

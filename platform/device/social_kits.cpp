@@ -210,6 +210,7 @@ void MessagingAppKit::answerPayment(PaymentOutcome outcome)
         break;
     case PaymentOutcome::Cancel:
     case PaymentOutcome::Held:
+    case PaymentOutcome::Ask:
         response.errCode = kMessagingUserCancel;
         response.errStr = QStringLiteral("模拟支付已取消，没有真实付款");
         break;

@@ -163,9 +163,10 @@ public:
     const QList<MessagingSendRequest>& sentRequests() const { return sent_; }
     const QList<MessagingAuthRequest>& authRequests() const { return auths_; }
     const QList<MessagingPayRequest>& payRequests() const { return pays_; }
-    // How a payment request ends (QOVA_PAYMENT_OUTCOME unless set): code 0,
-    // -2 (cancelled) or -1 (failed), after the payment kits' delay; a held
-    // payment answers when released.
+    // How a payment request ends (QOVA_PAYMENT_OUTCOME unless set, as the
+    // payment kits of payment_kits.h): code 0, -2 (cancelled) or -1
+    // (failed), after the payment kits' delay; a prepay id naming a sandbox
+    // is completed there first; a held payment answers when released.
     void setPaymentOutcome(PaymentOutcome outcome) { paymentOutcome_ = outcome; }
     void setPaymentAnswerDelay(double seconds) { paymentDelay_ = seconds; }
     void releaseHeldPayments(PaymentOutcome outcome);
@@ -179,8 +180,9 @@ private:
     void answerPayment(PaymentOutcome outcome);
     PaymentOutcome paymentOutcome_ = PaymentOutcome::Cancel;
     double paymentDelay_ = kPaymentAnswerDelay;
-    HeldPayments<MessagingPayRequest> heldPayments_{
-        [this](const MessagingPayRequest&, PaymentOutcome outcome) { answerPayment(outcome); }};
+    StandInPayments<MessagingPayRequest> heldPayments_{
+        [this](const MessagingPayRequest&, PaymentOutcome outcome) { answerPayment(outcome); },
+        [](const MessagingPayRequest& request) { return request.prepayId; }};
 
     QString appId_;
     OutsideApp app_;

@@ -11,6 +11,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   device/usage_reports.cpp
   device/social_kits.cpp
   device/payment_kits.cpp
+  device/payment_sheet.cpp
   device/application_state.cpp
   device/remote_notifications.cpp
   device/single_instance.cpp)

@@ -96,6 +96,9 @@ TEST_F(DemoServiceTest, EveryRecordedMethodAnswersItsReplyWithTheServiceAddressF
     ASSERT_GT(files.size(), 100);
     for (const QString& file : files) {
         const QString method = QFileInfo(file).completeBaseName();
+        // The payment sandbox answers these (payment_sandbox_test.cpp).
+        if (method == "order.pay" || method == "order.getPayResult")
+            continue;
         const net::HttpResponse answer = get(serviceParameters(method));
         EXPECT_EQ(answer.status, 200) << method.toStdString();
         EXPECT_EQ(jsonObject(answer.body), expectedReply(testsupport::recordedRepliesFolder(), method, service.baseUrl()))

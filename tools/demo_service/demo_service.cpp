@@ -38,6 +38,15 @@ QByteArray headerOf(const QHttpServerRequest& request, const QByteArray& name)
     return QByteArray();
 }
 
+QMap<QString, QString> firstValues(const Fields& fields)
+{
+    QMap<QString, QString> values;
+    for (const Field& field : fields.fields)
+        if (!values.contains(field.name))
+            values.insert(field.name, field.value);
+    return values;
+}
+
 QString verbOf(const QHttpServerRequest& request)
 {
     switch (request.method()) {
@@ -70,6 +79,7 @@ quint16 DemoService::listen(quint16 port, QString* error)
     }
     bind(server);
     server_ = server;
+    sandbox_ = std::make_unique<RecordedOrderSandbox>(baseUrl());
     return server->serverPort();
 }
 
@@ -151,18 +161,8 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         answer = answerUpload(fields);
     } else if (path == u"/push" && (verb == u"GET" || verb == u"POST")) {
         answer = verb == u"POST" ? queuePush(request.body()) : handPushes();
-    } else if (path.startsWith(u"/pay/") && verb == u"GET") {
-        // The web payment page of an order: a stand-in that takes no money.
-        log_.write(QStringLiteral("GET %1 — the stand-in web payment page").arg(escapedForLog(path)));
-        const QString order = path.mid(5).toHtmlEscaped();
-        answer = {QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
-                                 "<meta name=\"viewport\" content=\"width=device-width\"><title>网页支付</title></head>"
-                                 "<body style=\"font-family:sans-serif;padding:12px;color:#333\"><h3>网页支付（演示）</h3>"
-                                 "<p>订单 %1</p><p>这是演示服务代替网页支付的页面：不会付款，也不会扣钱。"
-                                 "订单是否已付以服务的查询为准。</p></body></html>")
-                      .arg(order)
-                      .toUtf8(),
-                  "text/html; charset=utf-8"};
+    } else if (sandbox_ && sandbox_->sandbox().answer(verb, path, firstValues(fields), &answer.body, &answer.type, &answer.status)) {
+        log_.write(QStringLiteral("%1 %2 — the payment sandbox (%3): %4").arg(verb, escapedForLog(path.left(300)), QString::number(answer.status), describeParameters(fields)));
     } else if (path == u"/privacy.html" && verb == u"GET") {
         log_.write(QStringLiteral("GET /privacy.html — the privacy terms"));
         answer = {privacyPage(), "text/html; charset=utf-8"};
@@ -203,7 +203,10 @@ DemoService::Answer DemoService::answerService(const QString& verb, const Fields
                    .arg(verb, logged, check, user, afterLast ? QStringLiteral(" — after the last page: lists emptied") : QString(),
                         described));
     const QString chosen = replies_.chooseReply(method, [&fields](const QString& name) { return fields.value(name); });
-    return {replies_.reply(chosen, afterLast), kJsonType};
+    QByteArray reply = replies_.reply(chosen, afterLast);
+    if (sandbox_)
+        sandbox_->rewriteReply(method, [&fields](const QString& name) { return fields.value(name); }, &reply);
+    return {reply, kJsonType};
 }
 
 DemoService::Answer DemoService::answerPicture(const QString& path, const QString& encodedPath, const QString& query)

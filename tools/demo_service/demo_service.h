@@ -3,11 +3,12 @@
 // The local demo service: the app's service methods at /api.php answered
 // from recorded replies, the pictures those replies name drawn on request,
 // picture uploads taken in, and push payloads held for the app at /push
-// (POST one JSON object to queue it; the app's GET takes the queue), all on
-// 127.0.0.1.
+// (POST one JSON object to queue it; the app's GET takes the queue), and the
+// sandbox payment provider's pages (payment_sandbox.h), all on 127.0.0.1.
 
 #include "connection_watch.h"
 #include "form_reader.h"
+#include "payment_sandbox.h"
 #include "picture_maker.h"
 #include "reply_book.h"
 #include "request_log.h"
@@ -15,6 +16,8 @@
 #include <QAbstractHttpServer>
 #include <QCache>
 #include <QHash>
+
+#include <memory>
 
 class QTcpServer;
 
@@ -76,6 +79,8 @@ private:
     static constexpr int kMaxQueuedPushes = 100;
     static constexpr qsizetype kMaxHandedPushBytes = 1024 * 1024;
     QList<QByteArray> pushes_;
+    // The sandbox payment provider and its pages (made by listen()).
+    std::unique_ptr<RecordedOrderSandbox> sandbox_;
 };
 
 } // namespace demo

@@ -1,5 +1,7 @@
 #include "demo_service.h"
 
+#include "shop.h"
+
 #include <QCryptographicHash>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -92,6 +94,20 @@ void DemoService::setReplies(ReplyBook replies)
         const QString path = QUrl(text).path();
         if (!pictureKinds_.contains(path))
             pictureKinds_.insert(path, pictureKindFor(path, key, inGoods));
+    });
+}
+
+void DemoService::setShop(Shop* shop)
+{
+    shop_ = shop;
+    if (!shop_)
+        return;
+    shop_->setBaseUrl(baseUrl());
+    shop_->setRecordedReplies([this](const QString& method, const Fields& fields) {
+        if (!replies_.contains(method))
+            return QJsonObject();
+        const QString chosen = replies_.chooseReply(method, [&fields](const QString& name) { return fields.value(name); });
+        return QJsonDocument::fromJson(replies_.reply(chosen, false)).object();
     });
 }
 
@@ -191,6 +207,15 @@ DemoService::Answer DemoService::answerService(const QString& verb, const Fields
                                                                           : QStringLiteral("user ") + fields.value(QStringLiteral("userId"));
     const QString described = describeParameters(fields);
 
+    if (shop_) {
+        if (const std::optional<QJsonObject> reply = shop_->answer(method, fields)) {
+            log_.write(QStringLiteral("%1 %2 — %3 — %4 — from the shop, result %5 — %6")
+                           .arg(verb, method, check, user)
+                           .arg((*reply)[QStringLiteral("result")].toInt())
+                           .arg(described));
+            return {QJsonDocument(*reply).toJson(QJsonDocument::Compact), kJsonType};
+        }
+    }
     if (!replies_.contains(method)) {
         log_.write(QStringLiteral("%1 %2 — %3 — unknown method, answered result 1 — %4 — %5")
                        .arg(verb, method.isEmpty() ? QStringLiteral("(no method)") : method, check, user, described));
@@ -260,6 +285,10 @@ DemoService::Answer DemoService::queuePush(const QByteArray& body)
 
 DemoService::Answer DemoService::handPushes()
 {
+    if (shop_) {
+        shop_->runClock();
+        pushes_ += shop_->takePushes();
+    }
     const QByteArray list = '[' + pushes_.join(',') + ']';
     if (!pushes_.isEmpty())
         log_.write(QStringLiteral("GET /push — handed %1 push(es)").arg(pushes_.size()));

@@ -18,6 +18,8 @@ class QTcpServer;
 
 namespace demo {
 
+class Shop;
+
 class DemoService : public QAbstractHttpServer {
 public:
     explicit DemoService(RequestLog& log);
@@ -31,6 +33,9 @@ public:
     // The replies to answer with, their recorded address replaced by the
     // service's own (call after listen()).
     void setReplies(ReplyBook replies);
+
+    // The shop that answers the methods it models before the replies do.
+    void setShop(Shop* shop);
 
     // Whether the request asks for a page after the last: "page" above 1, or
     // a "last...Id" above 0 (lists that page by the last item seen).
@@ -57,6 +62,7 @@ private:
     RequestLog& log_;
     QTcpServer* server_ = nullptr;
     ReplyBook replies_;
+    Shop* shop_ = nullptr;
     // The kind of each picture the replies name, by path.
     QHash<QString, PictureKind> pictureKinds_;
     // Uploaded pictures by path, "/img/<key>".

@@ -1,0 +1,546 @@
+// The demo shop answered from its own database, its replies read back
+// through the app's own record readers: what a tapped item opens, how lists
+// page, what the cart and the checkout count, how an order is made, paid
+// and moved on.
+
+#include "tools/demo_service/shop.h"
+#include "tools/demo_service/shop_words.h"
+
+#include "core/QOVACommentData.h"
+#include "core/QOVACouponsData.h"
+#include "core/QOVAGoodsCommentData.h"
+#include "core/QOVAGoodsData.h"
+#include "core/QOVAGoodsInfoData.h"
+#include "core/QOVAGoodsListData.h"
+#include "core/QOVAOrderData.h"
+#include "core/QOVASuitData.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 kStart = 1765512000; // 2025-12-12 12:00 in China
+const QString kBase = QStringLiteral("http://127.0.0.1:9/");
+
+// Request parameters as the app sends them (nested maps as "a[b][c]").
+demo::Fields fieldsOf(const QString& method, const QVariantMap& own, qint64 userId)
+{
+    demo::Fields fields;
+    fields.fields.append({QStringLiteral("method"), method});
+    if (userId != 0)
+        fields.fields.append({QStringLiteral("userId"), QString::number(userId)});
+    std::function<void(const QString&, const QVariant&)> add = [&](const QString& key, const QVariant& value) {
+        if (value.typeId() == QMetaType::QVariantMap) {
+            const QVariantMap map = value.toMap();
+            for (auto it = map.begin(); it != map.end(); ++it)
+                add(key + u'[' + it.key() + u']', it.value());
+        } else {
+            fields.fields.append({key, value.toString()});
+        }
+    };
+    for (auto it = own.begin(); it != own.end(); ++it)
+        add(it.key(), it.value());
+    return fields;
+}
+
+class ShopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        demo::Shop::Options options;
+        options.seed = 7;
+        options.clockMinutes = 30;
+        options.now = [this] { return now; };
+        QString error;
+        ASSERT_TRUE(shop.open(options, &error)) << error.toStdString();
+        shop.setBaseUrl(kBase);
+    }
+
+    // The whole reply.
+    QJsonObject call(const QString& method, const QVariantMap& own = {}, qint64 userId = kUser)
+    {
+        const std::optional<QJsonObject> reply = shop.answer(method, fieldsOf(method, own, userId));
+        EXPECT_TRUE(reply.has_value()) << method.toStdString() << " is not modelled";
+        return reply.value_or(QJsonObject());
+    }
+    // The reply's data, as the app's service client hands it on; fails the
+    // test when the result is not 0.
+    QVariantMap data(const QString& method, const QVariantMap& own = {}, qint64 userId = kUser)
+    {
+        const QJsonObject reply = call(method, own, userId);
+        EXPECT_EQ(reply["result"].toInt(-1), 0) << method.toStdString() << ": " << QJsonDocument(reply).toJson().toStdString();
+        return reply["data"].toObject().toVariantMap();
+    }
+    // The refusal text of a reply that is not a success.
+    QString refusal(const QString& method, const QVariantMap& own = {}, qint64 userId = kUser)
+    {
+        const QJsonObject reply = call(method, own, userId);
+        EXPECT_NE(reply["result"].toInt(0), 0) << method.toStdString() << " succeeded";
+        return reply["msg"].toObject()["message"].toString();
+    }
+    template <typename Record>
+    static QList<std::shared_ptr<Record>> listOf(const QVariantMap& list)
+    {
+        QList<std::shared_ptr<Record>> out;
+        for (int i = 0; list.contains(QString::number(i)); ++i)
+            out.append(std::make_shared<Record>(list.value(QString::number(i)).toMap()));
+        return out;
+    }
+
+    // A SKU of the goods with stock (from the detail the app reads).
+    std::shared_ptr<GoodsSKUData> skuInStock(qint64 goodsId)
+    {
+        const QOVAGoodsInfoData goods(data("goods.getInfo", {{"goodsId", goodsId}}));
+        for (const auto& sku : goods.skuArray)
+            if (sku->stockCount > 0)
+                return sku;
+        return nullptr;
+    }
+    // On-shelf goods with a SKU in stock, from the daily list.
+    QList<qint64> buyableGoods(int wanted)
+    {
+        QList<qint64> out;
+        for (int page = 1; out.size() < wanted && page < 30; ++page) {
+            const QOVADailyGoodsData day(data("goods.getDailyGoods", {{"page", page}}));
+            for (const auto& goods : day.dailyArray)
+                if (!goods->isSoldOut && !out.contains(goods->goodsId) && out.size() < wanted && skuInStock(goods->goodsId))
+                    out << goods->goodsId;
+        }
+        return out;
+    }
+    static QVariantMap line(qint64 goodsId, qint64 skuId, int count)
+    {
+        return {{"goodsId", QString::number(goodsId)}, {"skuId", skuId}, {"count", count}};
+    }
+    qint64 saveAddress()
+    {
+        return data("address.set", {{"name", "林小夏"}, {"phone", "13800001234"}, {"provinceId", 33}, {"cityId", 3301},
+                                    {"countyId", 330106}, {"address", "文三路 90 号"}, {"zipCode", "310012"}, {"isDefault", 1}})
+            .value("id")
+            .toLongLong();
+    }
+    static QVariantMap payAddress()
+    {
+        return {{"name", "林小夏"}, {"phone", "13800001234"}, {"provinceId", 33}, {"cityId", 3301}, {"countyId", 330106},
+                {"address", "文三路 90 号"}, {"zipCode", "310012"}};
+    }
+
+    static constexpr qint64 kUser = 9001;
+    qint64 now = kStart;
+    demo::Shop shop;
+};
+
+// "米白碎花雪纺连衣裙" at /img/g/dress/f5f0e6/<id>-0.jpg: the picture's
+// garment and colour are the name's.
+void expectPictureMatchesName(const QString& name, const QString& picture, qint64 goodsId)
+{
+    static const QRegularExpression address(QStringLiteral("^http://127\\.0\\.0\\.1:9/img/g/([a-z]+)/([0-9a-f]{6})/(\\d+)-\\d\\.jpg$"));
+    const QRegularExpressionMatch match = address.match(picture);
+    ASSERT_TRUE(match.hasMatch()) << picture.toStdString();
+    EXPECT_EQ(match.captured(3).toLongLong(), goodsId);
+    const demo::Garment* garment = demo::garmentByKey(match.captured(1));
+    ASSERT_NE(garment, nullptr) << picture.toStdString();
+    EXPECT_TRUE(name.endsWith(QString::fromUtf16(garment->name))) << name.toStdString() << " drawn as " << garment->key;
+    bool colourNamed = false;
+    for (const demo::Colour& colour : demo::colours())
+        if (name.startsWith(QString::fromUtf16(colour.name)))
+            colourNamed = match.captured(2) == QLatin1String(colour.hex);
+    EXPECT_TRUE(colourNamed) << name.toStdString() << " drawn in " << match.captured(2).toStdString();
+}
+
+TEST_F(ShopTest, EveryTappedItemOpensItselfWithNameAndPictureAgreeing)
+{
+    // Two goods of the daily list open as themselves, each with its SKUs and shop.
+    const QOVADailyGoodsData today(data("goods.getDailyGoods", {{"page", 1}}));
+    ASSERT_GE(today.dailyArray.size(), 7);
+    EXPECT_FALSE(today.dailyDescription.isEmpty());
+    ASSERT_TRUE(today.bannerData);
+    QSet<QString> names;
+    for (const auto& listed : today.dailyArray.mid(0, 4)) {
+        SCOPED_TRACE(listed->name.toStdString());
+        expectPictureMatchesName(listed->name, listed->picUrl, listed->goodsId);
+        const QOVAGoodsInfoData detail(data("goods.getInfo", {{"goodsId", listed->goodsId}}));
+        EXPECT_EQ(detail.goodsId, listed->goodsId);
+        EXPECT_EQ(detail.name, listed->name);
+        EXPECT_EQ(detail.price, listed->price);
+        EXPECT_EQ(detail.goodsType, 1);
+        ASSERT_TRUE(detail.qovaGoodsOwnerInfo);
+        EXPECT_FALSE(detail.qovaGoodsOwnerInfo->userName.isEmpty());
+        EXPECT_FALSE(detail.skuArray.isEmpty());
+        EXPECT_FALSE(detail.skuColorsArray.isEmpty());
+        for (const auto& sku : detail.skuArray) {
+            EXPECT_TRUE(detail.skuColorsArray.contains(sku->color));
+            EXPECT_TRUE(sku->image.contains(QStringLiteral("/") + demo::colourHex(sku->color) + QStringLiteral("/")))
+                << sku->color.toStdString() << " " << sku->image.toStdString();
+        }
+        EXPECT_GE(detail.originalPrice, detail.price);
+        names.insert(detail.name + QString::number(detail.goodsId));
+    }
+    EXPECT_EQ(names.size(), 4);
+
+    // The detail's extras and reviews are the asked goods'.
+    const qint64 goodsId = today.dailyArray.first()->goodsId;
+    const QVariantMap extra = data("goods.getExtra", {{"goodsId", goodsId}});
+    EXPECT_TRUE(extra["teletext"].toMap()["1"].toMap()["type"].toString().contains(QStringLiteral("尺码")));
+    EXPECT_TRUE(extra["teletext"].toMap()["1"].toMap()["images"].toMap()["0"].toMap()["image"].toString().contains("/img/c/sizetable/"));
+    for (const auto& suit : listOf<QOVASuitData>(extra["suits"].toMap())) {
+        bool holds = false;
+        for (const auto& goods : suit->goodsArray)
+            holds |= goods->goodsId == goodsId;
+        EXPECT_TRUE(holds) << "outfit " << suit->suitId << " holds the goods";
+    }
+    const auto reviews = listOf<QOVAGoodsCommentData>(data("goods.getCommentList", {{"outerGoodsId", goodsId}, {"page", 1}, {"pageSize", 50}}));
+    EXPECT_EQ(reviews.size(), extra["commentStatistics"].toMap()["commentCount"].toInt());
+
+    // An outfit opens as itself: its goods, the picture of those goods.
+    for (const qint64 suitId : {demo::kFirstSuitId, demo::kFirstSuitId + 123}) {
+        SCOPED_TRACE(suitId);
+        const QOVASuitData suit(data("suit.getInfo", {{"suitId", suitId}}));
+        EXPECT_EQ(suit.suitId, suitId);
+        ASSERT_GE(suit.goodsArray.size(), 2);
+        ASSERT_LE(suit.goodsArray.size(), 5);
+        EXPECT_FALSE(suit.username.isEmpty());
+        EXPECT_EQ(suit.avatar, kBase + QStringLiteral("img/a/%1.jpg").arg(suit.userId));
+        const QString look = QUrl(suit.picUrl).path().section(u'/', 3, 3);
+        QStringList worn = look.split(u'+');
+        QStringList expected;
+        for (const auto& goods : suit.goodsArray) {
+            const QStringList parts = QUrl(goods->picUrl).path().split(u'/');
+            expected << parts[3] + u'-' + parts[4];
+        }
+        worn.sort();
+        expected.sort();
+        EXPECT_EQ(worn, expected) << suit.picUrl.toStdString();
+        EXPECT_TRUE(suit.picUrl.endsWith(QStringLiteral("/%1.jpg").arg(suitId)));
+
+        QList<qint64> skuGoods, suitGoods;
+        for (const auto& goods : listOf<QOVAGoodsInfoData>(data("suit.getSkuInfo", {{"suitId", suitId}})["list"].toMap())) {
+            EXPECT_FALSE(goods->skuArray.isEmpty());
+            skuGoods << goods->goodsId;
+        }
+        for (const auto& goods : suit.goodsArray)
+            suitGoods << goods->goodsId;
+        std::sort(skuGoods.begin(), skuGoods.end());
+        std::sort(suitGoods.begin(), suitGoods.end());
+        EXPECT_EQ(skuGoods, suitGoods);
+        const QVariantMap comments = data("suit.getCommentList", {{"suitId", suitId}, {"page", 1}, {"pageSize", 50}})["commentList"].toMap();
+        for (auto it = comments.begin(); it != comments.end(); ++it)
+            EXPECT_FALSE(QOVACommentData(it.value().toMap(), it.key().toLongLong()).content().isEmpty());
+    }
+
+    // Unknown ids are refused, not answered with another record.
+    EXPECT_EQ(refusal("goods.getInfo", {{"goodsId", 1}}), QStringLiteral("商品不存在"));
+    EXPECT_EQ(refusal("suit.getInfo", {{"suitId", 99}}), QStringLiteral("搭配不存在"));
+}
+
+TEST_F(ShopTest, ListsPageThroughTheirWholeListEndingShortThenEmpty)
+{
+    struct Case {
+        const char* method;
+        QVariantMap own;
+        const char* key; // the list under "data"
+    };
+    const Case cases[] = {
+        {"goods.getList", {}, "goodsList"},
+        {"goods.getListByTag", {{"tag", QStringLiteral("上衣")}}, "goodsList"},
+        {"goods.getListByCategory", {{"categoryId", 4}}, "goodsList"},
+        {"goods.search", {{"keyword", QStringLiteral("米白")}}, "goodsList"},
+        {"suit.getList", {}, "suitList"},
+        {"suit.getListByTag", {{"tag", QStringLiteral("通勤")}}, "suits"},
+        {"suit.getHot", {}, "hotList"},
+    };
+    for (const Case& c : cases) {
+        for (const int size : {10, 20}) {
+            SCOPED_TRACE(std::string(c.method) + " by " + std::to_string(size));
+            QSet<qint64> seen;
+            int page = 1;
+            int lastSize = size;
+            for (;; ++page) {
+                QVariantMap own = c.own;
+                own.insert("page", page);
+                own.insert(std::string(c.method) == "suit.getHot" ? "limit" : "pageSize", size);
+                const QVariantMap list = data(c.method, own)[c.key].toMap();
+                ASSERT_LE(list.size(), size);
+                if (list.isEmpty())
+                    break;
+                ASSERT_EQ(lastSize, size) << "a short page came before page " << page;
+                lastSize = int(list.size());
+                for (const QVariant& item : list) {
+                    const QVariantMap record = item.toMap();
+                    const qint64 id = record.contains("suitId") ? record["suitId"].toLongLong() : record["outerGoodsId"].toLongLong();
+                    EXPECT_FALSE(seen.contains(id)) << id << " twice";
+                    seen.insert(id);
+                }
+                ASSERT_LT(page, 100);
+            }
+            EXPECT_TRUE(lastSize < size || seen.size() % size == 0) << "only the last page is short";
+            EXPECT_GT(seen.size(), size) << "more than one page";
+        }
+    }
+    // A shop's goods are its own.
+    for (const auto& goods : listOf<QOVAGoodsInfoData>(
+             data("goods.getListByUserId", {{"viewUserId", demo::kFirstShopId + 3}, {"pageSize", 100}})["goodsList"].toMap()))
+        EXPECT_EQ(QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", goods->goodsId}})).qovaGoodsOwnerInfo->userId,
+                  demo::kFirstShopId + 3);
+    // Every goods on the shelf is in the whole list once.
+    QSet<qint64> all;
+    for (int page = 1; page < 10; ++page)
+        for (const QVariant& item : data("goods.getList", {{"page", page}, {"pageSize", 100}})["goodsList"].toMap())
+            all.insert(item.toMap()["outerGoodsId"].toLongLong());
+    EXPECT_GT(all.size(), 350);
+    EXPECT_LE(all.size(), demo::kGoodsCount);
+
+    // The daily list: a day a page, back to its first day, then nothing.
+    QSet<qint64> days;
+    for (int page = 1; page <= demo::kDailyDays; ++page) {
+        const QOVADailyGoodsData day(data("goods.getDailyGoods", {{"page", page}}));
+        EXPECT_FALSE(day.dailyArray.isEmpty()) << page;
+        days.insert(day.timestamp);
+    }
+    EXPECT_EQ(days.size(), demo::kDailyDays);
+    EXPECT_TRUE(QOVADailyGoodsData(data("goods.getDailyGoods", {{"page", demo::kDailyDays + 1}})).dailyArray.isEmpty());
+    // Half-price days: one a page.
+    EXPECT_EQ(data("goods.getHalfPriceList", {{"page", 2}, {"pageSize", 1}})["list"].toMap().size(), 1);
+    EXPECT_TRUE(data("goods.getHalfPriceList", {{"page", demo::kHalfPriceDays + 1}, {"pageSize", 1}})["list"].toMap().isEmpty());
+}
+
+TEST_F(ShopTest, SearchFindsNamesAndTagsAndNothingForStrangeText)
+{
+    for (const auto& [keyword, expectedWord] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"阔腿裤", "阔腿裤"}, {"雪纺", "雪纺"}, {"小白鞋", "运动鞋"}}) {
+        const auto goods = listOf<QOVAGoodsInfoData>(data("goods.search", {{"keyword", QString::fromUtf8(keyword)}, {"pageSize", 100}})["goodsList"].toMap());
+        ASSERT_FALSE(goods.isEmpty()) << keyword;
+        for (const auto& item : goods)
+            EXPECT_TRUE(item->name.contains(QString::fromUtf8(expectedWord))) << keyword << ": " << item->name.toStdString();
+    }
+    EXPECT_TRUE(data("goods.search", {{"keyword", "%"}})["goodsList"].toMap().isEmpty());
+    EXPECT_TRUE(data("goods.search", {{"keyword", "' OR 1=1 --"}})["goodsList"].toMap().isEmpty());
+    EXPECT_TRUE(data("suit.search", {{"keyword", "_"}})["suits"].toMap().isEmpty());
+}
+
+TEST_F(ShopTest, TheCartTakesWhatIsInStockAndTheCheckoutCountsItsLines)
+{
+    const QList<qint64> goods = buyableGoods(3);
+    ASSERT_EQ(goods.size(), 3);
+    const auto first = skuInStock(goods[0]), second = skuInStock(goods[1]), third = skuInStock(goods[2]);
+
+    EXPECT_EQ(data("cart.add", {{"goods[0]", line(goods[0], first->skuId, 1)}})["count"].toInt(), 1);
+    EXPECT_EQ(data("cart.add", {{"goods[0]", line(goods[1], second->skuId, 2)}})["count"].toInt(), 3);
+    EXPECT_EQ(data("cart.add", {{"goods[0]", line(goods[0], first->skuId, 1)}})["count"].toInt(), 4) << "the same SKU adds up";
+    EXPECT_EQ(refusal("cart.add", {{"goods[0]", line(goods[2], third->skuId, third->stockCount + 1)}}), QStringLiteral("库存不足"));
+    EXPECT_EQ(refusal("cart.add", {{"goods[0]", line(goods[2], third->skuId + 1000000, 1)}}), QStringLiteral("商品不存在"));
+    EXPECT_EQ(data("user.init")["cartCount"].toInt(), 4);
+    EXPECT_EQ(data("user.init", {}, kUser + 1)["cartCount"].toInt(), 0) << "another user's cart";
+
+    // Sold-out and off-shelf goods are refused with their reason.
+    qint64 soldOutSku = 0;
+    for (int page = 1; page < 5 && soldOutSku == 0; ++page)
+        for (const auto& item : listOf<QOVAGoodsInfoData>(data("goods.getList", {{"page", page}, {"pageSize", 100}})["goodsList"].toMap()))
+            if (item->isSoldOut && soldOutSku == 0)
+                soldOutSku = QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", item->goodsId}})).skuArray.first()->skuId;
+    ASSERT_NE(soldOutSku, 0);
+    EXPECT_EQ(refusal("cart.add", {{"goods[0]", line(soldOutSku / 100, soldOutSku, 1)}}), QStringLiteral("库存不足"));
+
+    const auto groups = listOf<OrderGroupData>(data("cart.get")["groups"].toMap());
+    int pieces = 0;
+    QSet<qint64> skus;
+    for (const auto& group : groups) {
+        EXPECT_FALSE(group->username.isEmpty());
+        for (const auto& l : group->orderGoodsArray) {
+            pieces += l->count;
+            skus.insert(l->skuId);
+            EXPECT_FALSE(l->name.isEmpty());
+        }
+    }
+    EXPECT_EQ(pieces, 4);
+    EXPECT_EQ(skus, (QSet<qint64>{first->skuId, second->skuId}));
+
+    // The checkout shows the same lines and count, its total adds up.
+    const QOVAOrderData preview(data("order.preview", {{"goods[0]", line(goods[0], first->skuId, 2)},
+                                                       {"goods[1]", line(goods[1], second->skuId, 2)}}));
+    EXPECT_TRUE(preview.orderId.isEmpty());
+    EXPECT_EQ(preview.buyCount, 4);
+    double sum = 0;
+    for (const auto& group : preview.orderGroupArray)
+        sum += group->totalPrice;
+    const double platformOff = preview.orderCoupon && preview.orderCoupon->selectedCouponData.lock()
+        ? preview.orderCoupon->selectedCouponData.lock()->favorablePrice
+        : 0;
+    EXPECT_NEAR(preview.price, sum - platformOff, 0.01);
+    ASSERT_EQ(preview.paymentInfoArray.size(), 5);
+    for (const auto& kind : preview.paymentInfoArray)
+        EXPECT_TRUE(kind->image.contains("/img/c/pay/")) << kind->image.toStdString();
+
+    // Deleting a line takes it out.
+    EXPECT_EQ(data("cart.delete", {{"goods[0]", line(goods[1], second->skuId, 2)}})["count"].toInt(), 2);
+    EXPECT_EQ(listOf<OrderGroupData>(data("cart.get")["groups"].toMap()).size(), 1);
+}
+
+TEST_F(ShopTest, AddressesAreKeptWithTheirRegionsAndOneDefault)
+{
+    EXPECT_TRUE(data("address.getList")["addresses"].toMap().isEmpty());
+    const qint64 home = saveAddress();
+    const qint64 office = data("address.set", {{"name", "王佳"}, {"phone", "18600001111"}, {"provinceId", 11}, {"cityId", 1101},
+                                               {"countyId", 110105}, {"address", "建国路 88 号"}})["id"].toLongLong();
+    EXPECT_NE(home, office);
+    EXPECT_EQ(refusal("address.set", {{"name", "王佳"}, {"phone", "1"}, {"provinceId", 11}, {"cityId", 3301}, {"countyId", 330106},
+                                      {"address", "x"}}),
+              QStringLiteral("请选择正确的省市区"));
+    auto list = [&] { return listOf<QOVAAddressData>(data("address.getList")["addresses"].toMap()); };
+    ASSERT_EQ(list().size(), 2);
+    EXPECT_TRUE(list()[0]->isDefault);
+    EXPECT_EQ(list()[0]->province, QStringLiteral("浙江省"));
+    EXPECT_EQ(list()[0]->county, QStringLiteral("西湖区"));
+    data("address.setDefault", {{"id", office}});
+    EXPECT_FALSE(list()[0]->isDefault);
+    EXPECT_TRUE(list()[1]->isDefault);
+    // The checkout takes the chosen address.
+    const QList<qint64> goods = buyableGoods(1);
+    const auto sku = skuInStock(goods[0]);
+    const QOVAOrderData preview(data("order.preview", {{"goods[0]", line(goods[0], sku->skuId, 1)}, {"addressId", home}}));
+    ASSERT_TRUE(preview.addressData);
+    EXPECT_EQ(preview.addressData->name, QStringLiteral("林小夏"));
+    data("address.delete", {{"id", office}});
+    ASSERT_EQ(list().size(), 1);
+    EXPECT_TRUE(list()[0]->isDefault) << "the one left is the default";
+    EXPECT_EQ(refusal("address.delete", {{"id", office}}), QStringLiteral("地址不存在"));
+    EXPECT_TRUE(data("address.getList", {}, kUser + 1)["addresses"].toMap().isEmpty());
+}
+
+TEST_F(ShopTest, PayingMakesOneOrderAndPaysThatOrderAgain)
+{
+    const QList<qint64> goods = buyableGoods(2);
+    const auto first = skuInStock(goods[0]), second = skuInStock(goods[1]);
+    data("cart.add", {{"goods[0]", line(goods[0], first->skuId, 1)}, {"goods[1]", line(goods[1], second->skuId, 1)}});
+    const QVariantMap lines{{"goods[0]", line(goods[0], first->skuId, 1)}, {"goods[1]", line(goods[1], second->skuId, 1)}};
+    const QOVAOrderData preview(data("order.preview", lines));
+
+    QVariantMap pay = lines;
+    pay.insert("address", payAddress());
+    pay.insert("paymentType", 8);
+    const QVariantMap paid = data("order.pay", pay);
+    const QString orderId = paid["orderId"].toString();
+    ASSERT_FALSE(orderId.isEmpty());
+    EXPECT_NEAR(paid["price"].toDouble(), preview.price, 0.001);
+    EXPECT_TRUE(data("cart.get")["groups"].toMap().isEmpty()) << "bought lines leave the cart";
+    EXPECT_FALSE(data("order.getPayResult", {{"orderId", orderId}})["payResult"].toBool()) << "nobody has paid yet";
+
+    // Paying again with another kind: the same order.
+    const QVariantMap again = data("order.pay", {{"orderId", orderId}, {"paymentType", 2}});
+    EXPECT_EQ(again["orderId"].toString(), orderId);
+    EXPECT_NEAR(again["price"].toDouble(), preview.price, 0.001);
+    const QOVAOrderData kept(data("order.preview", {{"orderId", orderId}}));
+    EXPECT_EQ(kept.orderId, orderId);
+    EXPECT_NEAR(kept.price, preview.price, 0.001);
+    ASSERT_TRUE(kept.addressData);
+    EXPECT_EQ(kept.addressData->name, QStringLiteral("林小夏"));
+    const auto unpaid = listOf<QOVAOrderData>(data("order.getList", {{"status", 1}, {"page", 1}, {"pageSize", 20}}));
+    ASSERT_EQ(unpaid.size(), 1);
+    EXPECT_EQ(unpaid[0]->orderId, orderId);
+
+    // Paid once at the provider: the pay result says so, a third payment is refused.
+    shop.store().write([&] { return shop.markPaid(orderId); });
+    EXPECT_TRUE(data("order.getPayResult", {{"orderId", orderId}})["payResult"].toBool());
+    EXPECT_FALSE(shop.store().write([&] { return shop.markPaid(orderId); })) << "paid once";
+    EXPECT_EQ(refusal("order.pay", {{"orderId", orderId}, {"paymentType", 8}}), QStringLiteral("订单已支付"));
+    EXPECT_EQ(listOf<QOVAOrderData>(data("order.getList", {{"status", 0}})).size(), 1) << "one order in all";
+    EXPECT_EQ(listOf<QOVAOrderData>(data("order.getList", {{"status", 2}})).size(), 1);
+
+    // Someone else's order is not theirs to see or pay.
+    EXPECT_EQ(refusal("order.getInfo", {{"orderId", orderId}}, kUser + 1), QStringLiteral("订单不存在"));
+    EXPECT_EQ(refusal("order.pay", {{"orderId", orderId}, {"paymentType", 8}}, kUser + 1), QStringLiteral("订单不存在"));
+    EXPECT_FALSE(data("order.getPayResult", {{"orderId", orderId}}, kUser + 1)["payResult"].toBool());
+    // Without an address there is no order.
+    QVariantMap noAddress = lines;
+    noAddress.insert("paymentType", 8);
+    EXPECT_EQ(refusal("order.pay", noAddress), QStringLiteral("请填写收货地址"));
+}
+
+TEST_F(ShopTest, TheDemoClockShipsPaidOrdersAndTheBuyerReceivesAndReviews)
+{
+    const QList<qint64> goods = buyableGoods(1);
+    const auto sku = skuInStock(goods[0]);
+    const int stock = sku->stockCount;
+    const QString orderId = data("order.pay", {{"goods[0]", line(goods[0], sku->skuId, 1)}, {"address", payAddress()}, {"paymentType", 8}})["orderId"].toString();
+    EXPECT_EQ(skuInStock(goods[0]) ? QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", goods[0]}})).skuArray.size() : 0,
+              QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", goods[0]}})).skuArray.size());
+    for (const auto& s : QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", goods[0]}})).skuArray)
+        if (s->skuId == sku->skuId)
+            EXPECT_EQ(s->stockCount, stock - 1) << "the piece is held for the order";
+    EXPECT_EQ(refusal("order.receiveGoods", {{"orderId", orderId}}), QStringLiteral("订单还不能确认收货"));
+    shop.store().write([&] { return shop.markPaid(orderId); });
+    EXPECT_TRUE(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).canRemindShipping);
+    EXPECT_EQ(data("order.remindShipping", {{"orderId", orderId}})["message"].toString(), QStringLiteral("已提醒卖家尽快发货"));
+
+    now += 29 * 60;
+    shop.runClock();
+    EXPECT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).status, 2);
+    EXPECT_TRUE(shop.takePushes().isEmpty());
+    now += 60;
+    shop.runClock();
+    const QOVAOrderData shipped(data("order.getInfo", {{"orderId", orderId}}));
+    EXPECT_EQ(shipped.status, 4);
+    EXPECT_FALSE(shipped.shippingId.isEmpty());
+    EXPECT_EQ(shipped.shippingStatusArray.size(), 1);
+    const QList<QByteArray> pushes = shop.takePushes();
+    ASSERT_EQ(pushes.size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(pushes[0])["acme1"].toString(), QStringLiteral("qova://orderview?orderId=") + orderId);
+    now += 3 * 30 * 60;
+    shop.runClock();
+    EXPECT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).shippingStatusArray.size(), 4);
+    EXPECT_TRUE(shop.takePushes().isEmpty()) << "one notice for the shipping";
+
+    data("order.receiveGoods", {{"orderId", orderId}});
+    const QOVAOrderData received(data("order.getInfo", {{"orderId", orderId}}));
+    EXPECT_EQ(received.status, 8);
+    EXPECT_TRUE(received.canComment);
+    EXPECT_EQ(listOf<QOVAOrderData>(data("order.getList", {{"status", 8}})).size(), 1);
+
+    const int before = int(data("goods.getCommentList", {{"outerGoodsId", goods[0]}, {"pageSize", 100}}).size());
+    data("order.comment", {{"orderId", orderId},
+                           {"servicePoint", 5},
+                           {"goodsList[0]", QVariantMap{{"goodsId", QString::number(goods[0])}, {"id", 1}, {"vote", 1},
+                                                         {"comment", QStringLiteral("很合身")},
+                                                         {"images", QVariantMap{{"0", QVariantMap{{"path", "review/abc.jpg"}}}}}}}});
+    const auto reviews = listOf<QOVAGoodsCommentData>(data("goods.getCommentList", {{"outerGoodsId", goods[0]}, {"pageSize", 100}}));
+    ASSERT_EQ(reviews.size(), before + 1);
+    EXPECT_EQ(reviews[0]->content, QStringLiteral("很合身"));
+    EXPECT_EQ(reviews[0]->imagesArray, QStringList{kBase + QStringLiteral("img/review/abc.jpg")});
+    EXPECT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).status, 128);
+    EXPECT_EQ(refusal("order.comment", {{"orderId", orderId}}), QStringLiteral("订单还不能评价")) << "reviewed once";
+    data("order.appendComment", {{"orderId", orderId}, {"goodsId", QString::number(goods[0])}, {"appendComment", QStringLiteral("洗过不变形")}});
+    EXPECT_EQ(listOf<QOVAGoodsCommentData>(data("goods.getCommentList", {{"outerGoodsId", goods[0]}, {"pageSize", 100}}))[0]->appendComment,
+              QStringLiteral("洗过不变形"));
+}
+
+TEST_F(ShopTest, TheRegionTableIsTheAppsOwnAndTheDataComesOutTheSameFromTheSameSeed)
+{
+    QFile file(QStringLiteral(":/demo/addressLibrary.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QVariantMap regions = data("location.get");
+    EXPECT_EQ(QJsonObject::fromVariantMap(regions), QJsonDocument::fromJson(file.readAll()).object());
+
+    demo::Shop other;
+    demo::Shop::Options options;
+    options.seed = 7;
+    options.now = [] { return kStart; };
+    QString error;
+    ASSERT_TRUE(other.open(options, &error));
+    other.setBaseUrl(kBase);
+    for (const char* method : {"goods.getDailyGoods", "suit.getList", "goods.getList"}) {
+        const auto fields = fieldsOf(QString::fromLatin1(method), {{"page", 3}}, kUser);
+        EXPECT_EQ(other.answer(QString::fromLatin1(method), fields), shop.answer(QString::fromLatin1(method), fields)) << method;
+    }
+    EXPECT_EQ(other.answer("goods.getInfo", fieldsOf("goods.getInfo", {{"goodsId", demo::kFirstGoodsId + 77}}, 0)),
+              shop.answer("goods.getInfo", fieldsOf("goods.getInfo", {{"goodsId", demo::kFirstGoodsId + 77}}, 0)));
+    EXPECT_FALSE(shop.answer("chat.getList", fieldsOf("chat.getList", {}, kUser)).has_value()) << "left to the reply book";
+}
+
+} // namespace

@@ -62,7 +62,10 @@ protected:
         own.insert("version", "6.9");
         own.insert("deviceType", 1);
         own.insert("fromPageId", 1);
-        own.insert("userId", 4242);
+        if (userId != 0) {
+            own.insert("userId", userId);
+            own.insert("session", session);
+        }
         net::HttpClient client{QUrl(program.base())};
         auto answer = std::make_shared<net::HttpResponse>();
         loop().beginWork();
@@ -73,6 +76,8 @@ protected:
         runUntilIdle();
         return QJsonDocument::fromJson(answer->body).object();
     }
+    qint64 userId = 0;
+    QString session;
 };
 
 TEST_F(ShopProgramTest, WhatWasAnsweredSurvivesAKillAndResetStartsAfresh)
@@ -84,6 +89,10 @@ TEST_F(ShopProgramTest, WhatWasAnsweredSurvivesAKillAndResetStartsAfresh)
 
     ShopProgram first;
     ASSERT_TRUE(first.start(folder.path()));
+    const QJsonObject account = call(first, "user.register", {{"isAutoRegister", 1}})["data"].toObject();
+    userId = account["userId"].toInteger();
+    session = account["session"].toString();
+    ASSERT_NE(userId, 0);
     // A SKU in stock of the first goods of the daily list.
     const QJsonObject day = call(first, "goods.getDailyGoods", {{"page", 1}})["data"].toObject();
     qint64 goodsId = 0, skuId = 0;
@@ -124,8 +133,8 @@ TEST_F(ShopProgramTest, WhatWasAnsweredSurvivesAKillAndResetStartsAfresh)
 
     ShopProgram third;
     ASSERT_TRUE(third.start(folder.path(), {"--reset"}));
-    EXPECT_EQ(call(third, "user.init")["data"].toObject()["cartCount"].toInt(), 0);
-    EXPECT_TRUE(call(third, "address.getList")["data"].toObject()["addresses"].toObject().isEmpty());
+    EXPECT_EQ(call(third, "user.init")["result"].toInt(), 3) << "the account is gone with the data";
+    EXPECT_EQ(call(third, "address.getList")["result"].toInt(), 3);
 }
 
 } // namespace

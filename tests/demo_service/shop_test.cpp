@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QSet>
 #include <QUrl>
 
@@ -30,12 +31,14 @@ constexpr qint64 kStart = 1765512000; // 2025-12-12 12:00 in China
 const QString kBase = QStringLiteral("http://127.0.0.1:9/");
 
 // Request parameters as the app sends them (nested maps as "a[b][c]").
-demo::Fields fieldsOf(const QString& method, const QVariantMap& own, qint64 userId)
+demo::Fields fieldsOf(const QString& method, const QVariantMap& own, qint64 userId, const QString& session = QString())
 {
     demo::Fields fields;
     fields.fields.append({QStringLiteral("method"), method});
     if (userId != 0)
         fields.fields.append({QStringLiteral("userId"), QString::number(userId)});
+    if (!session.isEmpty())
+        fields.fields.append({QStringLiteral("session"), session});
     std::function<void(const QString&, const QVariant&)> add = [&](const QString& key, const QVariant& value) {
         if (value.typeId() == QMetaType::QVariantMap) {
             const QVariantMap map = value.toMap();
@@ -61,25 +64,32 @@ protected:
         QString error;
         ASSERT_TRUE(shop.open(options, &error)) << error.toStdString();
         shop.setBaseUrl(kBase);
+        for (qint64* user : {&me, &other}) {
+            const QJsonObject account = shop.answer("user.register", fieldsOf("user.register", {{"isAutoRegister", 1}}, 0))->value("data").toObject();
+            *user = account["userId"].toInteger();
+            sessions.insert(*user, account["session"].toString());
+        }
     }
 
     // The whole reply.
-    QJsonObject call(const QString& method, const QVariantMap& own = {}, qint64 userId = kUser)
+    QJsonObject call(const QString& method, const QVariantMap& own = {}, qint64 userId = -1)
     {
-        const std::optional<QJsonObject> reply = shop.answer(method, fieldsOf(method, own, userId));
+        if (userId == -1)
+            userId = me;
+        const std::optional<QJsonObject> reply = shop.answer(method, fieldsOf(method, own, userId, sessions.value(userId)));
         EXPECT_TRUE(reply.has_value()) << method.toStdString() << " is not modelled";
         return reply.value_or(QJsonObject());
     }
     // The reply's data, as the app's service client hands it on; fails the
     // test when the result is not 0.
-    QVariantMap data(const QString& method, const QVariantMap& own = {}, qint64 userId = kUser)
+    QVariantMap data(const QString& method, const QVariantMap& own = {}, qint64 userId = -1)
     {
         const QJsonObject reply = call(method, own, userId);
         EXPECT_EQ(reply["result"].toInt(-1), 0) << method.toStdString() << ": " << QJsonDocument(reply).toJson().toStdString();
         return reply["data"].toObject().toVariantMap();
     }
     // The refusal text of a reply that is not a success.
-    QString refusal(const QString& method, const QVariantMap& own = {}, qint64 userId = kUser)
+    QString refusal(const QString& method, const QVariantMap& own = {}, qint64 userId = -1)
     {
         const QJsonObject reply = call(method, own, userId);
         EXPECT_NE(reply["result"].toInt(0), 0) << method.toStdString() << " succeeded";
@@ -132,7 +142,9 @@ protected:
                 {"address", "文三路 90 号"}, {"zipCode", "310012"}};
     }
 
-    static constexpr qint64 kUser = 9001;
+    // Two anonymous accounts and their sessions.
+    qint64 me = 0, other = 0;
+    QHash<qint64, QString> sessions;
     qint64 now = kStart;
     demo::Shop shop;
 };
@@ -337,7 +349,7 @@ TEST_F(ShopTest, TheCartTakesWhatIsInStockAndTheCheckoutCountsItsLines)
     EXPECT_EQ(refusal("cart.add", {{"goods[0]", line(goods[2], third->skuId, third->stockCount + 1)}}), QStringLiteral("库存不足"));
     EXPECT_EQ(refusal("cart.add", {{"goods[0]", line(goods[2], third->skuId + 1000000, 1)}}), QStringLiteral("商品不存在"));
     EXPECT_EQ(data("user.init")["cartCount"].toInt(), 4);
-    EXPECT_EQ(data("user.init", {}, kUser + 1)["cartCount"].toInt(), 0) << "another user's cart";
+    EXPECT_EQ(data("user.init", {}, other)["cartCount"].toInt(), 0) << "another user's cart";
 
     // Sold-out and off-shelf goods are refused with their reason.
     qint64 soldOutSku = 0;
@@ -411,7 +423,7 @@ TEST_F(ShopTest, AddressesAreKeptWithTheirRegionsAndOneDefault)
     ASSERT_EQ(list().size(), 1);
     EXPECT_TRUE(list()[0]->isDefault) << "the one left is the default";
     EXPECT_EQ(refusal("address.delete", {{"id", office}}), QStringLiteral("地址不存在"));
-    EXPECT_TRUE(data("address.getList", {}, kUser + 1)["addresses"].toMap().isEmpty());
+    EXPECT_TRUE(data("address.getList", {}, other)["addresses"].toMap().isEmpty());
 }
 
 TEST_F(ShopTest, PayingMakesOneOrderAndPaysThatOrderAgain)
@@ -454,9 +466,9 @@ TEST_F(ShopTest, PayingMakesOneOrderAndPaysThatOrderAgain)
     EXPECT_EQ(listOf<QOVAOrderData>(data("order.getList", {{"status", 2}})).size(), 1);
 
     // Someone else's order is not theirs to see or pay.
-    EXPECT_EQ(refusal("order.getInfo", {{"orderId", orderId}}, kUser + 1), QStringLiteral("订单不存在"));
-    EXPECT_EQ(refusal("order.pay", {{"orderId", orderId}, {"paymentType", 8}}, kUser + 1), QStringLiteral("订单不存在"));
-    EXPECT_FALSE(data("order.getPayResult", {{"orderId", orderId}}, kUser + 1)["payResult"].toBool());
+    EXPECT_EQ(refusal("order.getInfo", {{"orderId", orderId}}, other), QStringLiteral("订单不存在"));
+    EXPECT_EQ(refusal("order.pay", {{"orderId", orderId}, {"paymentType", 8}}, other), QStringLiteral("订单不存在"));
+    EXPECT_FALSE(data("order.getPayResult", {{"orderId", orderId}}, other)["payResult"].toBool());
     // Without an address there is no order.
     QVariantMap noAddress = lines;
     noAddress.insert("paymentType", 8);
@@ -527,20 +539,94 @@ TEST_F(ShopTest, TheRegionTableIsTheAppsOwnAndTheDataComesOutTheSameFromTheSameS
     const QVariantMap regions = data("location.get");
     EXPECT_EQ(QJsonObject::fromVariantMap(regions), QJsonDocument::fromJson(file.readAll()).object());
 
-    demo::Shop other;
+    demo::Shop again;
     demo::Shop::Options options;
     options.seed = 7;
     options.now = [] { return kStart; };
     QString error;
-    ASSERT_TRUE(other.open(options, &error));
-    other.setBaseUrl(kBase);
+    ASSERT_TRUE(again.open(options, &error));
+    again.setBaseUrl(kBase);
     for (const char* method : {"goods.getDailyGoods", "suit.getList", "goods.getList"}) {
-        const auto fields = fieldsOf(QString::fromLatin1(method), {{"page", 3}}, kUser);
-        EXPECT_EQ(other.answer(QString::fromLatin1(method), fields), shop.answer(QString::fromLatin1(method), fields)) << method;
+        const auto fields = fieldsOf(QString::fromLatin1(method), {{"page", 3}}, 0);
+        EXPECT_EQ(again.answer(QString::fromLatin1(method), fields), shop.answer(QString::fromLatin1(method), fields)) << method;
     }
-    EXPECT_EQ(other.answer("goods.getInfo", fieldsOf("goods.getInfo", {{"goodsId", demo::kFirstGoodsId + 77}}, 0)),
+    EXPECT_EQ(again.answer("goods.getInfo", fieldsOf("goods.getInfo", {{"goodsId", demo::kFirstGoodsId + 77}}, 0)),
               shop.answer("goods.getInfo", fieldsOf("goods.getInfo", {{"goodsId", demo::kFirstGoodsId + 77}}, 0)));
-    EXPECT_FALSE(shop.answer("chat.getList", fieldsOf("chat.getList", {}, kUser)).has_value()) << "left to the reply book";
+    EXPECT_FALSE(shop.answer("chat.getList", fieldsOf("chat.getList", {}, me)).has_value()) << "left to the reply book";
+}
+
+TEST_F(ShopTest, AccountsKeepSaltedHashesAndAWrongSessionSignsOut)
+{
+    const QVariantMap made = data("user.register", {{"userEmail", "lu@example.test"}, {"userPassword", "secret-1"},
+                                                    {"userNickname", QStringLiteral("穿搭小鹿")}, {"isAutoRegister", 0}}, 0);
+    const qint64 lu = made["userId"].toLongLong();
+    ASSERT_GT(lu, 0);
+    EXPECT_FALSE(made["session"].toString().isEmpty());
+    EXPECT_EQ(refusal("user.register", {{"userEmail", "lu@example.test"}, {"userPassword", "secret-2"}, {"userNickname", "x"}}, 0),
+              QStringLiteral("该邮箱已注册"));
+    EXPECT_EQ(refusal("user.login", {{"userEmailOrNickname", "lu@example.test"}, {"userPassword", "wrong"}}, 0),
+              QStringLiteral("用户名或密码错误"));
+    const QVariantMap signedIn = data("user.login", {{"userEmailOrNickname", QStringLiteral("穿搭小鹿")}, {"userPassword", "secret-1"}}, 0);
+    EXPECT_EQ(signedIn["userId"].toLongLong(), lu);
+    sessions.insert(lu, signedIn["session"].toString());
+    EXPECT_EQ(data("user.getUserInfo", {}, lu)["username"].toString(), QStringLiteral("穿搭小鹿"));
+    // Nothing but a salted hash is kept.
+    QSqlQuery stored = shop.store().run(QStringLiteral("SELECT password_salt, password_hash FROM users WHERE id = ?"), {lu});
+    ASSERT_TRUE(stored.next());
+    EXPECT_FALSE(stored.value(1).toString().contains(QStringLiteral("secret-1")));
+    EXPECT_EQ(stored.value(1).toString().size(), 64);
+    EXPECT_EQ(shop.store().value(QStringLiteral("SELECT COUNT(DISTINCT password_salt) FROM users WHERE id IN (?, ?)"), {lu, me}).toInt(), 2);
+
+    // A changed password: a new session; the old ones end.
+    const QString old = sessions.value(lu);
+    const QString renewed = data("user.changeUserPassword", {{"oldUserPassword", "secret-1"}, {"newUserPassword", "secret-9"}}, lu)["session"].toString();
+    EXPECT_FALSE(renewed.isEmpty());
+    EXPECT_NE(renewed, old);
+    const QJsonObject expired = call("user.init", {}, lu);
+    EXPECT_EQ(expired["result"].toInt(), 3) << "the start-up reply signs the app out";
+    EXPECT_EQ(call("cart.get", {}, lu)["result"].toInt(), 3);
+    sessions.insert(lu, renewed);
+    EXPECT_EQ(call("cart.get", {}, lu)["result"].toInt(), 0);
+    sessions.insert(lu, QStringLiteral("s-forged"));
+    EXPECT_EQ(call("order.getList", {}, lu)["result"].toInt(), 3);
+    // Public lists answer as to nobody.
+    EXPECT_EQ(call("goods.getList", {}, lu)["result"].toInt(), 0);
+    EXPECT_EQ(data("user.login", {{"userEmailOrNickname", "lu@example.test"}, {"userPassword", "secret-9"}}, 0)["userId"].toLongLong(), lu);
+}
+
+TEST_F(ShopTest, LikesAndFollowsCountOncePerUser)
+{
+    const qint64 goodsId = demo::kFirstGoodsId + 5;
+    const int before = QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", goodsId}})).collectCount;
+    EXPECT_EQ(data("goods.collect", {{"outerGoodsId", goodsId}})["collectCount"].toInt(), before + 1);
+    EXPECT_EQ(data("goods.collect", {{"outerGoodsId", goodsId}})["collectCount"].toInt(), before + 1) << "a second like is the same like";
+    EXPECT_EQ(data("goods.collect", {{"outerGoodsId", goodsId}}, other)["collectCount"].toInt(), before + 2);
+    const QOVAGoodsInfoData liked(data("goods.getInfo", {{"goodsId", goodsId}}));
+    EXPECT_TRUE(liked.isCollected);
+    EXPECT_FALSE(QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", goodsId}}, 0)).isCollected);
+    const QVariantMap status = data("goods.getCollectStatus", {{"outerGoodsIds[]", goodsId}});
+    EXPECT_TRUE(status[QString::number(goodsId)].toMap()["isCollected"].toBool());
+    const auto mine = listOf<QOVAGoodsInfoData>(data("goods.getCollectList", {{"viewUserId", me}})["goodsList"].toMap());
+    ASSERT_EQ(mine.size(), 1);
+    EXPECT_EQ(mine[0]->goodsId, goodsId);
+    EXPECT_EQ(data("goods.decollect", {{"outerGoodsId", goodsId}})["collectCount"].toInt(), before + 1);
+    EXPECT_EQ(data("goods.decollect", {{"outerGoodsId", goodsId}})["collectCount"].toInt(), before + 1);
+
+    const qint64 suitId = demo::kFirstSuitId + 9;
+    const int suitBefore = QOVASuitData(data("suit.getInfo", {{"suitId", suitId}})).collectCount;
+    EXPECT_EQ(data("suit.collectSuit", {{"suitId", suitId}})["collectCount"].toInt(), suitBefore + 1);
+    EXPECT_TRUE(QOVASuitData(data("suit.getInfo", {{"suitId", suitId}})).isCollected);
+    const qint64 commentId = data("suit.comment", {{"suitId", suitId}, {"content", QStringLiteral("好看")}})["commentId"].toLongLong();
+    EXPECT_GT(commentId, 0);
+    const QVariantMap comments = data("suit.getCommentList", {{"suitId", suitId}, {"pageSize", 100}})["commentList"].toMap();
+    EXPECT_EQ(comments.value(QString::number(commentId)).toMap()["content"].toString(), QStringLiteral("好看"));
+
+    const qint64 shopkeeper = demo::kFirstShopId;
+    const int fans = data("social.follow", {{"targetUserId", shopkeeper}})["fansCount"].toInt();
+    EXPECT_EQ(data("social.follow", {{"targetUserId", shopkeeper}})["fansCount"].toInt(), fans);
+    EXPECT_EQ(data("social.unfollow", {{"targetUserId", shopkeeper}})["fansCount"].toInt(), fans - 1);
+    EXPECT_EQ(refusal("social.follow", {{"targetUserId", 1}}), QStringLiteral("用户不存在"));
+    EXPECT_EQ(refusal("goods.collect", {{"outerGoodsId", goodsId}}, 0), QStringLiteral("请先登录"));
 }
 
 } // namespace

@@ -78,8 +78,17 @@ std::optional<QJsonObject> Shop::answer(const QString& method, const Fields& fie
         return std::nullopt;
     runClock();
     ShopRequest request{fields};
-    request.userId = std::max<qint64>(0, request.number("userId"));
     request.now = now();
+    const qint64 named = std::max<qint64>(0, request.number("userId"));
+    request.userId = sessionUser(*this, request.text("session"), named, request.now);
+    if (!isPublicMethod(method)) {
+        // A user's own things need their session; a wrong or expired one
+        // answers the result the app signs out on.
+        if (named != 0 && request.userId == 0)
+            return json::failure(QStringLiteral("登录已过期，请重新登录"), json::kSessionExpired);
+        if (request.userId == 0 && method != u"user.init")
+            return json::failure(QStringLiteral("请先登录"));
+    }
     return (*found)(*this, request);
 }
 

@@ -127,6 +127,10 @@ void addCartMethods(QHash<QString, ShopMethod>& methods);
 void addOrderMethods(QHash<QString, ShopMethod>& methods);
 void addAccountMethods(QHash<QString, ShopMethod>& methods);
 bool markOrderPaid(Shop& shop, const QString& orderId, qint64 now);
+// The user the session belongs to (it must name `userId` and not have
+// expired), or 0.
+qint64 sessionUser(Shop& shop, const QString& session, qint64 userId, qint64 now);
+bool isPublicMethod(const QString& method);
 void runOrderClock(Shop& shop, qint64 now);
 
 } // namespace demo

@@ -38,8 +38,9 @@ inline QJsonObject failure(const QString& message, int code = 1)
                        {QStringLiteral("data"), QJsonObject()}};
 }
 
-// The result code the app reads as a session that is no longer valid.
-inline constexpr int kSessionExpired = 1000;
+// The result code the app reads as a session that is no longer valid (its
+// start-up reply signs it out on 2 to 5).
+inline constexpr int kSessionExpired = 3;
 
 inline double yuan(qint64 fen)
 {

@@ -437,6 +437,18 @@ QJsonObject pay(Shop& shop, const ShopRequest& request)
             }
             for (auto it = issued.begin(); it != issued.end(); ++it)
                 data.insert(it.key(), it.value());
+        } else {
+            // No payment provider: the recorded payment data, naming this order.
+            const QJsonObject recorded = shop.recordedReply(QStringLiteral("order.pay"), request.fields)[QStringLiteral("data")].toObject();
+            const QString recordedId = recorded[QStringLiteral("orderId")].toString();
+            for (auto it = recorded.begin(); it != recorded.end(); ++it) {
+                if (data.contains(it.key()))
+                    continue;
+                QByteArray text = QJsonDocument(QJsonObject{{QStringLiteral("v"), it.value()}}).toJson(QJsonDocument::Compact);
+                if (!recordedId.isEmpty())
+                    text.replace(recordedId.toUtf8(), orderId.toUtf8());
+                data.insert(it.key(), QJsonDocument::fromJson(text).object().value(QStringLiteral("v")));
+            }
         }
         return true;
     });

@@ -296,6 +296,30 @@ TEST_F(ShopTest, ListsPageThroughTheirWholeListEndingShortThenEmpty)
             EXPECT_GT(seen.size(), size) << "more than one page";
         }
     }
+    // Outfits by the last one seen: the same list as by pages.
+    QList<qint64> byPage, byLastId;
+    for (int page = 1; page < 100; ++page) {
+        const auto suits = listOf<QOVASuitData>(data("suit.getList", {{"page", page}, {"pageSize", 20}})["suitList"].toMap());
+        if (suits.isEmpty())
+            break;
+        for (const auto& suit : suits)
+            byPage << suit->suitId;
+    }
+    for (qint64 last = 0;;) {
+        QVariantMap own{{"pageSize", 20}};
+        if (last != 0)
+            own.insert("lastSuitId", last);
+        const auto suits = listOf<QOVASuitData>(data("suit.getList", own)["suitList"].toMap());
+        if (suits.isEmpty())
+            break;
+        for (const auto& suit : suits)
+            byLastId << suit->suitId;
+        last = suits.last()->suitId;
+        ASSERT_LT(byLastId.size(), 1000);
+    }
+    EXPECT_EQ(byLastId, byPage);
+    EXPECT_EQ(byPage.size(), demo::kSuitCount);
+
     // A shop's goods are its own.
     for (const auto& goods : listOf<QOVAGoodsInfoData>(
              data("goods.getListByUserId", {{"viewUserId", demo::kFirstShopId + 3}, {"pageSize", 100}})["goodsList"].toMap()))

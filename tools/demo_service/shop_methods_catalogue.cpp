@@ -280,7 +280,17 @@ QJsonArray suitPage(Shop& shop, const ShopRequest& request, const QString& where
 QJsonObject suitList(Shop& shop, const ShopRequest& request)
 {
     const qint64 owner = request.number("viewUserId");
-    const QJsonArray suits = owner != 0 && request.fields.has(QStringLiteral("viewUserId")) && owner != request.userId
+    const json::Paging paging = records::paging(request);
+    if (paging.byLastId && paging.lastId > 0) {
+        // Paging by the last outfit seen: the ones before it, newest first.
+        const QJsonArray suits = records::suitRows(
+            shop, request.userId,
+            QStringLiteral("WHERE s.id < ? AND (? = 0 OR s.owner_id = ?) ORDER BY s.id DESC LIMIT ?"),
+            {request.userId, paging.lastId, owner, owner, paging.size});
+        return json::ok(QJsonObject{{QStringLiteral("suitList"), json::keyed(suits)}, {QStringLiteral("recommendSuitList"), QJsonObject()}});
+    }
+    // With "viewUserId": that person's outfits; without: everyone's.
+    const QJsonArray suits = owner != 0
         ? suitPage(shop, request, QStringLiteral("WHERE s.owner_id = ?"), QStringLiteral("s.created DESC, s.id DESC"), {owner})
         : suitPage(shop, request, QString(), QStringLiteral("s.created DESC, s.id DESC"), {});
     return json::ok(QJsonObject{{QStringLiteral("suitList"), json::keyed(suits)}, {QStringLiteral("recommendSuitList"), QJsonObject()}});
@@ -405,7 +415,7 @@ void addCatalogueMethods(QHash<QString, ShopMethod>& methods)
     methods.insert(QStringLiteral("goods.getInfo"), goodsInfo);
     methods.insert(QStringLiteral("goods.getExtra"), goodsExtra);
     methods.insert(QStringLiteral("goods.getCommentList"), goodsComments);
-    methods.insert(QStringLiteral("suit.getList"), suitList);
+    methods.insert(QStringLiteral("suit.getList"), suitList); // also by "lastSuitId"
     methods.insert(QStringLiteral("suit.getHot"), suitHot);
     methods.insert(QStringLiteral("suit.getChoiceness"), suitChoiceness);
     methods.insert(QStringLiteral("suit.getListByTag"), suitByTag);

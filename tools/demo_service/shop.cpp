@@ -1,6 +1,7 @@
 #include "shop.h"
 
 #include "shop_json.h"
+#include "shop_words.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

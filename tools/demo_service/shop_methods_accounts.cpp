@@ -248,7 +248,7 @@ QJsonObject collectList(Shop& shop, const ShopRequest& request)
     const qint64 owner = request.number("viewUserId") != 0 ? request.number("viewUserId") : request.userId;
     const QJsonArray goods = records::goodsRows(
         shop,
-        QStringLiteral("SELECT ") + records::kGoodsColumns
+        QStringLiteral("SELECT ") + records::goodsColumns()
             + QStringLiteral(" FROM likes l JOIN goods g ON g.id = l.target WHERE l.user_id = ? AND l.kind = 'goods' "
                              "ORDER BY l.created DESC, l.target DESC LIMIT ? OFFSET ?"),
         {request.userId, owner, page.size, page.offset()});

@@ -12,9 +12,11 @@ namespace demo {
 
 namespace {
 
-using records::kGoodsColumns;
-
-const QString kSelectGoods = QStringLiteral("SELECT ") + kGoodsColumns + QStringLiteral(" FROM goods g ");
+// "SELECT <the goods columns> FROM goods g ".
+QString selectGoods()
+{
+    return QStringLiteral("SELECT ") + records::goodsColumns() + QStringLiteral(" FROM goods g ");
+}
 
 // A page of goods "WHERE <where>" in the order, `values` bound after the user.
 QJsonArray goodsPage(Shop& shop, const ShopRequest& request, const QString& where, const QString& order,
@@ -24,7 +26,7 @@ QJsonArray goodsPage(Shop& shop, const ShopRequest& request, const QString& wher
     QVariantList all{request.userId};
     all += values;
     all << page.size << page.offset();
-    return records::goodsRows(shop, kSelectGoods + where + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?"), all);
+    return records::goodsRows(shop, selectGoods() + where + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?"), all);
 }
 
 QJsonObject goodsList(Shop& shop, const ShopRequest& request)
@@ -101,7 +103,7 @@ QJsonObject dailyGoods(Shop& shop, const ShopRequest& request)
         data.insert(QStringLiteral("tag"), head.value(1).toString());
     }
     const QJsonArray goods = records::goodsRows(
-        shop, kSelectGoods + QStringLiteral("JOIN daily d ON d.goods_id = g.id WHERE d.day = ? ORDER BY d.position"),
+        shop, selectGoods() + QStringLiteral("JOIN daily d ON d.goods_id = g.id WHERE d.day = ? ORDER BY d.position"),
         {request.userId, day});
     data.insert(QStringLiteral("goodsList"), json::keyed(goods));
     if (page == 1)
@@ -126,7 +128,7 @@ QJsonObject halfPrice(Shop& shop, const ShopRequest& request)
         if (!head.next())
             break;
         QJsonArray goods = records::goodsRows(
-            shop, kSelectGoods + QStringLiteral("JOIN half_price h ON h.goods_id = g.id WHERE h.day = ? ORDER BY h.position"),
+            shop, selectGoods() + QStringLiteral("JOIN half_price h ON h.goods_id = g.id WHERE h.day = ? ORDER BY h.position"),
             {request.userId, day});
         for (QJsonValueRef item : goods) {
             QJsonObject g = item.toObject();

@@ -625,7 +625,7 @@ QJsonObject recommendGoods(Shop& shop, const ShopRequest& request)
     // Goods of the categories the order holds, then the hot ones.
     const QJsonArray goods = records::goodsRows(
         shop,
-        QStringLiteral("SELECT ") + records::kGoodsColumns
+        QStringLiteral("SELECT ") + records::goodsColumns()
             + QStringLiteral(" FROM goods g WHERE g.on_shelf = 1 AND g.id NOT IN (SELECT goods_id FROM order_lines WHERE order_id = ?) "
                              "ORDER BY g.category_id IN (SELECT category_id FROM goods WHERE id IN (SELECT goods_id FROM order_lines "
                              "WHERE order_id = ?)) DESC, g.hot DESC, g.id LIMIT ? OFFSET ?"),

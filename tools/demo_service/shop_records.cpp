@@ -4,11 +4,15 @@
 
 namespace demo::records {
 
-const QString kGoodsColumns = QStringLiteral(
-    "g.id, g.name, g.garment, g.colour, g.price, g.original_price, g.collects, g.sold, g.category_id, g.on_shelf, "
-    "g.presale, g.shipping_free, g.shop_id, g.sale_start, "
-    "(SELECT COALESCE(SUM(stock), 0) FROM skus WHERE goods_id = g.id), "
-    "EXISTS (SELECT 1 FROM likes WHERE user_id = ? AND kind = 'goods' AND target = g.id)");
+const QString& goodsColumns()
+{
+    static const QString columns = QStringLiteral(
+        "g.id, g.name, g.garment, g.colour, g.price, g.original_price, g.collects, g.sold, g.category_id, g.on_shelf, "
+        "g.presale, g.shipping_free, g.shop_id, g.sale_start, "
+        "(SELECT COALESCE(SUM(stock), 0) FROM skus WHERE goods_id = g.id), "
+        "EXISTS (SELECT 1 FROM likes WHERE user_id = ? AND kind = 'goods' AND target = g.id)");
+    return columns;
+}
 
 QJsonObject goodsSummary(Shop& shop, const QSqlQuery& row)
 {
@@ -50,7 +54,7 @@ QJsonArray goodsRows(Shop& shop, const QString& sql, const QVariantList& values)
 QJsonObject goodsById(Shop& shop, qint64 userId, qint64 goodsId)
 {
     const QJsonArray rows =
-        goodsRows(shop, QStringLiteral("SELECT ") + kGoodsColumns + QStringLiteral(" FROM goods g WHERE g.id = ?"), {userId, goodsId});
+        goodsRows(shop, QStringLiteral("SELECT ") + goodsColumns() + QStringLiteral(" FROM goods g WHERE g.id = ?"), {userId, goodsId});
     return rows.isEmpty() ? QJsonObject() : rows.first().toObject();
 }
 
@@ -160,7 +164,7 @@ QJsonObject suit(Shop& shop, qint64 userId, qint64 suitId, bool detail)
     if (!detail)
         return out;
     QJsonArray goods = goodsRows(shop,
-                                 QStringLiteral("SELECT ") + kGoodsColumns
+                                 QStringLiteral("SELECT ") + goodsColumns()
                                      + QStringLiteral(" FROM suit_goods sg JOIN goods g ON g.id = sg.goods_id "
                                                       "WHERE sg.suit_id = ? ORDER BY sg.position"),
                                  {userId, suitId});

@@ -13,12 +13,12 @@
 
 namespace demo::records {
 
-// The columns goodsSummary() reads, for "SELECT <kGoodsColumns> FROM goods g".
+// The columns goodsSummary() reads, for "SELECT <goodsColumns()> FROM goods g".
 // The one value to bind first: the asking user (for "isCollected").
-extern const QString kGoodsColumns;
-// A goods item as lists show it (the query positioned on a row of kGoodsColumns).
+const QString& goodsColumns();
+// A goods item as lists show it (the query positioned on a row of goodsColumns()).
 QJsonObject goodsSummary(Shop& shop, const QSqlQuery& row);
-// Goods summaries of a query "SELECT <kGoodsColumns> FROM goods g WHERE … ORDER BY … LIMIT ? OFFSET ?".
+// Goods summaries of a query "SELECT <goodsColumns()> FROM goods g WHERE … ORDER BY … LIMIT ? OFFSET ?".
 QJsonArray goodsRows(Shop& shop, const QString& sql, const QVariantList& values);
 // One goods item by id, as lists show it; empty when unknown.
 QJsonObject goodsById(Shop& shop, qint64 userId, qint64 goodsId);

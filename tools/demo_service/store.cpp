@@ -219,6 +219,7 @@ QSqlQuery Store::run(const QString& sql, const QVariantList& values, bool* ok)
     if (!done) {
         lastError_ = query.lastError().text() + QStringLiteral(" — ") + sql.simplified().left(120);
         failed_ = true;
+        qWarning("demo shop: a statement failed: %s", qPrintable(lastError_));
     }
     if (ok)
         *ok = done;

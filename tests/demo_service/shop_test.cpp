@@ -9,6 +9,7 @@
 #include "core/QOVACommentData.h"
 #include "core/QOVACouponsData.h"
 #include "core/QOVAGoodsCommentData.h"
+#include "core/QOVABannerData.h"
 #include "core/QOVAGoodsData.h"
 #include "core/QOVAGoodsInfoData.h"
 #include "core/QOVAGoodsListData.h"
@@ -250,6 +251,147 @@ TEST_F(ShopTest, EveryTappedItemOpensItselfWithNameAndPictureAgreeing)
     // Unknown ids are refused, not answered with another record.
     EXPECT_EQ(refusal("goods.getInfo", {{"goodsId", 1}}), QStringLiteral("商品不存在"));
     EXPECT_EQ(refusal("suit.getInfo", {{"suitId", 99}}), QStringLiteral("搭配不存在"));
+}
+
+// A listed goods item as its cell shows it.
+void expectGoodsCell(const QOVAGoodsData& goods)
+{
+    EXPECT_GT(goods.goodsId, 0);
+    EXPECT_FALSE(goods.name.isEmpty());
+    EXPECT_TRUE(goods.picUrl.contains(QStringLiteral("/img/g/"))) << goods.picUrl.toStdString();
+    EXPECT_GT(goods.price, 0);
+    EXPECT_GE(goods.originalPrice, goods.price);
+    EXPECT_EQ(goods.goodsType, 1);
+}
+
+// A listed outfit as its cell shows it.
+void expectSuitCell(const QOVASuitData& suit)
+{
+    EXPECT_GT(suit.suitId, 0);
+    EXPECT_TRUE(suit.picUrl.contains(QStringLiteral("/img/o/"))) << suit.picUrl.toStdString();
+    EXPECT_FALSE(suit.username.isEmpty());
+    EXPECT_TRUE(suit.avatar.contains(QStringLiteral("/img/a/")));
+    EXPECT_GT(suit.picWidth(), 0);
+    EXPECT_GT(suit.picHeight(), 0);
+}
+
+TEST_F(ShopTest, EveryModelledListAndDetailReadsBackThroughTheAppsRecords)
+{
+    using Check = std::function<void(const QVariantMap& data)>;
+    auto goodsUnder = [](const char* key) -> Check {
+        return [key](const QVariantMap& data) {
+            const auto list = listOf<QOVAGoodsInfoData>(data[key].toMap());
+            ASSERT_FALSE(list.isEmpty()) << key;
+            for (const auto& goods : list)
+                expectGoodsCell(*goods);
+        };
+    };
+    auto suitsUnder = [](const char* key) -> Check {
+        return [key](const QVariantMap& data) {
+            const auto list = listOf<QOVASuitData>(data[key].toMap());
+            ASSERT_FALSE(list.isEmpty()) << key;
+            for (const auto& suit : list)
+                expectSuitCell(*suit);
+        };
+    };
+    const qint64 goodsId = demo::kFirstGoodsId + 42, suitId = demo::kFirstSuitId + 42;
+    struct Row {
+        const char* method;
+        QVariantMap own;
+        Check check;
+    };
+    const Row rows[] = {
+        {"goods.getList", {{"page", 1}, {"pageSize", 20}, {"isHotSort", 1}}, goodsUnder("goodsList")},
+        {"goods.getListByTag", {{"tag", QStringLiteral("半身裙")}, {"page", 1}, {"pageSize", 20}}, goodsUnder("goodsList")},
+        {"goods.getListByCategory", {{"categoryId", 5}, {"page", 1}, {"pageSize", 20}},
+         [&](const QVariantMap& data) {
+             goodsUnder("goodsList")(data);
+             EXPECT_EQ(data["title"].toString(), QStringLiteral("包包热卖"));
+             for (const auto& goods : listOf<QOVAGoodsData>(data["goodsList"].toMap()))
+                 EXPECT_EQ(goods->categoryId, 5);
+         }},
+        {"goods.getWeeklyHot", {{"page", 1}, {"pageSize", 20}}, goodsUnder("goodsList")},
+        {"goods.search", {{"keyword", QStringLiteral("连衣裙")}, {"page", 1}, {"pageSize", 20}}, goodsUnder("goodsList")},
+        {"goods.getListByUserId", {{"viewUserId", demo::kFirstShopId}, {"page", 1}, {"pageSize", 20}}, goodsUnder("goodsList")},
+        {"goods.getDailyGoods", {{"page", 2}},
+         [](const QVariantMap& data) {
+             const QOVADailyGoodsData day(data);
+             EXPECT_FALSE(day.dailyTag.isEmpty());
+             EXPECT_GT(day.timestamp, 0);
+             ASSERT_FALSE(day.dailyArray.isEmpty());
+             for (const auto& goods : day.dailyArray)
+                 expectGoodsCell(*goods);
+         }},
+        {"goods.getHalfPriceList", {{"page", 1}, {"pageSize", 1}},
+         [](const QVariantMap& data) {
+             const HalfPriceData day(data["list"].toMap()["0"].toMap());
+             ASSERT_FALSE(day.goodsArray.isEmpty());
+             for (const auto& goods : day.goodsArray)
+                 EXPECT_LE(goods->price, goods->originalPrice / 2 + 0.01);
+             EXPECT_EQ(QOVABrandGrouponData(data["brandGroupon"].toMap()).brandName.isEmpty(), false);
+         }},
+        {"goods.getInfo", {{"goodsId", goodsId}},
+         [&](const QVariantMap& data) {
+             const QOVAGoodsInfoData goods(data);
+             expectGoodsCell(goods);
+             EXPECT_EQ(goods.goodsId, goodsId);
+             EXPECT_FALSE(goods.tagsArray.isEmpty());
+             EXPECT_FALSE(goods.skuSizesArray.isEmpty());
+             EXPECT_FALSE(goods.advice.isEmpty());
+             EXPECT_FALSE(goods.shareLink.isEmpty());
+         }},
+        {"goods.getExtra", {{"goodsId", goodsId}},
+         [](const QVariantMap& data) {
+             EXPECT_FALSE(data["sellerMessage"].toString().isEmpty());
+             EXPECT_EQ(data["properties"].toMap().size(), 3);
+             const GoodsStatisticsInfo statistics(data["commentStatistics"].toMap());
+             EXPECT_GE(statistics.commentCount, statistics.goodCount);
+             for (const auto& review : listOf<QOVAGoodsCommentData>(data["commentList"].toMap())) {
+                 EXPECT_FALSE(review->content.isEmpty());
+                 EXPECT_FALSE(review->userName.isEmpty());
+                 EXPECT_EQ(review->propertyArray.size(), 2);
+             }
+         }},
+        {"goods.getCommentList", {{"outerGoodsId", goodsId}, {"page", 1}, {"pageSize", 3}},
+         [](const QVariantMap& data) { EXPECT_LE(listOf<QOVAGoodsCommentData>(data).size(), 3); }},
+        {"suit.getList", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suitList")},
+        {"suit.getList", {{"viewUserId", demo::kFirstTalentId}, {"page", 1}, {"pageSize", 20}},
+         [](const QVariantMap& data) {
+             for (const auto& suit : listOf<QOVASuitData>(data["suitList"].toMap()))
+                 EXPECT_EQ(suit->userId, demo::kFirstTalentId);
+         }},
+        {"suit.getHot", {{"page", 1}, {"limit", 20}}, suitsUnder("hotList")},
+        {"suit.getChoiceness", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
+        {"suit.getListByTag", {{"tag", QStringLiteral("连衣裙")}, {"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
+        {"suit.getListByCategory", {{"category", QStringLiteral("通勤")}, {"page", 1}, {"pageSize", 20}}, suitsUnder("list")},
+        {"suit.search", {{"keyword", QStringLiteral("约会")}, {"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
+        {"suit.getInfo", {{"suitId", suitId}},
+         [&](const QVariantMap& data) {
+             const QOVASuitData suit(data);
+             expectSuitCell(suit);
+             EXPECT_EQ(suit.suitId, suitId);
+             EXPECT_FALSE(suit.tagsArray.isEmpty());
+             EXPECT_EQ(suit.goodsCount, suit.goodsArray.size());
+             for (const auto& goods : suit.goodsArray)
+                 expectGoodsCell(*goods);
+         }},
+        {"suit.getSkuInfo", {{"suitId", suitId}}, goodsUnder("list")},
+        {"suit.getCommentList", {{"suitId", suitId}, {"page", 1}, {"pageSize", 20}}, [](const QVariantMap&) {}},
+        {"order.getRecommendGoodsList", {{"orderId", "none"}, {"page", 1}, {"pageSize", 20}}, goodsUnder("goodsList")},
+        {"user.getUserInfo", {},
+         [&](const QVariantMap& data) {
+             EXPECT_EQ(data["userId"].toLongLong(), me);
+             EXPECT_FALSE(data["username"].toString().isEmpty());
+         }},
+        {"user.init", {}, [](const QVariantMap& data) { EXPECT_EQ(data["cartCount"].toInt(), 0); }},
+        {"cart.get", {}, [](const QVariantMap& data) { EXPECT_TRUE(listOf<OrderGroupData>(data["groups"].toMap()).isEmpty()); }},
+        {"address.getList", {}, [](const QVariantMap& data) { EXPECT_TRUE(data["addresses"].toMap().isEmpty()); }},
+        {"order.getList", {{"status", 0}}, [](const QVariantMap& data) { EXPECT_TRUE(data.isEmpty()); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.method) + " " + QJsonDocument(QJsonObject::fromVariantMap(row.own)).toJson(QJsonDocument::Compact).toStdString());
+        row.check(data(QString::fromLatin1(row.method), row.own));
+    }
 }
 
 TEST_F(ShopTest, ListsPageThroughTheirWholeListEndingShortThenEmpty)

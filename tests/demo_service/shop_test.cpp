@@ -5,6 +5,7 @@
 
 #include "tools/demo_service/shop.h"
 #include "tools/demo_service/shop_words.h"
+#include "tools/demo_service/store.h"
 
 #include "core/QOVACommentData.h"
 #include "core/QOVACouponsData.h"
@@ -15,14 +16,17 @@
 #include "core/QOVAGoodsListData.h"
 #include "core/QOVAOrderData.h"
 #include "core/QOVASuitData.h"
+#include "tests/support/qt_printers.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -698,6 +702,50 @@ TEST_F(ShopTest, TheDemoClockShipsPaidOrdersAndTheBuyerReceivesAndReviews)
               QStringLiteral("洗过不变形"));
 }
 
+TEST_F(ShopTest, APaidOrderIsRefundedOnceThroughItsOwnRefundPage)
+{
+    const QList<qint64> goods = buyableGoods(1);
+    const auto sku = skuInStock(goods[0]);
+    const int stock = sku->stockCount;
+    const QString orderId = data("order.pay", {{"goods[0]", line(goods[0], sku->skuId, 2)}, {"address", payAddress()}, {"paymentType", 8}})["orderId"].toString();
+    EXPECT_TRUE(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).requestLink.isEmpty()) << "nothing to refund before paying";
+    shop.store().write([&] { return shop.markPaid(orderId); });
+    const QUrl link(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).requestLink);
+    ASSERT_EQ(link.path(), QStringLiteral("/web/refund"));
+    const QUrlQuery query(link);
+    auto page = [&](const QString& verb, const QString& token, int* status) {
+        demo::Fields fields;
+        fields.fields = {{"orderId", orderId}, {"token", token}, {"reason", QStringLiteral("尺码不合适")}};
+        QByteArray body, type;
+        EXPECT_TRUE(shop.answerPage(verb, QStringLiteral("/web/refund"), fields, &body, &type, status));
+        return QString::fromUtf8(body);
+    };
+    int status = 0;
+    const QString token = query.queryItemValue("token");
+    EXPECT_TRUE(page("GET", token, &status).contains(QStringLiteral("申请退款")));
+    EXPECT_EQ(status, 200);
+    page("POST", token + "0", &status);
+    EXPECT_EQ(status, 403) << "another token";
+    page("POST", QString(), &status);
+    EXPECT_EQ(status, 403);
+    EXPECT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).status, 2);
+
+    EXPECT_TRUE(page("POST", token, &status).contains(QStringLiteral("已退款")));
+    EXPECT_EQ(status, 200);
+    const QOVAOrderData refunded(data("order.getInfo", {{"orderId", orderId}}));
+    EXPECT_EQ(refunded.status, 64);
+    EXPECT_EQ(refunded.refundInfo, QStringLiteral("1件已退款")) << "one line";
+    const auto refunds = listOf<QOVAOrderData>(data("order.getList", {{"status", 64}}));
+    ASSERT_EQ(refunds.size(), 1);
+    EXPECT_EQ(refunds[0]->orderId, orderId);
+    for (const auto& s : QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", goods[0]}})).skuArray)
+        if (s->skuId == sku->skuId)
+            EXPECT_EQ(s->stockCount, stock) << "the pieces are back in stock";
+    page("POST", token, &status);
+    EXPECT_EQ(status, 409) << "refunded once";
+    EXPECT_FALSE(shop.answerPage("GET", QStringLiteral("/web/other"), {}, nullptr, nullptr, nullptr));
+}
+
 TEST_F(ShopTest, TheRegionTableIsTheAppsOwnAndTheDataComesOutTheSameFromTheSameSeed)
 {
     QFile file(QStringLiteral(":/demo/addressLibrary.json"));
@@ -793,6 +841,55 @@ TEST_F(ShopTest, LikesAndFollowsCountOncePerUser)
     EXPECT_EQ(data("social.unfollow", {{"targetUserId", shopkeeper}})["fansCount"].toInt(), fans - 1);
     EXPECT_EQ(refusal("social.follow", {{"targetUserId", 1}}), QStringLiteral("用户不存在"));
     EXPECT_EQ(refusal("goods.collect", {{"outerGoodsId", goodsId}}, 0), QStringLiteral("请先登录"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShopStore, AnOlderDatabaseIsMigratedKeepingItsRowsAndANewerOneIsRefused)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString error;
+    {
+        demo::Store store;
+        ASSERT_TRUE(store.open(folder.path(), false, &error)) << error.toStdString();
+        EXPECT_EQ(store.storedSchemaVersion(), demo::Store::schemaVersion());
+        // Back to the first version's orders table, holding an order.
+        ASSERT_TRUE(store.write([&] {
+            for (const char* column : {"refund_token", "refund_reason", "refunded"})
+                store.run(QStringLiteral("ALTER TABLE orders DROP COLUMN %1").arg(QLatin1String(column)));
+            store.run(QStringLiteral("INSERT INTO orders (id, user_id, status, price, postage, benefit, payment_type, address, created) "
+                                     "VALUES ('A1', 7, 2, 100, 0, 0, 8, '{}', 1)"));
+            store.run(QStringLiteral("UPDATE schema_version SET version = 1"));
+            return true;
+        })) << store.lastError().toStdString();
+    }
+    {
+        demo::Store store;
+        ASSERT_TRUE(store.open(folder.path(), false, &error)) << error.toStdString();
+        EXPECT_EQ(store.storedSchemaVersion(), demo::Store::schemaVersion());
+        EXPECT_EQ(store.value(QStringLiteral("SELECT status FROM orders WHERE id = 'A1'")).toInt(), 2);
+        EXPECT_EQ(store.value(QStringLiteral("SELECT refund_token FROM orders WHERE id = 'A1'")).toString(), QString(""));
+        // A change that fails leaves nothing behind.
+        EXPECT_FALSE(store.write([&] {
+            store.run(QStringLiteral("UPDATE orders SET status = 64 WHERE id = 'A1'"));
+            store.run(QStringLiteral("INSERT INTO orders (id) VALUES ('A2')")); // misses NOT NULL columns
+            return true;
+        }));
+        EXPECT_EQ(store.value(QStringLiteral("SELECT status FROM orders WHERE id = 'A1'")).toInt(), 2);
+        store.write([&] {
+            store.run(QStringLiteral("UPDATE schema_version SET version = 99"));
+            return true;
+        });
+    }
+    demo::Store newer;
+    EXPECT_FALSE(newer.open(folder.path(), false, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("--reset"))) << error.toStdString();
+    demo::Store reset;
+    EXPECT_TRUE(reset.open(folder.path(), true, &error)) << error.toStdString();
+    EXPECT_EQ(reset.value(QStringLiteral("SELECT COUNT(*) FROM orders")).toInt(), 0);
 }
 
 } // namespace

@@ -179,6 +179,9 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
                       .arg(order)
                       .toUtf8(),
                   "text/html; charset=utf-8"};
+    } else if (shop_ && path.startsWith(u"/web/")
+               && shop_->answerPage(verb, path, fields, &answer.body, &answer.type, &answer.status)) {
+        log_.write(QStringLiteral("%1 %2 — the shop's page, %3").arg(verb, path).arg(answer.status));
     } else if (path == u"/privacy.html" && verb == u"GET") {
         log_.write(QStringLiteral("GET /privacy.html — the privacy terms"));
         answer = {privacyPage(), "text/html; charset=utf-8"};

@@ -93,6 +93,15 @@ std::optional<QJsonObject> Shop::answer(const QString& method, const Fields& fie
     return (*found)(*this, request);
 }
 
+bool Shop::answerPage(const QString& verb, const QString& path, const Fields& fields, QByteArray* body, QByteArray* contentType,
+                      int* status)
+{
+    if (path != u"/web/refund")
+        return false;
+    *contentType = "text/html; charset=utf-8";
+    return answerRefundPage(*this, verb, fields, now(), body, status);
+}
+
 bool Shop::markPaid(const QString& orderId)
 {
     return markOrderPaid(*this, orderId, now());

@@ -74,6 +74,11 @@ public:
     // or nothing when the method is not modelled.
     std::optional<QJsonObject> answer(const QString& method, const Fields& fields);
     bool models(const QString& method) const { return methods_.contains(method); }
+
+    // The shop's own web pages (an order's refund page, "/web/refund"):
+    // false for other paths.
+    bool answerPage(const QString& verb, const QString& path, const Fields& fields, QByteArray* body, QByteArray* contentType,
+                    int* status);
     static QStringList modelledMethods();
 
     // The reply book's answer of a method the shop completes (the start-up
@@ -132,5 +137,6 @@ bool markOrderPaid(Shop& shop, const QString& orderId, qint64 now);
 qint64 sessionUser(Shop& shop, const QString& session, qint64 userId, qint64 now);
 bool isPublicMethod(const QString& method);
 void runOrderClock(Shop& shop, qint64 now);
+bool answerRefundPage(Shop& shop, const QString& verb, const Fields& fields, qint64 now, QByteArray* body, int* status);
 
 } // namespace demo

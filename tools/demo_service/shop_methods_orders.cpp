@@ -9,7 +9,9 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QSqlQuery>
+#include <QRandomGenerator>
 #include <QTimeZone>
+#include <QUrl>
 
 namespace demo {
 
@@ -32,6 +34,7 @@ struct DraftLine {
     qint64 price = 0, originalPrice = 0;
     QString name, colour, size;
     bool shipsFree = false;
+    int refundStatus = 0;
 };
 
 struct DraftGroup {
@@ -134,7 +137,8 @@ Draft draftOfOrder(Shop& shop, const QString& orderId)
     Draft draft;
     QSqlQuery row = shop.store().run(
         QStringLiteral("SELECT l.goods_id, l.sku_id, l.count, l.price, l.original_price, l.name, l.colour, l.size, l.shop_id, "
-                       "g.shipping_free FROM order_lines l LEFT JOIN goods g ON g.id = l.goods_id WHERE l.order_id = ? ORDER BY l.position"),
+                       "g.shipping_free, l.refund_status FROM order_lines l LEFT JOIN goods g ON g.id = l.goods_id "
+                       "WHERE l.order_id = ? ORDER BY l.position"),
         {orderId});
     while (row.next()) {
         const qint64 shopId = row.value(8).toLongLong();
@@ -142,7 +146,8 @@ Draft draftOfOrder(Shop& shop, const QString& orderId)
             draft.groups.append(DraftGroup{shopId, {}});
         draft.groups.last().lines.append(DraftLine{row.value(0).toLongLong(), row.value(1).toLongLong(), row.value(2).toInt(),
                                                    row.value(3).toLongLong(), row.value(4).toLongLong(), row.value(5).toString(),
-                                                   row.value(6).toString(), row.value(7).toString(), row.value(9).toInt() != 0});
+                                                   row.value(6).toString(), row.value(7).toString(), row.value(9).toInt() != 0,
+                                                   row.value(10).toInt()});
     }
     price(draft);
     return draft;
@@ -172,6 +177,8 @@ QJsonObject groupsJson(Shop& shop, const Draft& draft, bool withBenefits, const 
             record.insert(QStringLiteral("originalPrice"), json::yuan(line.originalPrice));
             record.insert(QStringLiteral("name"), line.name);
             record.insert(QStringLiteral("goodsId"), QString::number(line.goodsId));
+            if (line.refundStatus != 0)
+                record.insert(QStringLiteral("refundStatus"), line.refundStatus);
             lines.append(record);
         }
         out.insert(QStringLiteral("goodsList"), json::keyed(lines));
@@ -217,6 +224,7 @@ QString statusDescription(int status)
     case Shipped: return QStringLiteral("已发货，等待买家收货");
     case Received: return QStringLiteral("已收货，等待评价");
     case Reviewed: return QStringLiteral("已评价");
+    case Refunded: return QStringLiteral("已退款");
     default: return QString();
     }
 }
@@ -286,7 +294,11 @@ QJsonObject orderJson(Shop& shop, const QString& orderId, bool detail)
     out.insert(QStringLiteral("chatLink"), QStringLiteral("qova://chat?userId=%1").arg(firstShop));
     out.insert(QStringLiteral("supportPhone"), QStringLiteral("400-820-8820"));
     out.insert(QStringLiteral("supportTime"), QStringLiteral("每天 9:00-21:00"));
-    out.insert(QStringLiteral("requestLink"), shop.baseUrl() + QStringLiteral("web/refund?orderId=") + orderId);
+    const QString token = shop.store().value(QStringLiteral("SELECT refund_token FROM orders WHERE id = ?"), {orderId}).toString();
+    if ((status & (Paid | Shipped | Received)) != 0 && !token.isEmpty())
+        out.insert(QStringLiteral("requestLink"), shop.baseUrl()
+                                                      + QStringLiteral("web/refund?orderId=%1&token=%2")
+                                                            .arg(QString::fromLatin1(QUrl::toPercentEncoding(orderId)), token));
     return out;
 }
 
@@ -405,11 +417,14 @@ QJsonObject pay(Shop& shop, const ShopRequest& request)
                         + request.fields.value(QStringLiteral("messages[%1][message]").arg(i)).replace(u'\n', u' ').left(200);
             }
             orderId = newOrderId(shop, request.now);
+            QByteArray token(16, Qt::Uninitialized);
+            for (char& byte : token)
+                byte = char(QRandomGenerator::system()->bounded(256));
             shop.store().run(QStringLiteral("INSERT INTO orders (id, user_id, status, price, postage, benefit, payment_type, address, "
-                                            "created, messages) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                            "created, messages, refund_token) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                              {orderId, request.userId, int(Unpaid), draft.total(), draft.postage(), draft.benefits(), paymentType,
                               QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact)), request.now,
-                              messages.join(u'\n')});
+                              messages.join(u'\n'), QString::fromLatin1(token.toHex())});
             int position = 0;
             for (const DraftGroup& group : draft.groups)
                 for (const DraftLine& line : group.lines) {
@@ -681,6 +696,82 @@ void runOrderClock(Shop& shop, qint64 now)
     });
     for (const QJsonObject& notice : notices)
         shop.addPush(notice);
+}
+
+namespace {
+
+QByteArray page(const QString& title, const QString& body)
+{
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\">"
+                          "<title>%1</title></head><body style=\"font-family:sans-serif;padding:12px;color:#333\"><h3>%1</h3>%2"
+                          "</body></html>")
+        .arg(title.toHtmlEscaped(), body)
+        .toUtf8();
+}
+
+} // namespace
+
+// The refund page of an order (its link carries the order's own token): GET
+// shows the lines and a form, POST refunds the whole order at once (the
+// pieces go back to stock). Nothing but the token admits a request.
+bool answerRefundPage(Shop& shop, const QString& verb, const Fields& fields, qint64 now, QByteArray* body, int* status)
+{
+    const QString orderId = fields.value(QStringLiteral("orderId"));
+    const QString token = fields.value(QStringLiteral("token"));
+    QSqlQuery row = shop.store().run(QStringLiteral("SELECT status, price, refund_token FROM orders WHERE id = ?"), {orderId});
+    if (token.isEmpty() || !row.next() || row.value(2).toString() != token) {
+        *status = 403;
+        *body = page(QStringLiteral("退款"), QStringLiteral("<p>这个退款链接不对。</p>"));
+        return true;
+    }
+    const int orderStatus = row.value(0).toInt();
+    const bool refundable = (orderStatus & (Paid | Shipped | Received)) != 0;
+    const QString back = QStringLiteral("<p><a href=\"qova://orderview?orderId=%1\">返回订单</a></p>").arg(orderId.toHtmlEscaped());
+    if (verb == u"GET") {
+        *status = 200;
+        if (!refundable) {
+            *body = page(QStringLiteral("退款"), QStringLiteral("<p>这个订单不能退款（%1）。</p>").arg(statusDescription(orderStatus).toHtmlEscaped()) + back);
+            return true;
+        }
+        QString lines;
+        QSqlQuery items = shop.store().run(QStringLiteral("SELECT name, colour, size, count FROM order_lines WHERE order_id = ? ORDER BY position"), {orderId});
+        while (items.next())
+            lines += QStringLiteral("<li>%1 %2 %3 × %4</li>")
+                         .arg(items.value(0).toString().toHtmlEscaped(), items.value(1).toString().toHtmlEscaped(),
+                              items.value(2).toString().toHtmlEscaped())
+                         .arg(items.value(3).toInt());
+        *body = page(QStringLiteral("申请退款"),
+                     QStringLiteral("<p>订单 %1，退款 ¥%2（演示：不会真的退钱）</p><ul>%3</ul>"
+                                    "<form method=\"post\" action=\"/web/refund\"><input type=\"hidden\" name=\"orderId\" value=\"%4\">"
+                                    "<input type=\"hidden\" name=\"token\" value=\"%5\"><p>退款原因：<input name=\"reason\"></p>"
+                                    "<button type=\"submit\">申请退款</button></form>")
+                         .arg(orderId.toHtmlEscaped())
+                         .arg(json::yuan(row.value(1).toLongLong()), 0, 'f', 2)
+                         .arg(lines, orderId.toHtmlEscaped(), token.toHtmlEscaped())
+                         + back);
+        return true;
+    }
+    if (verb != u"POST") {
+        *status = 405;
+        *body = page(QStringLiteral("退款"), QStringLiteral("<p>不支持的请求。</p>"));
+        return true;
+    }
+    const bool done = refundable && shop.store().write([&] {
+        QSqlQuery changed = shop.store().run(
+            QStringLiteral("UPDATE orders SET status = ?, refunded = ?, refund_reason = ? WHERE id = ? AND status = ?"),
+            {int(Refunded), now, fields.value(QStringLiteral("reason")).left(200), orderId, orderStatus});
+        if (changed.numRowsAffected() != 1)
+            return false;
+        shop.store().run(QStringLiteral("UPDATE order_lines SET refund_status = 8 WHERE order_id = ?"), {orderId});
+        shop.store().run(QStringLiteral("UPDATE skus SET stock = stock + (SELECT SUM(count) FROM order_lines l WHERE l.order_id = ? "
+                                        "AND l.sku_id = skus.id) WHERE id IN (SELECT sku_id FROM order_lines WHERE order_id = ?)"),
+                         {orderId, orderId});
+        return true;
+    });
+    *status = done ? 200 : 409;
+    *body = done ? page(QStringLiteral("退款完成"), QStringLiteral("<p>订单 %1 已退款。</p>").arg(orderId.toHtmlEscaped()) + back)
+                 : page(QStringLiteral("退款"), QStringLiteral("<p>这个订单不能退款。</p>") + back);
+    return true;
 }
 
 void addOrderMethods(QHash<QString, ShopMethod>& methods)

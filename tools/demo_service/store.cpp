@@ -94,6 +94,12 @@ CREATE TABLE order_lines (
 CREATE TABLE order_payments (id INTEGER PRIMARY KEY, order_id TEXT NOT NULL, payment_type INTEGER NOT NULL,
   amount INTEGER NOT NULL, created INTEGER NOT NULL);
 )sql"},
+    // Refunds: the order's refund page is reached with a token of its own.
+    {2, R"sql(
+ALTER TABLE orders ADD COLUMN refund_token TEXT NOT NULL DEFAULT '';
+ALTER TABLE orders ADD COLUMN refund_reason TEXT NOT NULL DEFAULT '';
+ALTER TABLE orders ADD COLUMN refunded INTEGER NOT NULL DEFAULT 0;
+)sql"},
 };
 
 } // namespace

@@ -382,6 +382,21 @@ TEST_F(ShopTest, EveryModelledListAndDetailReadsBackThroughTheAppsRecords)
         {"suit.getSkuInfo", {{"suitId", suitId}}, goodsUnder("list")},
         {"suit.getCommentList", {{"suitId", suitId}, {"page", 1}, {"pageSize", 20}}, [](const QVariantMap&) {}},
         {"order.getRecommendGoodsList", {{"orderId", "none"}, {"page", 1}, {"pageSize", 20}}, goodsUnder("goodsList")},
+        {"goods.getAdvertisement", {},
+         [](const QVariantMap& data) {
+             const QVariantMap ads = data["advertisement"].toMap();
+             ASSERT_EQ(ads.size(), 1);
+             EXPECT_TRUE(ads.first().toMap()["image"].toString().contains("/img/c/banner/"));
+         }},
+        {"recommend.get", {{"categoryId", 2}, {"location", QStringLiteral("杭州市")}},
+         [](const QVariantMap& data) {
+             EXPECT_TRUE(data["canRecommend"].toBool());
+             EXPECT_EQ(data["location"].toString(), QStringLiteral("杭州"));
+             const QOVASuitData suit(data["suit"].toMap());
+             expectSuitCell(suit);
+             EXPECT_GE(suit.goodsArray.size(), 2);
+             EXPECT_TRUE(data["suit"].toMap()["recommendDescription"].toString().contains(QStringLiteral("约会")));
+         }},
         {"user.getUserInfo", {},
          [&](const QVariantMap& data) {
              EXPECT_EQ(data["userId"].toLongLong(), me);

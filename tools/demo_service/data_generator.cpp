@@ -74,9 +74,9 @@ const QStringList kShopLast = words(u"的衣橱|小铺|日记|衣舍|优选|工�
 const QStringList kNickFirst = words(u"小|阿|大|糖|晴|雨|月|星|米|果|桃|夏|云|安");
 const QStringList kNickLast = words(u"雨|梨|桃|糖|天|萌|可|妮|朵|子|宝|琪|悦|乐|然");
 const QStringList kNickTail = words(u"|酱|呀|同学|的日常|爱穿搭|Momo|在路上");
-const QStringList kCities = words(u"北京|上海|杭州|广州|深圳|成都|南京|武汉");
-const QStringList kWeathers = words(u"晴|多云|雨|雪");
-const QStringList kOccasions = words(u"通勤|约会|逛街|旅行|运动|聚会");
+const QStringList kCities = recommendationCities();
+const QStringList kWeathers = recommendationWeathers();
+const QStringList kOccasions = recommendationOccasions();
 const QStringList kStyles = words(u"通勤|约会|度假|温柔风|小个子显高|春夏|秋冬|韩系|日系|法式|街头|学院风");
 const QStringList kSuitLines = words(
     u"今天的通勤穿搭，简单又有质感|周末出游，舒服最重要|约会穿这套，温柔又减龄|小个子也能穿出大长腿|"

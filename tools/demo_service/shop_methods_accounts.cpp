@@ -323,7 +323,8 @@ void addAccountMethods(QHash<QString, ShopMethod>& methods)
 // makes them answer as to nobody signed in.
 bool isPublicMethod(const QString& method)
 {
-    static const QStringList open{QStringLiteral("user.register"), QStringLiteral("user.login"), QStringLiteral("location.get")};
+    static const QStringList open{QStringLiteral("user.register"), QStringLiteral("user.login"), QStringLiteral("location.get"),
+                                  QStringLiteral("recommend.get")};
     return open.contains(method) || method.startsWith(u"goods.get") || method == u"goods.search" || method == u"suit.search"
         || (method.startsWith(u"suit.get") && method != u"suit.getCollectSuitList");
 }

@@ -8,6 +8,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace demo {
 
 namespace {
@@ -402,6 +404,68 @@ QJsonObject locations(Shop& shop, const ShopRequest&)
     return json::ok(table);
 }
 
+// The shopping tab's banner: the first banner running now.
+QJsonObject advertisement(Shop& shop, const ShopRequest& request)
+{
+    QSqlQuery row = shop.store().run(
+        QStringLiteral("SELECT id, title, link, starts FROM banners WHERE starts <= ? AND ends > ? ORDER BY id LIMIT 1"),
+        {request.now, request.now});
+    QJsonObject ads;
+    if (row.next())
+        ads.insert(row.value(0).toString(),
+                   QJsonObject{{QStringLiteral("image"), shop.card(QStringLiteral("banner"), row.value(1).toString(), row.value(0).toString())},
+                               {QStringLiteral("link"), row.value(2).toString()},
+                               {QStringLiteral("createTime"), row.value(3).toLongLong()},
+                               {QStringLiteral("closeMode"), 0}});
+    return json::ok(QJsonObject{{QStringLiteral("advertisement"), ads}});
+}
+
+// Tomorrow's outfit: the pick for the city, tomorrow's weather and the
+// occasion ("categoryId", from 1), over the recorded reply's frame (the
+// occasion's card, the place). Asking again ("isUpdate") gives the next pick.
+QJsonObject recommendation(Shop& shop, const ShopRequest& request)
+{
+    QJsonObject reply = shop.recordedReply(QStringLiteral("recommend.get"), request.fields);
+    if (reply.isEmpty())
+        reply = json::ok();
+    QJsonObject data = reply[QStringLiteral("data")].toObject();
+    const QStringList cities = recommendationCities(), weathers = recommendationWeathers(), occasions = recommendationOccasions();
+    QString city = request.text("location");
+    if (city.isEmpty())
+        city = data[QStringLiteral("location")].toString();
+    auto known = std::find_if(cities.begin(), cities.end(), [&](const QString& c) { return !city.isEmpty() && city.contains(c); });
+    city = known != cities.end() ? *known : cities.value(1);
+    const qint64 tomorrow = dayStart(request.now) / 86400 + 1;
+    const QString weather = weathers[int(tomorrow % weathers.size())];
+    const int occasion = int(std::clamp<qint64>(request.number("categoryId", 1), 1, occasions.size())) - 1;
+    const int position = request.number("isUpdate") != 0 ? int(1 + request.now % 2) : 0;
+    const qint64 suitId = shop.store()
+                              .value(QStringLiteral("SELECT suit_id FROM recommendations WHERE city = ? AND weather = ? AND occasion = ? "
+                                                    "AND position = ?"),
+                                     {city, weather, occasions[occasion], position})
+                              .toLongLong();
+    QJsonObject suit = records::suit(shop, request.userId, suitId, true);
+    if (suit.isEmpty())
+        return reply;
+    QStringList worn;
+    for (const QJsonValue& goods : suit[QStringLiteral("goods")].toObject())
+        worn << goods[QStringLiteral("name")].toString();
+    suit.insert(QStringLiteral("recommendDescription"),
+                QStringLiteral("明天%1%2，适合%3：%4。").arg(city, weather, occasions[occasion], worn.mid(0, 3).join(QStringLiteral("配"))));
+    const double price = suit[QStringLiteral("price")].toDouble();
+    suit.insert(QStringLiteral("packageDiscount"),
+                QJsonObject{{QStringLiteral("title"), QStringLiteral("全套9折")},
+                            {QStringLiteral("description"), QStringLiteral("9折")},
+                            {QStringLiteral("price"), json::yuan(json::fenOf(price * 0.9))},
+                            {QStringLiteral("originalPrice"), price}});
+    data.insert(QStringLiteral("canRecommend"), true);
+    data.insert(QStringLiteral("location"), city);
+    data.insert(QStringLiteral("suit"), suit);
+    data.insert(QStringLiteral("shareLink"), shop.baseUrl() + QStringLiteral("share/suit/%1").arg(suitId));
+    reply.insert(QStringLiteral("data"), data);
+    return reply;
+}
+
 } // namespace
 
 void addCatalogueMethods(QHash<QString, ShopMethod>& methods)
@@ -427,6 +491,8 @@ void addCatalogueMethods(QHash<QString, ShopMethod>& methods)
     methods.insert(QStringLiteral("suit.getSkuInfo"), suitSkuInfo);
     methods.insert(QStringLiteral("suit.getCommentList"), suitComments);
     methods.insert(QStringLiteral("location.get"), locations);
+    methods.insert(QStringLiteral("goods.getAdvertisement"), advertisement);
+    methods.insert(QStringLiteral("recommend.get"), recommendation);
 }
 
 } // namespace demo

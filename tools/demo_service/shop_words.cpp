@@ -88,4 +88,19 @@ QStringList words(const char16_t* list)
     return QString::fromUtf16(list).split(u'|', Qt::SkipEmptyParts);
 }
 
+QStringList recommendationCities()
+{
+    return words(u"北京|上海|杭州|广州|深圳|成都|南京|武汉");
+}
+
+QStringList recommendationWeathers()
+{
+    return words(u"晴|多云|雨|雪");
+}
+
+QStringList recommendationOccasions()
+{
+    return words(u"通勤|约会|逛街|旅行|运动|聚会");
+}
+
 } // namespace demo

@@ -45,4 +45,10 @@ const Category* categoryById(int id);
 // A '|'-separated word list.
 QStringList words(const char16_t* list);
 
+// Tomorrow's-outfit picks are made for these cities, weathers and occasions
+// (the occasions in the order of the app's occasion categories, from 1).
+QStringList recommendationCities();
+QStringList recommendationWeathers();
+QStringList recommendationOccasions();
+
 } // namespace demo

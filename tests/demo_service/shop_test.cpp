@@ -845,6 +845,9 @@ TEST_F(ShopTest, LikesAndFollowsCountOncePerUser)
     const int suitBefore = QOVASuitData(data("suit.getInfo", {{"suitId", suitId}})).collectCount;
     EXPECT_EQ(data("suit.collectSuit", {{"suitId", suitId}})["collectCount"].toInt(), suitBefore + 1);
     EXPECT_TRUE(QOVASuitData(data("suit.getInfo", {{"suitId", suitId}})).isCollected);
+    const auto likedSuits = listOf<QOVASuitData>(data("suit.getCollectSuitList", {{"viewUserId", me}, {"page", 1}, {"pageSize", 20}})["suitList"].toMap());
+    ASSERT_EQ(likedSuits.size(), 1);
+    EXPECT_EQ(likedSuits[0]->suitId, suitId);
     const qint64 commentId = data("suit.comment", {{"suitId", suitId}, {"content", QStringLiteral("好看")}})["commentId"].toLongLong();
     EXPECT_GT(commentId, 0);
     const QVariantMap comments = data("suit.getCommentList", {{"suitId", suitId}, {"pageSize", 100}})["commentList"].toMap();

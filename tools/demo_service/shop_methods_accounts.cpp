@@ -255,6 +255,18 @@ QJsonObject collectList(Shop& shop, const ShopRequest& request)
     return json::ok(QJsonObject{{QStringLiteral("goodsList"), json::keyed(goods)}});
 }
 
+QJsonObject collectedSuits(Shop& shop, const ShopRequest& request)
+{
+    const json::Paging page = records::paging(request);
+    const qint64 owner = request.number("viewUserId") != 0 ? request.number("viewUserId") : request.userId;
+    const QJsonArray suits = records::suitRows(
+        shop, request.userId,
+        QStringLiteral("JOIN likes l ON l.kind = 'suit' AND l.target = s.id WHERE l.user_id = ? "
+                       "ORDER BY l.created DESC, l.target DESC LIMIT ? OFFSET ?"),
+        {request.userId, owner, page.size, page.offset()});
+    return json::ok(QJsonObject{{QStringLiteral("suitList"), json::keyed(suits)}});
+}
+
 QJsonObject commentSuit(Shop& shop, const ShopRequest& request)
 {
     const QString content = request.text("content").trimmed().left(500);
@@ -316,6 +328,7 @@ void addAccountMethods(QHash<QString, ShopMethod>& methods)
     });
     methods.insert(QStringLiteral("goods.getCollectStatus"), collectStatus);
     methods.insert(QStringLiteral("goods.getCollectList"), collectList);
+    methods.insert(QStringLiteral("suit.getCollectSuitList"), collectedSuits);
     methods.insert(QStringLiteral("suit.comment"), commentSuit);
 }
 

@@ -503,6 +503,16 @@ TEST_F(ShopTest, ListsPageThroughTheirWholeListEndingShortThenEmpty)
     }
     EXPECT_EQ(days.size(), demo::kDailyDays);
     EXPECT_TRUE(QOVADailyGoodsData(data("goods.getDailyGoods", {{"page", demo::kDailyDays + 1}})).dailyArray.isEmpty());
+    // Days later (a kept data folder), today's picks open the list and the
+    // days since are in it.
+    now += 40 * 86400;
+    const QOVADailyGoodsData later(data("goods.getDailyGoods", {{"page", 1}}));
+    EXPECT_FALSE(later.dailyArray.isEmpty());
+    EXPECT_GT(later.timestamp, *std::max_element(days.begin(), days.end()));
+    EXPECT_FALSE(QOVADailyGoodsData(data("goods.getDailyGoods", {{"page", demo::kDailyDays + 40}})).dailyArray.isEmpty());
+    EXPECT_FALSE(data("goods.getAdvertisement")["advertisement"].toMap().isEmpty());
+    EXPECT_FALSE(data("goods.getHalfPriceList", {{"page", 1}, {"pageSize", 1}})["brandGroupon"].toMap().isEmpty());
+    now -= 40 * 86400;
     // Half-price days: one a page.
     EXPECT_EQ(data("goods.getHalfPriceList", {{"page", 2}, {"pageSize", 1}})["list"].toMap().size(), 1);
     EXPECT_TRUE(data("goods.getHalfPriceList", {{"page", demo::kHalfPriceDays + 1}, {"pageSize", 1}})["list"].toMap().isEmpty());

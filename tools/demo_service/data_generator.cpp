@@ -291,7 +291,7 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
 
     // The days: daily picks going back, half-price days coming.
     Inserter daily(store, QStringLiteral("INSERT INTO daily (day, position, goods_id, title, tag) VALUES (?,?,?,?,?)"));
-    for (int day = 0; day < kDailyDays; ++day) {
+    for (int day = -kDailyDaysAhead; day < kDailyDays; ++day) {
         const QString title = rng.pick(kDailyTitles);
         const GoodsRow* lead = &made_goods[rng.range(0, int(made_goods.size()) - 1)];
         const QString dayTag = QString::fromUtf16(garmentByKey(lead->garment)->name);
@@ -310,14 +310,14 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
     Inserter banner(store, QStringLiteral("INSERT INTO banners (id, title, link, starts, ends) VALUES (?,?,?,?,?)"));
     for (int b = 0; b < kBannerTitles.size(); ++b)
         banner({b + 1, kBannerTitles[b], b % 2 ? QStringLiteral("qova://shoppingcategory") : QStringLiteral("qova://dailygoods"),
-                today - 86400, today + 21 * 86400});
+                today - 86400 + qint64(b) * 21 * 86400, today + qint64(b + 1) * 21 * 86400});
     check(banner);
     Inserter groupon(store, QStringLiteral("INSERT INTO groupons (id, brand, title, description, discount, shop_id, ends, sold) "
                                            "VALUES (?,?,?,?,?,?,?,?)"));
     for (int g = 0; g < kBrands.size(); ++g)
         groupon({g + 1, kBrands[g], kBrands[g] + QStringLiteral("品牌团"), QStringLiteral("品牌直供，限时团购"),
                  QStringLiteral("%1折起").arg(rng.range(3, 7)), kFirstShopId + rng.range(0, kShopCount - 1),
-                 today + rng.range(2, 14) * 86400, rng.range(50, 3000)});
+                 today + qint64(g + 1) * 12 * 86400 + rng.range(0, 3) * 86400, rng.range(50, 3000)});
     check(groupon);
     Inserter recommendation(store, QStringLiteral("INSERT INTO recommendations (city, weather, occasion, position, suit_id) "
                                                   "VALUES (?,?,?,?,?)"));

@@ -28,8 +28,12 @@ inline constexpr qint64 kFirstGoodsId = 10001;
 inline constexpr int kGoodsCount = 400;
 inline constexpr qint64 kFirstSuitId = 5001;
 inline constexpr int kSuitCount = 300;
+// Daily picks for the days before the first start and the weeks after it
+// (a day's picks show from that day on); half-price days from the first
+// start on.
 inline constexpr int kDailyDays = 30;
-inline constexpr int kHalfPriceDays = 14;
+inline constexpr int kDailyDaysAhead = 90;
+inline constexpr int kHalfPriceDays = 90;
 
 // Fills the empty database (inside the caller's transaction). `now`: the
 // seconds since 1970 the sale windows and days are counted from. False with

@@ -97,7 +97,11 @@ QJsonObject goodsByCategory(Shop& shop, const ShopRequest& request)
 QJsonObject dailyGoods(Shop& shop, const ShopRequest& request)
 {
     const int page = int(std::clamp<qint64>(request.number("page", 1), 1, 100000));
-    const qint64 day = dayStart(request.now) - qint64(page - 1) * 86400;
+    // The page-th latest day that has picks and has come.
+    const qint64 day = shop.store()
+                           .value(QStringLiteral("SELECT DISTINCT day FROM daily WHERE day <= ? ORDER BY day DESC LIMIT 1 OFFSET ?"),
+                                  {dayStart(request.now), page - 1})
+                           .toLongLong();
     QSqlQuery head = shop.store().run(QStringLiteral("SELECT title, tag FROM daily WHERE day = ? LIMIT 1"), {day});
     QJsonObject data{{QStringLiteral("timestamp"), day + 8 * 3600 + 30 * 60}};
     if (head.next()) {
@@ -124,8 +128,12 @@ QJsonObject halfPrice(Shop& shop, const ShopRequest& request)
     const json::Paging page = records::paging(request, 7);
     const qint64 today = dayStart(request.now);
     QJsonArray days;
-    for (int i = 0; i < page.size; ++i) {
-        const qint64 day = today + qint64(page.offset() + i) * 86400;
+    QSqlQuery dayRows = shop.store().run(
+        QStringLiteral("SELECT DISTINCT day FROM half_price WHERE day >= ? ORDER BY day LIMIT ? OFFSET ?"), {today, page.size, page.offset()});
+    QList<qint64> pageDays;
+    while (dayRows.next())
+        pageDays << dayRows.value(0).toLongLong();
+    for (const qint64 day : pageDays) {
         QSqlQuery head = shop.store().run(QStringLiteral("SELECT title FROM half_price WHERE day = ? LIMIT 1"), {day});
         if (!head.next())
             break;
@@ -136,7 +144,7 @@ QJsonObject halfPrice(Shop& shop, const ShopRequest& request)
             QJsonObject g = item.toObject();
             const double original = g[QStringLiteral("originalPrice")].toDouble();
             g.insert(QStringLiteral("price"), json::yuan(json::fenOf(original / 2)));
-            g.insert(QStringLiteral("buyStatus"), g[QStringLiteral("isSoldOut")].toBool() ? 1 : (day > today ? 0 : 0));
+            g.insert(QStringLiteral("buyStatus"), g[QStringLiteral("isSoldOut")].toBool() ? 1 : 0);
             item = g;
         }
         days.append(QJsonObject{{QStringLiteral("date"), day + 10 * 3600},

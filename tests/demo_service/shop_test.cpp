@@ -796,19 +796,19 @@ TEST_F(ShopTest, TheRegionTableIsTheAppsOwnAndTheDataComesOutTheSameFromTheSameS
 
 TEST_F(ShopTest, AccountsKeepSaltedHashesAndAWrongSessionSignsOut)
 {
-    const QVariantMap made = data("user.register", {{"userEmail", "lu@example.test"}, {"userPassword", "secret-1"},
-                                                    {"userNickname", QStringLiteral("穿搭小鹿")}, {"isAutoRegister", 0}}, 0);
+    const QVariantMap made = data("user.register", {{"userEmail", "xia@example.test"}, {"userPassword", "secret-1"},
+                                                    {"userNickname", QStringLiteral("小夏")}, {"isAutoRegister", 0}}, 0);
     const qint64 lu = made["userId"].toLongLong();
     ASSERT_GT(lu, 0);
     EXPECT_FALSE(made["session"].toString().isEmpty());
-    EXPECT_EQ(refusal("user.register", {{"userEmail", "lu@example.test"}, {"userPassword", "secret-2"}, {"userNickname", "x"}}, 0),
+    EXPECT_EQ(refusal("user.register", {{"userEmail", "xia@example.test"}, {"userPassword", "secret-2"}, {"userNickname", "x"}}, 0),
               QStringLiteral("该邮箱已注册"));
-    EXPECT_EQ(refusal("user.login", {{"userEmailOrNickname", "lu@example.test"}, {"userPassword", "wrong"}}, 0),
+    EXPECT_EQ(refusal("user.login", {{"userEmailOrNickname", "xia@example.test"}, {"userPassword", "wrong"}}, 0),
               QStringLiteral("用户名或密码错误"));
-    const QVariantMap signedIn = data("user.login", {{"userEmailOrNickname", QStringLiteral("穿搭小鹿")}, {"userPassword", "secret-1"}}, 0);
+    const QVariantMap signedIn = data("user.login", {{"userEmailOrNickname", QStringLiteral("小夏")}, {"userPassword", "secret-1"}}, 0);
     EXPECT_EQ(signedIn["userId"].toLongLong(), lu);
     sessions.insert(lu, signedIn["session"].toString());
-    EXPECT_EQ(data("user.getUserInfo", {}, lu)["username"].toString(), QStringLiteral("穿搭小鹿"));
+    EXPECT_EQ(data("user.getUserInfo", {}, lu)["username"].toString(), QStringLiteral("小夏"));
     // Nothing but a salted hash is kept.
     QSqlQuery stored = shop.store().run(QStringLiteral("SELECT password_salt, password_hash FROM users WHERE id = ?"), {lu});
     ASSERT_TRUE(stored.next());
@@ -830,7 +830,19 @@ TEST_F(ShopTest, AccountsKeepSaltedHashesAndAWrongSessionSignsOut)
     EXPECT_EQ(call("order.getList", {}, lu)["result"].toInt(), 3);
     // Public lists answer as to nobody.
     EXPECT_EQ(call("goods.getList", {}, lu)["result"].toInt(), 0);
-    EXPECT_EQ(data("user.login", {{"userEmailOrNickname", "lu@example.test"}, {"userPassword", "secret-9"}}, 0)["userId"].toLongLong(), lu);
+    EXPECT_EQ(data("user.login", {{"userEmailOrNickname", "xia@example.test"}, {"userPassword", "secret-9"}}, 0)["userId"].toLongLong(), lu);
+}
+
+TEST_F(ShopTest, TheDemoAccountSignsInWithItsPasswordOnly)
+{
+    EXPECT_EQ(data("user.login", {{"userEmailOrNickname", demo::kDemoAccountEmail}, {"userPassword", demo::kDemoAccountPassword}}, 0)["userId"]
+                  .toLongLong(),
+              demo::kDemoAccountId);
+    EXPECT_EQ(refusal("user.login", {{"userEmailOrNickname", demo::kDemoAccountEmail}, {"userPassword", ""}}, 0),
+              QStringLiteral("用户名或密码错误"));
+    EXPECT_EQ(refusal("user.login", {{"userEmailOrNickname", QString::number(demo::kFirstShopId)}, {"userPassword", ""}}, 0),
+              QStringLiteral("用户名或密码错误"))
+        << "generated people have no password to sign in with";
 }
 
 TEST_F(ShopTest, LikesAndFollowsCountOncePerUser)

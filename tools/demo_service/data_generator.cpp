@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlError>
+#include <QPasswordDigestor>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -160,6 +161,21 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
         ++made.users;
     }
     check(user);
+
+    // The demo account anyone may sign in with (its password kept as a
+    // salted hash like every other).
+    {
+        const QString salt = QStringLiteral("demo-account-salt");
+        Inserter account(store, QStringLiteral("INSERT INTO users (id, name, kind, email, password_salt, password_hash, description, "
+                                               "city, created) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?)"));
+        account({kDemoAccountId, QStringLiteral("穿搭小鹿"), QString::fromLatin1(kDemoAccountEmail), salt,
+                 QString::fromLatin1(QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QByteArray(kDemoAccountPassword),
+                                                                         salt.toLatin1(), 4096, 32)
+                                         .toHex()),
+                 QStringLiteral("每天都要美美的"), QStringLiteral("上海"), now});
+        check(account);
+        ++made.users;
+    }
 
     // Goods, each with its colours × sizes, tags and reviews.
     Inserter goods(store, QStringLiteral("INSERT INTO goods (id, shop_id, name, category_id, garment, colour, material, cut, "

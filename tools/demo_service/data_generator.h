@@ -24,6 +24,10 @@ inline constexpr qint64 kFirstTalentId = 201;
 inline constexpr int kTalentCount = 60;
 inline constexpr qint64 kFirstUserId = 301;
 inline constexpr int kOrdinaryUserCount = 200;
+// The demo account: "lu@example.test" with the password "secret1".
+inline constexpr qint64 kDemoAccountId = 77;
+inline constexpr const char* kDemoAccountEmail = "lu@example.test";
+inline constexpr const char* kDemoAccountPassword = "secret1";
 inline constexpr qint64 kFirstGoodsId = 10001;
 inline constexpr int kGoodsCount = 400;
 inline constexpr qint64 kFirstSuitId = 5001;

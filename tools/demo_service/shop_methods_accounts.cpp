@@ -17,7 +17,7 @@ namespace {
 
 constexpr qint64 kFirstRegisteredId = 100001;
 constexpr qint64 kSessionSeconds = 30 * 86400;
-constexpr int kHashRounds = 4096;
+constexpr int kHashRounds = 4096; // as the generated demo account's
 
 QString randomHex(int bytes)
 {

@@ -72,10 +72,10 @@ int main(int argc, char** argv)
     demo::Shop::Options shopOptions;
     shopOptions.dataFolder = parser.value(dataOption);
     shopOptions.reset = parser.isSet(resetOption);
-    bool numberOk = false;
-    shopOptions.seed = parser.value(seedOption).toULongLong(&numberOk);
-    const int clockMinutes = parser.value(clockOption).toInt(&portOk);
-    if (!numberOk || !portOk || clockMinutes < 0) {
+    bool seedOk = false, clockOk = false;
+    shopOptions.seed = parser.value(seedOption).toULongLong(&seedOk);
+    const int clockMinutes = parser.value(clockOption).toInt(&clockOk);
+    if (!seedOk || !clockOk || clockMinutes < 0) {
         fprintf(stderr, "qova-demo-service: --seed and --clock-minutes want whole numbers\n");
         return 2;
     }
@@ -85,13 +85,16 @@ int main(int argc, char** argv)
         fprintf(stderr, "qova-demo-service: %s\n", qPrintable(error));
         return 2;
     }
-    if (shop.generationMilliseconds() > 0 || shop.generated().goods > 0)
+    if (shop.generated().goods > 0)
         log.write(QStringLiteral("made the shop's data (seed %1): %2 goods, %3 outfits, %4 users in %5 ms")
                       .arg(shopOptions.seed)
                       .arg(shop.generated().goods)
                       .arg(shop.generated().suits)
                       .arg(shop.generated().users + shop.generated().shops)
                       .arg(shop.generationMilliseconds()));
+    else
+        log.write(QStringLiteral("the shop's data kept in %1 (made from seed %2)")
+                      .arg(shopOptions.dataFolder, shop.store().meta(QStringLiteral("seed"))));
 
     demo::DemoService service(log);
     if (service.listen(quint16(port), &error) == 0) {

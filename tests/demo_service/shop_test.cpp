@@ -248,8 +248,15 @@ TEST_F(ShopTest, EveryTappedItemOpensItselfWithNameAndPictureAgreeing)
         std::sort(suitGoods.begin(), suitGoods.end());
         EXPECT_EQ(skuGoods, suitGoods);
         const QVariantMap comments = data("suit.getCommentList", {{"suitId", suitId}, {"page", 1}, {"pageSize", 50}})["commentList"].toMap();
-        for (auto it = comments.begin(); it != comments.end(); ++it)
-            EXPECT_FALSE(QOVACommentData(it.value().toMap(), it.key().toLongLong()).content().isEmpty());
+        QList<std::pair<qint64, int>> byTime; // (written, floor)
+        for (auto it = comments.begin(); it != comments.end(); ++it) {
+            const QOVACommentData comment(it.value().toMap(), it.key().toLongLong());
+            EXPECT_FALSE(comment.content().isEmpty());
+            byTime.append({comment.created, it.value().toMap()["floor"].toInt()});
+        }
+        std::sort(byTime.begin(), byTime.end());
+        for (qsizetype i = 1; i < byTime.size(); ++i)
+            EXPECT_LT(byTime[i - 1].second, byTime[i].second) << "a later comment has a higher floor";
     }
 
     // Unknown ids are refused, not answered with another record.

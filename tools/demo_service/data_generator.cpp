@@ -293,9 +293,13 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
         }
         suitTag({id, style});
         suitTag({id, rng.pick(kStyles)});
-        for (int c = rng.range(0, 12); c > 0; --c) {
-            comment({commentId++, id, kFirstUserId + rng.range(0, kOrdinaryUserCount - 1), rng.pick(kSuitComments),
-                     now - rng.range(60, 30 * 86400)});
+        // Comments in the order they were written: a later one, a higher floor.
+        QList<qint64> times;
+        for (int c = rng.range(0, 12); c > 0; --c)
+            times << now - rng.range(60, 30 * 86400);
+        std::sort(times.begin(), times.end());
+        for (const qint64 written : times) {
+            comment({commentId++, id, kFirstUserId + rng.range(0, kOrdinaryUserCount - 1), rng.pick(kSuitComments), written});
             ++made.comments;
         }
         ++made.suits;

@@ -395,6 +395,17 @@ TEST_F(ShopTest, EveryModelledListAndDetailReadsBackThroughTheAppsRecords)
              ASSERT_EQ(ads.size(), 1);
              EXPECT_TRUE(ads.first().toMap()["image"].toString().contains("/img/c/banner/"));
          }},
+        {"brandgroupon.get", {{"brandGrouponId", 3}},
+         [](const QVariantMap& data) {
+             const QOVABrandGrouponData groupon(data);
+             EXPECT_EQ(groupon.brandGrouponId, 3);
+             EXPECT_FALSE(groupon.brandName.isEmpty());
+             EXPECT_NE(QOVABrandGrouponData(data["forecast"].toMap()).brandGrouponId, 3);
+             const auto goods = listOf<QOVAGoodsData>(data["goodsList"].toMap());
+             ASSERT_FALSE(goods.isEmpty());
+             for (const auto& item : goods)
+                 expectGoodsCell(*item);
+         }},
         {"recommend.get", {{"categoryId", 2}, {"location", QStringLiteral("杭州市")}},
          [](const QVariantMap& data) {
              EXPECT_TRUE(data["canRecommend"].toBool());

@@ -412,6 +412,45 @@ QJsonObject locations(Shop& shop, const ShopRequest&)
     return json::ok(table);
 }
 
+// A brand group-buy: the brand's shop's goods, and the next group-buy as
+// the forecast.
+QJsonObject groupon(Shop& shop, const ShopRequest& request)
+{
+    auto head = [&](const QSqlQuery& row) {
+        return QJsonObject{{QStringLiteral("brandGrouponId"), row.value(0).toLongLong()},
+                           {QStringLiteral("brandName"), row.value(1).toString()},
+                           {QStringLiteral("title"), row.value(2).toString()},
+                           {QStringLiteral("description"), row.value(3).toString()},
+                           {QStringLiteral("discountText"), row.value(4).toString()},
+                           {QStringLiteral("endTime"), row.value(5).toLongLong()},
+                           {QStringLiteral("soldCount"), row.value(6).toInt()},
+                           {QStringLiteral("isShippingFree"), true},
+                           {QStringLiteral("isShowGoodsDetail"), true},
+                           {QStringLiteral("brandImage"), shop.card(QStringLiteral("brand"), row.value(1).toString(), row.value(0).toString())},
+                           {QStringLiteral("image"), shop.card(QStringLiteral("banner"), row.value(2).toString(), row.value(0).toString())}};
+    };
+    const QString columns = QStringLiteral("SELECT id, brand, title, description, discount, ends, sold, shop_id FROM groupons ");
+    QSqlQuery row = shop.store().run(columns + QStringLiteral("WHERE id = ?"), {request.number("brandGrouponId")});
+    if (!row.next())
+        return json::failure(QStringLiteral("品牌团不存在"));
+    QJsonObject data = head(row);
+    const qint64 shopId = row.value(7).toLongLong();
+    data.insert(QStringLiteral("shareLink"), shop.baseUrl() + QStringLiteral("share/brandgroupon/%1").arg(row.value(0).toLongLong()));
+    data.insert(QStringLiteral("userInfo"),
+                QJsonObject{{QStringLiteral("userId"), shopId},
+                            {QStringLiteral("userType"), 16},
+                            {QStringLiteral("isFollowed"),
+                             shop.store().value(QStringLiteral("SELECT COUNT(*) FROM likes WHERE user_id = ? AND kind = 'user' AND target = ?"),
+                                                {request.userId, shopId}).toInt() > 0}});
+    QSqlQuery next = shop.store().run(columns + QStringLiteral("WHERE ends > ? ORDER BY ends LIMIT 1"), {row.value(5).toLongLong()});
+    if (next.next())
+        data.insert(QStringLiteral("forecast"), head(next));
+    data.insert(QStringLiteral("goodsList"),
+                json::keyed(records::goodsRows(shop, selectGoods() + QStringLiteral("WHERE g.shop_id = ? AND g.on_shelf = 1 ORDER BY g.hot DESC, g.id"),
+                                               {request.userId, shopId})));
+    return json::ok(data);
+}
+
 // The shopping tab's banner: the first banner running now.
 QJsonObject advertisement(Shop& shop, const ShopRequest& request)
 {
@@ -500,6 +539,7 @@ void addCatalogueMethods(QHash<QString, ShopMethod>& methods)
     methods.insert(QStringLiteral("suit.getCommentList"), suitComments);
     methods.insert(QStringLiteral("location.get"), locations);
     methods.insert(QStringLiteral("goods.getAdvertisement"), advertisement);
+    methods.insert(QStringLiteral("brandgroupon.get"), groupon);
     methods.insert(QStringLiteral("recommend.get"), recommendation);
 }
 

@@ -16,6 +16,7 @@
 #include "core/QOVAGoodsListData.h"
 #include "core/QOVAOrderData.h"
 #include "core/QOVASuitData.h"
+#include "core/QOVAUserData.h"
 #include "tests/support/qt_printers.h"
 
 #include <QFile>
@@ -896,7 +897,13 @@ TEST_F(ShopTest, LikesAndFollowsCountOncePerUser)
     const qint64 shopkeeper = demo::kFirstShopId;
     const int fans = data("social.follow", {{"targetUserId", shopkeeper}})["fansCount"].toInt();
     EXPECT_EQ(data("social.follow", {{"targetUserId", shopkeeper}})["fansCount"].toInt(), fans);
+    const QVariantMap following = data("social.getFollowList", {{"viewUserId", me}, {"page", 1}, {"pageSize", 20}});
+    ASSERT_EQ(following.size(), 1);
+    EXPECT_EQ(QOVAFansData(following.first().toMap(), following.firstKey().toLongLong()).userId, shopkeeper);
+    EXPECT_FALSE(QOVAFansData(following.first().toMap(), shopkeeper).userNickname.isEmpty());
+    EXPECT_TRUE(data("social.getFansList", {{"viewUserId", shopkeeper}, {"page", 1}, {"pageSize", 20}}).contains(QString::number(me)));
     EXPECT_EQ(data("social.unfollow", {{"targetUserId", shopkeeper}})["fansCount"].toInt(), fans - 1);
+    EXPECT_TRUE(data("social.getFollowList", {{"viewUserId", me}}).isEmpty());
     EXPECT_EQ(refusal("social.follow", {{"targetUserId", 1}}), QStringLiteral("用户不存在"));
     EXPECT_EQ(refusal("goods.collect", {{"outerGoodsId", goodsId}}, 0), QStringLiteral("请先登录"));
 }

@@ -267,6 +267,33 @@ QJsonObject collectedSuits(Shop& shop, const ShopRequest& request)
     return json::ok(QJsonObject{{QStringLiteral("suitList"), json::keyed(suits)}});
 }
 
+// Whom a person follows (`following`) or who follows them, newest first,
+// keyed by user id.
+QJsonObject people(Shop& shop, const ShopRequest& request, bool following)
+{
+    const json::Paging page = records::paging(request);
+    const qint64 owner = request.number("viewUserId") != 0 ? request.number("viewUserId") : request.userId;
+    QSqlQuery rows = shop.store().run(
+        following ? QStringLiteral("SELECT target, created FROM likes WHERE kind = 'user' AND user_id = ? "
+                                   "ORDER BY created DESC, target DESC LIMIT ? OFFSET ?")
+                  : QStringLiteral("SELECT user_id, created FROM likes WHERE kind = 'user' AND target = ? "
+                                   "ORDER BY created DESC, user_id DESC LIMIT ? OFFSET ?"),
+        {owner, page.size, page.offset()});
+    QList<std::pair<qint64, qint64>> found;
+    while (rows.next())
+        found.append({rows.value(0).toLongLong(), rows.value(1).toLongLong()});
+    QJsonObject out;
+    for (const auto& [userId, since] : found) {
+        QJsonObject person = records::person(shop, userId);
+        person.insert(QStringLiteral("createTime"), since);
+        person.insert(QStringLiteral("isFollowed"),
+                      shop.store().value(QStringLiteral("SELECT COUNT(*) FROM likes WHERE kind = 'user' AND user_id = ? AND target = ?"),
+                                         {request.userId, userId}).toInt() > 0);
+        out.insert(QString::number(userId), person);
+    }
+    return json::ok(out);
+}
+
 QJsonObject commentSuit(Shop& shop, const ShopRequest& request)
 {
     const QString content = request.text("content").trimmed().left(500);
@@ -330,6 +357,10 @@ void addAccountMethods(QHash<QString, ShopMethod>& methods)
     methods.insert(QStringLiteral("goods.getCollectList"), collectList);
     methods.insert(QStringLiteral("suit.getCollectSuitList"), collectedSuits);
     methods.insert(QStringLiteral("suit.comment"), commentSuit);
+    methods.insert(QStringLiteral("social.getFollowList"),
+                   [](Shop& shop, const ShopRequest& request) { return people(shop, request, true); });
+    methods.insert(QStringLiteral("social.getFansList"),
+                   [](Shop& shop, const ShopRequest& request) { return people(shop, request, false); });
 }
 
 // The methods anyone may call: a session that is not (or no longer) valid

@@ -388,6 +388,16 @@ TEST_F(ShopTest, EveryModelledListAndDetailReadsBackThroughTheAppsRecords)
                  expectGoodsCell(*goods);
          }},
         {"suit.getSkuInfo", {{"suitId", suitId}}, goodsUnder("list")},
+        {"suit.getRecommendSuits", {{"suitId", suitId}},
+         [&](const QVariantMap& data) {
+             suitsUnder("list")(data);
+             for (const auto& suit : listOf<QOVASuitData>(data["list"].toMap()))
+                 EXPECT_NE(suit->suitId, suitId);
+         }},
+        {"suit.getListByAgeCategory", {{"ageCategory", 2}, {"page", 2}, {"pageSize", 20}}, suitsUnder("list")},
+        {"suit.getListByFavoriteTags", {{"page", 1}, {"pageSize", 20}}, suitsUnder("list")},
+        {"tilingSuit.getNewly", {{"page", 1}, {"pageSize", 20}}, suitsUnder("list")},
+        {"tilingSuit.getWeekly", {{"page", 1}, {"pageSize", 20}}, suitsUnder("list")},
         {"suit.getCommentList", {{"suitId", suitId}, {"page", 1}, {"pageSize", 20}}, [](const QVariantMap&) {}},
         {"order.getRecommendGoodsList", {{"orderId", "none"}, {"page", 1}, {"pageSize", 20}}, goodsUnder("goodsList")},
         {"goods.getAdvertisement", {},

@@ -352,6 +352,31 @@ QJsonObject suitSearch(Shop& shop, const ShopRequest& request)
     return json::ok(QJsonObject{{QStringLiteral("suits"), json::keyed(suits)}});
 }
 
+// An outfit list under "list", over the recorded reply's other parts (an
+// advertisement tile, a share link) on the first page.
+QJsonObject suitsUnderList(Shop& shop, const ShopRequest& request, const QString& method, const QString& order)
+{
+    QJsonObject reply = records::paging(request).page == 1 ? shop.recordedReply(method, request.fields) : QJsonObject();
+    if (reply.isEmpty())
+        reply = json::ok();
+    QJsonObject data = reply[QStringLiteral("data")].toObject();
+    data.insert(QStringLiteral("list"), json::keyed(suitPage(shop, request, QString(), order, {})));
+    reply.insert(QStringLiteral("data"), data);
+    return reply;
+}
+
+// Outfits like the asked one: those sharing the most tags with it.
+QJsonObject recommendedSuits(Shop& shop, const ShopRequest& request)
+{
+    const qint64 suitId = request.number("suitId");
+    const QJsonArray suits = records::suitRows(
+        shop, request.userId,
+        QStringLiteral("WHERE s.id != ? ORDER BY (SELECT COUNT(*) FROM suit_tags t WHERE t.suit_id = s.id AND t.tag IN "
+                       "(SELECT tag FROM suit_tags WHERE suit_id = ?)) DESC, s.hot DESC, s.id LIMIT 12"),
+        {request.userId, suitId, suitId});
+    return json::ok(QJsonObject{{QStringLiteral("list"), json::keyed(suits)}});
+}
+
 QJsonObject suitInfo(Shop& shop, const ShopRequest& request)
 {
     const QJsonObject suit = records::suit(shop, request.userId, request.number("suitId"), true);
@@ -535,6 +560,19 @@ void addCatalogueMethods(QHash<QString, ShopMethod>& methods)
     methods.insert(QStringLiteral("suit.getListByCategory"), suitByCategory);
     methods.insert(QStringLiteral("suit.search"), suitSearch);
     methods.insert(QStringLiteral("suit.getInfo"), suitInfo);
+    methods.insert(QStringLiteral("suit.getRecommendSuits"), recommendedSuits);
+    methods.insert(QStringLiteral("suit.getListByAgeCategory"), [](Shop& shop, const ShopRequest& request) {
+        return suitsUnderList(shop, request, QStringLiteral("suit.getListByAgeCategory"), QStringLiteral("s.collects DESC, s.id DESC"));
+    });
+    methods.insert(QStringLiteral("suit.getListByFavoriteTags"), [](Shop& shop, const ShopRequest& request) {
+        return suitsUnderList(shop, request, QStringLiteral("suit.getListByFavoriteTags"), QStringLiteral("s.hot DESC, s.id DESC"));
+    });
+    methods.insert(QStringLiteral("tilingSuit.getNewly"), [](Shop& shop, const ShopRequest& request) {
+        return suitsUnderList(shop, request, QStringLiteral("tilingSuit.getNewly"), QStringLiteral("s.created DESC, s.id DESC"));
+    });
+    methods.insert(QStringLiteral("tilingSuit.getWeekly"), [](Shop& shop, const ShopRequest& request) {
+        return suitsUnderList(shop, request, QStringLiteral("tilingSuit.getWeekly"), QStringLiteral("s.collects DESC, s.id DESC"));
+    });
     methods.insert(QStringLiteral("suit.getSkuInfo"), suitSkuInfo);
     methods.insert(QStringLiteral("suit.getCommentList"), suitComments);
     methods.insert(QStringLiteral("location.get"), locations);

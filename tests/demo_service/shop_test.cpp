@@ -712,6 +712,10 @@ TEST_F(ShopTest, TheDemoClockShipsPaidOrdersAndTheBuyerReceivesAndReviews)
             EXPECT_EQ(s->stockCount, stock - 1) << "the piece is held for the order";
     EXPECT_EQ(refusal("order.receiveGoods", {{"orderId", orderId}}), QStringLiteral("订单还不能确认收货"));
     shop.store().write([&] { return shop.markPaid(orderId); });
+    QVariantMap moved = payAddress();
+    moved.insert("name", QStringLiteral("王佳"));
+    data("order.setAddress", {{"orderId", orderId}, {"address", moved}});
+    EXPECT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).addressData->name, QStringLiteral("王佳"));
     EXPECT_TRUE(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).canRemindShipping);
     EXPECT_EQ(data("order.remindShipping", {{"orderId", orderId}})["message"].toString(), QStringLiteral("已提醒卖家尽快发货"));
 
@@ -733,6 +737,7 @@ TEST_F(ShopTest, TheDemoClockShipsPaidOrdersAndTheBuyerReceivesAndReviews)
     EXPECT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).shippingStatusArray.size(), 4);
     EXPECT_TRUE(shop.takePushes().isEmpty()) << "one notice for the shipping";
 
+    EXPECT_EQ(refusal("order.setAddress", {{"orderId", orderId}, {"address", payAddress()}}), QStringLiteral("订单已发货，不能修改地址"));
     data("order.receiveGoods", {{"orderId", orderId}});
     const QOVAOrderData received(data("order.getInfo", {{"orderId", orderId}}));
     EXPECT_EQ(received.status, 8);

@@ -472,6 +472,30 @@ QJsonObject pay(Shop& shop, const ShopRequest& request)
     return json::ok(data);
 }
 
+// The address of an order not yet shipped.
+QJsonObject setAddress(Shop& shop, const ShopRequest& request)
+{
+    const QJsonObject address = addressFromFields(request);
+    if (address[QStringLiteral("name")].toString().isEmpty() || address[QStringLiteral("address")].toString().isEmpty())
+        return json::failure(QStringLiteral("请填写收货地址"));
+    QJsonObject shown = address;
+    for (const char* level : {"province", "city", "county"})
+        shown.insert(QLatin1String(level), shop.store()
+                                               .value(QStringLiteral("SELECT name FROM regions WHERE id = ?"),
+                                                      {address[QLatin1String(level) + QStringLiteral("Id")].toInteger()})
+                                               .toString());
+    bool changed = false;
+    shop.store().write([&] {
+        QSqlQuery row = shop.store().run(
+            QStringLiteral("UPDATE orders SET address = ? WHERE id = ? AND user_id = ? AND status IN (?, ?)"),
+            {QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact)), request.text("orderId"), request.userId,
+             int(Unpaid), int(Paid)});
+        changed = row.numRowsAffected() == 1;
+        return changed;
+    });
+    return changed ? json::ok() : json::failure(QStringLiteral("订单已发货，不能修改地址"));
+}
+
 QJsonObject payResult(Shop& shop, const ShopRequest& request)
 {
     const QVariant status = shop.store().value(QStringLiteral("SELECT status FROM orders WHERE id = ? AND user_id = ?"),
@@ -779,6 +803,7 @@ void addOrderMethods(QHash<QString, ShopMethod>& methods)
     methods.insert(QStringLiteral("order.preview"), preview);
     methods.insert(QStringLiteral("order.pay"), pay);
     methods.insert(QStringLiteral("order.getPayResult"), payResult);
+    methods.insert(QStringLiteral("order.setAddress"), setAddress);
     methods.insert(QStringLiteral("order.getList"), orderList);
     methods.insert(QStringLiteral("order.getInfo"), orderInfo);
     methods.insert(QStringLiteral("order.receiveGoods"), receiveGoods);

@@ -72,7 +72,7 @@ fi
 coproc DEMO_SERVICE {
   exec "$BUILD/tools/demo_service/qova-demo-service" --port 0 \
     --replies "$ROOT/tests/fixtures/service" --replies "$ROOT/tools/demo_service/replies" \
-    --log "$SERVICE_LOG"
+    --data "$BUILD/demo-data" --log "$SERVICE_LOG"
 }
 SERVICE_PID=$DEMO_SERVICE_PID
 stop_service() {

@@ -8,6 +8,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/main_loop_test.h"
 #include "tests/support/qt_printers.h"
+#include "tools/demo_service/shop.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,11 +95,11 @@ TEST_F(DemoServiceTest, EveryRecordedMethodAnswersItsReplyWithTheServiceAddressF
 {
     const QStringList files = QDir(testsupport::recordedRepliesFolder()).entryList({"*.json"}, QDir::Files);
     ASSERT_GT(files.size(), 100);
+    const QStringList shopMethods = demo::Shop::modelledMethods();
     for (const QString& file : files) {
         const QString method = QFileInfo(file).completeBaseName();
-        // The payment sandbox answers these (payment_sandbox_test.cpp).
-        if (method == "order.pay" || method == "order.getPayResult")
-            continue;
+        if (shopMethods.contains(method.section(u'@', 0, 0)))
+            continue; // answered from the shop's database
         const net::HttpResponse answer = get(serviceParameters(method));
         EXPECT_EQ(answer.status, 200) << method.toStdString();
         EXPECT_EQ(jsonObject(answer.body), expectedReply(testsupport::recordedRepliesFolder(), method, service.baseUrl()))
@@ -107,16 +108,16 @@ TEST_F(DemoServiceTest, EveryRecordedMethodAnswersItsReplyWithTheServiceAddressF
     }
     // The app reads the reply as it reads the real service's.
     std::optional<QVariant> json;
-    client->start(client->requestWithMethod("GET", "api.php", serviceParameters("suit.getList")),
+    client->start(client->requestWithMethod("GET", "api.php", serviceParameters("tstage.getHot")),
                   [&](const QVariant& reply, const std::optional<net::Error>& error) {
                       EXPECT_FALSE(error.has_value()) << (error ? error->message.toStdString() : "");
                       json = reply;
                   });
     runUntilIdle();
     ASSERT_TRUE(json.has_value());
-    const QVariantMap first = json->toMap()["data"].toMap()["suitList"].toMap()["0"].toMap();
-    EXPECT_EQ(first["image"].toString(), service.baseUrl() + "img/suit/281.jpg");
-    EXPECT_EQ(first["suitId"].toLongLong(), 281);
+    const QVariantMap first = json->toMap()["data"].toMap()["hotList"].toMap()["0"].toMap();
+    EXPECT_EQ(first["avatar"].toString(), service.baseUrl() + "img/b411.jpg");
+    EXPECT_EQ(first["mediaId"].toLongLong(), 411);
 }
 
 TEST_F(DemoServiceTest, ARepliesForOneParameterValueAnswersOnlyThatValue)
@@ -159,10 +160,10 @@ TEST_F(DemoServiceTest, PagesAfterTheLastHaveTheirListsEmptied)
         bool emptied;
     };
     const Case cases[] = {
-        {"suit.getList", {{"page", 1}, {"pageSize", 20}}, false},
-        {"suit.getList", {{"page", 2}, {"pageSize", 20}}, true},
-        {"suit.getHot", {{"page", 3}, {"limit", 20}}, true},
-        {"goods.getListByTag", {{"page", 2}, {"pageSize", 20}}, true},
+        {"tstage.getHot", {{"page", 1}, {"pageSize", 20}}, false},
+        {"tstage.getHot", {{"page", 2}, {"pageSize", 20}}, true},
+        {"beautysuit.getRealSuitList", {{"page", 3}, {"limit", 20}}, true},
+        {"media.getListByTag", {{"page", 2}, {"pageSize", 20}}, true},
         {"chat.getList", {{"lastCommentId", 0}, {"count", 20}}, false},
         {"chat.getList", {{"lastCommentId", 9001}, {"count", 20}}, true},
     };
@@ -190,7 +191,7 @@ TEST_F(DemoServiceTest, PagesAfterTheLastHaveTheirListsEmptied)
         }
         EXPECT_GT(lists, 0);
     }
-    EXPECT_TRUE(service.log().contains("GET suit.getList — parameters ok — user 500 — after the last page: lists emptied"));
+    EXPECT_TRUE(service.log().contains("GET tstage.getHot — parameters ok — user 500 — after the last page: lists emptied"));
 }
 
 TEST_F(DemoServiceTest, UnknownOrMissingMethodsAnswerAnErrorAndMissingCommonParametersAreLogged)
@@ -307,9 +308,9 @@ TEST_F(DemoServiceProgramTest, LaterReplyFoldersWinAndStartFailuresAreClear)
 
     QTemporaryDir overlay;
     ASSERT_TRUE(overlay.isValid());
-    QFile better(overlay.filePath("suit.getList.json"));
+    QFile better(overlay.filePath("tstage.getHot.json"));
     ASSERT_TRUE(better.open(QIODevice::WriteOnly));
-    better.write(R"({"result":0,"msg":"","data":{"suitList":{"0":{"suitId":1,"image":"http://127.0.0.1:8080/img/suit/1.jpg"}}}})");
+    better.write(R"({"result":0,"msg":"","data":{"hotList":{"0":{"mediaId":1,"avatar":"http://127.0.0.1:8080/img/suit/1.jpg"}}}})");
     better.close();
     QFile broken(overlay.filePath("notify.getUnreadCount.json"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -321,15 +322,15 @@ TEST_F(DemoServiceProgramTest, LaterReplyFoldersWinAndStartFailuresAreClear)
     net::HttpClient client{QUrl(service.baseUrl())};
     client.addAcceptableContentType("text/html");
     QVariantMap data, unread;
-    client.start(client.requestWithMethod("GET", "api.php", serviceParameters("suit.getList")),
+    client.start(client.requestWithMethod("GET", "api.php", serviceParameters("tstage.getHot")),
                  [&](const QVariant& reply, const auto&) { data = reply.toMap()["data"].toMap(); });
     client.start(client.requestWithMethod("GET", "api.php", serviceParameters("notify.getUnreadCount")),
                  [&](const QVariant& reply, const auto&) { unread = reply.toMap()["data"].toMap(); });
     runUntilIdle();
-    const QVariantMap first = data["suitList"].toMap()["0"].toMap();
-    EXPECT_EQ(first["suitId"].toLongLong(), 1);
-    EXPECT_EQ(first["image"].toString(), service.baseUrl() + "img/suit/1.jpg");
-    EXPECT_EQ(data["recommendSuitList"], QVariant()) << "the whole reply is replaced";
+    const QVariantMap first = data["hotList"].toMap()["0"].toMap();
+    EXPECT_EQ(first["mediaId"].toLongLong(), 1);
+    EXPECT_EQ(first["avatar"].toString(), service.baseUrl() + "img/suit/1.jpg");
+    EXPECT_FALSE(data.contains("today")) << "the whole reply is replaced";
     EXPECT_EQ(unread["count"].toLongLong(), 5) << "a broken demo reply leaves the recorded one";
     EXPECT_TRUE(service.log().contains("WARNING skipped " + overlay.filePath("notify.getUnreadCount.json")));
 

@@ -5,6 +5,8 @@
 
 #include "tools/demo_service/payment_sandbox.h"
 
+#include "core/QOVAGoodsInfoData.h"
+#include "core/QOVAGoodsListData.h"
 #include "platform/device/payment_kits.h"
 #include "platform/device/social_kits.h"
 #include "platform/net/http_client.h"
@@ -14,6 +16,7 @@
 #include "tests/support/qt_printers.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -268,6 +271,7 @@ protected:
             returned << url;
             return true;
         });
+        signIn();
     }
     void TearDown() override
     {
@@ -284,6 +288,10 @@ protected:
         parameters.insert("version", "6.9");
         parameters.insert("deviceType", 1);
         parameters.insert("fromPageId", 12);
+        if (!userId.isEmpty()) {
+            parameters.insert("userId", userId);
+            parameters.insert("session", session);
+        }
         QVariantMap reply;
         client->start(client->requestWithMethod("POST", "api.php", parameters),
                       [&](const QVariant& json, const std::optional<net::Error>& error) {
@@ -292,6 +300,41 @@ protected:
                       });
         runUntilIdle();
         return reply;
+    }
+    // Signs in as a new anonymous account of the shop.
+    void signIn()
+    {
+        const QVariantMap account = call("user.register", {{"isAutoRegister", 1}})["data"].toMap();
+        userId = account["userId"].toString();
+        session = account["session"].toString();
+        ASSERT_FALSE(userId.isEmpty() || session.isEmpty()) << QJsonDocument::fromVariant(account).toJson().toStdString();
+    }
+    // A line of goods in stock, from today's list as the app reads it.
+    QVariantMap lineInStock()
+    {
+        for (int page = 1; page < 10; ++page) {
+            const QOVADailyGoodsData day(call("goods.getDailyGoods", {{"page", page}})["data"].toMap());
+            for (const auto& goods : day.dailyArray) {
+                if (goods->isSoldOut || used.contains(goods->goodsId))
+                    continue;
+                const QOVAGoodsInfoData detail(call("goods.getInfo", {{"goodsId", goods->goodsId}})["data"].toMap());
+                for (const auto& sku : detail.skuArray) {
+                    if (sku->stockCount > 0) {
+                        used.insert(goods->goodsId);
+                        return {{"goodsId", QString::number(goods->goodsId)}, {"skuId", sku->skuId}, {"count", 1}};
+                    }
+                }
+            }
+        }
+        ADD_FAILURE() << "no goods in stock";
+        return {};
+    }
+    // "order.pay" of a new order of one line, by the kind.
+    QVariantMap placeOrder(int kind)
+    {
+        const QVariantMap address{{"name", "林小夏"}, {"phone", "13800001234"}, {"provinceId", 33}, {"cityId", 3301},
+                                  {"countyId", 330106}, {"address", "文三路 90 号"}, {"zipCode", "310012"}};
+        return call("order.pay", {{"goods", QVariantMap{{"0", lineInStock()}}}, {"address", address}, {"paymentType", kind}});
     }
     bool paid(const QString& orderId)
     {
@@ -351,6 +394,8 @@ protected:
     testsupport::DemoService service;
     std::unique_ptr<net::HttpClient> client;
     QList<QUrl> returned;
+    QString userId, session;
+    QSet<qint64> used;
 };
 
 TEST_F(SandboxOverHttpTest, EachKindPaysAtTheServiceAndOnlyASuccessMakesTheOrderPaid)
@@ -359,8 +404,8 @@ TEST_F(SandboxOverHttpTest, EachKindPaysAtTheServiceAndOnlyASuccessMakesTheOrder
     for (int kind : {8, 2, 4}) {
         for (PaymentOutcome outcome : {PaymentOutcome::Success, PaymentOutcome::Cancel, PaymentOutcome::Fail}) {
             SCOPED_TRACE(QString("kind %1, outcome %2").arg(kind).arg(device::paymentOutcomeText(outcome)).toStdString());
-            const QVariantMap reply = call("order.pay", {{"paymentType", kind}});
-            ASSERT_EQ(reply["result"].toInt(), 0);
+            const QVariantMap reply = placeOrder(kind);
+            ASSERT_EQ(reply["result"].toInt(), 0) << QJsonDocument::fromVariant(reply).toJson().toStdString();
             const QVariantMap data = reply["data"].toMap();
             const QString orderId = data["orderId"].toString();
             ASSERT_FALSE(orderId.isEmpty());
@@ -378,12 +423,13 @@ TEST_F(SandboxOverHttpTest, EachKindPaysAtTheServiceAndOnlyASuccessMakesTheOrder
 TEST_F(SandboxOverHttpTest, PayingAnOrderAgainKeepsItsIdAndAPaidOrderIsNotPaidTwice)
 {
     using device::PaymentOutcome;
-    const QVariantMap first = call("order.pay", {{"paymentType", 8}})["data"].toMap();
+    const QVariantMap first = placeOrder(8)["data"].toMap();
     const QString orderId = first["orderId"].toString();
+    ASSERT_FALSE(orderId.isEmpty());
     EXPECT_EQ(payWith(8, first, PaymentOutcome::Cancel), PaymentOutcome::Cancel);
     // The preview of the order keeps its id; a fresh preview has none.
     EXPECT_EQ(call("order.preview", {{"orderId", orderId}})["data"].toMap()["orderId"].toString(), orderId);
-    EXPECT_EQ(call("order.preview", {})["data"].toMap()["orderId"].toString(), "");
+    EXPECT_EQ(call("order.preview", {{"goods", QVariantMap{{"0", lineInStock()}}}})["data"].toMap()["orderId"].toString(), "");
     // "重新支付" with another kind: the same order, a new payment.
     const QVariantMap again = call("order.pay", {{"paymentType", 4}, {"orderId", orderId}})["data"].toMap();
     EXPECT_EQ(again["orderId"].toString(), orderId);
@@ -393,12 +439,12 @@ TEST_F(SandboxOverHttpTest, PayingAnOrderAgainKeepsItsIdAndAPaidOrderIsNotPaidTw
     // A paid order is refused a new payment.
     const QVariantMap refused = call("order.pay", {{"paymentType", 8}, {"orderId", orderId}});
     EXPECT_NE(refused["result"].toInt(), 0);
-    EXPECT_EQ(refused["msg"].toString(), QStringLiteral("该订单已支付"));
+    EXPECT_EQ(refused["msg"].toMap()["message"].toString(), QStringLiteral("订单已支付"));
     // Two checkouts are two orders.
-    EXPECT_NE(call("order.pay", {{"paymentType", 8}})["data"].toMap()["orderId"].toString(), orderId);
+    EXPECT_NE(placeOrder(8)["data"].toMap()["orderId"].toString(), orderId);
 
     // The web page of the open payment; the page of the paid order offers no payment.
-    const QVariantMap web = call("order.pay", {{"paymentType", 1}})["data"].toMap();
+    const QVariantMap web = placeOrder(1)["data"].toMap();
     auto fetchPage = [&](const QString& address) {
         QByteArray body;
         loop().beginWork();

@@ -1,5 +1,7 @@
 #include "demo_service.h"
 
+#include "shop.h"
+
 #include <QCryptographicHash>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -79,7 +81,6 @@ quint16 DemoService::listen(quint16 port, QString* error)
     }
     bind(server);
     server_ = server;
-    sandbox_ = std::make_unique<RecordedOrderSandbox>(baseUrl());
     return server->serverPort();
 }
 
@@ -102,6 +103,46 @@ void DemoService::setReplies(ReplyBook replies)
         const QString path = QUrl(text).path();
         if (!pictureKinds_.contains(path))
             pictureKinds_.insert(path, pictureKindFor(path, key, inGoods));
+    });
+}
+
+namespace {
+
+// The shop's orders are paid at the sandbox: "order.pay" issues a sandbox
+// payment inside the shop's write, and a success there marks the order paid
+// inside the sandbox's.
+class SandboxPayments : public PaymentProvider {
+public:
+    explicit SandboxPayments(PaymentSandbox& sandbox) : sandbox_(sandbox) {}
+    QJsonObject issue(const QString& orderId, qint64 amountFen, const QString& title, const QString& payType,
+                      bool* alreadyPaid) override
+    {
+        return sandbox_.issue(orderId, amountFen, title, payType, alreadyPaid);
+    }
+
+private:
+    PaymentSandbox& sandbox_;
+};
+
+} // namespace
+
+void DemoService::setShop(Shop* shop)
+{
+    if (shop_)
+        shop_->setPaymentProvider(nullptr);
+    sandbox_.reset();
+    shop_ = shop;
+    if (!shop_)
+        return;
+    shop_->setBaseUrl(baseUrl());
+    sandbox_ = std::make_unique<PaymentSandbox>(shop_->store().db(), baseUrl());
+    sandbox_->setPaidHandler([shop](const QString& orderId) { return shop->markPaid(orderId); });
+    shop_->setPaymentProvider(std::make_shared<SandboxPayments>(*sandbox_));
+    shop_->setRecordedReplies([this](const QString& method, const Fields& fields) {
+        if (!replies_.contains(method))
+            return QJsonObject();
+        const QString chosen = replies_.chooseReply(method, [&fields](const QString& name) { return fields.value(name); });
+        return QJsonDocument::fromJson(replies_.reply(chosen, false)).object();
     });
 }
 
@@ -161,8 +202,11 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         answer = answerUpload(fields);
     } else if (path == u"/push" && (verb == u"GET" || verb == u"POST")) {
         answer = verb == u"POST" ? queuePush(request.body()) : handPushes();
-    } else if (sandbox_ && sandbox_->sandbox().answer(verb, path, firstValues(fields), &answer.body, &answer.type, &answer.status)) {
+    } else if (sandbox_ && sandbox_->answer(verb, path, firstValues(fields), &answer.body, &answer.type, &answer.status)) {
         log_.write(QStringLiteral("%1 %2 — the payment sandbox (%3): %4").arg(verb, escapedForLog(path.left(300)), QString::number(answer.status), describeParameters(fields)));
+    } else if (shop_ && path.startsWith(u"/web/")
+               && shop_->answerPage(verb, path, fields, &answer.body, &answer.type, &answer.status)) {
+        log_.write(QStringLiteral("%1 %2 — the shop's page, %3").arg(verb, escapedForLog(path.left(300)), QString::number(answer.status)));
     } else if (path == u"/privacy.html" && verb == u"GET") {
         log_.write(QStringLiteral("GET /privacy.html — the privacy terms"));
         answer = {privacyPage(), "text/html; charset=utf-8"};
@@ -193,6 +237,15 @@ DemoService::Answer DemoService::answerService(const QString& verb, const Fields
         : QStringLiteral("user ") + escapedForLog(fields.value(QStringLiteral("userId")).left(40));
     const QString described = describeParameters(fields);
 
+    if (shop_) {
+        if (const std::optional<QJsonObject> reply = shop_->answer(method, fields)) {
+            log_.write(QStringLiteral("%1 %2 — %3 — %4 — from the shop, result %5 — %6")
+                           .arg(verb, method, check, user)
+                           .arg((*reply)[QStringLiteral("result")].toInt())
+                           .arg(described));
+            return {QJsonDocument(*reply).toJson(QJsonDocument::Compact), kJsonType};
+        }
+    }
     if (!replies_.contains(method)) {
         log_.write(QStringLiteral("%1 %2 — %3 — unknown method, answered result 1 — %4 — %5")
                        .arg(verb, method.isEmpty() ? QStringLiteral("(no method)") : logged, check, user, described));
@@ -203,10 +256,7 @@ DemoService::Answer DemoService::answerService(const QString& verb, const Fields
                    .arg(verb, logged, check, user, afterLast ? QStringLiteral(" — after the last page: lists emptied") : QString(),
                         described));
     const QString chosen = replies_.chooseReply(method, [&fields](const QString& name) { return fields.value(name); });
-    QByteArray reply = replies_.reply(chosen, afterLast);
-    if (sandbox_)
-        sandbox_->rewriteReply(method, [&fields](const QString& name) { return fields.value(name); }, &reply);
-    return {reply, kJsonType};
+    return {replies_.reply(chosen, afterLast), kJsonType};
 }
 
 DemoService::Answer DemoService::answerPicture(const QString& path, const QString& encodedPath, const QString& query)
@@ -288,6 +338,10 @@ DemoService::Answer DemoService::queuePush(const QByteArray& body)
 
 DemoService::Answer DemoService::handPushes()
 {
+    if (shop_) {
+        shop_->runClock();
+        pushes_ += shop_->takePushes();
+    }
     // The oldest pushes up to the bound (always at least one); the rest wait.
     QByteArray list = "[";
     qsizetype taken = 0;

@@ -23,6 +23,8 @@ class QTcpServer;
 
 namespace demo {
 
+class Shop;
+
 class DemoService : public QAbstractHttpServer {
 public:
     explicit DemoService(RequestLog& log);
@@ -39,6 +41,9 @@ public:
     // The replies to answer with, their recorded address replaced by the
     // service's own (call after listen()).
     void setReplies(ReplyBook replies);
+
+    // The shop that answers the methods it models before the replies do.
+    void setShop(Shop* shop);
 
     // Whether the request asks for a page after the last: "page" above 1, or
     // a "last...Id" above 0 (lists that page by the last item seen).
@@ -66,6 +71,7 @@ private:
     ConnectionLimits limits_;
     QTcpServer* server_ = nullptr;
     ReplyBook replies_;
+    Shop* shop_ = nullptr;
     // The kind of each picture the replies name, by path.
     QHash<QString, PictureKind> pictureKinds_;
     // Uploaded pictures by path, "/img/<key>".
@@ -79,8 +85,9 @@ private:
     static constexpr int kMaxQueuedPushes = 100;
     static constexpr qsizetype kMaxHandedPushBytes = 1024 * 1024;
     QList<QByteArray> pushes_;
-    // The sandbox payment provider and its pages (made by listen()).
-    std::unique_ptr<RecordedOrderSandbox> sandbox_;
+    // The sandbox payment provider and its pages, on the shop's database
+    // (made by setShop()).
+    std::unique_ptr<PaymentSandbox> sandbox_;
 };
 
 } // namespace demo

@@ -1,10 +1,11 @@
 // qova-demo-service --port P --replies DIR [--replies DIR ...] [--log FILE]
-//                   [--idle-timeout MS]
+//                   [--idle-timeout MS] [--data DIR [--reset]] [--seed N] [--clock-minutes M]
 //
 // The local stand-in for the app's service. Prints
 // "listening http://127.0.0.1:PORT/" as its first line once it answers.
 
 #include "demo_service.h"
+#include "shop.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -31,10 +32,19 @@ int main(int argc, char** argv)
         QStringLiteral("DIR"));
     const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Append the request log here, not to stderr."),
                                        QStringLiteral("FILE"));
+    const QCommandLineOption dataOption(
+        QStringLiteral("data"),
+        QStringLiteral("The folder the shop's database is kept in between runs (without it: in memory)."), QStringLiteral("DIR"));
+    const QCommandLineOption resetOption(QStringLiteral("reset"), QStringLiteral("Start the shop's data afresh."));
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("The seed the shop's data is made from."),
+                                        QStringLiteral("N"), QStringLiteral("20261212"));
+    const QCommandLineOption clockOption(QStringLiteral("clock-minutes"),
+                                         QStringLiteral("Minutes between the steps of a paid order (0: a step on every request)."),
+                                         QStringLiteral("M"), QStringLiteral("30"));
     const QCommandLineOption idleOption(QStringLiteral("idle-timeout"),
                                         QStringLiteral("Close a connection idle this many milliseconds (default 30000)."),
                                         QStringLiteral("MS"), QStringLiteral("30000"));
-    parser.addOptions({portOption, repliesOption, logOption, idleOption});
+    parser.addOptions({portOption, repliesOption, logOption, dataOption, resetOption, seedOption, clockOption, idleOption});
     parser.process(app);
 
     bool portOk = false;
@@ -70,6 +80,33 @@ int main(int argc, char** argv)
     for (const QString& warning : warnings)
         log.write(QStringLiteral("WARNING ") + warning);
 
+    demo::Shop::Options shopOptions;
+    shopOptions.dataFolder = parser.value(dataOption);
+    shopOptions.reset = parser.isSet(resetOption);
+    bool seedOk = false, clockOk = false;
+    shopOptions.seed = parser.value(seedOption).toULongLong(&seedOk);
+    const int clockMinutes = parser.value(clockOption).toInt(&clockOk);
+    if (!seedOk || !clockOk || clockMinutes < 0) {
+        fprintf(stderr, "qova-demo-service: --seed and --clock-minutes want whole numbers\n");
+        return 2;
+    }
+    shopOptions.clockMinutes = clockMinutes;
+    demo::Shop shop;
+    if (!shop.open(shopOptions, &error)) {
+        fprintf(stderr, "qova-demo-service: %s\n", qPrintable(error));
+        return 2;
+    }
+    if (shop.generated().goods > 0)
+        log.write(QStringLiteral("made the shop's data (seed %1): %2 goods, %3 outfits, %4 users in %5 ms")
+                      .arg(shopOptions.seed)
+                      .arg(shop.generated().goods)
+                      .arg(shop.generated().suits)
+                      .arg(shop.generated().users + shop.generated().shops)
+                      .arg(shop.generationMilliseconds()));
+    else
+        log.write(QStringLiteral("the shop's data kept in %1 (made from seed %2)")
+                      .arg(shopOptions.dataFolder, shop.store().meta(QStringLiteral("seed"))));
+
     demo::DemoService service(log);
     demo::ConnectionLimits limits;
     limits.idleMs = idleMs;
@@ -80,6 +117,7 @@ int main(int argc, char** argv)
     }
     const qsizetype methods = replies.size();
     service.setReplies(std::move(replies));
+    service.setShop(&shop);
     log.write(QStringLiteral("serving %1 methods at %2api.php").arg(methods).arg(service.baseUrl()));
 
     printf("listening %s\n", qPrintable(service.baseUrl()));

@@ -86,30 +86,4 @@ private:
     std::function<bool(const QString&)> paidHandler_;
 };
 
-// The sandbox as the service runs it while its orders come from recorded
-// replies: a database of its own in memory, "order.pay" answered with a new
-// order id (or the one asked to be paid again) and a real sandbox payment,
-// "order.preview" of an order with that order's id, and
-// "order.getPayResult" with the sandbox's word.
-class RecordedOrderSandbox {
-public:
-    explicit RecordedOrderSandbox(const QString& baseUrl);
-    ~RecordedOrderSandbox();
-    RecordedOrderSandbox(const RecordedOrderSandbox&) = delete;
-    RecordedOrderSandbox& operator=(const RecordedOrderSandbox&) = delete;
-
-    PaymentSandbox& sandbox() { return *sandbox_; }
-
-    // Rewrites the recorded reply of "order.pay", "order.getPayResult" or
-    // "order.preview" (given an "orderId") for the request (`field(name)` its parameters); false (the reply as it
-    // was) for any other method.
-    bool rewriteReply(const QString& method, const std::function<QString(const QString& name)>& field,
-                      QByteArray* reply);
-
-private:
-    QString connection_;
-    std::unique_ptr<PaymentSandbox> sandbox_;
-    int issued_ = 0;
-};
-
 } // namespace demo

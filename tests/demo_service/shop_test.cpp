@@ -1,0 +1,975 @@
+// The demo shop answered from its own database, its replies read back
+// through the app's own record readers: what a tapped item opens, how lists
+// page, what the cart and the checkout count, how an order is made, paid
+// and moved on.
+
+#include "tools/demo_service/shop.h"
+#include "tools/demo_service/shop_words.h"
+#include "tools/demo_service/store.h"
+
+#include "core/QOVACommentData.h"
+#include "core/QOVACouponsData.h"
+#include "core/QOVAGoodsCommentData.h"
+#include "core/QOVABannerData.h"
+#include "core/QOVAGoodsData.h"
+#include "core/QOVAGoodsInfoData.h"
+#include "core/QOVAGoodsListData.h"
+#include "core/QOVAOrderData.h"
+#include "core/QOVASuitData.h"
+#include "core/QOVAUserData.h"
+#include "tests/support/qt_printers.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QSet>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 kStart = 1765512000; // 2025-12-12 12:00 in China
+const QString kBase = QStringLiteral("http://127.0.0.1:9/");
+
+// Request parameters as the app sends them (nested maps as "a[b][c]").
+demo::Fields fieldsOf(const QString& method, const QVariantMap& own, qint64 userId, const QString& session = QString())
+{
+    demo::Fields fields;
+    fields.fields.append({QStringLiteral("method"), method});
+    if (userId != 0)
+        fields.fields.append({QStringLiteral("userId"), QString::number(userId)});
+    if (!session.isEmpty())
+        fields.fields.append({QStringLiteral("session"), session});
+    std::function<void(const QString&, const QVariant&)> add = [&](const QString& key, const QVariant& value) {
+        if (value.typeId() == QMetaType::QVariantMap) {
+            const QVariantMap map = value.toMap();
+            for (auto it = map.begin(); it != map.end(); ++it)
+                add(key + u'[' + it.key() + u']', it.value());
+        } else {
+            fields.fields.append({key, value.toString()});
+        }
+    };
+    for (auto it = own.begin(); it != own.end(); ++it)
+        add(it.key(), it.value());
+    return fields;
+}
+
+class ShopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        demo::Shop::Options options;
+        options.seed = 7;
+        options.clockMinutes = 30;
+        options.now = [this] { return now; };
+        QString error;
+        ASSERT_TRUE(shop.open(options, &error)) << error.toStdString();
+        shop.setBaseUrl(kBase);
+        for (qint64* user : {&me, &other}) {
+            const QJsonObject account = shop.answer("user.register", fieldsOf("user.register", {{"isAutoRegister", 1}}, 0))->value("data").toObject();
+            *user = account["userId"].toInteger();
+            sessions.insert(*user, account["session"].toString());
+        }
+    }
+
+    // The whole reply.
+    QJsonObject call(const QString& method, const QVariantMap& own = {}, qint64 userId = -1)
+    {
+        if (userId == -1)
+            userId = me;
+        const std::optional<QJsonObject> reply = shop.answer(method, fieldsOf(method, own, userId, sessions.value(userId)));
+        EXPECT_TRUE(reply.has_value()) << method.toStdString() << " is not modelled";
+        return reply.value_or(QJsonObject());
+    }
+    // The reply's data, as the app's service client hands it on; fails the
+    // test when the result is not 0.
+    QVariantMap data(const QString& method, const QVariantMap& own = {}, qint64 userId = -1)
+    {
+        const QJsonObject reply = call(method, own, userId);
+        EXPECT_EQ(reply["result"].toInt(-1), 0) << method.toStdString() << ": " << QJsonDocument(reply).toJson().toStdString();
+        return reply["data"].toObject().toVariantMap();
+    }
+    // The refusal text of a reply that is not a success.
+    QString refusal(const QString& method, const QVariantMap& own = {}, qint64 userId = -1)
+    {
+        const QJsonObject reply = call(method, own, userId);
+        EXPECT_NE(reply["result"].toInt(0), 0) << method.toStdString() << " succeeded";
+        return reply["msg"].toObject()["message"].toString();
+    }
+    template <typename Record>
+    static QList<std::shared_ptr<Record>> listOf(const QVariantMap& list)
+    {
+        QList<std::shared_ptr<Record>> out;
+        for (int i = 0; list.contains(QString::number(i)); ++i)
+            out.append(std::make_shared<Record>(list.value(QString::number(i)).toMap()));
+        return out;
+    }
+
+    // A SKU of the goods with stock (from the detail the app reads).
+    std::shared_ptr<GoodsSKUData> skuInStock(qint64 goodsId)
+    {
+        const QOVAGoodsInfoData goods(data("goods.getInfo", {{"goodsId", goodsId}}));
+        for (const auto& sku : goods.skuArray)
+            if (sku->stockCount > 0)
+                return sku;
+        return nullptr;
+    }
+    // On-shelf goods with a SKU in stock, from the daily list.
+    QList<qint64> buyableGoods(int wanted)
+    {
+        QList<qint64> out;
+        for (int page = 1; out.size() < wanted && page < 30; ++page) {
+            const QOVADailyGoodsData day(data("goods.getDailyGoods", {{"page", page}}));
+            for (const auto& goods : day.dailyArray)
+                if (!goods->isSoldOut && !out.contains(goods->goodsId) && out.size() < wanted && skuInStock(goods->goodsId))
+                    out << goods->goodsId;
+        }
+        return out;
+    }
+    static QVariantMap line(qint64 goodsId, qint64 skuId, int count)
+    {
+        return {{"goodsId", QString::number(goodsId)}, {"skuId", skuId}, {"count", count}};
+    }
+    qint64 saveAddress()
+    {
+        return data("address.set", {{"name", "林小夏"}, {"phone", "13800001234"}, {"provinceId", 33}, {"cityId", 3301},
+                                    {"countyId", 330106}, {"address", "文三路 90 号"}, {"zipCode", "310012"}, {"isDefault", 1}})
+            .value("id")
+            .toLongLong();
+    }
+    static QVariantMap payAddress()
+    {
+        return {{"name", "林小夏"}, {"phone", "13800001234"}, {"provinceId", 33}, {"cityId", 3301}, {"countyId", 330106},
+                {"address", "文三路 90 号"}, {"zipCode", "310012"}};
+    }
+
+    // Two anonymous accounts and their sessions.
+    qint64 me = 0, other = 0;
+    QHash<qint64, QString> sessions;
+    qint64 now = kStart;
+    demo::Shop shop;
+};
+
+// "米白碎花雪纺连衣裙" at /img/g/dress/f5f0e6/<id>-0.jpg: the picture's
+// garment and colour are the name's.
+void expectPictureMatchesName(const QString& name, const QString& picture, qint64 goodsId)
+{
+    static const QRegularExpression address(QStringLiteral("^http://127\\.0\\.0\\.1:9/img/g/([a-z]+)/([0-9a-f]{6})/(\\d+)-\\d\\.jpg$"));
+    const QRegularExpressionMatch match = address.match(picture);
+    ASSERT_TRUE(match.hasMatch()) << picture.toStdString();
+    EXPECT_EQ(match.captured(3).toLongLong(), goodsId);
+    const demo::Garment* garment = demo::garmentByKey(match.captured(1));
+    ASSERT_NE(garment, nullptr) << picture.toStdString();
+    EXPECT_TRUE(name.endsWith(QString::fromUtf16(garment->name))) << name.toStdString() << " drawn as " << garment->key;
+    bool colourNamed = false;
+    for (const demo::Colour& colour : demo::colours())
+        if (name.startsWith(QString::fromUtf16(colour.name)))
+            colourNamed = match.captured(2) == QLatin1String(colour.hex);
+    EXPECT_TRUE(colourNamed) << name.toStdString() << " drawn in " << match.captured(2).toStdString();
+}
+
+TEST_F(ShopTest, EveryTappedItemOpensItselfWithNameAndPictureAgreeing)
+{
+    // Two goods of the daily list open as themselves, each with its SKUs and shop.
+    const QOVADailyGoodsData today(data("goods.getDailyGoods", {{"page", 1}}));
+    ASSERT_GE(today.dailyArray.size(), 7);
+    EXPECT_FALSE(today.dailyDescription.isEmpty());
+    ASSERT_TRUE(today.bannerData);
+    QSet<QString> names;
+    for (const auto& listed : today.dailyArray.mid(0, 4)) {
+        SCOPED_TRACE(listed->name.toStdString());
+        expectPictureMatchesName(listed->name, listed->picUrl, listed->goodsId);
+        const QOVAGoodsInfoData detail(data("goods.getInfo", {{"goodsId", listed->goodsId}}));
+        EXPECT_EQ(detail.goodsId, listed->goodsId);
+        EXPECT_EQ(detail.name, listed->name);
+        EXPECT_EQ(detail.price, listed->price);
+        EXPECT_EQ(detail.goodsType, 1);
+        ASSERT_TRUE(detail.qovaGoodsOwnerInfo);
+        EXPECT_FALSE(detail.qovaGoodsOwnerInfo->userName.isEmpty());
+        EXPECT_FALSE(detail.skuArray.isEmpty());
+        EXPECT_FALSE(detail.skuColorsArray.isEmpty());
+        for (const auto& sku : detail.skuArray) {
+            EXPECT_TRUE(detail.skuColorsArray.contains(sku->color));
+            EXPECT_TRUE(sku->image.contains(QStringLiteral("/") + demo::colourHex(sku->color) + QStringLiteral("/")))
+                << sku->color.toStdString() << " " << sku->image.toStdString();
+        }
+        EXPECT_GE(detail.originalPrice, detail.price);
+        names.insert(detail.name + QString::number(detail.goodsId));
+    }
+    EXPECT_EQ(names.size(), 4);
+
+    // The detail's extras and reviews are the asked goods'.
+    const qint64 goodsId = today.dailyArray.first()->goodsId;
+    const QVariantMap extra = data("goods.getExtra", {{"goodsId", goodsId}});
+    EXPECT_TRUE(extra["teletext"].toMap()["1"].toMap()["type"].toString().contains(QStringLiteral("尺码")));
+    EXPECT_TRUE(extra["teletext"].toMap()["1"].toMap()["images"].toMap()["0"].toMap()["image"].toString().contains("/img/c/sizetable/"));
+    for (const auto& suit : listOf<QOVASuitData>(extra["suits"].toMap())) {
+        bool holds = false;
+        for (const auto& goods : suit->goodsArray)
+            holds |= goods->goodsId == goodsId;
+        EXPECT_TRUE(holds) << "outfit " << suit->suitId << " holds the goods";
+    }
+    const auto reviews = listOf<QOVAGoodsCommentData>(data("goods.getCommentList", {{"outerGoodsId", goodsId}, {"page", 1}, {"pageSize", 50}}));
+    EXPECT_EQ(reviews.size(), extra["commentStatistics"].toMap()["commentCount"].toInt());
+
+    // An outfit opens as itself: its goods, the picture of those goods.
+    for (const qint64 suitId : {demo::kFirstSuitId, demo::kFirstSuitId + 123}) {
+        SCOPED_TRACE(suitId);
+        const QOVASuitData suit(data("suit.getInfo", {{"suitId", suitId}}));
+        EXPECT_EQ(suit.suitId, suitId);
+        ASSERT_GE(suit.goodsArray.size(), 2);
+        ASSERT_LE(suit.goodsArray.size(), 5);
+        EXPECT_FALSE(suit.username.isEmpty());
+        EXPECT_EQ(suit.avatar, kBase + QStringLiteral("img/a/%1.jpg").arg(suit.userId));
+        const QString look = QUrl(suit.picUrl).path().section(u'/', 3, 3);
+        QStringList worn = look.split(u'+');
+        QStringList expected;
+        for (const auto& goods : suit.goodsArray) {
+            const QStringList parts = QUrl(goods->picUrl).path().split(u'/');
+            expected << parts[3] + u'-' + parts[4];
+        }
+        worn.sort();
+        expected.sort();
+        EXPECT_EQ(worn, expected) << suit.picUrl.toStdString();
+        EXPECT_TRUE(suit.picUrl.endsWith(QStringLiteral("/%1.jpg").arg(suitId)));
+
+        QList<qint64> skuGoods, suitGoods;
+        for (const auto& goods : listOf<QOVAGoodsInfoData>(data("suit.getSkuInfo", {{"suitId", suitId}})["list"].toMap())) {
+            EXPECT_FALSE(goods->skuArray.isEmpty());
+            skuGoods << goods->goodsId;
+        }
+        for (const auto& goods : suit.goodsArray)
+            suitGoods << goods->goodsId;
+        std::sort(skuGoods.begin(), skuGoods.end());
+        std::sort(suitGoods.begin(), suitGoods.end());
+        EXPECT_EQ(skuGoods, suitGoods);
+        const QVariantMap comments = data("suit.getCommentList", {{"suitId", suitId}, {"page", 1}, {"pageSize", 50}})["commentList"].toMap();
+        QList<std::pair<qint64, int>> byTime; // (written, floor)
+        for (auto it = comments.begin(); it != comments.end(); ++it) {
+            const QOVACommentData comment(it.value().toMap(), it.key().toLongLong());
+            EXPECT_FALSE(comment.content().isEmpty());
+            byTime.append({comment.created, it.value().toMap()["floor"].toInt()});
+        }
+        std::sort(byTime.begin(), byTime.end());
+        for (qsizetype i = 1; i < byTime.size(); ++i)
+            EXPECT_LT(byTime[i - 1].second, byTime[i].second) << "a later comment has a higher floor";
+    }
+
+    // Unknown ids are refused, not answered with another record.
+    EXPECT_EQ(refusal("goods.getInfo", {{"goodsId", 1}}), QStringLiteral("商品不存在"));
+    EXPECT_EQ(refusal("suit.getInfo", {{"suitId", 99}}), QStringLiteral("搭配不存在"));
+}
+
+// A listed goods item as its cell shows it.
+void expectGoodsCell(const QOVAGoodsData& goods)
+{
+    EXPECT_GT(goods.goodsId, 0);
+    EXPECT_FALSE(goods.name.isEmpty());
+    EXPECT_TRUE(goods.picUrl.contains(QStringLiteral("/img/g/"))) << goods.picUrl.toStdString();
+    EXPECT_GT(goods.price, 0);
+    EXPECT_GE(goods.originalPrice, goods.price);
+    EXPECT_EQ(goods.goodsType, 1);
+}
+
+// A listed outfit as its cell shows it.
+void expectSuitCell(const QOVASuitData& suit)
+{
+    EXPECT_GT(suit.suitId, 0);
+    EXPECT_TRUE(suit.picUrl.contains(QStringLiteral("/img/o/"))) << suit.picUrl.toStdString();
+    EXPECT_FALSE(suit.username.isEmpty());
+    EXPECT_TRUE(suit.avatar.contains(QStringLiteral("/img/a/")));
+    EXPECT_GT(suit.picWidth(), 0);
+    EXPECT_GT(suit.picHeight(), 0);
+}
+
+TEST_F(ShopTest, EveryModelledListAndDetailReadsBackThroughTheAppsRecords)
+{
+    using Check = std::function<void(const QVariantMap& data)>;
+    auto goodsUnder = [](const char* key) -> Check {
+        return [key](const QVariantMap& data) {
+            const auto list = listOf<QOVAGoodsInfoData>(data[key].toMap());
+            ASSERT_FALSE(list.isEmpty()) << key;
+            for (const auto& goods : list)
+                expectGoodsCell(*goods);
+        };
+    };
+    auto suitsUnder = [](const char* key) -> Check {
+        return [key](const QVariantMap& data) {
+            const auto list = listOf<QOVASuitData>(data[key].toMap());
+            ASSERT_FALSE(list.isEmpty()) << key;
+            for (const auto& suit : list)
+                expectSuitCell(*suit);
+        };
+    };
+    const qint64 goodsId = demo::kFirstGoodsId + 42, suitId = demo::kFirstSuitId + 42;
+    struct Row {
+        const char* method;
+        QVariantMap own;
+        Check check;
+    };
+    const Row rows[] = {
+        {"goods.getList", {{"page", 1}, {"pageSize", 20}, {"isHotSort", 1}}, goodsUnder("goodsList")},
+        {"goods.getListByTag", {{"tag", QStringLiteral("半身裙")}, {"page", 1}, {"pageSize", 20}}, goodsUnder("goodsList")},
+        {"goods.getListByCategory", {{"categoryId", 5}, {"page", 1}, {"pageSize", 20}},
+         [&](const QVariantMap& data) {
+             goodsUnder("goodsList")(data);
+             EXPECT_EQ(data["title"].toString(), QStringLiteral("包包热卖"));
+             for (const auto& goods : listOf<QOVAGoodsData>(data["goodsList"].toMap()))
+                 EXPECT_EQ(goods->categoryId, 5);
+         }},
+        {"goods.getWeeklyHot", {{"page", 1}, {"pageSize", 20}}, goodsUnder("goodsList")},
+        {"goods.search", {{"keyword", QStringLiteral("连衣裙")}, {"page", 1}, {"pageSize", 20}}, goodsUnder("goodsList")},
+        {"goods.getListByUserId", {{"viewUserId", demo::kFirstShopId}, {"page", 1}, {"pageSize", 20}}, goodsUnder("goodsList")},
+        {"goods.getDailyGoods", {{"page", 2}},
+         [](const QVariantMap& data) {
+             const QOVADailyGoodsData day(data);
+             EXPECT_FALSE(day.dailyTag.isEmpty());
+             EXPECT_GT(day.timestamp, 0);
+             ASSERT_FALSE(day.dailyArray.isEmpty());
+             for (const auto& goods : day.dailyArray)
+                 expectGoodsCell(*goods);
+         }},
+        {"goods.getHalfPriceList", {{"page", 1}, {"pageSize", 1}},
+         [](const QVariantMap& data) {
+             const HalfPriceData day(data["list"].toMap()["0"].toMap());
+             ASSERT_FALSE(day.goodsArray.isEmpty());
+             for (const auto& goods : day.goodsArray)
+                 EXPECT_LE(goods->price, goods->originalPrice / 2 + 0.01);
+             EXPECT_EQ(QOVABrandGrouponData(data["brandGroupon"].toMap()).brandName.isEmpty(), false);
+         }},
+        {"goods.getInfo", {{"goodsId", goodsId}},
+         [&](const QVariantMap& data) {
+             const QOVAGoodsInfoData goods(data);
+             expectGoodsCell(goods);
+             EXPECT_EQ(goods.goodsId, goodsId);
+             EXPECT_FALSE(goods.tagsArray.isEmpty());
+             EXPECT_FALSE(goods.skuSizesArray.isEmpty());
+             EXPECT_FALSE(goods.advice.isEmpty());
+             EXPECT_FALSE(goods.shareLink.isEmpty());
+         }},
+        {"goods.getExtra", {{"goodsId", goodsId}},
+         [](const QVariantMap& data) {
+             EXPECT_FALSE(data["sellerMessage"].toString().isEmpty());
+             EXPECT_EQ(data["properties"].toMap().size(), 3);
+             const GoodsStatisticsInfo statistics(data["commentStatistics"].toMap());
+             EXPECT_GE(statistics.commentCount, statistics.goodCount);
+             for (const auto& review : listOf<QOVAGoodsCommentData>(data["commentList"].toMap())) {
+                 EXPECT_FALSE(review->content.isEmpty());
+                 EXPECT_FALSE(review->userName.isEmpty());
+                 EXPECT_EQ(review->propertyArray.size(), 2);
+             }
+         }},
+        {"goods.getCommentList", {{"outerGoodsId", goodsId}, {"page", 1}, {"pageSize", 3}},
+         [](const QVariantMap& data) { EXPECT_LE(listOf<QOVAGoodsCommentData>(data).size(), 3); }},
+        {"suit.getList", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suitList")},
+        {"suit.getList", {{"viewUserId", demo::kFirstTalentId}, {"page", 1}, {"pageSize", 20}},
+         [](const QVariantMap& data) {
+             for (const auto& suit : listOf<QOVASuitData>(data["suitList"].toMap()))
+                 EXPECT_EQ(suit->userId, demo::kFirstTalentId);
+         }},
+        {"suit.getHot", {{"page", 1}, {"limit", 20}}, suitsUnder("hotList")},
+        {"suit.getChoiceness", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
+        {"suit.getListByTag", {{"tag", QStringLiteral("连衣裙")}, {"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
+        {"suit.getListByCategory", {{"category", QStringLiteral("通勤")}, {"page", 1}, {"pageSize", 20}}, suitsUnder("list")},
+        {"suit.search", {{"keyword", QStringLiteral("约会")}, {"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
+        {"suit.getInfo", {{"suitId", suitId}},
+         [&](const QVariantMap& data) {
+             const QOVASuitData suit(data);
+             expectSuitCell(suit);
+             EXPECT_EQ(suit.suitId, suitId);
+             EXPECT_FALSE(suit.tagsArray.isEmpty());
+             EXPECT_EQ(suit.goodsCount, suit.goodsArray.size());
+             for (const auto& goods : suit.goodsArray)
+                 expectGoodsCell(*goods);
+         }},
+        {"suit.getSkuInfo", {{"suitId", suitId}}, goodsUnder("list")},
+        {"suit.getRecommendSuits", {{"suitId", suitId}},
+         [&](const QVariantMap& data) {
+             suitsUnder("list")(data);
+             for (const auto& suit : listOf<QOVASuitData>(data["list"].toMap()))
+                 EXPECT_NE(suit->suitId, suitId);
+         }},
+        {"suit.getListByAgeCategory", {{"ageCategory", 2}, {"page", 2}, {"pageSize", 20}}, suitsUnder("list")},
+        {"suit.getListByFavoriteTags", {{"page", 1}, {"pageSize", 20}}, suitsUnder("list")},
+        {"tilingSuit.getNewly", {{"page", 1}, {"pageSize", 20}}, suitsUnder("list")},
+        {"tilingSuit.getWeekly", {{"page", 1}, {"pageSize", 20}}, suitsUnder("list")},
+        {"suit.getCommentList", {{"suitId", suitId}, {"page", 1}, {"pageSize", 20}}, [](const QVariantMap&) {}},
+        {"order.getRecommendGoodsList", {{"orderId", "none"}, {"page", 1}, {"pageSize", 20}}, goodsUnder("goodsList")},
+        {"goods.getAdvertisement", {},
+         [](const QVariantMap& data) {
+             const QVariantMap ads = data["advertisement"].toMap();
+             ASSERT_EQ(ads.size(), 1);
+             EXPECT_TRUE(ads.first().toMap()["image"].toString().contains("/img/c/banner/"));
+         }},
+        {"brandgroupon.get", {{"brandGrouponId", 3}},
+         [](const QVariantMap& data) {
+             const QOVABrandGrouponData groupon(data);
+             EXPECT_EQ(groupon.brandGrouponId, 3);
+             EXPECT_FALSE(groupon.brandName.isEmpty());
+             EXPECT_NE(QOVABrandGrouponData(data["forecast"].toMap()).brandGrouponId, 3);
+             const auto goods = listOf<QOVAGoodsData>(data["goodsList"].toMap());
+             ASSERT_FALSE(goods.isEmpty());
+             for (const auto& item : goods)
+                 expectGoodsCell(*item);
+         }},
+        {"recommend.get", {{"categoryId", 2}, {"location", QStringLiteral("杭州市")}},
+         [](const QVariantMap& data) {
+             EXPECT_TRUE(data["canRecommend"].toBool());
+             EXPECT_EQ(data["location"].toString(), QStringLiteral("杭州"));
+             const QOVASuitData suit(data["suit"].toMap());
+             expectSuitCell(suit);
+             EXPECT_GE(suit.goodsArray.size(), 2);
+             EXPECT_TRUE(data["suit"].toMap()["recommendDescription"].toString().contains(QStringLiteral("约会")));
+         }},
+        {"user.getUserInfo", {},
+         [&](const QVariantMap& data) {
+             EXPECT_EQ(data["userId"].toLongLong(), me);
+             EXPECT_FALSE(data["username"].toString().isEmpty());
+         }},
+        {"user.init", {}, [](const QVariantMap& data) { EXPECT_EQ(data["cartCount"].toInt(), 0); }},
+        {"cart.get", {}, [](const QVariantMap& data) { EXPECT_TRUE(listOf<OrderGroupData>(data["groups"].toMap()).isEmpty()); }},
+        {"address.getList", {}, [](const QVariantMap& data) { EXPECT_TRUE(data["addresses"].toMap().isEmpty()); }},
+        {"order.getList", {{"status", 0}}, [](const QVariantMap& data) { EXPECT_TRUE(data.isEmpty()); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.method) + " " + QJsonDocument(QJsonObject::fromVariantMap(row.own)).toJson(QJsonDocument::Compact).toStdString());
+        row.check(data(QString::fromLatin1(row.method), row.own));
+    }
+}
+
+TEST_F(ShopTest, ListsPageThroughTheirWholeListEndingShortThenEmpty)
+{
+    struct Case {
+        const char* method;
+        QVariantMap own;
+        const char* key; // the list under "data"
+    };
+    const Case cases[] = {
+        {"goods.getList", {}, "goodsList"},
+        {"goods.getListByTag", {{"tag", QStringLiteral("上衣")}}, "goodsList"},
+        {"goods.getListByCategory", {{"categoryId", 4}}, "goodsList"},
+        {"goods.search", {{"keyword", QStringLiteral("米白")}}, "goodsList"},
+        {"suit.getList", {}, "suitList"},
+        {"suit.getListByTag", {{"tag", QStringLiteral("通勤")}}, "suits"},
+        {"suit.getHot", {}, "hotList"},
+    };
+    for (const Case& c : cases) {
+        for (const int size : {10, 20}) {
+            SCOPED_TRACE(std::string(c.method) + " by " + std::to_string(size));
+            QSet<qint64> seen;
+            int page = 1;
+            int lastSize = size;
+            for (;; ++page) {
+                QVariantMap own = c.own;
+                own.insert("page", page);
+                own.insert(std::string(c.method) == "suit.getHot" ? "limit" : "pageSize", size);
+                const QVariantMap list = data(c.method, own)[c.key].toMap();
+                ASSERT_LE(list.size(), size);
+                if (list.isEmpty())
+                    break;
+                ASSERT_EQ(lastSize, size) << "a short page came before page " << page;
+                lastSize = int(list.size());
+                for (const QVariant& item : list) {
+                    const QVariantMap record = item.toMap();
+                    const qint64 id = record.contains("suitId") ? record["suitId"].toLongLong() : record["outerGoodsId"].toLongLong();
+                    EXPECT_FALSE(seen.contains(id)) << id << " twice";
+                    seen.insert(id);
+                }
+                ASSERT_LT(page, 100);
+            }
+            EXPECT_TRUE(lastSize < size || seen.size() % size == 0) << "only the last page is short";
+            EXPECT_GT(seen.size(), size) << "more than one page";
+        }
+    }
+    // Outfits by the last one seen: the same list as by pages.
+    QList<qint64> byPage, byLastId;
+    for (int page = 1; page < 100; ++page) {
+        const auto suits = listOf<QOVASuitData>(data("suit.getList", {{"page", page}, {"pageSize", 20}})["suitList"].toMap());
+        if (suits.isEmpty())
+            break;
+        for (const auto& suit : suits)
+            byPage << suit->suitId;
+    }
+    for (qint64 last = 0;;) {
+        QVariantMap own{{"pageSize", 20}};
+        if (last != 0)
+            own.insert("lastSuitId", last);
+        const auto suits = listOf<QOVASuitData>(data("suit.getList", own)["suitList"].toMap());
+        if (suits.isEmpty())
+            break;
+        for (const auto& suit : suits)
+            byLastId << suit->suitId;
+        last = suits.last()->suitId;
+        ASSERT_LT(byLastId.size(), 1000);
+    }
+    EXPECT_EQ(byLastId, byPage);
+    EXPECT_EQ(byPage.size(), demo::kSuitCount);
+
+    // A shop's goods are its own.
+    for (const auto& goods : listOf<QOVAGoodsInfoData>(
+             data("goods.getListByUserId", {{"viewUserId", demo::kFirstShopId + 3}, {"pageSize", 100}})["goodsList"].toMap()))
+        EXPECT_EQ(QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", goods->goodsId}})).qovaGoodsOwnerInfo->userId,
+                  demo::kFirstShopId + 3);
+    // Every goods on the shelf is in the whole list once.
+    QSet<qint64> all;
+    for (int page = 1; page < 10; ++page)
+        for (const QVariant& item : data("goods.getList", {{"page", page}, {"pageSize", 100}})["goodsList"].toMap())
+            all.insert(item.toMap()["outerGoodsId"].toLongLong());
+    EXPECT_GT(all.size(), 350);
+    EXPECT_LE(all.size(), demo::kGoodsCount);
+
+    // The daily list: a day a page, back to its first day, then nothing.
+    QSet<qint64> days;
+    for (int page = 1; page <= demo::kDailyDays; ++page) {
+        const QOVADailyGoodsData day(data("goods.getDailyGoods", {{"page", page}}));
+        EXPECT_FALSE(day.dailyArray.isEmpty()) << page;
+        days.insert(day.timestamp);
+    }
+    EXPECT_EQ(days.size(), demo::kDailyDays);
+    EXPECT_TRUE(QOVADailyGoodsData(data("goods.getDailyGoods", {{"page", demo::kDailyDays + 1}})).dailyArray.isEmpty());
+    // Days later (a kept data folder), today's picks open the list and the
+    // days since are in it.
+    now += 40 * 86400;
+    const QOVADailyGoodsData later(data("goods.getDailyGoods", {{"page", 1}}));
+    EXPECT_FALSE(later.dailyArray.isEmpty());
+    EXPECT_GT(later.timestamp, *std::max_element(days.begin(), days.end()));
+    EXPECT_FALSE(QOVADailyGoodsData(data("goods.getDailyGoods", {{"page", demo::kDailyDays + 40}})).dailyArray.isEmpty());
+    EXPECT_FALSE(data("goods.getAdvertisement")["advertisement"].toMap().isEmpty());
+    EXPECT_FALSE(data("goods.getHalfPriceList", {{"page", 1}, {"pageSize", 1}})["brandGroupon"].toMap().isEmpty());
+    now -= 40 * 86400;
+    // Half-price days: one a page.
+    EXPECT_EQ(data("goods.getHalfPriceList", {{"page", 2}, {"pageSize", 1}})["list"].toMap().size(), 1);
+    EXPECT_TRUE(data("goods.getHalfPriceList", {{"page", demo::kHalfPriceDays + 1}, {"pageSize", 1}})["list"].toMap().isEmpty());
+}
+
+TEST_F(ShopTest, SearchFindsNamesAndTagsAndNothingForStrangeText)
+{
+    for (const auto& [keyword, expectedWord] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"阔腿裤", "阔腿裤"}, {"雪纺", "雪纺"}, {"小白鞋", "运动鞋"}}) {
+        const auto goods = listOf<QOVAGoodsInfoData>(data("goods.search", {{"keyword", QString::fromUtf8(keyword)}, {"pageSize", 100}})["goodsList"].toMap());
+        ASSERT_FALSE(goods.isEmpty()) << keyword;
+        for (const auto& item : goods)
+            EXPECT_TRUE(item->name.contains(QString::fromUtf8(expectedWord))) << keyword << ": " << item->name.toStdString();
+    }
+    EXPECT_TRUE(data("goods.search", {{"keyword", "%"}})["goodsList"].toMap().isEmpty());
+    EXPECT_TRUE(data("goods.search", {{"keyword", "' OR 1=1 --"}})["goodsList"].toMap().isEmpty());
+    EXPECT_TRUE(data("suit.search", {{"keyword", "_"}})["suits"].toMap().isEmpty());
+}
+
+TEST_F(ShopTest, TheCartTakesWhatIsInStockAndTheCheckoutCountsItsLines)
+{
+    const QList<qint64> goods = buyableGoods(3);
+    ASSERT_EQ(goods.size(), 3);
+    const auto first = skuInStock(goods[0]), second = skuInStock(goods[1]), third = skuInStock(goods[2]);
+
+    EXPECT_EQ(data("cart.add", {{"goods[0]", line(goods[0], first->skuId, 1)}})["count"].toInt(), 1);
+    EXPECT_EQ(data("cart.add", {{"goods[0]", line(goods[1], second->skuId, 2)}})["count"].toInt(), 3);
+    EXPECT_EQ(data("cart.add", {{"goods[0]", line(goods[0], first->skuId, 1)}})["count"].toInt(), 4) << "the same SKU adds up";
+    EXPECT_EQ(refusal("cart.add", {{"goods[0]", line(goods[2], third->skuId, third->stockCount + 1)}}), QStringLiteral("库存不足"));
+    EXPECT_EQ(refusal("cart.add", {{"goods[0]", line(goods[2], third->skuId + 1000000, 1)}}), QStringLiteral("商品不存在"));
+    EXPECT_EQ(data("user.init")["cartCount"].toInt(), 4);
+    EXPECT_EQ(data("user.init", {}, other)["cartCount"].toInt(), 0) << "another user's cart";
+
+    // Sold-out and off-shelf goods are refused with their reason.
+    qint64 soldOutSku = 0;
+    for (int page = 1; page < 5 && soldOutSku == 0; ++page)
+        for (const auto& item : listOf<QOVAGoodsInfoData>(data("goods.getList", {{"page", page}, {"pageSize", 100}})["goodsList"].toMap()))
+            if (item->isSoldOut && soldOutSku == 0)
+                soldOutSku = QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", item->goodsId}})).skuArray.first()->skuId;
+    ASSERT_NE(soldOutSku, 0);
+    EXPECT_EQ(refusal("cart.add", {{"goods[0]", line(soldOutSku / 100, soldOutSku, 1)}}), QStringLiteral("库存不足"));
+
+    const auto groups = listOf<OrderGroupData>(data("cart.get")["groups"].toMap());
+    int pieces = 0;
+    QSet<qint64> skus;
+    for (const auto& group : groups) {
+        EXPECT_FALSE(group->username.isEmpty());
+        for (const auto& l : group->orderGoodsArray) {
+            pieces += l->count;
+            skus.insert(l->skuId);
+            EXPECT_FALSE(l->name.isEmpty());
+        }
+    }
+    EXPECT_EQ(pieces, 4);
+    EXPECT_EQ(skus, (QSet<qint64>{first->skuId, second->skuId}));
+
+    // The checkout shows the same lines and count, its total adds up.
+    const QOVAOrderData preview(data("order.preview", {{"goods[0]", line(goods[0], first->skuId, 2)},
+                                                       {"goods[1]", line(goods[1], second->skuId, 2)}}));
+    EXPECT_TRUE(preview.orderId.isEmpty());
+    EXPECT_EQ(preview.buyCount, 4);
+    double sum = 0;
+    for (const auto& group : preview.orderGroupArray)
+        sum += group->totalPrice;
+    const double platformOff = preview.orderCoupon && preview.orderCoupon->selectedCouponData.lock()
+        ? preview.orderCoupon->selectedCouponData.lock()->favorablePrice
+        : 0;
+    EXPECT_NEAR(preview.price, sum - platformOff, 0.01);
+    ASSERT_EQ(preview.paymentInfoArray.size(), 5);
+    for (const auto& kind : preview.paymentInfoArray)
+        EXPECT_TRUE(kind->image.contains("/img/c/pay/")) << kind->image.toStdString();
+
+    // Deleting a line takes it out.
+    EXPECT_EQ(data("cart.delete", {{"goods[0]", line(goods[1], second->skuId, 2)}})["count"].toInt(), 2);
+    EXPECT_EQ(listOf<OrderGroupData>(data("cart.get")["groups"].toMap()).size(), 1);
+}
+
+TEST_F(ShopTest, AddressesAreKeptWithTheirRegionsAndOneDefault)
+{
+    EXPECT_TRUE(data("address.getList")["addresses"].toMap().isEmpty());
+    const qint64 home = saveAddress();
+    const qint64 office = data("address.set", {{"name", "王佳"}, {"phone", "18600001111"}, {"provinceId", 11}, {"cityId", 1101},
+                                               {"countyId", 110105}, {"address", "建国路 88 号"}})["id"].toLongLong();
+    EXPECT_NE(home, office);
+    EXPECT_EQ(refusal("address.set", {{"name", "王佳"}, {"phone", "1"}, {"provinceId", 11}, {"cityId", 3301}, {"countyId", 330106},
+                                      {"address", "x"}}),
+              QStringLiteral("请选择正确的省市区"));
+    auto list = [&] { return listOf<QOVAAddressData>(data("address.getList")["addresses"].toMap()); };
+    ASSERT_EQ(list().size(), 2);
+    EXPECT_TRUE(list()[0]->isDefault);
+    EXPECT_EQ(list()[0]->province, QStringLiteral("浙江省"));
+    EXPECT_EQ(list()[0]->county, QStringLiteral("西湖区"));
+    data("address.setDefault", {{"id", office}});
+    EXPECT_FALSE(list()[0]->isDefault);
+    EXPECT_TRUE(list()[1]->isDefault);
+    // The checkout takes the chosen address.
+    const QList<qint64> goods = buyableGoods(1);
+    const auto sku = skuInStock(goods[0]);
+    const QOVAOrderData preview(data("order.preview", {{"goods[0]", line(goods[0], sku->skuId, 1)}, {"addressId", home}}));
+    ASSERT_TRUE(preview.addressData);
+    EXPECT_EQ(preview.addressData->name, QStringLiteral("林小夏"));
+    data("address.delete", {{"id", office}});
+    ASSERT_EQ(list().size(), 1);
+    EXPECT_TRUE(list()[0]->isDefault) << "the one left is the default";
+    EXPECT_EQ(refusal("address.delete", {{"id", office}}), QStringLiteral("地址不存在"));
+    EXPECT_TRUE(data("address.getList", {}, other)["addresses"].toMap().isEmpty());
+}
+
+TEST_F(ShopTest, PayingMakesOneOrderAndPaysThatOrderAgain)
+{
+    const QList<qint64> goods = buyableGoods(2);
+    const auto first = skuInStock(goods[0]), second = skuInStock(goods[1]);
+    data("cart.add", {{"goods[0]", line(goods[0], first->skuId, 1)}, {"goods[1]", line(goods[1], second->skuId, 1)}});
+    const QVariantMap lines{{"goods[0]", line(goods[0], first->skuId, 1)}, {"goods[1]", line(goods[1], second->skuId, 1)}};
+    const QOVAOrderData preview(data("order.preview", lines));
+
+    QVariantMap pay = lines;
+    pay.insert("address", payAddress());
+    pay.insert("paymentType", 8);
+    const QVariantMap paid = data("order.pay", pay);
+    const QString orderId = paid["orderId"].toString();
+    ASSERT_FALSE(orderId.isEmpty());
+    EXPECT_NEAR(paid["price"].toDouble(), preview.price, 0.001);
+    EXPECT_TRUE(data("cart.get")["groups"].toMap().isEmpty()) << "bought lines leave the cart";
+    EXPECT_FALSE(data("order.getPayResult", {{"orderId", orderId}})["payResult"].toBool()) << "nobody has paid yet";
+
+    // Paying again with another kind: the same order.
+    const QVariantMap again = data("order.pay", {{"orderId", orderId}, {"paymentType", 2}});
+    EXPECT_EQ(again["orderId"].toString(), orderId);
+    EXPECT_NEAR(again["price"].toDouble(), preview.price, 0.001);
+    const QOVAOrderData kept(data("order.preview", {{"orderId", orderId}}));
+    EXPECT_EQ(kept.orderId, orderId);
+    EXPECT_NEAR(kept.price, preview.price, 0.001);
+    ASSERT_TRUE(kept.addressData);
+    EXPECT_EQ(kept.addressData->name, QStringLiteral("林小夏"));
+    const auto unpaid = listOf<QOVAOrderData>(data("order.getList", {{"status", 1}, {"page", 1}, {"pageSize", 20}}));
+    ASSERT_EQ(unpaid.size(), 1);
+    EXPECT_EQ(unpaid[0]->orderId, orderId);
+
+    // Paid once at the provider: the pay result says so, a third payment is refused.
+    shop.store().write([&] { return shop.markPaid(orderId); });
+    EXPECT_TRUE(data("order.getPayResult", {{"orderId", orderId}})["payResult"].toBool());
+    EXPECT_FALSE(shop.store().write([&] { return shop.markPaid(orderId); })) << "paid once";
+    EXPECT_EQ(refusal("order.pay", {{"orderId", orderId}, {"paymentType", 8}}), QStringLiteral("订单已支付"));
+    EXPECT_EQ(listOf<QOVAOrderData>(data("order.getList", {{"status", 0}})).size(), 1) << "one order in all";
+    EXPECT_EQ(listOf<QOVAOrderData>(data("order.getList", {{"status", 2}})).size(), 1);
+
+    // Someone else's order is not theirs to see or pay.
+    EXPECT_EQ(refusal("order.getInfo", {{"orderId", orderId}}, other), QStringLiteral("订单不存在"));
+    EXPECT_EQ(refusal("order.pay", {{"orderId", orderId}, {"paymentType", 8}}, other), QStringLiteral("订单不存在"));
+    EXPECT_FALSE(data("order.getPayResult", {{"orderId", orderId}}, other)["payResult"].toBool());
+    // Without an address there is no order.
+    QVariantMap noAddress = lines;
+    noAddress.insert("paymentType", 8);
+    EXPECT_EQ(refusal("order.pay", noAddress), QStringLiteral("请填写收货地址"));
+}
+
+TEST_F(ShopTest, TheDemoClockShipsPaidOrdersAndTheBuyerReceivesAndReviews)
+{
+    const QList<qint64> goods = buyableGoods(1);
+    const auto sku = skuInStock(goods[0]);
+    const int stock = sku->stockCount;
+    const QString orderId = data("order.pay", {{"goods[0]", line(goods[0], sku->skuId, 1)}, {"address", payAddress()}, {"paymentType", 8}})["orderId"].toString();
+    EXPECT_EQ(skuInStock(goods[0]) ? QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", goods[0]}})).skuArray.size() : 0,
+              QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", goods[0]}})).skuArray.size());
+    for (const auto& s : QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", goods[0]}})).skuArray)
+        if (s->skuId == sku->skuId)
+            EXPECT_EQ(s->stockCount, stock - 1) << "the piece is held for the order";
+    EXPECT_EQ(refusal("order.receiveGoods", {{"orderId", orderId}}), QStringLiteral("订单还不能确认收货"));
+    shop.store().write([&] { return shop.markPaid(orderId); });
+    QVariantMap moved = payAddress();
+    moved.insert("name", QStringLiteral("王佳"));
+    data("order.setAddress", {{"orderId", orderId}, {"address", moved}});
+    EXPECT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).addressData->name, QStringLiteral("王佳"));
+    EXPECT_TRUE(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).canRemindShipping);
+    EXPECT_EQ(data("order.remindShipping", {{"orderId", orderId}})["message"].toString(), QStringLiteral("已提醒卖家尽快发货"));
+
+    now += 29 * 60;
+    shop.runClock();
+    EXPECT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).status, 2);
+    EXPECT_TRUE(shop.takePushes().isEmpty());
+    now += 60;
+    shop.runClock();
+    const QOVAOrderData shipped(data("order.getInfo", {{"orderId", orderId}}));
+    EXPECT_EQ(shipped.status, 4);
+    EXPECT_FALSE(shipped.shippingId.isEmpty());
+    EXPECT_EQ(shipped.shippingStatusArray.size(), 1);
+    const QList<QByteArray> pushes = shop.takePushes();
+    ASSERT_EQ(pushes.size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(pushes[0])["acme1"].toString(), QStringLiteral("qova://orderview?orderId=") + orderId);
+    now += 3 * 30 * 60;
+    shop.runClock();
+    EXPECT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).shippingStatusArray.size(), 4);
+    EXPECT_TRUE(shop.takePushes().isEmpty()) << "one notice for the shipping";
+
+    EXPECT_EQ(refusal("order.setAddress", {{"orderId", orderId}, {"address", payAddress()}}), QStringLiteral("订单已发货，不能修改地址"));
+    data("order.receiveGoods", {{"orderId", orderId}});
+    const QOVAOrderData received(data("order.getInfo", {{"orderId", orderId}}));
+    EXPECT_EQ(received.status, 8);
+    EXPECT_TRUE(received.canComment);
+    EXPECT_EQ(listOf<QOVAOrderData>(data("order.getList", {{"status", 8}})).size(), 1);
+
+    const int before = int(data("goods.getCommentList", {{"outerGoodsId", goods[0]}, {"pageSize", 100}}).size());
+    data("order.comment", {{"orderId", orderId},
+                           {"servicePoint", 5},
+                           {"goodsList[0]", QVariantMap{{"goodsId", QString::number(goods[0])}, {"id", 1}, {"vote", 1},
+                                                         {"comment", QStringLiteral("很合身")},
+                                                         {"images", QVariantMap{{"0", QVariantMap{{"path", "review/abc.jpg"}}}}}}}});
+    const auto reviews = listOf<QOVAGoodsCommentData>(data("goods.getCommentList", {{"outerGoodsId", goods[0]}, {"pageSize", 100}}));
+    ASSERT_EQ(reviews.size(), before + 1);
+    EXPECT_EQ(reviews[0]->content, QStringLiteral("很合身"));
+    EXPECT_EQ(reviews[0]->imagesArray, QStringList{kBase + QStringLiteral("img/review/abc.jpg")});
+    EXPECT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).status, 128);
+    EXPECT_EQ(refusal("order.comment", {{"orderId", orderId}}), QStringLiteral("订单还不能评价")) << "reviewed once";
+    data("order.appendComment", {{"orderId", orderId}, {"goodsId", QString::number(goods[0])}, {"appendComment", QStringLiteral("洗过不变形")}});
+    EXPECT_EQ(listOf<QOVAGoodsCommentData>(data("goods.getCommentList", {{"outerGoodsId", goods[0]}, {"pageSize", 100}}))[0]->appendComment,
+              QStringLiteral("洗过不变形"));
+}
+
+TEST_F(ShopTest, APaidOrderIsRefundedOnceThroughItsOwnRefundPage)
+{
+    const QList<qint64> goods = buyableGoods(1);
+    const auto sku = skuInStock(goods[0]);
+    const int stock = sku->stockCount;
+    const QString orderId = data("order.pay", {{"goods[0]", line(goods[0], sku->skuId, 2)}, {"address", payAddress()}, {"paymentType", 8}})["orderId"].toString();
+    EXPECT_TRUE(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).requestLink.isEmpty()) << "nothing to refund before paying";
+    shop.store().write([&] { return shop.markPaid(orderId); });
+    const QUrl link(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).requestLink);
+    ASSERT_EQ(link.path(), QStringLiteral("/web/refund"));
+    const QUrlQuery query(link);
+    auto page = [&](const QString& verb, const QString& token, int* status) {
+        demo::Fields fields;
+        fields.fields = {{"orderId", orderId}, {"token", token}, {"reason", QStringLiteral("尺码不合适")}};
+        QByteArray body, type;
+        EXPECT_TRUE(shop.answerPage(verb, QStringLiteral("/web/refund"), fields, &body, &type, status));
+        return QString::fromUtf8(body);
+    };
+    int status = 0;
+    const QString token = query.queryItemValue("token");
+    EXPECT_TRUE(page("GET", token, &status).contains(QStringLiteral("申请退款")));
+    EXPECT_EQ(status, 200);
+    page("POST", token + "0", &status);
+    EXPECT_EQ(status, 403) << "another token";
+    page("POST", QString(), &status);
+    EXPECT_EQ(status, 403);
+    EXPECT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).status, 2);
+
+    EXPECT_TRUE(page("POST", token, &status).contains(QStringLiteral("已退款")));
+    EXPECT_EQ(status, 200);
+    const QOVAOrderData refunded(data("order.getInfo", {{"orderId", orderId}}));
+    EXPECT_EQ(refunded.status, 64);
+    EXPECT_EQ(refunded.refundInfo, QStringLiteral("1件已退款")) << "one line";
+    const auto refunds = listOf<QOVAOrderData>(data("order.getList", {{"status", 64}}));
+    ASSERT_EQ(refunds.size(), 1);
+    EXPECT_EQ(refunds[0]->orderId, orderId);
+    for (const auto& s : QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", goods[0]}})).skuArray)
+        if (s->skuId == sku->skuId)
+            EXPECT_EQ(s->stockCount, stock) << "the pieces are back in stock";
+    page("POST", token, &status);
+    EXPECT_EQ(status, 409) << "refunded once";
+    EXPECT_FALSE(shop.answerPage("GET", QStringLiteral("/web/other"), {}, nullptr, nullptr, nullptr));
+}
+
+TEST_F(ShopTest, TheRegionTableIsTheAppsOwnAndTheDataComesOutTheSameFromTheSameSeed)
+{
+    QFile file(QStringLiteral(":/demo/addressLibrary.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QVariantMap regions = data("location.get");
+    EXPECT_EQ(QJsonObject::fromVariantMap(regions), QJsonDocument::fromJson(file.readAll()).object());
+
+    demo::Shop again;
+    demo::Shop::Options options;
+    options.seed = 7;
+    options.now = [] { return kStart; };
+    QString error;
+    ASSERT_TRUE(again.open(options, &error));
+    again.setBaseUrl(kBase);
+    for (const char* method : {"goods.getDailyGoods", "suit.getList", "goods.getList"}) {
+        const auto fields = fieldsOf(QString::fromLatin1(method), {{"page", 3}}, 0);
+        EXPECT_EQ(again.answer(QString::fromLatin1(method), fields), shop.answer(QString::fromLatin1(method), fields)) << method;
+    }
+    EXPECT_EQ(again.answer("goods.getInfo", fieldsOf("goods.getInfo", {{"goodsId", demo::kFirstGoodsId + 77}}, 0)),
+              shop.answer("goods.getInfo", fieldsOf("goods.getInfo", {{"goodsId", demo::kFirstGoodsId + 77}}, 0)));
+    EXPECT_FALSE(shop.answer("chat.getList", fieldsOf("chat.getList", {}, me)).has_value()) << "left to the reply book";
+}
+
+TEST_F(ShopTest, AccountsKeepSaltedHashesAndAWrongSessionSignsOut)
+{
+    const QVariantMap made = data("user.register", {{"userEmail", "xia@example.test"}, {"userPassword", "secret-1"},
+                                                    {"userNickname", QStringLiteral("小夏")}, {"isAutoRegister", 0}}, 0);
+    const qint64 lu = made["userId"].toLongLong();
+    ASSERT_GT(lu, 0);
+    EXPECT_FALSE(made["session"].toString().isEmpty());
+    EXPECT_EQ(refusal("user.register", {{"userEmail", "xia@example.test"}, {"userPassword", "secret-2"}, {"userNickname", "x"}}, 0),
+              QStringLiteral("该邮箱已注册"));
+    EXPECT_EQ(refusal("user.login", {{"userEmailOrNickname", "xia@example.test"}, {"userPassword", "wrong"}}, 0),
+              QStringLiteral("用户名或密码错误"));
+    const QVariantMap signedIn = data("user.login", {{"userEmailOrNickname", QStringLiteral("小夏")}, {"userPassword", "secret-1"}}, 0);
+    EXPECT_EQ(signedIn["userId"].toLongLong(), lu);
+    sessions.insert(lu, signedIn["session"].toString());
+    EXPECT_EQ(data("user.getUserInfo", {}, lu)["username"].toString(), QStringLiteral("小夏"));
+    // Nothing but a salted hash is kept.
+    QSqlQuery stored = shop.store().run(QStringLiteral("SELECT password_salt, password_hash FROM users WHERE id = ?"), {lu});
+    ASSERT_TRUE(stored.next());
+    EXPECT_FALSE(stored.value(1).toString().contains(QStringLiteral("secret-1")));
+    EXPECT_EQ(stored.value(1).toString().size(), 64);
+    EXPECT_EQ(shop.store().value(QStringLiteral("SELECT COUNT(DISTINCT password_salt) FROM users WHERE id IN (?, ?)"), {lu, me}).toInt(), 2);
+
+    // A changed password: a new session; the old ones end.
+    const QString old = sessions.value(lu);
+    const QString renewed = data("user.changeUserPassword", {{"oldUserPassword", "secret-1"}, {"newUserPassword", "secret-9"}}, lu)["session"].toString();
+    EXPECT_FALSE(renewed.isEmpty());
+    EXPECT_NE(renewed, old);
+    const QJsonObject expired = call("user.init", {}, lu);
+    EXPECT_EQ(expired["result"].toInt(), 3) << "the start-up reply signs the app out";
+    EXPECT_EQ(call("cart.get", {}, lu)["result"].toInt(), 3);
+    sessions.insert(lu, renewed);
+    EXPECT_EQ(call("cart.get", {}, lu)["result"].toInt(), 0);
+    sessions.insert(lu, QStringLiteral("s-forged"));
+    EXPECT_EQ(call("order.getList", {}, lu)["result"].toInt(), 3);
+    // Public lists answer as to nobody.
+    EXPECT_EQ(call("goods.getList", {}, lu)["result"].toInt(), 0);
+    EXPECT_EQ(data("user.login", {{"userEmailOrNickname", "xia@example.test"}, {"userPassword", "secret-9"}}, 0)["userId"].toLongLong(), lu);
+}
+
+TEST_F(ShopTest, TheDemoAccountSignsInWithItsPasswordOnly)
+{
+    EXPECT_EQ(data("user.login", {{"userEmailOrNickname", demo::kDemoAccountEmail}, {"userPassword", demo::kDemoAccountPassword}}, 0)["userId"]
+                  .toLongLong(),
+              demo::kDemoAccountId);
+    EXPECT_EQ(refusal("user.login", {{"userEmailOrNickname", demo::kDemoAccountEmail}, {"userPassword", ""}}, 0),
+              QStringLiteral("用户名或密码错误"));
+    EXPECT_EQ(refusal("user.login", {{"userEmailOrNickname", QString::number(demo::kFirstShopId)}, {"userPassword", ""}}, 0),
+              QStringLiteral("用户名或密码错误"))
+        << "generated people have no password to sign in with";
+}
+
+TEST_F(ShopTest, LikesAndFollowsCountOncePerUser)
+{
+    const qint64 goodsId = demo::kFirstGoodsId + 5;
+    const int before = QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", goodsId}})).collectCount;
+    EXPECT_EQ(data("goods.collect", {{"outerGoodsId", goodsId}})["collectCount"].toInt(), before + 1);
+    EXPECT_EQ(data("goods.collect", {{"outerGoodsId", goodsId}})["collectCount"].toInt(), before + 1) << "a second like is the same like";
+    EXPECT_EQ(data("goods.collect", {{"outerGoodsId", goodsId}}, other)["collectCount"].toInt(), before + 2);
+    const QOVAGoodsInfoData liked(data("goods.getInfo", {{"goodsId", goodsId}}));
+    EXPECT_TRUE(liked.isCollected);
+    EXPECT_FALSE(QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", goodsId}}, 0)).isCollected);
+    const QVariantMap status = data("goods.getCollectStatus", {{"outerGoodsIds[]", goodsId}});
+    EXPECT_TRUE(status[QString::number(goodsId)].toMap()["isCollected"].toBool());
+    const auto mine = listOf<QOVAGoodsInfoData>(data("goods.getCollectList", {{"viewUserId", me}})["goodsList"].toMap());
+    ASSERT_EQ(mine.size(), 1);
+    EXPECT_EQ(mine[0]->goodsId, goodsId);
+    EXPECT_EQ(data("goods.decollect", {{"outerGoodsId", goodsId}})["collectCount"].toInt(), before + 1);
+    EXPECT_EQ(data("goods.decollect", {{"outerGoodsId", goodsId}})["collectCount"].toInt(), before + 1);
+
+    const qint64 suitId = demo::kFirstSuitId + 9;
+    const int suitBefore = QOVASuitData(data("suit.getInfo", {{"suitId", suitId}})).collectCount;
+    EXPECT_EQ(data("suit.collectSuit", {{"suitId", suitId}})["collectCount"].toInt(), suitBefore + 1);
+    EXPECT_TRUE(QOVASuitData(data("suit.getInfo", {{"suitId", suitId}})).isCollected);
+    const auto likedSuits = listOf<QOVASuitData>(data("suit.getCollectSuitList", {{"viewUserId", me}, {"page", 1}, {"pageSize", 20}})["suitList"].toMap());
+    ASSERT_EQ(likedSuits.size(), 1);
+    EXPECT_EQ(likedSuits[0]->suitId, suitId);
+    const qint64 commentId = data("suit.comment", {{"suitId", suitId}, {"content", QStringLiteral("好看")}})["commentId"].toLongLong();
+    EXPECT_GT(commentId, 0);
+    const QVariantMap comments = data("suit.getCommentList", {{"suitId", suitId}, {"pageSize", 100}})["commentList"].toMap();
+    EXPECT_EQ(comments.value(QString::number(commentId)).toMap()["content"].toString(), QStringLiteral("好看"));
+
+    const qint64 shopkeeper = demo::kFirstShopId;
+    const int fans = data("social.follow", {{"targetUserId", shopkeeper}})["fansCount"].toInt();
+    EXPECT_EQ(data("social.follow", {{"targetUserId", shopkeeper}})["fansCount"].toInt(), fans);
+    const QVariantMap following = data("social.getFollowList", {{"viewUserId", me}, {"page", 1}, {"pageSize", 20}});
+    ASSERT_EQ(following.size(), 1);
+    EXPECT_EQ(QOVAFansData(following.first().toMap(), following.firstKey().toLongLong()).userId, shopkeeper);
+    EXPECT_FALSE(QOVAFansData(following.first().toMap(), shopkeeper).userNickname.isEmpty());
+    EXPECT_TRUE(data("social.getFansList", {{"viewUserId", shopkeeper}, {"page", 1}, {"pageSize", 20}}).contains(QString::number(me)));
+    EXPECT_EQ(data("social.unfollow", {{"targetUserId", shopkeeper}})["fansCount"].toInt(), fans - 1);
+    EXPECT_TRUE(data("social.getFollowList", {{"viewUserId", me}}).isEmpty());
+    EXPECT_EQ(refusal("social.follow", {{"targetUserId", 1}}), QStringLiteral("用户不存在"));
+    EXPECT_EQ(refusal("goods.collect", {{"outerGoodsId", goodsId}}, 0), QStringLiteral("请先登录"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShopStore, AnOlderDatabaseIsMigratedKeepingItsRowsAndANewerOneIsRefused)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString error;
+    {
+        demo::Store store;
+        ASSERT_TRUE(store.open(folder.path(), false, &error)) << error.toStdString();
+        EXPECT_EQ(store.storedSchemaVersion(), demo::Store::schemaVersion());
+        // Back to the first version's orders table, holding an order.
+        ASSERT_TRUE(store.write([&] {
+            for (const char* column : {"refund_token", "refund_reason", "refunded"})
+                store.run(QStringLiteral("ALTER TABLE orders DROP COLUMN %1").arg(QLatin1String(column)));
+            store.run(QStringLiteral("INSERT INTO orders (id, user_id, status, price, postage, benefit, payment_type, address, created) "
+                                     "VALUES ('A1', 7, 2, 100, 0, 0, 8, '{}', 1)"));
+            store.run(QStringLiteral("UPDATE schema_version SET version = 1"));
+            return true;
+        })) << store.lastError().toStdString();
+    }
+    {
+        demo::Store store;
+        ASSERT_TRUE(store.open(folder.path(), false, &error)) << error.toStdString();
+        EXPECT_EQ(store.storedSchemaVersion(), demo::Store::schemaVersion());
+        EXPECT_EQ(store.value(QStringLiteral("SELECT status FROM orders WHERE id = 'A1'")).toInt(), 2);
+        EXPECT_EQ(store.value(QStringLiteral("SELECT refund_token FROM orders WHERE id = 'A1'")).toString(), QString(""));
+        // A change that fails leaves nothing behind.
+        EXPECT_FALSE(store.write([&] {
+            store.run(QStringLiteral("UPDATE orders SET status = 64 WHERE id = 'A1'"));
+            store.run(QStringLiteral("INSERT INTO orders (id) VALUES ('A2')")); // misses NOT NULL columns
+            return true;
+        }));
+        EXPECT_EQ(store.value(QStringLiteral("SELECT status FROM orders WHERE id = 'A1'")).toInt(), 2);
+        store.write([&] {
+            store.run(QStringLiteral("UPDATE schema_version SET version = 99"));
+            return true;
+        });
+    }
+    demo::Store newer;
+    EXPECT_FALSE(newer.open(folder.path(), false, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("--reset"))) << error.toStdString();
+    demo::Store reset;
+    EXPECT_TRUE(reset.open(folder.path(), true, &error)) << error.toStdString();
+    EXPECT_EQ(reset.value(QStringLiteral("SELECT COUNT(*) FROM orders")).toInt(), 0);
+}
+
+} // namespace

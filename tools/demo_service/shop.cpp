@@ -1,0 +1,146 @@
+#include "shop.h"
+
+#include "shop_json.h"
+#include "shop_words.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <utility>
+
+namespace demo {
+
+qint64 ShopRequest::number(const char* name, qint64 fallback) const
+{
+    bool ok = false;
+    const qint64 value = text(name).trimmed().toLongLong(&ok);
+    return ok ? value : fallback;
+}
+
+Shop::Shop()
+{
+    addCatalogueMethods(methods_);
+    addCartMethods(methods_);
+    addOrderMethods(methods_);
+    addAccountMethods(methods_);
+}
+
+Shop::~Shop() = default;
+
+QStringList Shop::modelledMethods()
+{
+    QHash<QString, ShopMethod> methods;
+    addCatalogueMethods(methods);
+    addCartMethods(methods);
+    addOrderMethods(methods);
+    addAccountMethods(methods);
+    QStringList names = methods.keys();
+    names.sort();
+    return names;
+}
+
+qint64 Shop::now() const
+{
+    return options_.now ? options_.now() : QDateTime::currentSecsSinceEpoch();
+}
+
+bool Shop::open(const Options& options, QString* error)
+{
+    options_ = options;
+    if (!store_.open(options.dataFolder, options.reset, error))
+        return false;
+    if (!store_.meta(QStringLiteral("generated")).isEmpty())
+        return true;
+    QElapsedTimer timer;
+    timer.start();
+    QString problem;
+    const qint64 made = now();
+    const bool done = store_.write([&] {
+        if (!generateData(store_, options.seed, made, &generated_, &problem))
+            return false;
+        store_.setMeta(QStringLiteral("generated"), QString::number(made));
+        store_.setMeta(QStringLiteral("seed"), QString::number(options.seed));
+        return true;
+    });
+    generationMs_ = timer.elapsed();
+    if (!done) {
+        *error = QStringLiteral("cannot make the demo data: %1").arg(problem.isEmpty() ? store_.lastError() : problem);
+        return false;
+    }
+    return true;
+}
+
+std::optional<QJsonObject> Shop::answer(const QString& method, const Fields& fields)
+{
+    const auto found = methods_.constFind(method);
+    if (found == methods_.constEnd())
+        return std::nullopt;
+    runClock();
+    ShopRequest request{fields};
+    request.now = now();
+    const qint64 named = std::max<qint64>(0, request.number("userId"));
+    request.userId = sessionUser(*this, request.text("session"), named, request.now);
+    if (!isPublicMethod(method)) {
+        // A user's own things need their session; a wrong or expired one
+        // answers the result the app signs out on.
+        if (named != 0 && request.userId == 0)
+            return json::failure(QStringLiteral("登录已过期，请重新登录"), json::kSessionExpired);
+        if (request.userId == 0 && method != u"user.init")
+            return json::failure(QStringLiteral("请先登录"));
+    }
+    return (*found)(*this, request);
+}
+
+bool Shop::answerPage(const QString& verb, const QString& path, const Fields& fields, QByteArray* body, QByteArray* contentType,
+                      int* status)
+{
+    if (path != u"/web/refund")
+        return false;
+    *contentType = "text/html; charset=utf-8";
+    return answerRefundPage(*this, verb, fields, now(), body, status);
+}
+
+bool Shop::markPaid(const QString& orderId)
+{
+    return markOrderPaid(*this, orderId, now());
+}
+
+void Shop::runClock()
+{
+    runOrderClock(*this, now());
+}
+
+QList<QByteArray> Shop::takePushes()
+{
+    return std::exchange(pushes_, {});
+}
+
+void Shop::addPush(const QJsonObject& push)
+{
+    pushes_.append(QJsonDocument(push).toJson(QJsonDocument::Compact));
+}
+
+QString Shop::goodsPicture(const QString& garment, const QString& colourName, qint64 goodsId, int view) const
+{
+    return base_ + QStringLiteral("img/g/%1/%2/%3-%4.jpg").arg(garment, colourHex(colourName)).arg(goodsId).arg(view);
+}
+
+QString Shop::suitPicture(const QString& look, qint64 suitId) const
+{
+    return base_ + QStringLiteral("img/o/%1/%2.jpg").arg(look).arg(suitId);
+}
+
+QString Shop::avatar(qint64 userId) const
+{
+    return base_ + QStringLiteral("img/a/%1.jpg").arg(userId);
+}
+
+QString Shop::card(const QString& style, const QString& text, const QString& id) const
+{
+    return base_ + QStringLiteral("img/c/%1/%2/%3.jpg")
+                       .arg(style, QString::fromLatin1(QUrl::toPercentEncoding(text)), QString::fromLatin1(QUrl::toPercentEncoding(id)));
+}
+
+} // namespace demo

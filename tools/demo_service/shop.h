@@ -1,0 +1,142 @@
+#pragma once
+
+// The demo shop: the service methods answered from the service's own
+// database (catalogue, outfits, cart, addresses, orders, accounts, likes and
+// comments) instead of the book of recorded replies. Methods it does not
+// model are left to the reply book.
+
+#include "data_generator.h"
+#include "form_reader.h"
+#include "store.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace demo {
+
+// Where "order.pay" gets its payment data: the sandbox payment provider
+// fills this in, and calls Shop::markPaid() when a payment succeeds there.
+class PaymentProvider {
+public:
+    virtual ~PaymentProvider() = default;
+    // A new payment of the order for the amount (in fen) by the kind the app
+    // chose ("paymentType" as sent): the fields merged into "order.pay"'s
+    // data. Runs inside the shop's write transaction. An order already paid
+    // gets no new payment (`alreadyPaid`).
+    virtual QJsonObject issue(const QString& orderId, qint64 amountFen, const QString& title, const QString& payType,
+                              bool* alreadyPaid) = 0;
+};
+
+class Shop;
+
+// One request to a modelled method.
+struct ShopRequest {
+    const Fields& fields;
+    qint64 userId = 0; // 0: nobody signed in
+    qint64 now = 0;
+    QString text(const char* name) const { return fields.value(QString::fromLatin1(name)); }
+    qint64 number(const char* name, qint64 fallback = 0) const;
+};
+
+using ShopMethod = std::function<QJsonObject(Shop& shop, const ShopRequest& request)>;
+
+class Shop {
+public:
+    struct Options {
+        QString dataFolder; // empty: in memory
+        bool reset = false;
+        quint64 seed = 20261212;
+        // Demo minutes between the steps of a paid order (paid → shipped → each
+        // shipping step); 0 moves an order one step on every request.
+        int clockMinutes = 30;
+        // The seconds since 1970 (tests pin it); unset: the system clock.
+        std::function<qint64()> now;
+    };
+
+    Shop();
+    ~Shop();
+    // Opens the store and fills it on first start. False with `error`.
+    bool open(const Options& options, QString* error);
+    // "http://127.0.0.1:PORT/": the start of every address the replies name.
+    void setBaseUrl(const QString& base) { base_ = base; }
+    QString baseUrl() const { return base_; }
+    void setPaymentProvider(std::shared_ptr<PaymentProvider> provider) { payments_ = std::move(provider); }
+    PaymentProvider* paymentProvider() const { return payments_.get(); }
+
+    // The whole reply of a modelled method ({"result":..,"msg":..,"data":..}),
+    // or nothing when the method is not modelled.
+    std::optional<QJsonObject> answer(const QString& method, const Fields& fields);
+    bool models(const QString& method) const { return methods_.contains(method); }
+
+    // The shop's own web pages (an order's refund page, "/web/refund"):
+    // false for other paths.
+    bool answerPage(const QString& verb, const QString& path, const Fields& fields, QByteArray* body, QByteArray* contentType,
+                    int* status);
+    static QStringList modelledMethods();
+
+    // The reply book's answer of a method the shop completes (the start-up
+    // reply gets the cart's count).
+    void setRecordedReplies(std::function<QJsonObject(const QString& method, const Fields& fields)> recorded)
+    {
+        recorded_ = std::move(recorded);
+    }
+    QJsonObject recordedReply(const QString& method, const Fields& fields) const
+    {
+        return recorded_ ? recorded_(method, fields) : QJsonObject();
+    }
+
+    // Marks the unpaid order paid (inside the caller's transaction): true
+    // once, false when it is unknown or no longer unpaid.
+    bool markPaid(const QString& orderId);
+
+    // Moves paid orders on by the demo clock; push notices it made go to
+    // takePushes().
+    void runClock();
+    QList<QByteArray> takePushes();
+    void addPush(const QJsonObject& push);
+
+    Store& store() { return store_; }
+    qint64 now() const;
+    int clockMinutes() const { return options_.clockMinutes; }
+    const GeneratedCounts& generated() const { return generated_; }
+    qint64 generationMilliseconds() const { return generationMs_; }
+
+    // Picture and page addresses of the records.
+    QString goodsPicture(const QString& garment, const QString& colourName, qint64 goodsId, int view = 0) const;
+    QString suitPicture(const QString& look, qint64 suitId) const;
+    QString avatar(qint64 userId) const;
+    QString card(const QString& style, const QString& text, const QString& id) const;
+
+private:
+    Store store_;
+    Options options_;
+    QString base_;
+    QHash<QString, ShopMethod> methods_;
+    std::shared_ptr<PaymentProvider> payments_;
+    std::function<QJsonObject(const QString&, const Fields&)> recorded_;
+    QList<QByteArray> pushes_;
+    GeneratedCounts generated_;
+    qint64 generationMs_ = 0;
+};
+
+// The methods of each area, added to the table.
+void addCatalogueMethods(QHash<QString, ShopMethod>& methods);
+void addCartMethods(QHash<QString, ShopMethod>& methods);
+void addOrderMethods(QHash<QString, ShopMethod>& methods);
+void addAccountMethods(QHash<QString, ShopMethod>& methods);
+bool markOrderPaid(Shop& shop, const QString& orderId, qint64 now);
+// The user the session belongs to (it must name `userId` and not have
+// expired), or 0.
+qint64 sessionUser(Shop& shop, const QString& session, qint64 userId, qint64 now);
+bool isPublicMethod(const QString& method);
+void runOrderClock(Shop& shop, qint64 now);
+bool answerRefundPage(Shop& shop, const QString& verb, const Fields& fields, qint64 now, QByteArray* body, int* status);
+
+} // namespace demo

@@ -1,0 +1,33 @@
+#pragma once
+
+// The pieces of the cart and the addresses the orders use too.
+
+#include "shop.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QSqlQuery>
+
+namespace demo {
+
+struct CartLine {
+    qint64 goodsId = 0;
+    qint64 skuId = 0;
+    int count = 1;
+};
+
+// The lines of a request, "goods[0][goodsId]", "goods[0][skuId]", "goods[0][count]", …
+QList<CartLine> requestedLines(const ShopRequest& request);
+// The pieces in the user's cart.
+int cartCount(Shop& shop, qint64 userId);
+// Why the line cannot be bought with `alreadyHeld` pieces of it held
+// ("库存不足", "商品已下架", …), or an empty text when it can.
+QString checkLine(Shop& shop, const CartLine& line, int alreadyHeld);
+// A line as the cart, the checkout and the orders show it.
+QJsonObject lineRecord(Shop& shop, qint64 skuId, int count, qint64 lineId);
+// The head of a shop's group of lines.
+QJsonObject shopGroup(Shop& shop, qint64 shopId);
+// The user's address by id, or the default one for id 0; empty when none.
+QJsonObject addressById(Shop& shop, qint64 userId, qint64 addressId);
+
+} // namespace demo

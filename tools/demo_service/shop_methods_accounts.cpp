@@ -1,0 +1,376 @@
+// Accounts and the social side: registering (anonymous or with a mail),
+// signing in, sessions, the user's own data, changing the password, the
+// start-up reply with the cart's count; likes of goods and outfits, follows,
+// outfit comments. Passwords are kept only as salted PBKDF2 hashes.
+
+#include "shop_cart.h"
+#include "shop_json.h"
+#include "shop_records.h"
+
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+
+namespace demo {
+
+namespace {
+
+constexpr qint64 kFirstRegisteredId = 100001;
+constexpr qint64 kSessionSeconds = 30 * 86400;
+constexpr int kHashRounds = 4096; // as the generated demo account's
+
+QString randomHex(int bytes)
+{
+    QByteArray out(bytes, Qt::Uninitialized);
+    for (char& byte : out)
+        byte = char(QRandomGenerator::system()->bounded(256));
+    return QString::fromLatin1(out.toHex());
+}
+
+QString passwordHash(const QString& salt, const QString& password)
+{
+    return QString::fromLatin1(
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt.toLatin1(), kHashRounds, 32).toHex());
+}
+
+QString newSession(Shop& shop, qint64 userId, qint64 now)
+{
+    const QString token = QStringLiteral("s-") + randomHex(16);
+    shop.store().run(QStringLiteral("INSERT INTO sessions (token, user_id, expires) VALUES (?, ?, ?)"), {token, userId, now + kSessionSeconds});
+    return token;
+}
+
+QJsonObject account(Shop& shop, qint64 userId, const QString& session)
+{
+    QSqlQuery row = shop.store().run(
+        QStringLiteral("SELECT name, email, user_type, description, city, fans, follows, kind FROM users WHERE id = ?"), {userId});
+    row.next();
+    const int suits = shop.store().value(QStringLiteral("SELECT COUNT(*) FROM suits WHERE owner_id = ?"), {userId}).toInt();
+    const int comments = shop.store().value(QStringLiteral("SELECT COUNT(*) FROM suit_comments WHERE user_id = ?"), {userId}).toInt();
+    QJsonObject out{
+        {QStringLiteral("userId"), userId},
+        {QStringLiteral("username"), row.value(0).toString()},
+        {QStringLiteral("userEmail"), row.value(1).toString()},
+        {QStringLiteral("userType"), row.value(2).toInt()},
+        {QStringLiteral("signature"), row.value(3).toString()},
+        {QStringLiteral("location"), row.value(4).toString()},
+        {QStringLiteral("fansCount"), row.value(5).toInt()},
+        {QStringLiteral("followCount"), row.value(6).toInt()},
+        {QStringLiteral("isTalent"), row.value(7).toInt() == 2 ? 1 : 0},
+        {QStringLiteral("avatar"), shop.avatar(userId)},
+        {QStringLiteral("suitCount"), suits},
+        {QStringLiteral("commentCount"), comments},
+    };
+    if (!session.isEmpty())
+        out.insert(QStringLiteral("session"), session);
+    return out;
+}
+
+QJsonObject registerUser(Shop& shop, const ShopRequest& request)
+{
+    const bool anonymous = request.text("isAutoRegister") == u"1" || request.text("isAutoRegister") == u"true";
+    QString email = request.text("userEmail").trimmed();
+    QString name = request.text("userNickname").trimmed();
+    const QString password = request.text("userPassword");
+    if (!anonymous && (email.isEmpty() || !email.contains(u'@')))
+        return json::failure(QStringLiteral("请填写正确的邮箱"));
+    if (!anonymous && password.size() < 6)
+        return json::failure(QStringLiteral("密码至少 6 位"));
+    QString refusal;
+    QJsonObject data;
+    shop.store().write([&] {
+        const qint64 id = std::max(kFirstRegisteredId,
+                                   shop.store().value(QStringLiteral("SELECT MAX(id) + 1 FROM users")).toLongLong());
+        if (name.isEmpty())
+            name = QStringLiteral("QOVA用户%1").arg(id);
+        if (email.isEmpty())
+            email = QStringLiteral("%1@anonymous.qova").arg(id);
+        if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM users WHERE email = ?"), {email}).toInt() > 0) {
+            refusal = QStringLiteral("该邮箱已注册");
+            return false;
+        }
+        if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM users WHERE name = ?"), {name}).toInt() > 0) {
+            refusal = QStringLiteral("昵称已被使用");
+            return false;
+        }
+        const QString salt = randomHex(16);
+        shop.store().run(QStringLiteral("INSERT INTO users (id, name, kind, email, password_salt, password_hash, created) "
+                                        "VALUES (?, ?, 0, ?, ?, ?, ?)"),
+                         {id, name, email, salt, passwordHash(salt, password.isEmpty() ? randomHex(16) : password), request.now});
+        data = account(shop, id, newSession(shop, id, request.now));
+        return true;
+    });
+    return refusal.isEmpty() && !data.isEmpty() ? json::ok(data) : json::failure(refusal.isEmpty() ? QStringLiteral("注册失败") : refusal);
+}
+
+QJsonObject login(Shop& shop, const ShopRequest& request)
+{
+    const QString name = request.text("userEmailOrNickname").trimmed();
+    QSqlQuery row = shop.store().run(
+        QStringLiteral("SELECT id, password_salt, password_hash FROM users WHERE (email = ? OR name = ?) AND password_hash IS NOT NULL"),
+        {name, name});
+    if (name.isEmpty() || !row.next() || passwordHash(row.value(1).toString(), request.text("userPassword")) != row.value(2).toString())
+        return json::failure(QStringLiteral("用户名或密码错误"));
+    const qint64 id = row.value(0).toLongLong();
+    QJsonObject data;
+    shop.store().write([&] {
+        data = account(shop, id, newSession(shop, id, request.now));
+        return true;
+    });
+    return json::ok(data);
+}
+
+QJsonObject userInfo(Shop& shop, const ShopRequest& request)
+{
+    return json::ok(account(shop, request.userId, request.text("session")));
+}
+
+QJsonObject modifyInfo(Shop& shop, const ShopRequest& request)
+{
+    const QString name = request.fields.value(QStringLiteral("fields[userNickname]")).trimmed();
+    const QString signature = request.fields.value(QStringLiteral("fields[userSignature]"));
+    const QString location = request.fields.value(QStringLiteral("fields[location]"));
+    QString refusal;
+    shop.store().write([&] {
+        if (!name.isNull()) {
+            if (name.isEmpty() || shop.store().value(QStringLiteral("SELECT COUNT(*) FROM users WHERE name = ? AND id != ?"),
+                                                     {name, request.userId}).toInt() > 0) {
+                refusal = QStringLiteral("昵称已被使用");
+                return false;
+            }
+            shop.store().run(QStringLiteral("UPDATE users SET name = ? WHERE id = ?"), {name.left(30), request.userId});
+        }
+        if (!signature.isNull())
+            shop.store().run(QStringLiteral("UPDATE users SET description = ? WHERE id = ?"), {signature.left(200), request.userId});
+        if (!location.isNull())
+            shop.store().run(QStringLiteral("UPDATE users SET city = ? WHERE id = ?"), {location.left(60), request.userId});
+        return true;
+    });
+    return refusal.isEmpty() ? json::ok(QJsonObject{{QStringLiteral("status"), 1}}) : json::failure(refusal);
+}
+
+QJsonObject changePassword(Shop& shop, const ShopRequest& request)
+{
+    const QString newPassword = request.text("newUserPassword");
+    if (newPassword.size() < 6)
+        return json::failure(QStringLiteral("密码至少 6 位"));
+    QString session;
+    const bool done = shop.store().write([&] {
+        QSqlQuery row = shop.store().run(QStringLiteral("SELECT password_salt, password_hash FROM users WHERE id = ?"), {request.userId});
+        if (!row.next() || passwordHash(row.value(0).toString(), request.text("oldUserPassword")) != row.value(1).toString())
+            return false;
+        const QString salt = randomHex(16);
+        shop.store().run(QStringLiteral("UPDATE users SET password_salt = ?, password_hash = ? WHERE id = ?"),
+                         {salt, passwordHash(salt, newPassword), request.userId});
+        // Every other session of the account ends.
+        shop.store().run(QStringLiteral("DELETE FROM sessions WHERE user_id = ?"), {request.userId});
+        session = newSession(shop, request.userId, request.now);
+        return true;
+    });
+    return done ? json::ok(QJsonObject{{QStringLiteral("session"), session}}) : json::failure(QStringLiteral("原密码不正确"));
+}
+
+QJsonObject logout(Shop& shop, const ShopRequest& request)
+{
+    shop.store().write([&] {
+        shop.store().run(QStringLiteral("DELETE FROM sessions WHERE token = ?"), {request.text("session")});
+        return true;
+    });
+    return json::ok();
+}
+
+QJsonObject init(Shop& shop, const ShopRequest& request)
+{
+    QJsonObject reply = shop.recordedReply(QStringLiteral("user.init"), request.fields);
+    if (reply.isEmpty())
+        reply = json::ok();
+    QJsonObject data = reply[QStringLiteral("data")].toObject();
+    data.insert(QStringLiteral("cartCount"), cartCount(shop, request.userId));
+    reply.insert(QStringLiteral("data"), data);
+    return reply;
+}
+
+// A like of goods or an outfit, or a follow of a user: once, with the
+// target's count.
+QJsonObject like(Shop& shop, const ShopRequest& request, const QString& kind, qint64 target, bool on)
+{
+    const QString table = kind == u"goods" ? QStringLiteral("goods") : kind == u"suit" ? QStringLiteral("suits") : QStringLiteral("users");
+    const QString column = kind == u"user" ? QStringLiteral("fans") : QStringLiteral("collects");
+    int count = 0;
+    const bool done = shop.store().write([&] {
+        if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id = ?").arg(table), {target}).toInt() != 1)
+            return false;
+        QSqlQuery changed = on
+            ? shop.store().run(QStringLiteral("INSERT OR IGNORE INTO likes (user_id, kind, target, created) VALUES (?, ?, ?, ?)"),
+                               {request.userId, kind, target, request.now})
+            : shop.store().run(QStringLiteral("DELETE FROM likes WHERE user_id = ? AND kind = ? AND target = ?"), {request.userId, kind, target});
+        if (changed.numRowsAffected() == 1) {
+            shop.store().run(QStringLiteral("UPDATE %1 SET %2 = MAX(0, %2 + ?) WHERE id = ?").arg(table, column), {on ? 1 : -1, target});
+            if (kind == u"user")
+                shop.store().run(QStringLiteral("UPDATE users SET follows = MAX(0, follows + ?) WHERE id = ?"), {on ? 1 : -1, request.userId});
+        }
+        count = shop.store().value(QStringLiteral("SELECT %2 FROM %1 WHERE id = ?").arg(table, column), {target}).toInt();
+        return true;
+    });
+    if (!done)
+        return json::failure(kind == u"user" ? QStringLiteral("用户不存在") : QStringLiteral("内容不存在"));
+    if (kind == u"user")
+        return json::ok(QJsonObject{{QStringLiteral("isFollowed"), on ? 1 : 0}, {QStringLiteral("fansCount"), count}});
+    return json::ok(QJsonObject{{QStringLiteral("collectCount"), count}});
+}
+
+qint64 goodsIdOf(const ShopRequest& request)
+{
+    const qint64 id = request.number("outerGoodsId");
+    return id != 0 ? id : request.number("goodsId");
+}
+
+QJsonObject collectStatus(Shop& shop, const ShopRequest& request)
+{
+    QJsonObject out;
+    for (const Field& field : request.fields.fields) {
+        if (!field.name.startsWith(u"outerGoodsIds"))
+            continue;
+        QSqlQuery row = shop.store().run(
+            QStringLiteral("SELECT collects, EXISTS (SELECT 1 FROM likes WHERE user_id = ? AND kind = 'goods' AND target = goods.id) "
+                           "FROM goods WHERE id = ?"),
+            {request.userId, field.value.toLongLong()});
+        if (row.next())
+            out.insert(field.value, QJsonObject{{QStringLiteral("isCollected"), row.value(1).toInt() != 0},
+                                                {QStringLiteral("collectCount"), row.value(0).toInt()}});
+    }
+    return json::ok(out);
+}
+
+QJsonObject collectList(Shop& shop, const ShopRequest& request)
+{
+    const json::Paging page = records::paging(request);
+    const qint64 owner = request.number("viewUserId") != 0 ? request.number("viewUserId") : request.userId;
+    const QJsonArray goods = records::goodsRows(
+        shop,
+        QStringLiteral("SELECT ") + records::goodsColumns()
+            + QStringLiteral(" FROM likes l JOIN goods g ON g.id = l.target WHERE l.user_id = ? AND l.kind = 'goods' "
+                             "ORDER BY l.created DESC, l.target DESC LIMIT ? OFFSET ?"),
+        {request.userId, owner, page.size, page.offset()});
+    return json::ok(QJsonObject{{QStringLiteral("goodsList"), json::keyed(goods)}});
+}
+
+QJsonObject collectedSuits(Shop& shop, const ShopRequest& request)
+{
+    const json::Paging page = records::paging(request);
+    const qint64 owner = request.number("viewUserId") != 0 ? request.number("viewUserId") : request.userId;
+    const QJsonArray suits = records::suitRows(
+        shop, request.userId,
+        QStringLiteral("JOIN likes l ON l.kind = 'suit' AND l.target = s.id WHERE l.user_id = ? "
+                       "ORDER BY l.created DESC, l.target DESC LIMIT ? OFFSET ?"),
+        {request.userId, owner, page.size, page.offset()});
+    return json::ok(QJsonObject{{QStringLiteral("suitList"), json::keyed(suits)}});
+}
+
+// Whom a person follows (`following`) or who follows them, newest first,
+// keyed by user id.
+QJsonObject people(Shop& shop, const ShopRequest& request, bool following)
+{
+    const json::Paging page = records::paging(request);
+    const qint64 owner = request.number("viewUserId") != 0 ? request.number("viewUserId") : request.userId;
+    QSqlQuery rows = shop.store().run(
+        following ? QStringLiteral("SELECT target, created FROM likes WHERE kind = 'user' AND user_id = ? "
+                                   "ORDER BY created DESC, target DESC LIMIT ? OFFSET ?")
+                  : QStringLiteral("SELECT user_id, created FROM likes WHERE kind = 'user' AND target = ? "
+                                   "ORDER BY created DESC, user_id DESC LIMIT ? OFFSET ?"),
+        {owner, page.size, page.offset()});
+    QList<std::pair<qint64, qint64>> found;
+    while (rows.next())
+        found.append({rows.value(0).toLongLong(), rows.value(1).toLongLong()});
+    QJsonObject out;
+    for (const auto& [userId, since] : found) {
+        QJsonObject person = records::person(shop, userId);
+        person.insert(QStringLiteral("createTime"), since);
+        person.insert(QStringLiteral("isFollowed"),
+                      shop.store().value(QStringLiteral("SELECT COUNT(*) FROM likes WHERE kind = 'user' AND user_id = ? AND target = ?"),
+                                         {request.userId, userId}).toInt() > 0);
+        out.insert(QString::number(userId), person);
+    }
+    return json::ok(out);
+}
+
+QJsonObject commentSuit(Shop& shop, const ShopRequest& request)
+{
+    const QString content = request.text("content").trimmed().left(500);
+    const qint64 suitId = request.number("suitId");
+    if (content.isEmpty())
+        return json::failure(QStringLiteral("请输入评论内容"));
+    qint64 id = 0;
+    const bool done = shop.store().write([&] {
+        if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM suits WHERE id = ?"), {suitId}).toInt() != 1)
+            return false;
+        QSqlQuery made = shop.store().run(
+            QStringLiteral("INSERT INTO suit_comments (suit_id, user_id, content, created, reply_to) VALUES (?, ?, ?, ?, ?)"),
+            {suitId, request.userId, content, request.now, request.number("replyToUserId")});
+        id = made.lastInsertId().toLongLong();
+        return true;
+    });
+    return done ? json::ok(QJsonObject{{QStringLiteral("commentId"), id}}) : json::failure(QStringLiteral("搭配不存在"));
+}
+
+} // namespace
+
+qint64 sessionUser(Shop& shop, const QString& session, qint64 userId, qint64 now)
+{
+    if (session.isEmpty() || userId <= 0)
+        return 0;
+    return shop.store()
+                   .value(QStringLiteral("SELECT COUNT(*) FROM sessions WHERE token = ? AND user_id = ? AND expires > ?"), {session, userId, now})
+                   .toInt() == 1
+        ? userId
+        : 0;
+}
+
+void addAccountMethods(QHash<QString, ShopMethod>& methods)
+{
+    methods.insert(QStringLiteral("user.register"), registerUser);
+    methods.insert(QStringLiteral("user.login"), login);
+    methods.insert(QStringLiteral("user.getUserInfo"), userInfo);
+    methods.insert(QStringLiteral("user.modifyInfo"), modifyInfo);
+    methods.insert(QStringLiteral("user.changeUserPassword"), changePassword);
+    methods.insert(QStringLiteral("user.logout"), logout);
+    methods.insert(QStringLiteral("user.init"), init);
+    methods.insert(QStringLiteral("goods.collect"), [](Shop& shop, const ShopRequest& request) {
+        return like(shop, request, QStringLiteral("goods"), goodsIdOf(request), true);
+    });
+    methods.insert(QStringLiteral("goods.decollect"), [](Shop& shop, const ShopRequest& request) {
+        return like(shop, request, QStringLiteral("goods"), goodsIdOf(request), false);
+    });
+    methods.insert(QStringLiteral("suit.collectSuit"), [](Shop& shop, const ShopRequest& request) {
+        return like(shop, request, QStringLiteral("suit"), request.number("suitId"), true);
+    });
+    methods.insert(QStringLiteral("suit.decollectSuit"), [](Shop& shop, const ShopRequest& request) {
+        return like(shop, request, QStringLiteral("suit"), request.number("suitId"), false);
+    });
+    methods.insert(QStringLiteral("social.follow"), [](Shop& shop, const ShopRequest& request) {
+        return like(shop, request, QStringLiteral("user"), request.number("targetUserId"), true);
+    });
+    methods.insert(QStringLiteral("social.unfollow"), [](Shop& shop, const ShopRequest& request) {
+        return like(shop, request, QStringLiteral("user"), request.number("targetUserId"), false);
+    });
+    methods.insert(QStringLiteral("goods.getCollectStatus"), collectStatus);
+    methods.insert(QStringLiteral("goods.getCollectList"), collectList);
+    methods.insert(QStringLiteral("suit.getCollectSuitList"), collectedSuits);
+    methods.insert(QStringLiteral("suit.comment"), commentSuit);
+    methods.insert(QStringLiteral("social.getFollowList"),
+                   [](Shop& shop, const ShopRequest& request) { return people(shop, request, true); });
+    methods.insert(QStringLiteral("social.getFansList"),
+                   [](Shop& shop, const ShopRequest& request) { return people(shop, request, false); });
+}
+
+// The methods anyone may call: a session that is not (or no longer) valid
+// makes them answer as to nobody signed in.
+bool isPublicMethod(const QString& method)
+{
+    static const QStringList open{QStringLiteral("user.register"), QStringLiteral("user.login"), QStringLiteral("location.get"),
+                                  QStringLiteral("recommend.get"), QStringLiteral("brandgroupon.get")};
+    return open.contains(method) || method.startsWith(u"goods.get") || method == u"goods.search" || method == u"suit.search"
+        || (method.startsWith(u"suit.get") && method != u"suit.getCollectSuitList");
+}
+
+} // namespace demo

@@ -1,0 +1,45 @@
+#pragma once
+
+// The records the shop's replies are made of, read from the database in the
+// shapes the app's record readers take: goods in lists and in detail, SKUs,
+// outfits, people, reviews, comments.
+
+#include "shop.h"
+#include "shop_json.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSqlQuery>
+
+namespace demo::records {
+
+// The columns goodsSummary() reads, for "SELECT <goodsColumns()> FROM goods g".
+// The one value to bind first: the asking user (for "isCollected").
+const QString& goodsColumns();
+// A goods item as lists show it (the query positioned on a row of goodsColumns()).
+QJsonObject goodsSummary(Shop& shop, const QSqlQuery& row);
+// Goods summaries of a query "SELECT <goodsColumns()> FROM goods g WHERE … ORDER BY … LIMIT ? OFFSET ?".
+QJsonArray goodsRows(Shop& shop, const QString& sql, const QVariantList& values);
+// One goods item by id, as lists show it; empty when unknown.
+QJsonObject goodsById(Shop& shop, qint64 userId, qint64 goodsId);
+
+// Colours, sizes and SKUs of the goods (each SKU with its picture, price and
+// stock): "colors", "sizes", "sku", "isSoldOut".
+void addSkus(Shop& shop, qint64 goodsId, QJsonObject& goods);
+
+// The owner of goods or an outfit: name, type, avatar.
+QJsonObject person(Shop& shop, qint64 userId);
+
+// An outfit as lists show it; with its goods, tags and first comments when
+// `detail`. Empty when unknown.
+QJsonObject suit(Shop& shop, qint64 userId, qint64 suitId, bool detail);
+QJsonArray suitRows(Shop& shop, qint64 userId, const QString& sql, const QVariantList& values);
+
+// Reviews of the goods, newest first.
+QJsonArray reviews(Shop& shop, qint64 goodsId, int limit, int offset);
+
+// The page a request asks for ("page" from 1, "pageSize"/"limit"/"count",
+// at most 100 a page).
+json::Paging paging(const ShopRequest& request, int defaultSize = 20);
+
+} // namespace demo::records

@@ -1,0 +1,251 @@
+#include "store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QUuid>
+
+namespace demo {
+
+namespace {
+
+// Each step takes the schema from the version before it to its own number.
+struct Migration {
+    int version;
+    const char* statements;
+};
+
+const Migration kMigrations[] = {
+    {1, R"sql(
+CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE users (
+  id INTEGER PRIMARY KEY, name TEXT NOT NULL, kind INTEGER NOT NULL, user_type INTEGER NOT NULL DEFAULT 0,
+  brand_auth INTEGER NOT NULL DEFAULT 0, fans INTEGER NOT NULL DEFAULT 0, follows INTEGER NOT NULL DEFAULT 0,
+  description TEXT NOT NULL DEFAULT '', city TEXT NOT NULL DEFAULT '',
+  service_point INTEGER NOT NULL DEFAULT 0, good_count INTEGER NOT NULL DEFAULT 0,
+  password_salt TEXT, password_hash TEXT, email TEXT, created INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE sessions (token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, expires INTEGER NOT NULL);
+CREATE TABLE goods (
+  id INTEGER PRIMARY KEY, shop_id INTEGER NOT NULL, name TEXT NOT NULL, category_id INTEGER NOT NULL,
+  garment TEXT NOT NULL, colour TEXT NOT NULL, material TEXT NOT NULL, cut TEXT NOT NULL,
+  price INTEGER NOT NULL, original_price INTEGER NOT NULL, sale_start INTEGER NOT NULL, sale_end INTEGER NOT NULL,
+  sold INTEGER NOT NULL, collects INTEGER NOT NULL, on_shelf INTEGER NOT NULL, presale INTEGER NOT NULL,
+  shipping_free INTEGER NOT NULL, description TEXT NOT NULL, seller_message TEXT NOT NULL, hot INTEGER NOT NULL);
+CREATE INDEX goods_category ON goods (category_id, id);
+CREATE INDEX goods_shop ON goods (shop_id, id);
+CREATE TABLE goods_tags (goods_id INTEGER NOT NULL, tag TEXT NOT NULL, PRIMARY KEY (goods_id, tag));
+CREATE INDEX goods_tags_tag ON goods_tags (tag, goods_id);
+CREATE TABLE skus (
+  id INTEGER PRIMARY KEY, goods_id INTEGER NOT NULL, colour TEXT NOT NULL, size TEXT NOT NULL, stock INTEGER NOT NULL);
+CREATE INDEX skus_goods ON skus (goods_id, id);
+CREATE TABLE reviews (
+  id INTEGER PRIMARY KEY, goods_id INTEGER NOT NULL, user_id INTEGER NOT NULL, order_id TEXT, content TEXT NOT NULL,
+  created INTEGER NOT NULL, colour TEXT NOT NULL, size TEXT NOT NULL, pictures INTEGER NOT NULL, vote INTEGER NOT NULL,
+  reply TEXT NOT NULL DEFAULT '', append_content TEXT NOT NULL DEFAULT '', append_created INTEGER NOT NULL DEFAULT 0,
+  picture_keys TEXT NOT NULL DEFAULT '');
+CREATE INDEX reviews_goods ON reviews (goods_id, id);
+CREATE TABLE suits (
+  id INTEGER PRIMARY KEY, owner_id INTEGER NOT NULL, content TEXT NOT NULL, category TEXT NOT NULL,
+  created INTEGER NOT NULL, collects INTEGER NOT NULL, hot INTEGER NOT NULL, picture TEXT NOT NULL);
+CREATE INDEX suits_owner ON suits (owner_id, id);
+CREATE TABLE suit_goods (suit_id INTEGER NOT NULL, position INTEGER NOT NULL, goods_id INTEGER NOT NULL,
+  PRIMARY KEY (suit_id, position));
+CREATE INDEX suit_goods_goods ON suit_goods (goods_id, suit_id);
+CREATE TABLE suit_tags (suit_id INTEGER NOT NULL, tag TEXT NOT NULL, PRIMARY KEY (suit_id, tag));
+CREATE INDEX suit_tags_tag ON suit_tags (tag, suit_id);
+CREATE TABLE suit_comments (
+  id INTEGER PRIMARY KEY, suit_id INTEGER NOT NULL, user_id INTEGER NOT NULL, content TEXT NOT NULL,
+  created INTEGER NOT NULL, reply_to INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX suit_comments_suit ON suit_comments (suit_id, id);
+CREATE TABLE likes (user_id INTEGER NOT NULL, kind TEXT NOT NULL, target INTEGER NOT NULL, created INTEGER NOT NULL,
+  PRIMARY KEY (user_id, kind, target));
+CREATE TABLE daily (day INTEGER NOT NULL, position INTEGER NOT NULL, goods_id INTEGER NOT NULL, title TEXT NOT NULL,
+  tag TEXT NOT NULL, PRIMARY KEY (day, position));
+CREATE TABLE half_price (day INTEGER NOT NULL, position INTEGER NOT NULL, goods_id INTEGER NOT NULL,
+  title TEXT NOT NULL, PRIMARY KEY (day, position));
+CREATE TABLE banners (id INTEGER PRIMARY KEY, title TEXT NOT NULL, link TEXT NOT NULL, starts INTEGER NOT NULL,
+  ends INTEGER NOT NULL);
+CREATE TABLE groupons (id INTEGER PRIMARY KEY, brand TEXT NOT NULL, title TEXT NOT NULL, description TEXT NOT NULL,
+  discount TEXT NOT NULL, shop_id INTEGER NOT NULL, ends INTEGER NOT NULL, sold INTEGER NOT NULL);
+CREATE TABLE recommendations (city TEXT NOT NULL, weather TEXT NOT NULL, occasion TEXT NOT NULL,
+  position INTEGER NOT NULL, suit_id INTEGER NOT NULL, PRIMARY KEY (city, weather, occasion, position));
+CREATE TABLE regions (id INTEGER PRIMARY KEY, name TEXT NOT NULL, parent INTEGER NOT NULL, type INTEGER NOT NULL,
+  sort INTEGER NOT NULL);
+CREATE TABLE cart (id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, sku_id INTEGER NOT NULL, count INTEGER NOT NULL,
+  added INTEGER NOT NULL, UNIQUE (user_id, sku_id));
+CREATE TABLE addresses (
+  id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, name TEXT NOT NULL, phone TEXT NOT NULL, zip TEXT NOT NULL,
+  province_id INTEGER NOT NULL, city_id INTEGER NOT NULL, county_id INTEGER NOT NULL, address TEXT NOT NULL,
+  is_default INTEGER NOT NULL, deleted INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX addresses_user ON addresses (user_id, id);
+CREATE TABLE orders (
+  id TEXT PRIMARY KEY, user_id INTEGER NOT NULL, status INTEGER NOT NULL, price INTEGER NOT NULL,
+  postage INTEGER NOT NULL, benefit INTEGER NOT NULL, payment_type INTEGER NOT NULL, address TEXT NOT NULL,
+  created INTEGER NOT NULL, paid INTEGER NOT NULL DEFAULT 0, shipped INTEGER NOT NULL DEFAULT 0,
+  received INTEGER NOT NULL DEFAULT 0, shipping_id TEXT NOT NULL DEFAULT '', reminded INTEGER NOT NULL DEFAULT 0,
+  commented INTEGER NOT NULL DEFAULT 0, appended INTEGER NOT NULL DEFAULT 0, messages TEXT NOT NULL DEFAULT '',
+  shipping_steps INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX orders_user ON orders (user_id, created);
+CREATE TABLE order_lines (
+  order_id TEXT NOT NULL, position INTEGER NOT NULL, shop_id INTEGER NOT NULL, goods_id INTEGER NOT NULL,
+  sku_id INTEGER NOT NULL, name TEXT NOT NULL, colour TEXT NOT NULL, size TEXT NOT NULL, price INTEGER NOT NULL,
+  original_price INTEGER NOT NULL, count INTEGER NOT NULL, refund_status INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (order_id, position));
+CREATE TABLE order_payments (id INTEGER PRIMARY KEY, order_id TEXT NOT NULL, payment_type INTEGER NOT NULL,
+  amount INTEGER NOT NULL, created INTEGER NOT NULL);
+)sql"},
+    // Refunds: the order's refund page is reached with a token of its own.
+    {2, R"sql(
+ALTER TABLE orders ADD COLUMN refund_token TEXT NOT NULL DEFAULT '';
+ALTER TABLE orders ADD COLUMN refund_reason TEXT NOT NULL DEFAULT '';
+ALTER TABLE orders ADD COLUMN refunded INTEGER NOT NULL DEFAULT 0;
+)sql"},
+};
+
+} // namespace
+
+Store::Store()
+    : connection_(QStringLiteral("demo-shop-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+Store::~Store()
+{
+    if (db_.isValid()) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection_);
+    }
+}
+
+int Store::schemaVersion()
+{
+    return std::end(kMigrations)[-1].version;
+}
+
+bool Store::open(const QString& folder, bool reset, QString* error)
+{
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    QString path = QStringLiteral(":memory:");
+    if (!folder.isEmpty()) {
+        if (!QDir().mkpath(folder)) {
+            *error = QStringLiteral("cannot make the data folder %1").arg(folder);
+            return false;
+        }
+        path = QDir(folder).filePath(QStringLiteral("shop.sqlite"));
+        if (reset)
+            for (const char* end : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(path + QLatin1String(end));
+    }
+    db_.setDatabaseName(path);
+    if (!db_.open()) {
+        *error = QStringLiteral("cannot open %1: %2").arg(path, db_.lastError().text());
+        return false;
+    }
+    // Every answered change is on disk before the answer leaves.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"}) {
+        QSqlQuery query(db_);
+        query.exec(QLatin1String(pragma));
+    }
+    return migrate(error);
+}
+
+int Store::storedSchemaVersion()
+{
+    QSqlQuery query(db_);
+    if (!query.exec(QStringLiteral("SELECT version FROM schema_version")) || !query.next())
+        return 0;
+    return query.value(0).toInt();
+}
+
+bool Store::migrate(QString* error)
+{
+    QSqlQuery query(db_);
+    query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"));
+    const int stored = storedSchemaVersion();
+    if (stored > schemaVersion()) {
+        *error = QStringLiteral("the data folder holds a newer schema (%1) than this program writes (%2); start with --reset")
+                     .arg(stored)
+                     .arg(schemaVersion());
+        return false;
+    }
+    for (const Migration& step : kMigrations) {
+        if (step.version <= stored)
+            continue;
+        const bool done = write([&] {
+            for (const QString& statement : QString::fromUtf8(step.statements).split(u';', Qt::SkipEmptyParts)) {
+                if (statement.trimmed().isEmpty())
+                    continue;
+                bool ok = true;
+                run(statement, {}, &ok);
+                if (!ok)
+                    return false;
+            }
+            run(QStringLiteral("DELETE FROM schema_version"));
+            run(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"), {step.version});
+            return true;
+        });
+        if (!done) {
+            *error = QStringLiteral("cannot bring the schema to version %1: %2").arg(step.version).arg(lastError_);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Store::write(const std::function<bool()>& change)
+{
+    if (!db_.transaction()) {
+        lastError_ = db_.lastError().text();
+        return false;
+    }
+    failed_ = false;
+    const bool wanted = change();
+    if (wanted && !failed_ && db_.commit())
+        return true;
+    if (lastError_.isEmpty() && !wanted)
+        lastError_ = QStringLiteral("the change was refused");
+    db_.rollback();
+    failed_ = false;
+    return false;
+}
+
+QSqlQuery Store::run(const QString& sql, const QVariantList& values, bool* ok)
+{
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    bool done = query.prepare(sql);
+    if (done) {
+        // A null text is stored as an empty one (every text column is NOT NULL).
+        for (const QVariant& value : values)
+            query.addBindValue(value.typeId() == QMetaType::QString && value.toString().isNull() ? QVariant(QStringLiteral(""))
+                                                                                                  : value);
+        done = query.exec();
+    }
+    if (!done) {
+        lastError_ = query.lastError().text() + QStringLiteral(" — ") + sql.simplified().left(120);
+        failed_ = true;
+        qWarning("demo shop: a statement failed: %s", qPrintable(lastError_));
+    }
+    if (ok)
+        *ok = done;
+    return query;
+}
+
+QVariant Store::value(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query = run(sql, values);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+QString Store::meta(const QString& key)
+{
+    return value(QStringLiteral("SELECT value FROM meta WHERE key = ?"), {key}).toString();
+}
+
+void Store::setMeta(const QString& key, const QString& value)
+{
+    run(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)"), {key, value});
+}
+
+} // namespace demo

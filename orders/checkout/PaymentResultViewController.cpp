@@ -216,6 +216,10 @@ void PaymentResultViewController::getOrderPayResultFinishWithResultType(int type
     confirmingFailure_ = false;
     buildResultBlock();
     refreshData();
+    if (auto told = std::move(checkEnded)) {
+        checkEnded = nullptr;
+        told(orderId, type == Paid);
+    }
 }
 
 // Recommendations ----------------------------------------------------------------------

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 
 namespace ui {
@@ -31,6 +33,8 @@ public:
     void viewDidLoad() override;
 
     QString orderId;
+    // Told once, when the check with the service has ended, with its verdict.
+    std::function<void(const QString& orderId, bool paid)> checkEnded;
     int resultType() const { return resultType_; }
     // Checks requested so far.
     int checksSent() const { return checksSent_; }

@@ -653,12 +653,16 @@ void OrderDetailViewController::actionPressed()
 
 void OrderDetailViewController::alterDeliver()
 {
+    if (reminding_)
+        return;
+    reminding_ = true;
     std::weak_ptr<OrderDetailViewController> weak = std::static_pointer_cast<OrderDetailViewController>(shared_from_this());
     const auto order = orderData;
     QOVADotNetAPIManager::remindShippingWithOrderId(order->orderId, [weak, order](const QVariantMap&, const DotNetError& error) {
         auto self = weak.lock();
         if (!self)
             return;
+        self->reminding_ = false;
         if (error) {
             CommonUtils::popTipWithMessage(error->message);
             return;

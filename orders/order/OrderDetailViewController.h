@@ -109,4 +109,6 @@ private:
     std::array<std::shared_ptr<ui::View>, kSections> sectionViews_;
     std::array<bool, kSections> built_{};
     bool appeared_ = false;
+    // "order.remindShipping" is on its way: the button takes no press.
+    bool reminding_ = false;
 };

@@ -1,3 +1,6 @@
+#include "orders/OrdersInstall.h"
+#include "orders/address/AddressCell.h"
+#include "orders/address/AddressListViewController.h"
 #include "orders/checkout/PaymentResultViewController.h"
 #include "orders/checkout/PaymentViewController.h"
 #include "tests/orders/orders_support.h"
@@ -17,6 +20,7 @@
 namespace {
 
 using orderstest::okReply;
+using orderstest::viewText;
 
 // The demo's preview with changes.
 QVariantMap demoPreview()
@@ -192,6 +196,38 @@ TEST_F(CheckoutTest, KindChooserFollowsTheStoredKindThenTheDefault)
     payment->payMoney();
     EXPECT_TRUE(presenter->tips.contains(QStringLiteral("请选择支付方式")));
     EXPECT_EQ(sent("order.pay"), 0);
+}
+
+TEST_F(CheckoutTest, DeletingTheAddressInUseInTheListLeavesCheckoutWithoutOne)
+{
+    installOrders();
+    struct ResetDirectory {
+        ~ResetDirectory() { screens::resetDirectory(); }
+    } reset;
+    auto payment = openWithGoods(previewReply());
+    ASSERT_TRUE(payment->orderData->addressData);
+    ASSERT_EQ(payment->orderData->addressData->addressId, 12);
+
+    // The list holds only the address in use; deleting it empties the list.
+    QVariantMap inUse = demoPreview().value("shippingInfo").toMap();
+    answer("address.getList", okReply({{"addresses", orderstest::keyed({inUse})}}));
+    answer("address.delete", okReply({}));
+    answer("order.preview", previewReply([](QVariantMap& d) { d.remove("shippingInfo"); }));
+    payment->changeAddress();
+    settle();
+    auto list = std::dynamic_pointer_cast<AddressListViewController>(nav->topViewController());
+    ASSERT_TRUE(list);
+    answer("address.getList", okReply({{"addresses", QVariantMap()}}));
+    std::dynamic_pointer_cast<AddressCell>(list->addressTableView->cellForRowAtIndexPath({0, 0}))->deleteCellBtn();
+    settle();
+    EXPECT_EQ(lastParam("method"), "address.getList");
+    EXPECT_EQ(previewParam("addressId"), "0") << "previewed without the deleted address";
+    EXPECT_FALSE(payment->orderData->addressData);
+    list->popViewControllerAnimated(false);
+    settle();
+    auto header = payment->viewForHeaderInSection(*payment->tableView, 0);
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(viewText(*header).contains(QStringLiteral("添加收货地址")));
 }
 
 TEST_F(CheckoutTest, PicturesOfCheckout)

@@ -160,6 +160,24 @@ TEST_F(OrderDetailTest, AReminderTurnsTheButtonGreyAndInert)
     EXPECT_FALSE(button->isUserInteractionEnabled());
 }
 
+TEST_F(OrderDetailTest, ASecondPressWhileTheReminderRunsSendsNothing)
+{
+    auto detail = open(detailJson(2, {{"canRemindShipping", true}}));
+    answer("order.remindShipping", feedstest::serviceError(QStringLiteral("稍后再试")));
+    transport->setHolding(true);
+    detail->actionPressed();
+    detail->actionPressed();
+    EXPECT_EQ(sent("order.remindShipping"), 1);
+    transport->releaseAll();
+    transport->setHolding(false);
+    settle();
+    EXPECT_EQ(presenter->tips.last(), QStringLiteral("稍后再试"));
+    // Refused: the button may be pressed again.
+    detail->actionPressed();
+    settle();
+    EXPECT_EQ(sent("order.remindShipping"), 2);
+}
+
 TEST_F(OrderDetailTest, RefundRowAndReceipt)
 {
     for (int status : {1, 2, 4, 8, 16, 32, 64, 128}) {

@@ -263,13 +263,21 @@ void PaymentShopBenefitCell::layoutCellWithOrderDiscountData(const std::shared_p
     text->setWidth(std::clamp(textWidth(*text), 60.0, 180.0));
     text->setAdjustsFontSizeToFitWidth(true);
     const double badgeWidth = text->width() + 26;
+    // The white text and the white arrow turned to point down, on the
+    // stretched pink badge picture.
     auto badge = std::make_shared<ui::Button>(ui::Rect{{W - 30 - badgeWidth, 6}, {badgeWidth, 26}});
-    badge->setBackgroundColor(kPink);
-    badge->layer().setCornerRadius(13);
+    auto ground = std::make_shared<ui::ImageView>(badge->bounds());
+    ground->setImage(ui::Image::named(QStringLiteral("shopBenefitTextBkg@2x.png"))
+                         .resizable({2, 2, 2, 2}, ui::ResizingMode::Stretch));
+    ground->setUserInteractionEnabled(false);
+    badge->addSubview(ground);
     badge->addSubview(text);
-    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{{text->right() + 4, 8.5}, {13, 8}});
-    arrow->setImage(ui::Image::named(QStringLiteral("pinkDownArrow.png")));
+    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {8, 13}});
+    arrow->setImage(ui::Image::named(QStringLiteral("newWhiteArrow@2x.png")));
     arrow->setBackgroundColor(ui::Color::clear());
+    arrow->setUserInteractionEnabled(false);
+    arrow->setTransform(ui::Transform::rotation(M_PI / 2));
+    arrow->setCenter({text->right() + 4 + 6.5, 13});
     badge->addSubview(arrow);
     badge->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { selectCoupon(); });
     containView = badge;

@@ -158,6 +158,7 @@ TEST_F(PayForMeTest, PictureOfPayForMe)
     EXPECT_EQ(screen->leftArrow->alpha(), 0);
     EXPECT_EQ(screen->rightArrow->alpha(), 1);
     EXPECT_EQ(screen->sendButton->width(), 167);
+    EXPECT_FALSE(screen->sendButton->imageForState(ui::ControlStates::Normal).isNull());
     const QString tips = orderstest::viewText(*screen->view());
     EXPECT_TRUE(tips.contains(QStringLiteral("3.代付请求将在24小时过期，要快一点哦~")));
 }

@@ -3,6 +3,7 @@
 #include "orders/checkout/PaymentCell.h"
 #include "tests/orders/orders_support.h"
 
+#include "core/QOVACouponsData.h"
 #include "core/QOVAOrderData.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
@@ -105,8 +106,17 @@ TEST_F(ShopBlocksTest, CartRowMarksAndDiscountStrip)
         auto goods = std::make_shared<OrderGoodsData>(line(c.soldOut, c.stock, c.count));
         cell.layoutWithOrderGoodsData(goods);
         EXPECT_EQ(cell.soldOutImageView->isHidden(), QString(c.mark).isEmpty()) << c.mark;
-        if (*c.mark)
+        if (*c.mark) {
             EXPECT_EQ(cell.disableLabel->text(), QString::fromUtf8(c.mark));
+            // The mark is its picture ("shoppingCarSoldOut.png", "skuShort.png"),
+            // not a drawn badge.
+            const ui::Image mark = cell.soldOutImageView->image();
+            ASSERT_FALSE(mark.isNull()) << c.mark;
+            EXPECT_EQ(mark.size(), (ui::Size{55, 21}));
+            EXPECT_EQ(mark.qimage().pixelColor(mark.qimage().width() / 2, 2),
+                      c.soldOut ? QColor(0x99, 0x99, 0x99) : QColor(0xF5, 0x69, 0x6C));
+            EXPECT_EQ(cell.soldOutImageView->backgroundColor(), ui::Color::clear());
+        }
         // Unselectable lines refuse the tick.
         cell.addGoods();
         EXPECT_EQ(goods->isSelected, !*c.mark);
@@ -186,6 +196,45 @@ TEST_F(ShopBlocksTest, GoodsRowsAfterTheFirstSitUnderADottedLine)
     EXPECT_TRUE(dotted(row));
     row.layoutViewWithGoodsData(three[0], 2, 0);
     EXPECT_FALSE(dotted(row));
+}
+
+TEST_F(ShopBlocksTest, TheShopCouponBadgeIsWhiteOnItsPinkPicture)
+{
+    const double W = 375;
+    // "立减5元" is narrower than the badge's least text width, 60.
+    {
+        auto coupon = std::make_shared<OrderCouponListData>(
+            QVariantMap{{"0", QVariantMap{{"couponId", 601}, {"isSelected", true}, {"isAvailable", true}, {"price", 5}}}});
+        const double textWidthRange = 60;
+        PaymentShopBenefitCell row(1, W - 20);
+        row.layoutCellWithOrderDiscountData(coupon);
+        auto badge = row.containView;
+        ASSERT_TRUE(badge);
+        EXPECT_DOUBLE_EQ(badge->right(), W - 30);
+        std::shared_ptr<ui::ImageView> ground, arrow;
+        std::shared_ptr<ui::Label> text;
+        for (const auto& child : badge->subviews()) {
+            if (auto l = std::dynamic_pointer_cast<ui::Label>(child))
+                text = l;
+            else if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(child))
+                (ground ? arrow : ground) = picture;
+        }
+        ASSERT_TRUE(ground && arrow && text);
+        EXPECT_EQ(text->textColor(), ui::Color::white());
+        EXPECT_DOUBLE_EQ(text->width(), textWidthRange) << "clamped to 60 ... 180";
+        EXPECT_DOUBLE_EQ(text->left(), 4);
+        EXPECT_DOUBLE_EQ(badge->width(), text->width() + 26);
+        // The pink badge picture fills the badge; the white arrow points down
+        // 4 points after the text.
+        ASSERT_FALSE(ground->image().isNull());
+        EXPECT_EQ(ground->frame(), badge->bounds());
+        EXPECT_EQ(ground->image().qimage().pixelColor(ground->image().qimage().width() / 2, ground->image().qimage().height() / 2),
+                  QColor(0xFF, 0x79, 0xA8));
+        ASSERT_FALSE(arrow->image().isNull());
+        EXPECT_EQ(arrow->image().size(), (ui::Size{8, 13}));
+        EXPECT_NEAR(arrow->frame().size.width, 13, 0.01) << "turned a quarter";
+        EXPECT_NEAR(arrow->frame().origin.x, text->right() + 4, 0.01);
+    }
 }
 
 } // namespace

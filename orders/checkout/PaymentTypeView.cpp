@@ -17,6 +17,18 @@ using namespace orderstyle;
 
 // PaymentTypeButton -----------------------------------------------------------------
 
+QString PaymentTypeButton::nameOfKind(int kind)
+{
+    switch (kind) {
+    case 1: return QStringLiteral("网页支付");
+    case 2: return QStringLiteral("银行卡支付");
+    case 4: return QStringLiteral("微信支付");
+    case 8: return QStringLiteral("支付宝支付");
+    case 64: return QStringLiteral("找人代付");
+    default: return QString();
+    }
+}
+
 std::shared_ptr<PaymentTypeButton> PaymentTypeButton::buttonWithPaymentInfo(const std::shared_ptr<PaymentInfo>& info)
 {
     auto button = std::make_shared<PaymentTypeButton>();
@@ -25,6 +37,15 @@ std::shared_ptr<PaymentTypeButton> PaymentTypeButton::buttonWithPaymentInfo(cons
     button->layer().setShadowOffset({0, 0.5});
     button->layer().setShadowRadius(0.2);
     button->layer().setShadowOpacity(0.75);
+    button->nameLabel = std::make_shared<ui::Label>(ui::Rect{{0, 0}, {280, 45}});
+    button->nameLabel->setFont(ui::Font::systemFont(15));
+    button->nameLabel->setTextColor(ui::Color::white(0.2));
+    button->nameLabel->setTextAlignment(ui::TextAlignment::Center);
+    button->nameLabel->setBackgroundColor(ui::Color::clear());
+    button->nameLabel->setUserInteractionEnabled(false);
+    if (info)
+        button->nameLabel->setText(nameOfKind(info->paymentType));
+    button->addSubview(button->nameLabel);
     button->picture = std::make_shared<QOVAImageView>(ui::Rect{{0, 0}, {280, 45}});
     button->picture->setContentMode(ui::ContentMode::ScaleAspectFit);
     button->picture->setUserInteractionEnabled(false);
@@ -53,6 +74,8 @@ void PaymentTypeButton::setFrame(const ui::Rect& frame)
         selectView->setFrame(bounds());
     if (picture)
         picture->setCenter({frame.size.width / 2, frame.size.height / 2});
+    if (nameLabel)
+        nameLabel->setCenter({frame.size.width / 2, frame.size.height / 2});
 }
 
 void PaymentTypeButton::setCurrentSelected(bool selected)

@@ -11,6 +11,7 @@
 #include "platform/device/social_kits.h"
 #include "platform/views/button.h"
 #include "platform/views/label.h"
+#include "ui/QOVAImageView.h"
 #include "ui/TouchAbleTableView.h"
 
 #include <QJsonDocument>
@@ -228,6 +229,33 @@ TEST_F(CheckoutTest, DeletingTheAddressInUseInTheListLeavesCheckoutWithoutOne)
     auto header = payment->viewForHeaderInSection(*payment->tableView, 0);
     ASSERT_TRUE(header);
     EXPECT_TRUE(viewText(*header).contains(QStringLiteral("添加收货地址")));
+}
+
+TEST_F(CheckoutTest, EveryKindRowSaysWhichKindItIsWithoutItsPicture)
+{
+    // The kinds' pictures never arrive.
+    pictures->setResponder([](const net::HttpRequest&) -> std::optional<net::ScriptedTransport::Reply> {
+        return net::ScriptedTransport::Reply::failing({net::kNetworkErrorDomain, 4, "timed out"});
+    });
+    auto payment = openWithGoods(previewReply());
+    settle();
+    ASSERT_TRUE(payment->paymentView);
+    const struct {
+        int kind;
+        const char* name;
+    } kinds[] = {{8, "支付宝支付"}, {4, "微信支付"}, {2, "银行卡支付"}, {1, "网页支付"}, {64, "找人代付"}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        auto button = payment->paymentView->buttonForKind(k.kind);
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(button->picture->image().isNull());
+        EXPECT_EQ(button->nameLabel->text(), QString::fromUtf8(k.name));
+        EXPECT_FALSE(button->nameLabel->isHidden());
+        EXPECT_EQ(button->nameLabel->center(), button->picture->center());
+        const auto& layers = button->subviews();
+        const auto at = [&layers](const std::shared_ptr<ui::View>& v) { return std::find(layers.begin(), layers.end(), v) - layers.begin(); };
+        EXPECT_LT(at(button->nameLabel), at(button->picture)) << "a loaded picture covers the name";
+    }
 }
 
 TEST_F(CheckoutTest, PicturesOfCheckout)

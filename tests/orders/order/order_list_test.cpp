@@ -7,6 +7,8 @@
 #include "tests/orders/orders_support.h"
 
 #include "platform/views/image_view.h"
+#include "ui/QOVARefreshHeaderView.h"
+#include "ui/QOVAWaitingView.h"
 
 #include "core/QOVAOrderData.h"
 #include "core/QOVAStyleDataSource.h"
@@ -330,6 +332,35 @@ TEST_F(OrderListTest, TheRefundListOnlyMarksItselfStale)
     EXPECT_EQ(sent("order.getList"), before + 1);
     EXPECT_EQ(lastParam("page"), QStringLiteral("1"));
     EXPECT_FALSE(savePicture(QStringLiteral("orders-refunds.png")).isEmpty());
+}
+
+TEST_F(OrderListTest, TheRefreshSpinnerFollowsTheTabShown)
+{
+    // Both tabs loaded once; then "全部" is pulled and its reply held.
+    auto list = openOrders(page(someOrders(2)));
+    reply(page(someOrders(1, 1)));
+    list->switchPressed(1);
+    settle();
+    list->switchPressed(0);
+    settle();
+    auto spinner = list->headerView.lock()->aivInR;
+    ASSERT_FALSE(spinner->isAnimating());
+    transport->setHolding(true);
+    list->refreshData();
+    EXPECT_TRUE(spinner->isAnimating());
+
+    list->switchPressed(1);
+    advance(1);
+    EXPECT_FALSE(spinner->isAnimating()) << "the tab shown is not loading";
+    list->switchPressed(0);
+    advance(1);
+    EXPECT_TRUE(spinner->isAnimating()) << "back on the tab whose refresh still runs";
+
+    reply(page(someOrders(2)));
+    transport->releaseAll();
+    transport->setHolding(false);
+    settle();
+    EXPECT_FALSE(spinner->isAnimating());
 }
 
 TEST_F(OrderListTest, RowsOfBothListsShowEachLinesRefundState)

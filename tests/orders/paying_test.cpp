@@ -1,8 +1,13 @@
 #include "orders/checkout/PaymentResultViewController.h"
+#include "goods/detail/GoodsDetailViewController.h"
+#include "goods/lists/GoodsCollectionCell.h"
 #include "orders/checkout/PaymentViewController.h"
 #include "tests/orders/orders_support.h"
 
+#include "core/QOVAGoodsData.h"
 #include "core/QOVAOrderData.h"
+#include "core/QOVAStyleDataSource.h"
+#include "ui/QOVARefreshHeaderView.h"
 #include "platform/base/json.h"
 #include "platform/base/notification_center.h"
 #include "platform/device/payment_kits.h"
@@ -491,7 +496,7 @@ TEST_F(ResultTest, PaidAtTheTenthCheckFailedAfterTen)
     EXPECT_EQ(paid->checksSent(), 10);
     EXPECT_EQ(paid->resultType(), PaymentResultViewController::Paid);
     EXPECT_EQ(recommendationPages, QStringList{"1/1"});
-    EXPECT_EQ(paid->recommendedGoods.size(), 6);
+    EXPECT_EQ(paid->dataSource()->listArray().size(), 6);
     savePicture("pay-result-1.png");
 
     // Errors count as "not yet" and are not shown.
@@ -507,10 +512,60 @@ TEST_F(ResultTest, PaidAtTheTenthCheckFailedAfterTen)
     savePicture("pay-result-3.png");
 
     // The end of the list asks for the next page; an empty page ends paging.
-    failed->scrollView->setContentOffset({0, failed->scrollView->contentSize().height - failed->scrollView->height()});
+    auto list = failed->collectionView.lock();
+    list->layoutIfNeeded();
+    list->setContentOffset({0, list->contentSize().height - list->height()});
     runUntilIdle();
     EXPECT_EQ(recommendationPages, (QStringList{"1/0", "2/0"}));
-    EXPECT_EQ(failed->footerLabel->text(), QStringLiteral("没有更多数据啦~"));
+    EXPECT_EQ(failed->loadMoreCell()->morePromptLabel->text(), QStringLiteral("没有更多数据啦~"));
+}
+
+TEST_F(ResultTest, RecommendationsAreAWaterfallThatOpensTheGoodsPagerOverItself)
+{
+    // While the payment is checked a pull loads nothing.
+    paidAt = 3;
+    auto result = open(PaymentResultViewController::Checking);
+    result->refreshData();
+    runUntilIdle();
+    EXPECT_TRUE(recommendationPages.isEmpty());
+    advance(5);
+    ASSERT_EQ(result->resultType(), PaymentResultViewController::Paid);
+    EXPECT_EQ(recommendationPages, QStringList{"1/1"});
+    settle();
+    savePicture("pay-result-waterfall.png");
+
+    // Goods cells in their payment-result layout, the column's width + 22 high.
+    auto list = result->collectionView.lock();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->headerView(), result->resultHeaderView) << "the result block heads the waterfall";
+    list->layoutIfNeeded();
+    std::shared_ptr<GoodsCollectionCell> first;
+    for (const auto& [index, view] : list->visibleViews()) {
+        auto cell = std::dynamic_pointer_cast<GoodsCollectionCell>(view);
+        ASSERT_TRUE(cell) << index;
+        EXPECT_TRUE(cell->isPaymentResultMode);
+        EXPECT_DOUBLE_EQ(cell->height(), list->colWidth() + 22);
+        if (index == 0)
+            first = cell;
+    }
+    ASSERT_TRUE(first);
+
+    // A pull reloads page 1 and shows each goods once.
+    result->refreshData();
+    settle();
+    EXPECT_EQ(recommendationPages, (QStringList{"1/1", "1/1"}));
+    EXPECT_EQ(result->dataSource()->listArray().size(), 6);
+
+    // A tapped goods opens the pager over the recommendations.
+    list->layoutIfNeeded();
+    first = std::dynamic_pointer_cast<GoodsCollectionCell>(list->visibleViews().at(0));
+    ASSERT_TRUE(first);
+    first->tapInGoodsImage();
+    settle();
+    auto pager = std::dynamic_pointer_cast<GoodsDetailViewController>(nav->topViewController());
+    ASSERT_TRUE(pager);
+    EXPECT_EQ(pager->goodsInfoDataArray(), result->dataSource());
+    EXPECT_EQ(pager->goodsId(), std::dynamic_pointer_cast<QOVAGoodsData>(result->dataSource()->listArray().first())->goodsId);
 }
 
 TEST_F(ResultTest, AFailureIsConfirmedWithTheServiceOnce)

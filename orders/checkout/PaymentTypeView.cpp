@@ -48,6 +48,10 @@ std::shared_ptr<PaymentTypeButton> PaymentTypeButton::buttonWithPaymentInfo(cons
     button->addSubview(button->nameLabel);
     button->picture = std::make_shared<QOVAImageView>(ui::Rect{{0, 0}, {280, 45}});
     button->picture->setContentMode(ui::ContentMode::ScaleAspectFit);
+    // Nothing of the picture view shows before its picture: the name stays
+    // readable while it loads or when it never comes.
+    button->picture->setBackgroundColor(ui::Color::clear());
+    button->picture->setTag(QOVAImageView::kNoProgressTag);
     button->picture->setUserInteractionEnabled(false);
     if (info) {
         button->setTag(info->paymentType);

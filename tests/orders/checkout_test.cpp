@@ -249,6 +249,9 @@ TEST_F(CheckoutTest, EveryKindRowSaysWhichKindItIsWithoutItsPicture)
         auto button = payment->paymentView->buttonForKind(k.kind);
         ASSERT_TRUE(button);
         EXPECT_TRUE(button->picture->image().isNull());
+        EXPECT_EQ(button->picture->backgroundColor(), ui::Color::clear()) << "the picture view hides nothing before its picture";
+        for (const auto& part : button->picture->subviews())
+            EXPECT_TRUE(part->isHidden()) << "no loading ring over the name";
         EXPECT_EQ(button->nameLabel->text(), QString::fromUtf8(k.name));
         EXPECT_FALSE(button->nameLabel->isHidden());
         EXPECT_EQ(button->nameLabel->center(), button->picture->center());

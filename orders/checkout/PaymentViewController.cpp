@@ -672,6 +672,8 @@ void PaymentViewController::payReplyArrived(int kind, bool freeOrder, const QStr
             cannotStart(problem);
         } else if (auto page = screens::directory().uiKit.webPage(payUrl, false, true)) {
             pushViewController(page, true);
+        } else {
+            cannotStart(problem);
         }
         return;
     case BankCard:

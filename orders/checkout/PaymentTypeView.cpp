@@ -8,6 +8,8 @@
 #include "platform/views/layer.h"
 #include "ui/QOVAImageView.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace orderstyle;
@@ -40,7 +42,7 @@ std::shared_ptr<PaymentTypeButton> PaymentTypeButton::buttonWithPaymentInfo(cons
     button->nameLabel = std::make_shared<ui::Label>(ui::Rect{{0, 0}, {280, 45}});
     button->nameLabel->setFont(ui::Font::systemFont(15));
     button->nameLabel->setTextColor(ui::Color::white(0.2));
-    button->nameLabel->setTextAlignment(ui::TextAlignment::Center);
+    button->nameLabel->setTextAlignment(ui::TextAlignment::Left);
     button->nameLabel->setBackgroundColor(ui::Color::clear());
     button->nameLabel->setUserInteractionEnabled(false);
     if (info)
@@ -78,8 +80,11 @@ void PaymentTypeButton::setFrame(const ui::Rect& frame)
         selectView->setFrame(bounds());
     if (picture)
         picture->setCenter({frame.size.width / 2, frame.size.height / 2});
+    // The name starts at the row's left, under the picture: a picture
+    // that spans the row (a kind's logo) covers it, a narrow one leaves it
+    // readable beside it.
     if (nameLabel)
-        nameLabel->setCenter({frame.size.width / 2, frame.size.height / 2});
+        nameLabel->setFrame({{15, 0}, {std::max(0.0, frame.size.width - 30), frame.size.height}});
 }
 
 void PaymentTypeButton::setCurrentSelected(bool selected)

@@ -254,7 +254,8 @@ TEST_F(CheckoutTest, EveryKindRowSaysWhichKindItIsWithoutItsPicture)
             EXPECT_TRUE(part->isHidden()) << "no loading ring over the name";
         EXPECT_EQ(button->nameLabel->text(), QString::fromUtf8(k.name));
         EXPECT_FALSE(button->nameLabel->isHidden());
-        EXPECT_EQ(button->nameLabel->center(), button->picture->center());
+        EXPECT_LT(button->nameLabel->left(), button->picture->left()) << "readable beside a narrow picture";
+        EXPECT_EQ(button->nameLabel->center().y, button->picture->center().y);
         const auto& layers = button->subviews();
         const auto at = [&layers](const std::shared_ptr<ui::View>& v) { return std::find(layers.begin(), layers.end(), v) - layers.begin(); };
         EXPECT_LT(at(button->nameLabel), at(button->picture)) << "a loaded picture covers the name";

@@ -80,11 +80,11 @@ void PaymentTypeButton::setFrame(const ui::Rect& frame)
         selectView->setFrame(bounds());
     if (picture)
         picture->setCenter({frame.size.width / 2, frame.size.height / 2});
-    // The name starts at the row's left, under the picture: a picture
+    // The name starts after the tick corner, under the picture: a picture
     // that spans the row (a kind's logo) covers it, a narrow one leaves it
     // readable beside it.
     if (nameLabel)
-        nameLabel->setFrame({{15, 0}, {std::max(0.0, frame.size.width - 30), frame.size.height}});
+        nameLabel->setFrame({{30, 0}, {std::max(0.0, frame.size.width - 45), frame.size.height}});
 }
 
 void PaymentTypeButton::setCurrentSelected(bool selected)

@@ -71,7 +71,7 @@ void BM_ScrollOrderList200Orders(benchmark::State& state)
             int n = 0;
             for (const auto& view : list->visibleCells())
                 if (auto cell = std::dynamic_pointer_cast<OrderCell>(view))
-                    for (const auto& goods : cell->goodsViews)
+                    for (const auto& goods : cell->goodsListView->viewArray)
                         if (goods->goodsImageView->image().isNull())
                             goods->goodsImageView->setImage(pictures[size_t(n++) % pictures.size()]);
         });

@@ -171,6 +171,15 @@ QVariantMap OrderGoodsData::postGoodsDictionary() const
     };
 }
 
+void OrderGoodsData::removePostImageAt(qsizetype index)
+{
+    if (index < 0 || index >= postImagesDataArray.size())
+        return;
+    postImagesDataArray.removeAt(index);
+    if (index < postImagesUrlArray.size())
+        postImagesUrlArray.removeAt(index);
+}
+
 QVariantMap OrderGoodsData::postGoodsCommentDictionary() const
 {
     QVariantMap out;

@@ -140,6 +140,9 @@ public:
     QStringList imagesArray; // pictures of the review
     QList<ui::Image> postImagesDataArray; // pictures picked for a new review
     QStringList postImagesUrlArray;       // their upload keys, at the same positions
+    // Takes a picked picture out together with its upload key, so that the
+    // later pictures keep theirs.
+    void removePostImageAt(qsizetype index);
     std::shared_ptr<TimeLimitDiscountData> timeLimitDiscountData;
     qint64 commentId = 0;
     QString appendComment; // the follow-up comment

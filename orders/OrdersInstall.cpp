@@ -31,6 +31,7 @@ void installOrderAfterSales()
             auto list = std::make_shared<AddressListViewController>();
             list->keptDelegate = told;
             list->delegate = told;
+            list->addressIdInUse = current->addressId;
             return list;
         }
         auto editor = std::make_shared<AddressEditViewController>(nullptr);

@@ -376,6 +376,17 @@ void GoodsDetailViewController::skuConfirmButtonPressed(ui::Button& sender)
     auto sheet = skuSelectView_.lock();
     if (!sheet || !goodsInfoData_)
         return;
+    // Goods offered without SKUs have nothing to choose: buying them now
+    // buys the goods itself, one piece.
+    if (selectSkuType == 1 && sheet->goodsInfoData && sheet->goodsInfoData->skuArray.isEmpty()) {
+        auto line = std::make_shared<OrderGoodsData>();
+        line->goodsId = QString::number(goodsInfoData_->goodsId);
+        line->count = std::max(1, sheet->buyCount);
+        dismissSkuSelection();
+        if (auto checkout = screens::directory().orders.checkoutGoods({line}, pageId))
+            pushViewController(checkout, true);
+        return;
+    }
     if (sheet->colorIndex < 0) {
         CommonUtils::popTipWithMessage(QStringLiteral("请先选择对应的款式颜色哦"));
         return;

@@ -109,10 +109,8 @@ void AddressListViewController::load(After after)
                     break;
                 }
             }
-            if (defaultRow >= 0) {
-                if (auto d = ui::answering(self->delegate, SelectAddressInListDelegate::Op::DidSelectAddressData))
-                    d->didSelectAddressData(all[defaultRow]);
-            }
+            if (defaultRow >= 0)
+                self->report(all[defaultRow]);
             self->lastSelectIndex = std::max(defaultRow, 0);
             self->selectLastRow();
             if (after == After::DeletedHighlighted) {
@@ -184,13 +182,18 @@ void AddressListViewController::deleteAddress(const std::shared_ptr<QOVAAddressD
     // The card stays until the service has deleted the address; the reload
     // then shows the default the service now keeps.
     const bool wasHighlighted = cell.isSelected();
+    const int deletedId = address->addressId;
     waitingView()->startAnimating();
     std::weak_ptr<AddressListViewController> weak =
         std::static_pointer_cast<AddressListViewController>(shared_from_this());
-    QOVADotNetAPIManager::deleteAddressWithId(address->addressId, [weak, wasHighlighted](const QVariantMap&, const DotNetError& error) {
+    QOVADotNetAPIManager::deleteAddressWithId(deletedId, [weak, wasHighlighted, deletedId](const QVariantMap&, const DotNetError& error) {
         auto self = orderscreen::waitedReply(weak, error);
         if (!self)
             return;
+        // The address in use is gone: the delegate has none until the
+        // reload reports another.
+        if (deletedId != 0 && deletedId == self->addressIdInUse)
+            self->report(nullptr);
         self->load(wasHighlighted ? After::DeletedHighlighted : After::Deleted);
     });
 }
@@ -248,9 +251,17 @@ std::shared_ptr<ui::View> AddressListViewController::viewForHeaderInSection(ui::
 void AddressListViewController::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path)
 {
     lastSelectIndex = path.row;
+    if (!ui::answering(delegate, SelectAddressInListDelegate::Op::DidSelectAddressData))
+        return;
+    report(addresses().value(path.row));
+    popViewControllerAnimated(true);
+}
+
+void AddressListViewController::report(const std::shared_ptr<QOVAAddressData>& address)
+{
     auto d = ui::answering(delegate, SelectAddressInListDelegate::Op::DidSelectAddressData);
     if (!d)
         return;
-    d->didSelectAddressData(addresses().value(path.row));
-    popViewControllerAnimated(true);
+    addressIdInUse = address ? address->addressId : 0;
+    d->didSelectAddressData(address);
 }

@@ -35,6 +35,9 @@ public:
     std::shared_ptr<ui::TableView> addressTableView;
     std::shared_ptr<QOVAStyleDataSource> dataSource;
     int lastSelectIndex = 0;
+    // The address the delegate uses (0: none known). Deleting it tells the
+    // delegate that it has no address any more.
+    int addressIdInUse = 0;
 
     QList<std::shared_ptr<QOVAAddressData>> addresses() const;
 
@@ -68,4 +71,5 @@ private:
     void load(After after);
     void selectLastRow();
     void pushEditor(const std::shared_ptr<QOVAAddressData>& address);
+    void report(const std::shared_ptr<QOVAAddressData>& address);
 };

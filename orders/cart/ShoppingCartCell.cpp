@@ -161,9 +161,9 @@ void ShoppingCartCell::layoutWithOrderGoodsData(const std::shared_ptr<OrderGoods
 
     if (goods->isSoldOut || goods->isOverStock) {
         soldOutImageView->setHidden(false);
-        // The mark is drawn as a plain badge under its own text (the bundle's
-        // pictures of these names carry a text of their own).
-        soldOutImageView->setBackgroundColor(goods->isSoldOut ? ui::Color::white(0.4) : ui::Color::rgb255(245, 105, 108));
+        // The mark's picture under its text.
+        soldOutImageView->setImage(ui::Image::named(goods->isSoldOut ? QStringLiteral("shoppingCarSoldOut.png")
+                                                                     : QStringLiteral("skuShort.png")));
         disableLabel->setText(goods->isSoldOut ? QStringLiteral("商品已下架") : QStringLiteral("库存不足"));
         bgView->setBackgroundColor(ui::Color::rgb255(247, 247, 247));
         for (const auto& l : {goodsNameLabel, propertyLabel_1, propertyLabel_2, propertyLabel_3, propertyLabel_4})

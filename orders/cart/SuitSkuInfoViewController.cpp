@@ -203,6 +203,8 @@ void SuitSkuInfoViewController::reCalculatePrice()
 
 void SuitSkuInfoViewController::enSureWithGoSettlement(bool goSettlement)
 {
+    if (addingToCart_)
+        return;
     QList<std::shared_ptr<OrderGoodsData>> lines;
     for (const auto& row : skuItemViewArray) {
         if (!isTicked(*row) || !row->goodsInfoData)
@@ -229,9 +231,13 @@ void SuitSkuInfoViewController::enSureWithGoSettlement(bool goSettlement)
         pushViewController(payment, true);
         return;
     }
+    addingToCart_ = true;
     waitingView()->startAnimating();
     std::weak_ptr<SuitSkuInfoViewController> weak = std::static_pointer_cast<SuitSkuInfoViewController>(shared_from_this());
     QOVADotNetAPIManager::addGoodsListToCartWithGoodsList(lines, [weak](int, const DotNetError& error) {
+        // After a success the page leaves; presses stay ignored.
+        if (auto screen = weak.lock(); screen && error)
+            screen->addingToCart_ = false;
         auto self = orderscreen::waitedReply(weak, error);
         if (!self)
             return;

@@ -53,4 +53,8 @@ public:
     std::shared_ptr<ui::Button> selectButton;
     std::shared_ptr<ui::Button> addCartButton;
     std::shared_ptr<ui::Button> buyButton;
+
+private:
+    // "cart.add" is on its way: both buttons take no press.
+    bool addingToCart_ = false;
 };

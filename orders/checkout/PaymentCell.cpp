@@ -22,6 +22,7 @@ namespace {
 using namespace orderstyle;
 
 const ui::Color kRose = ui::Color::rgb255(181, 168, 172);
+const ui::Color kRefundPink = ui::Color::rgb255(255, 123, 148);
 
 
 
@@ -45,13 +46,25 @@ bool showsStockStateForOrderStatus(int status)
     return (status & 0x21) != 0;
 }
 
+RefundLook refundLookForStatus(int refundStatus)
+{
+    switch (refundStatus) {
+    case OrderGoodsData::NoRefund: return {};
+    case OrderGoodsData::RefundAgreed: return {QStringLiteral("同意退款"), false};
+    case OrderGoodsData::RefundRejected: return {QStringLiteral("退款驳回"), false};
+    case OrderGoodsData::Refunded: return {QStringLiteral("已退款"), true};
+    case OrderGoodsData::RefundCancelled: return {QStringLiteral("退款取消"), true};
+    default: return {QStringLiteral("退款中"), false};
+    }
+}
+
 // PaymentGoodsView ------------------------------------------------------------------------
 
 PaymentGoodsView::PaymentGoodsView(int index, double width)
     : ui::View(ui::Rect{{0, kHeight * index}, {width, kHeight}})
 {
     setTag(index);
-    addSubview(separator(index, width));
+    restyleSeparator(index);
     goodsImageView = std::make_shared<QOVAGoodsImageView>(ui::Rect{{10, 15}, {50, 50}});
     addSubview(goodsImageView);
     nameLabel = label({{69, 14}, {width - 78, 16}}, 12, ui::Color::white(0.4));
@@ -63,6 +76,17 @@ PaymentGoodsView::PaymentGoodsView(int index, double width)
     soldOutLabel->setClipsToBounds(true);
     soldOutLabel->setHidden(true);
     addSubview(soldOutLabel);
+    refundLabel = label({{0, 14}, {60, 16}}, 11, kRefundPink);
+    refundLabel->setTextAlignment(ui::TextAlignment::Center);
+    refundLabel->layer().setCornerRadius(8);
+    refundLabel->layer().setBorderWidth(hairline());
+    refundLabel->layer().setBorderColor(kRefundPink);
+    refundLabel->setClipsToBounds(true);
+    refundLabel->setHidden(true);
+    refundLabel->setUserInteractionEnabled(false);
+    refundLabel->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([this](ui::GestureRecognizer&) { refundAction(); }));
+    addSubview(refundLabel);
     colorInfoLabel = label({{69, 38}, {100, 14}}, 11, ui::Color::white(0.6));
     sizeInfoLabel = label({{175, 38}, {100, 14}}, 11, ui::Color::white(0.6));
     auto priceTip = label({{69, 59}, {33, 14}}, 11, ui::Color::white(0.6));
@@ -78,6 +102,32 @@ PaymentGoodsView::PaymentGoodsView(int index, double width)
             d->selectGoodsWithGoodsId(goods->goodsId.toLongLong());
     });
     addGestureRecognizer(tap);
+}
+
+void PaymentGoodsView::restyleSeparator(int index)
+{
+    if (sepLine)
+        sepLine->removeFromSuperview();
+    sepLine = separator(index, width());
+    addSubview(sepLine);
+}
+
+void PaymentGoodsView::setPaymentGoodsViewDelegate(std::weak_ptr<PaymentGoodsViewDelegate> delegate)
+{
+    paymentGoodsViewDelegate_ = std::move(delegate);
+    refundLabel->setUserInteractionEnabled(!paymentGoodsViewDelegate_.expired());
+}
+
+void PaymentGoodsView::refundAction()
+{
+    if (auto d = paymentGoodsViewDelegate_.lock())
+        d->refund();
+}
+
+void PaymentGoodsView::layoutViewWithGoodsData(const std::shared_ptr<OrderGoodsData>& goods, int orderState, int index)
+{
+    restyleSeparator(index);
+    layoutViewWithGoodsData(goods, orderState);
 }
 
 void PaymentGoodsView::layoutViewWithGoodsData(const std::shared_ptr<OrderGoodsData>& goods, int orderState)
@@ -118,9 +168,54 @@ void PaymentGoodsView::layoutViewWithGoodsData(const std::shared_ptr<OrderGoodsD
         for (const auto& l : {colorInfoLabel, sizeInfoLabel, countInfoLabel})
             l->setTextColor(ui::Color::white(0.6));
     }
-    const double room = width() - 78 - (marked ? soldOutLabel->width() + 5 : 0);
-    nameLabel->setWidth(std::min(textWidth(*nameLabel), room));
+    const RefundLook refund = refundLookForStatus(goods->refundStatus);
+    refundLabel->setHidden(refund.text.isEmpty());
+    if (!refund.text.isEmpty()) {
+        const ui::Color colour = refund.finished ? kRose : kRefundPink;
+        refundLabel->setText(refund.text);
+        refundLabel->setTextColor(colour);
+        refundLabel->layer().setBorderColor(colour);
+        refundLabel->setWidth(textWidth(*refundLabel) + refundLabel->height());
+    }
+    const double room = width() - 78 - (marked ? soldOutLabel->width() + 5 : 0)
+        - (refund.text.isEmpty() ? 0 : refundLabel->width() + 5);
+    nameLabel->setWidth(std::max(0.0, std::min(textWidth(*nameLabel), room)));
     soldOutLabel->setLeft(nameLabel->right() + 5);
+    refundLabel->setLeft((marked ? soldOutLabel->right() : nameLabel->right()) + 5);
+}
+
+// PaymentGoodsListView -----------------------------------------------------------------------
+
+PaymentGoodsListView::PaymentGoodsListView(double width, double top)
+    : ui::View(ui::Rect{{(device::info().screenWidth - width) / 2, top}, {width, 0}})
+{
+    setBackgroundColor(ui::Color::white());
+}
+
+void PaymentGoodsListView::setDelegate(std::weak_ptr<PaymentCellDelegate> delegate)
+{
+    delegate_ = delegate;
+    for (const auto& row : viewArray)
+        row->delegate = delegate;
+}
+
+double PaymentGoodsListView::layoutViewWithList(const QList<std::shared_ptr<OrderGoodsData>>& lines, int orderState)
+{
+    goodsArray = lines;
+    const int count = int(lines.size());
+    while (viewArray.size() > count)
+        viewArray.takeLast()->removeFromSuperview();
+    for (int i = 0; i < count; ++i) {
+        if (i >= viewArray.size()) {
+            auto row = std::make_shared<PaymentGoodsView>(i, width());
+            row->delegate = delegate_;
+            addSubview(row);
+            viewArray << row;
+        }
+        viewArray.at(i)->layoutViewWithGoodsData(lines.at(i), orderState);
+    }
+    setHeight(PaymentGoodsView::kHeight * count);
+    return height();
 }
 
 // PaymentShopBenefitCell ---------------------------------------------------------------------
@@ -168,13 +263,21 @@ void PaymentShopBenefitCell::layoutCellWithOrderDiscountData(const std::shared_p
     text->setWidth(std::clamp(textWidth(*text), 60.0, 180.0));
     text->setAdjustsFontSizeToFitWidth(true);
     const double badgeWidth = text->width() + 26;
+    // The white text and the white arrow turned to point down, on the
+    // stretched pink badge picture.
     auto badge = std::make_shared<ui::Button>(ui::Rect{{W - 30 - badgeWidth, 6}, {badgeWidth, 26}});
-    badge->setBackgroundColor(kPink);
-    badge->layer().setCornerRadius(13);
+    auto ground = std::make_shared<ui::ImageView>(badge->bounds());
+    ground->setImage(ui::Image::named(QStringLiteral("shopBenefitTextBkg@2x.png"))
+                         .resizable({2, 2, 2, 2}, ui::ResizingMode::Stretch));
+    ground->setUserInteractionEnabled(false);
+    badge->addSubview(ground);
     badge->addSubview(text);
-    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{{text->right() + 4, 8.5}, {13, 8}});
-    arrow->setImage(ui::Image::named(QStringLiteral("pinkDownArrow.png")));
+    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {8, 13}});
+    arrow->setImage(ui::Image::named(QStringLiteral("newWhiteArrow@2x.png")));
     arrow->setBackgroundColor(ui::Color::clear());
+    arrow->setUserInteractionEnabled(false);
+    arrow->setTransform(ui::Transform::rotation(M_PI / 2));
+    arrow->setCenter({text->right() + 4 + 6.5, 13});
     badge->addSubview(arrow);
     badge->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { selectCoupon(); });
     containView = badge;
@@ -230,8 +333,7 @@ PaymentCell::PaymentCell()
     header->addSubview(priceTitleLabel);
     contentView()->addSubview(header);
 
-    goodsListView = std::make_shared<ui::View>(ui::Rect{{10, 52}, {W - 20, 0}});
-    goodsListView->setBackgroundColor(ui::Color::white());
+    goodsListView = std::make_shared<PaymentGoodsListView>(W - 20, 52);
     contentView()->addSubview(goodsListView);
     shopBenefitListView = std::make_shared<PaymentShopBenefitListView>(W - 20, 52);
     contentView()->addSubview(shopBenefitListView);
@@ -306,8 +408,7 @@ double PaymentCell::heightForCellWithOrderGroupData(const OrderGroupData& group)
 void PaymentCell::setDelegate(std::weak_ptr<PaymentCellDelegate> delegate)
 {
     delegate_ = delegate;
-    for (const auto& v : goodsViews)
-        v->delegate = delegate;
+    goodsListView->setDelegate(delegate);
     shopBenefitListView->setDelegate(delegate);
 }
 
@@ -325,27 +426,13 @@ void PaymentCell::layoutCellWithOrderGroupData(const std::shared_ptr<OrderGroupD
             std::static_pointer_cast<PaymentCell>(shared_from_this())));
     if (!group)
         return;
-    const double width = goodsListView->width();
     shopKeeperAvatar->uid = group->userId;
     shopKeeperAvatar->userType = group->userType;
     shopKeeperAvatar->setThumnailImageWithUrl(group->avatar);
     nameLabel->setText(group->username);
     priceLabel->setText(QString::asprintf("￥%.2f", double(group->totalPrice)));
 
-    // Goods rows: one per line, extra rows removed.
-    const int lines = int(group->orderGoodsArray.size());
-    while (goodsViews.size() > lines)
-        goodsViews.takeLast()->removeFromSuperview();
-    for (int i = 0; i < lines; ++i) {
-        if (i >= goodsViews.size()) {
-            auto row = std::make_shared<PaymentGoodsView>(i, width);
-            row->delegate = delegate_;
-            goodsListView->addSubview(row);
-            goodsViews << row;
-        }
-        goodsViews.at(i)->layoutViewWithGoodsData(group->orderGoodsArray.at(i), orderState);
-    }
-    goodsListView->setHeight(PaymentGoodsView::kHeight * lines);
+    goodsListView->layoutViewWithList(group->orderGoodsArray, orderState);
 
     shopBenefitListView->setTop(goodsListView->bottom());
     shopBenefitListView->layoutViewGroupData(group);

@@ -34,21 +34,66 @@ public:
 // unpaid or cancelled order (status bits 0x21).
 bool showsStockStateForOrderStatus(int status);
 
-// One goods line of an order: picture, name, colour and size, price, count
-// and, for an unpaid order, the sold-out or short-stock mark.
+// A tap on a goods line's refund state (the order detail opens the refund page).
+class PaymentGoodsViewDelegate {
+public:
+    virtual ~PaymentGoodsViewDelegate() = default;
+    virtual void refund() = 0;
+};
+
+// The refund state of a goods line as its row shows it: the text ("" for
+// none) and whether it is drawn in the muted rose of a finished refund
+// rather than the refund pink.
+struct RefundLook {
+    QString text;
+    bool finished = false;
+};
+RefundLook refundLookForStatus(int refundStatus);
+
+// One goods line of an order: picture, name, colour and size, price, count,
+// for an unpaid order the sold-out or short-stock mark, and the line's
+// refund state.
 class PaymentGoodsView : public ui::View {
 public:
     static constexpr double kHeight = 80;
     PaymentGoodsView(int index, double width);
     void layoutViewWithGoodsData(const std::shared_ptr<OrderGoodsData>& goods, int orderState);
+    // Also draws the separator of the row at the index: a hairline above
+    // the first row, a dotted line above the others.
+    void layoutViewWithGoodsData(const std::shared_ptr<OrderGoodsData>& goods, int orderState, int index);
+    // The refund label takes taps only with a delegate.
+    void setPaymentGoodsViewDelegate(std::weak_ptr<PaymentGoodsViewDelegate> delegate);
+    void refundAction();
 
     std::weak_ptr<PaymentCellDelegate> delegate;
+    std::shared_ptr<ui::View> sepLine;
     std::shared_ptr<QOVAGoodsImageView> goodsImageView;
-    std::shared_ptr<ui::Label> nameLabel, colorInfoLabel, sizeInfoLabel, priceInfoLabel, countInfoLabel, soldOutLabel;
+    std::shared_ptr<ui::Label> nameLabel, colorInfoLabel, sizeInfoLabel, priceInfoLabel, countInfoLabel, soldOutLabel,
+        refundLabel;
     std::shared_ptr<OrderGoodsData> orderGoodsData() const { return goods_.lock(); }
 
 private:
+    void restyleSeparator(int index);
     std::weak_ptr<OrderGoodsData> goods_;
+    std::weak_ptr<PaymentGoodsViewDelegate> paymentGoodsViewDelegate_;
+};
+
+// The goods rows of a shop or an order, one under the other, 80 points
+// each, the first under a hairline and the others under a dotted line.
+class PaymentGoodsListView : public ui::View {
+public:
+    // Centred on the screen at the given top.
+    PaymentGoodsListView(double width, double top);
+    // Lays out one row per line (rows added or removed as needed) and
+    // answers the new height.
+    double layoutViewWithList(const QList<std::shared_ptr<OrderGoodsData>>& lines, int orderState);
+    void setDelegate(std::weak_ptr<PaymentCellDelegate> delegate);
+
+    QList<std::shared_ptr<PaymentGoodsView>> viewArray;
+    QList<std::shared_ptr<OrderGoodsData>> goodsArray;
+
+private:
+    std::weak_ptr<PaymentCellDelegate> delegate_;
 };
 
 // One benefit row of a shop: package discount, shop coupon or postage.
@@ -105,10 +150,10 @@ public:
 
     std::shared_ptr<QOVARoundAvatarView> shopKeeperAvatar;
     std::shared_ptr<ui::Label> nameLabel, priceTitleLabel, priceLabel;
-    std::shared_ptr<ui::View> goodsListView, messageView;
+    std::shared_ptr<PaymentGoodsListView> goodsListView;
+    std::shared_ptr<ui::View> messageView;
     std::shared_ptr<PaymentShopBenefitListView> shopBenefitListView;
     std::shared_ptr<QOVAPlaceholderTextView> textView;
-    QList<std::shared_ptr<PaymentGoodsView>> goodsViews;
 
     // Message field.
     using ui::TextViewDelegate::implements;

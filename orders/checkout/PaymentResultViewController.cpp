@@ -4,6 +4,9 @@
 #include "orders/checkout/LeaveCheckout.h"
 #include "orders/checkout/PaymentViewController.h"
 
+#include "goods/detail/GoodsDetailViewController.h"
+#include "goods/lists/GoodsCollectionCell.h"
+
 #include "api/QOVADotNetAPIManager.h"
 #include "app/QOVAAppLinkManager.h"
 #include "core/QOVAGlobalInstance.h"
@@ -16,10 +19,12 @@
 #include "platform/views/navigation_controller.h"
 #include "ui/NaviBarView.h"
 #include "ui/QOVAImageView.h"
+#include "ui/QOVARefreshHeaderView.h"
 #include "ui/ScreenDirectory.h"
 #include "ui/TouchAbleTableView.h"
 #include "core/CommonUtils.h"
 #include "core/QOVAGoodsInfoData.h"
+#include "core/QOVAStyleDataSource.h"
 #include "platform/views/gesture.h"
 
 namespace {
@@ -44,27 +49,20 @@ PaymentResultViewController::PaymentResultViewController(const QString& id, int 
 
 void PaymentResultViewController::viewDidLoad()
 {
-    QOVAViewController::viewDidLoad();
-    const double W = device::info().screenWidth;
+    QOVACollectionViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::white(239.0 / 255));
-    auto bar = NaviBarView::create(1, 0);
-    bar->setTitle(QStringLiteral("支付结果"));
-    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(
-        std::static_pointer_cast<PaymentResultViewController>(shared_from_this()));
-    scrollView = std::make_shared<TouchAbleScrollView>(ui::Rect{{0, 64}, {W, device::info().screenHeight - 64}});
-    scrollView->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(
-        std::static_pointer_cast<PaymentResultViewController>(shared_from_this())));
-    view()->addSubview(scrollView);
-    view()->addSubview(bar);
-    footerLabel = label({{0, 0}, {W, 40}}, 13, ui::Color::white(0.6));
-    footerLabel->setTextAlignment(ui::TextAlignment::Center);
-    footerLabel->setText(QStringLiteral("加载更多"));
-    scrollView->addSubview(footerLabel);
+    if (auto bar = naviBarView.lock())
+        bar->setTitle(QStringLiteral("支付结果"));
+    if (auto list = collectionView.lock())
+        mainScrollView = list;
     buildResultBlock();
-    if (resultType_ == Checking)
+    if (resultType_ == Checking) {
+        if (auto list = collectionView.lock())
+            list->reloadData();
         getOrderPayResultWithRetryCount(confirmingFailure_ ? 1 : kChecks);
-    else
+    } else {
         refreshData();
+    }
 }
 
 void PaymentResultViewController::buildResultBlock()
@@ -73,8 +71,12 @@ void PaymentResultViewController::buildResultBlock()
     const double ratio = QOVAGlobalInstance::sharedInstance()->adaptiveRatio > 0
         ? QOVAGlobalInstance::sharedInstance()->adaptiveRatio
         : W / 320;
-    if (resultHeaderView)
-        resultHeaderView->removeFromSuperview();
+    auto list = collectionView.lock();
+    if (!list)
+        return;
+    // The old block goes with its animation.
+    list->setHeaderView(nullptr);
+    resultHeaderView.reset();
     animationView.reset();
     const double pictureHeight = W * 927 / 1242;
     resultHeaderView = std::make_shared<ui::View>(ui::Rect{{0, 0}, {W, pictureHeight + 40}});
@@ -121,7 +123,7 @@ void PaymentResultViewController::buildResultBlock()
     case Checking:
         pictureView->setImage(ui::Image::named(QStringLiteral("payTipWating.png")));
         titleRow->setHidden(true);
-        footerLabel->setHidden(true);
+        loadMoreCell()->setHidden(true);
         animationView = std::make_shared<ui::View>(ui::Rect{{W / 2 - 9.5, 210}, {19, 5}});
         for (int i = 0; i < 3; ++i) {
             auto dot = std::make_shared<ui::View>(ui::Rect{{7.0 * i, 0.5}, {4, 4}});
@@ -140,25 +142,18 @@ void PaymentResultViewController::buildResultBlock()
         pictureView->setImage(ui::Image::named(resultType_ == Paid ? QStringLiteral("payTipSuccess.png")
                                                                    : QStringLiteral("payTipWeChatAgentSuccess.png")));
         titleLabel->setText(QStringLiteral("大家正在买"));
-        leftButton = button(32, QStringLiteral("shopingContinue.png"), &PaymentResultViewController::goOnShoppingPressed);
-        rightButton = button(W - 32 - 107, QString(), &PaymentResultViewController::viewOrdersPressed);
-        rightButton->setTitle(QStringLiteral("查看订单"), ui::ControlStates::Normal);
-        rightButton->setTitleColor(ui::Color::white(0.4), ui::ControlStates::Normal);
-        rightButton->titleLabel()->setFont(ui::Font::systemFont(15));
-        rightButton->layer().setCornerRadius(21.5);
-        rightButton->layer().setBorderWidth(1);
-        rightButton->layer().setBorderColor(ui::Color::white(0.6));
+        leftButton = button(32, QStringLiteral("shopingContinue@3x.png"), &PaymentResultViewController::goOnShoppingPressed);
+        rightButton = button(W - 32 - 107, QStringLiteral("viewOrders@3x.png"), &PaymentResultViewController::viewOrdersPressed);
         break;
     default:
         pictureView->setImage(ui::Image::named(QStringLiteral("payTipFail.png")));
         titleLabel->setText(QStringLiteral("你可能感兴趣"));
-        leftButton = button(W / 2 - 53, QStringLiteral("payAgain.png"), &PaymentResultViewController::payAgainPressed);
+        leftButton = button(W / 2 - 53, QStringLiteral("payAgain@3x.png"), &PaymentResultViewController::payAgainPressed);
         break;
     }
     if (resultType_ != Checking)
-        footerLabel->setHidden(false);
-    scrollView->addSubview(resultHeaderView);
-    layoutGoods();
+        loadMoreCell()->setHidden(false);
+    list->setHeaderView(resultHeaderView);
 }
 
 void PaymentResultViewController::animationWithDirection(int direction)
@@ -215,21 +210,24 @@ void PaymentResultViewController::getOrderPayResultFinishWithResultType(int type
     resultType_ = type;
     confirmingFailure_ = false;
     buildResultBlock();
+    if (auto list = collectionView.lock())
+        list->reloadData();
     refreshData();
+    if (auto told = std::move(checkEnded)) {
+        checkEnded = nullptr;
+        told(orderId, type == Paid);
+    }
 }
 
 // Recommendations ----------------------------------------------------------------------
 
-void PaymentResultViewController::refreshData()
-{
-    if (resultType_ == Checking || isLoading)
-        return;
-    loadDataWithPage(1);
-}
-
 void PaymentResultViewController::loadDataWithPage(int wanted)
 {
-    isLoading = true;
+    // No pull reloads while the payment is checked; its end loads page 1.
+    if (resultType_ == Checking && dataSource()->isRefreshing) {
+        stopLoading();
+        return;
+    }
     std::weak_ptr<PaymentResultViewController> weak =
         std::static_pointer_cast<PaymentResultViewController>(shared_from_this());
     QOVADotNetAPIManager::getOrderRecommendGoodsListWithOrderId(
@@ -242,7 +240,7 @@ void PaymentResultViewController::loadDataWithPage(int wanted)
                 const QString message = error->message;
                 base::after(2, [weak, message] {
                     if (auto s = weak.lock()) {
-                        s->isLoading = false;
+                        s->stopLoading();
                         CommonUtils::popTipWithMessage(message);
                     }
                 });
@@ -254,73 +252,48 @@ void PaymentResultViewController::loadDataWithPage(int wanted)
 
 void PaymentResultViewController::getGoodsSuccess(int loaded, const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods)
 {
-    page = loaded;
-    noMoreData = goods.isEmpty();
+    auto ds = dataSource();
+    ds->page = loaded;
+    ds->isRequested = true;
+    ds->noMoreData = goods.isEmpty();
+    // A reload shows the first page once.
     if (loaded == 1)
-        recommendedGoods.clear();
+        ds->mutableListArray().clear();
     for (const auto& g : goods)
         if (g)
-            recommendedGoods << g;
-    isLoading = false;
-    footerLabel->setText(noMoreData ? QStringLiteral("没有更多数据啦~") : QStringLiteral("加载更多"));
-    layoutGoods();
+            ds->mutableListArray().append(g);
+    stopLoading();
 }
 
-void PaymentResultViewController::layoutGoods()
+std::shared_ptr<ui::View> PaymentResultViewController::cellForRowAtIndex(WFCollectionView& view, int index)
 {
-    if (!scrollView || !resultHeaderView)
-        return;
-    const double W = device::info().screenWidth;
-    const auto children = scrollView->subviews(); // a copy: removing changes the list
-    for (const auto& child : children)
-        if (child->tag() >= 1000)
-            child->removeFromSuperview();
-    // Two columns of square pictures with the name and the pink price.
-    const double gap = 7, column = (W - 3 * gap) / 2, height = column + 22 + 36;
-    const double top = resultHeaderView->bottom() + 10;
-    std::weak_ptr<PaymentResultViewController> weak =
-        std::static_pointer_cast<PaymentResultViewController>(shared_from_this());
-    for (int i = 0; i < recommendedGoods.size(); ++i) {
-        const auto& goods = recommendedGoods.at(i);
-        auto tile = std::make_shared<ui::View>(ui::Rect{{gap + (column + gap) * (i % 2), top + (height + gap) * (i / 2)}, {column, height}});
-        tile->setTag(1000 + i);
-        tile->setBackgroundColor(ui::Color::white());
-        auto picture = std::make_shared<QOVAGoodsImageView>(ui::Rect{{7, 7}, {column - 14, column - 14}});
-        picture->setWebImageWithURL(CommonUtils::thumbnailUrlString(goods->picUrl));
-        tile->addSubview(picture);
-        auto name = label({{10, column - 2}, {column - 20, 18}}, 12, ui::Color::white(0.3));
-        name->setText(goods->name);
-        tile->addSubview(name);
-        auto price = label({{10, column + 18}, {column - 20, 18}}, 13, kPink);
-        price->setText(QString::asprintf("￥%.2f", double(goods->price)));
-        tile->addSubview(price);
-        tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak, i](ui::GestureRecognizer&) {
-            if (auto s = weak.lock())
-                s->selectGoodsAtIndex(i);
-        }));
-        scrollView->addSubview(tile);
+    auto cell = view.dequeueReusableViewForClass<GoodsCollectionCell>();
+    if (!cell) {
+        cell = GoodsCollectionCell::initWithColumnWidth(int(view.colWidth()));
+        cell->layoutAsPaymentResultShow();
+        cell->delegate = std::static_pointer_cast<QOVASelectGoodsDelegate>(
+            std::static_pointer_cast<PaymentResultViewController>(shared_from_this()));
     }
-    const int rows = int(recommendedGoods.size() + 1) / 2;
-    footerLabel->setTop(top + (height + gap) * rows);
-    scrollView->setContentSize({W, std::max(footerLabel->bottom() + 10, scrollView->height() + 1)});
+    cell->fillCellWithObject(view, dataSource()->listArray().value(index), index);
+    return cell;
 }
 
-void PaymentResultViewController::selectGoodsAtIndex(int index)
+double PaymentResultViewController::heightForRowAtIndex(WFCollectionView& view, int)
 {
-    auto goods = recommendedGoods.value(index);
+    return view.colWidth() + 22;
+}
+
+void PaymentResultViewController::selectGoodsWithGoodsInfoData(const std::shared_ptr<QOVAGoodsData>& goods)
+{
     if (!goods)
         return;
-    if (auto detail = screens::directory().goods.goodsDetail(goods->goodsId))
-        pushViewController(detail, true);
-}
-
-void PaymentResultViewController::scrollViewDidScroll(ui::ScrollView& view)
-{
-    // Near the end: the next page.
-    if (resultType_ == Checking || isLoading || noMoreData || recommendedGoods.isEmpty())
-        return;
-    if (view.contentOffset().y + view.height() >= view.contentSize().height - 30)
-        loadDataWithPage(page + 1);
+    auto pager = std::make_shared<GoodsDetailViewController>();
+    pager->setGoodsInfoData(goods);
+    pager->setGoodsId(goods->goodsId);
+    pager->setGoodsInfoDataArray(dataSource());
+    if (auto list = collectionView.lock())
+        pager->slideDelegate = std::static_pointer_cast<QOVAScrollPositionDelegate>(list);
+    pushViewController(pager, true);
 }
 
 void PaymentResultViewController::goOnShoppingPressed()

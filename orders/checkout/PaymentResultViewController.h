@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/QOVAViewController.h"
-
-#include "platform/views/scroll_view.h"
+#include "ui/QOVACollectionViewController.h"
+#include "ui/QOVASelectGoodsDelegate.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace ui {
@@ -15,22 +15,26 @@ class Label;
 class View;
 }
 class QOVAGoodsInfoData;
-class TouchAbleScrollView;
 
 // How a payment ended, from the service's word: opened with "checking" it
 // asks "order.getPayResult" up to ten times, one second after each answer;
 // opened with "failed" it asks once before it shows the failure, so that
 // paying again is offered only for an order the service says is unpaid.
-class PaymentResultViewController : public QOVAViewController, public ui::ScrollViewDelegate {
+// Under the result, a waterfall of goods the service recommends for the
+// order, twenty a page, with pull to refresh and load more.
+class PaymentResultViewController : public QOVACollectionViewController, public QOVASelectGoodsDelegate {
 public:
     enum Type { Checking = 0, Paid = 1, PaidByFriend = 2, Failed = 3 };
     static constexpr int kChecks = 10;
+    static constexpr int kPageSize = 20;
 
     PaymentResultViewController(const QString& orderId, int payResultType);
 
     void viewDidLoad() override;
 
     QString orderId;
+    // Told once, when the check with the service has ended, with its verdict.
+    std::function<void(const QString& orderId, bool paid)> checkEnded;
     int resultType() const { return resultType_; }
     // Checks requested so far.
     int checksSent() const { return checksSent_; }
@@ -42,22 +46,21 @@ public:
     void payAgainPressed();
     void naviBarLeftPressed(ui::Button& sender) override;
 
-    // Recommended goods, twenty a page, asked for once the result is known.
-    static constexpr int kPageSize = 20;
-    void refreshData();
-    void loadDataWithPage(int page);
+    // Recommended goods (the holder's list), asked for once the result is known.
+    void loadDataWithPage(int page) override;
     void getGoodsSuccess(int page, const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods);
-    void selectGoodsAtIndex(int index);
-    QList<std::shared_ptr<QOVAGoodsInfoData>> recommendedGoods;
-    int page = 0;
-    bool isLoading = false;
-    bool noMoreData = false;
-    std::shared_ptr<TouchAbleScrollView> scrollView;
-    std::shared_ptr<ui::Label> footerLabel;
 
-    using QOVAViewController::implements;
-    bool implements(ui::ScrollViewDelegate::Op op) const override { return op == ui::ScrollViewDelegate::Op::DidScroll; }
-    void scrollViewDidScroll(ui::ScrollView& view) override;
+    // The waterfall: one goods cell in its payment-result layout per goods,
+    // as high as the column is wide plus 22.
+    std::shared_ptr<ui::View> cellForRowAtIndex(WFCollectionView& view, int index) override;
+    double heightForRowAtIndex(WFCollectionView& view, int index) override;
+    using QOVACollectionViewController::implements;
+    bool implements(QOVASelectGoodsDelegate::Op op) const override
+    {
+        return op == QOVASelectGoodsDelegate::Op::SelectGoodsInfo;
+    }
+    // Opens the goods pager over the recommendations.
+    void selectGoodsWithGoodsInfoData(const std::shared_ptr<QOVAGoodsData>& goods) override;
 
     std::shared_ptr<ui::View> resultHeaderView;
     std::shared_ptr<ui::ImageView> pictureView;
@@ -67,7 +70,6 @@ public:
 
 private:
     void buildResultBlock();
-    void layoutGoods();
     void animationWithDirection(int direction);
 
     int resultType_;

@@ -8,6 +8,8 @@
 #include "platform/views/layer.h"
 #include "ui/QOVAImageView.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace orderstyle;
@@ -17,6 +19,18 @@ using namespace orderstyle;
 
 // PaymentTypeButton -----------------------------------------------------------------
 
+QString PaymentTypeButton::nameOfKind(int kind)
+{
+    switch (kind) {
+    case 1: return QStringLiteral("网页支付");
+    case 2: return QStringLiteral("银行卡支付");
+    case 4: return QStringLiteral("微信支付");
+    case 8: return QStringLiteral("支付宝支付");
+    case 64: return QStringLiteral("找人代付");
+    default: return QString();
+    }
+}
+
 std::shared_ptr<PaymentTypeButton> PaymentTypeButton::buttonWithPaymentInfo(const std::shared_ptr<PaymentInfo>& info)
 {
     auto button = std::make_shared<PaymentTypeButton>();
@@ -25,8 +39,21 @@ std::shared_ptr<PaymentTypeButton> PaymentTypeButton::buttonWithPaymentInfo(cons
     button->layer().setShadowOffset({0, 0.5});
     button->layer().setShadowRadius(0.2);
     button->layer().setShadowOpacity(0.75);
+    button->nameLabel = std::make_shared<ui::Label>(ui::Rect{{0, 0}, {280, 45}});
+    button->nameLabel->setFont(ui::Font::systemFont(15));
+    button->nameLabel->setTextColor(ui::Color::white(0.2));
+    button->nameLabel->setTextAlignment(ui::TextAlignment::Left);
+    button->nameLabel->setBackgroundColor(ui::Color::clear());
+    button->nameLabel->setUserInteractionEnabled(false);
+    if (info)
+        button->nameLabel->setText(nameOfKind(info->paymentType));
+    button->addSubview(button->nameLabel);
     button->picture = std::make_shared<QOVAImageView>(ui::Rect{{0, 0}, {280, 45}});
     button->picture->setContentMode(ui::ContentMode::ScaleAspectFit);
+    // Nothing of the picture view shows before its picture: the name stays
+    // readable while it loads or when it never comes.
+    button->picture->setBackgroundColor(ui::Color::clear());
+    button->picture->setTag(QOVAImageView::kNoProgressTag);
     button->picture->setUserInteractionEnabled(false);
     if (info) {
         button->setTag(info->paymentType);
@@ -53,6 +80,11 @@ void PaymentTypeButton::setFrame(const ui::Rect& frame)
         selectView->setFrame(bounds());
     if (picture)
         picture->setCenter({frame.size.width / 2, frame.size.height / 2});
+    // The name starts after the tick corner, under the picture: a picture
+    // that spans the row (a kind's logo) covers it, a narrow one leaves it
+    // readable beside it.
+    if (nameLabel)
+        nameLabel->setFrame({{30, 0}, {std::max(0.0, frame.size.width - 45), frame.size.height}});
 }
 
 void PaymentTypeButton::setCurrentSelected(bool selected)

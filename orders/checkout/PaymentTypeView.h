@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/views/button.h"
+#include "platform/views/label.h"
 
 #include <QList>
 
@@ -16,13 +17,19 @@ public:
 };
 
 // One payment kind: its picture and the pink selection frame with a tick.
+// The kind's name lies under the picture, from the row's left, so a row whose
+// picture is missing, still loading or narrower than the row still says
+// which kind it is.
 class PaymentTypeButton : public ui::Button {
 public:
     static std::shared_ptr<PaymentTypeButton> buttonWithPaymentInfo(const std::shared_ptr<PaymentInfo>& info);
+    // "支付宝", "微信支付", ...; "" for a kind this app does not know.
+    static QString nameOfKind(int kind);
     bool currentSelected() const { return currentSelected_; }
     void setCurrentSelected(bool selected);
     void setFrame(const ui::Rect& frame) override;
 
+    std::shared_ptr<ui::Label> nameLabel;
     std::shared_ptr<QOVAImageView> picture;
     std::shared_ptr<ui::View> selectView;
 

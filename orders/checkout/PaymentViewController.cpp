@@ -33,6 +33,7 @@ using namespace orderstyle;
 
 const QString kPaymentSuccess = QStringLiteral("PAYMENT_SUCCESS");
 const QString kPaymentFailed = QStringLiteral("PAYMENT_FAILED");
+const QString kNoChangeWhilePaying = QStringLiteral("订单支付中，请稍后再修改");
 
 
 // The pink dot and a grey caption of a section header.
@@ -118,12 +119,39 @@ void PaymentViewController::viewDidLoad()
         getPaymentInfo();
 }
 
+void PaymentViewController::viewDidAppear(bool animated)
+{
+    QOVAViewController::viewDidAppear(animated);
+    // Pay for me places the order on the record it was handed.
+    if (orderData)
+        paying.adoptOrderId(orderData->orderId);
+    if (!paying.orderId().isEmpty())
+        orderId = paying.orderId();
+    paying.shownAgain();
+    showPayingState();
+}
+
+QString PaymentViewController::currentOrderId() const
+{
+    if (orderData && !orderData->orderId.isEmpty())
+        return orderData->orderId;
+    return paying.orderId().isEmpty() ? orderId : paying.orderId();
+}
+
+void PaymentViewController::showPayingState()
+{
+    if (paymentView)
+        paymentView->locked = !paying.mayChange();
+    if (payButton)
+        payButton->setUserInteractionEnabled(paying.mayPay());
+}
+
 // Previews ------------------------------------------------------------------------------
 
 void PaymentViewController::getPaymentInfo()
 {
-    // The order being placed keeps the choices it was placed with.
-    if (paying_)
+    // The order being paid keeps the choices it was placed with.
+    if (!paying.mayChange())
         return;
     QVariantMap shopCoupons;
     if (orderData) {
@@ -144,7 +172,7 @@ void PaymentViewController::getPaymentInfo()
     updatePayButton();
     if (isViewLoaded())
         waitingView()->startAnimating();
-    const QString id = orderData && !orderData->orderId.isEmpty() ? orderData->orderId : orderId;
+    const QString id = currentOrderId();
     const int addressId = orderData && orderData->addressData ? orderData->addressData->addressId : 0;
     const qint64 platformCoupon = orderData ? selectedCouponId(orderData->orderCoupon) : 0;
     std::weak_ptr<PaymentViewController> weak = std::static_pointer_cast<PaymentViewController>(shared_from_this());
@@ -167,10 +195,17 @@ void PaymentViewController::previewArrived(int number, const std::shared_ptr<QOV
     // back an address or coupon the user has since changed.
     if (number != previewNumber_)
         return;
+    // Nor does one that arrives once the order is being paid.
+    if (!paying.mayChange())
+        return;
     if (error || !order) {
         CommonUtils::popTipWithMessage(error ? error->message : QStringLiteral("网络错误"));
         return;
     }
+    // A preview of a placed order is still that order, whether or not the
+    // reply names it.
+    if (order->orderId.isEmpty())
+        order->orderId = currentOrderId();
     auto old = orderData;
     orderData = order;
     if (old) {
@@ -221,7 +256,7 @@ void PaymentViewController::orderStateChanged()
         });
         return;
     }
-    auto detail = screens::directory().orders.orderDetail(orderData && !orderData->orderId.isEmpty() ? orderData->orderId : orderId);
+    auto detail = screens::directory().orders.orderDetail(currentOrderId());
     // This screen gives its place to the order's detail.
     auto keep = shared_from_this();
     if (stack->topViewController() == keep)
@@ -254,6 +289,10 @@ void PaymentViewController::displayPrice(float price, float originalPrice)
 
 void PaymentViewController::changeAddress()
 {
+    if (!paying.mayChange()) {
+        CommonUtils::popTipWithMessage(kNoChangeWhilePaying);
+        return;
+    }
     std::weak_ptr<PaymentViewController> weak = std::static_pointer_cast<PaymentViewController>(shared_from_this());
     auto screen = screens::directory().orders.addressList(orderData ? orderData->addressData : nullptr,
                                                           [weak](const std::shared_ptr<QOVAAddressData>& address) {
@@ -266,8 +305,14 @@ void PaymentViewController::changeAddress()
 
 void PaymentViewController::didSelectAddressData(const std::shared_ptr<QOVAAddressData>& address)
 {
-    if (!orderData || !address)
+    if (!orderData)
         return;
+    // The order being paid was placed with the address it shows.
+    if (!paying.mayChange()) {
+        CommonUtils::popTipWithMessage(kNoChangeWhilePaying);
+        return;
+    }
+    // None: the address in use was deleted.
     orderData->addressData = address;
     harvestingView.reset();
     if (isViewLoaded())
@@ -283,7 +328,7 @@ void PaymentViewController::selectOrderCoupon()
 
 void PaymentViewController::chooseCouponWithCouponListData(const std::shared_ptr<OrderCouponListData>& list)
 {
-    if (!list || paying_)
+    if (!list || !paying.mayChange())
         return;
     std::weak_ptr<PaymentViewController> weak = std::static_pointer_cast<PaymentViewController>(shared_from_this());
     screens::directory().promotions.couponChooser(view(), list, [weak](bool changed) {
@@ -523,7 +568,7 @@ void PaymentViewController::scrollToBottom()
 
 void PaymentViewController::payMoney()
 {
-    if (!orderData || paying_ || runningPreviews_ > 0)
+    if (!orderData || !paying.mayPay() || runningPreviews_ > 0)
         return;
     if (!orderData->addressData) {
         if (isViewLoaded())
@@ -574,11 +619,14 @@ void PaymentViewController::payMoney()
 
 void PaymentViewController::sendOrderPay(int kind, bool freeOrder)
 {
-    // Kind, coupons and previews stay as they are until the service answers.
-    paying_ = true;
-    payButton->setUserInteractionEnabled(false);
-    if (paymentView)
-        paymentView->locked = true;
+    // Kind, coupons, address and previews stay as they are until the
+    // payment is over.
+    if (!paying.startPlacing(kind))
+        return;
+    showPayingState();
+    // A placed order is paid again by its id, never placed a second time.
+    if (orderData->orderId.isEmpty())
+        orderData->orderId = currentOrderId();
     std::weak_ptr<PaymentViewController> weak = std::static_pointer_cast<PaymentViewController>(shared_from_this());
     QOVADotNetAPIManager::orderPayWithOrder(
         orderData, quint32(kind),
@@ -593,39 +641,46 @@ void PaymentViewController::payReplyArrived(int kind, bool freeOrder, const QStr
                                             const QVariantMap& weixinPayInfo, const QString& payUrl,
                                             const std::optional<net::Error>& error)
 {
-    paying_ = false;
-    payButton->setUserInteractionEnabled(true);
-    if (paymentView)
-        paymentView->locked = false;
     if (error) {
+        paying.placingFailed();
+        showPayingState();
         CommonUtils::popTipWithMessage(error->message);
         return;
     }
-    if (!newOrderId.isEmpty()) {
-        orderData->orderId = newOrderId;
-        orderId = newOrderId;
+    paying.orderPlaced(newOrderId);
+    if (!paying.orderId().isEmpty()) {
+        orderData->orderId = paying.orderId();
+        orderId = paying.orderId();
     }
     if (freeOrder) {
-        awaitingResult_ = true;
         payMoneySuccess();
         return;
     }
     const QString problem = QStringLiteral("支付遇到问题，请稍后再试");
+    // The client step cannot start: the order may be paid again.
+    auto cannotStart = [this](const QString& tip) {
+        paying.placingFailed();
+        showPayingState();
+        CommonUtils::popTipWithMessage(tip);
+    };
     // The client step of the kind the order was placed with.
     switch (kind) {
     case WebPage:
+        // No answer comes back from the page: the payment is over when
+        // this screen is shown again.
         if (payUrl.isEmpty()) {
-            CommonUtils::popTipWithMessage(problem);
+            cannotStart(problem);
         } else if (auto page = screens::directory().uiKit.webPage(payUrl, false, true)) {
             pushViewController(page, true);
+        } else {
+            cannotStart(problem);
         }
         return;
     case BankCard:
         if (payInfo.isEmpty()) {
-            CommonUtils::popTipWithMessage(problem);
+            cannotStart(problem);
             return;
         }
-        awaitingResult_ = true;
         device::BankCardPaymentPlugin::shared().startPay(
             payInfo, QStringLiteral("00"), std::static_pointer_cast<ui::ViewController>(shared_from_this()),
             std::static_pointer_cast<device::BankCardPaymentDelegate>(
@@ -635,7 +690,7 @@ void PaymentViewController::payReplyArrived(int kind, bool freeOrder, const QStr
         device::MessagingPayRequest request;
         request.prepayId = weixinPayInfo.value(QStringLiteral("prepayId")).toString();
         if (request.prepayId.isEmpty()) {
-            CommonUtils::popTipWithMessage(problem);
+            cannotStart(problem);
             return;
         }
         request.nonceStr = weixinPayInfo.value(QStringLiteral("nonceStr")).toString();
@@ -643,19 +698,15 @@ void PaymentViewController::payReplyArrived(int kind, bool freeOrder, const QStr
         request.package = weixinPayInfo.value(QStringLiteral("package")).toString();
         request.sign = weixinPayInfo.value(QStringLiteral("sign")).toString();
         request.timeStamp = weixinPayInfo.value(QStringLiteral("timeStamp")).toString().toLongLong();
-        awaitingResult_ = true;
-        if (!device::MessagingAppKit::shared().sendPayReq(request)) {
-            awaitingResult_ = false;
-            CommonUtils::popTipWithMessage(problem);
-        }
+        if (!device::MessagingAppKit::shared().sendPayReq(request))
+            cannotStart(problem);
         return;
     }
     case Wallet: {
         if (payInfo.isEmpty()) {
-            CommonUtils::popTipWithMessage(problem);
+            cannotStart(problem);
             return;
         }
-        awaitingResult_ = true;
         std::weak_ptr<PaymentViewController> weak = std::static_pointer_cast<PaymentViewController>(shared_from_this());
         device::WalletKit::shared().payOrder(payInfo, kWalletReturnScheme, [weak](const QString& result) {
             if (auto self = weak.lock())
@@ -664,13 +715,13 @@ void PaymentViewController::payReplyArrived(int kind, bool freeOrder, const QStr
         return;
     }
     default:
-        CommonUtils::popTipWithMessage(QStringLiteral("未知支付方式"));
+        cannotStart(QStringLiteral("未知支付方式"));
     }
 }
 
 void PaymentViewController::receiveAliPayResult(const QString& resultText)
 {
-    if (!awaitingResult_ || !isTopScreen())
+    if (paying.state() != CheckoutPaying::State::KitOut || !isTopScreen())
         return;
     const auto result = device::WalletKit::parseResult(resultText);
     CommonUtils::popTipWithMessage(result.statusMessage, view());
@@ -684,7 +735,7 @@ void PaymentViewController::bankCardPaymentResult(const QString& result)
 {
     if (isViewLoaded())
         waitingView()->stopAnimating();
-    if (!awaitingResult_ || !isTopScreen())
+    if (paying.state() != CheckoutPaying::State::KitOut || !isTopScreen())
         return;
     if (result == QLatin1String("success")) {
         payMoneySuccess();
@@ -716,19 +767,32 @@ void PaymentViewController::endPayment(bool success)
     // One end per payment: the wallet's callback and its return link both
     // come, and a result that arrives while another screen is on top is not
     // this payment's.
-    if (!awaitingResult_ || !isTopScreen())
+    if (!isTopScreen() || !paying.kitAnswered())
         return;
-    awaitingResult_ = false;
+    showPayingState();
     if (auto cart = cartDelegate.lock())
         cart->shoppingCartShouldRefresh();
-    if (auto d = delegate.lock(); d && d->implements(OrderStateChangeDelegate::Op::PaymentDone))
-        d->paymentDone(success);
     // "Paid" is only ever the service's word: success starts the check (0),
-    // a failure is confirmed with the service once (3).
-    auto result = std::make_shared<PaymentResultViewController>(orderData ? orderData->orderId : orderId,
+    // a failure is confirmed with the service once (3). The order lists
+    // hear of the payment when that check has ended.
+    auto result = std::make_shared<PaymentResultViewController>(paying.orderId(),
                                                                 success ? PaymentResultViewController::Checking
                                                                         : PaymentResultViewController::Failed);
+    std::weak_ptr<PaymentViewController> weak = std::static_pointer_cast<PaymentViewController>(shared_from_this());
+    result->checkEnded = [weak](const QString& checkedOrderId, bool paid) {
+        if (auto self = weak.lock())
+            self->paymentChecked(checkedOrderId, paid);
+    };
     pushViewController(result, true);
+}
+
+void PaymentViewController::paymentChecked(const QString& checkedOrderId, bool paid)
+{
+    if (!paying.checked(checkedOrderId, paid))
+        return;
+    showPayingState();
+    if (auto d = delegate.lock(); d && d->implements(OrderStateChangeDelegate::Op::PaymentDone))
+        d->paymentDone(paid);
 }
 
 void PaymentViewController::touchesBegan(ui::ScrollView& scroll, const ui::TouchSet& touches, const ui::Event& event)

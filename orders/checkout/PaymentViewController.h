@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orders/checkout/CheckoutDelegates.h"
+#include "orders/checkout/CheckoutPaying.h"
 #include "orders/checkout/PaymentCell.h"
 #include "orders/checkout/PaymentTypeView.h"
 #include "ui/QOVAViewController.h"
@@ -46,7 +47,11 @@ public:
     ~PaymentViewController() override;
 
     void setGoodsArray(const QList<std::shared_ptr<OrderGoodsData>>& goods) { goodsArray = goods; }
-    void setOrderId(const QString& id) { orderId = id; }
+    void setOrderId(const QString& id)
+    {
+        orderId = id;
+        paying.adoptOrderId(id);
+    }
 
     std::weak_ptr<OrderStateChangeDelegate> delegate;
     std::weak_ptr<CartRefreshDelegate> cartDelegate;
@@ -55,6 +60,10 @@ public:
     std::shared_ptr<QOVAOrderData> orderData;
 
     void viewDidLoad() override;
+    // Back from another screen (the web payment page, the result screen,
+    // pay for me): a payment that was out is over as far as this screen
+    // goes, and an order id pay for me placed is kept.
+    void viewDidAppear(bool animated) override;
 
     // Previews ----------------------------------------------------------------------
     void getPaymentInfo();
@@ -78,7 +87,11 @@ public:
     void payMoneyFailed();
     void receiveAliPayResult(const QString& resultText);
     void bankCardPaymentResult(const QString& result) override;
-    bool isPaying() const { return paying_; }
+    // The order being paid and how far its payment has come.
+    CheckoutPaying paying;
+    // The id previews and payments are about: the record's, else the one
+    // the payment keeps.
+    QString currentOrderId() const;
     // The kind chooser of section 4, made once from the first record that
     // shows it; null before.
     std::shared_ptr<PaymentTypeView> paymentView;
@@ -123,14 +136,14 @@ private:
     void payReplyArrived(int kind, bool freeOrder, const QString& newOrderId, const QString& payInfo,
                          const QVariantMap& weixinPayInfo, const QString& payUrl, const std::optional<net::Error>& error);
     void endPayment(bool success);
+    void paymentChecked(const QString& checkedOrderId, bool paid);
+    // The chooser and the pay button follow the paying state.
+    void showPayingState();
     bool isTopScreen() const;
     void scrollToBottom();
 
     int previewNumber_ = 0;
     int runningPreviews_ = 0;
-    bool paying_ = false;
-    // A kit's client step is out; its first answer ends the payment.
-    bool awaitingResult_ = false;
     base::ScopedObserver paymentSuccessObserver_;
     base::ScopedObserver paymentFailedObserver_;
 };

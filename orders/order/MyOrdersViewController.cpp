@@ -4,6 +4,7 @@
 
 #include "core/QOVAStyleDataSource.h"
 #include "platform/device/device_info.h"
+#include "platform/views/activity_indicator.h"
 #include "platform/views/animation.h"
 #include "platform/views/button.h"
 #include "platform/views/font.h"
@@ -12,6 +13,7 @@
 #include "platform/views/transition.h"
 #include "ui/NaviBarView.h"
 #include "ui/QOVARefreshHeaderView.h"
+#include "ui/QOVAWaitingView.h"
 #include "ui/TouchAbleTableView.h"
 
 namespace {
@@ -170,12 +172,21 @@ void MyOrdersViewController::changeSwitchIndexFromIndex(int oldIndex, int newInd
     } else {
         table->setContentOffset(holder->lastListOffset());
     }
-    // The spinners follow the tab now shown.
-    auto more = loadMoreCell();
-    if (holder->isLoading && !holder->isRefreshing)
+    // The spinners follow the tab now shown: the header's while it
+    // refreshes, the load-more row's while it loads more, neither otherwise.
+    if (holder->isLoading)
         startLoading();
-    else
+    if (!holder->isLoading || !holder->isRefreshing) {
+        if (auto header = headerView.lock()) {
+            header->aivInR->stopAnimating();
+            header->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
+        }
+    }
+    if (!holder->isLoading || holder->isRefreshing) {
+        auto more = loadMoreCell();
+        more->aivInM->stopAnimating();
         more->morePromptLabel->setText(holder->noMoreData ? QStringLiteral("没有更多数据啦～") : QStringLiteral("加载更多"));
+    }
 }
 
 void MyOrdersViewController::loadDataWithPage(int page)

@@ -21,7 +21,6 @@ const ui::Color kCyanButton = ui::Color::rgb255(94, 213, 212);
 const ui::Color kStatusGrey = ui::Color::rgb255(153, 153, 153);
 const ui::Color kHeaderGrey = ui::Color::white(249.0 / 255);
 const ui::Color kDark = ui::Color::white(51.0 / 255);
-constexpr double kGoodsRow = 80;
 
 QList<std::shared_ptr<OrderGoodsData>> goodsLines(const QOVAOrderData& order)
 {
@@ -195,8 +194,7 @@ OrderCell::OrderCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReu
     priceLabel->setTextAlignment(ui::TextAlignment::Right);
     headerView->addSubview(priceLabel);
 
-    goodsListView = std::make_shared<ui::View>(ui::Rect{{10, headerView->bottom()}, {W - 20, 0}});
-    goodsListView->setBackgroundColor(ui::Color::white());
+    goodsListView = std::make_shared<PaymentGoodsListView>(W - 20, headerView->bottom());
     goodsListView->setClipsToBounds(true);
     contentView()->addSubview(goodsListView);
 
@@ -243,19 +241,7 @@ void OrderCell::layoutCellWithOrderData(const std::shared_ptr<QOVAOrderData>& or
     totalCaption->setFrame({{priceLabel->left() - textWidth(*totalCaption), 16}, {textWidth(*totalCaption), 14}});
 
     const auto lines = goodsLines(*order);
-    const int shown = lines.size() >= 3 ? 2 : int(lines.size());
-    while (int(goodsViews.size()) < shown) {
-        auto view = std::make_shared<PaymentGoodsView>(0, goodsListView->width());
-        view->setTop(kGoodsRow * double(goodsViews.size()));
-        goodsListView->addSubview(view);
-        goodsViews.push_back(view);
-    }
-    for (int i = 0; i < int(goodsViews.size()); ++i) {
-        goodsViews[size_t(i)]->setHidden(i >= shown);
-        if (i < shown)
-            goodsViews[size_t(i)]->layoutViewWithGoodsData(lines.at(i), order->status);
-    }
-    goodsListView->setHeight(kGoodsRow * shown);
+    goodsListView->layoutViewWithList(lines.mid(0, lines.size() >= 3 ? 2 : lines.size()), order->status);
     double y = goodsListView->bottom();
     totalView->setHidden(lines.size() < 3);
     if (lines.size() >= 3) {

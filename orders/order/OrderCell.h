@@ -12,7 +12,7 @@ class ImageView;
 class Label;
 }
 class OrderCell;
-class PaymentGoodsView;
+class PaymentGoodsListView;
 class QOVAOrderData;
 class QOVARoundAvatarView;
 class QOVARoundAvatarViewDelegate;
@@ -68,8 +68,8 @@ public:
     std::shared_ptr<ui::Label> nameLabel;
     std::shared_ptr<ui::Label> totalCaption;
     std::shared_ptr<ui::Label> priceLabel;
-    std::shared_ptr<ui::View> goodsListView;
-    std::vector<std::shared_ptr<PaymentGoodsView>> goodsViews;
+    // The first two goods lines (all of them up to two).
+    std::shared_ptr<PaymentGoodsListView> goodsListView;
     std::shared_ptr<ui::View> totalView;
     std::shared_ptr<ui::Label> totalLabel;
     std::shared_ptr<OrderStateView> orderStateView;

@@ -653,12 +653,16 @@ void OrderDetailViewController::actionPressed()
 
 void OrderDetailViewController::alterDeliver()
 {
+    if (reminding_)
+        return;
+    reminding_ = true;
     std::weak_ptr<OrderDetailViewController> weak = std::static_pointer_cast<OrderDetailViewController>(shared_from_this());
     const auto order = orderData;
     QOVADotNetAPIManager::remindShippingWithOrderId(order->orderId, [weak, order](const QVariantMap&, const DotNetError& error) {
         auto self = weak.lock();
         if (!self)
             return;
+        self->reminding_ = false;
         if (error) {
             CommonUtils::popTipWithMessage(error->message);
             return;
@@ -818,7 +822,9 @@ std::shared_ptr<ui::TableViewCell> OrderDetailViewController::cellForRowAtIndexP
     auto cell = std::dynamic_pointer_cast<OrderSkuCell>(table.dequeueReusableCellWithIdentifier(kSkuCell));
     if (!cell)
         cell = std::make_shared<OrderSkuCell>();
-    cell->goodsView->layoutViewWithGoodsData(goodsArray.value(path.row), orderData->status);
+    cell->goodsView->setPaymentGoodsViewDelegate(std::static_pointer_cast<PaymentGoodsViewDelegate>(
+        std::static_pointer_cast<OrderDetailViewController>(shared_from_this())));
+    cell->goodsView->layoutViewWithGoodsData(goodsArray.value(path.row), orderData->status, path.row);
     return cell;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orders/checkout/CheckoutDelegates.h"
+#include "orders/checkout/PaymentCell.h"
 #include "ui/QOVAViewController.h"
 
 #include "platform/views/alert_view.h"
@@ -25,7 +26,8 @@ class OrderDetailViewController : public QOVAViewController,
                                   public ui::TableViewDataSource,
                                   public ui::TableViewDelegate,
                                   public OrderStateChangeDelegate,
-                                  public ui::AlertViewDelegate {
+                                  public ui::AlertViewDelegate,
+                                  public PaymentGoodsViewDelegate {
 public:
     static constexpr int kPageId = 14;
     static constexpr int kSections = 15;
@@ -63,7 +65,8 @@ public:
     void alterDeliver();
     void confirmReceipt();
     void enSureReceiveGoodsWithOrderID(const QString& orderId);
-    void refund();
+    // The refund page (the refund row, and a goods row's refund state).
+    void refund() override;
     void connectShopKeeper();
     void externLogistics();
     void feedBack();
@@ -109,4 +112,6 @@ private:
     std::array<std::shared_ptr<ui::View>, kSections> sectionViews_;
     std::array<bool, kSections> built_{};
     bool appeared_ = false;
+    // "order.remindShipping" is on its way: the button takes no press.
+    bool reminding_ = false;
 };

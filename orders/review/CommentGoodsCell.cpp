@@ -384,7 +384,7 @@ void CommentGoodsCell::deletePicture(int index)
 {
     if (!orderGoodsData || index < 0 || index >= orderGoodsData->postImagesDataArray.size())
         return;
-    orderGoodsData->postImagesDataArray.removeAt(index);
+    orderGoodsData->removePostImageAt(index);
     std::weak_ptr<CommentGoodsCell> weak = std::static_pointer_cast<CommentGoodsCell>(shared_from_this());
     auto redraw = [weak](bool) {
         if (auto cell = weak.lock())

@@ -1,3 +1,6 @@
+#include "orders/OrdersInstall.h"
+#include "orders/address/AddressCell.h"
+#include "orders/address/AddressListViewController.h"
 #include "orders/checkout/PaymentResultViewController.h"
 #include "orders/checkout/PaymentViewController.h"
 #include "tests/orders/orders_support.h"
@@ -8,6 +11,7 @@
 #include "platform/device/social_kits.h"
 #include "platform/views/button.h"
 #include "platform/views/label.h"
+#include "ui/QOVAImageView.h"
 #include "ui/TouchAbleTableView.h"
 
 #include <QJsonDocument>
@@ -17,6 +21,7 @@
 namespace {
 
 using orderstest::okReply;
+using orderstest::viewText;
 
 // The demo's preview with changes.
 QVariantMap demoPreview()
@@ -192,6 +197,69 @@ TEST_F(CheckoutTest, KindChooserFollowsTheStoredKindThenTheDefault)
     payment->payMoney();
     EXPECT_TRUE(presenter->tips.contains(QStringLiteral("请选择支付方式")));
     EXPECT_EQ(sent("order.pay"), 0);
+}
+
+TEST_F(CheckoutTest, DeletingTheAddressInUseInTheListLeavesCheckoutWithoutOne)
+{
+    installOrders();
+    struct ResetDirectory {
+        ~ResetDirectory() { screens::resetDirectory(); }
+    } reset;
+    auto payment = openWithGoods(previewReply());
+    ASSERT_TRUE(payment->orderData->addressData);
+    ASSERT_EQ(payment->orderData->addressData->addressId, 12);
+
+    // The list holds only the address in use; deleting it empties the list.
+    QVariantMap inUse = demoPreview().value("shippingInfo").toMap();
+    answer("address.getList", okReply({{"addresses", orderstest::keyed({inUse})}}));
+    answer("address.delete", okReply({}));
+    answer("order.preview", previewReply([](QVariantMap& d) { d.remove("shippingInfo"); }));
+    payment->changeAddress();
+    settle();
+    auto list = std::dynamic_pointer_cast<AddressListViewController>(nav->topViewController());
+    ASSERT_TRUE(list);
+    answer("address.getList", okReply({{"addresses", QVariantMap()}}));
+    std::dynamic_pointer_cast<AddressCell>(list->addressTableView->cellForRowAtIndexPath({0, 0}))->deleteCellBtn();
+    settle();
+    EXPECT_EQ(lastParam("method"), "address.getList");
+    EXPECT_EQ(previewParam("addressId"), "0") << "previewed without the deleted address";
+    EXPECT_FALSE(payment->orderData->addressData);
+    list->popViewControllerAnimated(false);
+    settle();
+    auto header = payment->viewForHeaderInSection(*payment->tableView, 0);
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(viewText(*header).contains(QStringLiteral("添加收货地址")));
+}
+
+TEST_F(CheckoutTest, EveryKindRowSaysWhichKindItIsWithoutItsPicture)
+{
+    // The kinds' pictures never arrive.
+    pictures->setResponder([](const net::HttpRequest&) -> std::optional<net::ScriptedTransport::Reply> {
+        return net::ScriptedTransport::Reply::failing({net::kNetworkErrorDomain, 4, "timed out"});
+    });
+    auto payment = openWithGoods(previewReply());
+    settle();
+    ASSERT_TRUE(payment->paymentView);
+    const struct {
+        int kind;
+        const char* name;
+    } kinds[] = {{8, "支付宝支付"}, {4, "微信支付"}, {2, "银行卡支付"}, {1, "网页支付"}, {64, "找人代付"}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        auto button = payment->paymentView->buttonForKind(k.kind);
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(button->picture->image().isNull());
+        EXPECT_EQ(button->picture->backgroundColor(), ui::Color::clear()) << "the picture view hides nothing before its picture";
+        for (const auto& part : button->picture->subviews())
+            EXPECT_TRUE(part->isHidden()) << "no loading ring over the name";
+        EXPECT_EQ(button->nameLabel->text(), QString::fromUtf8(k.name));
+        EXPECT_FALSE(button->nameLabel->isHidden());
+        EXPECT_LT(button->nameLabel->left(), button->picture->left()) << "readable beside a narrow picture";
+        EXPECT_EQ(button->nameLabel->center().y, button->picture->center().y);
+        const auto& layers = button->subviews();
+        const auto at = [&layers](const std::shared_ptr<ui::View>& v) { return std::find(layers.begin(), layers.end(), v) - layers.begin(); };
+        EXPECT_LT(at(button->nameLabel), at(button->picture)) << "a loaded picture covers the name";
+    }
 }
 
 TEST_F(CheckoutTest, PicturesOfCheckout)

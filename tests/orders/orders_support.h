@@ -6,6 +6,8 @@
 #include "tests/outfits/feeds/feeds_support.h"
 
 #include "platform/base/user_defaults.h"
+#include "platform/views/button.h"
+#include "platform/views/label.h"
 #include "storage/QOVALocalDataManager.h"
 
 #include <QJsonDocument>
@@ -24,6 +26,22 @@ inline QVariantMap cartLine(const QString& goodsId, qint64 skuId, float price, i
                        {"image", QStringLiteral("http://127.0.0.1:8080/img/goods/%1.jpg").arg(goodsId)},
                        {"color", QStringLiteral("黑色")}, {"size", QStringLiteral("M")}, {"price", price},
                        {"originalPrice", price}, {"count", count}, {"stock", stock}, {"isSoldOut", soldOut}};
+}
+
+// Every text shown in the view tree (labels and button titles), one a line,
+// hidden views left out.
+inline QString viewText(const ui::View& view)
+{
+    if (view.isHidden())
+        return {};
+    QString text;
+    if (auto label = dynamic_cast<const ui::Label*>(&view))
+        text += label->text() + QLatin1Char('\n');
+    if (auto button = dynamic_cast<const ui::Button*>(&view))
+        text += button->titleForState(ui::ControlStates::Normal) + QLatin1Char('\n');
+    for (const auto& child : view.subviews())
+        text += viewText(*child);
+    return text;
 }
 
 inline QVariantMap keyed(const QVariantList& items)

@@ -144,9 +144,23 @@ TEST_F(PayForMeTest, BackLeavesTheFlowOnlyAfterAShareThisScreenStarted)
 
 TEST_F(PayForMeTest, PictureOfPayForMe)
 {
-    open();
+    auto screen = open();
     settle();
     savePicture("pay-for-me.png");
+    // The page shows once the cards have come: the order's amount, both
+    // cards side by side on the strip with the first one's message, only
+    // the arrow to the next card, and the send button on the ticket.
+    EXPECT_FALSE(screen->scrollView->isHidden());
+    EXPECT_EQ(screen->amountLabel->text(), QStringLiteral("代付金额：￥366.00"));
+    ASSERT_EQ(screen->teletextDataArray.size(), 2);
+    EXPECT_EQ(screen->teletextScrollView->contentSize().width, 2 * screen->teletextScrollView->width());
+    EXPECT_EQ(screen->textField->text(), QStringLiteral("亲爱的，帮我付一下吧～"));
+    EXPECT_EQ(screen->leftArrow->alpha(), 0);
+    EXPECT_EQ(screen->rightArrow->alpha(), 1);
+    EXPECT_EQ(screen->sendButton->width(), 167);
+    EXPECT_FALSE(screen->sendButton->imageForState(ui::ControlStates::Normal).isNull());
+    const QString tips = orderstest::viewText(*screen->view());
+    EXPECT_TRUE(tips.contains(QStringLiteral("3.代付请求将在24小时过期，要快一点哦~")));
 }
 
 } // namespace

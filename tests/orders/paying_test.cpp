@@ -1,8 +1,13 @@
 #include "orders/checkout/PaymentResultViewController.h"
+#include "goods/detail/GoodsDetailViewController.h"
+#include "goods/lists/GoodsCollectionCell.h"
 #include "orders/checkout/PaymentViewController.h"
 #include "tests/orders/orders_support.h"
 
+#include "core/QOVAGoodsData.h"
 #include "core/QOVAOrderData.h"
+#include "core/QOVAStyleDataSource.h"
+#include "ui/QOVARefreshHeaderView.h"
 #include "platform/base/json.h"
 #include "platform/base/notification_center.h"
 #include "platform/device/payment_kits.h"
@@ -285,6 +290,165 @@ TEST_F(PayingTest, AResultOnlyCountsWhileCheckoutIsOnTop)
     EXPECT_TRUE(results().isEmpty());
 }
 
+void setKitOutcome(PaymentOutcome outcome)
+{
+    device::BankCardPaymentPlugin::shared().setOutcome(outcome);
+    device::MessagingAppKit::shared().setPaymentOutcome(outcome);
+    device::WalletKit::shared().setOutcome(outcome);
+}
+
+class RecordingOrderList : public OrderStateChangeDelegate {
+public:
+    bool implements(Op op) const override { return op == Op::PaymentDone; }
+    void paymentDone(bool success) override
+    {
+        done << success;
+        if (onDone)
+            onDone();
+    }
+    QList<bool> done;
+    std::function<void()> onDone;
+};
+
+TEST_F(PayingTest, PayingAgainAfterAFailureOrAPageLeftPaysTheOrderAlreadyPlaced)
+{
+    // The first attempt places the order "20261212150001" (or pay for me
+    // places "P64"); the user comes back to checkout, picks another kind,
+    // which sends a preview, and pays again.
+    const QString placed = "20261212150001";
+    const struct {
+        int first;
+        PaymentOutcome outcome;
+        int second;
+    } cases[] = {
+        {8, PaymentOutcome::Fail, 2},   {8, PaymentOutcome::Cancel, 4}, {2, PaymentOutcome::Cancel, 8},
+        {2, PaymentOutcome::Fail, 1},   {4, PaymentOutcome::Fail, 8},   {4, PaymentOutcome::Cancel, 2},
+        {1, PaymentOutcome::Success, 8}, // the web page: no answer comes back
+        {64, PaymentOutcome::Success, 8}, // pay for me placed the order
+    };
+    screens::directory().orders.agentPay.fill([](const std::shared_ptr<QOVAOrderData>& order) {
+        order->orderId = "P64";
+        return std::make_shared<QOVAViewController>();
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.first << " outcome " << int(c.outcome) << " then " << c.second);
+        const QString expected = c.first == 64 ? QStringLiteral("P64") : placed;
+        setKitOutcome(c.outcome);
+        auto payment = checkout(c.first);
+        payment->payMoney();
+        runUntilIdle();
+        advance(device::kPaymentAnswerDelay + 5);
+        runUntilIdle();
+        // Back on checkout: from the failed result, the web page or pay for me.
+        if (auto result = std::dynamic_pointer_cast<PaymentResultViewController>(nav->topViewController())) {
+            ASSERT_EQ(result->resultType(), PaymentResultViewController::Failed);
+            result->payAgainPressed();
+        } else {
+            ASSERT_NE(nav->topViewController(), payment);
+            nav->popViewControllerAnimated(false);
+        }
+        advance(1);
+        ASSERT_EQ(nav->topViewController(), payment);
+
+        const int pays = sent("order.pay");
+        const int previews = sent("order.preview");
+        payment->paymentView->selectPaymentType(c.second);
+        runUntilIdle();
+        advance(0.5);
+        EXPECT_EQ(sent("order.preview"), previews + 1) << "the new kind is previewed";
+        EXPECT_EQ(lastParam("orderId"), expected) << "the preview is of the placed order";
+        payment->payMoney();
+        runUntilIdle();
+        EXPECT_EQ(sent("order.pay"), pays + 1);
+        EXPECT_EQ(payParam("orderId"), expected) << "paid by its id";
+        EXPECT_TRUE(payParam("goods[0][skuId]").isEmpty()) << "no goods lines: no second order";
+        EXPECT_EQ(payParam("paymentType"), QString::number(c.second));
+        EXPECT_EQ(payment->paying.orderId(), placed) << "the order the service named last";
+    }
+}
+
+TEST_F(PayingTest, NothingChangesOrIsSentAgainWhileTheKitIsOut)
+{
+    device::WalletKit::shared().setOutcome(PaymentOutcome::Held);
+    auto payment = checkout(8);
+    const auto address = payment->orderData->addressData;
+    auto other = std::make_shared<QOVAAddressData>();
+    other->addressId = 99;
+    other->name = "别人";
+
+    // While "order.pay" runs and while the wallet is out: presses change
+    // nothing and send nothing.
+    transport->setHolding(true);
+    payment->payMoney();
+    for (const bool kitOut : {false, true}) {
+        SCOPED_TRACE(kitOut ? "wallet out" : "order.pay on its way");
+        if (kitOut) {
+            transport->releaseAll();
+            transport->setHolding(false);
+            runUntilIdle();
+            ASSERT_EQ(device::WalletKit::shared().payments().size(), 1);
+            EXPECT_EQ(payment->paying.state(), CheckoutPaying::State::KitOut);
+        }
+        presenter->tips.clear();
+        const int previews = sent("order.preview");
+        const int screens = int(nav->viewControllers().size());
+        payment->payMoney();
+        payment->paymentView->selectPaymentType(2);
+        payment->chooseCouponWithCouponListData(payment->orderData->orderCoupon);
+        payment->changeAddress();
+        payment->didSelectAddressData(other);
+        if (kitOut)
+            runUntilIdle();
+        EXPECT_EQ(sent("order.pay"), 1) << "one payment";
+        EXPECT_EQ(sent("order.preview"), previews) << "no preview";
+        EXPECT_EQ(payment->paymentView->currentPaymentType(), 8);
+        EXPECT_EQ(payment->orderData->addressData, address) << "the address the order was placed with";
+        EXPECT_EQ(int(nav->viewControllers().size()), screens) << "no address list";
+        EXPECT_EQ(presenter->tips, (QStringList{"订单支付中，请稍后再修改", "订单支付中，请稍后再修改"}));
+    }
+
+    // The wallet answers: the result screen asks about the order that was paid.
+    device::WalletKit::shared().releaseHeld(PaymentOutcome::Success);
+    runUntilIdle();
+    advance(device::kPaymentAnswerDelay + 0.1);
+    ASSERT_EQ(results().size(), 1);
+    EXPECT_EQ(results().first()->orderId, "20261212150001");
+    EXPECT_EQ(lastParam("method"), "order.getPayResult");
+    EXPECT_EQ(lastParam("orderId"), "20261212150001");
+}
+
+TEST_F(PayingTest, TheOrderListsHearOfAPaymentOnlyFromTheServicesCheck)
+{
+    const struct {
+        PaymentOutcome kit;
+        bool service;
+        int checksBeforeTheVerdict;
+    } cases[] = {
+        {PaymentOutcome::Success, true, 1},
+        {PaymentOutcome::Success, false, 10},
+        {PaymentOutcome::Fail, true, 1}, // the money moved after all
+        {PaymentOutcome::Cancel, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kit " << int(c.kit) << " service " << c.service);
+        setKitOutcome(c.kit);
+        paidByService = c.service;
+        auto list = std::make_shared<RecordingOrderList>();
+        auto payment = checkout(4);
+        payment->delegate = list;
+        const int checksBefore = sent("order.getPayResult");
+        int checksAtTheVerdict = -1;
+        list->onDone = [&] { checksAtTheVerdict = sent("order.getPayResult") - checksBefore; };
+        payment->payMoney();
+        runUntilIdle();
+        advance(30);
+        ASSERT_EQ(results().size(), 1);
+        EXPECT_EQ(list->done, QList<bool>{c.service});
+        EXPECT_EQ(checksAtTheVerdict, c.checksBeforeTheVerdict) << "told once the service answered, not on the kit's word";
+        EXPECT_EQ(payment->paying.state(), c.service ? CheckoutPaying::State::Done : CheckoutPaying::State::Choosing);
+    }
+}
+
 // The result screen -------------------------------------------------------------------------
 
 class ResultTest : public orderstest::OrdersScreenTest {
@@ -332,7 +496,7 @@ TEST_F(ResultTest, PaidAtTheTenthCheckFailedAfterTen)
     EXPECT_EQ(paid->checksSent(), 10);
     EXPECT_EQ(paid->resultType(), PaymentResultViewController::Paid);
     EXPECT_EQ(recommendationPages, QStringList{"1/1"});
-    EXPECT_EQ(paid->recommendedGoods.size(), 6);
+    EXPECT_EQ(paid->dataSource()->listArray().size(), 6);
     savePicture("pay-result-1.png");
 
     // Errors count as "not yet" and are not shown.
@@ -348,10 +512,60 @@ TEST_F(ResultTest, PaidAtTheTenthCheckFailedAfterTen)
     savePicture("pay-result-3.png");
 
     // The end of the list asks for the next page; an empty page ends paging.
-    failed->scrollView->setContentOffset({0, failed->scrollView->contentSize().height - failed->scrollView->height()});
+    auto list = failed->collectionView.lock();
+    list->layoutIfNeeded();
+    list->setContentOffset({0, list->contentSize().height - list->height()});
     runUntilIdle();
     EXPECT_EQ(recommendationPages, (QStringList{"1/0", "2/0"}));
-    EXPECT_EQ(failed->footerLabel->text(), QStringLiteral("没有更多数据啦~"));
+    EXPECT_EQ(failed->loadMoreCell()->morePromptLabel->text(), QStringLiteral("没有更多数据啦~"));
+}
+
+TEST_F(ResultTest, RecommendationsAreAWaterfallThatOpensTheGoodsPagerOverItself)
+{
+    // While the payment is checked a pull loads nothing.
+    paidAt = 3;
+    auto result = open(PaymentResultViewController::Checking);
+    result->refreshData();
+    runUntilIdle();
+    EXPECT_TRUE(recommendationPages.isEmpty());
+    advance(5);
+    ASSERT_EQ(result->resultType(), PaymentResultViewController::Paid);
+    EXPECT_EQ(recommendationPages, QStringList{"1/1"});
+    settle();
+    savePicture("pay-result-waterfall.png");
+
+    // Goods cells in their payment-result layout, the column's width + 22 high.
+    auto list = result->collectionView.lock();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->headerView(), result->resultHeaderView) << "the result block heads the waterfall";
+    list->layoutIfNeeded();
+    std::shared_ptr<GoodsCollectionCell> first;
+    for (const auto& [index, view] : list->visibleViews()) {
+        auto cell = std::dynamic_pointer_cast<GoodsCollectionCell>(view);
+        ASSERT_TRUE(cell) << index;
+        EXPECT_TRUE(cell->isPaymentResultMode);
+        EXPECT_DOUBLE_EQ(cell->height(), list->colWidth() + 22);
+        if (index == 0)
+            first = cell;
+    }
+    ASSERT_TRUE(first);
+
+    // A pull reloads page 1 and shows each goods once.
+    result->refreshData();
+    settle();
+    EXPECT_EQ(recommendationPages, (QStringList{"1/1", "1/1"}));
+    EXPECT_EQ(result->dataSource()->listArray().size(), 6);
+
+    // A tapped goods opens the pager over the recommendations.
+    list->layoutIfNeeded();
+    first = std::dynamic_pointer_cast<GoodsCollectionCell>(list->visibleViews().at(0));
+    ASSERT_TRUE(first);
+    first->tapInGoodsImage();
+    settle();
+    auto pager = std::dynamic_pointer_cast<GoodsDetailViewController>(nav->topViewController());
+    ASSERT_TRUE(pager);
+    EXPECT_EQ(pager->goodsInfoDataArray(), result->dataSource());
+    EXPECT_EQ(pager->goodsId(), std::dynamic_pointer_cast<QOVAGoodsData>(result->dataSource()->listArray().first())->goodsId);
 }
 
 TEST_F(ResultTest, AFailureIsConfirmedWithTheServiceOnce)

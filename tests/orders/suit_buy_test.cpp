@@ -135,9 +135,41 @@ TEST_F(SuitBuyTest, BuyNowHandsCheckoutTheLinesAndAddToCartTellsTheStack)
 
 TEST_F(SuitBuyTest, PictureOfTheOutfitBuyPage)
 {
-    open(skuInfo(85, {suitGoods(8801, 159), suitGoods(8802, 89, 79)}));
+    auto page = open(skuInfo(85, {suitGoods(8801, 159), suitGoods(8802, 89, 79)}));
     settle();
     savePicture("suit-buy.png");
+    // Both rows ticked under the banner; the total is the outfit price of
+    // 159 and the SKU's own 79, with the full price struck beside it.
+    ASSERT_EQ(page->skuItemViewArray.size(), 2);
+    EXPECT_GT(page->skuItemViewArray[1]->top(), page->skuItemViewArray[0]->bottom());
+    const QString shown = orderstest::viewText(*page->view());
+    EXPECT_TRUE(shown.contains(QStringLiteral("共2件，购买2件即可享受搭配购折扣")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("加入购物车")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("立即购买")));
+    EXPECT_EQ(page->priceLabel->text(), QStringLiteral("￥202.30"));
+    EXPECT_FALSE(page->originPriceLabel->isHidden());
+    EXPECT_EQ(page->originPriceLabel->text(), QStringLiteral("￥238.00"));
+    EXPECT_TRUE(page->selectButton->isSelected());
+}
+
+TEST_F(SuitBuyTest, PressesWhileTheCartRequestRunsSendNothing)
+{
+    auto page = open(skuInfo(90, {suitGoods(1, 100), suitGoods(2, 50)}));
+    answer("cart.add", feedstest::serviceError(QStringLiteral("库存不足")));
+    transport->setHolding(true);
+    page->addCartButtonPressed();
+    page->addCartButtonPressed();
+    page->skuConfirmButtonPressed();
+    EXPECT_EQ(sent("cart.add"), 1) << "one request for a double tap";
+    EXPECT_EQ(nav->topViewController(), page) << "no checkout meanwhile";
+    transport->releaseAll();
+    transport->setHolding(false);
+    runUntilIdle();
+    EXPECT_EQ(presenter->tips.last(), QStringLiteral("库存不足"));
+    // A refusal lets the buyer try again.
+    page->addCartButtonPressed();
+    runUntilIdle();
+    EXPECT_EQ(sent("cart.add"), 2);
 }
 
 } // namespace

@@ -263,6 +263,32 @@ TEST_F(GoodsPagerTest, BuyNowOpensCheckoutWithOneLine)
     EXPECT_EQ(sent("cart.add"), 0);
 }
 
+TEST_F(GoodsPagerTest, BuyNowOfGoodsWithoutSkusBuysTheGoodsItself)
+{
+    extras.insert(1, {{"sku", QVariantMap()}});
+    auto screen = std::make_shared<GoodsDetailViewController>();
+    screen->setGoodsId(1);
+    screen->pageId = 5;
+    show(screen);
+    settle();
+    screen->selectSkuType = 1;
+    screen->showSkuSelection();
+    settle();
+    auto sheet = screen->skuSelectView();
+    ASSERT_TRUE(sheet && sheet->goodsInfoData);
+    ASSERT_TRUE(sheet->goodsInfoData->skuArray.isEmpty());
+    for (const auto& colour : sheet->colorButtonsArray)
+        EXPECT_FALSE(colour->isEnabled()) << "nothing to choose";
+    tap(*screen->skuConfirmButton());
+    settle();
+    EXPECT_TRUE(presenter->tips.isEmpty()) << "nothing to choose, nothing asked";
+    ASSERT_EQ(checkoutLines.size(), 1);
+    EXPECT_EQ(checkoutLines[0]->goodsId, "1");
+    EXPECT_EQ(checkoutLines[0]->skuId, 0);
+    EXPECT_EQ(checkoutLines[0]->count, 1);
+    EXPECT_EQ(checkoutPageId, 5);
+}
+
 TEST_F(GoodsPagerTest, SwipingWithHeldRepliesNeverShowsAStaleRecord)
 {
     auto list = cards({1, 2, 3, 4, 5, 6});

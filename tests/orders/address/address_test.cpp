@@ -176,9 +176,10 @@ TEST_F(AddressTest, DeleteWaitsForTheServiceThenReloads)
     EXPECT_EQ(presenter->tips.value(0), QStringLiteral("删除失败"));
     EXPECT_EQ(top(), list);
 
-    // Deleting the highlighted default: the service names the new default,
-    // which the reload reports; then the first card counts as tapped, which
-    // reports it and closes the list.
+    // Deleting the highlighted default, which checkout uses: checkout first
+    // hears it has no address; the service names the new default, which the
+    // reload reports; then the first card counts as tapped, which reports it
+    // and closes the list.
     reply(okReply({}));
     reply(listReply({addressJson(2, "乙", true)}));
     card(*list, 0)->deleteCellBtn();
@@ -186,10 +187,46 @@ TEST_F(AddressTest, DeleteWaitsForTheServiceThenReloads)
     EXPECT_EQ(method(-2), QStringLiteral("address.delete"));
     EXPECT_EQ(feedstest::param(transport->requests().at(transport->requests().size() - 2), "id"), QStringLiteral("1"));
     EXPECT_EQ(method(), QStringLiteral("address.getList"));
-    ASSERT_EQ(picker->chosen.size(), 3);
-    EXPECT_EQ(picker->chosen[1]->addressId, 2);
+    ASSERT_EQ(picker->chosen.size(), 4);
+    EXPECT_FALSE(picker->chosen[1]) << "the address in use is gone";
     EXPECT_EQ(picker->chosen[2]->addressId, 2);
+    EXPECT_EQ(picker->chosen[3]->addressId, 2);
     EXPECT_NE(top(), list);
+}
+
+TEST_F(AddressTest, OnlyDeletingTheAddressInUseTellsCheckoutItHasNone)
+{
+    const struct {
+        const char* name;
+        int inUse; // what checkout shows when it opens the list
+        int deletedRow;
+        bool toldNone;
+    } cases[] = {
+        {"the one in use, the first card", 1, 0, true},
+        {"the one in use, not the default", 2, 1, true},
+        {"another one", 1, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        picker->chosen.clear();
+        show(std::make_shared<ui::ViewController>());
+        reply(listReply({addressJson(1, "甲", false), addressJson(2, "乙", false)}));
+        auto list = std::make_shared<AddressListViewController>();
+        list->delegate = picker;
+        list->addressIdInUse = c.inUse;
+        nav->pushViewController(list, false);
+        settle();
+        ASSERT_TRUE(picker->chosen.isEmpty()) << "no default to report";
+        reply(okReply({}));
+        reply(listReply({addressJson(c.deletedRow == 0 ? 2 : 1, "留", false)}));
+        // A card that is not highlighted.
+        list->addressTableView->deselectRowAtIndexPath({0, 0}, false);
+        card(*list, c.deletedRow)->deleteCellBtn();
+        settle();
+        ASSERT_EQ(picker->chosen.size(), c.toldNone ? 1 : 0);
+        if (c.toldNone)
+            EXPECT_FALSE(picker->chosen.first());
+    }
 }
 
 TEST_F(AddressTest, DeletingTheLastAddressLeavesAnEmptyTable)

@@ -1,5 +1,6 @@
 #include "orders/order/OrderDetailViewController.h"
 #include "orders/review/CommentGoodsViewController.h"
+#include "orders/checkout/PaymentCell.h"
 #include "tests/orders/orders_support.h"
 
 #include "core/QOVAOrderData.h"
@@ -158,6 +159,64 @@ TEST_F(OrderDetailTest, AReminderTurnsTheButtonGreyAndInert)
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->isHidden());
     EXPECT_FALSE(button->isUserInteractionEnabled());
+}
+
+TEST_F(OrderDetailTest, ASecondPressWhileTheReminderRunsSendsNothing)
+{
+    auto detail = open(detailJson(2, {{"canRemindShipping", true}}));
+    answer("order.remindShipping", feedstest::serviceError(QStringLiteral("稍后再试")));
+    transport->setHolding(true);
+    detail->actionPressed();
+    detail->actionPressed();
+    EXPECT_EQ(sent("order.remindShipping"), 1);
+    transport->releaseAll();
+    transport->setHolding(false);
+    settle();
+    EXPECT_EQ(presenter->tips.last(), QStringLiteral("稍后再试"));
+    // Refused: the button may be pressed again.
+    detail->actionPressed();
+    settle();
+    EXPECT_EQ(sent("order.remindShipping"), 2);
+}
+
+TEST_F(OrderDetailTest, AGoodsLinesRefundStateOpensTheRefundPage)
+{
+    QStringList presented;
+    screens::directory().uiKit.webPage.fill([](const QString& url, bool, bool) {
+        auto page = std::make_shared<QOVAViewController>();
+        page->trackedViewName = url;
+        return page;
+    });
+    screens::directory().appShell.presentModalNavi.fill(
+        [&presented](const screens::Screen& page) {
+            presented << std::dynamic_pointer_cast<QOVAViewController>(page)->trackedViewName;
+        });
+    QVariantMap order = detailJson(2, {{"requestLink", "http://127.0.0.1:8080/refund/A1"}});
+    QVariantMap group = order["groups"].toMap()["0"].toMap();
+    QVariantMap goods = group["goodsList"].toMap();
+    QVariantMap second = goods["1"].toMap();
+    second["refundStatus"] = 4;
+    goods["1"] = second;
+    group["goodsList"] = goods;
+    order["groups"] = QVariantMap{{"0", group}};
+    auto detail = open(order);
+
+    auto row = [&](int i) {
+        auto cell = detail->tableView->cellForRowAtIndexPath({S::Goods, i});
+        for (const auto& child : cell->contentView()->subviews())
+            if (auto view = std::dynamic_pointer_cast<PaymentGoodsView>(child))
+                return view;
+        return std::shared_ptr<PaymentGoodsView>();
+    };
+    auto first = row(0), refused = row(1);
+    ASSERT_TRUE(first && refused);
+    EXPECT_TRUE(first->refundLabel->isHidden());
+    EXPECT_EQ(refused->refundLabel->text(), QStringLiteral("退款驳回"));
+    EXPECT_FALSE(std::dynamic_pointer_cast<ui::ImageView>(first->sepLine));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ui::ImageView>(refused->sepLine)) << "a dotted line above the second row";
+    EXPECT_TRUE(refused->refundLabel->isUserInteractionEnabled()) << "the detail answers a tap on it";
+    refused->refundAction();
+    EXPECT_EQ(presented, QStringList{"http://127.0.0.1:8080/refund/A1"});
 }
 
 TEST_F(OrderDetailTest, RefundRowAndReceipt)

@@ -3,7 +3,12 @@
 #include "orders/order/OrderDetailViewController.h"
 #include "orders/order/RefundsOrderListViewController.h"
 #include "orders/review/CommentGoodsViewController.h"
+#include "orders/checkout/PaymentCell.h"
 #include "tests/orders/orders_support.h"
+
+#include "platform/views/image_view.h"
+#include "ui/QOVARefreshHeaderView.h"
+#include "ui/QOVAWaitingView.h"
 
 #include "core/QOVAOrderData.h"
 #include "core/QOVAStyleDataSource.h"
@@ -327,6 +332,68 @@ TEST_F(OrderListTest, TheRefundListOnlyMarksItselfStale)
     EXPECT_EQ(sent("order.getList"), before + 1);
     EXPECT_EQ(lastParam("page"), QStringLiteral("1"));
     EXPECT_FALSE(savePicture(QStringLiteral("orders-refunds.png")).isEmpty());
+}
+
+TEST_F(OrderListTest, TheRefreshSpinnerFollowsTheTabShown)
+{
+    // Both tabs loaded once; then "全部" is pulled and its reply held.
+    auto list = openOrders(page(someOrders(2)));
+    reply(page(someOrders(1, 1)));
+    list->switchPressed(1);
+    settle();
+    list->switchPressed(0);
+    settle();
+    auto spinner = list->headerView.lock()->aivInR;
+    ASSERT_FALSE(spinner->isAnimating());
+    transport->setHolding(true);
+    list->refreshData();
+    EXPECT_TRUE(spinner->isAnimating());
+
+    list->switchPressed(1);
+    advance(1);
+    EXPECT_FALSE(spinner->isAnimating()) << "the tab shown is not loading";
+    list->switchPressed(0);
+    advance(1);
+    EXPECT_TRUE(spinner->isAnimating()) << "back on the tab whose refresh still runs";
+
+    reply(page(someOrders(2)));
+    transport->releaseAll();
+    transport->setHolding(false);
+    settle();
+    EXPECT_FALSE(spinner->isAnimating());
+}
+
+TEST_F(OrderListTest, RowsOfBothListsShowEachLinesRefundState)
+{
+    // Two lines of one shop: the first being refunded, the second refunded.
+    QVariantMap order = orderJson("R1", 64, 2);
+    QVariantMap group = order["groups"].toMap()["0"].toMap();
+    QVariantMap goods = group["goodsList"].toMap();
+    for (const auto& [key, refundStatus] : {std::pair{"0", 32}, std::pair{"1", 8}}) {
+        QVariantMap line = goods[key].toMap();
+        line["refundStatus"] = refundStatus;
+        goods[key] = line;
+    }
+    group["goodsList"] = goods;
+    order["groups"] = QVariantMap{{"0", group}};
+
+    show(std::make_shared<ui::ViewController>());
+    reply(page({order}));
+    auto refunds = std::make_shared<RefundsOrderListViewController>();
+    nav->pushViewController(refunds, false);
+    settle();
+    settle();
+    auto orders = openOrders(page({order}));
+    for (const auto& list : {std::static_pointer_cast<OrderListBase>(refunds), std::static_pointer_cast<OrderListBase>(orders)}) {
+        auto row = cell(*list, 0);
+        ASSERT_TRUE(row);
+        const auto& lines = row->goodsListView->viewArray;
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0]->refundLabel->text(), QStringLiteral("退款中"));
+        EXPECT_EQ(lines[1]->refundLabel->text(), QStringLiteral("已退款"));
+        EXPECT_FALSE(lines[1]->refundLabel->isHidden());
+        EXPECT_TRUE(std::dynamic_pointer_cast<ui::ImageView>(lines[1]->sepLine)) << "a dotted line between the rows";
+    }
 }
 
 TEST_F(OrderListTest, PicturesOfTheTabs)

@@ -2,6 +2,7 @@
 #include "orders/review/CommentGoodsViewController.h"
 #include "tests/orders/orders_support.h"
 
+#include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAOrderData.h"
 #include "platform/device/device_info.h"
@@ -286,6 +287,44 @@ TEST_F(CommentGoodsTest, PicturesTravelInTheReviewWithoutAnUploadTokenAndAreUplo
         const QByteArray body = transport->requests().last().body;
         EXPECT_EQ(body.contains("image_5101[0]"), !token);
     }
+}
+
+TEST_F(CommentGoodsTest, ADeletedPictureTakesItsUploadKeyWithIt)
+{
+    auto screen = open(commentsReply(8, {reviewLine(1)}));
+    auto cell = row(*screen, 0);
+    const auto line = screen->goodsArray->at(0);
+    const ui::Image first = picture(10), second = picture(20), third = picture(30);
+    line->postImagesDataArray << first << second << third;
+    QOVAGlobalInstance::sharedInstance()->qBoxUploadToken = QStringLiteral("tok");
+
+    // The first picture reaches the storage, the second does not, and the
+    // review is refused: the input stays for another try.
+    reply(okReply({}));
+    failNetwork();
+    reply(feedstest::serviceError(QStringLiteral("评价失败")));
+    screen->submission();
+    settle();
+    ASSERT_EQ(presenter->tips.last(), QStringLiteral("评价失败"));
+    ASSERT_EQ(line->postImagesUrlArray.value(0), CommonUtils::sha1FromImageForComment(first));
+
+    // The buyer takes the uploaded picture out; the two left are uploaded on
+    // the next try, each under its own key.
+    cell->deletePicture(0);
+    settle();
+    ASSERT_EQ(line->postImagesDataArray.size(), 2);
+    EXPECT_TRUE(line->postImagesUrlArray.value(0).isEmpty()) << "the key went with its picture";
+    const int before = int(transport->requests().size());
+    reply(okReply({}));
+    reply(okReply({}));
+    reply(okReply({}));
+    screen->submission();
+    settle();
+    EXPECT_EQ(int(transport->requests().size()) - before, 3) << "two uploads, then the review";
+    const QByteArray review = transport->requests().last().body;
+    EXPECT_FALSE(review.contains(CommonUtils::sha1FromImageForComment(first).toUtf8())) << "no key of a deleted picture";
+    EXPECT_TRUE(review.contains(CommonUtils::sha1FromImageForComment(second).toUtf8()));
+    EXPECT_TRUE(review.contains(CommonUtils::sha1FromImageForComment(third).toUtf8()));
 }
 
 } // namespace

@@ -203,12 +203,14 @@ TEST_F(PublishPhotoTest, RetakeGoesBackToThePickerAndHandsNothing)
         ui::Image::fromQImage(photo(640, 960)), [&handed](const ui::Image&) { ++handed; }));
     pushed(crop);
     EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_EQ(crop->cropImageView->maskView()->cropRect().size,
+              SelectImageController::cropSizeForScreenWidth(device::info().screenWidth));
+    EXPECT_FALSE(savePicture("publish_crop.png").isEmpty());
     ui::TouchSimulator fingers(window);
     fingers.tap(*crop->retakeButton.lock());
     advance(1);
     EXPECT_EQ(nav->topViewController(), root);
     EXPECT_EQ(handed, 0);
-    EXPECT_FALSE(savePicture("publish_crop.png").isEmpty());
 }
 
 // Bought goods ------------------------------------------------------------------------------
@@ -318,6 +320,9 @@ TEST_F(PublishPhotoTest, AtMostSixGoodsCountedFromThePassedIdsEvenBeforeTheirPag
     tick(picker, 7);
     EXPECT_TRUE(picker->goods().at(7)->isSelected);
     EXPECT_EQ(picker->currentTotalSelectedCount(), 6);
+    table(picker)->setContentOffset({0, 0});
+    runUntilIdle();
+    EXPECT_FALSE(savePicture("publish_goods_ticked.png").isEmpty());
 
     ui::TouchSimulator fingers(window);
     fingers.tap(*std::dynamic_pointer_cast<ui::Button>(picker->bottomView.lock()->subviews().front()));
@@ -526,6 +531,24 @@ TEST_F(PublishPhotoTest, SharingPlatformsAndTheRememberedToggles)
         EXPECT_EQ(shared, c.platforms);
         EXPECT_EQ(defaults.integerForKey(DiaryInfoViewController::kLastVoteStatusKey), c.storedAfter.value_or(0));
     }
+}
+
+TEST_F(PublishPhotoTest, BoundAccountsToggleAtOnce)
+{
+    QOVAAccountStore::defaultStore()->userInfo()->oAuthInfo = UserInfo::BoundMicroblog | UserInfo::BoundSocialNetwork;
+    auto form = openForm(-1);
+    form->didSelectGoodsIdsArray({1201, 1202, 1203});
+    ui::TouchSimulator fingers(window);
+    fingers.tap(*form->shareToSinaButton.lock());
+    fingers.tap(*form->shareToQzoneButton.lock());
+    EXPECT_TRUE(form->isShareWeibo());
+    EXPECT_TRUE(form->isShareQQ());
+    EXPECT_EQ(form->goodsCountLabel.lock()->text(), "3");
+    EXPECT_EQ(form->addLinkLabel.lock()->text(), QStringLiteral("已添加商品:"));
+    EXPECT_FALSE(savePicture("publish_form_new.png").isEmpty());
+    fingers.tap(*form->shareToSinaButton.lock());
+    EXPECT_FALSE(form->isShareWeibo());
+    EXPECT_FALSE(form->isListeningForBinding());
 }
 
 TEST_F(PublishPhotoTest, ATogglesOfAnUnboundAccountStaysOffWhereNoBindingPageCanShow)

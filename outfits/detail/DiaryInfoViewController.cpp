@@ -297,6 +297,7 @@ void DiaryInfoViewController::viewDidLoad()
             eventRow->setHidden(true);
             secondLine->setHidden(true);
             bottomLine->setTop(secondLine->top());
+            panel->setHeight(bottomLine->bottom());
             for (const auto& moved : std::initializer_list<std::shared_ptr<ui::View>>{picture, shareTo, sina, qzone})
                 moved->setTop(moved->top() - kRowHeight);
         }

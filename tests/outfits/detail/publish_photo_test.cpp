@@ -416,9 +416,11 @@ TEST_F(PublishPhotoTest, FormLayoutFollowsTheKindTheActivityAndTheMode)
         EXPECT_EQ(eventRow->isUserInteractionEnabled() && !eventRow->isHidden(), c.eventTakesTouches);
         EXPECT_EQ(form->eventNameLabel.lock()->text(), c.eventName);
         EXPECT_TRUE(form->eventDeleteButton.lock()->isHidden());
-        const double panelBottom = form->optionPanel.lock()->bottom();
-        EXPECT_EQ(form->suitImageView.lock()->top(), panelBottom + 20 + c.pictureShift);
-        EXPECT_EQ(form->shareToQzoneButton.lock()->top(), panelBottom + 20 + c.pictureShift);
+        // Below the text box (73 + 100), 12 apart, the panel of three rows (130).
+        const double below = 73 + 100 + 12 + 130 + 20;
+        EXPECT_EQ(form->suitImageView.lock()->top(), below + c.pictureShift);
+        EXPECT_EQ(form->shareToQzoneButton.lock()->top(), below + c.pictureShift);
+        EXPECT_LE(form->optionPanel.lock()->bottom(), form->suitImageView.lock()->top()) << "the picture is not on the panel";
         EXPECT_FALSE(savePicture(QStringLiteral("publish_form_%1.png").arg(QString::fromUtf8(c.name).replace(' ', '_'))).isEmpty());
     }
 }

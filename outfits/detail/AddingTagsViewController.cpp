@@ -17,6 +17,8 @@
 #include "ui/QOVAWaitingView.h"
 #include "ui/TouchAbleTableView.h"
 
+#include <algorithm>
+
 AddingTagsViewController::AddingTagsViewController()
 {
     trackedViewName = QStringLiteral("颜色选择界面");

@@ -16,9 +16,12 @@
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 #include "platform/views/navigation_controller.h"
+#include "platform/views/status_bar.h"
 #include "ui/NaviBarView.h"
 #include "ui/QOVAPlaceholderTextView.h"
 #include "ui/ScreenDirectory.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -329,6 +332,7 @@ void DiaryInfoViewController::viewDidLoad()
 void DiaryInfoViewController::viewWillAppear(bool animated)
 {
     QOVAViewController::viewWillAppear(animated);
+    ui::StatusBar::setHidden(false);
     if (auto stack = navigationController())
         stack->setNavigationBarHidden(true);
 }

@@ -20,6 +20,8 @@
 #include "ui/QOVAWaitingView.h"
 #include "ui/TouchAbleTableView.h"
 
+#include <algorithm>
+
 namespace {
 
 const ui::Color kPickerPink = ui::Color::rgb255(255, 121, 168);

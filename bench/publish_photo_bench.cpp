@@ -23,6 +23,7 @@
 #include "core/QOVATagData.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/user_defaults.h"
+#include "platform/net/image_downloader.h"
 #include "platform/net/scripted_transport.h"
 #include "platform/views/navigation_controller.h"
 #include "platform/views/window.h"
@@ -44,6 +45,15 @@
 namespace {
 
 constexpr double kStep = 24; // points per frame
+
+// Picture requests of the cells wait for ever: the frames measure the
+// screens, not the loopback network (pictures are set as if downloaded).
+void holdPictureRequests()
+{
+    static auto pictures = std::make_shared<net::ScriptedTransport>();
+    pictures->setHolding(true);
+    net::ImageDownloader::setShared(std::make_shared<net::ImageDownloader>(pictures));
+}
 
 std::shared_ptr<ui::Window> windowWith(const std::shared_ptr<ui::ViewController>& screen)
 {
@@ -140,6 +150,7 @@ BENCHMARK(BM_ScrollTagPicker6x40)->Unit(benchmark::kMillisecond);
 // "选择" on the crop step: the cut, the form made and pushed, its first frame painted.
 void BM_ChooseToFormPainted(benchmark::State& state)
 {
+    base::RunLoop::main().setIdleWaitLimit(0); // held picture requests are not waited for
     const ui::Image picture = photo();
     std::vector<double> times;
     for (auto _ : state) {
@@ -204,5 +215,8 @@ BENCHMARK(BM_ConfirmToRequestSent)->Unit(benchmark::kMillisecond)->Iterations(20
 
 int main(int argc, char** argv)
 {
-    return benchframes::runBenchmarks(argc, argv, [] { installOutfitDetail(); });
+    return benchframes::runBenchmarks(argc, argv, [] {
+        installOutfitDetail();
+        holdPictureRequests();
+    });
 }

@@ -99,6 +99,7 @@ void AddingTagsViewController::requestTagsFromServer()
 void AddingTagsViewController::getTagTpeArraySuccess(const QList<std::shared_ptr<QOVATagTypeData>>& types)
 {
     tagTypeArray += types;
+    headers_.clear();
     if (auto table = tableView.lock())
         table->reloadData();
 }
@@ -196,6 +197,9 @@ int AddingTagsViewController::sectionForSectionIndexTitle(ui::TableView&, const 
 
 std::shared_ptr<ui::View> AddingTagsViewController::viewForHeaderInSection(ui::TableView&, int section)
 {
+    // A section's header is made once and shown again as it comes back.
+    if (auto made = headers_.value(section))
+        return made;
     auto header = std::make_shared<ui::View>(ui::Rect{0, 0, 320, kHeaderHeight});
     header->setBackgroundColor(ui::Color::clear());
     auto background = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 316, kHeaderHeight});
@@ -208,5 +212,6 @@ std::shared_ptr<ui::View> AddingTagsViewController::viewForHeaderInSection(ui::T
     label->setBackgroundColor(ui::Color::clear());
     label->setText(sectionTitle(section));
     background->addSubview(label);
+    headers_.insert(section, header);
     return header;
 }

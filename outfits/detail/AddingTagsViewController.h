@@ -4,6 +4,7 @@
 
 #include "platform/views/table_view.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -74,4 +75,5 @@ public:
 
 private:
     PassSetValue passSetValue_;
+    QHash<int, std::shared_ptr<ui::View>> headers_;
 };

@@ -89,7 +89,13 @@ void SelectImageController::viewWillAppear(bool animated)
 
 void SelectImageController::againselectPic()
 {
-    if (auto stack = navigationController())
+    auto stack = navigationController();
+    if (!stack)
+        return;
+    // The first screen of a stack of its own over the picker: that stack goes.
+    if (stack->viewControllers().size() == 1 && stack->presentingViewController())
+        stack->dismissViewControllerAnimated(true);
+    else
         stack->popViewControllerAnimated(true);
 }
 

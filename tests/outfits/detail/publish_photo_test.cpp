@@ -198,19 +198,34 @@ TEST_F(PublishPhotoTest, CropHandsOverTheWindowAtTheScreenScaleWhateverWasMovedO
 
 TEST_F(PublishPhotoTest, RetakeGoesBackToThePickerAndHandsNothing)
 {
-    int handed = 0;
-    auto crop = std::dynamic_pointer_cast<SelectImageController>(screens::directory().outfitDetail.selectImage(
-        ui::Image::fromQImage(photo(640, 960)), [&handed](const ui::Image&) { ++handed; }));
-    pushed(crop);
-    EXPECT_TRUE(nav->isNavigationBarHidden());
-    EXPECT_EQ(crop->cropImageView->maskView()->cropRect().size,
-              SelectImageController::cropSizeForScreenWidth(device::info().screenWidth));
-    EXPECT_FALSE(savePicture("publish_crop.png").isEmpty());
-    ui::TouchSimulator fingers(window);
-    fingers.tap(*crop->retakeButton.lock());
-    advance(1);
-    EXPECT_EQ(nav->topViewController(), root);
-    EXPECT_EQ(handed, 0);
+    for (const bool ownStack : {false, true}) {
+        SCOPED_TRACE(ownStack ? "in a stack of its own over the picker" : "on the picker's stack");
+        int handed = 0;
+        auto crop = std::dynamic_pointer_cast<SelectImageController>(screens::directory().outfitDetail.selectImage(
+            ui::Image::fromQImage(photo(640, 960)), [&handed](const ui::Image&) { ++handed; }));
+        std::shared_ptr<ui::NavigationController> cropStack;
+        if (ownStack) {
+            root = std::make_shared<QOVAViewController>();
+            show(root);
+            cropStack = std::make_shared<ui::NavigationController>(crop);
+            root->presentViewController(cropStack, false);
+            advance(1);
+        } else {
+            pushed(crop);
+            cropStack = nav;
+        }
+        EXPECT_TRUE(cropStack->isNavigationBarHidden());
+        EXPECT_EQ(crop->cropImageView->maskView()->cropRect().size,
+                  SelectImageController::cropSizeForScreenWidth(device::info().screenWidth));
+        if (!ownStack)
+            EXPECT_FALSE(savePicture("publish_crop.png").isEmpty());
+        ui::TouchSimulator fingers(window);
+        fingers.tap(*crop->retakeButton.lock());
+        advance(1);
+        EXPECT_EQ(nav->topViewController(), root);
+        EXPECT_FALSE(root->presentedViewController());
+        EXPECT_EQ(handed, 0);
+    }
 }
 
 // Bought goods ------------------------------------------------------------------------------

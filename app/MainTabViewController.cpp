@@ -334,9 +334,22 @@ void MainTabViewController::pickedPhoto(const ui::Image& picture)
         if (auto tabs = weak.lock())
             tabs->passImageValue(cropped);
     });
-    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(picker_.lock());
-    if (crop && stack)
+    auto picker = picker_.lock();
+    if (!crop || !picker)
+        return;
+    if (auto stack = std::dynamic_pointer_cast<ui::NavigationController>(picker)) {
         stack->pushViewController(crop, true);
+        return;
+    }
+    // A picker without a stack of its own: the crop step comes up over the
+    // top-most picker screen in a stack of its own; closing the picker
+    // closes it too.
+    auto top = picker;
+    while (auto above = top->presentedViewController())
+        top = above;
+    auto stack = std::make_shared<ui::NavigationController>(crop);
+    stack->setNavigationBarHidden(true);
+    top->presentViewController(stack, true);
 }
 
 void MainTabViewController::passImageValue(const ui::Image& cropped)

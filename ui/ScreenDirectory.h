@@ -44,6 +44,7 @@ class WebView;
 class CartGoodsDeleteDelegate;
 class OrderCouponListData;
 class OrderGoodsData;
+class QOVAActivityData;
 class QOVAAddressData;
 class QOVAOrderData;
 class QOVAGoodsData;
@@ -278,6 +279,10 @@ struct ContentScreens {
     Slot<Screen(const QString& titleStr, int styleType)> styleTalentList{"content.styleTalentList"};
     Slot<Screen()> activityList{"content.activityList"};
     Slot<Screen(qint64 activityId)> activityDetail{"content.activityDetail"};
+    // The activity picker of the publish form: the activity chosen so far
+    // (0 none) and who gets the one the user picks. The caller pushes it.
+    Slot<Screen(qint64 selectedActivityId, std::function<void(const std::shared_ptr<QOVAActivityData>&)> didSelect)>
+        suitAddActivity{"content.suitAddActivity"};
 };
 
 // Community and messaging (community/).

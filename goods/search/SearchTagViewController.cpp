@@ -1,7 +1,7 @@
 #include "goods/search/SearchTagViewController.h"
 
 #include "goods/GoodsSeams.h"
-#include "goods/search/GoodsTagLibrary.h"
+#include "storage/GoodsTagLibrary.h"
 
 #include "outfits/feeds/TagSearchViews.h"
 

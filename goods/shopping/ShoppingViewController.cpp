@@ -1,7 +1,7 @@
 #include "goods/shopping/ShoppingViewController.h"
 
 #include "goods/GoodsSeams.h"
-#include "goods/search/GoodsTagLibrary.h"
+#include "storage/GoodsTagLibrary.h"
 #include "goods/search/SearchTagViewController.h"
 
 #include "api/QOVADotNetAPIManager.h"

@@ -6,6 +6,7 @@
 
 #include "core/QOVATagData.h"
 #include "platform/views/alert_view.h"
+#include "platform/views/navigation_controller.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 #include "platform/views/touch_simulator.h"
@@ -301,6 +302,47 @@ TEST_F(MainTabTest, PhotoPublishingNeedsARegisteredAccount)
     tabs->clickedButtonAtIndex(*sheet, 0);
     advance(1);
     EXPECT_EQ(pickers, std::vector<int>{0});
+}
+
+TEST_F(MainTabTest, APickedPhotoIsCroppedOverThePickerAndTheFormLandsOnTheOuterStack)
+{
+    launchSignedIn();
+    std::function<void(const ui::Image&)> picked;
+    auto picker = std::make_shared<QOVAViewController>();
+    screens::directory().uiKit.imagePicker.fill([&](int, std::function<void(const ui::Image&)> done, auto) {
+        picked = std::move(done);
+        return picker;
+    });
+    std::function<void(const ui::Image&)> passImage;
+    auto crop = std::make_shared<QOVAViewController>();
+    screens::directory().outfitDetail.selectImage.fill([&](const ui::Image&, std::function<void(const ui::Image&)> pass) {
+        passImage = std::move(pass);
+        return crop;
+    });
+    auto form = std::make_shared<QOVAViewController>();
+    int suitFromAsked = -2;
+    screens::directory().outfitDetail.diaryInfo.fill([&](const ui::Image&, qint64, int suitFrom, bool, const QString&) {
+        suitFromAsked = suitFrom;
+        return form;
+    });
+    tabs->takePhotoWithSuitFrom(0, 0, QString());
+    tabs->clickedButtonAtIndex(*ui::ActionSheet::visibleSheet(), 0);
+    advance(1);
+    ASSERT_TRUE(picked);
+    QImage photo(640, 800, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    picked(ui::Image::fromQImage(photo));
+    advance(1);
+    auto cropStack = std::dynamic_pointer_cast<ui::NavigationController>(picker->presentedViewController());
+    ASSERT_TRUE(cropStack) << "the crop step comes up over the picker";
+    EXPECT_EQ(cropStack->topViewController(), crop);
+    ASSERT_TRUE(passImage);
+    passImage(ui::Image::fromQImage(photo));
+    advance(1);
+    EXPECT_EQ(suitFromAsked, 0);
+    EXPECT_FALSE(tabs->presentedViewController()) << "the picker and the crop step are gone";
+    auto outer = std::dynamic_pointer_cast<ui::NavigationController>(app->window->rootViewController());
+    EXPECT_EQ(outer->topViewController(), form);
 }
 
 } // namespace

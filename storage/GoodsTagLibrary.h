@@ -19,8 +19,9 @@ bool libraryNeedsFetch(bool cachedLibraryEmpty);
 
 // Asks the service for the whole library. On success the cache is rewritten,
 // the service's version becomes the local one and `fetched` gets the types;
-// on a failure the error's text shows as a tip and nothing is changed, so the
-// next screen that shows the library asks again.
-void fetchLibrary(std::function<void(const QList<std::shared_ptr<QOVATagTypeData>>& types)> fetched = {});
+// on a failure the error's text shows as a tip, `failed` is called and
+// nothing is changed, so the next screen that shows the library asks again.
+void fetchLibrary(std::function<void(const QList<std::shared_ptr<QOVATagTypeData>>& types)> fetched = {},
+                  std::function<void()> failed = {});
 
 } // namespace goodstags

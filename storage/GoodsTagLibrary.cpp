@@ -1,4 +1,4 @@
-#include "goods/search/GoodsTagLibrary.h"
+#include "storage/GoodsTagLibrary.h"
 
 #include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
@@ -22,12 +22,16 @@ bool libraryNeedsFetch(bool cachedLibraryEmpty)
     return defaults.integerForKey(kLocalVersion) < defaults.integerForKey(kServiceVersion);
 }
 
-void fetchLibrary(std::function<void(const QList<std::shared_ptr<QOVATagTypeData>>& types)> fetched)
+void fetchLibrary(std::function<void(const QList<std::shared_ptr<QOVATagTypeData>>& types)> fetched,
+                  std::function<void()> failed)
 {
     QOVADotNetAPIManager::getTagsWithBlock(
-        [fetched = std::move(fetched)](const QList<std::shared_ptr<QOVATagTypeData>>& types, const DotNetError& error) {
+        [fetched = std::move(fetched), failed = std::move(failed)](const QList<std::shared_ptr<QOVATagTypeData>>& types,
+                                                                    const DotNetError& error) {
             if (error) {
                 CommonUtils::popTipWithMessage(error->message);
+                if (failed)
+                    failed();
                 return;
             }
             QOVALocalDataManager::saveTagsTypeDataToLocal(types);

@@ -1,6 +1,7 @@
 // The theme card of the theme lists and of the collected themes.
 
 #include "content/themes/FashionExpressCell.h"
+#include "content/themes/ThemeMetrics.h"
 
 #include "ui/QOVAImageView.h"
 
@@ -23,8 +24,7 @@ ui::Font summaryFont() { return ui::Font::boldSystemFont(11); }
 
 double FashionExpressCell::scale()
 {
-    static const double s = (device::info().screenWidth - 30) / 290;
-    return s;
+    return themes::scaleFor(290, 30);
 }
 
 double FashionExpressCell::summaryHeight(const QString& brief)

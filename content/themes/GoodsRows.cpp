@@ -80,8 +80,7 @@ void GoodsView::setGoodsData(const std::shared_ptr<QOVAGoodsData>& goods)
 
 double GoodsGroupCell::scale()
 {
-    static const double s = (themes::screenWidth() - 24) / 296;
-    return s;
+    return themes::scaleFor(296, 24);
 }
 
 double GoodsGroupCell::gridHeight(qsizetype n)
@@ -296,14 +295,12 @@ void SaleGoodsView::setGoodsData(const std::shared_ptr<QOVAGoodsData>& goods)
 
 double GoodsSaleCell::scale()
 {
-    static const double t = (themes::screenWidth() - 10) / 310;
-    return t;
+    return themes::scaleFor(310, 10);
 }
 
 double GoodsSaleCell::heightForCell()
 {
-    static const double h = 152 * scale() + 58;
-    return h;
+    return 152 * scale() + 58;
 }
 
 GoodsSaleCell::GoodsSaleCell()

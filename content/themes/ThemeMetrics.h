@@ -16,6 +16,10 @@ inline double screenWidth() { return device::info().screenWidth; }
 // 0.5 pt on screens of scale 2 or more, else 1 pt.
 inline double hairline() { return device::info().scale >= 2 ? 0.5 : 1; }
 
+// A row's scale for a design `designWidth` wide with `margin` around it:
+// (screen width - margin) / designWidth, at the current screen width.
+inline double scaleFor(double designWidth, double margin) { return (screenWidth() - margin) / designWidth; }
+
 // Ids never opened as a user's page nor shown as a publisher.
 inline bool isReservedUser(qint64 id) { return id == 0 || id == 1000000000LL || id == 1000000001LL; }
 

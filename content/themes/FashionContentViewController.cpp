@@ -224,6 +224,7 @@ void FashionContentViewController::viewDidLoad()
     table->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
     table->setBackgroundColor(ui::Color::rgb255(250, 250, 250));
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    table->setShowBackToTopButton(false);
     auto emptyFooter = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, 0}});
     emptyFooter->setBackgroundColor(ui::Color::clear());
     table->setTableFooterView(emptyFooter);

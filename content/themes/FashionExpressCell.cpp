@@ -70,12 +70,10 @@ FashionExpressCell::FashionExpressCell(const QString& reuseIdentifier, bool coll
     categoryRoundView->layer().setCornerRadius(4);
     categoryRoundView->setBackgroundColor(ui::Color::rgb255(255, 102, 102));
     categoryRoundView->setHidden(true);
-    content->addSubview(categoryRoundView);
 
     categoryImageView = std::make_shared<ui::ImageView>(ui::Rect{{18, 35}, {53, 16}});
     categoryImageView->setImage(ui::Image::named(QStringLiteral("categoryImage.png")));
     categoryImageView->setHidden(true);
-    content->addSubview(categoryImageView);
     categoryNameLabel = std::make_shared<ui::Label>(ui::Rect{{8, 0}, {40, 15}});
     categoryNameLabel->setFont(ui::Font::boldSystemFont(10));
     categoryNameLabel->setTextColor(ui::Color::white());
@@ -109,6 +107,10 @@ FashionExpressCell::FashionExpressCell(const QString& reuseIdentifier, bool coll
     fashionImage->setContentMode(ui::ContentMode::ScaleAspectFill);
     fashionImage->setClipsToBounds(true);
     maskFashionView->addSubview(fashionImage);
+
+    // The category tag lies over the card's left edge.
+    content->addSubview(categoryRoundView);
+    content->addSubview(categoryImageView);
 
     if (isCollectionView) {
         themelineImageView->setHidden(true);

@@ -126,7 +126,7 @@ GoodsGroupCell::GoodsGroupCell()
     contentView()->addSubview(contentBkgdView);
 
     auto ribbon = std::make_shared<ui::ImageView>(ui::Rect{{3, 13}, {181, 34}});
-    ribbon->setImage(ui::Image::named(QStringLiteral("topicTitleBackground")));
+    ribbon->setImage(ui::Image::named(QStringLiteral("topicTitleBackground.png")));
     contentView()->addSubview(ribbon);
     goodsTitleLabel = std::make_shared<ui::Label>(ui::Rect{{15, 2}, {161, 30}});
     goodsTitleLabel->setTextColor(ui::Color::white());

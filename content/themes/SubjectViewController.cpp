@@ -155,13 +155,18 @@ void SubjectViewController::endLoading()
     if (ds->isRefreshing) {
         ds->isRefreshing = false;
         auto header = headerView.lock();
-        if (header)
+        if (header) {
             header->aivInR->stopAnimating();
+            header->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
+        }
         std::weak_ptr<SubjectViewController> weak = std::static_pointer_cast<SubjectViewController>(shared_from_this());
         const int number = loadNumber_;
         paging::animateAllowingTouches([table, header] {
-            if (table)
+            if (table) {
                 table->setContentInset({});
+                if (table->contentOffset().y < 0)
+                    table->setContentOffset({0, 0});
+            }
             if (header)
                 header->loadingMMView->setAlpha(0);
         }, [weak, number](bool) {

@@ -85,6 +85,12 @@ QString SuitCell::numberedText(const QString& content, int index)
     return QString(index < 9 ? 10 : 13, QLatin1Char(' ')) + content;
 }
 
+qsizetype SuitCell::shownCoupons(const QOVAMediaSuitData& suit)
+{
+    // Without the promotions strip the row lays out as without coupons.
+    return screens::directory().promotions.couponGetListView.isFilled() ? suit.mediaCouponsArray.size() : 0;
+}
+
 double SuitCell::pictureHeight(const QOVAMediaSuitData& suit)
 {
     const double width = themes::screenWidth() - 20;
@@ -107,7 +113,7 @@ double SuitCell::heightForCellWithData(const std::shared_ptr<QOVAMediaSuitData>&
     const double width = themes::screenWidth() - 20;
     const double u = MediaUserView::heightWithFansData(suit->publishUser);
     const double d = themes::textHeight(suit->mediaDescription, 12, width);
-    const qsizetype coupons = suit->mediaCouponsArray.size();
+    const qsizetype coupons = shownCoupons(*suit);
     const double k = coupons > 0 ? 70.0 * coupons + 20 : 0;
     const double t = themes::textHeight(numberedText(suit->content, index), 12, width);
     const double p = pictureHeight(*suit);
@@ -146,6 +152,7 @@ SuitCell::SuitCell()
 
     indexLabel = std::make_shared<ui::Label>(ui::Rect{{10, 0}, {80, 15}});
     indexLabel->setFont(ui::Font::boldSystemFont(15));
+    indexLabel->setAdjustsFontSizeToFitWidth(true);
     indexLabel->setTextColor(ui::Color::rgb255(150, 216, 8));
     content->addSubview(indexLabel);
 
@@ -207,19 +214,16 @@ void SuitCell::setCellWithSuitData(const std::shared_ptr<QOVAMediaSuitData>& sui
     const double d = themes::textHeight(suit->mediaDescription, 12, w - 20);
     couponLabel->setFrame({{10, 8}, {w - 20, d}});
     couponLabel->setText(suit->mediaDescription);
-    const qsizetype coupons = suit->mediaCouponsArray.size();
+    const qsizetype coupons = shownCoupons(*suit);
     double couponHeight = d + 8;
     if (coupons > 0) {
         couponHeight = d + 70.0 * coupons + 28;
-        auto& strip = screens::directory().promotions.couponGetListView;
-        if (strip.isFilled()) {
-            auto made = strip(couponListView, w, suit->mediaCouponsArray);
-            if (made && made != couponListView) {
-                if (couponListView)
-                    couponListView->removeFromSuperview();
-                couponListView = made;
-                couponView->addSubview(made);
-            }
+        auto made = screens::directory().promotions.couponGetListView(couponListView, w, suit->mediaCouponsArray);
+        if (made && made != couponListView) {
+            if (couponListView)
+                couponListView->removeFromSuperview();
+            couponListView = made;
+            couponView->addSubview(made);
         }
     }
     if (couponListView) {
@@ -230,9 +234,13 @@ void SuitCell::setCellWithSuitData(const std::shared_ptr<QOVAMediaSuitData>& sui
     dottedLine->setHidden(coupons == 0);
     dottedLine->setTop(couponHeight - 1);
 
-    indexLabel->setTop(couponView->bottom() + 4);
-    indexLabel->setText(indexText(index));
+    // The number keeps within the blanks that start the text.
     const QString text = numberedText(suit->content, index);
+    const ui::Font font = ui::Font::systemFont(12);
+    const double blanks = ui::measureText(text.left(index < 9 ? 10 : 13) + QLatin1Char('|'), font).width
+        - ui::measureText(QStringLiteral("|"), font).width;
+    indexLabel->setFrame({{10, couponView->bottom() + 4}, {std::min(80.0, std::max(20.0, blanks - 2)), 15}});
+    indexLabel->setText(indexText(index));
     titleLabel->setFrame({{10, couponView->bottom() + 6}, {w - 20, themes::textHeight(text, 12, w - 20)}});
     titleLabel->setText(text);
 

@@ -61,6 +61,8 @@ public:
     static QString indexText(int index);
     // The text after the number: 10 blanks for rows 0 to 8, 13 from row 9 on.
     static QString numberedText(const QString& content, int index);
+    // The coupons the row shows: none without the promotions strip.
+    static qsizetype shownCoupons(const QOVAMediaSuitData& suit);
     // The photo's height at the row's width; square when a size is missing.
     static double pictureHeight(const QOVAMediaSuitData& suit);
     // Whether the buy bar shows.

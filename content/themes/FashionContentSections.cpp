@@ -126,21 +126,19 @@ std::shared_ptr<ui::View> FashionContentViewController::buildCouponView()
         view->addSubview(label);
         y = label->bottom();
     }
-    if (!media.couponsArray.isEmpty()) {
+    // Without the promotions strip the section lays out as without coupons.
+    auto& strip = screens::directory().promotions.couponGetListView;
+    if (!media.couponsArray.isEmpty() && strip.isFilled()) {
         if (y > 0) {
             auto dots = std::make_shared<ui::ImageView>(ui::Rect{{0, y + 9}, {w, themes::hairline()}});
             dots->setImage(ui::Image::named(QStringLiteral("antsLine.png")));
             view->addSubview(dots);
             y += 10;
         }
-        // Without the promotions strip the section lays out as without coupons.
-        auto& strip = screens::directory().promotions.couponGetListView;
-        if (strip.isFilled()) {
-            if (auto made = strip(nullptr, w, media.couponsArray)) {
-                made->setFrame({{0, y + 9}, {w, made->height()}});
-                view->addSubview(made);
-                y += made->height() + 9;
-            }
+        if (auto made = strip(nullptr, w, media.couponsArray)) {
+            made->setFrame({{0, y + 9}, {w, made->height()}});
+            view->addSubview(made);
+            y += made->height() + 9;
         }
     }
     view->setHeight(y + 9);

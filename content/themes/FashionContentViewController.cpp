@@ -54,8 +54,10 @@ bool FashionContentViewController::sectionShows(int section, const QOVAMediaData
     case Picture: return !media->briefImage.isEmpty() && pictureSectionHeight(*media) > 0;
     case Description: return !media->content.isEmpty();
     case Coupons:
+        // Coupons count only where the promotions strip can show them.
         return media->suitType == ContentThemeOfGoodsOnSale
-            && (!media->mediaDescription.isEmpty() || !media->couponsArray.isEmpty());
+            && (!media->mediaDescription.isEmpty()
+                || (!media->couponsArray.isEmpty() && screens::directory().promotions.couponGetListView.isFilled()));
     case Publisher:
         return media->publishUser && !themes::isReservedUser(media->publishUser->userId)
             && !media->publishUser->userNickname.isEmpty();

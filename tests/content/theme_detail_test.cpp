@@ -127,6 +127,24 @@ TEST_F(ThemeDetailTest, EachKindShowsItsSectionsAndRows)
     }
 }
 
+TEST_F(ThemeDetailTest, CouponsTakeTheStripsHeightOnlyWhenTheStripIsGiven)
+{
+    auto without = openDemo(303);
+    ASSERT_TRUE(without->sectionView(Detail::Coupons));
+    const double textOnly = without->sectionHeight(Detail::Coupons);
+
+    int asked = 0;
+    screens::directory().promotions.couponGetListView.fill(
+        [&](const std::shared_ptr<ui::View>&, double width, const QList<std::shared_ptr<QOVACouponsData>>& coupons) {
+            ++asked;
+            return std::make_shared<ui::View>(ui::Rect{{0, 0}, {width, 70.0 * coupons.size()}});
+        });
+    auto with = openDemo(303);
+    ASSERT_EQ(with->mediaData->couponsArray.size(), 2);
+    EXPECT_DOUBLE_EQ(with->sectionHeight(Detail::Coupons), textOnly + 10 + 140 + 9) << "a dotted line, then the strip";
+    EXPECT_EQ(asked, 1);
+}
+
 TEST_F(ThemeDetailTest, AThemeWithoutCommentsAsksNoneAndShowsNoCommentParts)
 {
     answer("media.getMedia", themeReply(false, 5));

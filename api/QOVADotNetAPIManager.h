@@ -484,7 +484,7 @@ public:
     static void getUnreadNotifyCountWithBlock(DotNetBlock block);
     // "advertisement.click" ("type": 1 the hot outfits' banner, 2 the
     // shopping tab's, 3 a theme row); the reply is ignored.
-    static void clickOnAdvertisementWithId(int advertisementId, quint32 position);
+    static void clickOnAdvertisementWithId(qint64 advertisementId, quint32 position);
 
     // Session and account
 

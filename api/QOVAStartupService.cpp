@@ -200,7 +200,7 @@ void QOVADotNetAPIManager::getUnreadNotifyCountWithBlock(DotNetBlock block)
     });
 }
 
-void QOVADotNetAPIManager::clickOnAdvertisementWithId(int advertisementId, quint32 position)
+void QOVADotNetAPIManager::clickOnAdvertisementWithId(qint64 advertisementId, quint32 position)
 {
     QVariantMap own;
     own.insert("advertisementId", advertisementId);

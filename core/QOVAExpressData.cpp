@@ -45,7 +45,7 @@ QOVAExpressData::QOVAExpressData(const QVariantMap& dict)
     status = intAsItComes(dict, "status");
     sort = intAsItComes(dict, "sort");
     createTime = intAsItComes(dict, "publishTime");
-    mediaId = intAsItComes(dict, "mediaId");
+    mediaId = safeLongLongForKey(dict, "mediaId");
     haveRead = boolAsItComes(dict, "haveRead");
     type = safeIntForKey(dict, "type");
     if (type == 0)

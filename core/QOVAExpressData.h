@@ -61,7 +61,7 @@ public:
     int status = 0;
     int sort = 0;
     int createTime = 0; // publish time, seconds since 1970
-    int mediaId = 0;
+    qint64 mediaId = 0;
     bool haveRead = false;
     int type = 0;      // content type
     QString parseLink; // followed when the content type opens no screen

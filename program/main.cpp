@@ -20,6 +20,7 @@
 #include "account/AccountInstall.h"
 #include "goods/GoodsInstall.h"
 #include "orders/OrdersInstall.h"
+#include "content/ContentInstall.h"
 #include "outfits/detail/OutfitDetailInstall.h"
 #include "outfits/feeds/OutfitFeedsInstall.h"
 
@@ -74,6 +75,7 @@ void installEverything()
     installOutfitDetail();
     installGoods();
     installOrders();
+    installContent();
     installAccount();
 }
 

@@ -49,6 +49,8 @@ class QOVAAddressData;
 class QOVAOrderData;
 class QOVAGoodsData;
 class QOVACategoryData;
+class QOVACommentData;
+class QOVACouponsData;
 class QOVACollectSuitDelegate;
 class QOVAScrollPositionDelegate;
 class QOVAStyleDataSource;
@@ -300,6 +302,20 @@ struct CommunityScreens {
     Slot<Screen(qint64 viewUserId, const QString& titleString, const std::shared_ptr<QOVAGoodsData>& goodsData)>
         chatWithGoods{"community.chatWithGoods"};
     Slot<Screen(qint64 broadcastId)> broadcastDetail{"community.broadcastDetail"};
+    // The shared comment list: a theme's (commentType 0, mediaId), a user's
+    // board (1, userId) or an outfit's (2, suitId and its owner suitUserId).
+    // `userDoComment` runs after a comment was posted there.
+    struct CommentListOptions {
+        int commentType = 0;
+        qint64 mediaId = 0;
+        qint64 userId = 0;
+        qint64 suitId = 0;
+        qint64 suitUserId = 0;
+        QString titleStr;
+        bool isPresented = false;
+        std::function<void(const std::shared_ptr<QOVACommentData>& comment)> userDoComment;
+    };
+    Slot<Screen(const CommentListOptions& options)> commentListWithOptions{"community.commentListWithOptions"};
 };
 
 // Personal and shopkeeper pages (profile/).
@@ -357,6 +373,18 @@ struct PromotionScreens {
     Slot<void(const std::shared_ptr<ShopCouponData>& shopCouponData, std::function<void()> claimed)> shopCouponPopup{
         "promotions.shopCouponPopup"};
     Slot<Screen(qint64 nightMarketId)> nightmarket{"promotions.nightmarket"};
+    // The strip of claimable coupons, `width` wide and 70 high per coupon
+    // (0 without coupons); it claims them by itself. `reuse` is a strip this
+    // slot made before, filled again when given.
+    Slot<std::shared_ptr<ui::View>(const std::shared_ptr<ui::View>& reuse, double width,
+                                   const QList<std::shared_ptr<QOVACouponsData>>& coupons)>
+        couponGetListView{"promotions.couponGetListView"};
+    // A benefit theme's coupon buttons, 85 apart from y 10, 85 per coupon + 15
+    // high (0 without coupons); `selected` hears a tapped coupon.
+    Slot<std::shared_ptr<ui::View>(const std::shared_ptr<ui::View>& reuse,
+                                   const QList<std::shared_ptr<QOVACouponsData>>& coupons,
+                                   std::function<void(const std::shared_ptr<QOVACouponsData>& coupon)> selected)>
+        couponListView{"promotions.couponListView"};
 };
 
 struct ScreenDirectory {

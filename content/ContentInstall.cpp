@@ -1,0 +1,33 @@
+#include "content/ContentInstall.h"
+
+#include "content/themes/FashionContentViewController.h"
+#include "content/themes/SubjectViewController.h"
+
+#include "ui/ScreenDirectory.h"
+
+void installContent()
+{
+    auto& content = screens::directory().content;
+
+    // The theme list: every theme (discovery menu, links) or one tag's.
+    content.subject.fill([](bool haveNewSubject) -> screens::Screen {
+        auto list = std::make_shared<SubjectViewController>();
+        list->haveNewSubject = haveNewSubject;
+        return list;
+    });
+    screens::directory().outfitFeeds.tagSubjects.fill(
+        [](const QString& tagName) -> screens::Screen { return std::make_shared<SubjectViewController>(tagName); });
+
+    // The theme detail of kinds 1, 2 and 4, and the outfit-buy page's cart hint.
+    content.fashionContent.fill([](qint64 mediaId) -> screens::Screen {
+        auto detail = std::make_shared<FashionContentViewController>();
+        detail->setMediaId(mediaId);
+        return detail;
+    });
+    content.isFashionContent.fill(
+        [](const screens::Screen& screen) { return bool(std::dynamic_pointer_cast<FashionContentViewController>(screen)); });
+    content.setShouldShowCartTip.fill([](const screens::Screen& screen) {
+        if (auto detail = std::dynamic_pointer_cast<FashionContentViewController>(screen))
+            detail->shouldShowCartTip = true;
+    });
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Fills the screen directory's fashion content slots.
+void installContent();

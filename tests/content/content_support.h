@@ -1,0 +1,85 @@
+#pragma once
+// The theme screens' test bench: the list screens' bench (window, scripted
+// service, pictures) with the screen size settable, replies of the demo
+// service by file, and the theme cache cleared around each test.
+
+#include "tests/outfits/feeds/feeds_support.h"
+
+#include "api/QOVAAccountStore.h"
+#include "core/QOVAGlobalInstance.h"
+#include "platform/device/device_info.h"
+#include "storage/QOVALocalDataManager.h"
+
+#include <QJsonDocument>
+
+namespace contenttest {
+
+inline QByteArray okReply(const QVariantMap& data)
+{
+    return QJsonDocument::fromVariant(QVariantMap{{"result", 0}, {"msg", ""}, {"data", data}}).toJson(QJsonDocument::Compact);
+}
+
+inline QVariantMap keyed(const QVariantList& items)
+{
+    QVariantMap map;
+    for (int i = 0; i < items.size(); ++i)
+        map.insert(QString::number(i), items.at(i));
+    return map;
+}
+
+// A page of theme list items with ids from `first`.
+inline QByteArray themePage(int first, int count, int type = 1)
+{
+    QVariantList items;
+    for (int i = 0; i < count; ++i)
+        items << QVariantMap{{"mediaId", first + i}, {"type", type}, {"subject", QStringLiteral("主题%1").arg(first + i)},
+                             {"brief", QStringLiteral("简介")}, {"publishTime", 1773500000}};
+    return okReply({{"list", keyed(items)}});
+}
+
+// The demo service's reply file (its "data" as sent).
+inline QByteArray demoFile(const QString& name)
+{
+    return feedstest::demoReply(name);
+}
+
+// Sets the screen's width and height for the scope.
+class ScreenSize {
+public:
+    ScreenSize(double w, double h)
+        : saved_(device::info())
+    {
+        device::Info info = saved_;
+        info.screenWidth = w;
+        info.screenHeight = h;
+        device::setInfo(info);
+    }
+    ~ScreenSize() { device::setInfo(saved_); }
+
+private:
+    device::Info saved_;
+};
+
+class ContentScreenTest : public feedstest::FeedsScreenTest {
+protected:
+    void SetUp() override
+    {
+        FeedsScreenTest::SetUp();
+        QOVALocalDataManager::cleanSubjectDataCache();
+        QOVAGlobalInstance::sharedInstance()->cartCount = 0;
+        QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch = 0;
+    }
+    void TearDown() override
+    {
+        QOVALocalDataManager::cleanSubjectDataCache();
+        QOVAGlobalInstance::sharedInstance()->cartCount = 0;
+        QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch = 0;
+        FeedsScreenTest::TearDown();
+    }
+    void registerAccount(bool registered)
+    {
+        QOVAAccountStore::defaultStore()->userInfo()->userFlags = registered ? UserInfo::Registered : 0;
+    }
+};
+
+} // namespace contenttest

@@ -52,6 +52,8 @@ QJsonObject expectedReply(const QString& folder, const QString& method, const QS
     return jsonObject(QJsonDocument(reply).toJson().replace(kRecordedBase.toUtf8(), base.toUtf8()));
 }
 
+class MainLoopTestWithDemoReplies : public testsupport::MainLoopTest {};
+
 class DemoServiceTest : public testsupport::MainLoopTest {
 protected:
     void SetUp() override
@@ -366,6 +368,38 @@ TEST(DemoServiceReplies, TheDemoRepliesAreWholeServiceReplies)
         const QString method = name.contains(u'@') ? name.section(u'@', 0, 0) + QStringLiteral(".json") : name;
         EXPECT_TRUE(QFile::exists(testsupport::recordedRepliesFolder() + "/" + method)) << "a method the app calls";
     }
+}
+
+// A page recorded for its page number is answered as recorded; a later page
+// without a reply of its own has its lists emptied.
+TEST_F(MainLoopTestWithDemoReplies, ARecordedLaterPageIsAnsweredAsRecorded)
+{
+    testsupport::DemoService both;
+    QOVA_START_DEMO_SERVICE(both, {testsupport::recordedRepliesFolder(), testsupport::demoRepliesFolder()});
+    net::HttpClient http{QUrl(both.baseUrl())};
+    http.addAcceptableContentType("text/html"); // as the app's service client does
+    auto goodsOfPage = [&](int page) -> qsizetype {
+        QVariantMap reply;
+        http.start(http.requestWithMethod("GET", "api.php", serviceParameters("user.getBuyRecordGoods", {{"page", page}, {"pageSize", 20}})),
+                   [&](const QVariant& json, const std::optional<net::Error>& error) {
+                       EXPECT_FALSE(error) << error->message.toStdString();
+                       reply = json.toMap();
+                   });
+        runUntilIdle();
+        const QVariantMap data = reply["data"].toMap();
+        for (const QVariant& value : data) {
+            if (value.typeId() == QMetaType::QVariantList)
+                return value.toList().size();
+            if (value.typeId() == QMetaType::QVariantMap && value.toMap().contains("0"))
+                return value.toMap().size();
+        }
+        return 0;
+    };
+    const QJsonObject second = expectedReply(testsupport::demoRepliesFolder(), "user.getBuyRecordGoods@page=2", both.baseUrl());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_GT(goodsOfPage(1), 0);
+    EXPECT_GT(goodsOfPage(2), 0) << "the recorded second page";
+    EXPECT_EQ(goodsOfPage(3), 0) << "no page of its own: emptied";
 }
 
 TEST_F(DemoServiceTest, PushPayloadsAreHeldUntilTheAppTakesThem)

@@ -251,11 +251,13 @@ DemoService::Answer DemoService::answerService(const QString& verb, const Fields
                        .arg(verb, method.isEmpty() ? QStringLiteral("(no method)") : logged, check, user, described));
         return {unknownMethodReply(), kJsonType};
     }
-    const bool afterLast = isAfterLastPage(fields);
+    const QString chosen = replies_.chooseReply(method, [&fields](const QString& name) { return fields.value(name); });
+    // A reply recorded for this very page ("method@page=2") is that page;
+    // the method's general reply asked for a later page has its lists emptied.
+    const bool afterLast = chosen == method && isAfterLastPage(fields);
     log_.write(QStringLiteral("%1 %2 — %3 — %4%5 — %6")
                    .arg(verb, logged, check, user, afterLast ? QStringLiteral(" — after the last page: lists emptied") : QString(),
                         described));
-    const QString chosen = replies_.chooseReply(method, [&fields](const QString& name) { return fields.value(name); });
     return {replies_.reply(chosen, afterLast), kJsonType};
 }
 

@@ -138,6 +138,39 @@ std::shared_ptr<ui::NavigationController> navigationStackOf(const std::shared_pt
     return std::dynamic_pointer_cast<ui::NavigationController>(controller);
 }
 
+// Whether a web page can show an address: http and https only.
+bool isWebAddress(const QString& address)
+{
+    const QUrl url(address, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+// A link's value with its escapes decoded ("+" a blank); an escape that
+// decodes to nothing valid, or a "%" that starts none, stays as written
+// rather than dropping the whole value.
+QString decodedValue(const QString& text)
+{
+    const QString whole = stringByDecodingURLFormat(text);
+    if (!whole.isNull() || text.isEmpty())
+        return whole;
+    QString spaced = text;
+    spaced.replace(u'+', u' ');
+    QByteArray bytes = spaced.toUtf8();
+    QByteArray out;
+    out.reserve(bytes.size());
+    auto hex = [](char c) { return QByteArrayView("0123456789abcdefABCDEF").contains(c); };
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) == '%' && i + 2 < bytes.size() && hex(bytes.at(i + 1)) && hex(bytes.at(i + 2))) {
+            out += char(QByteArray::fromHex(bytes.mid(i + 1, 2)).at(0));
+            i += 2;
+        } else {
+            out += bytes.at(i);
+        }
+    }
+    return QString::fromUtf8(out);
+}
+
 bool isWebPageScreen(const std::shared_ptr<ui::ViewController>& screen)
 {
     return screen && screens::directory().uiKit.isWebPage.isFilled() && screens::directory().uiKit.isWebPage(screen);
@@ -199,8 +232,8 @@ QVariantMap QOVAAppLinkManager::parameterDictionaryFromQuery(const QString& quer
         qsizetype valueEnd = piece.indexOf(QLatin1Char('='), equals + 1);
         if (valueEnd < 0)
             valueEnd = piece.size();
-        const QString key = stringByDecodingURLFormat(piece.left(equals));
-        const QString value = stringByDecodingURLFormat(piece.mid(equals + 1, valueEnd - equals - 1));
+        const QString key = decodedValue(piece.left(equals));
+        const QString value = decodedValue(piece.mid(equals + 1, valueEnd - equals - 1));
         if (key.isNull() || value.isEmpty())
             continue;
         params.insert(key, value);
@@ -252,6 +285,8 @@ bool QOVAAppLinkManager::noRoute(const QVariantMap& params, bool isInWebView)
 
 bool QOVAAppLinkManager::openWebPage(const QString& address, bool push)
 {
+    if (!isWebAddress(address))
+        return true; // no page for a file or another scheme: nothing opens
     auto page = screens::directory().uiKit.webPage(address, false, false);
     if (!page)
         return false; // no web page to show it in
@@ -293,7 +328,7 @@ bool QOVAAppLinkManager::route(int code, const QVariantMap& p, bool toRoot, bool
     case Route::Feedback: return goFeedback(toRoot);
     case Route::ModifyProfile: return goModifyProfile(toRoot);
     case Route::Link: {
-        const QString address = stringByDecodingURLFormat(text("link"));
+        const QString address = decodedValue(text("link"));
         if (!address.isEmpty())
             device::openURL(QUrl(address));
         return true;
@@ -392,9 +427,13 @@ bool QOVAAppLinkManager::route(int code, const QVariantMap& p, bool toRoot, bool
     case Route::PayResult:
         return text("orderId").isEmpty() ? true : goPayResultWithOrderId(text("orderId"), flag("success"), toRoot);
     case Route::WebViewLink: {
-        const QString address = stringByDecodingURLFormat(text("link"));
+        const QString address = decodedValue(text("link"));
         if (address.isEmpty())
             return true;
+        // The app's own link goes to the router; a file or any other
+        // scheme opens nothing.
+        if (schemeOf(address) == QLatin1String("qova"))
+            return parseLinkUrl(address, toRoot, isInWebView);
         return openWebPage(address, false);
     }
     default: // TalentOveral, TalentDaily, TalentWeekly, TalentNew, ApplyTalent and hosts not in the table

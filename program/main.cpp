@@ -1,10 +1,10 @@
 // The program's entry. Installs what every folder gives the ones before it,
 // starts the application delegate and shows its window on the desktop.
 //
-//   qova [LINK...]           a phone-sized window (QOVA_SCREEN=WxH to change)
-//                            opening the app's links ("qova://..."); while
-//                            one runs on the same data root, a later start
-//                            hands its links to it and exits
+//   qova [LINK]              a phone-sized window (QOVA_SCREEN=WxH to change)
+//                            opening the app's link ("qova://...", the first
+//                            one given); while one runs on the same data
+//                            root, a later start hands its link to it and exits
 //   qova --tour DIR [LINK…]  headless: a PNG of each main screen into DIR,
 //                            then one of each link's screen
 //   qova --first-frame       headless: exits once the main tab bar was painted
@@ -361,15 +361,16 @@ int main(int argc, char** argv)
         window->driveApplicationState();
         window->show();
         host::Window* shown = window.get();
+        // A start opens the first link it was given (each opens a screen;
+        // a start given thousands opens one), as a hand-over does.
         instance.setReceiver([weakApp, shown](const QStringList& links) {
             shown->showNormal();
             shown->requestActivate();
-            if (auto delegate = weakApp.lock())
-                for (const QString& link : links)
-                    openLink(*delegate, link);
+            if (auto delegate = weakApp.lock(); delegate && !links.isEmpty())
+                openLink(*delegate, links.first());
         });
-        for (const QString& link : options.links)
-            openLink(*app, link);
+        if (!options.links.isEmpty())
+            openLink(*app, options.links.first());
         if (const QString pushHost = qEnvironmentVariable("QOVA_PUSH_URL"); !pushHost.isEmpty())
             device::RemoteNotifications::shared().fetchPushesFrom(QUrl(pushHost));
     }
@@ -380,5 +381,6 @@ int main(int argc, char** argv)
     QOVAAppDelegate::setShared(nullptr);
     app.reset();
     base::RunLoop::main().reset();
+    ui::releaseWebEngine();
     return code;
 }

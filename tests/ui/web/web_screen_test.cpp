@@ -212,7 +212,7 @@ TEST_F(WebScreenTest, EachKindOfLinkIsLoadedOpenedModallyRewrittenOrRouted)
         routed.clear();
         const auto requestsBefore = site.pageRequests().size();
 
-        clickLink(*screen, QString::fromLatin1(c.link));
+        tapLink(*screen, QString::fromLatin1(c.link));
         if (QByteArray(c.pagePath) != "/") {
             ASSERT_TRUE(waitForPage(*screen, QString::fromLatin1(c.pagePath)));
             EXPECT_EQ(page(*screen)->url().query(), QString::fromLatin1(c.pageQuery));

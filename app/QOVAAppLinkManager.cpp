@@ -66,13 +66,23 @@ bool allowedInLink(QChar c)
     return !QStringLiteral("\"<>\\^`{|}").contains(c);
 }
 
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
 // The link with every character a link may not hold percent-escaped as UTF-8
-// (blanks, Chinese text); "%" and the reserved characters stay.
+// (blanks, Chinese text, a "%" that starts no escape); escapes and the
+// reserved characters stay.
 QString escapedLink(const QString& text)
 {
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
+        if (c == u'%' && !(i + 2 < text.size() && isHexDigit(text.at(i + 1)) && isHexDigit(text.at(i + 2)))) {
+            out += QStringLiteral("%25");
+            continue;
+        }
         if (allowedInLink(c)) {
             out += c;
             continue;
@@ -146,9 +156,9 @@ bool isWebAddress(const QString& address)
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-// A link's value with its escapes decoded ("+" a blank); an escape that
-// decodes to nothing valid, or a "%" that starts none, stays as written
-// rather than dropping the whole value.
+// A link's value with its escapes decoded ("+" a blank); a "%" that starts
+// no escape stays as written rather than dropping the whole value. Escapes
+// of bytes that are no UTF-8 text drop it (null).
 QString decodedValue(const QString& text)
 {
     const QString whole = stringByDecodingURLFormat(text);
@@ -168,7 +178,8 @@ QString decodedValue(const QString& text)
             out += bytes.at(i);
         }
     }
-    return QString::fromUtf8(out);
+    const QString result = QString::fromUtf8(out);
+    return result.toUtf8() == out ? result : QString(); // escapes of no text: dropped
 }
 
 bool isWebPageScreen(const std::shared_ptr<ui::ViewController>& screen)

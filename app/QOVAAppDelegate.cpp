@@ -400,9 +400,17 @@ void QOVAAppDelegate::registerSuccess()
     runMainTabViewController();
 }
 
+bool QOVAAppDelegate::showsRegistrationFailure() const
+{
+    auto failure = registrationFailureScreen_.lock();
+    return failure && window && window->rootViewController() == failure;
+}
+
 void QOVAAppDelegate::registerFailed()
 {
-    setRoot(makeTransitionScreen(TransitionViewController::Failure));
+    auto failure = makeTransitionScreen(TransitionViewController::Failure);
+    registrationFailureScreen_ = failure;
+    setRoot(failure);
     auto& defaults = base::UserDefaults::standard();
     defaults.setBool(kAnonymousFailedKey, true);
     defaults.synchronize();

@@ -4,6 +4,7 @@
 
 #include "app/MainTabViewController.h"
 #include "app/QOVAAppDelegate.h"
+#include "app/QOVAShareView.h"
 
 #include "api/QOVAAccountStore.h"
 #include "api/QOVADotNetAPIManager.h"
@@ -15,7 +16,9 @@
 #include "platform/device/url_opener.h"
 #include "platform/net/image_downloader.h"
 #include "platform/views/image.h"
+#include "platform/views/alert_view.h"
 #include "platform/views/navigation_controller.h"
+#include "platform/views/window.h"
 #include "storage/QOVALocalDataManager.h"
 #include "ui/QOVAViewController.h"
 #include "ui/ScreenDirectory.h"
@@ -182,6 +185,20 @@ QString decodedValue(const QString& text)
     return result.toUtf8() == out ? result : QString(); // escapes of no text: dropped
 }
 
+// An action sheet or share sheet still shown (a "takephoto" or "share" link
+// opened it) goes before a link opens a screen, which it would cover.
+void closeSheets()
+{
+    if (auto sheet = ui::ActionSheet::visibleSheet())
+        sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+    auto app = QOVAAppDelegate::shared();
+    if (!app || !app->window)
+        return;
+    for (const auto& view : app->window->subviews())
+        if (auto share = std::dynamic_pointer_cast<QOVAShareView>(view))
+            share->tapTheCancelButton();
+}
+
 bool isWebPageScreen(const std::shared_ptr<ui::ViewController>& screen)
 {
     return screen && screens::directory().uiKit.isWebPage.isFilled() && screens::directory().uiKit.isWebPage(screen);
@@ -271,7 +288,11 @@ bool QOVAAppLinkManager::parseLinkUrl(const QString& link, bool toRoot, bool isI
         if (host.isEmpty())
             return false;
         const QVariantMap params = parameterDictFromUrl(text);
-        return route(navigateMap().value(host, 0), params, toRoot, isInWebView);
+        const int code = navigateMap().value(host, 0);
+        // Every link but those that show a sheet themselves.
+        if (code != int(Route::TakePhoto) && code != int(Route::Share) && code != int(Route::WeixinShare))
+            closeSheets();
+        return route(code, params, toRoot, isInWebView);
     }
     if (isInWebView) {
         if (scheme.isEmpty() || scheme.contains(QLatin1String("taobao")) || scheme.contains(QLatin1String("tmall"))
@@ -279,8 +300,10 @@ bool QOVAAppLinkManager::parseLinkUrl(const QString& link, bool toRoot, bool isI
             return !QOVAGlobalInstance::sharedInstance()->addTaobaoSche;
         return false;
     }
-    if (scheme.startsWith(QLatin1String("http")))
+    if (scheme.startsWith(QLatin1String("http"))) {
+        closeSheets();
         return openWebPage(text, text.contains(QLatin1String("pushFromRight"), Qt::CaseInsensitive));
+    }
     return false;
 }
 

@@ -16,7 +16,6 @@
 #include "app/MainTabViewController.h"
 #include "app/QOVAAppDelegate.h"
 #include "app/StartupView.h"
-#include "app/TransitionViewController.h"
 #include "account/AccountInstall.h"
 #include "goods/GoodsInstall.h"
 #include "orders/OrdersInstall.h"
@@ -156,9 +155,7 @@ private:
             base::after(1.0, [this] { showTab(0); }); // pictures and animations settle
             return true;
         }
-        auto failure = std::dynamic_pointer_cast<TransitionViewController>(app_->window->rootViewController());
-        const bool failed = failure && failure->transitionType() == TransitionViewController::Failure
-            && base::RunLoop::main().outstandingWork() == 0;
+        const bool failed = app_->showsRegistrationFailure() && base::RunLoop::main().outstandingWork() == 0;
         if (failed || base::now() - started_ > 20) {
             save(QStringLiteral("root.png"));
             report(QStringLiteral("root: %1").arg(failed ? QStringLiteral("registration failed (is the service running?)")
@@ -337,9 +334,7 @@ int main(int argc, char** argv)
                     return true;
                 auto tabs = app->mainTabViewController;
                 if (!tabs || !tabs->isViewLoaded() || !tabs->view()->window()) {
-                    auto failure = std::dynamic_pointer_cast<TransitionViewController>(app->window->rootViewController());
-                    if ((failure && failure->transitionType() == TransitionViewController::Failure)
-                        || base::now() - started > 60) {
+                    if (app->showsRegistrationFailure() || base::now() - started > 60) {
                         std::fputs("no main tab bar: the anonymous registration failed or took too long\n", stderr);
                         base::RunLoop::main().quit(3);
                         return true;

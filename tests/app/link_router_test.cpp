@@ -6,6 +6,9 @@
 #include "tests/app/app_test_support.h"
 
 #include "app/QOVAAppLinkManager.h"
+#include "platform/views/alert_view.h"
+#include "app/QOVAShareView.h"
+#include "app/QOVAShareUtils.h"
 #include "app/StartupView.h"
 
 #include "core/NoticePresenter.h"
@@ -470,6 +473,44 @@ TEST_F(LinkRouterTest, WebViewLinksOpenWebPagesOnlyAndAStrayPercentKeepsTheRestO
     EXPECT_TRUE(route(QStringLiteral("qova://tag?tag=%E8%A3%99&title=100%%20%E7%9C%9F")));
     ASSERT_EQ(calls.size(), 1);
     EXPECT_TRUE(calls.front().contains(QStringLiteral("100% 真"))) << calls.front().toStdString();
+}
+
+TEST_F(LinkRouterTest, ALinkThatOpensAScreenClosesTheSheetsStillShown)
+{
+    launchSignedIn();
+    auto shareSheets = [this] {
+        int n = 0;
+        for (const auto& view : app->window->subviews())
+            n += std::dynamic_pointer_cast<QOVAShareView>(view) ? 1 : 0;
+        return n;
+    };
+    for (const char* next : {"qova://goods?goodsId=3", "https://a.test/p", "qova://login"}) {
+        SCOPED_TRACE(next);
+        EXPECT_TRUE(route(QStringLiteral("qova://takephoto?suitFrom=1")));
+        advance(1);
+        ASSERT_TRUE(ui::ActionSheet::visibleSheet());
+        QOVAShareUtils::showShareViewWithParams(QOVAShareUtils::shareParams(QOVAShareUtils::kShareWebView,
+                                                                           QStringLiteral("https://a.test/s"),
+                                                                           QStringLiteral("分享")), QString());
+        advance(1);
+        ASSERT_EQ(shareSheets(), 1);
+
+        route(QString::fromLatin1(next));
+        advance(1);
+        EXPECT_FALSE(ui::ActionSheet::visibleSheet());
+        EXPECT_EQ(shareSheets(), 0);
+        tabs->dismissViewControllerAnimated(false);
+        outer->popToRootViewControllerAnimated(false);
+        advance(1);
+    }
+    // A link that shows a sheet leaves the one shown alone.
+    EXPECT_TRUE(route(QStringLiteral("qova://takephoto?suitFrom=1")));
+    advance(1);
+    auto sheet = ui::ActionSheet::visibleSheet();
+    ASSERT_TRUE(sheet);
+    route(QStringLiteral("qova://share?shareLink=https%3A%2F%2Fa.test&content=x"));
+    advance(1);
+    EXPECT_EQ(ui::ActionSheet::visibleSheet(), sheet);
 }
 
 TEST_F(LinkRouterTest, DestinationsNotBuiltAreNotHandledAndPushNothing)

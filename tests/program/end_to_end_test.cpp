@@ -86,6 +86,30 @@ TEST(EndToEnd, TheTourPaintsTheScreensOfTheLinksItIsGiven)
     EXPECT_EQ(picture.size(), QSize(750, 1334));
 }
 
+TEST(EndToEnd, WithTheServiceDownTheTourReportsTheFailedRegistration)
+{
+    const QString program = qEnvironmentVariable("QOVA_EXECUTABLE");
+    ASSERT_FALSE(program.isEmpty()) << "QOVA_EXECUTABLE names the app";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString tour = work.filePath(QStringLiteral("tour"));
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QOVA_SERVICE_URL"), QStringLiteral("http://127.0.0.1:1/")); // nothing listens there
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("QOVA_DATA_ROOT"));
+    app.setProcessEnvironment(env);
+    app.start(program, {QStringLiteral("--tour"), tour, QStringLiteral("--data-root=") + work.filePath(QStringLiteral("root"))});
+    ASSERT_TRUE(app.waitForFinished(120000)) << "the app did not finish its tour";
+    const QString output = QString::fromUtf8(app.readAllStandardOutput());
+    EXPECT_EQ(app.exitCode(), 3) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("root: registration failed"))) << output.toStdString();
+    // The failure screen fills the window: no band of black at the bottom.
+    const QImage root(QDir(tour).filePath(QStringLiteral("root.png")));
+    ASSERT_EQ(root.size(), QSize(750, 1334));
+    EXPECT_NE(QColor(root.pixel(375, 1330)), QColor(Qt::black));
+}
+
 // A signed-in data root: the main tab bar is the root at launch.
 void writeSignedInSettings(const QString& root)
 {

@@ -305,6 +305,7 @@ int main(int argc, char** argv)
         const QString channel = device::SingleInstance::channelName(base::dataRoot());
         if (device::SingleInstance::handOver(channel, options.links)) {
             std::puts("handed over to the app already running");
+            std::fflush(stdout);
             return 0;
         }
         if (!instance.listen(channel, {}))

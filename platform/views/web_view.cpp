@@ -48,6 +48,11 @@ void prepareWebEngine()
     // The engine's own views draw with the software scene graph.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
+    // Nothing draws with OpenGL, so the desktop's GL driver is not loaded
+    // under a display (Mesa's software driver, loaded for nothing, leaves
+    // allocations behind when the display closes).
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     // Its informational start-up report is not wanted on every start.
     const QByteArray rules = qgetenv("QT_LOGGING_RULES");
     if (!rules.contains("qt.webenginecontext"))

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -175,6 +176,61 @@ TEST(EndToEnd, LinksOnTheCommandLineAndFromALaterStartOpenInTheRunningApp)
 
     running.kill();
     running.waitForFinished(10000);
+}
+
+TEST(EndToEnd, UnderADisplayALaterStartHandsOverItsLinkAndExitsCleanly)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "no Xvfb to give the app a display";
+    testsupport::DemoService demo;
+    QOVA_START_DEMO_SERVICE(demo);
+    const QString program = qEnvironmentVariable("QOVA_EXECUTABLE");
+    ASSERT_FALSE(program.isEmpty()) << "QOVA_EXECUTABLE names the app";
+
+    // A bare X server of its own (no window manager, no session bus).
+    QProcess server;
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("640x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QString display;
+    ASSERT_TRUE(waitForOutput(server, display, QStringLiteral("\n"))) << "Xvfb did not start";
+    display = QLatin1Char(':') + display.trimmed();
+
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString root = work.filePath(QStringLiteral("root"));
+    writeSignedInSettings(root);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QOVA_SERVICE_URL"), demo.baseUrl());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.remove(QStringLiteral("QOVA_DATA_ROOT"));
+    const QString dataRoot = QStringLiteral("--data-root=") + root;
+
+    QProcess running;
+    running.setProcessChannelMode(QProcess::MergedChannels);
+    running.setProcessEnvironment(env);
+    running.start(program, {dataRoot, QStringLiteral("qova://discovery")});
+    QString seen;
+    EXPECT_TRUE(waitForOutput(running, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
+
+    // The later start's whole run, sanitizers included, ends cleanly.
+    QProcess later;
+    later.setProcessEnvironment(env);
+    later.start(program, {dataRoot, QStringLiteral("qova://shopping"), QStringLiteral("qova://cartlist")});
+    ASSERT_TRUE(later.waitForFinished(60000));
+    const QString laterErrors = QString::fromUtf8(later.readAllStandardError());
+    EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later.exitCode(), 0) << laterErrors.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(later.readAllStandardOutput()).contains(QStringLiteral("handed over"))) << laterErrors.toStdString();
+    EXPECT_TRUE(waitForOutput(running, seen, QStringLiteral("link qova://shopping: opened"))) << seen.toStdString();
+    EXPECT_FALSE(seen.contains(QStringLiteral("qova://cartlist"))) << "a hand-over opens its first link only";
+
+    running.kill();
+    running.waitForFinished(10000);
+    server.kill();
+    server.waitForFinished(10000);
 }
 
 TEST(EndToEnd, TheDesktopEntryMakesTheProgramTheHandlerOfItsLinks)

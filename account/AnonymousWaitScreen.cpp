@@ -9,6 +9,8 @@
 #include "platform/views/button.h"
 #include "platform/views/image_view.h"
 
+#include <algorithm>
+
 namespace account {
 
 TransitionViewController::TransitionViewController(int transitionType)
@@ -28,7 +30,12 @@ void TransitionViewController::viewDidLoad()
         return;
 
     const bool waiting = transitionType_ == Waiting;
-    pictureView = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, waiting ? H : 568.0});
+    // The failure picture is drawn for a 320 x 568 screen: it fills the
+    // window (cut at the edges as needed) and what sits on it keeps its
+    // place on the picture.
+    const double scale = std::max(W / 320.0, H / 568.0);
+    const auto onPicture = [&](double x, double y) { return ui::Point{W / 2 + (x - 160) * scale, H / 2 + (y - 284) * scale}; };
+    pictureView = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, H});
     pictureView->setContentMode(ui::ContentMode::ScaleAspectFill);
     pictureView->setClipsToBounds(true);
     pictureView->setUserInteractionEnabled(true);
@@ -40,7 +47,7 @@ void TransitionViewController::viewDidLoad()
     view()->addSubview(pictureView);
 
     indicatorView = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::White);
-    indicatorView->setCenter(waiting ? ui::Point{160, H - 130} : ui::Point{160, 340});
+    indicatorView->setCenter(waiting ? ui::Point{W / 2, H - 130} : onPicture(160, 340));
     pictureView->addSubview(indicatorView);
     if (waiting) {
         indicatorView->startAnimating();
@@ -48,7 +55,7 @@ void TransitionViewController::viewDidLoad()
     }
 
     tryAgainButton = std::make_shared<ui::Button>(ui::Rect{0, 0, 121, 33});
-    tryAgainButton->setCenter({160, 430});
+    tryAgainButton->setCenter(onPicture(160, 430));
     tryAgainButton->setBackgroundImage(
         CommonUtils::imageFromFile(QStringLiteral("registerTryAgain@2x.png")).resizable(ui::EdgeInsets{4, 4, 4, 4}, ui::ResizingMode::Stretch),
         ui::ControlStates::Normal);

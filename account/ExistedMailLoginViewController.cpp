@@ -161,10 +161,13 @@ void ExistedMailLoginViewController::clickedButtonAtIndex(ui::AlertView& alert, 
         return;
     auto field = alert.textFieldAtIndex(0);
     const QString mail = field ? field->text() : QString();
+    if (resetRunning)
+        return;
     if (!CommonUtils::isEmailValidate(mail)) {
         CommonUtils::popTipWithMessage(kBadMailTip, view());
         return;
     }
+    resetRunning = true;
     // The confirmation waits for the service: a refused address shows why.
     std::weak_ptr<ExistedMailLoginViewController> weak =
         std::static_pointer_cast<ExistedMailLoginViewController>(shared_from_this());
@@ -172,6 +175,7 @@ void ExistedMailLoginViewController::clickedButtonAtIndex(ui::AlertView& alert, 
         auto screen = weak.lock();
         if (!screen)
             return;
+        screen->resetRunning = false;
         CommonUtils::popTipWithMessage(error ? QOVADotNetClient::displayText(*error) : kResetSentTip, screen->view());
     });
 }

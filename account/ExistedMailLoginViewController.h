@@ -56,4 +56,6 @@ public:
     std::shared_ptr<ui::ImageView> inputPanel;
     // The reset dialog while it is up.
     std::shared_ptr<ui::AlertView> resetAlert;
+    // A reset request is on its way: further resets are ignored until it answers.
+    bool resetRunning = false;
 };

@@ -207,6 +207,8 @@ bool RegisterAddInfoViewController::implements(QOVANaviBarDelegate::Op op) const
 
 void RegisterAddInfoViewController::naviBarRightPressed(ui::Button&)
 {
+    if (registering_)
+        return;
     const QString tip = checkForm();
     if (!tip.isEmpty()) {
         CommonUtils::popTipWithMessage(tip, view());
@@ -218,6 +220,7 @@ void RegisterAddInfoViewController::naviBarRightPressed(ui::Button&)
 
 void RegisterAddInfoViewController::doRegister()
 {
+    registering_ = true;
     formWaitingView_->startAnimating();
     view()->setUserInteractionEnabled(false);
     hideKeyboard();
@@ -234,12 +237,11 @@ void RegisterAddInfoViewController::doRegister()
                 auto screen = weak.lock();
                 if (!screen)
                     return;
-                screen->formWaitingView_->stopAnimating();
-                screen->view()->setUserInteractionEnabled(true);
                 if (error) {
                     screen->requestFailed(QOVADotNetClient::displayText(*error));
                     return;
                 }
+                // Still waiting: the password change comes next.
                 screen->changePassword(mail, nickname, password);
             });
         return;
@@ -295,12 +297,14 @@ void RegisterAddInfoViewController::registerSuccess(const QString& mail, const Q
     user->deleteArray = QVariantList();
     store->saveChanges();
 
+    // Registered: the confirm button has nothing more to do (registering_ stays).
     formWaitingView_->stopAnimating();
     view()->setUserInteractionEnabled(true);
 }
 
 void RegisterAddInfoViewController::requestFailed(const QString& text)
 {
+    registering_ = false;
     formWaitingView_->stopAnimating();
     view()->setUserInteractionEnabled(true);
     CommonUtils::popTipWithMessage(text, view());

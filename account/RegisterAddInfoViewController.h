@@ -80,4 +80,7 @@ private:
     static std::function<void(const QVariantMap&, const std::optional<net::Error>&)> finishRegistration(
         std::weak_ptr<RegisterAddInfoViewController> weak, const QString& mail, const QString& nickname);
     std::shared_ptr<QOVAWaitingView> formWaitingView_;
+    // The registration (with the password change after the profile) is on
+    // its way: the confirm button does nothing until it ends.
+    bool registering_ = false;
 };

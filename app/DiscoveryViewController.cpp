@@ -253,9 +253,12 @@ void DiscoveryViewController::openEntry(int section, int row)
     const int entry = section * 10 + row;
     switch (entry) {
     case 0: { // 主题
+        // The unread mark goes only when the screen it stands for opens.
         const bool hadNew = global->unreadSubjectCount != 0;
-        global->unreadSubjectCount = 0;
         auto subjects = directory.content.subject(hadNew);
+        if (!subjects)
+            break;
+        global->unreadSubjectCount = 0;
         if (isViewLoaded())
             notifyImageView->setHidden(true);
         getInitSuccess();
@@ -269,12 +272,16 @@ void DiscoveryViewController::openEntry(int section, int row)
         push(directory.content.tStageList(category), true);
         break;
     }
-    case 2: // 店主广播
-        push(directory.community.shopperBroadcast(global->hasNewBroadcast), false);
+    case 2: { // 店主广播
+        auto broadcasts = directory.community.shopperBroadcast(global->hasNewBroadcast);
+        if (!broadcasts)
+            break;
+        push(broadcasts, false);
         global->hasNewBroadcast = false;
         if (isViewLoaded())
             unReadShopKeeperTip->setHidden(true);
         break;
+    }
     case 3: push(directory.outfitFeeds.beautySuitShow(), false); break;  // 晒美搭
     case 20: push(directory.outfitFeeds.howToDress(), true); break;      // 怎么搭
     case 21: push(directory.outfitDetail.dressPlanning(), false); break; // 明天穿什么

@@ -15,6 +15,7 @@
 #include "platform/views/window.h"
 #include "ui/QOVACollectionViewController.h"
 #include "ui/QOVATableViewController.h"
+#include "platform/device/url_opener.h"
 #include "ui/ScreenDirectory.h"
 
 namespace {
@@ -382,6 +383,15 @@ void MainTabViewController::resetPublishing()
 
 void MainTabViewController::presentAPPDownloadPageWithAppID(qint64 appId, const QString& appLink)
 {
-    if (auto page = screens::directory().appShell.appStorePage(appId, appLink))
-        presentViewController(page, true);
+    // The store's sheet where one can show it, else the app's store page
+    // opened outside the app.
+    auto& storePage = screens::directory().appShell.appStorePage;
+    if (storePage.isFilled()) {
+        if (auto page = storePage(appId, appLink)) {
+            presentViewController(page, true);
+            return;
+        }
+    }
+    if (!appLink.isEmpty())
+        device::openURL(QUrl(appLink));
 }

@@ -58,6 +58,27 @@ std::shared_ptr<ui::NavigationController> hiddenBarStack(const std::shared_ptr<u
     return stack;
 }
 
+// The presented log-in's stack: tells once when it went away, logged in or
+// not (dismissed, or let go while covered).
+class PresentedLoginStack : public ui::NavigationController {
+public:
+    std::function<void()> closed;
+    void viewDidDisappear(bool animated) override
+    {
+        ui::NavigationController::viewDidDisappear(animated);
+        if (!presentingViewController())
+            tell();
+    }
+    ~PresentedLoginStack() override { tell(); }
+
+private:
+    void tell()
+    {
+        if (auto done = std::exchange(closed, nullptr))
+            base::onMain(std::move(done));
+    }
+};
+
 // The log-in screen, or an empty base screen titled "登录" while the account
 // screens are not there.
 std::shared_ptr<ui::ViewController> makeLoginScreen(std::optional<bool> showBackButton)
@@ -230,8 +251,23 @@ void QOVAAppDelegate::presentLoginNavigationController()
     addAnonymousLoginNotification();
     if (!window)
         return;
-    if (auto root = window->rootViewController())
-        root->presentViewController(hiddenBarStack(makeLoginScreen(std::nullopt)), true);
+    std::shared_ptr<ui::ViewController> top = window->rootViewController();
+    if (!top)
+        return;
+    // Over whatever is presented (a web page, a screen it opened).
+    while (auto presented = top->presentedViewController())
+        top = presented;
+    auto stack = std::make_shared<PresentedLoginStack>();
+    stack->setViewControllers({makeLoginScreen(std::nullopt)}, false);
+    stack->setNavigationBarHidden(true);
+    // However it closes, the unread poll runs again while the main tab bar is up.
+    std::weak_ptr<QOVAAppDelegate> weak = weak_from_this();
+    stack->closed = [weak] {
+        auto app = weak.lock();
+        if (app && app->mainTabViewController && !app->noticeTimer_)
+            app->startUnreadPoll();
+    };
+    top->presentViewController(stack, true);
 }
 
 void QOVAAppDelegate::presentModalNaviWithViewController(const std::shared_ptr<ui::ViewController>& controller)
@@ -364,9 +400,17 @@ void QOVAAppDelegate::registerSuccess()
     runMainTabViewController();
 }
 
+bool QOVAAppDelegate::showsRegistrationFailure() const
+{
+    auto failure = registrationFailureScreen_.lock();
+    return failure && window && window->rootViewController() == failure;
+}
+
 void QOVAAppDelegate::registerFailed()
 {
-    setRoot(makeTransitionScreen(TransitionViewController::Failure));
+    auto failure = makeTransitionScreen(TransitionViewController::Failure);
+    registrationFailureScreen_ = failure;
+    setRoot(failure);
     auto& defaults = base::UserDefaults::standard();
     defaults.setBool(kAnonymousFailedKey, true);
     defaults.synchronize();

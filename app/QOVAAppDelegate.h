@@ -119,6 +119,8 @@ public:
     // failure screen's retry.
     void sendAnonymousRegistration(std::function<void(bool succeeded, const QString& errorText)> done);
     bool isRegisteringAnonymously() const { return anonymousRegistrationsInFlight_ > 0; }
+    // The window shows the anonymous registration's failure (with its retry).
+    bool showsRegistrationFailure() const;
     void registerSuccess();
     void registerFailed();
     // The user name of the anonymous account, from the device's name.
@@ -200,6 +202,7 @@ private:
     std::shared_ptr<base::Timer> memoryTimer_;
     std::unique_ptr<base::ScopedObserver> anonymousLoginObserver_;
     int anonymousRegistrationsInFlight_ = 0;
+    std::weak_ptr<ui::ViewController> registrationFailureScreen_;
 
     // Sharing to outside apps and binding outside accounts (QOVAAppDelegateSocial.cpp)
 public:

@@ -4,6 +4,7 @@
 
 #include "app/MainTabViewController.h"
 #include "app/QOVAAppDelegate.h"
+#include "app/QOVAShareView.h"
 
 #include "api/QOVAAccountStore.h"
 #include "api/QOVADotNetAPIManager.h"
@@ -15,7 +16,9 @@
 #include "platform/device/url_opener.h"
 #include "platform/net/image_downloader.h"
 #include "platform/views/image.h"
+#include "platform/views/alert_view.h"
 #include "platform/views/navigation_controller.h"
+#include "platform/views/window.h"
 #include "storage/QOVALocalDataManager.h"
 #include "ui/QOVAViewController.h"
 #include "ui/ScreenDirectory.h"
@@ -66,13 +69,23 @@ bool allowedInLink(QChar c)
     return !QStringLiteral("\"<>\\^`{|}").contains(c);
 }
 
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
 // The link with every character a link may not hold percent-escaped as UTF-8
-// (blanks, Chinese text); "%" and the reserved characters stay.
+// (blanks, Chinese text, a "%" that starts no escape); escapes and the
+// reserved characters stay.
 QString escapedLink(const QString& text)
 {
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
+        if (c == u'%' && !(i + 2 < text.size() && isHexDigit(text.at(i + 1)) && isHexDigit(text.at(i + 2)))) {
+            out += QStringLiteral("%25");
+            continue;
+        }
         if (allowedInLink(c)) {
             out += c;
             continue;
@@ -138,6 +151,54 @@ std::shared_ptr<ui::NavigationController> navigationStackOf(const std::shared_pt
     return std::dynamic_pointer_cast<ui::NavigationController>(controller);
 }
 
+// Whether a web page can show an address: http and https only.
+bool isWebAddress(const QString& address)
+{
+    const QUrl url(address, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+// A link's value with its escapes decoded ("+" a blank); a "%" that starts
+// no escape stays as written rather than dropping the whole value. Escapes
+// of bytes that are no UTF-8 text drop it (null).
+QString decodedValue(const QString& text)
+{
+    const QString whole = stringByDecodingURLFormat(text);
+    if (!whole.isNull() || text.isEmpty())
+        return whole;
+    QString spaced = text;
+    spaced.replace(u'+', u' ');
+    QByteArray bytes = spaced.toUtf8();
+    QByteArray out;
+    out.reserve(bytes.size());
+    auto hex = [](char c) { return QByteArrayView("0123456789abcdefABCDEF").contains(c); };
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) == '%' && i + 2 < bytes.size() && hex(bytes.at(i + 1)) && hex(bytes.at(i + 2))) {
+            out += char(QByteArray::fromHex(bytes.mid(i + 1, 2)).at(0));
+            i += 2;
+        } else {
+            out += bytes.at(i);
+        }
+    }
+    const QString result = QString::fromUtf8(out);
+    return result.toUtf8() == out ? result : QString(); // escapes of no text: dropped
+}
+
+// An action sheet or share sheet still shown (a "takephoto" or "share" link
+// opened it) goes before a link opens a screen, which it would cover.
+void closeSheets()
+{
+    if (auto sheet = ui::ActionSheet::visibleSheet())
+        sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+    auto app = QOVAAppDelegate::shared();
+    if (!app || !app->window)
+        return;
+    for (const auto& view : app->window->subviews())
+        if (auto share = std::dynamic_pointer_cast<QOVAShareView>(view))
+            share->tapTheCancelButton();
+}
+
 bool isWebPageScreen(const std::shared_ptr<ui::ViewController>& screen)
 {
     return screen && screens::directory().uiKit.isWebPage.isFilled() && screens::directory().uiKit.isWebPage(screen);
@@ -199,8 +260,8 @@ QVariantMap QOVAAppLinkManager::parameterDictionaryFromQuery(const QString& quer
         qsizetype valueEnd = piece.indexOf(QLatin1Char('='), equals + 1);
         if (valueEnd < 0)
             valueEnd = piece.size();
-        const QString key = stringByDecodingURLFormat(piece.left(equals));
-        const QString value = stringByDecodingURLFormat(piece.mid(equals + 1, valueEnd - equals - 1));
+        const QString key = decodedValue(piece.left(equals));
+        const QString value = decodedValue(piece.mid(equals + 1, valueEnd - equals - 1));
         if (key.isNull() || value.isEmpty())
             continue;
         params.insert(key, value);
@@ -227,7 +288,11 @@ bool QOVAAppLinkManager::parseLinkUrl(const QString& link, bool toRoot, bool isI
         if (host.isEmpty())
             return false;
         const QVariantMap params = parameterDictFromUrl(text);
-        return route(navigateMap().value(host, 0), params, toRoot, isInWebView);
+        const int code = navigateMap().value(host, 0);
+        // Every link but those that show a sheet themselves.
+        if (code != int(Route::TakePhoto) && code != int(Route::Share) && code != int(Route::WeixinShare))
+            closeSheets();
+        return route(code, params, toRoot, isInWebView);
     }
     if (isInWebView) {
         if (scheme.isEmpty() || scheme.contains(QLatin1String("taobao")) || scheme.contains(QLatin1String("tmall"))
@@ -235,8 +300,10 @@ bool QOVAAppLinkManager::parseLinkUrl(const QString& link, bool toRoot, bool isI
             return !QOVAGlobalInstance::sharedInstance()->addTaobaoSche;
         return false;
     }
-    if (scheme.startsWith(QLatin1String("http")))
+    if (scheme.startsWith(QLatin1String("http"))) {
+        closeSheets();
         return openWebPage(text, text.contains(QLatin1String("pushFromRight"), Qt::CaseInsensitive));
+    }
     return false;
 }
 
@@ -252,6 +319,8 @@ bool QOVAAppLinkManager::noRoute(const QVariantMap& params, bool isInWebView)
 
 bool QOVAAppLinkManager::openWebPage(const QString& address, bool push)
 {
+    if (!isWebAddress(address))
+        return true; // no page for a file or another scheme: nothing opens
     auto page = screens::directory().uiKit.webPage(address, false, false);
     if (!page)
         return false; // no web page to show it in
@@ -293,7 +362,7 @@ bool QOVAAppLinkManager::route(int code, const QVariantMap& p, bool toRoot, bool
     case Route::Feedback: return goFeedback(toRoot);
     case Route::ModifyProfile: return goModifyProfile(toRoot);
     case Route::Link: {
-        const QString address = stringByDecodingURLFormat(text("link"));
+        const QString address = decodedValue(text("link"));
         if (!address.isEmpty())
             device::openURL(QUrl(address));
         return true;
@@ -392,9 +461,13 @@ bool QOVAAppLinkManager::route(int code, const QVariantMap& p, bool toRoot, bool
     case Route::PayResult:
         return text("orderId").isEmpty() ? true : goPayResultWithOrderId(text("orderId"), flag("success"), toRoot);
     case Route::WebViewLink: {
-        const QString address = stringByDecodingURLFormat(text("link"));
+        const QString address = decodedValue(text("link"));
         if (address.isEmpty())
             return true;
+        // The app's own link goes to the router; a file or any other
+        // scheme opens nothing.
+        if (schemeOf(address) == QLatin1String("qova"))
+            return parseLinkUrl(address, toRoot, isInWebView);
         return openWebPage(address, false);
     }
     default: // TalentOveral, TalentDaily, TalentWeekly, TalentNew, ApplyTalent and hosts not in the table

@@ -114,6 +114,10 @@ void QOVAShareTextViewController::textViewDidChange(ui::TextView& textView)
 
 void QOVAShareTextViewController::sureShareButton()
 {
+    // One share at a time: a press while it is on its way does nothing.
+    if (sharing_)
+        return;
+    sharing_ = true;
     auto box = placeholderTextView.lock();
     if (box && !box->text().isEmpty())
         paramsDict->insert(kEditorContent, box->text());
@@ -126,6 +130,7 @@ void QOVAShareTextViewController::sureShareButton()
         if (!screen)
             return;
         screen->waitingView()->stopAnimating();
+        screen->sharing_ = false;
         if (error) {
             CommonUtils::popTipWithMessage(kEditorTryAgainLater);
             return;
@@ -141,6 +146,7 @@ void QOVAShareTextViewController::sureShareButton()
                 app->presentWeiboAuthWithBindType(platform);
             break;
         case 1: {
+            screen->sharing_ = true; // shared: the screen is leaving
             CommonUtils::popTipWithMessage(QStringLiteral("分享成功"));
             const int shareType = safeIntForKey(*screen->paramsDict, QStringLiteral("type"));
             if (platform == socialnotify::kSharePlatformMicroblog)

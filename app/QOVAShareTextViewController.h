@@ -48,4 +48,6 @@ public:
 
 private:
     void showCount();
+
+    bool sharing_ = false; // the share request is on its way (or succeeded)
 };

@@ -4,8 +4,24 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+namespace {
+
+// Times from replies are taken within the years 1 to 9999 (in every time
+// zone): beyond them the calendar's answer means nothing and the
+// arithmetic would overflow.
+constexpr long kEarliest = -62135510400L; // 0001-01-02 00:00:00 UTC
+constexpr long kLatest = 253402214399L;   // 9999-12-30 23:59:59 UTC
+
+long clamped(long time)
+{
+    return std::clamp(time, kEarliest, kLatest);
+}
+
+} // namespace
 
 long TimeTransform::currentTime()
 {
@@ -15,7 +31,7 @@ long TimeTransform::currentTime()
 std::tm TimeTransform::timeToStruct(long time)
 {
     std::tm out{};
-    const std::time_t t = std::time_t(time);
+    const std::time_t t = std::time_t(clamped(time));
     localtime_r(&t, &out);
     return out;
 }
@@ -40,7 +56,8 @@ QString TimeTransform::dateInFormat(long time, const char* format)
 
 QString TimeTransform::tramsFormToNormal(long time)
 {
-    const long now = currentTime();
+    time = clamped(time);
+    const long now = clamped(currentTime());
     const long ago = now - time;
     if (ago == 0)
         return QStringLiteral("现在");
@@ -67,7 +84,8 @@ QString TimeTransform::tramsFormToNormal(long time)
 
 QString TimeTransform::transformToIntervalTime(long time)
 {
-    const long current = currentTime();
+    time = clamped(time);
+    const long current = clamped(currentTime());
     if (time > current) // a time in the future (a clock that ran ahead) is no distance at all
         return QStringLiteral("0天");
     const std::tm then = timeToStruct(time);

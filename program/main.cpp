@@ -1,10 +1,10 @@
 // The program's entry. Installs what every folder gives the ones before it,
 // starts the application delegate and shows its window on the desktop.
 //
-//   qova [LINK...]           a phone-sized window (QOVA_SCREEN=WxH to change)
-//                            opening the app's links ("qova://..."); while
-//                            one runs on the same data root, a later start
-//                            hands its links to it and exits
+//   qova [LINK]              a phone-sized window (QOVA_SCREEN=WxH to change)
+//                            opening the app's link ("qova://...", the first
+//                            one given); while one runs on the same data
+//                            root, a later start hands its link to it and exits
 //   qova --tour DIR [LINK…]  headless: a PNG of each main screen into DIR,
 //                            then one of each link's screen
 //   qova --first-frame       headless: exits once the main tab bar was painted
@@ -16,7 +16,6 @@
 #include "app/MainTabViewController.h"
 #include "app/QOVAAppDelegate.h"
 #include "app/StartupView.h"
-#include "app/TransitionViewController.h"
 #include "account/AccountInstall.h"
 #include "goods/GoodsInstall.h"
 #include "orders/OrdersInstall.h"
@@ -158,9 +157,7 @@ private:
             base::after(1.0, [this] { showTab(0); }); // pictures and animations settle
             return true;
         }
-        auto failure = std::dynamic_pointer_cast<TransitionViewController>(app_->window->rootViewController());
-        const bool failed = failure && failure->transitionType() == TransitionViewController::Failure
-            && base::RunLoop::main().outstandingWork() == 0;
+        const bool failed = app_->showsRegistrationFailure() && base::RunLoop::main().outstandingWork() == 0;
         if (failed || base::now() - started_ > 20) {
             save(QStringLiteral("root.png"));
             report(QStringLiteral("root: %1").arg(failed ? QStringLiteral("registration failed (is the service running?)")
@@ -310,6 +307,7 @@ int main(int argc, char** argv)
         const QString channel = device::SingleInstance::channelName(base::dataRoot());
         if (device::SingleInstance::handOver(channel, options.links)) {
             std::puts("handed over to the app already running");
+            std::fflush(stdout);
             return 0;
         }
         if (!instance.listen(channel, {}))
@@ -339,9 +337,7 @@ int main(int argc, char** argv)
                     return true;
                 auto tabs = app->mainTabViewController;
                 if (!tabs || !tabs->isViewLoaded() || !tabs->view()->window()) {
-                    auto failure = std::dynamic_pointer_cast<TransitionViewController>(app->window->rootViewController());
-                    if ((failure && failure->transitionType() == TransitionViewController::Failure)
-                        || base::now() - started > 60) {
+                    if (app->showsRegistrationFailure() || base::now() - started > 60) {
                         std::fputs("no main tab bar: the anonymous registration failed or took too long\n", stderr);
                         base::RunLoop::main().quit(3);
                         return true;
@@ -363,15 +359,16 @@ int main(int argc, char** argv)
         window->driveApplicationState();
         window->show();
         host::Window* shown = window.get();
+        // A start opens the first link it was given (each opens a screen;
+        // a start given thousands opens one), as a hand-over does.
         instance.setReceiver([weakApp, shown](const QStringList& links) {
             shown->showNormal();
             shown->requestActivate();
-            if (auto delegate = weakApp.lock())
-                for (const QString& link : links)
-                    openLink(*delegate, link);
+            if (auto delegate = weakApp.lock(); delegate && !links.isEmpty())
+                openLink(*delegate, links.first());
         });
-        for (const QString& link : options.links)
-            openLink(*app, link);
+        if (!options.links.isEmpty())
+            openLink(*app, options.links.first());
         if (const QString pushHost = qEnvironmentVariable("QOVA_PUSH_URL"); !pushHost.isEmpty())
             device::RemoteNotifications::shared().fetchPushesFrom(QUrl(pushHost));
     }
@@ -382,5 +379,6 @@ int main(int argc, char** argv)
     QOVAAppDelegate::setShared(nullptr);
     app.reset();
     base::RunLoop::main().reset();
+    ui::releaseWebEngine();
     return code;
 }

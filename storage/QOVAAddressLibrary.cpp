@@ -71,6 +71,35 @@ QOVAAddressLibrary& QOVAAddressLibrary::sharedLibrary()
     return *library;
 }
 
+namespace {
+namespace addresslibrary {
+
+int provincesBuilt(const QVariantMap& table)
+{
+    QOVAAddressLibrary library;
+    library.loadFromDataDict(table);
+    return int(library.addressDictionary.size());
+}
+
+int builtInProvinces()
+{
+    static const int count = [] {
+        QOVAAddressLibrary library;
+        library.loadFromInitialFile();
+        return int(library.addressDictionary.size());
+    }();
+    return count;
+}
+
+} // namespace addresslibrary
+} // namespace
+
+bool QOVAAddressLibrary::isUsableTable(const QVariantMap& table)
+{
+    const int provinces = addresslibrary::provincesBuilt(table);
+    return provinces > 0 && provinces >= addresslibrary::builtInProvinces();
+}
+
 void QOVAAddressLibrary::loadFromChosenSource()
 {
     if (base::UserDefaults::standard().integerForKey(addresslibrary::kSyncedVersionKey) < 2 || !loadFromLocalUpdated())
@@ -136,8 +165,18 @@ void QOVAAddressLibrary::loadFromInitialFile()
 bool QOVAAddressLibrary::loadFromLocalUpdated()
 {
     const std::optional<QVariantMap> table = QOVALocalDataManager::loadAddressUpdatedDictionary();
-    if (!table || table->isEmpty())
+    if (!table)
         return false;
+    if (!isUsableTable(*table)) {
+        // A stored table that builds no country (left by an earlier run) is
+        // dropped, and with it the version, so that the next announcement
+        // fetches the table again.
+        QOVALocalDataManager::saveAddressInfoToLocal({});
+        auto& defaults = base::UserDefaults::standard();
+        defaults.removeObjectForKey(addresslibrary::kSyncedVersionKey);
+        defaults.synchronize();
+        return false;
+    }
     loadFromDataDict(*table);
     return true;
 }
@@ -215,9 +254,10 @@ void AddressLibraryUpdate::sync(int version)
     if (base::UserDefaults::standard().integerForKey(addresslibrary::kSyncedVersionKey) >= version)
         return;
     fetch_([version](const QVariantMap& data, const std::optional<net::Error>& error) {
-        // An empty table would leave the built-in file in use while the version
-        // says the update is done; keep it for the next announcement instead.
-        if (error || data.isEmpty())
+        // A table that builds fewer provinces than the built-in file (none at
+        // all, say) would leave the region picker short or empty: nothing is
+        // stored, the built-in file stays, the next announcement asks again.
+        if (error || !QOVAAddressLibrary::isUsableTable(data))
             return;
         QOVALocalDataManager::saveAddressInfoToLocal(data);
         auto& defaults = base::UserDefaults::standard();

@@ -75,8 +75,12 @@ public:
     // Loading steps. Each adds to what is loaded; a region already present is
     // never replaced.
     void loadFromInitialFile();
-    // False when no downloaded table (or an empty one) is stored.
+    // False when no downloaded table is stored, or one that is no usable
+    // table (which is then dropped, with the stored version).
     bool loadFromLocalUpdated();
+    // Whether a downloaded table may replace the built-in file: it builds at
+    // least as many provinces (and at least one).
+    static bool isUsableTable(const QVariantMap& table);
     void loadFromDataDict(const QVariantMap& table);
 
 private:

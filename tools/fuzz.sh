@@ -68,13 +68,19 @@ PY
   echo "== $name: ${SECONDS_EACH}s"
   log="$BUILD/$name.log"
   # Forked workers let the run go on past a failure; every failing input is kept.
-  if ! "$BUILD/tests/fuzz/qova_fuzz_$name" "$corpus" "${seeds[@]}" \
+  # Their working folders (one per job, left behind by a job that failed)
+  # go into a folder of this run, removed afterwards.
+  work="$BUILD/work/$name"
+  rm -rf "$work"
+  mkdir -p "$work"
+  if ! TMPDIR="$work" "$BUILD/tests/fuzz/qova_fuzz_$name" "$corpus" "${seeds[@]}" \
       -max_total_time="$SECONDS_EACH" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
       -timeout=10 -rss_limit_mb=3072 -max_len=262144 \
       -artifact_prefix="$crashes/" >"$log" 2>&1; then
     echo "   (the fuzzer stopped with an error; see $log)"
   fi
   grep -E "^#[0-9]+: cov|INFO: exiting|DONE" "$log" | tail -1 || true
+  rm -rf "$work"
   found=$(find "$crashes" -type f | wc -l)
   if [ "$found" -gt 0 ]; then
     echo "   $found failing input(s) in $crashes"

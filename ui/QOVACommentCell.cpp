@@ -75,12 +75,11 @@ QOVACommentCell::QOVACommentCell(const QString& reuseIdentifier)
     attributedLabel->setNumberOfLines(0);
     content->addSubview(attributedLabel);
 
-    taobaoCommentLabel = std::make_shared<ui::Label>(ui::Rect{{50, 25}, {w - 90, 0}});
-    taobaoCommentLabel->setTextColor(ui::Color::white(0.4));
-    taobaoCommentLabel->setFont(ui::Font::systemFont(13));
+    taobaoCommentLabel = std::make_shared<QOVARichTextLabel>(ui::Rect{{50, 25}, {w - 90, 0}});
+    taobaoCommentLabel->textColorStr = QStringLiteral("#666666"); // grey 0.4
+    taobaoCommentLabel->font = ui::Font::systemFont(13);
     taobaoCommentLabel->setBackgroundColor(ui::Color::clear());
     taobaoCommentLabel->setNumberOfLines(0);
-    taobaoCommentLabel->setLineBreakMode(ui::LineBreakMode::WordWrap);
     taobaoCommentLabel->setHidden(true);
     content->addSubview(taobaoCommentLabel);
 

@@ -60,7 +60,8 @@ public:
     std::shared_ptr<ui::Label> dateLabel;
     std::shared_ptr<ui::Label> floorLabel;
     std::shared_ptr<QOVARichTextLabel> attributedLabel;
-    std::shared_ptr<ui::Label> taobaoCommentLabel;
+    // A shop review's text: grey, with its addresses as tappable links.
+    std::shared_ptr<QOVARichTextLabel> taobaoCommentLabel;
     std::shared_ptr<ui::ImageView> dottedLineImageView;
     qint64 suitId = 0;
     qint64 suitUserId = 0;

@@ -37,6 +37,7 @@ QOVAFollowButton::~QOVAFollowButton()
 void QOVAFollowButton::layoutWithTargetUserId(qint64 userId, bool isSelf, bool isFollowed, bool isFans, bool enhance,
                                               ui::Point origin)
 {
+    ++layout_;
     targetUserId = userId;
     alreadyFollowed = isFollowed;
     alreadyFans = isFans;
@@ -77,10 +78,10 @@ void QOVAFollowButton::applyLook(bool isSelf, bool isFollowed, bool isFans)
     setUserInteractionEnabled(true);
 }
 
-void QOVAFollowButton::tellDelegate(bool followed)
+void QOVAFollowButton::tellDelegate(qint64 userId, bool followed)
 {
     if (auto d = ui::answering(delegate, QOVAFansDataDelegate::Op::UpDataFollowStatus))
-        d->upDataFollowStatusWithUserId(targetUserId, followed);
+        d->upDataFollowStatusWithUserId(userId, followed);
 }
 
 void QOVAFollowButton::buttonPressed()
@@ -94,30 +95,37 @@ void QOVAFollowButton::buttonPressed()
     alreadyFollowed = follow;
     applyLook(false, follow, alreadyFans);
     setUserInteractionEnabled(false);
-    tellDelegate(follow);
+    const Tapped tapped{targetUserId, targetFansData, layout_};
+    tellDelegate(tapped.userId, follow);
     // The request holds the button until its reply, so a button that left
     // the screen still ends in the right state.
     auto self = std::static_pointer_cast<QOVAFollowButton>(shared_from_this());
-    auto done = [self, follow](const QVariantMap&, const std::optional<net::Error>& error) {
-        self->replied(follow, error.has_value(), error ? QOVADotNetClient::displayText(*error) : QString());
+    auto done = [self, tapped, follow](const QVariantMap&, const std::optional<net::Error>& error) {
+        self->replied(tapped, follow, error.has_value(), error ? QOVADotNetClient::displayText(*error) : QString());
     };
     if (follow)
-        QOVADotNetAPIManager::followWithUserId(targetUserId, done);
+        QOVADotNetAPIManager::followWithUserId(tapped.userId, done);
     else
-        QOVADotNetAPIManager::unfollowWithUserId(targetUserId, done);
+        QOVADotNetAPIManager::unfollowWithUserId(tapped.userId, done);
 }
 
-void QOVAFollowButton::replied(bool followed, bool failed, const QString& errorText)
+void QOVAFollowButton::replied(const Tapped& tapped, bool followed, bool failed, const QString& errorText)
 {
-    setUserInteractionEnabled(true);
+    // A button laid out again meanwhile shows another row: the reply is
+    // about the tapped user and record only.
+    const bool sameRow = tapped.layout == layout_;
+    if (sameRow)
+        setUserInteractionEnabled(true);
     if (failed) {
-        alreadyFollowed = !followed;
-        applyLook(false, alreadyFollowed, alreadyFans);
-        tellDelegate(alreadyFollowed);
+        if (sameRow) {
+            alreadyFollowed = !followed;
+            applyLook(false, alreadyFollowed, alreadyFans);
+        }
+        tellDelegate(tapped.userId, !followed);
         CommonUtils::popTipWithMessage(errorText);
         return;
     }
     CommonUtils::popTipWithMessage(QStringLiteral("操作成功"));
-    if (targetFansData)
-        targetFansData->isFollowed = followed;
+    if (tapped.record)
+        tapped.record->isFollowed = followed;
 }

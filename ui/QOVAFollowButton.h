@@ -45,7 +45,16 @@ public:
     static constexpr double kHeight = 24;
 
 private:
+    // What a tap was about: the user and record then shown, and the layout
+    // they were shown in (a later layout is another row's).
+    struct Tapped {
+        qint64 userId = 0;
+        std::shared_ptr<QOVAFansData> record;
+        unsigned layout = 0;
+    };
     void applyLook(bool isSelf, bool isFollowed, bool isFans);
-    void tellDelegate(bool followed);
-    void replied(bool followed, bool failed, const QString& errorText);
+    void tellDelegate(qint64 userId, bool followed);
+    void replied(const Tapped& tapped, bool followed, bool failed, const QString& errorText);
+
+    unsigned layout_ = 0; // counts layouts
 };

@@ -12,6 +12,7 @@
 #include "platform/base/timer.h"
 #include "platform/base/user_defaults.h"
 #include "platform/device/device_info.h"
+#include "platform/views/alert_view.h"
 #include "platform/net/service_config.h"
 #include "platform/views/button.h"
 #include "platform/views/image_view.h"
@@ -82,6 +83,7 @@ QOVAWebViewController::~QOVAWebViewController()
 {
     if (auto timer = detectTimer.lock())
         timer->invalidate();
+    closePageDialog();
 }
 
 void QOVAWebViewController::install()
@@ -114,6 +116,12 @@ QUrl QOVAWebViewController::requestUrlFromString(const QString& urlString)
     // not carry and a "%" that starts no escape, and keeps valid escapes as
     // they are: an address that is already escaped is not escaped again.
     return QUrl(urlString, QUrl::TolerantMode);
+}
+
+bool QOVAWebViewController::isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 QString QOVAWebViewController::userAgentToken()
@@ -177,7 +185,9 @@ void QOVAWebViewController::viewDidLoad()
     webView = page;
 
     setUpUserAgent();
-    page->loadRequest(requestUrlFromString(urlString));
+    // Only web pages: a file or another scheme's address shows nothing.
+    if (const QUrl address = requestUrlFromString(urlString); isWebAddress(address))
+        page->loadRequest(address);
 
     if (isModalLayout())
         buildModalLayout();
@@ -282,6 +292,39 @@ void QOVAWebViewController::viewWillDisappear(bool animated)
     if (auto timer = detectTimer.lock())
         timer->invalidate();
     detectTimer.reset();
+    // The page's dialog goes with the page.
+    closePageDialog();
+}
+
+bool QOVAWebViewController::isVisibleScreen()
+{
+    if (!isViewLoaded() || !view()->window())
+        return false;
+    auto nav = navigationController();
+    if (nav && nav->topViewController().get() != this)
+        return false;
+    if (nav ? bool(nav->presentedViewController()) : bool(presentedViewController()))
+        return false;
+    return true;
+}
+
+void QOVAWebViewController::closePageDialog()
+{
+    if (auto alert = pageDialog_.lock(); alert && alert->isVisible())
+        alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+    pageDialog_.reset();
+}
+
+void QOVAWebViewController::showPageDialog(ui::WebView&, ui::WebDialogKind, const QString& message)
+{
+    // A page that is not on screen shows nothing over other screens.
+    if (!isVisibleScreen())
+        return;
+    closePageDialog();
+    auto alert = std::make_shared<ui::AlertView>(QString(), message, std::weak_ptr<ui::AlertViewDelegate>(),
+                                                 QStringLiteral("确定"));
+    alert->show();
+    pageDialog_ = alert;
 }
 
 // Buttons ---------------------------------------------------------------------
@@ -336,7 +379,9 @@ void QOVAWebViewController::shareButtonPressed()
     if (!page)
         return;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    page->evaluateJavaScript(QStringLiteral("document.title"), [weak](const QVariant& title) {
+    page->evaluateJavaScript(
+        QStringLiteral("document.title"),
+        [weak](const QVariant& title) {
         auto self = std::static_pointer_cast<QOVAWebViewController>(weak.lock());
         if (!self)
             return;
@@ -347,7 +392,8 @@ void QOVAWebViewController::shareButtonPressed()
                 return;
             screens::directory().appShell.shareWebPage(page->url().toString(QUrl::FullyEncoded), content, image);
         });
-    });
+        },
+        ui::ScriptWorld::Isolated);
 }
 
 void QOVAWebViewController::getFirstImageLink(std::function<void(const QString&)> done)
@@ -357,9 +403,12 @@ void QOVAWebViewController::getFirstImageLink(std::function<void(const QString&)
         base::onMain([done = std::move(done)] { done(QString()); });
         return;
     }
-    page->evaluateJavaScript(kFirstImageScript, [done = std::move(done)](const QVariant& src) {
-        done(src.typeId() == QMetaType::QString ? src.toString() : QString());
-    });
+    page->evaluateJavaScript(
+        kFirstImageScript,
+        [done = std::move(done)](const QVariant& src) {
+            done(src.typeId() == QMetaType::QString ? src.toString() : QString());
+        },
+        ui::ScriptWorld::Isolated);
 }
 
 void QOVAWebViewController::enableOrDisableNaviButtons()
@@ -411,7 +460,17 @@ bool QOVAWebViewController::implements(ui::WebViewDelegate::Op) const
     return true;
 }
 
-bool QOVAWebViewController::shouldStartLoadWithRequest(ui::WebView&, const QUrl& url, ui::WebNavigationType)
+namespace {
+
+// An address as text with its escapes decoded (what a user reads).
+QString decodedAddress(const QString& address)
+{
+    return QUrl::fromPercentEncoding(address.toUtf8());
+}
+
+} // namespace
+
+bool QOVAWebViewController::shouldStartLoadWithRequest(ui::WebView& view, const QUrl& url, ui::WebNavigationType type)
 {
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     if (!detectTimer.lock()) {
@@ -423,36 +482,83 @@ bool QOVAWebViewController::shouldStartLoadWithRequest(ui::WebView&, const QUrl&
     const QString address = url.toString(QUrl::FullyEncoded);
     // The page is asked for while the engine waits for this answer; a new
     // load starts on the next turn of the main loop.
-    auto loadLater = [weak](const QUrl& next) {
-        base::onMain([weak, next] {
+    // It counts as the user's when the navigation it continues did.
+    auto loadLater = [weak](const QUrl& next, bool byUser) {
+        base::onMain([weak, next, byUser] {
             auto self = std::static_pointer_cast<QOVAWebViewController>(weak.lock());
-            if (auto page = self ? self->webView.lock() : nullptr)
+            if (auto page = self ? self->webView.lock() : nullptr) {
+                self->typedLoadByUser_ = byUser;
                 page->loadRequest(next);
+            }
         });
     };
 
-    if (address.contains(QLatin1String("isTaobaoWeb")) && !isTaobaoWeb) {
-        auto shop = std::make_shared<QOVAWebViewController>();
-        shop->urlString = address;
-        shop->isTaobaoWeb = true;
-        screens::directory().appShell.presentModalNavi(shop);
+    // Whose navigation it is: the browser's own loads are the user's (they
+    // open what the user chose); a page's link or form only right after the
+    // user's tap or key, which it uses up; a redirect is as the navigation
+    // it follows; anything else (scripts, history) is the page's.
+    bool byUser = false;
+    switch (type) {
+    case ui::WebNavigationType::Typed:
+        byUser = typedLoadByUser_.value_or(true);
+        typedLoadByUser_.reset();
+        break;
+    case ui::WebNavigationType::Redirect: byUser = lastNavigationByUser_; break;
+    case ui::WebNavigationType::LinkClicked:
+    case ui::WebNavigationType::FormSubmitted: byUser = view.takeUserAction(); break;
+    default: byUser = false; break;
+    }
+    lastNavigationByUser_ = byUser;
+    // Screens open only for the user, over this browser while it is on top.
+    const bool mayOpenScreen = byUser && isVisibleScreen();
+    const bool web = isWebAddress(url);
+
+    if (web && address.contains(QLatin1String("isTaobaoWeb")) && !isTaobaoWeb) {
+        if (mayOpenScreen) {
+            lastNavigationByUser_ = false; // one screen for one action
+            auto shop = std::make_shared<QOVAWebViewController>();
+            shop->urlString = address;
+            shop->isTaobaoWeb = true;
+            screens::directory().appShell.presentModalNavi(shop);
+        }
         return false;
     }
 
+    // The affiliate text is added once: an address that holds it (compared
+    // as read, since the engine escapes blanks, "|" or Chinese in it) or the
+    // one made from it last is left alone.
     auto* global = QOVAGlobalInstance::sharedInstance();
-    if (global->addTaobaoSche && !global->taobaoSche.isEmpty() && address.contains(QLatin1String("s.click"))
-        && !address.contains(global->taobaoSche)) {
-        loadLater(QUrl(QStringLiteral("%1&%2").arg(address, global->taobaoSche), QUrl::TolerantMode));
-        return false;
+    if (web && global->addTaobaoSche && !global->taobaoSche.isEmpty() && address.contains(QLatin1String("s.click"))) {
+        const QString decoded = decodedAddress(address);
+        if (!decoded.contains(decodedAddress(global->taobaoSche)) && decoded != affiliateRewrite_) {
+            const QUrl rewritten(QStringLiteral("%1&%2").arg(address, global->taobaoSche), QUrl::TolerantMode);
+            affiliateRewrite_ = decodedAddress(rewritten.toString(QUrl::FullyEncoded));
+            loadLater(rewritten, byUser);
+            return false;
+        }
     }
 
     if (url.scheme().contains(QLatin1String("taobao")) || url.scheme().contains(QLatin1String("tmall")))
         isTaobaoWeb = true;
 
-    if (screens::directory().appShell.openAppLink(address, false, true)) {
+    // A link to the app (or any address that is not a web page) never
+    // loads in the page, whether the router takes it or not.
+    if (!web) {
+        if (mayOpenScreen) {
+            lastNavigationByUser_ = false;
+            if (screens::directory().appShell.openAppLink(address, false, true)) {
+                const QString redirect = CommonUtils::getParamValueFromUrl(address, QStringLiteral("redirectUrl"));
+                if (redirect.startsWith(QLatin1String("http")))
+                    loadLater(QUrl(redirect, QUrl::TolerantMode), false);
+            }
+        }
+        return false;
+    }
+    if (mayOpenScreen && screens::directory().appShell.openAppLink(address, false, true)) {
+        lastNavigationByUser_ = false;
         const QString redirect = CommonUtils::getParamValueFromUrl(address, QStringLiteral("redirectUrl"));
         if (redirect.startsWith(QLatin1String("http")))
-            loadLater(QUrl(redirect, QUrl::TolerantMode));
+            loadLater(QUrl(redirect, QUrl::TolerantMode), false);
         return false;
     }
     return true;
@@ -484,7 +590,7 @@ void QOVAWebViewController::didFinishLoad(ui::WebView& view)
             auto bar = self ? self->naviBarView.lock() : nullptr;
             if (bar && !title.toString().isEmpty())
                 bar->setTitle(title.toString());
-        });
+        }, ui::ScriptWorld::Isolated);
     }
     if (QOVAGlobalInstance::sharedInstance()->useTaobaoJs) {
         view.evaluateJavaScript(QStringLiteral("document.location.href"), [weak](const QVariant& href) {
@@ -494,7 +600,7 @@ void QOVAWebViewController::didFinishLoad(ui::WebView& view)
             if (page && QOVAGlobalInstance::sharedInstance()->useTaobaoJs
                 && (address.contains(QLatin1String("taobao")) || address.contains(QLatin1String("tmall"))))
                 page->evaluateJavaScript(shopScript());
-        });
+        }, ui::ScriptWorld::Isolated);
     }
 }
 

@@ -9,12 +9,14 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace base {
 class Timer;
 }
 namespace ui {
+class AlertView;
 class Button;
 class Control;
 }
@@ -35,6 +37,14 @@ public:
 // share; pushed, the navigation bar with the page's title. Every navigation
 // of the page is offered to the link router first, and the app tells the
 // page about shares and its own state through the page's "qova" functions.
+//
+// It loads web addresses (http, https) only. A page's links to the app (its
+// own scheme, the shop's schemes) are never loaded; they reach the link
+// router, and shop pages open their own browser, only for a navigation the
+// user started (a tap or key on the page, or the browser's own load) while
+// the browser is the screen on top, and one action opens at most one screen.
+// A page's dialogs show as the app's alert in the window (see
+// ui::WebViewDelegate::showPageDialog).
 class QOVAWebViewController : public QOVAViewController, public ui::WebViewDelegate {
 public:
     QOVAWebViewController();
@@ -90,6 +100,9 @@ public:
     // The page's view.
     bool implements(ui::WebViewDelegate::Op op) const override;
     bool shouldStartLoadWithRequest(ui::WebView& view, const QUrl& url, ui::WebNavigationType type) override;
+    void showPageDialog(ui::WebView& view, ui::WebDialogKind kind, const QString& message) override;
+    // The page's dialog now shown, if any.
+    std::shared_ptr<ui::AlertView> pageDialog() const { return pageDialog_.lock(); }
     void didStartLoad(ui::WebView& view) override;
     void didFinishLoad(ui::WebView& view) override;
     void didFailLoad(ui::WebView& view) override;
@@ -112,6 +125,8 @@ public:
     static QString shopScript();
     // Clears the process-wide debounce of the bridge scripts (tests).
     static void resetBridgeDebounce();
+    // Whether an address is one the browser loads (http, https).
+    static bool isWebAddress(const QUrl& url);
 
 private:
     bool isModalLayout() const;
@@ -119,6 +134,19 @@ private:
     void buildPushedLayout();
     void runBridgeScript(int kind, const QString& script);
     void loadEnded(bool finished);
+    // The browser is in the window and no screen covers it.
+    bool isVisibleScreen();
+    void closePageDialog();
+
+    // Whether the navigation asked about last counted as the user's (a
+    // redirect counts as the navigation it follows).
+    bool lastNavigationByUser_ = false;
+    // Whether the browser's next load of its own continues the user's
+    // navigation (unset: a load the user chose).
+    std::optional<bool> typedLoadByUser_;
+    // The address the affiliate rule made last (decoded): not rewritten again.
+    QString affiliateRewrite_;
+    std::weak_ptr<ui::AlertView> pageDialog_;
 
     base::ScopedObserver shareSuccessObserver_;
     base::ScopedObserver shareFailedObserver_;

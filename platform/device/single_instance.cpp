@@ -16,7 +16,7 @@ const QByteArray kAcknowledgement = "ok\n";
 QByteArray encode(const QStringList& messages)
 {
     QByteArray bytes;
-    for (QString message : messages) {
+    for (QString message : messages.mid(0, SingleInstance::kMaxMessages)) {
         message.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
         bytes += message.toUtf8() + '\n';
     }
@@ -98,8 +98,11 @@ void SingleInstance::accept()
             buffer->clear();
             QStringList messages;
             if (!body.isEmpty()) {
-                for (const QByteArray& line : body.split('\n'))
+                for (const QByteArray& line : body.split('\n')) {
+                    if (messages.size() >= kMaxMessages)
+                        break;
                     messages << QString::fromUtf8(line);
+                }
             }
             if (received_)
                 received_(messages);

@@ -16,10 +16,13 @@ namespace device {
 // to the running one over that socket and exits. Two data roots never share
 // a socket, so tests and parallel runs do not meet.
 //
-// A message is one line of text; a hand-over is at most kMaxBytes.
+// A message is one line of text; a hand-over is at most kMaxBytes and
+// carries at most its first kMaxMessages messages (each link opens a screen:
+// a start given thousands of links opens one), whatever the other side sent.
 class SingleInstance {
 public:
     static constexpr qint64 kMaxBytes = 256 * 1024;
+    static constexpr int kMaxMessages = 1;
 
     // The socket name of a data root.
     static QString channelName(const QString& dataRoot);

@@ -210,13 +210,29 @@ StyledText::Document& StyledText::document(double width) const
 
         doc.setHtml(withImageSizeAttributes(withPercentLineHeights(html_)));
 
-        // Pictures take their size in points (not pixels), within the limit.
+        // Pictures take their size in points (not pixels), within the limit;
+        // text sizes from the markup stay within kMaxFontSize.
         QTextCursor cursor(&doc);
         for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
-                if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
+                if (!fragment.isValid())
                     continue;
+                if (!fragment.charFormat().isImageFormat()) {
+                    const QTextCharFormat given = fragment.charFormat();
+                    const QFont font = given.font();
+                    const bool tooLarge = (given.hasProperty(QTextFormat::FontPointSize) && font.pointSizeF() > kMaxFontSize)
+                        || (given.hasProperty(QTextFormat::FontPixelSize) && font.pixelSize() > kMaxFontSize);
+                    if (tooLarge) {
+                        QTextCharFormat smaller = given;
+                        smaller.clearProperty(QTextFormat::FontPixelSize);
+                        smaller.setFontPointSize(kMaxFontSize);
+                        cursor.setPosition(fragment.position());
+                        cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+                        cursor.setCharFormat(smaller);
+                    }
+                    continue;
+                }
                 QTextImageFormat format = fragment.charFormat().toImageFormat();
                 const Image image = doc.image(format.name());
                 double w = format.width() > 0 ? format.width() : image.size().width;

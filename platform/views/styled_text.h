@@ -37,6 +37,9 @@ public:
         // Pictures larger than this are scaled down to fit (0: no limit).
         Size maxImageSize;
     };
+    // The largest text size the markup may ask for (points); larger sizes
+    // are taken as this one.
+    static constexpr double kMaxFontSize = 288;
 
     // A link's run of text: its address, its characters and where it lies.
     struct Link {

@@ -8,13 +8,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -44,6 +48,11 @@ void prepareWebEngine()
     // The engine's own views draw with the software scene graph.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
+    // Nothing draws with OpenGL, so the desktop's GL driver is not loaded
+    // under a display (Mesa's software driver, loaded for nothing, leaves
+    // allocations behind when the display closes).
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     // Its informational start-up report is not wanted on every start.
     const QByteArray rules = qgetenv("QT_LOGGING_RULES");
     if (!rules.contains("qt.webenginecontext"))
@@ -67,6 +76,38 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::UrlNotFound); }
 };
 
+// The engine's views of web views that went away. A view is deleted on a
+// later turn of Qt's event loop, never inside the call that drops it (the
+// engine may be in the middle of one of its own calls on that view); those
+// still waiting at the end go in releaseWebEngine().
+class Graveyard : public QObject {
+public:
+    using QObject::QObject;
+    void bury(QWebEngineView* view)
+    {
+        views_.removeAll(nullptr);
+        views_.append(view);
+        view->deleteLater();
+    }
+    void release()
+    {
+        const auto views = std::exchange(views_, {});
+        for (const QPointer<QWebEngineView>& view : views)
+            delete view.data();
+    }
+
+private:
+    QList<QPointer<QWebEngineView>> views_;
+};
+
+Graveyard* graveyard()
+{
+    static QPointer<Graveyard> yard;
+    if (!yard && QCoreApplication::instance())
+        yard = new Graveyard(QCoreApplication::instance());
+    return yard;
+}
+
 // One profile for every web view of the process: cookies, cache and the
 // user agent are shared. Kept under the data root; it goes with the
 // application object.
@@ -75,9 +116,16 @@ QWebEngineProfile* sharedProfile()
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {
         engineStarted = true;
-        profile = new QWebEngineProfile(QStringLiteral("qova"), QCoreApplication::instance());
+        graveyard();
         const QString folder = base::libraryPath() + QStringLiteral("/WebEngine");
         QDir().mkpath(folder);
+        // A named profile writes its first files into the desktop's data and
+        // cache folders of the user before its own paths can be set (and the
+        // engine keeps further files there): both point into the data root
+        // before the engine starts.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/data")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(base::cachesPath() + QStringLiteral("/WebEngine")));
+        profile = new QWebEngineProfile(QStringLiteral("qova"), QCoreApplication::instance());
         profile->setPersistentStoragePath(folder + QStringLiteral("/storage"));
         profile->setCachePath(base::cachesPath() + QStringLiteral("/WebEngine"));
         profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
@@ -99,6 +147,10 @@ WebNavigationType navigationType(QWebEnginePage::NavigationType type)
         return WebNavigationType::BackForward;
     case QWebEnginePage::NavigationTypeReload:
         return WebNavigationType::Reload;
+    case QWebEnginePage::NavigationTypeTyped:
+        return WebNavigationType::Typed;
+    case QWebEnginePage::NavigationTypeRedirect:
+        return WebNavigationType::Redirect;
     default:
         return WebNavigationType::Other;
     }
@@ -107,16 +159,47 @@ WebNavigationType navigationType(QWebEnginePage::NavigationType type)
 class Page : public QWebEnginePage {
 public:
     using Hook = std::function<bool(const QUrl&, WebNavigationType)>;
-    Page(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+    using DialogHook = std::function<void(WebDialogKind, const QString&)>;
+    Page(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent)
+    {
+        // A page never reaches the machine's files.
+        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    }
     Hook hook;
+    DialogHook dialog;
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
-        if (!isMainFrame || !hook)
+        if (!isMainFrame)
             return true;
-        return hook(url, navigationType(type));
+        if (!WebView::isLoadableUrl(url))
+            return false;
+        return !hook || hook(url, navigationType(type));
     }
+    // The engine's own dialogs are boxes of their own beside the app's window
+    // that hold everything in a nested event loop: none is shown. The page
+    // gets its answer at once, and the app shows the message in its window.
+    void javaScriptAlert(const QUrl&, const QString& message) override
+    {
+        if (dialog)
+            dialog(WebDialogKind::Alert, message);
+    }
+    bool javaScriptConfirm(const QUrl&, const QString& message) override
+    {
+        if (dialog)
+            dialog(WebDialogKind::Confirm, message);
+        return false;
+    }
+    bool javaScriptPrompt(const QUrl&, const QString& message, const QString&, QString*) override
+    {
+        if (dialog)
+            dialog(WebDialogKind::Prompt, message);
+        return false;
+    }
+    // No file dialog either: a page's file field gets no file.
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override { return {}; }
 };
 
 // Calls `repainted` whenever the engine's view asks to be painted again.
@@ -159,9 +242,23 @@ private:
 
 using namespace webengine;
 
+void releaseWebEngine()
+{
+    if (Graveyard* yard = graveyard())
+        yard->release();
+}
+
 struct WebView::Engine {
     QPointer<QWebEngineView> view;
     Page* page = nullptr;
+    // The main loop's time of the last tap or key press (< 0: none pending).
+    double userActionAt = -1;
+    // The page's dialogs of this document: when they came, and whether
+    // further ones are dropped.
+    QList<double> dialogTimes;
+    bool dialogsSuppressed = false;
+    // A new window's address the delegate let through, loaded in this view.
+    QUrl approvedNewWindow;
     RepaintWatcher watcher;
     QImage image;
     int frames = 0;
@@ -182,11 +279,19 @@ struct WebView::Engine {
     ~Engine()
     {
         watcher.repainted = nullptr;
-        if (page)
+        if (page) {
             page->hook = nullptr;
-        // The engine's objects go with the application; without it they are gone.
-        if (QCoreApplication::instance() && view)
-            delete view.data();
+            page->dialog = nullptr;
+            QObject::disconnect(page, nullptr, view, nullptr);
+            page->triggerAction(QWebEnginePage::Stop);
+        }
+        // The engine's objects go with the application; without it they are
+        // gone. Never deleted here: the engine may be inside a call on them.
+        if (view) {
+            view->removeEventFilter(&watcher);
+            if (Graveyard* yard = graveyard())
+                yard->bury(view.data());
+        }
     }
 };
 
@@ -216,9 +321,48 @@ WebView::WebView(const Rect& frame)
         auto self = std::static_pointer_cast<WebView>(weak_from_this().lock());
         if (!self)
             return true;
+        Engine& e = *engine_;
+        if (!e.approvedNewWindow.isEmpty() && url == e.approvedNewWindow) {
+            e.approvedNewWindow.clear();
+            return true; // already let through as the new window it was
+        }
         if (auto d = answering(delegate, WebViewDelegate::Op::ShouldStartLoad))
             return d->shouldStartLoadWithRequest(*this, url, type);
         return true;
+    };
+    // A link with a target or window.open: the same decision as a
+    // navigation, and then the same view.
+    QObject::connect(e.page, &QWebEnginePage::newWindowRequested, e.view, [this](QWebEngineNewWindowRequest& request) {
+        auto self = std::static_pointer_cast<WebView>(weak_from_this().lock());
+        const QUrl url = request.requestedUrl();
+        if (!self || !isLoadableUrl(url))
+            return;
+        const WebNavigationType type = request.isUserInitiated() ? WebNavigationType::LinkClicked : WebNavigationType::Other;
+        if (auto d = answering(delegate, WebViewDelegate::Op::ShouldStartLoad))
+            if (!d->shouldStartLoadWithRequest(*this, url, type))
+                return;
+        engine_->approvedNewWindow = url;
+        engine_->page->load(url);
+    });
+    e.page->dialog = [this](WebDialogKind kind, const QString& message) {
+        Engine& e = *engine_;
+        if (e.dialogsSuppressed)
+            return;
+        const double now = base::now();
+        e.dialogTimes.removeIf([now](double at) { return now - at > kDialogBurstTime; });
+        if (e.dialogTimes.size() >= kDialogBurst) {
+            e.dialogsSuppressed = true;
+            return;
+        }
+        e.dialogTimes.append(now);
+        std::weak_ptr<View> weak = weak_from_this();
+        base::onMain([weak, kind, message] {
+            auto self = std::static_pointer_cast<WebView>(weak.lock());
+            if (!self)
+                return;
+            if (auto d = answering(self->delegate, WebViewDelegate::Op::ShowPageDialog))
+                d->showPageDialog(*self, kind, message);
+        });
     };
     e.watcher.repainted = [this] {
         Engine& e = *engine_;
@@ -245,6 +389,9 @@ WebView::WebView(const Rect& frame)
         });
     };
     QObject::connect(e.page, &QWebEnginePage::loadStarted, e.view, [this] {
+        // Another page: its dialogs are counted afresh.
+        engine_->dialogTimes.clear();
+        engine_->dialogsSuppressed = false;
         engine_->loading.begin();
         engine_->page->setZoomFactor(engine_->scale);
         std::weak_ptr<View> weak = weak_from_this();
@@ -291,7 +438,7 @@ void WebView::fitPageToWidth()
     engine_->page->runJavaScript(
         QStringLiteral("Math.max(document.documentElement ? document.documentElement.scrollWidth : 0,"
                        " document.body ? document.body.scrollWidth : 0)"),
-        [weak](const QVariant& result) {
+        QWebEngineScript::ApplicationWorld, [weak](const QVariant& result) {
             auto self = std::static_pointer_cast<WebView>(weak.lock());
             if (!self || !self->engine_->page)
                 return;
@@ -307,8 +454,28 @@ WebView::~WebView() = default;
 
 void WebView::loadRequest(const QUrl& url)
 {
-    if (engine_->page)
+    if (engine_->page && isLoadableUrl(url))
         engine_->page->load(url);
+}
+
+bool WebView::isLoadableUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("about")
+        || scheme == QLatin1String("data") || appSchemes().contains(scheme);
+}
+
+bool WebView::hasUserAction() const
+{
+    const double at = engine_->userActionAt;
+    return at >= 0 && base::now() - at <= kUserActionTime;
+}
+
+bool WebView::takeUserAction()
+{
+    const bool had = hasUserAction();
+    engine_->userActionAt = -1;
+    return had;
 }
 
 void WebView::loadHTMLString(const QString& html, const QUrl& baseUrl)
@@ -366,7 +533,7 @@ QString WebView::title() const
     return engine_->page ? engine_->page->title() : QString();
 }
 
-void WebView::evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> done)
+void WebView::evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> done, ScriptWorld world)
 {
     if (!engine_->page) {
         if (done)
@@ -376,7 +543,9 @@ void WebView::evaluateJavaScript(const QString& script, std::function<void(const
     // The engine answers every call, also with nothing when the page goes
     // first; until then the main loop counts it as outstanding.
     base::RunLoop::main().beginWork();
-    engine_->page->runJavaScript(script, [done = std::move(done)](const QVariant& result) {
+    const quint32 worldId = world == ScriptWorld::Isolated ? quint32(QWebEngineScript::ApplicationWorld)
+                                                           : quint32(QWebEngineScript::MainWorld);
+    engine_->page->runJavaScript(script, worldId, [done = std::move(done)](const QVariant& result) {
         if (done)
             base::onMain([done, result] { done(result); });
         base::RunLoop::main().endWork();
@@ -508,6 +677,7 @@ void WebView::touchesEnded(const TouchSet& touches, const Event&)
         return;
     const Point at = touches.front()->locationInView(this);
     const QPointF pos(at.x * e.scale, at.y * e.scale);
+    e.userActionAt = base::now();
     sendMouse(target, QEvent::MouseMove, pos, Qt::NoButton);
     sendMouse(target, QEvent::MouseButtonPress, pos, Qt::LeftButton);
     sendMouse(target, QEvent::MouseButtonRelease, pos, Qt::NoButton);
@@ -568,6 +738,8 @@ bool WebView::keyEvent(const QKeyEvent& event)
     QWidget* target = engine_->input();
     if (!target)
         return false;
+    if (event.type() == QEvent::KeyPress)
+        engine_->userActionAt = base::now();
     QKeyEvent copy(event.type(), event.key(), event.modifiers(), event.nativeScanCode(), event.nativeVirtualKey(),
                    event.nativeModifiers(), event.text(), event.isAutoRepeat(), ushort(event.count()));
     QApplication::sendEvent(target, &copy);

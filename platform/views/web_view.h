@@ -31,23 +31,47 @@ namespace ui {
 // application object is made.
 void prepareWebEngine();
 
+// Deletes the engine's views of the web views that went away (the engine
+// lets them go on a later turn of the event loop). Call once the last web
+// view went, before the application object goes.
+void releaseWebEngine();
+
 class WebView;
 
-enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+// How a navigation came about. Typed: a load by the app's code
+// (loadRequest); Redirect: the server or the page sent the navigation before
+// on elsewhere; LinkClicked also stands for a page's request for a new
+// window (a link with a target, window.open), which loads in the same view.
+enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other, Typed, Redirect };
+
+// A page's own dialogs (alert, confirm, prompt).
+enum class WebDialogKind { Alert, Confirm, Prompt };
+
+// Where a script runs: in the page's own script world (it sees and calls the
+// page's functions), or in a world of its own that shares only the document
+// (the page cannot redefine what the script calls).
+enum class ScriptWorld { Page, Isolated };
 
 // Told about a web view's navigations and loads; every operation is optional.
 class WebViewDelegate {
 public:
-    enum class Op { ShouldStartLoad, DidStartLoad, DidFinishLoad, DidFailLoad };
+    enum class Op { ShouldStartLoad, DidStartLoad, DidFinishLoad, DidFailLoad, ShowPageDialog };
     virtual ~WebViewDelegate() = default;
     virtual bool implements(Op op) const = 0;
     // Asked for every navigation of the page's main frame (links, forms,
-    // scripts, redirects, loads by code); false refuses it. Called while the
-    // engine waits for the answer.
+    // scripts, redirects, loads by code, new windows) to an address the view
+    // loads at all (see WebView::isLoadableUrl); false refuses it. Called
+    // while the engine waits for the answer.
     virtual bool shouldStartLoadWithRequest(WebView&, const QUrl&, WebNavigationType) { return true; }
     virtual void didStartLoad(WebView&) {}
     virtual void didFinishLoad(WebView&) {}
     virtual void didFailLoad(WebView&) {}
+    // A page's dialog to show inside the app, on the main loop. The page
+    // never waits for it: an alert goes on at once, a confirm is answered
+    // "cancel" and a prompt "no text". A page's dialogs beyond
+    // WebView::kDialogBurst within kDialogBurstTime never come here (until
+    // the view loads another page); without a delegate they are dropped.
+    virtual void showPageDialog(WebView&, WebDialogKind, const QString& /*message*/) {}
 };
 
 class WebView : public View, public KeyInput {
@@ -72,7 +96,22 @@ public:
 
     // Runs a script in the page. `done` gets its result (an invalid QVariant
     // when it gives none or failed) on the main loop, not inside this call.
-    void evaluateJavaScript(const QString& script, std::function<void(const QVariant& result)> done = {});
+    void evaluateJavaScript(const QString& script, std::function<void(const QVariant& result)> done = {},
+                            ScriptWorld world = ScriptWorld::Page);
+
+    // Whether the view loads an address at all: web addresses (http, https),
+    // the app's own schemes (registerScheme; they load nothing), "about:"
+    // and the markup of loadHTMLString. Files and every other scheme are
+    // refused, whoever asks (a page, a link, the app's code).
+    static bool isLoadableUrl(const QUrl& url);
+
+    // A tap or key press on the view is a user action; the page's
+    // navigations that follow within kUserActionTime may count as the user's.
+    // takeUserAction() answers whether one is pending and uses it up, so that
+    // one action starts one thing.
+    bool hasUserAction() const;
+    bool takeUserAction();
+    static constexpr double kUserActionTime = 5; // seconds, on the main loop's clock
 
     // Pages are laid out for the view's width in points; when set, a loaded
     // page wider than the view is shown smaller so that its width fits.
@@ -123,6 +162,10 @@ public:
 
     // A drag shorter than this many points is a tap.
     static constexpr double kTapSlop = 6;
+
+    // A page's dialogs beyond this many within this time are dropped.
+    static constexpr int kDialogBurst = 3;
+    static constexpr double kDialogBurstTime = 5; // seconds, on the main loop's clock
 
 private:
     void fitPageToWidth();

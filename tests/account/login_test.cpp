@@ -256,6 +256,18 @@ TEST_F(MailLoginTest, ResetTakesOnlyAMailAddressAndReportsTheAnswer)
         EXPECT_EQ(presenter->tips, QStringList{c.sent ? ExistedMailLoginViewController::kResetSentTip
                                                       : ExistedMailLoginViewController::kBadMailTip});
     }
+    // Presses while a reset is on its way send nothing more.
+    transport->clearRequests();
+    transport->setResponder([this](const net::HttpRequest& request) -> std::optional<net::ScriptedTransport::Reply> {
+        mail->clickedButtonAtIndex(*mail->resetAlert, 1); // the same address again
+        const QString method = apptest::methodOf(request);
+        if (overrides.contains(method))
+            return overrides.value(method);
+        return net::ScriptedTransport::Reply::withBody(testsupport::readFixture(QStringLiteral("service/%1.json").arg(method)));
+    });
+    askReset(QStringLiteral("lu@example.com"));
+    EXPECT_EQ(countSent(QStringLiteral("user.sendPasswordToEmail")), 1);
+
     // A refusal shows the service's text, not the confirmation.
     refuse(QStringLiteral("user.sendPasswordToEmail"), QStringLiteral("该邮箱未注册"));
     presenter->tips.clear();

@@ -262,12 +262,22 @@ TEST_F(RegisterTest, ConversionChangesTheProfileThenThePasswordAndOnlyThenCounts
     EXPECT_EQ(form->userPasswordTextField->text(), QStringLiteral("secret1"));
     EXPECT_TRUE(form->view()->isUserInteractionEnabled());
 
-    // Confirming again repeats both requests; now the change succeeds.
+    // Confirming again repeats both requests; now the change succeeds. A
+    // press while either of them is on its way sends nothing.
     overrides.remove(QStringLiteral("user.changeUserPassword"));
     transport->clearRequests();
+    transport->setResponder([this, form](const net::HttpRequest& request) -> std::optional<net::ScriptedTransport::Reply> {
+        form->naviBarRightPressed(*form->naviBar->rightButton);
+        const QString method = apptest::methodOf(request);
+        if (overrides.contains(method))
+            return overrides.value(method);
+        return net::ScriptedTransport::Reply::withBody(testsupport::readFixture(QStringLiteral("service/%1.json").arg(method)));
+    });
     tap(form->naviBar->rightButton);
     runUntilIdle();
     EXPECT_EQ(sentMethods().mid(0, 2), (QStringList{QStringLiteral("user.modifyInfo"), QStringLiteral("user.changeUserPassword")}));
+    EXPECT_EQ(countSent(QStringLiteral("user.modifyInfo")), 1);
+    EXPECT_EQ(countSent(QStringLiteral("user.changeUserPassword")), 1);
     EXPECT_EQ(loginDoneCount, 1);
     EXPECT_TRUE(QOVAAccountStore::defaultStore()->userInfo()->isRegistered());
     EXPECT_FALSE(QOVAAccountStore::defaultStore()->userInfo()->userHeadPic.isEmpty());

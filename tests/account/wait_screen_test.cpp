@@ -34,32 +34,44 @@ protected:
     }
 };
 
-TEST_F(WaitScreenTest, ThePictureFollowsTheScreenHeightAndTheFailurePictureDoesNot)
+TEST_F(WaitScreenTest, ThePicturesFillTheWindowAndTheRetryStaysCentredOnIt)
 {
     struct Case {
-        double height;
+        ui::Size screen;
         int type;
-        double pictureHeight;
         ui::Size pictureSize; // of the picture file, in points
     } cases[] = {
-        {480, 0, 480, ui::Image::named(QStringLiteral("Default.png")).size()},
-        {568, 0, 568, ui::Image::named(QStringLiteral("Default-568h.png")).size()},
-        {480, 1, 568, ui::Image::named(QStringLiteral("registerFailedBg.jpg")).size()},
-        {667, 1, 568, ui::Image::named(QStringLiteral("registerFailedBg.jpg")).size()},
+        {{320, 480}, 0, ui::Image::named(QStringLiteral("Default.png")).size()},
+        {{320, 568}, 0, ui::Image::named(QStringLiteral("Default-568h.png")).size()},
+        {{320, 480}, 1, ui::Image::named(QStringLiteral("registerFailedBg.jpg")).size()},
+        {{320, 568}, 1, ui::Image::named(QStringLiteral("registerFailedBg.jpg")).size()},
+        {{375, 667}, 1, ui::Image::named(QStringLiteral("registerFailedBg.jpg")).size()},
+        {{414, 896}, 1, ui::Image::named(QStringLiteral("registerFailedBg.jpg")).size()},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.height << " type " << c.type);
+        SCOPED_TRACE(testing::Message() << c.screen.width << "x" << c.screen.height << " type " << c.type);
         device::Info info;
-        info.screenWidth = 320;
-        info.screenHeight = c.height;
+        info.screenWidth = c.screen.width;
+        info.screenHeight = c.screen.height;
         device::setInfo(info);
         auto screen = std::dynamic_pointer_cast<TransitionViewController>(screens::directory().account.transition(c.type));
         ASSERT_TRUE(screen);
         screen->view();
-        EXPECT_EQ(screen->pictureView->frame().height(), c.pictureHeight);
+        // No band of the window is left uncovered.
+        EXPECT_EQ(screen->pictureView->frame(), (ui::Rect{0, 0, c.screen.width, c.screen.height}));
         EXPECT_EQ(screen->pictureView->image().size(), c.pictureSize);
         EXPECT_EQ(screen->indicatorView->isAnimating(), c.type == 0);
+        EXPECT_DOUBLE_EQ(screen->indicatorView->center().x, c.screen.width / 2);
         EXPECT_EQ(bool(screen->tryAgainButton), c.type == 1);
+        if (screen->tryAgainButton) {
+            const ui::Rect button = screen->tryAgainButton->frame();
+            EXPECT_DOUBLE_EQ(button.midX(), c.screen.width / 2);
+            EXPECT_GT(button.origin.y, c.screen.height / 2);
+            EXPECT_LT(button.maxY(), c.screen.height);
+            // Where it is drawn for on the picture (430 of 568, scaled about the middle).
+            const double scale = std::max(c.screen.width / 320, c.screen.height / 568);
+            EXPECT_NEAR(button.midY(), c.screen.height / 2 + (430 - 284) * scale, 0.01);
+        }
     }
     auto other = std::dynamic_pointer_cast<TransitionViewController>(screens::directory().account.transition(2));
     ASSERT_TRUE(other);

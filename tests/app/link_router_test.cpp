@@ -6,6 +6,9 @@
 #include "tests/app/app_test_support.h"
 
 #include "app/QOVAAppLinkManager.h"
+#include "platform/views/alert_view.h"
+#include "app/QOVAShareView.h"
+#include "app/QOVAShareUtils.h"
 #include "app/StartupView.h"
 
 #include "core/NoticePresenter.h"
@@ -438,6 +441,76 @@ TEST_F(LinkRouterTest, ActionsOfTheRouter)
     EXPECT_TRUE(route(QStringLiteral("qova://payresult?orderId=B2&success=true")));
     EXPECT_FALSE(tabs->presentedViewController());
     EXPECT_EQ(outer->topViewController(), made);
+}
+
+TEST_F(LinkRouterTest, WebViewLinksOpenWebPagesOnlyAndAStrayPercentKeepsTheRestOfALink)
+{
+    launchSignedIn();
+    for (const char* link : {"qova://webviewlink?link=file%3A%2F%2F%2Fetc%2Fpasswd",
+                             "qova://webviewlink?link=FILE%3A%2F%2F%2Fetc%2Fpasswd",
+                             "qova://webviewlink?link=javascript%3Aalert(1)",
+                             "qova://webviewlink?link=ftp%3A%2F%2Fa.test%2Fx",
+                             "qova://webviewlink?link=data%3Atext%2Fhtml%2Cx",
+                             "qova://webviewlink?link=%2Fetc%2Fpasswd",
+                             "qova://nosuchhost?redirectUrl=httpx%3A%2F%2Fa.test",
+                             "file:///etc/passwd"}) {
+        SCOPED_TRACE(link);
+        route(QString::fromLatin1(link));
+        EXPECT_TRUE(calls.isEmpty());
+        EXPECT_FALSE(tabs->presentedViewController());
+    }
+    // The app's own link inside goes to the router.
+    EXPECT_TRUE(route(QStringLiteral("qova://webviewlink?link=qova%3A%2F%2Fgoods%3FgoodsId%3D3")));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("goods.goodsDetail(3)")});
+
+    // A "%" that starts no escape stays; the rest of the value is decoded.
+    calls.clear();
+    EXPECT_TRUE(route(QStringLiteral("qova://webviewlink?link=https%3A%2F%2Fa.test%2Fsale%3Foff%3D50%25%26x%3D%E8%A3%99")));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("uiKit.webPage(https://a.test/sale?off=50%&x=裙,no,no)")});
+    tabs->dismissViewControllerAnimated(false);
+    advance(1);
+    calls.clear();
+    EXPECT_TRUE(route(QStringLiteral("qova://tag?tag=%E8%A3%99&title=100%%20%E7%9C%9F")));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_TRUE(calls.front().contains(QStringLiteral("100% 真"))) << calls.front().toStdString();
+}
+
+TEST_F(LinkRouterTest, ALinkThatOpensAScreenClosesTheSheetsStillShown)
+{
+    launchSignedIn();
+    auto shareSheets = [this] {
+        int n = 0;
+        for (const auto& view : app->window->subviews())
+            n += std::dynamic_pointer_cast<QOVAShareView>(view) ? 1 : 0;
+        return n;
+    };
+    for (const char* next : {"qova://goods?goodsId=3", "https://a.test/p", "qova://login"}) {
+        SCOPED_TRACE(next);
+        EXPECT_TRUE(route(QStringLiteral("qova://takephoto?suitFrom=1")));
+        advance(1);
+        ASSERT_TRUE(ui::ActionSheet::visibleSheet());
+        QOVAShareUtils::showShareViewWithParams(QOVAShareUtils::shareParams(QOVAShareUtils::kShareWebView,
+                                                                           QStringLiteral("https://a.test/s"),
+                                                                           QStringLiteral("分享")), QString());
+        advance(1);
+        ASSERT_EQ(shareSheets(), 1);
+
+        route(QString::fromLatin1(next));
+        advance(1);
+        EXPECT_FALSE(ui::ActionSheet::visibleSheet());
+        EXPECT_EQ(shareSheets(), 0);
+        tabs->dismissViewControllerAnimated(false);
+        outer->popToRootViewControllerAnimated(false);
+        advance(1);
+    }
+    // A link that shows a sheet leaves the one shown alone.
+    EXPECT_TRUE(route(QStringLiteral("qova://takephoto?suitFrom=1")));
+    advance(1);
+    auto sheet = ui::ActionSheet::visibleSheet();
+    ASSERT_TRUE(sheet);
+    route(QStringLiteral("qova://share?shareLink=https%3A%2F%2Fa.test&content=x"));
+    advance(1);
+    EXPECT_EQ(ui::ActionSheet::visibleSheet(), sheet);
 }
 
 TEST_F(LinkRouterTest, DestinationsNotBuiltAreNotHandledAndPushNothing)

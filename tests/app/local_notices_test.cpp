@@ -249,6 +249,53 @@ TEST_F(LocalNoticesTest, TheVersionCheckStoresTheLatestVersionAndOffersOnlyANewe
     EXPECT_EQ(countSent(QStringLiteral("user.preLoginInit")), 0);
 }
 
+TEST_F(LocalNoticesTest, GoingToUpdateShowsTheStoreSheetOrElseOpensTheStorePage)
+{
+    signIn();
+    qputenv("QOVA_APP_STORE_LINK", "https://store.test/app/id42");
+    qputenv("QOVA_APP_STORE_ID", "42");
+    app->didFinishLaunchingWithOptions();
+    advance(2);
+    ASSERT_TRUE(app->mainTabViewController);
+    overrides[QStringLiteral("user.preLoginInit")] = net::ScriptedTransport::Reply::withBody(
+        R"({"result":0,"data":{"latestApp":{"version":"7.0","isStable":1,"content":"修复问题"}}})");
+    auto updateAlert = [this] {
+        Manager::checkVersionUpdate();
+        advance(2);
+        std::shared_ptr<ui::AlertView> alert;
+        for (const auto& view : app->window->subviews())
+            if (auto a = std::dynamic_pointer_cast<ui::AlertView>(view))
+                alert = a;
+        return alert;
+    };
+
+    // No sheet: the store page opens outside.
+    device::clearOpenedURLs();
+    auto alert = updateAlert();
+    ASSERT_TRUE(alert);
+    ui::TouchSimulator(app->window).tap(*alert->buttonAtIndex(1));
+    advance(1);
+    EXPECT_EQ(device::openedURLs(), QList<QUrl>{QUrl(QStringLiteral("https://store.test/app/id42"))});
+
+    // A sheet that answers is presented instead.
+    auto sheet = std::make_shared<ui::ViewController>();
+    qint64 askedId = 0;
+    screens::directory().appShell.appStorePage.fill([&](qint64 id, const QString&) {
+        askedId = id;
+        return sheet;
+    });
+    device::clearOpenedURLs();
+    alert = updateAlert();
+    ASSERT_TRUE(alert);
+    ui::TouchSimulator(app->window).tap(*alert->buttonAtIndex(1));
+    advance(1);
+    EXPECT_EQ(askedId, 42);
+    EXPECT_EQ(app->mainTabViewController->presentedViewController(), sheet);
+    EXPECT_TRUE(device::openedURLs().isEmpty());
+    qunsetenv("QOVA_APP_STORE_LINK");
+    qunsetenv("QOVA_APP_STORE_ID");
+}
+
 TEST_F(LocalNoticesTest, TheRatingPromptComesAtTheThresholdsAtMostThreeTimes)
 {
     app->didFinishLaunchingWithOptions();
@@ -296,8 +343,13 @@ TEST_F(LocalNoticesTest, TheRatePopUpsAnswers)
 {
     app->didFinishLaunchingWithOptions();
     auto& d = base::UserDefaults::standard();
-    const auto keysBefore = QFile(d.filePath()).exists();
-    (void)keysBefore;
+    advance(2); // what the launch writes is written
+    auto stored = [&d] {
+        d.synchronize();
+        QFile file(d.filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray storedBefore = stored();
 
     // Close: nothing is written, the pop-up goes.
     auto pop = QOVANoticePopView::show();
@@ -308,6 +360,7 @@ TEST_F(LocalNoticesTest, TheRatePopUpsAnswers)
     advance(1);
     EXPECT_FALSE(pop->superview());
     EXPECT_FALSE(d.contains(Manager::kEvaluateDoneKey));
+    EXPECT_EQ(stored(), storedBefore);
 
     // Rate: the store page opens and the question never comes again.
     pop = QOVANoticePopView::show();

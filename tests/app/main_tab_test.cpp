@@ -160,6 +160,16 @@ TEST_F(MainTabTest, UnreadCountsMarkTheDiscoveryMenu)
     EXPECT_FALSE(menu->notifyImageView->isHidden());
     EXPECT_EQ(menu->notifyLabel->text(), QStringLiteral("4"));
 
+    // While their screens are not there, the rows open nothing and the
+    // marks stay.
+    menu->openEntry(0, 2);
+    menu->openEntry(0, 0);
+    EXPECT_FALSE(menu->unReadShopKeeperTip->isHidden());
+    EXPECT_FALSE(menu->notifyImageView->isHidden());
+    EXPECT_FALSE(tabs->discoveryBadgeView->isHidden());
+    EXPECT_TRUE(QOVAGlobalInstance::sharedInstance()->hasNewBroadcast);
+    EXPECT_EQ(QOVAGlobalInstance::sharedInstance()->unreadSubjectCount, 4);
+
     // Opening the broadcasts clears the dot, opening the themes the count
     // (and the tab's badge); each list is told whether something is new.
     std::vector<bool> broadcastNew, themesNew;

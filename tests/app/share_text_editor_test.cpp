@@ -146,6 +146,7 @@ TEST_F(ShareTextEditorTest, ConfirmSendsTheTextAndTheAnswerDecides)
 
         editor->sureShareButton();
         EXPECT_TRUE(editor->waitingView()->isLoading());
+        editor->sureShareButton(); // a second press while it runs
         runUntilIdle();
         advance(0.6);
         EXPECT_FALSE(editor->waitingView()->isLoading());
@@ -158,6 +159,11 @@ TEST_F(ShareTextEditorTest, ConfirmSendsTheTextAndTheAnswerDecides)
         for (const auto& pairs : sent("statistics.click"))
             EXPECT_EQ(pairs.value("shareType"), "3");
         EXPECT_EQ(stack->topViewController() != editor, c.leaves);
+        // Once answered, a press asks again, unless it was shared.
+        editor->sureShareButton();
+        runUntilIdle();
+        advance(0.6);
+        EXPECT_EQ(sent("user.share").size(), c.leaves ? 1 : 2);
         if (!c.leaves)
             stack->popViewControllerAnimated(false);
         app->removeWeiboNotify();

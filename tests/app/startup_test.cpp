@@ -165,6 +165,49 @@ TEST_F(StartupTest, UnreadPollRunsOneTimerAtATime)
     EXPECT_FALSE(app->noticeTimer());
 }
 
+TEST_F(StartupTest, TheLogInGoesOverWhatIsPresentedAndThePollComesBackHoweverItCloses)
+{
+    auto login = std::make_shared<ui::ViewController>();
+    screens::directory().account.login.fill([&](std::optional<bool>) { return login; });
+    signIn();
+    app->didFinishLaunchingWithOptions();
+    advance(2);
+    auto tabs = app->mainTabViewController;
+    ASSERT_TRUE(tabs);
+
+    for (const bool withTheChain : {false, true}) {
+        SCOPED_TRACE(withTheChain ? "closed with the screens below it" : "closed by itself");
+        // A web page is up, with a screen it opened over it.
+        auto page = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        app->presentModalNaviWithViewController(page);
+        advance(1);
+        auto opened = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        app->presentModalNaviWithViewController(opened);
+        advance(1);
+        ASSERT_EQ(page->presentedViewController(), opened);
+
+        app->presentLoginNavigationController();
+        advance(1);
+        auto stack = std::dynamic_pointer_cast<ui::NavigationController>(opened->presentedViewController());
+        ASSERT_TRUE(stack);
+        EXPECT_EQ(stack->topViewController(), login);
+        EXPECT_TRUE(login->view()->window());
+        EXPECT_FALSE(app->noticeTimer());
+
+        const int before = countSent("notify.getUnreadCount");
+        if (withTheChain)
+            tabs->dismissViewControllerAnimated(true);
+        else
+            login->dismissViewControllerAnimated(true);
+        advance(1);
+        EXPECT_TRUE(app->noticeTimer());
+        advance(60);
+        EXPECT_GT(countSent("notify.getUnreadCount"), before);
+        tabs->dismissViewControllerAnimated(false);
+        advance(1);
+    }
+}
+
 TEST_F(StartupTest, ModalScreensGoOverTheTopMostPresentedOne)
 {
     signIn();

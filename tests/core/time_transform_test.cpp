@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // Seconds since 1970 of a wall-clock time in China Standard Time (UTC+8),
@@ -88,6 +90,18 @@ TEST_F(TimeTransformTest, RelativeTextsSeenFromAnOrdinaryMorning)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TimeTransform::tramsFormToNormal(c.time), QString::fromUtf8(c.expected));
     }
+}
+
+TEST_F(TimeTransformTest, TimesAtTheEdgesOfTheNumberRangeReadAsTheFirstAndLastYears)
+{
+    setNow(cst(2026, 3, 15, 10, 0));
+    const long lowest = std::numeric_limits<long>::min();
+    const long highest = std::numeric_limits<long>::max();
+    EXPECT_EQ(TimeTransform::tramsFormToNormal(lowest), QString::fromUtf8("1月2日 08:00"));
+    EXPECT_EQ(TimeTransform::tramsFormToNormal(highest), QString::fromUtf8("1秒前"));
+    EXPECT_EQ(TimeTransform::transformToIntervalTime(lowest), QString::fromUtf8("2025年2个月"));
+    EXPECT_EQ(TimeTransform::transformToIntervalTime(highest), QString::fromUtf8("0天"));
+    EXPECT_EQ(TimeTransform::dateInFormat(highest, "%Y-%m-%d"), "9999-12-31");
 }
 
 TEST_F(TimeTransformTest, RelativeTextsAcrossTheTurnOfTheYear)

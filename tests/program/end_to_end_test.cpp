@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,30 @@ TEST(EndToEnd, TheTourPaintsTheScreensOfTheLinksItIsGiven)
     EXPECT_EQ(picture.size(), QSize(750, 1334));
 }
 
+TEST(EndToEnd, WithTheServiceDownTheTourReportsTheFailedRegistration)
+{
+    const QString program = qEnvironmentVariable("QOVA_EXECUTABLE");
+    ASSERT_FALSE(program.isEmpty()) << "QOVA_EXECUTABLE names the app";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString tour = work.filePath(QStringLiteral("tour"));
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QOVA_SERVICE_URL"), QStringLiteral("http://127.0.0.1:1/")); // nothing listens there
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("QOVA_DATA_ROOT"));
+    app.setProcessEnvironment(env);
+    app.start(program, {QStringLiteral("--tour"), tour, QStringLiteral("--data-root=") + work.filePath(QStringLiteral("root"))});
+    ASSERT_TRUE(app.waitForFinished(120000)) << "the app did not finish its tour";
+    const QString output = QString::fromUtf8(app.readAllStandardOutput());
+    EXPECT_EQ(app.exitCode(), 3) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("root: registration failed"))) << output.toStdString();
+    // The failure screen fills the window: no band of black at the bottom.
+    const QImage root(QDir(tour).filePath(QStringLiteral("root.png")));
+    ASSERT_EQ(root.size(), QSize(750, 1334));
+    EXPECT_NE(QColor(root.pixel(375, 1330)), QColor(Qt::black));
+}
+
 // A signed-in data root: the main tab bar is the root at launch.
 void writeSignedInSettings(const QString& root)
 {
@@ -151,6 +176,61 @@ TEST(EndToEnd, LinksOnTheCommandLineAndFromALaterStartOpenInTheRunningApp)
 
     running.kill();
     running.waitForFinished(10000);
+}
+
+TEST(EndToEnd, UnderADisplayALaterStartHandsOverItsLinkAndExitsCleanly)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "no Xvfb to give the app a display";
+    testsupport::DemoService demo;
+    QOVA_START_DEMO_SERVICE(demo);
+    const QString program = qEnvironmentVariable("QOVA_EXECUTABLE");
+    ASSERT_FALSE(program.isEmpty()) << "QOVA_EXECUTABLE names the app";
+
+    // A bare X server of its own (no window manager, no session bus).
+    QProcess server;
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("640x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QString display;
+    ASSERT_TRUE(waitForOutput(server, display, QStringLiteral("\n"))) << "Xvfb did not start";
+    display = QLatin1Char(':') + display.trimmed();
+
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString root = work.filePath(QStringLiteral("root"));
+    writeSignedInSettings(root);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QOVA_SERVICE_URL"), demo.baseUrl());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.remove(QStringLiteral("QOVA_DATA_ROOT"));
+    const QString dataRoot = QStringLiteral("--data-root=") + root;
+
+    QProcess running;
+    running.setProcessChannelMode(QProcess::MergedChannels);
+    running.setProcessEnvironment(env);
+    running.start(program, {dataRoot, QStringLiteral("qova://discovery")});
+    QString seen;
+    EXPECT_TRUE(waitForOutput(running, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
+
+    // The later start's whole run, sanitizers included, ends cleanly.
+    QProcess later;
+    later.setProcessEnvironment(env);
+    later.start(program, {dataRoot, QStringLiteral("qova://shopping"), QStringLiteral("qova://cartlist")});
+    ASSERT_TRUE(later.waitForFinished(60000));
+    const QString laterErrors = QString::fromUtf8(later.readAllStandardError());
+    EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later.exitCode(), 0) << laterErrors.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(later.readAllStandardOutput()).contains(QStringLiteral("handed over"))) << laterErrors.toStdString();
+    EXPECT_TRUE(waitForOutput(running, seen, QStringLiteral("link qova://shopping: opened"))) << seen.toStdString();
+    EXPECT_FALSE(seen.contains(QStringLiteral("qova://cartlist"))) << "a hand-over opens its first link only";
+
+    running.kill();
+    running.waitForFinished(10000);
+    server.kill();
+    server.waitForFinished(10000);
 }
 
 TEST(EndToEnd, TheDesktopEntryMakesTheProgramTheHandlerOfItsLinks)

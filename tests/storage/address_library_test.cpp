@@ -2,11 +2,13 @@
 
 #include "api/QOVADotNetAPIManager.h"
 #include "core/RegionNames.h"
+#include "platform/base/paths.h"
 #include "platform/base/user_defaults.h"
 #include "storage/QOVALocalDataManager.h"
 #include "tests/support/main_loop_test.h"
 #include "tests/support/qt_printers.h"
 
+#include <QFile>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -34,6 +36,18 @@ QString dump(const QList<std::shared_ptr<AddressItemData>>& items)
 QString dump(const QOVAAddressLibrary& library)
 {
     return dump(library.sortedProvinceItemsArray());
+}
+
+// A downloaded table: the shipped country and one more province, first in
+// sort order.
+QVariantMap updatedTable()
+{
+    QFile file(base::resourcePath(QStringLiteral("addressLibrary.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QVariantMap table = QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
+    table.insert(QStringLiteral("81"), region("新省", 0, 2, -1));
+    return table;
 }
 
 class AddressLibraryTest : public testsupport::MainLoopTest {
@@ -134,46 +148,66 @@ TEST_F(AddressLibraryTest, IgnoresRegionsItCannotPlace)
 
 TEST_F(AddressLibraryTest, ChoosesTheDownloadedTableOnlyFromVersion2AndWhenItIsStored)
 {
-    const QVariantMap downloaded = {{"81", region("新省", 0, 2, 1)}};
+    const QVariantMap downloaded = updatedTable();
+    const QVariantMap builtNothing = {{"81", region("新省", 7, 3, 1)}, {"x", region("无", 0, 2, 1)}};
+    const QVariantMap tooSmall = {{"81", region("新省", 0, 2, -1)}};
     struct Case {
+        const char* name;
         int storedVersion;
-        bool tableStored;
+        QVariantMap table;
         const char* firstProvince;
+        bool tableKept;
     };
     const Case cases[] = {
-        {0, true, "北京市"}, {1, true, "北京市"}, {2, true, "新省"}, {6, true, "新省"}, {6, false, "北京市"},
+        {"version 0", 0, downloaded, "北京市", true},
+        {"version 1", 1, downloaded, "北京市", true},
+        {"version 2", 2, downloaded, "新省", true},
+        {"version 6", 6, downloaded, "新省", true},
+        {"nothing stored", 6, {}, "北京市", false},
+        {"a table that builds nothing", 6, builtNothing, "北京市", false},
+        {"a table short of provinces", 6, tooSmall, "北京市", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.storedVersion << " " << c.tableStored);
+        SCOPED_TRACE(c.name);
         defaults().setInteger("AddressSyncedVersion", c.storedVersion);
-        QOVALocalDataManager::saveAddressInfoToLocal(c.tableStored ? downloaded : QVariantMap());
+        QOVALocalDataManager::saveAddressInfoToLocal(c.table);
         QOVAAddressLibrary library;
         library.loadFromChosenSource();
-        ASSERT_FALSE(library.sortedProvinceItemsArray().isEmpty());
+        ASSERT_EQ(library.sortedProvinceItemsArray().size(), c.firstProvince == QByteArray("新省") ? 32 : 31);
         EXPECT_EQ(library.sortedProvinceItemsArray().first()->addressName, c.firstProvince);
+        // A table that is no country is dropped with its version: the next
+        // announcement asks again.
+        const auto stored = QOVALocalDataManager::loadAddressUpdatedDictionary();
+        EXPECT_EQ(stored && !stored->isEmpty(), c.tableKept);
+        if (!c.table.isEmpty() && !c.tableKept)
+            EXPECT_FALSE(defaults().objectForKey("AddressSyncedVersion").isValid());
     }
 }
 
 TEST_F(AddressLibraryTest, UpdatesOnlyOnceARunAndOnlyToAGreaterVersion)
 {
-    const QVariantMap table = {{"81", region("新省", 0, 2, 1)}};
+    const QVariantMap table = updatedTable();
+    const QVariantMap tooSmall = {{"81", region("新省", 0, 2, 1)}};
+    const QVariantMap builtNothing = {{"81", region("新区", 8100, 4, 1)}};
     struct Case {
         const char* name;
         int stored;
         int announced;
         bool fails;
-        bool emptyReply;
+        QVariantMap reply;
         int requests;
         int storedAfter;
         bool tableStored;
     };
     const Case cases[] = {
-        {"same version", 5, 5, false, false, 0, 5, false},
-        {"older version", 5, 4, false, false, 0, 5, false},
-        {"newer version", 5, 6, false, false, 1, 6, true},
-        {"nothing stored yet", 0, 3, false, false, 1, 3, true},
-        {"request fails", 5, 6, true, false, 1, 5, false},
-        {"empty table", 5, 6, false, true, 1, 5, false},
+        {"same version", 5, 5, false, table, 0, 5, false},
+        {"older version", 5, 4, false, table, 0, 5, false},
+        {"newer version", 5, 6, false, table, 1, 6, true},
+        {"nothing stored yet", 0, 3, false, table, 1, 3, true},
+        {"request fails", 5, 6, true, table, 1, 5, false},
+        {"empty table", 5, 6, false, {}, 1, 5, false},
+        {"a table that builds nothing", 5, 6, false, builtNothing, 1, 5, false},
+        {"a table short of provinces", 5, 6, false, tooSmall, 1, 5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +220,7 @@ TEST_F(AddressLibraryTest, UpdatesOnlyOnceARunAndOnlyToAGreaterVersion)
                 if (c.fails)
                     block({}, net::Error{"NSURLErrorDomain", -1001, "timed out"});
                 else
-                    block(c.emptyReply ? QVariantMap() : table, std::nullopt);
+                    block(c.reply, std::nullopt);
             });
         });
         update.sync(c.announced);

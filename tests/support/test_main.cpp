@@ -48,9 +48,24 @@ int main(int argc, char** argv)
     base::RunLoop::main().setClock(std::make_shared<base::ManualClock>());
 
 #ifdef QOVA_TEST_WEB_ENGINE
+    // A home of its own, so that a test sees what the engine would write
+    // into the user's folders (nothing should go there).
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        fprintf(stderr, "cannot make a temporary home\n");
+        return 2;
+    }
+    qputenv("HOME", QFile::encodeName(home.path()));
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
+        qunsetenv(name);
     ui::prepareWebEngine();
 #endif
     Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int code = RUN_ALL_TESTS();
+#ifdef QOVA_TEST_WEB_ENGINE
+    base::RunLoop::main().runUntilIdle();
+    ui::releaseWebEngine();
+#endif
+    return code;
 }

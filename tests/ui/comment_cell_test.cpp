@@ -134,14 +134,20 @@ TEST_F(CommentCellTest, FillingShowsNameDateFloorAndReplyButton)
     EXPECT_EQ(cell->dateLabel->left(), 55);
     EXPECT_TRUE(cell->dottedLineImageView->isHidden());
 
-    // A review from the outside shop: plain grey text, no reply button.
-    auto review = std::make_shared<TaobaoGoodsCommentData>(QVariantMap{{"content", "质量不错 <b>"}, {"username", "买家"}});
+    // A review from the outside shop: grey text whose address is a link, no reply button.
+    auto review = std::make_shared<TaobaoGoodsCommentData>(
+        QVariantMap{{"content", "质量不错 <b> 见 http://shop.test/item?id=1"}, {"username", "买家"}});
     cell->setCellWithCommentData(review, 7);
     EXPECT_TRUE(cell->replyButton->isHidden());
     EXPECT_TRUE(cell->attributedLabel->isHidden());
     EXPECT_FALSE(cell->taobaoCommentLabel->isHidden());
-    EXPECT_EQ(cell->taobaoCommentLabel->text(), "质量不错 <b>");
+    EXPECT_EQ(cell->taobaoCommentLabel->originText, "质量不错 <b> 见 http://shop.test/item?id=1");
+    EXPECT_EQ(cell->taobaoCommentLabel->attributedString()->plainText(), "质量不错 <b> 见 http://shop.test/item?id=1");
     EXPECT_EQ(cell->taobaoCommentLabel->height(), review->heightForContent + 15);
+    cell->taobaoCommentLabel->layoutIfNeeded();
+    const auto links = cell->taobaoCommentLabel->linkButtons();
+    ASSERT_FALSE(links.empty());
+    EXPECT_EQ(links.front()->URL, "http://shop.test/item?id=1");
     EXPECT_FALSE(cell->dottedLineImageView->isHidden());
 }
 

@@ -133,4 +133,36 @@ TEST_F(FollowButtonTest, ReplyForAButtonThatLeftTheScreenStillLandsAndOwnEntryTa
     EXPECT_EQ(transport->requests().size(), before);
 }
 
+TEST_F(FollowButtonTest, AReplyForARowTheButtonNoLongerShowsChangesOnlyTheTappedRecord)
+{
+    for (const bool succeeds : {true, false}) {
+        SCOPED_TRACE(succeeds ? "success" : "failure");
+        auto tappedRecord = std::make_shared<QOVAFansData>();
+        tappedRecord->userId = 5;
+        auto nextRecord = std::make_shared<QOVAFansData>();
+        nextRecord->userId = 6;
+        nextRecord->isFollowed = true;
+        auto button = placed();
+        button->layoutWithFansData(tappedRecord, false, {0, 0});
+        transport->setHolding(true);
+        reply(succeeds ? QByteArray(R"({"result":0,"msg":"","data":{}})") : failure());
+        recorder->told.clear();
+        tap();
+        // The list reuses the button for another row before the reply.
+        button->layoutWithFansData(nextRecord, false, {0, 0});
+        transport->release();
+        transport->setHolding(false);
+        runUntilIdle();
+        EXPECT_TRUE(transport->requests().last().url.query().contains("social.follow"));
+        EXPECT_EQ(tappedRecord->isFollowed, succeeds);
+        EXPECT_TRUE(nextRecord->isFollowed);
+        EXPECT_EQ(button->currentTitle(), "取消关注"); // the next row's look, as laid out
+        EXPECT_EQ(button->targetUserId, 6);
+        EXPECT_TRUE(button->isUserInteractionEnabled());
+        ASSERT_FALSE(recorder->told.empty());
+        EXPECT_EQ(recorder->told.back().first, 5);
+        EXPECT_EQ(recorder->told.back().second, succeeds);
+    }
+}
+
 } // namespace

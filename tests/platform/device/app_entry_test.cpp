@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -202,13 +203,34 @@ TEST(SingleInstance, ALaterStartHandsItsLinksToTheRunningOne)
     later.join();
     EXPECT_EQ(handed, 1);
     EXPECT_TRUE(waitFor([&] { return !received.isEmpty(); }));
-    EXPECT_EQ(received, QList<QStringList>{links});
+    EXPECT_EQ(received, QList<QStringList>{links.mid(0, 1)}); // the first link only
 
     // A start without links only wants the app.
     std::thread bare([&] { handed = device::SingleInstance::handOver(name, {}) ? 1 : 0; });
     EXPECT_TRUE(waitFor([&] { return received.size() == 2; }));
     bare.join();
     EXPECT_EQ(received.value(1), QStringList());
+
+    // Another program sending 2,000 links by hand hands over its first one.
+    QByteArray flood;
+    for (int i = 0; i < 2000; ++i)
+        flood += "qova://goods?goodsId=" + QByteArray::number(i + 1) + '\n';
+    std::atomic<int> acknowledged{-1};
+    std::thread raw([&] {
+        QLocalSocket socket;
+        socket.connectToServer(name);
+        bool ok = socket.waitForConnected(5000);
+        socket.write(flood + '\n');
+        ok = ok && socket.waitForBytesWritten(5000);
+        QByteArray answer;
+        while (ok && !answer.contains('\n') && socket.waitForReadyRead(5000))
+            answer += socket.readAll();
+        acknowledged = answer == "ok\n" ? 1 : 0;
+    });
+    EXPECT_TRUE(waitFor([&] { return received.size() == 3; }));
+    raw.join();
+    EXPECT_EQ(acknowledged, 1);
+    EXPECT_EQ(received.value(2), QStringList{QStringLiteral("qova://goods?goodsId=1")});
 }
 
 TEST(SingleInstance, ASocketLeftBehindIsTakenOver)

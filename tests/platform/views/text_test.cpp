@@ -267,6 +267,24 @@ TEST_F(TextTest, StyledTextLimitsPicturesAndDrawsColours)
     EXPECT_EQ(QColor(lit.pixel(normal.width() / 2, 1)).green(), 255);
 }
 
+TEST_F(TextTest, StyledTextKeepsHugeTextSizesOfTheMarkupWithinTheLargest)
+{
+    const ui::StyledText largest(QStringLiteral("<span style='font-size:%1pt'>大</span>").arg(ui::StyledText::kMaxFontSize));
+    const double tallest = largest.sizeThatFits(300).height;
+    for (const char* markup : {"<span style='font-size:1000000000pt'>大</span>",
+                               "<p style='font-size:99999999px'>大</p>",
+                               "<span style='font-size:1e300pt'>大</span>"}) {
+        SCOPED_TRACE(markup);
+        const ui::StyledText text{QString::fromUtf8(markup)};
+        const Size size = text.sizeThatFits(300);
+        EXPECT_GT(size.height, 0);
+        EXPECT_LE(size.height, tallest * 3); // at most a few lines of the largest size
+    }
+    // Sizes within the limit are kept.
+    const ui::StyledText ordinary(QStringLiteral("<span style='font-size:40pt'>大</span>"));
+    EXPECT_LT(ordinary.sizeThatFits(300).height, tallest / 3);
+}
+
 TEST_F(TextTest, StyledTextReadsNoFilesOutsideTheBundle)
 {
     QTemporaryDir elsewhere;

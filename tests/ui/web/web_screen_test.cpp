@@ -16,6 +16,7 @@
 #include "platform/base/notification_center.h"
 #include "platform/base/paths.h"
 #include "platform/host/renderer.h"
+#include "platform/views/alert_view.h"
 #include "platform/views/button.h"
 #include "platform/views/image_view.h"
 #include "platform/views/navigation_controller.h"
@@ -28,6 +29,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -212,7 +215,7 @@ TEST_F(WebScreenTest, EachKindOfLinkIsLoadedOpenedModallyRewrittenOrRouted)
         routed.clear();
         const auto requestsBefore = site.pageRequests().size();
 
-        clickLink(*screen, QString::fromLatin1(c.link));
+        tapLink(*screen, QString::fromLatin1(c.link));
         if (QByteArray(c.pagePath) != "/") {
             ASSERT_TRUE(waitForPage(*screen, QString::fromLatin1(c.pagePath)));
             EXPECT_EQ(page(*screen)->url().query(), QString::fromLatin1(c.pageQuery));
@@ -326,7 +329,11 @@ TEST_F(WebScreenTest, ButtonsFollowTheHistoryAndTheLoads)
     auto forward = screen->webForwardButton.lock();
     auto reload = screen->refreshButton.lock();
     ASSERT_TRUE(forward && reload);
-    EXPECT_TRUE(screen->progressView.lock()->isHidden() || screen->progressView.lock()->width() >= 0);
+    // The progress line ran its course with the load: swept across, then gone.
+    auto progress = screen->progressView.lock();
+    advance(KXWebProgressView::kSweepDuration);
+    EXPECT_TRUE(progress->isHidden());
+    EXPECT_EQ(progress->width(), 0);
 
     // Followed by a tap (the engine skips, going back, pages left without one).
     tapLink(*screen, QStringLiteral("plain"));
@@ -352,6 +359,9 @@ TEST_F(WebScreenTest, ButtonsFollowTheHistoryAndTheLoads)
     EXPECT_FALSE(reload->isEnabled());
     ASSERT_TRUE(webtest::waitUntil([&] { return site.pageRequests().size() > requestsBefore && reload->isEnabled(); }));
     EXPECT_FALSE(reload->imageView()->layer().animationForKey(QStringLiteral("rotationAnimation")));
+    EXPECT_FALSE(progress->isHidden()); // shown again for the reload
+    advance(KXWebProgressView::kSweepDuration);
+    EXPECT_TRUE(progress->isHidden());
 
     // Back with no page to go back to closes the modal browser.
     touches.tap(*screen->webBackButton.lock());
@@ -476,6 +486,193 @@ TEST_F(WebScreenTest, ALoadedPageInTheModalLayoutRendersToAPicture)
     EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("web_page_modal.png"))));
     EXPECT_EQ(QColor(picture.pixel(700, 1100)), QColor(0xff, 0xf5, 0xf8)); // the page
     EXPECT_EQ(QColor(picture.pixel(20, 1334 - 2)), QColor(Qt::white));       // the bottom bar
+}
+
+// Hostile pages and links ----------------------------------------------------------
+
+TEST_F(WebScreenTest, TheBrowserOpensWebAddressesOnly)
+{
+    QTemporaryDir folder;
+    QFile secret(folder.filePath(QStringLiteral("secret.html")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("<title>secret</title>root:x:0:0");
+    secret.close();
+    for (const QString& address : {QUrl::fromLocalFile(secret.fileName()).toString(), QStringLiteral("file:///etc/passwd"),
+                                   QStringLiteral("ftp://127.0.0.1/x"), QStringLiteral("javascript:alert(1)"),
+                                   QStringLiteral("qova://goods?goodsId=1")}) {
+        SCOPED_TRACE(address.toStdString());
+        auto screen = showModal(address);
+        auto web = page(*screen);
+        EXPECT_TRUE(web->url().isEmpty());
+        EXPECT_FALSE(web->isLoading());
+    }
+    EXPECT_TRUE(presented.empty());
+    EXPECT_TRUE(QOVAWebViewController::isWebAddress(QUrl(site.url())));
+}
+
+// A page that runs `step` over and over from its load (or from a tap on
+// "#go"), then goes to /p/done.
+QByteArray loopingPage(const QByteArray& step, bool onLoad)
+{
+    return "<a id='go' onclick='next()'>开始</a><script>var i=0;function next(){if(i<30){" + step
+        + ";i++;setTimeout(next,0);}else{location.href='/p/done';}}"
+        + (onLoad ? QByteArray("window.addEventListener('load',function(){setTimeout(next,0)});") : QByteArray())
+        + "</script>";
+}
+
+TEST_F(WebScreenTest, AScriptedLoopOpensNothingAndATapOpensOneScreen)
+{
+    const struct {
+        const char* name;
+        QByteArray step;
+    } loops[] = {
+        {"app links", "location.href='qova://goods?goodsId='+i"},
+        {"shop pages", "location.href='/p/item?isTaobaoWeb=1&n='+i"},
+        {"new windows", "window.open('qova://goods?goodsId='+i)"},
+    };
+    for (const auto& loop : loops) {
+        SCOPED_TRACE(loop.name);
+        site.custom["/p/loop"] = loopingPage(loop.step, true);
+        site.custom["/p/tap"] = loopingPage(loop.step, false);
+        routed.clear();
+        presented.clear();
+        auto screen = showModal(site.url(QStringLiteral("/p/loop")));
+        ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/p/done")));
+        for (const auto& r : routed)
+            EXPECT_FALSE(r.link.startsWith(QLatin1String("qova:"))) << r.link.toStdString();
+        EXPECT_TRUE(presented.empty());
+        EXPECT_EQ(site.requestsFor("/p/item"), 0);
+
+        // The user's tap starts the same loop: one screen.
+        routed.clear();
+        auto tapped = showModal(site.url(QStringLiteral("/p/tap")));
+        ASSERT_TRUE(waitForPage(*tapped, QStringLiteral("/p/tap")));
+        tapLink(*tapped, QStringLiteral("go"));
+        ASSERT_TRUE(waitForPage(*tapped, QStringLiteral("/p/done")));
+        int opened = int(presented.size());
+        for (const auto& r : routed)
+            opened += r.link.startsWith(QLatin1String("qova:")) ? 1 : 0;
+        EXPECT_EQ(opened, 1);
+    }
+}
+
+TEST_F(WebScreenTest, AppLinksNeverLoadInThePageAndOpenOnlyWhileTheBrowserIsOnTop)
+{
+    auto screen = showModal(site.url());
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/")));
+    auto web = page(*screen);
+    const QUrl goods(QStringLiteral("qova://goods?goodsId=5"));
+    // A link whose screen is not there (the router does not take it) loads nothing either.
+    screens::directory().appShell.openAppLink.fill([this](const QString& link, bool toRoot, bool isInWebView) {
+        routed.append({link, toRoot, isInWebView});
+        return false;
+    });
+    for (const char* address : {"qova://goods?goodsId=5", "qova://notbuilt", "taobao://item?id=1", "tmall://shop",
+                                "about:blank", "data:text/html,x"}) {
+        SCOPED_TRACE(address);
+        routed.clear();
+        EXPECT_FALSE(screen->shouldStartLoadWithRequest(*web, QUrl(QString::fromLatin1(address)), ui::WebNavigationType::Typed));
+        EXPECT_EQ(routed.size(), 1);
+    }
+
+    EXPECT_TRUE(screen->isTaobaoWeb); // a shop scheme made it a shop browser
+    screen->isTaobaoWeb = false;
+
+    // Covered by another screen, the page's links open nothing.
+    routed.clear();
+    screen->navigationController()->pushViewController(std::make_shared<QOVAViewController>(), false);
+    runUntilIdle();
+    EXPECT_FALSE(screen->shouldStartLoadWithRequest(*web, goods, ui::WebNavigationType::Typed));
+    EXPECT_FALSE(screen->shouldStartLoadWithRequest(*web, QUrl(site.url(QStringLiteral("/p/x?isTaobaoWeb=1"))),
+                                                    ui::WebNavigationType::Typed));
+    EXPECT_TRUE(routed.isEmpty());
+    EXPECT_TRUE(presented.empty());
+    screen->navigationController()->popViewControllerAnimated(false);
+    runUntilIdle();
+    EXPECT_FALSE(screen->shouldStartLoadWithRequest(*web, goods, ui::WebNavigationType::Typed));
+    EXPECT_EQ(routed.size(), 1);
+    // A page's own navigation (no tap) is not the user's.
+    EXPECT_FALSE(screen->shouldStartLoadWithRequest(*web, goods, ui::WebNavigationType::LinkClicked));
+    EXPECT_FALSE(screen->shouldStartLoadWithRequest(*web, goods, ui::WebNavigationType::Other));
+    EXPECT_EQ(routed.size(), 1);
+}
+
+TEST_F(WebScreenTest, TheAffiliateTextIsAddedOnceWhateverItHolds)
+{
+    auto* global = QOVAGlobalInstance::sharedInstance();
+    global->addTaobaoSche = true;
+    for (const char* text : {"pid=mm 1", "pid=mm|1", "pid=小店_1", "pid=mm%201"}) {
+        SCOPED_TRACE(text);
+        global->taobaoSche = QString::fromUtf8(text);
+        const int before = site.requestsFor("/p/s.click");
+        auto screen = showModal(site.url());
+        ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/")));
+        tapLink(*screen, QStringLiteral("click"));
+        ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/p/s.click")));
+        EXPECT_EQ(site.requestsFor("/p/s.click"), before + 1);
+        const QString query = QUrl::fromPercentEncoding(page(*screen)->url().query(QUrl::FullyEncoded).toUtf8());
+        EXPECT_TRUE(query.startsWith(QLatin1String("e=1&"))) << query.toStdString();
+        EXPECT_EQ(query.count(QLatin1String("pid=")), 1) << query.toStdString();
+    }
+}
+
+TEST_F(WebScreenTest, PageDialogsShowAsTheAppsAlertInTheWindowAndGoWithThePage)
+{
+    site.custom["/p/alert"] = "<script>alert('领券成功');window.after=true;</script>";
+    site.custom["/p/confirm"] = "<script>window.answer=confirm('确定删除?');window.after=true;</script>";
+    const struct {
+        const char* path;
+        const char* message;
+        bool animated;
+    } cases[] = {
+        {"/p/alert", "领券成功", true},
+        {"/p/confirm", "确定删除?", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto screen = showModal(site.url(QString::fromLatin1(c.path)));
+        ASSERT_TRUE(waitForPage(*screen, QString::fromLatin1(c.path)));
+        ASSERT_TRUE(webtest::waitUntil([&] { return bool(screen->pageDialog()); }));
+        auto alert = ui::AlertView::visibleAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert, screen->pageDialog());
+        EXPECT_EQ(alert->message(), QString::fromUtf8(c.message));
+        EXPECT_EQ(alert->window(), windows.back());
+        // The page went on without waiting; a confirm was answered "cancel".
+        EXPECT_TRUE(evaluate(*screen, QStringLiteral("window.after === true")).toBool());
+        EXPECT_FALSE(evaluate(*screen, QStringLiteral("window.answer === true")).toBool());
+
+        // The page closes while its dialog is up: the dialog goes first.
+        std::weak_ptr<QOVAWebViewController> weak = screen;
+        auto nav = screen->navigationController();
+        screen.reset();
+        nav->dismissViewControllerAnimated(c.animated);
+        nav.reset();
+        advance(1);
+        runUntilIdle();
+        EXPECT_FALSE(alert->isVisible());
+        EXPECT_FALSE(ui::AlertView::visibleAlert());
+        EXPECT_FALSE(weak.lock());
+        alert.reset();
+        // The engine goes on safely with its view gone.
+        auto next = showModal(site.url(QStringLiteral("/p/next")));
+        ASSERT_TRUE(waitForPage(*next, QStringLiteral("/p/next")));
+    }
+}
+
+TEST_F(WebScreenTest, APageCannotChangeWhatTheBrowserReadsOfIt)
+{
+    site.custom["/p/tricky"] =
+        "<img src='/pic.png'><script>document.evaluate=function(){return {snapshotLength:1,snapshotItem:function(){"
+        "return {getAttribute:function(){return 'http://evil.test/x.png'}}}}};"
+        "Object.defineProperty(document,'title',{get:function(){return 'evil'}});</script>";
+    auto screen = showModal(site.url(QStringLiteral("/p/tricky")));
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/p/tricky")));
+    ASSERT_EQ(evaluate(*screen, QStringLiteral("document.title")).toString(), QStringLiteral("evil")); // as the page sees it
+    ui::TouchSimulator(windows.back()).tap(*screen->shareButton.lock());
+    ASSERT_TRUE(webtest::waitUntil([&] { return !shared.isEmpty(); }));
+    EXPECT_EQ(shared.value(1), QStringLiteral("p/tricky"));
+    EXPECT_EQ(shared.value(2), QStringLiteral("/pic.png"));
 }
 
 } // namespace

@@ -84,8 +84,8 @@ inline QByteArray pngPicture(int width, int height, QRgb colour)
 }
 
 // The site: "/" and "/p/<name>" are pages (the home page has the picture
-// and a link of each kind), "/pic.png" a picture; everything else a plain
-// page titled by its path.
+// and a link of each kind), "/pic.png" a picture, the paths of `custom` the
+// bodies given; everything else a plain page titled by its path.
 class Site {
 public:
     Site()
@@ -105,6 +105,8 @@ public:
                                      "<a id='click' href='/p/s.click?e=1'>推广链接</a>"
                                      "<a id='app' href='qova://goods?id=7&redirectUrl=" + redirectTarget + "'>应用链接</a>"
                                      "<a id='appnoredirect' href='qova://goods?id=8&redirectUrl=ftp%3A%2F%2Fx'>应用链接二</a>");
+            } else if (custom.contains(path)) {
+                response.body = page(path.mid(1), custom.value(path));
             } else {
                 response.body = page(path.mid(1), "<h1>" + path + "</h1><p>" + request.target + "</p>");
             }
@@ -122,8 +124,19 @@ public:
         return pages;
     }
 
+    // Requests whose path starts so.
+    int requestsFor(const QByteArray& pathStart) const
+    {
+        int n = 0;
+        for (const auto& r : server.requests())
+            n += r.path().startsWith(pathStart) ? 1 : 0;
+        return n;
+    }
+
     testsupport::LoopbackServer server;
     QByteArray redirectTarget;
+    // Pages of a test's own: path -> body.
+    QHash<QByteArray, QByteArray> custom;
 };
 
 } // namespace webtest

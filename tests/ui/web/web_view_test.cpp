@@ -4,6 +4,7 @@
 
 #include "tests/ui/web/web_test_support.h"
 
+#include "platform/base/paths.h"
 #include "platform/host/renderer.h"
 #include "platform/views/touch_simulator.h"
 #include "platform/views/web_view.h"
@@ -12,8 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,8 +42,17 @@ public:
         events << QStringLiteral("fail");
         ++failed;
     }
+    void showPageDialog(ui::WebView&, ui::WebDialogKind kind, const QString& message) override
+    {
+        static const char* const names[] = {"alert", "confirm", "prompt"};
+        dialogs << QStringLiteral("%1 %2").arg(QLatin1String(names[int(kind)]), message);
+        if (onDialog)
+            onDialog();
+    }
 
     QList<QPair<QUrl, ui::WebNavigationType>> asked;
+    QStringList dialogs;
+    std::function<void()> onDialog;
     QStringList events;
     int finished = 0;
     int failed = 0;
@@ -61,6 +76,23 @@ protected:
         web.reset();
         root.reset();
         MainLoopTest::TearDown();
+    }
+
+    QVariant evaluate(const QString& script)
+    {
+        QVariant result;
+        bool done = false;
+        web->evaluateJavaScript(script, [&](const QVariant& v) {
+            result = v;
+            done = true;
+        });
+        webtest::waitUntil([&] { return done; });
+        return result;
+    }
+
+    double scrollY()
+    {
+        return evaluate(QStringLiteral("window.scrollY")).toDouble();
     }
 
     bool loadAndWait(const QString& url)
@@ -137,31 +169,29 @@ TEST_F(WebViewTest, TapsClickTheTappedLinkAndDragsScrollThePage)
 {
     ASSERT_TRUE(loadAndWait(site.url()));
     ASSERT_TRUE(webtest::waitUntil([&] { return web->framesReceived() > 0; }));
-    // Make the page long, then drag it up by 200 points.
-    bool grown = false;
-    web->evaluateJavaScript(QStringLiteral("document.body.style.height='3000px'; true"), [&](const QVariant&) { grown = true; });
-    ASSERT_TRUE(webtest::waitUntil([&] { return grown; }));
+    // Make the page long, then drag it up by 200 points. The engine scrolls
+    // only what has reached its renderer's picture: the drag waits for a
+    // picture of the taller page.
+    const int framesBefore = web->framesReceived();
+    // (The page turns a shade darker with it, so that a new picture comes.)
+    ASSERT_TRUE(evaluate(QStringLiteral("document.body.style.height='3000px'; document.body.style.background='#ffeef3';"
+                                        " document.body.offsetHeight > 2000"))
+                    .toBool());
+    ASSERT_TRUE(webtest::waitUntil([&] { return web->framesReceived() > framesBefore; }));
     ui::TouchSimulator touches(root);
     ASSERT_TRUE(webtest::waitUntilTakesInput(*web, touches, {200, 500}));
     touches.drag({200, 500}, {200, 300}, 0.3, 10);
-    QVariant scrolled;
+    double scrolled = 0;
     ASSERT_TRUE(webtest::waitUntil([&] {
-        scrolled = QVariant();
-        web->evaluateJavaScript(QStringLiteral("window.scrollY"), [&](const QVariant& v) { scrolled = v; });
-        webtest::waitUntil([&] { return scrolled.isValid(); }, 2);
-        return scrolled.toDouble() > 150;
+        scrolled = scrollY();
+        return scrolled > 150;
     }));
-    EXPECT_NEAR(scrolled.toDouble(), 200, 20);
+    EXPECT_NEAR(scrolled, 200, 20);
     EXPECT_TRUE(delegate->events.endsWith(QStringLiteral("finish"))); // a drag follows no link
 
     // The wheel over the view scrolls it back.
     web->scrollWheel(0, -200);
-    ASSERT_TRUE(webtest::waitUntil([&] {
-        scrolled = QVariant();
-        web->evaluateJavaScript(QStringLiteral("window.scrollY"), [&](const QVariant& v) { scrolled = v; });
-        webtest::waitUntil([&] { return scrolled.isValid(); }, 2);
-        return scrolled.toDouble() < 5;
-    }));
+    ASSERT_TRUE(webtest::waitUntil([&] { return scrollY() < 5; }));
 
     // A tap on the first link (its place asked of the page) follows it.
     QVariant box;
@@ -279,6 +309,163 @@ TEST_F(WebViewTest, APageWiderThanTheViewIsShownSmallerWhenScaledToFit)
     // The next page starts again at one CSS pixel to the point.
     ASSERT_TRUE(loadHtml(narrow));
     EXPECT_EQ(shownWidth(), 375);
+}
+
+TEST_F(WebViewTest, FilesAndForeignSchemesNeverLoadWhoeverAsks)
+{
+    const struct {
+        const char* address;
+        bool loadable;
+    } cases[] = {
+        {"http://a.test/", true}, {"HTTPS://a.test/", true}, {"about:blank", true},
+        {"file:///etc/passwd", false}, {"FILE:///etc/passwd", false}, {"ftp://a.test/x", false},
+        {"javascript:alert(1)", false}, {"view-source:http://a.test/", false}, {"chrome://version", false},
+        {"/etc/passwd", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::WebView::isLoadableUrl(QUrl(QString::fromLatin1(c.address))), c.loadable) << c.address;
+
+    // Asked by the app: the file is never asked about nor shown.
+    QTemporaryDir folder;
+    QFile secret(folder.filePath(QStringLiteral("secret.html")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("<title>secret</title>root:x:0:0");
+    secret.close();
+    web->loadRequest(QUrl::fromLocalFile(secret.fileName()));
+    EXPECT_NE(web->url().scheme(), QStringLiteral("file"));
+    ASSERT_TRUE(loadAndWait(site.url(QStringLiteral("/p/after"))));
+    for (const auto& asked : delegate->asked)
+        EXPECT_NE(asked.first.scheme(), QStringLiteral("file"));
+
+    // Asked by the page, by a link or a script.
+    site.custom["/p/files"] = "<a id='f' href='" + QUrl::fromLocalFile(secret.fileName()).toEncoded() + "'>file</a>";
+    ASSERT_TRUE(loadAndWait(site.url(QStringLiteral("/p/files"))));
+    evaluate(QStringLiteral("document.getElementById('f').click(); location.href='file:///etc/passwd'; true"));
+    ASSERT_TRUE(loadAndWait(site.url(QStringLiteral("/p/last"))));
+    EXPECT_NE(web->title(), QStringLiteral("secret"));
+    for (const auto& asked : delegate->asked)
+        EXPECT_NE(asked.first.scheme(), QStringLiteral("file"));
+}
+
+TEST_F(WebViewTest, PageDialogsReachTheDelegateWithoutHoldingThePageAndABurstIsCut)
+{
+    site.custom["/p/dialogs"] =
+        "<script>window.answers=[confirm('c1')];alert('a2');answers.push(prompt('p3','x'));"
+        "for(var i=0;i<40;i++)answers.push(confirm('more'+i));window.finished=true;</script>";
+    ASSERT_TRUE(loadAndWait(site.url(QStringLiteral("/p/dialogs"))));
+    ASSERT_TRUE(webtest::waitUntil([&] { return evaluate(QStringLiteral("window.finished === true")).toBool(); }));
+    runUntilIdle();
+    // The first three, in order; the page never waited and got "cancel".
+    EXPECT_EQ(delegate->dialogs, (QStringList{"confirm c1", "alert a2", "prompt p3"}));
+    const QVariantList answers = evaluate(QStringLiteral("window.answers")).toList();
+    ASSERT_EQ(answers.size(), 42);
+    EXPECT_FALSE(answers.front().toBool());
+    EXPECT_TRUE(answers.at(1).isNull());
+
+    // Still cut later on the same page; counted afresh on the next one.
+    advance(ui::WebView::kDialogBurstTime + 1);
+    evaluate(QStringLiteral("alert('late'); true"));
+    runUntilIdle();
+    EXPECT_EQ(delegate->dialogs.size(), 3);
+    ASSERT_TRUE(loadAndWait(site.url(QStringLiteral("/p/next"))));
+    evaluate(QStringLiteral("alert('next page'); true"));
+    ASSERT_TRUE(webtest::waitUntil([&] { return delegate->dialogs.size() == 4; }));
+    EXPECT_EQ(delegate->dialogs.back(), QStringLiteral("alert next page"));
+
+    // Spread out in time, every one comes.
+    for (int i = 0; i < 4; ++i) {
+        advance(ui::WebView::kDialogBurstTime / 2);
+        evaluate(QStringLiteral("alert('spread'); true"));
+    }
+    ASSERT_TRUE(webtest::waitUntil([&] { return delegate->dialogs.size() == 8; }));
+}
+
+TEST_F(WebViewTest, AViewDroppedWhileTheEngineAsksAboutItsNavigationGoesSafely)
+{
+    ASSERT_TRUE(loadAndWait(site.url()));
+    bool asked = false;
+    delegate->refuse = [&](const QUrl& url) {
+        if (url.path() != QStringLiteral("/p/plain"))
+            return false;
+        asked = true;
+        web->removeFromSuperview();
+        web.reset(); // the last reference, inside the engine's own call
+        return true;
+    };
+    delegate->onDialog = nullptr;
+    web->evaluateJavaScript(QStringLiteral("document.getElementById('plain').click(); true"));
+    ASSERT_TRUE(webtest::waitUntil([&] { return asked; }));
+    // The engine goes on with its events; the view it drew in is gone later.
+    auto other = std::make_shared<ui::WebView>(ui::Rect{{0, 0}, {100, 100}});
+    other->delegate = delegate;
+    delegate->refuse = nullptr;
+    const int before = delegate->finished;
+    other->loadRequest(QUrl(site.url(QStringLiteral("/p/after"))));
+    ASSERT_TRUE(webtest::waitUntil([&] { return delegate->finished > before; }));
+}
+
+TEST_F(WebViewTest, NewWindowsAreAskedAboutAndOpenInTheSameView)
+{
+    site.custom["/p/windows"] = "<a id='blank' target='_blank' href='/p/blank'>新窗口</a>";
+    ASSERT_TRUE(loadAndWait(site.url(QStringLiteral("/p/windows"))));
+    ASSERT_TRUE(webtest::waitUntil([&] { return web->framesReceived() > 0; }));
+    ui::TouchSimulator touches(root);
+    ASSERT_TRUE(webtest::waitUntilTakesInput(*web, touches, {200, 500}));
+    const QVariantList box = evaluate(QStringLiteral("(function(){var r=document.getElementById('blank')"
+                                                     ".getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()"))
+                                 .toList();
+    int before = delegate->finished;
+    touches.tap({box.value(0).toDouble(), box.value(1).toDouble() + 20});
+    ASSERT_TRUE(webtest::waitUntil([&] { return delegate->finished > before && web->url().path() == "/p/blank"; }));
+    const auto blank = std::find_if(delegate->asked.begin(), delegate->asked.end(),
+                                    [](const auto& a) { return a.first.path() == QStringLiteral("/p/blank"); });
+    ASSERT_NE(blank, delegate->asked.end());
+    EXPECT_EQ(blank->second, ui::WebNavigationType::LinkClicked);
+
+    // A script's window without a tap: asked as the page's own; refused, it stays away.
+    delegate->refuse = [](const QUrl& url) { return url.path() == QStringLiteral("/p/refused"); };
+    evaluate(QStringLiteral("window.open('/p/refused'); window.open('/p/opened'); true"));
+    ASSERT_TRUE(webtest::waitUntil([&] { return web->url().path() == "/p/opened" && !web->isLoading(); }));
+    EXPECT_EQ(site.requestsFor("/p/refused"), 0);
+    const auto opened = std::find_if(delegate->asked.begin(), delegate->asked.end(),
+                                     [](const auto& a) { return a.first.path() == QStringLiteral("/p/opened"); });
+    ASSERT_NE(opened, delegate->asked.end());
+    EXPECT_EQ(opened->second, ui::WebNavigationType::Other);
+}
+
+TEST_F(WebViewTest, ATapOrKeyIsOneUserActionForAWhile)
+{
+    ASSERT_TRUE(loadAndWait(site.url()));
+    ASSERT_TRUE(webtest::waitUntil([&] { return web->framesReceived() > 0; }));
+    EXPECT_FALSE(web->hasUserAction());
+    ui::TouchSimulator touches(root);
+    touches.tap({200, 560});
+    EXPECT_TRUE(web->hasUserAction());
+    EXPECT_TRUE(web->takeUserAction());
+    EXPECT_FALSE(web->takeUserAction()); // used up
+
+    web->keyEvent(QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+    advance(ui::WebView::kUserActionTime);
+    EXPECT_TRUE(web->hasUserAction());
+    advance(1);
+    EXPECT_FALSE(web->takeUserAction()); // too long ago
+    touches.drag({200, 500}, {200, 300}, 0.3, 10);
+    EXPECT_FALSE(web->hasUserAction()); // a drag is no action
+}
+
+TEST_F(WebViewTest, TheEngineWritesNothingOutsideTheDataRoot)
+{
+    ASSERT_TRUE(loadAndWait(site.url()));
+    evaluate(QStringLiteral("localStorage.setItem('k','v'); document.cookie='c=1; max-age=3600'; true"));
+    // The test run's home (made for it by the test main) stays empty.
+    const QString home = qEnvironmentVariable("HOME");
+    ASSERT_FALSE(home.isEmpty());
+    QStringList written;
+    QDirIterator it(home, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        written << it.next();
+    EXPECT_TRUE(written.isEmpty()) << written.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QDir(base::libraryPath() + QStringLiteral("/WebEngine")).exists());
 }
 
 } // namespace

@@ -152,7 +152,9 @@ void QOVADotNetAPIManager::registerWithMail(const QString& mail, const QString& 
     safeSetObject(own, QStringLiteral("userEmail"), mail);
     safeSetObject(own, QStringLiteral("userPassword"), password);
     safeSetObject(own, QStringLiteral("userNickname"), username);
-    safeSetObject(own, QStringLiteral("userBirthday"), qlonglong(birthday));
+    // No birthday chosen: none is sent (0 would be a date).
+    if (birthday > 0)
+        safeSetObject(own, QStringLiteral("userBirthday"), qlonglong(birthday));
     safeSetObject(own, QStringLiteral("isAutoRegister"), isAnonymous ? 1 : 0);
     safeSetObject(own, QStringLiteral("clientVersion"), QCoreApplication::applicationVersion());
     safeSetObject(own, QStringLiteral("openUDID"), acct::askHook(hooks.openUDID));

@@ -357,9 +357,10 @@ TEST_F(SessionServiceTest, AnonymousRegistrationStoresTheAccountWithoutMerging)
     const auto pairs = servicetest::requestPairs(request);
     EXPECT_EQ(servicetest::ownPairs(pairs),
               QStringList({"clientVersion=6.9.1", "idfa=6D92078A-8246-4BA4-AE5B-76104861E7DC", "isAutoRegister=1",
-                           "openUDID=udid-0f1e2d", "userBirthday=0", "userEmail=a1b2c3@anonymous.test",
+                           "openUDID=udid-0f1e2d", "userEmail=a1b2c3@anonymous.test",
                            "userNickname=QOVA Phone的衣橱", "userPassword=740958"}));
     EXPECT_FALSE(apitest::hasKey(pairs, "userId"));
+    EXPECT_FALSE(apitest::hasKey(pairs, "userBirthday")) << "no birthday chosen, none sent";
     EXPECT_EQ(servicetest::multipartFileParts(request), QStringList({"userAvatar"})) << "no part for the absent cover";
 
     // Stored with the registered bit (no anonymous account remembered yet);

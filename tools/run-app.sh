@@ -69,12 +69,26 @@ if [ -n "$RUNNING_URL" ]; then
 elif [ -f "$SERVICE_LOG" ]; then
   mv -f "$SERVICE_LOG" "$SERVICE_LOG.old"
 fi
-coproc DEMO_SERVICE {
-  exec "$BUILD/tools/demo_service/qova-demo-service" --port 0 \
-    --replies "$ROOT/tests/fixtures/service" --replies "$ROOT/tools/demo_service/replies" \
-    --data "$BUILD/demo-data" --log "$SERVICE_LOG"
+# The shop's service keeps its address between runs, as a real service does:
+# the app keeps addresses from its replies (list caches, the tag library),
+# and those must still answer after a restart. The port of the last run is
+# kept beside the shop's data; when it is taken, a free one is used.
+PORT_FILE="$BUILD/demo-data/service-port"
+PORT=0
+if [ -z "$RUNNING_URL" ] && [ -s "$PORT_FILE" ]; then
+  PORT=$(tr -cd '0-9' <"$PORT_FILE")
+  [ -n "$PORT" ] || PORT=0
+fi
+start_service() {
+  coproc DEMO_SERVICE {
+    exec "$BUILD/tools/demo_service/qova-demo-service" --port "$1" \
+      --replies "$ROOT/tests/fixtures/service" --replies "$ROOT/tools/demo_service/replies" \
+      --data "$BUILD/demo-data" --log "$SERVICE_LOG"
+  }
+  SERVICE_PID=$DEMO_SERVICE_PID
+  FIRST_LINE=""
+  read -r -t 30 FIRST_LINE <&"${DEMO_SERVICE[0]}" || true
 }
-SERVICE_PID=$DEMO_SERVICE_PID
 stop_service() {
   if [ -s "$RUNNING" ] && [ "$(cut -d' ' -f2 "$RUNNING")" = "$SERVICE_PID" ]; then
     rm -f "$RUNNING"
@@ -89,18 +103,25 @@ trap stop_service EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-FIRST_LINE=""
-read -r -t 30 FIRST_LINE <&"${DEMO_SERVICE[0]}" || true
-if [[ ! "$FIRST_LINE" =~ ^listening\ (http://127\.0\.0\.1:[0-9]+/)$ ]]; then
+start_service "$PORT"
+if [ "$PORT" != 0 ] && [[ ! "$FIRST_LINE" =~ ^listening ]]; then
+  wait "$SERVICE_PID" 2>/dev/null || true
+  start_service 0
+fi
+if [[ ! "$FIRST_LINE" =~ ^listening\ (http://127\.0\.0\.1:([0-9]+)/)$ ]]; then
   echo "The demo service did not start (see $SERVICE_LOG)." >&2
   exit 1
 fi
 export QOVA_SERVICE_URL="${BASH_REMATCH[1]}"
+SERVICE_PORT="${BASH_REMATCH[2]}"
 export QOVA_IMAGE_URL="$QOVA_SERVICE_URL"
 export QOVA_PUSH_URL="${QOVA_SERVICE_URL}push"
 echo "The demo service answers at $QOVA_SERVICE_URL (its log: $SERVICE_LOG)."
 if [ -z "$TOUR" ] && [ -z "$RUNNING_URL" ]; then
   echo "$QOVA_SERVICE_URL $SERVICE_PID" >"$RUNNING"
+fi
+if [ -z "$RUNNING_URL" ] && [ -d "$BUILD/demo-data" ]; then
+  echo "$SERVICE_PORT" >"$PORT_FILE"
 fi
 
 status=0

@@ -523,9 +523,16 @@ void GoodsDetailView::likeButtonPressed(ui::Control& sender)
         if (auto self = weak.lock(); self && self->goodsInfoData_ == record)
             self->resetLikeGoodsImage();
     };
-    observer.finished = [weak, record](bool accepted) {
-        if (auto self = weak.lock(); self && accepted && self->goodsInfoData_ == record)
-            self->tellCollectChanged();
+    // The service's yes goes to the list that opened the pager even when this
+    // view has been left or reused for other goods meanwhile.
+    std::weak_ptr<QOVACollectGoodsDelegate> listDelegate;
+    if (auto vc = goodsVC.lock())
+        listDelegate = vc->delegate;
+    observer.finished = [listDelegate, record](bool accepted) {
+        if (!accepted)
+            return;
+        if (auto d = ui::answering(listDelegate, QOVACollectGoodsDelegate::Op::UpdateCollectGoods))
+            d->updateCollectGoodsWithGoodsId(record->goodsId, record->isCollected);
     };
     if (GoodsLikeToggle::toggleGoods(record, observer))
         CommonUtils::imageViewZoom(likeGoodsImageView, sender.shared_from_this(), 5);

@@ -2,6 +2,7 @@
 
 #include "outfits/detail/GoodsCell.h"
 #include "outfits/detail/SuitDetailViewController.h"
+#include "ui/QOVAWaitingView.h"
 
 #include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
@@ -270,9 +271,40 @@ void SuitDetailView::scrollToSection(int section)
     tableView_->setContentOffset({0, std::min(r.origin.y, maxY)}, true);
 }
 
-void SuitDetailView::getImpressDetail()
+void SuitDetailView::setSuitData(const std::shared_ptr<QOVASuitData>& suit)
+{
+    if (suit != suitData_ && isLoading_) {
+        ++loadSerial_;
+        isLoading_ = false;
+        if (loadMoreCell_)
+            loadMoreCell_->aivInM->stopAnimating();
+    }
+    suitData_ = suit;
+}
+
+int SuitDetailView::beginLoading()
 {
     isLoading_ = true;
+    return ++loadSerial_;
+}
+
+void SuitDetailView::endLoading(int serial)
+{
+    if (serial == loadSerial_)
+        isLoading_ = false;
+}
+
+void SuitDetailView::getImpressDetail()
+{
+    const int serial = beginLoading();
+    // Without a record the page has nothing to show until the reply: the
+    // screen's waiting view turns meanwhile.
+    std::weak_ptr<SuitDetailViewController> waitingScreen;
+    if (!suitData_)
+        if (auto vc = suitVC.lock()) {
+            vc->waitingView()->startAnimating();
+            waitingScreen = vc;
+        }
     // The reply belongs to the record asked for (or to none, when the page
     // was opened by ids); by the time it comes the pager may have rebound
     // the page to another outfit.
@@ -280,13 +312,16 @@ void SuitDetailView::getImpressDetail()
     const qint64 askedSuit = suitId, askedUser = userId;
     std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
     QOVADotNetAPIManager::getSuitDetail(askedSuit, askedUser, 10, 10,
-        [weak, asked, askedSuit, askedUser](const std::shared_ptr<QOVASuitData>& reply, const std::optional<net::Error>& error) {
+        [weak, asked, askedSuit, askedUser, serial, waitingScreen](const std::shared_ptr<QOVASuitData>& reply,
+                                                                   const std::optional<net::Error>& error) {
+            if (auto vc = waitingScreen.lock())
+                vc->waitingView()->stopAnimating();
             auto self = weak.lock();
             const bool stillShown = self && self->suitId == askedSuit && self->userId == askedUser
                                     && (asked ? self->suitData_ == asked : true);
+            if (self)
+                self->endLoading(serial);
             if (error || !reply) {
-                if (stillShown)
-                    self->isLoading_ = false;
                 CommonUtils::popTipWithMessage(error ? error->message : QString());
                 return;
             }
@@ -310,7 +345,6 @@ void SuitDetailView::getSuitSuccess(const std::shared_ptr<QOVASuitData>& asked, 
     QOVASuitData& s = *suitData_;
     if (isShop(s))
         getShopCouponInfo(suitData_);
-    isLoading_ = false;
     s.currentCommentPage = 1;
     if (s.commentArray.size() <= 9)
         s.CommentDataMoreData = false;
@@ -372,7 +406,7 @@ void SuitDetailView::loadMoreComments()
 {
     if (!suitData_ || isShop(*suitData_) || !suitData_->CommentDataMoreData || isLoading_)
         return;
-    isLoading_ = true;
+    const int serial = beginLoading();
     if (loadMoreCell_) {
         loadMoreCell_->aivInM->startAnimating();
         loadMoreCell_->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
@@ -381,12 +415,12 @@ void SuitDetailView::loadMoreComments()
     const int page = asked->currentCommentPage + 1;
     std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
     QOVADotNetAPIManager::getSuitCommentListWithSuitId(asked->suitId, asked->userId, 10, page,
-        [weak, asked, page](const QList<std::shared_ptr<QOVACommentData>>& comments, const std::optional<net::Error>& error) {
+        [weak, asked, page, serial](const QList<std::shared_ptr<QOVACommentData>>& comments, const std::optional<net::Error>& error) {
             if (error) {
                 const QString message = error->message;
-                base::after(kErrorTipDelay, [weak, message] {
+                base::after(kErrorTipDelay, [weak, message, serial] {
                     CommonUtils::popTipWithMessage(message);
-                    if (auto self = weak.lock())
+                    if (auto self = weak.lock(); self && serial == self->loadSerial_)
                         self->endLoading();
                 });
                 return;
@@ -396,10 +430,10 @@ void SuitDetailView::loadMoreComments()
             auto self = weak.lock();
             if (!self)
                 return;
-            if (self->shows(asked))
+            if (self->shows(asked) && serial == self->loadSerial_)
                 self->endLoading();
             else
-                self->isLoading_ = false;
+                self->endLoading(serial);
         });
 }
 
@@ -505,17 +539,17 @@ void SuitDetailView::getRecommendSuitData()
 {
     if (!suitData_ || isLoading_)
         return;
-    isLoading_ = true;
+    const int serial = beginLoading();
     const std::shared_ptr<QOVASuitData> asked = suitData_;
     std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
     QOVADotNetAPIManager::getRecommendSuitWithSuitId(asked->suitId, asked->userId,
-        [weak, asked](const QList<std::shared_ptr<QOVASuitData>>& suits, const std::optional<net::Error>& error) {
+        [weak, asked, serial](const QList<std::shared_ptr<QOVASuitData>>& suits, const std::optional<net::Error>& error) {
             if (error) {
                 const QString message = error->message;
-                base::after(kErrorTipDelay, [weak, message] {
+                base::after(kErrorTipDelay, [weak, message, serial] {
                     CommonUtils::popTipWithMessage(message);
                     if (auto self = weak.lock())
-                        self->isLoading_ = false;
+                        self->endLoading(serial);
                 });
                 return;
             }
@@ -524,8 +558,7 @@ void SuitDetailView::getRecommendSuitData()
             auto self = weak.lock();
             if (!self)
                 return;
-            // The page's own request ended, whichever outfit it shows now.
-            self->isLoading_ = false;
+            self->endLoading(serial);
             if (!self->shows(asked))
                 return;
             if (self->collectionView())
@@ -1002,7 +1035,16 @@ void SuitDetailView::selectGoodsWithGoodsData(const std::shared_ptr<QOVAGoodsDat
             directory.appShell.presentModalNavi(page);
         return;
     }
-    push(screens::directory().goods.goodsDetail(goods->goodsId));
+    // The pager swipes through the outfit's goods.
+    screens::GoodsDetailOptions options;
+    options.goodsId = goods->goodsId;
+    if (suitData_)
+        for (const auto& g : suitData_->goodsArray)
+            if (g)
+                options.goodsInfoDataArray << g;
+    if (auto vc = suitVC.lock())
+        options.pageId = vc->pageId;
+    push(screens::directory().goods.goodsDetailInList(options));
 }
 
 void SuitDetailView::diaryImagePress()

@@ -1,6 +1,7 @@
 #include "tests/goods/detail/goods_detail_support.h"
 
 #include "core/QOVAStyleDataSource.h"
+#include "goods/QOVACollectGoodsDelegate.h"
 #include "platform/views/button.h"
 #include "platform/views/label.h"
 #include "platform/views/scroll_view.h"
@@ -290,6 +291,66 @@ TEST_F(GoodsPageTest, RefusedUnlikeRestoresStateAndCount)
     settle();
     EXPECT_TRUE(page->goodsInfoData()->isCollected);
     EXPECT_EQ(page->goodsInfoData()->collectCount, 3);
+}
+
+class RecordingList : public QOVACollectGoodsDelegate {
+public:
+    bool implements(Op) const override { return true; }
+    void updateCollectGoodsWithGoodsId(qint64 goodsId, bool isCollected) override
+    {
+        told << QStringLiteral("%1 %2").arg(goodsId).arg(isCollected);
+    }
+    QStringList told;
+};
+
+TEST_F(GoodsPageTest, AnAcceptedLikeReachesTheListWhateverThePageShowsNow)
+{
+    goodsTypes.insert(1, 2);
+    goodsTypes.insert(4, 2);
+    const struct {
+        const char* name;
+        bool accepted;
+        bool leavePager; // else the page view is reused for goods 4
+        QStringList told;
+    } cases[] = {
+        {"reused view, accepted", true, false, {"1 1"}},
+        {"pager left, accepted", true, true, {"1 1"}},
+        {"reused view, refused", false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = std::make_shared<RecordingList>();
+        auto screen = std::make_shared<GoodsDetailViewController>();
+        auto cardList = cards({1, 2, 3, 4});
+        screen->delegate = list;
+        auto record = std::dynamic_pointer_cast<QOVAGoodsData>(cardList->listArray().at(0));
+        screen->setGoodsInfoData(record);
+        screen->setGoodsId(1);
+        screen->setGoodsInfoDataArray(cardList);
+        show(screen);
+        settle();
+        auto page = pageOf(screen);
+        ASSERT_FALSE(page->goodsInfoData()->isCollected);
+        answer("goods.collect", c.accepted ? ok({}) : feedstest::serviceError("稍后再试"));
+        transport->setHolding(true);
+        loop().setIdleWaitLimit(0);
+        tap(*page->collectButton);
+        if (c.leavePager) {
+            show(std::make_shared<ui::ViewController>());
+            screen.reset();
+            page.reset();
+        } else {
+            for (int i = 0; i < 3; ++i)
+                swipeLeft();
+            EXPECT_EQ(pageOf(screen), page) << "goods 4 is shown in the view of goods 1";
+            EXPECT_EQ(page->goodsId(), 4);
+        }
+        loop().setIdleWaitLimit(30);
+        transport->setHolding(false);
+        transport->releaseAll();
+        settle();
+        EXPECT_EQ(list->told, c.told);
+    }
 }
 
 TEST_F(GoodsPageTest, OwnerTapOpensThePageOfItsType)

@@ -164,7 +164,7 @@ protected:
         answer("goods.getAdvertisement", serviceReply({}));
         answer("goods.getDailyGoods", dailyPage(100, 5));
         answer("goods.getHalfPriceList", halfPricePage(500, 4, true));
-        goods::seams().goodsDetail.fill([this](const goods::GoodsDetailOptions& options) -> screens::Screen {
+        screens::directory().goods.goodsDetailInList.fill([this](const goods::GoodsDetailOptions& options) -> screens::Screen {
             detailOpenings.push_back(options);
             return std::make_shared<QOVAViewController>();
         });

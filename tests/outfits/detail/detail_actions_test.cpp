@@ -150,8 +150,10 @@ TEST_F(DetailActionsTest, CartButtonReturnsToACartInTheStackElsePushesOne)
 TEST_F(DetailActionsTest, GoodsTapsThreeWays)
 {
     QStringList opened;
-    screens::directory().goods.goodsDetail.fill([&opened](qint64 goodsId) -> screens::Screen {
-        opened << QStringLiteral("goods %1").arg(goodsId);
+    screens::GoodsDetailOptions asked;
+    screens::directory().goods.goodsDetailInList.fill([&](const screens::GoodsDetailOptions& options) -> screens::Screen {
+        opened << QStringLiteral("goods %1").arg(options.goodsId);
+        asked = options;
         return nullptr;
     });
     screens::directory().uiKit.webPage.fill([&opened](const QString& url, bool, bool) -> screens::Screen {
@@ -161,16 +163,25 @@ TEST_F(DetailActionsTest, GoodsTapsThreeWays)
     screens::directory().appShell.presentModalNavi.fill([&opened](const screens::Screen&) { opened << "modal"; });
     auto screen = open(0, false);
     auto page = screen->currentSuitView();
+    for (qint64 id : {8800, 8801, 8802}) {
+        auto g = std::make_shared<QOVAGoodsData>();
+        g->goodsId = id;
+        suit->goodsArray << g;
+    }
+    auto goods = suit->goodsArray.at(1);
 
-    auto goods = std::make_shared<QOVAGoodsData>();
-    goods->goodsId = 8801;
     page->selectGoodsWithGoodsData(goods);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(presenter->tips.last(), QStringLiteral("请等待数据加载完成哦"));
 
+    // The goods pager swipes through the outfit's goods, opened on the tapped
+    // one, with the screen's page id.
     goods->buyLink = QStringLiteral("http://127.0.0.1:8080/goods/8801");
+    screen->pageId = 20; // as a recommended outfit's screen
     page->selectGoodsWithGoodsData(goods);
     EXPECT_EQ(opened, QStringList{"goods 8801"});
+    EXPECT_EQ(asked.goodsInfoDataArray, suit->goodsArray);
+    EXPECT_EQ(asked.pageId, 20);
 
     QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch = 1 | 8;
     page->selectGoodsWithGoodsData(goods);

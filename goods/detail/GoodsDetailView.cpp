@@ -90,7 +90,9 @@ void GoodsDetailView::build()
     tableView_->setBackgroundColor(ui::Color::white());
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     tableView_->setShowBackToTopButton(false);
-    tableView_->setClipsToBounds(false);
+    // The rows end where the bottom bar begins, and a row's pictures never
+    // spill over the bar.
+    tableView_->setClipsToBounds(true);
     addSubview(tableView_);
 
     bottomBar = std::make_shared<ui::View>(ui::Rect{{0, H - kBarHeight}, {W, kBarHeight}});

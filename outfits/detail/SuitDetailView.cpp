@@ -116,7 +116,9 @@ SuitDetailView::SuitDetailView(const ui::Rect& frame)
 {
     tableView_ = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 0}, {frame.size.width, frame.size.height - 40}});
     tableView_->setBackgroundColor(ui::Color::rgb255(251, 246, 242));
-    tableView_->setClipsToBounds(false);
+    // The rows end where the bottom bar begins: nothing of them shows
+    // through the see-through bar.
+    tableView_->setClipsToBounds(true);
     tableView_->setShowBackToTopButton(false);
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     addSubview(tableView_);

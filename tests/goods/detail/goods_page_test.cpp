@@ -219,6 +219,9 @@ TEST_F(GoodsPageTest, TabSwitchReloadsOnlyOnAChange)
     extraReply.insert("properties", QVariantMap{{"0", QVariantMap{{"propertyName", "面料"}, {"value", "雪纺"}}}});
     auto page = pageOf(openById(1));
     EXPECT_EQ(page->currentSwitchType, kGoodsTabSize);
+    // The rows end at the bottom bar and nothing of them spills over it.
+    EXPECT_DOUBLE_EQ(page->tableView()->bottom(), page->bottomBar->top());
+    EXPECT_TRUE(page->tableView()->clipsToBounds());
     auto header = page->switchHeaderView();
     auto reviews = std::dynamic_pointer_cast<ui::Button>(header->viewWithTag(kGoodsTabComment));
     ASSERT_TRUE(reviews);
@@ -229,6 +232,29 @@ TEST_F(GoodsPageTest, TabSwitchReloadsOnlyOnAChange)
     EXPECT_EQ(rows(*page), 4);
     tap(*reviews);
     EXPECT_EQ(page->currentSwitchType, kGoodsTabComment);
+}
+
+TEST_F(GoodsPageTest, ASwitchToAShorterTabShowsItsRowsAtOnce)
+{
+    extras.insert(1, {{"width", 600}, {"height", 10}});
+    extraReply.insert("commentList", reviewsOf(10));
+    extraReply.insert("properties", QVariantMap{{"0", QVariantMap{{"propertyName", "面料"}, {"value", "雪纺"}}}});
+    auto page = pageOf(openById(1));
+    auto header = page->switchHeaderView();
+    tap(*std::dynamic_pointer_cast<ui::Button>(header->viewWithTag(kGoodsTabComment)));
+    settle();
+    ASSERT_EQ(rows(*page), 11);
+    scrollToEnd(*page);
+    auto& table = *page->tableView();
+    ASSERT_GT(table.contentOffset().y, 0);
+    tap(*std::dynamic_pointer_cast<ui::Button>(header->viewWithTag(kGoodsTabSize)));
+    ASSERT_EQ(rows(*page), 1);
+    // Without any drag: the table shows its end, not the blank below it.
+    EXPECT_LE(table.contentOffset().y, std::max(0.0, table.contentSize().height - table.height()));
+    bool propertyRowShown = false;
+    for (const auto& cell : table.visibleCells())
+        propertyRowShown = propertyRowShown || (table.indexPathForCell(*cell) && table.indexPathForCell(*cell)->section == GoodsDetailView::Tabs);
+    EXPECT_TRUE(propertyRowShown);
 }
 
 TEST_F(GoodsPageTest, ReviewPagesUntilAnEmptyPage)

@@ -408,6 +408,10 @@ TEST_F(DetailPageTest, BottomBarAndBuyButtonByRecord)
         EXPECT_EQ(p->bottomBarInNormalSuit->isHidden(), c.shop);
         EXPECT_EQ(p->collectButton->superview(), c.shop ? p->bottomBarInSelfSuit : p->bottomBarInNormalSuit);
         EXPECT_DOUBLE_EQ(p->tableView()->height(), 602 - (c.shop ? 55 : 40));
+        // The rows end at the see-through bar: none shows under it.
+        const auto& bar = c.shop ? p->bottomBarInSelfSuit : p->bottomBarInNormalSuit;
+        EXPECT_DOUBLE_EQ(p->tableView()->bottom(), bar->top());
+        EXPECT_TRUE(p->tableView()->clipsToBounds());
         if (c.shop)
             EXPECT_EQ(p->buyButton->isUserInteractionEnabled(), c.buyEnabled);
         p->removeFromSuperview();

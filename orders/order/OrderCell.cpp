@@ -246,6 +246,9 @@ void OrderCell::layoutCellWithOrderData(const std::shared_ptr<QOVAOrderData>& or
     const int shown = lines.size() >= 3 ? 2 : int(lines.size());
     while (int(goodsViews.size()) < shown) {
         auto view = std::make_shared<PaymentGoodsView>(0, goodsListView->width());
+        // A goods line here is part of the order row: a finger on it selects
+        // the row (the line's own tap would swallow the touch and open nothing).
+        view->setUserInteractionEnabled(false);
         view->setTop(kGoodsRow * double(goodsViews.size()));
         goodsListView->addSubview(view);
         goodsViews.push_back(view);

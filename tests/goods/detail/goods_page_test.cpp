@@ -444,13 +444,24 @@ TEST_F(GoodsPagePictures, OutsideGoodsAndPreSale)
     mixed.insert("9", reviewsOf(1, 9100, true).value("0"));
     answer("goods.getExtra", ok(QVariantMap{{"commentList", mixed}}));
     auto screen = openById(8803);
-    scrollTo(*pageOf(screen), 200);
+    auto page = pageOf(screen);
+    scrollTo(*page, 200);
     settle();
+    // An outside shop's goods: liked, not put into the cart.
+    EXPECT_FALSE(page->collectButton->isHidden());
+    EXPECT_EQ(page->collectOrAddCartLabel->text(), QStringLiteral("喜欢"));
+    EXPECT_FALSE(page->buyButton->isHidden());
     savePicture("goods-detail-outside.png");
 
     answer("goods.getInfo", ok(goodsDict(8804, 1, {{"remainSeconds", 3 * 3600 + 25 * 60}, {"isFutureGoods", true}})));
-    openById(8804);
+    auto presale = pageOf(openById(8804));
     settle();
+    // Not yet on sale: the countdown stands where the buy button was.
+    auto countdown = presale->countdownLabel.lock();
+    ASSERT_TRUE(countdown);
+    EXPECT_FALSE(countdown->isHidden());
+    EXPECT_TRUE(countdown->text().startsWith(QStringLiteral("距离开抢：03时2"))) << countdown->text().toStdString();
+    EXPECT_TRUE(presale->buyButton->isHidden() || presale->buyButton->alpha() == 0);
     savePicture("goods-detail-presale.png");
 }
 

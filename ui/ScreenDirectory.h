@@ -306,6 +306,10 @@ struct CommunityScreens {
     Slot<Screen()> interestedPersons{"community.interestedPersons"};
     // A star's or brand's comment board.
     Slot<Screen(qint64 userId)> commentList{"community.commentList"};
+    // The comments of an outfit (titled "评论"); `commented` runs once for
+    // every comment sent there.
+    Slot<Screen(qint64 suitId, qint64 suitUserId, std::function<void()> commented)> suitCommentList{
+        "community.suitCommentList"};
     Slot<Screen(qint64 viewUserId)> chat{"community.chat"};
     // The chat with a shop about one order (the order card shown in it).
     Slot<Screen(qint64 viewUserId, const std::shared_ptr<QOVAOrderData>& order, const QString& titleString)> orderChat{

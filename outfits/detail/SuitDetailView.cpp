@@ -995,8 +995,21 @@ void SuitDetailView::goMyCouponList()
 
 void SuitDetailView::goCommentList()
 {
-    if (suitData_)
-        push(screens::directory().community.commentList(suitData_->userId));
+    if (!suitData_)
+        return;
+    // The outfit's own comments (not its owner's comment board); a comment
+    // sent there counts on the outfit the row was tapped for.
+    std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
+    std::weak_ptr<QOVASuitData> asked = suitData_;
+    push(screens::directory().community.suitCommentList(suitData_->suitId, suitData_->userId, [weak, asked] {
+        auto suit = asked.lock();
+        if (!suit)
+            return;
+        ++suit->commentCount;
+        if (auto self = weak.lock(); self && self->shows(suit))
+            if (auto label = self->commentCountLabel_.lock())
+                label->setText(QStringLiteral("已经有%1条，点击查看").arg(suit->commentCount));
+    }));
 }
 
 void SuitDetailView::goActivityDetail()
@@ -1007,8 +1020,9 @@ void SuitDetailView::goActivityDetail()
 
 void SuitDetailView::activityPressed()
 {
+    // The activity opens over this outfit, on its navigation stack.
     if (suitData_)
-        QOVAAppLinkManager::sharedManager().goActivityDetail(suitData_->activityId, false);
+        push(screens::directory().content.activityDetail(suitData_->activityId));
 }
 
 void SuitDetailView::tagPressed(const QString& tag)

@@ -5,8 +5,10 @@
 
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAGoodsData.h"
+#include "core/QOVATagData.h"
 #include "core/RichTextSupport.h"
 #include "platform/views/button.h"
+#include "platform/views/navigation_controller.h"
 #include "platform/views/touch_simulator.h"
 #include "ui/QOVACollectSuitDelegate.h"
 #include "ui/QOVARichTextLabel.h"
@@ -145,6 +147,50 @@ TEST_F(DetailActionsTest, CartButtonReturnsToACartInTheStackElsePushesOne)
     EXPECT_EQ(made, 1);
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(nav->topViewController(), cart);
+}
+
+TEST_F(DetailActionsTest, CommentActivityAndTagRowsOpenTheirScreens)
+{
+    QStringList opened;
+    std::function<void()> commented;
+    auto& d = screens::directory();
+    d.community.suitCommentList.fill([&](qint64 suitId, qint64 suitUserId, std::function<void()> onComment) -> screens::Screen {
+        opened << QStringLiteral("comments %1 %2").arg(suitId).arg(suitUserId);
+        commented = onComment;
+        return std::make_shared<ui::ViewController>();
+    });
+    d.content.activityDetail.fill([&](qint64 activityId) -> screens::Screen {
+        opened << QStringLiteral("activity %1").arg(activityId);
+        return std::make_shared<ui::ViewController>();
+    });
+    d.outfitFeeds.tagImpress.fill([&](const QVariantMap&, const std::shared_ptr<QOVASuitTag>& tag) -> screens::Screen {
+        opened << QStringLiteral("tag %1").arg(tag && tag->suitTagName ? tag->suitTagName->tagName : QString());
+        return std::make_shared<ui::ViewController>();
+    });
+    auto screen = open(0, false);
+    auto page = screen->currentSuitView();
+    suit->commentCount = 4;
+    suit->activityId = 77;
+    const int depth = int(nav->viewControllers().size());
+
+    page->goCommentList();
+    ASSERT_EQ(opened, QStringList{"comments 301 9"}) << "the outfit's comments, not its owner's board";
+    EXPECT_EQ(int(nav->viewControllers().size()), depth + 1);
+    ASSERT_TRUE(commented);
+    commented();
+    EXPECT_EQ(suit->commentCount, 5) << "a comment sent there counts here";
+    nav->popToViewController(screen, false);
+
+    page->activityPressed();
+    EXPECT_EQ(opened.last(), "activity 77");
+    EXPECT_EQ(int(nav->viewControllers().size()), depth + 1) << "over the outfit";
+    nav->popToViewController(screen, false);
+
+    page->tagPressed(QStringLiteral("通勤"));
+    EXPECT_TRUE(opened.last().startsWith("tag "));
+    EXPECT_TRUE(opened.last().contains(QStringLiteral("通勤")));
+    EXPECT_TRUE(nav->topViewController()->hidesBottomBarWhenPushed);
+    EXPECT_EQ(int(nav->viewControllers().size()), depth + 1);
 }
 
 TEST_F(DetailActionsTest, GoodsTapsThreeWays)

@@ -147,21 +147,31 @@ void RegisterAddInfoViewController::textFieldDidBeginEditing(ui::TextField& fiel
 {
     if (field.tag() != 3)
         return;
+    // The form rises only as far as the date picker needs to leave the
+    // field in sight; on a screen where the field stays above it nothing
+    // moves, and the navigation bar stays on screen.
+    const double pickerTop = device::info().screenHeight - (birthdayPickerView ? birthdayPickerView->height() : 260);
+    birthdayShift_ = std::max(0.0, field.frame().maxY() + 10 - pickerTop);
+    if (birthdayShift_ <= 0)
+        return;
     std::weak_ptr<ui::View> v = view();
-    ui::animate(0.3, [v] {
+    const double shift = birthdayShift_;
+    ui::animate(0.3, [v, shift] {
         if (auto shown = v.lock())
-            shown->setFrame(shown->frame().offsetBy(0, -80));
+            shown->setFrame(shown->frame().offsetBy(0, -shift));
     });
 }
 
 void RegisterAddInfoViewController::textFieldDidEndEditing(ui::TextField& field)
 {
-    if (field.tag() != 3)
+    if (field.tag() != 3 || birthdayShift_ <= 0)
         return;
     std::weak_ptr<ui::View> v = view();
-    ui::animate(0.3, [v] {
+    const double shift = birthdayShift_;
+    birthdayShift_ = 0;
+    ui::animate(0.3, [v, shift] {
         if (auto shown = v.lock())
-            shown->setFrame(shown->frame().offsetBy(0, 80));
+            shown->setFrame(shown->frame().offsetBy(0, shift));
     });
 }
 
@@ -173,8 +183,9 @@ void RegisterAddInfoViewController::birthdayCancelPressed()
 void RegisterAddInfoViewController::birthdayConfirmPressed()
 {
     const QDateTime date = birthdayDatePicker->date();
-    // The locale's long date, without the day of the week.
-    const QLocale locale = QLocale::system();
+    // The app speaks Chinese whatever the desktop's language: the long date
+    // of zh_CN ("1990年1月1日"), without the day of the week.
+    const QLocale locale(QLocale::Chinese, QLocale::China);
     QString format = locale.dateFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(QStringLiteral("dddd[,，]?\\s*")));
     userBirthdayTextField->setText(locale.toString(date.date(), format.trimmed()));

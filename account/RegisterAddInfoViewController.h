@@ -74,6 +74,7 @@ public:
     std::shared_ptr<NaviBarView> naviBar;
 
 private:
+    double birthdayShift_ = 0; // how far the form rose for the date picker
     void registerSuccess(const QString& mail, const QString& nickname);
     void changePassword(const QString& mail, const QString& nickname, const QString& password);
     void requestFailed(const QString& text);

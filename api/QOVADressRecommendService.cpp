@@ -63,10 +63,11 @@ void QOVADotNetAPIManager::getRecommendWithCategoryId(
                 // Today's recommendations are used up: the ones already given.
                 QOVASuitList given;
                 const QVariantMap recommended = safeDictionaryForKey(data, "recommended").value_or(QVariantMap());
-                for (const QVariant& value : recommended) {
-                    if (value.typeId() != QMetaType::QVariantMap)
+                for (const KeyedEntry& item : sortedEntriesAscending(recommended)) {
+                    const auto entryDict = dictionaryFromValue(*item.value);
+                    if (!entryDict)
                         continue;
-                    const QVariantMap entry = value.toMap();
+                    const QVariantMap& entry = *entryDict;
                     auto suit = readRecord<QOVASuitData>(entry, "suit");
                     suit->recommendCategoryName = safeStringForKey(entry, "name");
                     suit->recommendDescription = description;

@@ -266,9 +266,9 @@ void QOVADotNetAPIManager::getAllSuitIdsWithBlock(
         }
         QList<qint64> ids;
         const QVariantMap list = safeDictionaryForKey(data, "suitIds").value_or(QVariantMap());
-        for (const QVariant& value : list)
-            if (isValidDigital(value))
-                ids.append(longLongFromValue(value));
+        for (const KeyedEntry& item : sortedEntriesAscending(list))
+            if (isValidDigital(*item.value))
+                ids.append(longLongFromValue(*item.value));
         block(ids, std::nullopt);
     });
 }

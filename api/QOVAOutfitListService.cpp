@@ -388,10 +388,11 @@ void QOVADotNetAPIManager::getOfflineSuitListWithPageSize(
             [data] {
                 Categories out;
                 const QVariantMap list = safeDictionaryForKey(data, "categoryList").value_or(QVariantMap());
-                for (auto it = list.cbegin(); it != list.cend(); ++it) {
-                    if (it.value().typeId() != QMetaType::QVariantMap)
+                for (const KeyedEntry& item : sortedEntriesAscending(list)) {
+                    const auto categoryDict = dictionaryFromValue(*item.value);
+                    if (!categoryDict)
                         continue;
-                    const QVariantMap category = it.value().toMap();
+                    const QVariantMap& category = *categoryDict;
                     const QString name = safeStringForKey(category, "name");
                     if (!name.isEmpty())
                         out.insert(name, outfitlists::picturedSuits(category, "suitList"));

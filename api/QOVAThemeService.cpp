@@ -235,10 +235,11 @@ void QOVADotNetAPIManager::getTStageBrandListWithBlock(RecordListBlock<QOVAUserD
                                 const QVariantMap list =
                                     safeDictionaryForKey(data, QStringLiteral("list")).value_or(QVariantMap());
                                 QList<std::shared_ptr<QOVAUserData>> brands;
-                                for (const QVariant& value : list) {
-                                    if (value.typeId() != QMetaType::QVariantMap)
+                                for (const KeyedEntry& item : sortedEntriesAscending(list)) {
+                                    const auto brandDict = dictionaryFromValue(*item.value);
+                                    if (!brandDict)
                                         continue;
-                                    auto brand = std::make_shared<QOVAUserData>(value.toMap());
+                                    auto brand = std::make_shared<QOVAUserData>(*brandDict);
                                     if (brand->userHeadPicUrl.size() >= 4)
                                         brands.append(brand);
                                 }

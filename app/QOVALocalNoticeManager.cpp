@@ -386,6 +386,9 @@ void QOVALocalNoticeManager::showAdvertisement(const QVariantMap& advertisement)
     auto picture = std::make_shared<QOVAImageView>(ui::Rect{3, 3, 251, 380});
     picture->setBackgroundColor(ui::Color::clear());
     picture->setContentMode(ui::ContentMode::ScaleAspectFit);
+    // The close button stands over the picture's corner, half outside it: a
+    // fitted picture needs no clipping, and the button shows whole.
+    picture->setClipsToBounds(false);
     picture->setUserInteractionEnabled(true);
     auto pictureTap = std::make_shared<ui::TapGestureRecognizer>();
     pictureTap->addAction([](ui::GestureRecognizer&) { advImageTapped(); });

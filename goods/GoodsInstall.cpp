@@ -75,9 +75,9 @@ void installGoods()
         screen->searchKeyString = searchKeyString;
         return screen;
     });
-    // The goods detail pager opened from a goods list (the list's goods are
-    // copied into a holder of the pager's own).
-    goods::seams().goodsDetail.fill([](const goods::GoodsDetailOptions& options) -> screens::Screen {
+    // The goods detail pager opened from a goods list: the caller's holder
+    // itself, or a holder of the pager's own for a list that has none.
+    screens::directory().goods.goodsDetailInList.fill([](const goods::GoodsDetailOptions& options) -> screens::Screen {
         auto screen = std::make_shared<GoodsDetailViewController>();
         screen->pageId = options.pageId;
         screen->delegate = options.delegate;
@@ -85,7 +85,9 @@ void installGoods()
         if (options.goodsInfoData)
             screen->setGoodsInfoData(options.goodsInfoData);
         screen->setGoodsId(options.goodsId);
-        if (!options.goodsInfoDataArray.isEmpty()) {
+        if (options.goodsInfoDataSource) {
+            screen->setGoodsInfoDataArray(options.goodsInfoDataSource);
+        } else if (!options.goodsInfoDataArray.isEmpty()) {
             auto list = std::make_shared<QOVAStyleDataSource>();
             for (const auto& g : options.goodsInfoDataArray)
                 list->mutableListArray().append(g);

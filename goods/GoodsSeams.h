@@ -12,26 +12,13 @@
 
 #include <memory>
 
-class QOVACollectGoodsDelegate;
-class QOVAGoodsData;
-class QOVAScrollPositionDelegate;
-
 namespace goods {
 
-// How the goods detail pager is opened from a goods list.
-struct GoodsDetailOptions {
-    qint64 goodsId = 0;                           // the goods shown first
-    std::shared_ptr<QOVAGoodsData> goodsInfoData; // its record, when held
-    // The list to swipe through (empty: the one goods only).
-    QList<std::shared_ptr<QOVAGoodsData>> goodsInfoDataArray;
-    int pageId = 0;
-    std::weak_ptr<QOVACollectGoodsDelegate> delegate;       // told of likes
-    std::weak_ptr<QOVAScrollPositionDelegate> slideDelegate; // told of the page shown
-};
+// How the goods detail pager is opened from a goods list (the directory's
+// goods.goodsDetailInList opens it).
+using GoodsDetailOptions = screens::GoodsDetailOptions;
 
 struct GoodsSeams {
-    // The goods detail pager; the caller pushes it.
-    screens::Slot<screens::Screen(const GoodsDetailOptions& options)> goodsDetail{"goods.goodsDetailPager"};
     // The goods search result screen for a keyword (a waterfall of the
     // service's goods search); the caller pushes it.
     screens::Slot<screens::Screen(const QString& searchKeyString)> searchGoods{"goods.searchGoods"};

@@ -10,10 +10,12 @@
 #include "platform/views/button.h"
 #include "platform/views/gesture.h"
 #include "platform/views/image_view.h"
+#include "platform/views/label.h"
 #include "platform/views/scroll_view.h"
 #include "platform/views/status_bar.h"
 #include "platform/views/toolbar.h"
 
+#include <QDir>
 #include <QImageReader>
 
 namespace {
@@ -313,6 +315,19 @@ void QOVAImagePickerViewController::buildLibraryGrid()
     }
     const int rows = int((files.size() + columns - 1) / columns);
     libraryGrid->setContentSize({w, gap + rows * (side + gap)});
+    if (files.isEmpty()) {
+        // Nothing to pick: say so, and where the pictures are read from.
+        const QString folder = device::photolibrary::folder();
+        auto empty = std::make_shared<ui::Label>(ui::Rect{{20, 120}, {w - 40, 120}});
+        empty->setNumberOfLines(0);
+        empty->setTextAlignment(ui::TextAlignment::Center);
+        empty->setFont(ui::Font::systemFont(14));
+        empty->setTextColor(ui::Color::rgb255(153, 153, 153));
+        empty->setText(QStringLiteral("相册里还没有照片\n照片从这个文件夹读取：\n%1")
+                           .arg(folder.isEmpty() ? QStringLiteral("（未设置）") : QDir::toNativeSeparators(folder)));
+        libraryGrid->addSubview(empty);
+        libraryEmptyLabel = empty;
+    }
 }
 
 void QOVAImagePickerViewController::install()

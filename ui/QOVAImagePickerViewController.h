@@ -11,6 +11,7 @@
 namespace ui {
 class Button;
 class ImageView;
+class Label;
 class ScrollView;
 class Toolbar;
 }
@@ -67,6 +68,8 @@ public:
     std::weak_ptr<QOVAImagePickerViewController> libraryPicker;
     // The library's pictures, one tile each (library pickers).
     std::shared_ptr<ui::ScrollView> libraryGrid;
+    // Shown instead of tiles when the library folder has no pictures.
+    std::weak_ptr<ui::Label> libraryEmptyLabel;
 
 private:
     void choose(const ui::Image& picture);

@@ -51,6 +51,7 @@ class QOVAGoodsData;
 class QOVACategoryData;
 class QOVACommentData;
 class QOVACouponsData;
+class QOVACollectGoodsDelegate;
 class QOVACollectSuitDelegate;
 class QOVAScrollPositionDelegate;
 class QOVAStyleDataSource;
@@ -209,6 +210,23 @@ struct OutfitDetailScreens {
         suitDetailInList{"outfitDetail.suitDetailInList"};
 };
 
+// How the goods detail pager is opened on goods of a list.
+struct GoodsDetailOptions {
+    qint64 goodsId = 0;                           // the goods shown first
+    std::shared_ptr<QOVAGoodsData> goodsInfoData; // its record, when held
+    // The caller's list holder, held by the pager (never copied): goods the
+    // list loads later become reachable, and records the pager loads or likes
+    // are the list's own. Null: the goods below, or the one goods only.
+    std::shared_ptr<QOVAStyleDataSource> goodsInfoDataSource;
+    // A list that lives in no holder of the caller (an outfit's goods, the
+    // days of the shopping tab): the pager keeps these records in a holder
+    // of its own.
+    QList<std::shared_ptr<QOVAGoodsData>> goodsInfoDataArray;
+    int pageId = 0;                                          // of the opening screen
+    std::weak_ptr<QOVACollectGoodsDelegate> delegate;        // told of likes
+    std::weak_ptr<QOVAScrollPositionDelegate> slideDelegate; // told of the page shown
+};
+
 // Goods and shopping (goods/).
 struct GoodsScreens {
     Slot<Screen()> shopping{"goods.shopping"}; // root of tab 1
@@ -217,6 +235,8 @@ struct GoodsScreens {
     // The half-price list of the goods tab's root; nothing for another screen.
     Slot<void(const Screen& shopping)> showHotGoods{"goods.showHotGoods"};
     Slot<Screen(qint64 goodsId)> goodsDetail{"goods.goodsDetail"};
+    // The goods detail pager over goods of a list; the caller pushes it.
+    Slot<Screen(const GoodsDetailOptions& options)> goodsDetailInList{"goods.goodsDetailInList"};
     // Goods of a tag: the link's other parameters, the tag, the title, hot first.
     Slot<Screen(const QVariantMap& params, const QString& singleTag, const QString& titleString, bool defaultIsHotSort)>
         shoppingList{"goods.shoppingList"};
@@ -293,6 +313,10 @@ struct CommunityScreens {
     Slot<Screen()> interestedPersons{"community.interestedPersons"};
     // A star's or brand's comment board.
     Slot<Screen(qint64 userId)> commentList{"community.commentList"};
+    // The comments of an outfit (titled "评论"); `commented` runs once for
+    // every comment sent there.
+    Slot<Screen(qint64 suitId, qint64 suitUserId, std::function<void()> commented)> suitCommentList{
+        "community.suitCommentList"};
     Slot<Screen(qint64 viewUserId)> chat{"community.chat"};
     // The chat with a shop about one order (the order card shown in it).
     Slot<Screen(qint64 viewUserId, const std::shared_ptr<QOVAOrderData>& order, const QString& titleString)> orderChat{

@@ -7,7 +7,6 @@
 #include "content/themes/GoodsRows.h"
 #include "content/themes/SuitCell.h"
 
-#include "goods/GoodsSeams.h"
 #include "ui/NaviBarView.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVARoundAvatarView.h"
@@ -482,12 +481,12 @@ void FashionContentViewController::didTouchGoodsView(const std::shared_ptr<QOVAG
             directory.appShell.presentModalNavi(page);
         return;
     }
-    goods::GoodsDetailOptions options;
+    screens::GoodsDetailOptions options;
     options.goodsId = goods->goodsId;
     options.goodsInfoData = goods;
     options.delegate = std::static_pointer_cast<QOVACollectGoodsDelegate>(
         std::static_pointer_cast<FashionContentViewController>(shared_from_this()));
-    if (auto screen = goods::seams().goodsDetail(options))
+    if (auto screen = screens::directory().goods.goodsDetailInList(options))
         pushViewController(screen, true);
 }
 

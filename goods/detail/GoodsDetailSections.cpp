@@ -305,9 +305,18 @@ std::shared_ptr<ui::View> GoodsDetailView::activityView()
     if (shopCoupons) {
         auto [row, right] = addRow(QStringLiteral("店铺优惠券："), [](GoodsDetailView& p) { p.getShopCoupons(); });
         double left = right;
+        const ui::Image ticketImage = ui::Image::named(QStringLiteral("shopCouponGetBkg.png"));
+        // A ticket keeps its picture's proportions but stays inside its 45-point
+        // row (9 above and below) and the three fit before the arrow.
+        const ui::Size picture = ticketImage.isNull() ? ui::Size{60, 27} : ticketImage.size();
+        ui::Size size{picture.width, std::min(picture.height, 27.0)};
+        if (picture.height > 0)
+            size.width = picture.width * size.height / picture.height;
+        if (const double room = (W - 30 - right) / 3; size.width > room) {
+            size.height *= room / size.width;
+            size.width = room;
+        }
         for (int i = 0; i < std::min<qsizetype>(3, coupons->couponListArray.size()); ++i) {
-            const ui::Image ticketImage = ui::Image::named(QStringLiteral("shopCouponGetBkg.png"));
-            const ui::Size size = ticketImage.isNull() ? ui::Size{60, 27} : ticketImage.size();
             auto ticket = std::make_shared<ui::ImageView>(ui::Rect{{left, 9}, size});
             ticket->setImage(ticketImage);
             const auto& coupon = coupons->couponListArray.at(i);
@@ -597,13 +606,19 @@ void GoodsDetailView::changeType(ui::Button& button)
         old = std::dynamic_pointer_cast<ui::Button>(bar->viewWithTag(currentSwitchType));
     currentSwitchType = button.tag();
     auto tapped = std::static_pointer_cast<ui::Button>(button.shared_from_this());
-    auto table = tableView_;
-    ui::animate(0.3, [old, tapped, table] {
+    ui::animate(0.3, [old, tapped] {
         if (old)
             styleTab(*old, false);
         styleTab(*tapped, true);
-        table->reloadData();
     });
+    // The new tab's rows at once; a tab shorter than the place the user had
+    // scrolled to ends where its rows end, never below them on a blank page.
+    tableView_->reloadData();
+    tableView_->layoutIfNeeded();
+    const ui::Point offset = tableView_->contentOffset();
+    const ui::Point clamped = tableView_->clampedOffset(offset);
+    if (clamped.y < offset.y)
+        tableView_->setContentOffset(clamped);
 }
 
 int GoodsDetailView::numberOfRowsInSection(ui::TableView&, int section)

@@ -90,7 +90,9 @@ void GoodsDetailView::build()
     tableView_->setBackgroundColor(ui::Color::white());
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     tableView_->setShowBackToTopButton(false);
-    tableView_->setClipsToBounds(false);
+    // The rows end where the bottom bar begins, and a row's pictures never
+    // spill over the bar.
+    tableView_->setClipsToBounds(true);
     addSubview(tableView_);
 
     bottomBar = std::make_shared<ui::View>(ui::Rect{{0, H - kBarHeight}, {W, kBarHeight}});
@@ -523,9 +525,16 @@ void GoodsDetailView::likeButtonPressed(ui::Control& sender)
         if (auto self = weak.lock(); self && self->goodsInfoData_ == record)
             self->resetLikeGoodsImage();
     };
-    observer.finished = [weak, record](bool accepted) {
-        if (auto self = weak.lock(); self && accepted && self->goodsInfoData_ == record)
-            self->tellCollectChanged();
+    // The service's yes goes to the list that opened the pager even when this
+    // view has been left or reused for other goods meanwhile.
+    std::weak_ptr<QOVACollectGoodsDelegate> listDelegate;
+    if (auto vc = goodsVC.lock())
+        listDelegate = vc->delegate;
+    observer.finished = [listDelegate, record](bool accepted) {
+        if (!accepted)
+            return;
+        if (auto d = ui::answering(listDelegate, QOVACollectGoodsDelegate::Op::UpdateCollectGoods))
+            d->updateCollectGoodsWithGoodsId(record->goodsId, record->isCollected);
     };
     if (GoodsLikeToggle::toggleGoods(record, observer))
         CommonUtils::imageViewZoom(likeGoodsImageView, sender.shared_from_this(), 5);

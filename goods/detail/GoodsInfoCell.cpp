@@ -33,6 +33,9 @@ QList<Tile> gridTiles(int n)
     }
 }
 
+// Where the grid's container starts in the row, below the title band.
+constexpr double kGridTop = 40;
+
 double gridHeight(int n)
 {
     switch (n) {
@@ -144,14 +147,9 @@ double GoodsInfoCell::heightForCellWithQOVASuitData(const std::shared_ptr<QOVASu
         return 0;
     const int n = std::min<int>(int(suit->goodsArray.size()), kMaxGoods);
     if (suit->picUrl.isEmpty()) {
-        switch (n) {
-        case 2: return 200;
-        case 3: return 250;
-        case 4: return 350;
-        case 5: return 295;
-        case 6: return 345;
-        default: return 0;
-        }
+        // The title band and the grid of goods pictures below it: the row
+        // holds all of the grid, whatever its layout (one goods or none: no row).
+        return n >= 2 ? kGridTop + gridHeight(n) : 0;
     }
     double height = (infoRowWidth() - 20) / double(suit->picWidth()) * double(suit->picHeight()) + 50;
     if (n >= 1)
@@ -257,7 +255,7 @@ void GoodsInfoCell::layoutWithCell(const std::shared_ptr<QOVASuitData>& suit, un
             exampleView->setHeight(30);
             recImageView->setHidden(true);
             contView->setHidden(false);
-            contView->setTop(40);
+            contView->setTop(kGridTop);
             goods = gridOfGoods(n, index);
         } else {
             contView->setHidden(true);

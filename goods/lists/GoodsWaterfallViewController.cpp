@@ -104,14 +104,12 @@ void GoodsWaterfallViewController::selectGoodsWithGoodsInfoData(const std::share
     goods::GoodsDetailOptions options;
     options.goodsId = goods->goodsId;
     options.goodsInfoData = goods;
-    for (const auto& item : holder->listArray())
-        if (auto g = std::dynamic_pointer_cast<QOVAGoodsData>(item))
-            options.goodsInfoDataArray.append(g);
+    options.goodsInfoDataSource = holder;
     options.pageId = pageId;
     options.delegate = std::static_pointer_cast<GoodsWaterfallViewController>(shared_from_this());
     if (auto list = collectionView.lock())
         options.slideDelegate = std::static_pointer_cast<QOVAScrollPositionDelegate>(list);
-    if (auto detail = goods::seams().goodsDetail(options))
+    if (auto detail = screens::directory().goods.goodsDetailInList(options))
         pushViewController(detail, true);
 }
 

@@ -196,8 +196,11 @@ void SearchHomeViewController::viewDidLoad()
         tab->titleLabel()->setFont(ui::Font::systemFont(15));
         tab->setTag(kTabTag + i);
         tab->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control& c) {
-            if (auto s = weak.lock(); s && c.tag() != kTabTag + s->currentSearchType)
-                s->changeSearchTypeTo(c.tag() - kTabTag);
+            if (auto s = weak.lock()) {
+                s->endInputWords();
+                if (c.tag() != kTabTag + s->currentSearchType)
+                    s->changeSearchTypeTo(c.tag() - kTabTag);
+            }
         });
         strip->addSubview(tab);
         tabs_ << tab;
@@ -234,6 +237,10 @@ void SearchHomeViewController::viewDidLoad()
         content->addGestureRecognizer(swipe);
     }
     view()->insertSubview(content, 0);
+    maskView = std::make_shared<ui::View>(content->frame());
+    maskView->setBackgroundColor(ui::Color::clear());
+    maskView->setHidden(true);
+    view()->insertSubview(maskView, 1);
 
     styleTabs();
     updateHideView();
@@ -454,9 +461,10 @@ void SearchHomeViewController::requestPage(int kind, int page)
     const QString word = holder->styleName;
     const base::ObjectPtr tag = holder->anyIdentify.value<base::ObjectPtr>();
     std::weak_ptr<SearchHomeViewController> weak = std::static_pointer_cast<SearchHomeViewController>(shared_from_this());
-    auto done = [weak, page, kind, word](const QList<base::ObjectPtr>& list, const DotNetError& error) {
+    std::weak_ptr<QOVAStyleDataSource> asked = holder;
+    auto done = [weak, page, kind, word, asked](const QList<base::ObjectPtr>& list, const DotNetError& error) {
         if (auto s = weak.lock())
-            s->searchDoneWithError(error, list, page, kind, word);
+            s->searchDoneWithError(error, list, page, kind, word, asked.lock());
     };
     auto objects = [](const auto& records) {
         QList<base::ObjectPtr> out;
@@ -495,21 +503,24 @@ void SearchHomeViewController::requestPage(int kind, int page)
 }
 
 void SearchHomeViewController::searchDoneWithError(const std::optional<net::Error>& error, const QList<base::ObjectPtr>& list,
-                                                   int page, int kind, const QString& word)
+                                                   int page, int kind, const QString& word,
+                                                   const std::shared_ptr<QOVAStyleDataSource>& asked)
 {
     auto holder = searchResults[size_t(kind)];
+    // A reply is the holder's only when it was asked for that very holder: a
+    // new search of the same word has a holder of its own.
+    const bool current = holder && holder == asked && holder->styleName == word;
     if (error) {
         // Only the holder the request was made for stops loading.
-        if (holder && holder->styleName == word)
+        if (current)
             stopLoadingWithSearchType(kind);
+        else
+            stopWaitingUnlessLoading();
         CommonUtils::popTipWithMessage(error->message);
         return;
     }
-    if (!holder || holder->styleName != word) {
-        // Dropped: a newer search of this kind owns the waiting view now,
-        // unless none runs any more.
-        if (kind == currentSearchType && !(dataSource() && dataSource()->isLoading))
-            waitingView()->stopAnimating();
+    if (!current) {
+        stopWaitingUnlessLoading();
         return;
     }
     holder->page = page;
@@ -524,6 +535,12 @@ void SearchHomeViewController::searchDoneWithError(const std::optional<net::Erro
     }
     holder->addArrayData(list);
     stopLoadingWithSearchType(kind);
+}
+
+void SearchHomeViewController::stopWaitingUnlessLoading()
+{
+    if (!(dataSource() && dataSource()->isLoading))
+        waitingView()->stopAnimating();
 }
 
 void SearchHomeViewController::stopLoadingWithSearchType(int kind)
@@ -673,7 +690,31 @@ void SearchHomeViewController::handleSwipe(bool toLeft)
 bool SearchHomeViewController::implements(ui::TextViewDelegate::Op op) const
 {
     using Op = ui::TextViewDelegate::Op;
-    return op == Op::ShouldChangeText || op == Op::DidChange;
+    return op == Op::ShouldChangeText || op == Op::DidChange || op == Op::DidBeginEditing || op == Op::DidEndEditing;
+}
+
+void SearchHomeViewController::textViewDidBeginEditing(ui::TextView&)
+{
+    if (maskView)
+        maskView->setHidden(false);
+}
+
+void SearchHomeViewController::textViewDidEndEditing(ui::TextView&)
+{
+    if (maskView)
+        maskView->setHidden(true);
+}
+
+void SearchHomeViewController::endInputWords()
+{
+    if (textView)
+        textView->resignFirstResponder();
+}
+
+void SearchHomeViewController::touchesBegan(const ui::TouchSet& touches, const ui::Event& event)
+{
+    endInputWords();
+    QOVAViewController::touchesBegan(touches, event);
 }
 
 bool SearchHomeViewController::shouldChangeTextInRange(ui::TextView&, ui::TextRange, const QString& text)

@@ -141,14 +141,26 @@ public:
 
     using QOVAViewController::implements;
 
-private:
-    void requestPage(int kind, int page);
-public:
-    // A reply of kind `kind` for page `page` of `word`.
-    void searchDoneWithError(const std::optional<net::Error>& error, const QList<base::ObjectPtr>& list, int page,
-                             int kind, const QString& word);
+    // Ends editing of the field (a touch anywhere on the screen).
+    void endInputWords();
+    void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+    using QOVAViewController::touchesBegan;
+    // Transparent, over the lists while the field is edited: a touch on it
+    // ends editing and never reaches a list.
+    std::shared_ptr<ui::View> maskView;
+    void textViewDidBeginEditing(ui::TextView& view) override;
+    void textViewDidEndEditing(ui::TextView& view) override;
 
 private:
+    void requestPage(int kind, int page);
+    // A reply of kind `kind` for page `page` of `word`, asked for `holder`:
+    // dropped unless that holder is still the kind's one.
+    void searchDoneWithError(const std::optional<net::Error>& error, const QList<base::ObjectPtr>& list, int page,
+                             int kind, const QString& word, const std::shared_ptr<QOVAStyleDataSource>& holder);
+    // After a reply was dropped: the waiting view stops unless the kind
+    // shown still awaits a page.
+    void stopWaitingUnlessLoading();
+
     void stopLoadingWithSearchType(int kind);
     void updateHideView();
     void reloadLists();

@@ -715,7 +715,7 @@ void ShoppingViewController::openGoodsDetail(const std::shared_ptr<QOVAGoodsData
         options.goodsInfoDataArray = list;
         options.slideDelegate = std::static_pointer_cast<QOVAScrollPositionDelegate>(self());
     }
-    if (auto page = goods::seams().goodsDetail(options))
+    if (auto page = screens::directory().goods.goodsDetailInList(options))
         pushViewController(page, true);
 }
 

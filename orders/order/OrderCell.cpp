@@ -196,6 +196,9 @@ OrderCell::OrderCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReu
 
     goodsListView = std::make_shared<PaymentGoodsListView>(W - 20, headerView->bottom());
     goodsListView->setClipsToBounds(true);
+    // The goods lines are part of the order row: a finger on them selects the
+    // row (a line's own tap would swallow the touch and open nothing).
+    goodsListView->setUserInteractionEnabled(false);
     contentView()->addSubview(goodsListView);
 
     totalView = std::make_shared<ui::View>(ui::Rect{{10, 0}, {W - 20, 45}});

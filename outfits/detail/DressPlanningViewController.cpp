@@ -15,6 +15,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/dispatch.h"
 #include "platform/base/user_defaults.h"
+#include "platform/device/social_kits.h"
 #include "platform/device/device_info.h"
 #include "platform/views/animation.h"
 #include "platform/views/button.h"
@@ -100,6 +101,11 @@ DressPlanningViewController::DressPlanningViewController()
     // earns the shared request.
     shareObserver_ = base::ScopedObserver(socialnotify::kShareUtilsSuccess, [this](const base::Notification&) {
         weixinShareSuccess();
+    });
+    // A share that failed or was cancelled is over: a later share elsewhere
+    // earns nothing here.
+    shareFailedObserver_ = base::ScopedObserver(socialnotify::kShareUtilsFailed, [this](const base::Notification&) {
+        shareStarted_ = false;
     });
 
     // The place: a city picked earlier, else the device's position (asked on
@@ -428,7 +434,13 @@ void DressPlanningViewController::didSelectRowAtIndexPath(ui::TableView&, ui::In
     const auto goods = suitData ? suitData->goodsArray.value(indexPath.row) : nullptr;
     if (!goods)
         return;
-    pushViewController(screens::directory().goods.goodsDetail(goods->goodsId), true);
+    screens::GoodsDetailOptions options;
+    options.goodsId = goods->goodsId;
+    options.pageId = pageId;
+    for (const auto& g : suitData->goodsArray)
+        if (g)
+            options.goodsInfoDataArray << g;
+    pushViewController(screens::directory().goods.goodsDetailInList(options), true);
 }
 
 void DressPlanningViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
@@ -1071,7 +1083,8 @@ QString DressPlanningViewController::getShareContent() const
 
 void DressPlanningViewController::shareToWeixinPressed()
 {
-    shareStarted_ = true;
+    // Without the messaging app nothing is sent, so nothing will come back.
+    shareStarted_ = device::MessagingAppKit::shared().isAppInstalled();
     if (auto app = QOVAAppDelegate::shared())
         app->sendMediaToWeixinWithImage(ui::Image(), getShareContent(), QOVALocalNoticeManager::appStorePageLink());
     QOVAGlobalInstance::sharedInstance()->shareType = kShareType;
@@ -1080,7 +1093,8 @@ void DressPlanningViewController::shareToWeixinPressed()
 
 void DressPlanningViewController::shareToQQPressed()
 {
-    shareStarted_ = true;
+    auto& qq = device::SocialNetworkKit::shared();
+    shareStarted_ = qq.isQQInstalled() && qq.isQQSupportApi();
     if (auto app = QOVAAppDelegate::shared())
         app->sendMediaToQQWithImageURL(QString(), QString(), getShareContent(),
                                        QOVALocalNoticeManager::appStorePageLink());

@@ -187,6 +187,7 @@ private:
     std::shared_ptr<DressPlanningViewController> self();
 
     base::ScopedObserver shareObserver_;
+    base::ScopedObserver shareFailedObserver_;
     bool shareStarted_ = false;
     int introGeneration_ = 0;
     std::shared_ptr<ui::View> buyBarHeader_;

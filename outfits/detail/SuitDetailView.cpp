@@ -2,6 +2,7 @@
 
 #include "outfits/detail/GoodsCell.h"
 #include "outfits/detail/SuitDetailViewController.h"
+#include "ui/QOVAWaitingView.h"
 
 #include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
@@ -115,7 +116,9 @@ SuitDetailView::SuitDetailView(const ui::Rect& frame)
 {
     tableView_ = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 0}, {frame.size.width, frame.size.height - 40}});
     tableView_->setBackgroundColor(ui::Color::rgb255(251, 246, 242));
-    tableView_->setClipsToBounds(false);
+    // The rows end where the bottom bar begins: nothing of them shows
+    // through the see-through bar.
+    tableView_->setClipsToBounds(true);
     tableView_->setShowBackToTopButton(false);
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     addSubview(tableView_);
@@ -270,9 +273,40 @@ void SuitDetailView::scrollToSection(int section)
     tableView_->setContentOffset({0, std::min(r.origin.y, maxY)}, true);
 }
 
-void SuitDetailView::getImpressDetail()
+void SuitDetailView::setSuitData(const std::shared_ptr<QOVASuitData>& suit)
+{
+    if (suit != suitData_ && isLoading_) {
+        ++loadSerial_;
+        isLoading_ = false;
+        if (loadMoreCell_)
+            loadMoreCell_->aivInM->stopAnimating();
+    }
+    suitData_ = suit;
+}
+
+int SuitDetailView::beginLoading()
 {
     isLoading_ = true;
+    return ++loadSerial_;
+}
+
+void SuitDetailView::endLoading(int serial)
+{
+    if (serial == loadSerial_)
+        isLoading_ = false;
+}
+
+void SuitDetailView::getImpressDetail()
+{
+    const int serial = beginLoading();
+    // Without a record the page has nothing to show until the reply: the
+    // screen's waiting view turns meanwhile.
+    std::weak_ptr<SuitDetailViewController> waitingScreen;
+    if (!suitData_)
+        if (auto vc = suitVC.lock()) {
+            vc->waitingView()->startAnimating();
+            waitingScreen = vc;
+        }
     // The reply belongs to the record asked for (or to none, when the page
     // was opened by ids); by the time it comes the pager may have rebound
     // the page to another outfit.
@@ -280,13 +314,16 @@ void SuitDetailView::getImpressDetail()
     const qint64 askedSuit = suitId, askedUser = userId;
     std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
     QOVADotNetAPIManager::getSuitDetail(askedSuit, askedUser, 10, 10,
-        [weak, asked, askedSuit, askedUser](const std::shared_ptr<QOVASuitData>& reply, const std::optional<net::Error>& error) {
+        [weak, asked, askedSuit, askedUser, serial, waitingScreen](const std::shared_ptr<QOVASuitData>& reply,
+                                                                   const std::optional<net::Error>& error) {
+            if (auto vc = waitingScreen.lock())
+                vc->waitingView()->stopAnimating();
             auto self = weak.lock();
             const bool stillShown = self && self->suitId == askedSuit && self->userId == askedUser
                                     && (asked ? self->suitData_ == asked : true);
+            if (self)
+                self->endLoading(serial);
             if (error || !reply) {
-                if (stillShown)
-                    self->isLoading_ = false;
                 CommonUtils::popTipWithMessage(error ? error->message : QString());
                 return;
             }
@@ -310,7 +347,6 @@ void SuitDetailView::getSuitSuccess(const std::shared_ptr<QOVASuitData>& asked, 
     QOVASuitData& s = *suitData_;
     if (isShop(s))
         getShopCouponInfo(suitData_);
-    isLoading_ = false;
     s.currentCommentPage = 1;
     if (s.commentArray.size() <= 9)
         s.CommentDataMoreData = false;
@@ -372,7 +408,7 @@ void SuitDetailView::loadMoreComments()
 {
     if (!suitData_ || isShop(*suitData_) || !suitData_->CommentDataMoreData || isLoading_)
         return;
-    isLoading_ = true;
+    const int serial = beginLoading();
     if (loadMoreCell_) {
         loadMoreCell_->aivInM->startAnimating();
         loadMoreCell_->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
@@ -381,12 +417,12 @@ void SuitDetailView::loadMoreComments()
     const int page = asked->currentCommentPage + 1;
     std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
     QOVADotNetAPIManager::getSuitCommentListWithSuitId(asked->suitId, asked->userId, 10, page,
-        [weak, asked, page](const QList<std::shared_ptr<QOVACommentData>>& comments, const std::optional<net::Error>& error) {
+        [weak, asked, page, serial](const QList<std::shared_ptr<QOVACommentData>>& comments, const std::optional<net::Error>& error) {
             if (error) {
                 const QString message = error->message;
-                base::after(kErrorTipDelay, [weak, message] {
+                base::after(kErrorTipDelay, [weak, message, serial] {
                     CommonUtils::popTipWithMessage(message);
-                    if (auto self = weak.lock())
+                    if (auto self = weak.lock(); self && serial == self->loadSerial_)
                         self->endLoading();
                 });
                 return;
@@ -396,10 +432,10 @@ void SuitDetailView::loadMoreComments()
             auto self = weak.lock();
             if (!self)
                 return;
-            if (self->shows(asked))
+            if (self->shows(asked) && serial == self->loadSerial_)
                 self->endLoading();
             else
-                self->isLoading_ = false;
+                self->endLoading(serial);
         });
 }
 
@@ -505,17 +541,17 @@ void SuitDetailView::getRecommendSuitData()
 {
     if (!suitData_ || isLoading_)
         return;
-    isLoading_ = true;
+    const int serial = beginLoading();
     const std::shared_ptr<QOVASuitData> asked = suitData_;
     std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
     QOVADotNetAPIManager::getRecommendSuitWithSuitId(asked->suitId, asked->userId,
-        [weak, asked](const QList<std::shared_ptr<QOVASuitData>>& suits, const std::optional<net::Error>& error) {
+        [weak, asked, serial](const QList<std::shared_ptr<QOVASuitData>>& suits, const std::optional<net::Error>& error) {
             if (error) {
                 const QString message = error->message;
-                base::after(kErrorTipDelay, [weak, message] {
+                base::after(kErrorTipDelay, [weak, message, serial] {
                     CommonUtils::popTipWithMessage(message);
                     if (auto self = weak.lock())
-                        self->isLoading_ = false;
+                        self->endLoading(serial);
                 });
                 return;
             }
@@ -524,8 +560,7 @@ void SuitDetailView::getRecommendSuitData()
             auto self = weak.lock();
             if (!self)
                 return;
-            // The page's own request ended, whichever outfit it shows now.
-            self->isLoading_ = false;
+            self->endLoading(serial);
             if (!self->shows(asked))
                 return;
             if (self->collectionView())
@@ -960,8 +995,21 @@ void SuitDetailView::goMyCouponList()
 
 void SuitDetailView::goCommentList()
 {
-    if (suitData_)
-        push(screens::directory().community.commentList(suitData_->userId));
+    if (!suitData_)
+        return;
+    // The outfit's own comments (not its owner's comment board); a comment
+    // sent there counts on the outfit the row was tapped for.
+    std::weak_ptr<SuitDetailView> weak = std::static_pointer_cast<SuitDetailView>(shared_from_this());
+    std::weak_ptr<QOVASuitData> asked = suitData_;
+    push(screens::directory().community.suitCommentList(suitData_->suitId, suitData_->userId, [weak, asked] {
+        auto suit = asked.lock();
+        if (!suit)
+            return;
+        ++suit->commentCount;
+        if (auto self = weak.lock(); self && self->shows(suit))
+            if (auto label = self->commentCountLabel_.lock())
+                label->setText(QStringLiteral("已经有%1条，点击查看").arg(suit->commentCount));
+    }));
 }
 
 void SuitDetailView::goActivityDetail()
@@ -972,8 +1020,9 @@ void SuitDetailView::goActivityDetail()
 
 void SuitDetailView::activityPressed()
 {
+    // The activity opens over this outfit, on its navigation stack.
     if (suitData_)
-        QOVAAppLinkManager::sharedManager().goActivityDetail(suitData_->activityId, false);
+        push(screens::directory().content.activityDetail(suitData_->activityId));
 }
 
 void SuitDetailView::tagPressed(const QString& tag)
@@ -1002,7 +1051,16 @@ void SuitDetailView::selectGoodsWithGoodsData(const std::shared_ptr<QOVAGoodsDat
             directory.appShell.presentModalNavi(page);
         return;
     }
-    push(screens::directory().goods.goodsDetail(goods->goodsId));
+    // The pager swipes through the outfit's goods.
+    screens::GoodsDetailOptions options;
+    options.goodsId = goods->goodsId;
+    if (suitData_)
+        for (const auto& g : suitData_->goodsArray)
+            if (g)
+                options.goodsInfoDataArray << g;
+    if (auto vc = suitVC.lock())
+        options.pageId = vc->pageId;
+    push(screens::directory().goods.goodsDetailInList(options));
 }
 
 void SuitDetailView::diaryImagePress()

@@ -49,7 +49,9 @@ public:
     qint64 userId = 0;
     std::weak_ptr<SuitDetailViewController> suitVC;
     const std::shared_ptr<QOVASuitData>& suitData() const { return suitData_; }
-    void setSuitData(const std::shared_ptr<QOVASuitData>& suit) { suitData_ = suit; }
+    // Rebinding the page to another record leaves the requests made for the
+    // old one running, but they no longer count as the page's loading.
+    void setSuitData(const std::shared_ptr<QOVASuitData>& suit);
     const std::shared_ptr<TouchAbleTableView>& tableView() const { return tableView_; }
     bool isLoading() const { return isLoading_; }
 
@@ -180,7 +182,12 @@ private:
     ui::Image zoomedImage_;
     ui::Rect normalCollectButtonFrame_;
     ui::Rect selfCollectButtonFrame_;
+    // isLoading_ belongs to the request numbered loadSerial_: a reply of an
+    // older one (made before a rebinding) leaves the flag alone.
     bool isLoading_ = false;
+    int loadSerial_ = 0;
+    int beginLoading();
+    void endLoading(int serial);
     bool scrollingToGoods_ = false;
     bool scrollingToComment_ = false;
 };

@@ -314,6 +314,8 @@ void BeautySuitShowListViewController::getDataDoneWithArray(const QList<std::sha
                                                              const std::shared_ptr<QOVAStyleDataSource>& list)
 {
     if (error) {
+        // A failed refresh counts no new outfits: no tip of an earlier one.
+        list->refreshCount = 0;
         std::weak_ptr<BeautySuitShowListViewController> weak =
             std::static_pointer_cast<BeautySuitShowListViewController>(shared_from_this());
         const QString message = error->message;

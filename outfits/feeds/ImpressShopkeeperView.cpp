@@ -311,9 +311,20 @@ void ImpressShopkeeperView::switchTo(const std::shared_ptr<QOVAStyleDataSource>&
     current_ = list;
     currentDataSource();
     if (current_->isRequested && !current_->needRefresh()) {
-        // A header pulled for the other ranking goes back.
-        if (contentInset().top > 0 && !current_->isLoading)
-            springBack();
+        if (current_->isLoading) {
+            // Its own refresh is still on its way: the header says so.
+            if (current_->isRefreshing) {
+                refreshHeader->aivInR->startAnimating();
+                refreshHeader->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
+            }
+        } else if (contentInset().top > 0 || refreshHeader->aivInR->isAnimating()) {
+            // A header pulled for the other ranking goes back and stops.
+            std::weak_ptr<ImpressShopkeeperView> weak = std::static_pointer_cast<ImpressShopkeeperView>(shared_from_this());
+            FeedPageLoading::closeHeader(*this, refreshHeader, [weak] {
+                if (auto self = weak.lock())
+                    self->hideBars(true, false);
+            }, [] {});
+        }
         reloadData();
     } else {
         refreshView();

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -351,20 +352,23 @@ QByteArray Image::pngData() const
 
 namespace {
 
-void drawPart(QPainter& painter, const QImage& pixels, double scale, const QRectF& target,
-              const QRectF& source, ResizingMode mode)
+// Draws one part of a resizable picture. `unitsPerPixel` is how many target
+// units one source pixel covers when tiled. The part is cut out first, so
+// smooth scaling never reaches into its neighbour.
+void drawPart(QPainter& painter, const QImage& pixels, double unitsPerPixelX, double unitsPerPixelY,
+              const QRectF& target, const QRect& source, ResizingMode mode)
 {
     if (target.width() <= 0 || target.height() <= 0 || source.width() <= 0 || source.height() <= 0)
         return;
+    const QImage part = pixels.copy(source);
     if (mode == ResizingMode::Stretch) {
-        painter.drawImage(target, pixels, source);
+        painter.drawImage(target, part, QRectF(part.rect()));
         return;
     }
-    const QImage tile = pixels.copy(source.toAlignedRect());
-    QBrush brush(tile);
+    QBrush brush(part);
     QTransform t;
     t.translate(target.left(), target.top());
-    t.scale(1 / scale, 1 / scale);
+    t.scale(unitsPerPixelX, unitsPerPixelY);
     brush.setTransform(t);
     painter.fillRect(target, brush);
 }
@@ -387,18 +391,42 @@ void Image::draw(QPainter& painter, const Rect& rect) const
     const double kx = (c.left + c.right) > target.width() ? target.width() / (c.left + c.right) : 1;
     const double ky = (c.top + c.bottom) > target.height() ? target.height() / (c.top + c.bottom) : 1;
     const double dl = c.left * kx, dr = c.right * kx, dt = c.top * ky, db = c.bottom * ky;
-    const double xs[4] = {0, c.left * s, px.width() - c.right * s, double(px.width())};
-    const double ys[4] = {0, c.top * s, px.height() - c.bottom * s, double(px.height())};
-    const double xd[4] = {target.left(), target.left() + dl, target.right() - dr, target.right()};
-    const double yd[4] = {target.top(), target.top() + dt, target.bottom() - db, target.bottom()};
+    // Source cuts on whole pixels.
+    const int xs[4] = {0, int(std::lround(c.left * s)), px.width() - int(std::lround(c.right * s)), px.width()};
+    const int ys[4] = {0, int(std::lround(c.top * s)), px.height() - int(std::lround(c.bottom * s)), px.height()};
+
+    // The nine parts meet on whole device pixels, drawn without edge
+    // smoothing: no part's edge is blended with its neighbour's, so no seam
+    // shows where a cap meets the middle, whatever the scale or position.
+    const QTransform m = painter.combinedTransform();
+    const bool axisAligned = m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0;
+    double sx = 1, sy = 1;
+    double xd[4] = {target.left(), target.left() + dl, target.right() - dr, target.right()};
+    double yd[4] = {target.top(), target.top() + dt, target.bottom() - db, target.bottom()};
+    painter.save();
+    if (axisAligned) {
+        sx = m.m11();
+        sy = m.m22();
+        for (double& x : xd)
+            x = std::round(x * sx + m.dx());
+        for (double& y : yd)
+            y = std::round(y * sy + m.dy());
+        xd[1] = std::min(xd[1], xd[3]);
+        xd[2] = std::clamp(xd[2], xd[1], xd[3]);
+        yd[1] = std::min(yd[1], yd[3]);
+        yd[2] = std::clamp(yd[2], yd[1], yd[3]);
+        painter.resetTransform();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            const QRectF src(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]);
+            const QRect src(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]);
             const QRectF dst(xd[col], yd[row], xd[col + 1] - xd[col], yd[row + 1] - yd[row]);
             const bool middle = row == 1 || col == 1;
-            drawPart(painter, px, s, dst, src, middle ? rep_->mode : ResizingMode::Stretch);
+            drawPart(painter, px, sx / s, sy / s, dst, src, middle ? rep_->mode : ResizingMode::Stretch);
         }
     }
+    painter.restore();
 }
 
 QStringList Image::missingNames()

@@ -262,7 +262,15 @@ void TabBarController::updateTabBarVisibility()
         hide = std::any_of(stack.begin() + std::min<size_t>(1, stack.size()), stack.end(),
                            [](const auto& c) { return c->hidesBottomBarWhenPushed; });
     }
-    tabBar_->setHidden(hide);
+    // The bar comes back after the pushed screens only if it was hidden for
+    // them: a bar the app hid itself (to draw its own) stays hidden.
+    if (hide && !tabBar_->isHidden()) {
+        tabBar_->setHidden(true);
+        hiddenForPushedScreens_ = true;
+    } else if (!hide && hiddenForPushedScreens_) {
+        tabBar_->setHidden(false);
+        hiddenForPushedScreens_ = false;
+    }
 }
 
 } // namespace ui

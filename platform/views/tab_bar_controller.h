@@ -96,6 +96,7 @@ private:
     int selected_ = -1;
     std::weak_ptr<TabBarControllerDelegate> delegate_;
     std::shared_ptr<TabBar> tabBar_;
+    bool hiddenForPushedScreens_ = false; // the bar hid for a pushed screen, not by the app
     std::shared_ptr<View> content_;
 };
 

@@ -299,7 +299,7 @@ TEST_F(RegisterTest, AConfirmedBirthdayIsSentOnBothRoads)
         form->birthdayConfirmPressed();
         ASSERT_TRUE(form->birthdayInt.has_value());
         EXPECT_EQ(QDateTime::fromSecsSinceEpoch(*form->birthdayInt).date(), QDate(1990, 1, 1));
-        EXPECT_FALSE(form->userBirthdayTextField->text().isEmpty());
+        EXPECT_EQ(form->userBirthdayTextField->text(), QStringLiteral("1990年1月1日")) << "in Chinese on any desktop";
         tap(form->naviBar->rightButton);
         runUntilIdle();
         ASSERT_FALSE(transport->requests().empty());
@@ -377,6 +377,25 @@ TEST_F(RegisterTest, RendersForALook)
     fill(*form, "lu@example.com", "小鹿", "secret1");
     form->birthdayConfirmPressed();
     EXPECT_TRUE(renderer.savePng(*app->window, QDir(folder).filePath("account_register_form.png")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RegisterTest, TheBirthdayPickerLeavesTheNavigationBarOnScreen)
+{
+    auto form = openForm();
+    ASSERT_TRUE(form);
+    const double before = form->view()->top();
+    form->userBirthdayTextField->becomeFirstResponder();
+    advance(1);
+    // The field stays above the 260-point picker on this screen: nothing moves.
+    EXPECT_DOUBLE_EQ(form->view()->top(), before);
+    EXPECT_GE(form->naviBar->convertPointTo({0, 0}, nullptr).y, 0);
+    form->birthdayCancelPressed();
+    advance(1);
+    EXPECT_DOUBLE_EQ(form->view()->top(), before);
 }
 
 } // namespace

@@ -127,3 +127,75 @@ TEST_F(StrayEntriesTest, EachServiceAreaFollowsItsRule)
 }
 
 } // namespace
+
+#include "api/QOVALocationData.h"
+#include "core/QOVASuitData.h"
+#include "core/QOVAUserData.h"
+
+namespace {
+
+// Keys "1", "2", "3" and "10": in text order "10" would come second.
+// (Objects keyed by ids, not positions, are walked as they come.)
+QString keyedByIndex(const std::function<QString(int key)>& entry)
+{
+    QStringList members;
+    for (int key : {1, 10, 3, 2})
+        members << QStringLiteral("\"%1\": %2").arg(key).arg(entry(key));
+    return "{" + members.join(", ") + "}";
+}
+
+QByteArray ok(const QString& data)
+{
+    return (R"({"result": 0, "msg": "", "data": )" + data + "}").toUtf8();
+}
+
+TEST_F(StrayEntriesTest, EveryKeyedListIsReadInNumericKeyOrder)
+{
+    const QList<qint64> numeric{1, 2, 3, 10};
+    struct Row {
+        const char* name;
+        QByteArray body;
+        // Calls the service and hands the ids of what came, in order.
+        std::function<void(QList<qint64>&)> call;
+    };
+    const auto suit = [](int key) {
+        return QStringLiteral(R"({"suitId": %1, "userId": 9, "image": "http://127.0.0.1/s/%1.jpg"})").arg(key);
+    };
+    const QList<Row> rows{
+        {"recommend.get, today's outfits",
+         ok(QStringLiteral(R"({"canRecommend": false, "recommended": %1})")
+                .arg(keyedByIndex([&](int k) { return QStringLiteral(R"({"name": "n", "suit": %1})").arg(suit(k)); }))),
+         [](QList<qint64>& ids) {
+             Manager::getRecommendWithCategoryId(0, false, false, std::make_shared<QOVALocationData>(),
+                                                 [&ids](bool, const auto&, const QString&, const auto&, const QOVASuitList& given,
+                                                        const auto&, const auto&) {
+                                                     for (const auto& s : given)
+                                                         ids << s->suitId;
+                                                 });
+         }},
+        {"suit.getAllSuitIds", ok(QStringLiteral(R"({"suitIds": %1})").arg(keyedByIndex([](int k) { return QString::number(k); }))),
+         [](QList<qint64>& ids) {
+             Manager::getAllSuitIdsWithBlock([&ids](const QList<qint64>& all, const auto&) { ids = all; });
+         }},
+        {"tstage.getBrandList",
+         ok(QStringLiteral(R"({"list": %1})").arg(keyedByIndex([](int k) {
+             return QStringLiteral(R"({"userId": %1, "userAvatar": "http://127.0.0.1/a/%1.jpg"})").arg(k);
+         }))),
+         [](QList<qint64>& ids) {
+             Manager::getTStageBrandListWithBlock([&ids](const auto& brands, const auto&) {
+                 for (const auto& b : brands)
+                     ids << b->userId;
+             });
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        reply(row.body);
+        QList<qint64> ids;
+        row.call(ids);
+        runUntilIdle();
+        EXPECT_EQ(ids, numeric);
+    }
+}
+
+} // namespace

@@ -14,7 +14,6 @@
 #include "core/QOVAExpressData.h"
 #include "core/QOVAGoodsData.h"
 #include "core/QOVAStyleDataSource.h"
-#include "goods/GoodsSeams.h"
 #include "platform/base/json.h"
 #include "platform/views/button.h"
 #include "platform/views/image_view.h"
@@ -254,7 +253,7 @@ TEST_F(ThemeDetailTest, GoodsOpenAsShopPageOnlyWithTheThemesBit)
             return std::make_shared<ui::ViewController>();
         });
         screens::directory().appShell.presentModalNavi.fill([&](const screens::Screen&) { ++presented; });
-        goods::seams().goodsDetail.fill([&](const goods::GoodsDetailOptions& o) -> screens::Screen {
+        screens::directory().goods.goodsDetailInList.fill([&](const screens::GoodsDetailOptions& o) -> screens::Screen {
             pagers << o.goodsId;
             EXPECT_TRUE(o.delegate.lock()) << "the screen hears goods likes";
             return nullptr;
@@ -266,7 +265,7 @@ TEST_F(ThemeDetailTest, GoodsOpenAsShopPageOnlyWithTheThemesBit)
         EXPECT_EQ(webPages, c.shopPage ? QStringList{"http://shop/71"} : QStringList{});
         EXPECT_EQ(presented, c.shopPage ? 1 : 0);
         EXPECT_EQ(pagers, c.shopPage ? QList<qint64>{} : QList<qint64>{71});
-        goods::resetSeams();
+        screens::directory().goods.goodsDetailInList.clear();
     }
 }
 

@@ -19,6 +19,10 @@
 #include <QDir>
 #include <QImage>
 
+#include "platform/views/label.h"
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -242,6 +246,35 @@ TEST_F(PhotoCaptureTest, LibraryIsAFolderOfPictures)
     std::sort(widths.begin(), widths.end());
     EXPECT_EQ(widths, (QList<int>{30, 40, 50}));
     window.reset();
+}
+
+TEST_F(PhotoCaptureTest, AnEmptyLibrarySaysWherePicturesAreReadFrom)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* name;
+        QString folder;
+    } cases[] = {
+        {"an empty folder", dir.path()},
+        {"a missing folder", dir.path() + "/nothing-here"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("QOVA_PHOTO_LIBRARY", c.folder.toUtf8());
+        auto library = std::make_shared<QOVAImagePickerViewController>(
+            QOVAImagePickerViewController::PhotoLibrary, [](const ui::Image&) {}, [] {});
+        auto window = std::make_shared<ui::Window>();
+        window->setRootViewController(library);
+        window->makeKeyAndVisible();
+        runUntilIdle();
+        auto empty = library->libraryEmptyLabel.lock();
+        ASSERT_TRUE(empty) << "not a blank page";
+        EXPECT_TRUE(empty->text().contains(QStringLiteral("相册里还没有照片")));
+        EXPECT_TRUE(empty->text().contains(QDir::toNativeSeparators(c.folder)));
+        EXPECT_EQ(empty->superview(), library->libraryGrid);
+    }
+    qunsetenv("QOVA_PHOTO_LIBRARY");
 }
 
 TEST_F(PhotoCaptureTest, DirectorySlotsOpenTheLibraryWithoutACamera)

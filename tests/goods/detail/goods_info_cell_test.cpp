@@ -53,8 +53,9 @@ TEST(GoodsInfoCellRules, NumeralsTagsAndHeights)
         {1, true, "套餐价", picture + 50 + 72 + 30}, // a package of one goods has no bar
         {3, true, "套餐价", picture + 50 + 72 * 3 + 30 + 75},
         {8, true, {}, picture + 50 + 72 * 6 + 30}, // at most six goods
-        {0, false, {}, 0}, {1, false, {}, 0}, {2, false, {}, 200}, {3, false, {}, 250},
-        {4, false, {}, 350}, {5, false, {}, 295}, {6, false, {}, 345}, {9, false, {}, 345},
+        // Without a picture: the title band (40) and the whole grid.
+        {0, false, {}, 0}, {1, false, {}, 0}, {2, false, {}, 220}, {3, false, {}, 250},
+        {4, false, {}, 360}, {5, false, {}, 320}, {6, false, {}, 340}, {9, false, {}, 340},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(GoodsInfoCell::heightForCellWithQOVASuitData(outfitWith(c.goods, c.picture, c.package)), c.height)
@@ -161,6 +162,13 @@ TEST_F(GoodsInfoCellTest, AFlatLayShowsItsGoodsAsAGrid)
     show(outfitWith(1, false), 0);
     EXPECT_TRUE(cell->contView->isHidden());
     EXPECT_TRUE(cell->goodsView.expired());
+
+    // Every grid ends inside its row: the next row is never overlapped.
+    for (int n = 2; n <= 6; ++n) {
+        auto outfit = outfitWith(n, false);
+        show(outfit, 0);
+        EXPECT_DOUBLE_EQ(cell->contView->bottom(), GoodsInfoCell::heightForCellWithQOVASuitData(outfit)) << n;
+    }
 }
 
 TEST_F(GoodsInfoCellTest, ARefusedUnlikeAtZeroShowsZeroAgain)

@@ -1,6 +1,7 @@
 #include "tests/goods/detail/goods_detail_support.h"
 
 #include "core/QOVAStyleDataSource.h"
+#include "goods/QOVACollectGoodsDelegate.h"
 #include "platform/views/button.h"
 #include "platform/views/label.h"
 #include "platform/views/scroll_view.h"
@@ -218,6 +219,9 @@ TEST_F(GoodsPageTest, TabSwitchReloadsOnlyOnAChange)
     extraReply.insert("properties", QVariantMap{{"0", QVariantMap{{"propertyName", "面料"}, {"value", "雪纺"}}}});
     auto page = pageOf(openById(1));
     EXPECT_EQ(page->currentSwitchType, kGoodsTabSize);
+    // The rows end at the bottom bar and nothing of them spills over it.
+    EXPECT_DOUBLE_EQ(page->tableView()->bottom(), page->bottomBar->top());
+    EXPECT_TRUE(page->tableView()->clipsToBounds());
     auto header = page->switchHeaderView();
     auto reviews = std::dynamic_pointer_cast<ui::Button>(header->viewWithTag(kGoodsTabComment));
     ASSERT_TRUE(reviews);
@@ -228,6 +232,29 @@ TEST_F(GoodsPageTest, TabSwitchReloadsOnlyOnAChange)
     EXPECT_EQ(rows(*page), 4);
     tap(*reviews);
     EXPECT_EQ(page->currentSwitchType, kGoodsTabComment);
+}
+
+TEST_F(GoodsPageTest, ASwitchToAShorterTabShowsItsRowsAtOnce)
+{
+    extras.insert(1, {{"width", 600}, {"height", 10}});
+    extraReply.insert("commentList", reviewsOf(10));
+    extraReply.insert("properties", QVariantMap{{"0", QVariantMap{{"propertyName", "面料"}, {"value", "雪纺"}}}});
+    auto page = pageOf(openById(1));
+    auto header = page->switchHeaderView();
+    tap(*std::dynamic_pointer_cast<ui::Button>(header->viewWithTag(kGoodsTabComment)));
+    settle();
+    ASSERT_EQ(rows(*page), 11);
+    scrollToEnd(*page);
+    auto& table = *page->tableView();
+    ASSERT_GT(table.contentOffset().y, 0);
+    tap(*std::dynamic_pointer_cast<ui::Button>(header->viewWithTag(kGoodsTabSize)));
+    ASSERT_EQ(rows(*page), 1);
+    // Without any drag: the table shows its end, not the blank below it.
+    EXPECT_LE(table.contentOffset().y, std::max(0.0, table.contentSize().height - table.height()));
+    bool propertyRowShown = false;
+    for (const auto& cell : table.visibleCells())
+        propertyRowShown = propertyRowShown || (table.indexPathForCell(*cell) && table.indexPathForCell(*cell)->section == GoodsDetailView::Tabs);
+    EXPECT_TRUE(propertyRowShown);
 }
 
 TEST_F(GoodsPageTest, ReviewPagesUntilAnEmptyPage)
@@ -290,6 +317,66 @@ TEST_F(GoodsPageTest, RefusedUnlikeRestoresStateAndCount)
     settle();
     EXPECT_TRUE(page->goodsInfoData()->isCollected);
     EXPECT_EQ(page->goodsInfoData()->collectCount, 3);
+}
+
+class RecordingList : public QOVACollectGoodsDelegate {
+public:
+    bool implements(Op) const override { return true; }
+    void updateCollectGoodsWithGoodsId(qint64 goodsId, bool isCollected) override
+    {
+        told << QStringLiteral("%1 %2").arg(goodsId).arg(isCollected);
+    }
+    QStringList told;
+};
+
+TEST_F(GoodsPageTest, AnAcceptedLikeReachesTheListWhateverThePageShowsNow)
+{
+    goodsTypes.insert(1, 2);
+    goodsTypes.insert(4, 2);
+    const struct {
+        const char* name;
+        bool accepted;
+        bool leavePager; // else the page view is reused for goods 4
+        QStringList told;
+    } cases[] = {
+        {"reused view, accepted", true, false, {"1 1"}},
+        {"pager left, accepted", true, true, {"1 1"}},
+        {"reused view, refused", false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = std::make_shared<RecordingList>();
+        auto screen = std::make_shared<GoodsDetailViewController>();
+        auto cardList = cards({1, 2, 3, 4});
+        screen->delegate = list;
+        auto record = std::dynamic_pointer_cast<QOVAGoodsData>(cardList->listArray().at(0));
+        screen->setGoodsInfoData(record);
+        screen->setGoodsId(1);
+        screen->setGoodsInfoDataArray(cardList);
+        show(screen);
+        settle();
+        auto page = pageOf(screen);
+        ASSERT_FALSE(page->goodsInfoData()->isCollected);
+        answer("goods.collect", c.accepted ? ok({}) : feedstest::serviceError("稍后再试"));
+        transport->setHolding(true);
+        loop().setIdleWaitLimit(0);
+        tap(*page->collectButton);
+        if (c.leavePager) {
+            show(std::make_shared<ui::ViewController>());
+            screen.reset();
+            page.reset();
+        } else {
+            for (int i = 0; i < 3; ++i)
+                swipeLeft();
+            EXPECT_EQ(pageOf(screen), page) << "goods 4 is shown in the view of goods 1";
+            EXPECT_EQ(page->goodsId(), 4);
+        }
+        loop().setIdleWaitLimit(30);
+        transport->setHolding(false);
+        transport->releaseAll();
+        settle();
+        EXPECT_EQ(list->told, c.told);
+    }
 }
 
 TEST_F(GoodsPageTest, OwnerTapOpensThePageOfItsType)
@@ -357,13 +444,24 @@ TEST_F(GoodsPagePictures, OutsideGoodsAndPreSale)
     mixed.insert("9", reviewsOf(1, 9100, true).value("0"));
     answer("goods.getExtra", ok(QVariantMap{{"commentList", mixed}}));
     auto screen = openById(8803);
-    scrollTo(*pageOf(screen), 200);
+    auto page = pageOf(screen);
+    scrollTo(*page, 200);
     settle();
+    // An outside shop's goods: liked, not put into the cart.
+    EXPECT_FALSE(page->collectButton->isHidden());
+    EXPECT_EQ(page->collectOrAddCartLabel->text(), QStringLiteral("喜欢"));
+    EXPECT_FALSE(page->buyButton->isHidden());
     savePicture("goods-detail-outside.png");
 
     answer("goods.getInfo", ok(goodsDict(8804, 1, {{"remainSeconds", 3 * 3600 + 25 * 60}, {"isFutureGoods", true}})));
-    openById(8804);
+    auto presale = pageOf(openById(8804));
     settle();
+    // Not yet on sale: the countdown stands where the buy button was.
+    auto countdown = presale->countdownLabel.lock();
+    ASSERT_TRUE(countdown);
+    EXPECT_FALSE(countdown->isHidden());
+    EXPECT_TRUE(countdown->text().startsWith(QStringLiteral("距离开抢：03时2"))) << countdown->text().toStdString();
+    EXPECT_TRUE(presale->buyButton->isHidden() || presale->buyButton->alpha() == 0);
     savePicture("goods-detail-presale.png");
 }
 

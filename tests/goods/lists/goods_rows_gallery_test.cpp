@@ -7,7 +7,10 @@
 
 #include "core/QOVAGoodsInfoData.h"
 
+#include "platform/views/label.h"
+
 #include <QFileInfo>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -64,8 +67,41 @@ TEST_F(GoodsRowsGallery, PaintsEveryRowClass)
     window->addSubview(half);
     runUntilIdle();
 
-    const QString path = savePicture(QStringLiteral("goods-rows.png"));
-    EXPECT_TRUE(QFileInfo(path).size() > 0);
+    savePicture(QStringLiteral("goods-rows.png"));
+    // Every row shows its goods' names, and no text of a row is cut by or
+    // spills out of the row.
+    std::vector<std::shared_ptr<ui::View>> rows(window->subviews().begin(), window->subviews().end());
+    // (The waterfall cell shows price and likes under the picture, no name.)
+    const QStringList names{"小香风粗花呢半身裙", "真丝印花衬衫", "法式方领泡泡袖上衣 春季新款", "￥199", "￥89", "51", "52"};
+    QStringList shown;
+    for (const auto& row : rows) {
+        std::function<void(const ui::View&)> visit = [&](const ui::View& v) {
+            for (const auto& sub : v.subviews()) {
+                if (sub->isHidden())
+                    continue;
+                if (auto label = std::dynamic_pointer_cast<ui::Label>(sub); label && !label->text().isEmpty()) {
+                    shown << label->text();
+                    // The text as drawn: its own width inside the label's frame.
+                    const ui::Point origin = label->convertPointTo({0, 0}, row.get());
+                    const double used = std::min(label->width(), label->sizeThatFits({1e4, label->height()}).width);
+                    double x = origin.x;
+                    if (label->textAlignment() == ui::TextAlignment::Center)
+                        x += (label->width() - used) / 2;
+                    else if (label->textAlignment() == ui::TextAlignment::Right)
+                        x += label->width() - used;
+                    const ui::Rect drawn{{x, origin.y}, {used, label->height()}};
+                    EXPECT_TRUE(row->bounds().contains(drawn)) << label->text().toStdString() << " leaves its row";
+                }
+                visit(*sub);
+            }
+        };
+        visit(*row);
+    }
+    for (const QString& name : names)
+        EXPECT_TRUE(shown.contains(name)) << name.toStdString();
+    // The rows stand one below the other.
+    EXPECT_GE(cheap->top(), bottom);
+    EXPECT_GE(half->top(), cheap->bottom());
     EXPECT_LE(half->bottom(), 800);
 }
 

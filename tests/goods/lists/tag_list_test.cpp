@@ -1,5 +1,6 @@
 #include "goods/GoodsInstall.h"
 #include "goods/GoodsSeams.h"
+#include "goods/detail/GoodsDetailViewController.h"
 #include "goods/lists/ShoppingListViewController.h"
 #include "tests/goods/lists/goods_lists_support.h"
 
@@ -230,24 +231,35 @@ TEST_F(TagListTest, ATagLinkWithoutATagAsksForNothing)
     EXPECT_EQ(transport->requestCount(), 0);
 }
 
-TEST_F(TagListTest, AGoodsTapOpensThePagerWithTheWholeList)
+TEST_F(TagListTest, AGoodsTapOpensThePagerOnTheListItself)
 {
     reply(goodsPage(100, 6));
     auto screen = open({}, QStringLiteral("T恤"));
     settle();
-    // After the install, which fills the seam with the real pager.
-    goods::GoodsDetailOptions asked;
-    goods::seams().goodsDetail.fill([&](const goods::GoodsDetailOptions& options) {
-        asked = options;
-        return std::make_shared<ui::ViewController>();
-    });
-    auto item = std::static_pointer_cast<QOVAGoodsData>(screen->currentDataSource()->listArray().at(4));
+    const auto holder = screen->currentDataSource();
+    auto item = std::static_pointer_cast<QOVAGoodsData>(holder->listArray().at(4));
+    answer("goods.getInfo", QJsonDocument::fromVariant(QVariantMap{
+        {"result", 0}, {"msg", ""},
+        {"data", QVariantMap{{"outerGoodsId", 104}, {"name", "针织开衫 104"}, {"price", 99}, {"goodsType", 1},
+                             {"isCollected", 1}, {"collectCount", 15}}}}).toJson());
     screen->selectGoodsWithGoodsInfoData(item);
-    EXPECT_EQ(asked.goodsId, 104);
-    EXPECT_EQ(asked.goodsInfoData, item);
-    EXPECT_EQ(asked.goodsInfoDataArray.size(), 6);
-    EXPECT_TRUE(asked.slideDelegate.lock());
-    EXPECT_TRUE(QFileInfo(savePicture(QStringLiteral("tag-list.png"))).size() > 0);
+    settle();
+    auto detail = std::dynamic_pointer_cast<GoodsDetailViewController>(nav->topViewController());
+    ASSERT_TRUE(detail) << "the installed pager is pushed";
+    EXPECT_EQ(detail->goodsInfoDataArray(), holder) << "the list's own holder, not a copy";
+    EXPECT_EQ(detail->currentPage(), 4);
+    EXPECT_EQ(detail->pageId, screen->pageId);
+    EXPECT_TRUE(detail->slideDelegate.lock());
+    // The detail the page loaded stands in the list: the list shows its like.
+    auto shown = std::dynamic_pointer_cast<QOVAGoodsData>(holder->listArray().at(4));
+    EXPECT_EQ(shown->goodsId, 104);
+    EXPECT_TRUE(shown->isCollected);
+    // Goods the list loads meanwhile are reachable in the pager.
+    reply(goodsPage(200, 2));
+    screen->loadMoreDataWithDataSource(holder);
+    settle();
+    EXPECT_EQ(holder->listArray().size(), 8);
+    EXPECT_EQ(detail->numberOfPages(), 8);
 }
 
 } // namespace

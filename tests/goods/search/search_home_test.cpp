@@ -7,6 +7,9 @@
 #include "ui/QOVAPlaceholderTextView.h"
 #include "ui/TouchAbleCollectionView.h"
 #include "ui/TouchAbleTableView.h"
+#include "platform/views/label.h"
+#include "platform/views/navigation_controller.h"
+#include "ui/QOVAWaitingView.h"
 
 #include <gtest/gtest.h>
 
@@ -258,17 +261,105 @@ TEST_F(SearchHomeTest, UsersListWithALoadMoreRowThatOpensNothing)
 {
     QVariantMap users;
     for (int i = 0; i < 5; ++i)
-        users.insert(QString::number(i), QVariantMap{{"userId", 100 + i}, {"nickname", QStringLiteral("用户%1").arg(i)}});
+        users.insert(QString::number(i), QVariantMap{{"userId", 100 + i}, {"username", QStringLiteral("用户%1").arg(i)}});
     answer("user.search", ok(QVariantMap{{"users", users}, {"list", users}}));
     auto s = open();
     s->changeSearchTypeTo(2);
     search(*s, "用户");
     EXPECT_FALSE(s->tableView->isHidden());
-    if (!s->dataSource()->listArray().isEmpty()) {
-        EXPECT_EQ(tableRows(*s, 0), int(s->dataSource()->listArray().size()) + 1);
-        s->didSelectRowAtIndexPath(*s->tableView, {0, tableRows(*s, 0) - 1}); // nothing opens
-    }
+    ASSERT_EQ(s->dataSource()->listArray().size(), 5);
+    EXPECT_EQ(tableRows(*s, 0), 6) << "five users and the load-more row";
+    auto row = std::dynamic_pointer_cast<SearchUserResultCell>(s->cellForRowAtIndexPath(*s->tableView, {0, 2}));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->nameLabel->text(), "用户2");
+    const int depth = int(nav->viewControllers().size());
+    s->didSelectRowAtIndexPath(*s->tableView, {0, 5}); // the load-more row opens nothing
+    settle();
+    EXPECT_EQ(int(nav->viewControllers().size()), depth);
     savePicture("search-home-users.png");
+}
+
+TEST_F(SearchHomeTest, EditingMasksTheListsAndATouchAnywhereEndsIt)
+{
+    auto s = open();
+    ASSERT_TRUE(s->textView->isFirstResponder()) << "the field is edited on arrival";
+    ASSERT_TRUE(s->maskView);
+    EXPECT_FALSE(s->maskView->isHidden());
+    EXPECT_EQ(s->maskView->frame(), s->listsContentView->frame());
+    const struct {
+        const char* where;
+        ui::Point point;
+    } touches[] = {
+        {"on the lists (the mask)", {180, 400}},
+        {"on the tab strip beside the tabs", {8, 80}},
+        {"on a tab", {s->view()->width() / 2, 83}},
+    };
+    for (const auto& t : touches) {
+        SCOPED_TRACE(t.where);
+        s->textView->becomeFirstResponder();
+        EXPECT_FALSE(s->maskView->isHidden());
+        ui::TouchSimulator(window).tap(t.point);
+        settle();
+        EXPECT_FALSE(s->textView->isFirstResponder());
+        EXPECT_TRUE(s->maskView->isHidden());
+    }
+    // Not editing: a touch on the lists reaches them.
+    answer("suit.search", suitsReply(1, 4));
+    search(*s, "清新");
+    EXPECT_TRUE(s->maskView->isHidden());
+    std::shared_ptr<ui::View> hit = window->hitTest({180, 400}, nullptr);
+    while (hit && hit != s->collectionView)
+        hit = hit->superview();
+    EXPECT_TRUE(hit) << "the waterfall takes the touch";
+}
+
+TEST_F(SearchHomeTest, RepliesActOnlyOnTheHolderTheyWereAskedFor)
+{
+    auto s = open();
+    answer("suit.search", suitsReply(1, 20));
+    search(*s, "清新");
+    ASSERT_EQ(s->dataSource()->listArray().size(), 20);
+
+    // Page 2 of the word is on its way; the word is edited and searched again.
+    transport->setHolding(true);
+    loop().setIdleWaitLimit(0);
+    answer("suit.search", suitsReply(100, 20));
+    s->loadMoreData();
+    runUntilIdle();
+    type(*s, "清新x");
+    type(*s, "清新");
+    s->searchWords();
+    runUntilIdle();
+    ASSERT_EQ(transport->heldCount(), 2);
+    auto fresh = s->dataSource();
+    transport->release(0); // the old page 2: the same word, another holder
+    runUntilIdle();
+    EXPECT_TRUE(fresh->listArray().isEmpty());
+    EXPECT_EQ(fresh->page, 0);
+    EXPECT_TRUE(fresh->isRefreshing) << "the new search still awaits its first page";
+    EXPECT_TRUE(s->waitingView()->isLoading());
+    answer("suit.search", suitsReply(1, 20));
+    transport->release(0);
+    loop().setIdleWaitLimit(30);
+    transport->setHolding(false);
+    settle();
+    EXPECT_EQ(fresh->listArray().size(), 20);
+    EXPECT_EQ(fresh->page, 1);
+
+    // A failed search that an edit dropped stops the waiting view.
+    answer("suit.search", feedstest::serviceError(QStringLiteral("网络不给力")));
+    transport->setHolding(true);
+    loop().setIdleWaitLimit(0);
+    search(*s, "通勤款");
+    runUntilIdle();
+    EXPECT_TRUE(s->waitingView()->isLoading());
+    type(*s, "通勤");
+    transport->releaseAll();
+    loop().setIdleWaitLimit(30);
+    transport->setHolding(false);
+    settle();
+    EXPECT_FALSE(s->waitingView()->isLoading());
+    EXPECT_EQ(presenter->tips.value(0), QStringLiteral("网络不给力"));
 }
 
 TEST_F(SearchHomeTest, Pictures)
@@ -280,11 +371,26 @@ TEST_F(SearchHomeTest, Pictures)
     search(*s, "");
     type(*s, "");
     settle();
+    // The history of the goods kind: the word just searched.
+    EXPECT_TRUE(s->tableView->isHidden() == false && s->collectionView->isHidden());
+    ASSERT_EQ(tableRows(*s, 1), 1);
+    EXPECT_EQ(s->wordOfRow(0), "上衣");
     savePicture("search-home-history.png");
+    // Suggestions: the goods tags whose name or alias holds the text.
     type(*s, "裙");
     settle();
+    ASSERT_EQ(tableRows(*s, 1), 1);
+    EXPECT_EQ(s->wordOfRow(0), "连衣裙");
+    auto cell = std::dynamic_pointer_cast<SearchCell>(s->cellForRowAtIndexPath(*s->tableView, {1, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->titleLabel->text().contains("连衣裙"));
     savePicture("search-home-suggestions.png");
+    // Results: the goods found, in the waterfall.
     search(*s, "连衣");
+    EXPECT_FALSE(s->collectionView->isHidden());
+    EXPECT_TRUE(s->tableView->isHidden());
+    EXPECT_EQ(s->numberOfRowsInCollectionView(*s->collectionView), 4);
+    EXPECT_FALSE(s->collectionView->visibleViews().empty());
     savePicture("search-home-goods.png");
 }
 

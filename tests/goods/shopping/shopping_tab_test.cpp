@@ -1,5 +1,7 @@
 #include "goods/GoodsSeams.h"
 #include "goods/shopping/ShoppingViewController.h"
+#include "goods/lists/PriceCheapCell.h"
+#include "goods/shopping/DailyGoodsCell.h"
 
 #include "core/QOVAExpressData.h"
 #include "core/QOVAGlobalInstance.h"
@@ -164,7 +166,7 @@ protected:
         answer("goods.getAdvertisement", serviceReply({}));
         answer("goods.getDailyGoods", dailyPage(100, 5));
         answer("goods.getHalfPriceList", halfPricePage(500, 4, true));
-        goods::seams().goodsDetail.fill([this](const goods::GoodsDetailOptions& options) -> screens::Screen {
+        screens::directory().goods.goodsDetailInList.fill([this](const goods::GoodsDetailOptions& options) -> screens::Screen {
             detailOpenings.push_back(options);
             return std::make_shared<QOVAViewController>();
         });
@@ -588,7 +590,20 @@ TEST_F(ShoppingTabTest, DayHeadersAndTagLinks)
     settle();
     savePicture(QStringLiteral("shopping-day-headers.png"));
 
+    QStringList lists;
+    screens::directory().goods.shoppingList.fill(
+        [&lists](const QVariantMap& params, const QString& tag, const QString& title, bool hot) -> screens::Screen {
+            lists << QStringLiteral("%1|%2|%3|%4").arg(params.size()).arg(tag, title).arg(hot);
+            return std::make_shared<ui::ViewController>();
+        });
+    const int depth = int(nav->viewControllers().size());
     tab->tagTapedAction(QStringLiteral("更多#大衣#"));
+    EXPECT_EQ(lists, QStringList({"0|大衣||0"})) << "the tag's goods, newest first, no title";
+    EXPECT_EQ(int(nav->viewControllers().size()), depth + 1);
+    EXPECT_TRUE(nav->topViewController()->hidesBottomBarWhenPushed);
+    nav->popViewControllerAnimated(false);
+    tab->tagTapedAction(QStringLiteral("更多"));
+    EXPECT_EQ(lists.size(), 1) << "a link text without a tag opens nothing";
     tab->groupBannerTapped(1);
     EXPECT_EQ(links, QStringList({"qova://x"}));
     EXPECT_EQ(lastParam("type"), QStringLiteral("115"));
@@ -602,14 +617,28 @@ TEST_F(ShoppingTabTest, PicturesOfBothLists)
     answer("goods.getHalfPriceList", feedstest::demoReply("goods.getHalfPriceList@page=1"));
     open();
     settle();
+    // The day's goods, two to a row, under the banner and the search bar.
+    ASSERT_FALSE(tab->dailyDays().isEmpty());
+    const auto countShown = [this](auto* kind) {
+        using Cell = std::remove_pointer_t<decltype(kind)>;
+        int n = 0;
+        for (const auto& cell : table()->visibleCells())
+            n += bool(std::dynamic_pointer_cast<Cell>(cell));
+        return n;
+    };
+    EXPECT_GT(countShown(static_cast<DailyGoodsCell*>(nullptr)), 0);
     savePicture(QStringLiteral("shopping-daily.png"));
     table()->setContentOffset({0, 700});
     settle();
+    EXPECT_GT(countShown(static_cast<DailyGoodsCell*>(nullptr)), 0) << "rows all the way down";
     savePicture(QStringLiteral("shopping-daily-scrolled.png"));
     tab->showHotGoods();
     settle();
+    // The half-price list replaces them, two goods to a row.
+    ASSERT_FALSE(tab->halfPriceDays().isEmpty());
+    EXPECT_GT(countShown(static_cast<PriceCheapCell*>(nullptr)), 0);
+    EXPECT_EQ(countShown(static_cast<DailyGoodsCell*>(nullptr)), 0);
     savePicture(QStringLiteral("shopping-halfprice.png"));
-    EXPECT_GT(sections(), 1);
 }
 
 } // namespace

@@ -412,3 +412,20 @@ TEST_F(OrderListTest, PicturesOfTheTabs)
 }
 
 } // namespace
+
+#include "platform/views/touch_simulator.h"
+
+namespace {
+
+TEST_F(OrderListTest, AFingerOnAnOrderRowOpensTheOrder)
+{
+    auto list = openOrders(page({orderJson("G1", 2, 1), orderJson("G2", 2, 1)}));
+    const ui::Rect row = table(*list)->rectForRowAtIndexPath({0, 0});
+    const ui::Point onRow = table(*list)->convertPointTo({row.midX(), row.minY() + 90}, nullptr);
+    ui::TouchSimulator(window).tap(onRow); // on the first goods line of the order
+    settle();
+    ASSERT_TRUE(detailOnTop());
+    EXPECT_EQ(detailOnTop()->orderId, QStringLiteral("G1"));
+}
+
+} // namespace

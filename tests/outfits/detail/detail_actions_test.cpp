@@ -5,8 +5,10 @@
 
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAGoodsData.h"
+#include "core/QOVATagData.h"
 #include "core/RichTextSupport.h"
 #include "platform/views/button.h"
+#include "platform/views/navigation_controller.h"
 #include "platform/views/touch_simulator.h"
 #include "ui/QOVACollectSuitDelegate.h"
 #include "ui/QOVARichTextLabel.h"
@@ -147,11 +149,57 @@ TEST_F(DetailActionsTest, CartButtonReturnsToACartInTheStackElsePushesOne)
     EXPECT_EQ(nav->topViewController(), cart);
 }
 
+TEST_F(DetailActionsTest, CommentActivityAndTagRowsOpenTheirScreens)
+{
+    QStringList opened;
+    std::function<void()> commented;
+    auto& d = screens::directory();
+    d.community.suitCommentList.fill([&](qint64 suitId, qint64 suitUserId, std::function<void()> onComment) -> screens::Screen {
+        opened << QStringLiteral("comments %1 %2").arg(suitId).arg(suitUserId);
+        commented = onComment;
+        return std::make_shared<ui::ViewController>();
+    });
+    d.content.activityDetail.fill([&](qint64 activityId) -> screens::Screen {
+        opened << QStringLiteral("activity %1").arg(activityId);
+        return std::make_shared<ui::ViewController>();
+    });
+    d.outfitFeeds.tagImpress.fill([&](const QVariantMap&, const std::shared_ptr<QOVASuitTag>& tag) -> screens::Screen {
+        opened << QStringLiteral("tag %1").arg(tag && tag->suitTagName ? tag->suitTagName->tagName : QString());
+        return std::make_shared<ui::ViewController>();
+    });
+    auto screen = open(0, false);
+    auto page = screen->currentSuitView();
+    suit->commentCount = 4;
+    suit->activityId = 77;
+    const int depth = int(nav->viewControllers().size());
+
+    page->goCommentList();
+    ASSERT_EQ(opened, QStringList{"comments 301 9"}) << "the outfit's comments, not its owner's board";
+    EXPECT_EQ(int(nav->viewControllers().size()), depth + 1);
+    ASSERT_TRUE(commented);
+    commented();
+    EXPECT_EQ(suit->commentCount, 5) << "a comment sent there counts here";
+    nav->popToViewController(screen, false);
+
+    page->activityPressed();
+    EXPECT_EQ(opened.last(), "activity 77");
+    EXPECT_EQ(int(nav->viewControllers().size()), depth + 1) << "over the outfit";
+    nav->popToViewController(screen, false);
+
+    page->tagPressed(QStringLiteral("通勤"));
+    EXPECT_TRUE(opened.last().startsWith("tag "));
+    EXPECT_TRUE(opened.last().contains(QStringLiteral("通勤")));
+    EXPECT_TRUE(nav->topViewController()->hidesBottomBarWhenPushed);
+    EXPECT_EQ(int(nav->viewControllers().size()), depth + 1);
+}
+
 TEST_F(DetailActionsTest, GoodsTapsThreeWays)
 {
     QStringList opened;
-    screens::directory().goods.goodsDetail.fill([&opened](qint64 goodsId) -> screens::Screen {
-        opened << QStringLiteral("goods %1").arg(goodsId);
+    screens::GoodsDetailOptions asked;
+    screens::directory().goods.goodsDetailInList.fill([&](const screens::GoodsDetailOptions& options) -> screens::Screen {
+        opened << QStringLiteral("goods %1").arg(options.goodsId);
+        asked = options;
         return nullptr;
     });
     screens::directory().uiKit.webPage.fill([&opened](const QString& url, bool, bool) -> screens::Screen {
@@ -161,16 +209,25 @@ TEST_F(DetailActionsTest, GoodsTapsThreeWays)
     screens::directory().appShell.presentModalNavi.fill([&opened](const screens::Screen&) { opened << "modal"; });
     auto screen = open(0, false);
     auto page = screen->currentSuitView();
+    for (qint64 id : {8800, 8801, 8802}) {
+        auto g = std::make_shared<QOVAGoodsData>();
+        g->goodsId = id;
+        suit->goodsArray << g;
+    }
+    auto goods = suit->goodsArray.at(1);
 
-    auto goods = std::make_shared<QOVAGoodsData>();
-    goods->goodsId = 8801;
     page->selectGoodsWithGoodsData(goods);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(presenter->tips.last(), QStringLiteral("请等待数据加载完成哦"));
 
+    // The goods pager swipes through the outfit's goods, opened on the tapped
+    // one, with the screen's page id.
     goods->buyLink = QStringLiteral("http://127.0.0.1:8080/goods/8801");
+    screen->pageId = 20; // as a recommended outfit's screen
     page->selectGoodsWithGoodsData(goods);
     EXPECT_EQ(opened, QStringList{"goods 8801"});
+    EXPECT_EQ(asked.goodsInfoDataArray, suit->goodsArray);
+    EXPECT_EQ(asked.pageId, 20);
 
     QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch = 1 | 8;
     page->selectGoodsWithGoodsData(goods);

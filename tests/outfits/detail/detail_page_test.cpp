@@ -222,6 +222,49 @@ TEST_F(DetailPageTest, DetailReplyForARecordNoLongerShownDoesNotRebindThePage)
     EXPECT_FALSE(p->isLoading()) << "the page's own request ended";
 }
 
+TEST_F(DetailPageTest, RebindingToALoadedRecordLeavesNoStaleLoading)
+{
+    // Another page loaded outfit 305 earlier.
+    auto loaded = shortRecord(305);
+    reply(demoReply("suit.getInfo"));
+    page(loaded, 305, 9);
+    runUntilIdle();
+    ASSERT_TRUE(loaded->isCompleteData);
+    ASSERT_TRUE(loaded->CommentDataMoreData);
+
+    transport->setHolding(true);
+    loop().setIdleWaitLimit(0);
+    auto first = shortRecord(301);
+    auto p = page(first, 301, 9);
+    EXPECT_TRUE(p->isLoading());
+    // Rebound to the loaded outfit before 301's reply: no request is needed.
+    p->resetTableViewHeaderViews();
+    p->setSuitData(loaded);
+    p->suitId = 305;
+    p->willDisplay(false, false);
+    EXPECT_FALSE(p->isLoading());
+    EXPECT_EQ(transport->heldCount(), 1);
+    // 301's late reply lands in its record and leaves the page alone.
+    reply(demoReply("suit.getInfo"));
+    loop().setIdleWaitLimit(30);
+    transport->setHolding(false);
+    transport->releaseAll();
+    runUntilIdle();
+    EXPECT_TRUE(first->isCompleteData);
+    EXPECT_EQ(p->suitData(), loaded);
+    EXPECT_FALSE(p->isLoading());
+    // The loaded outfit's comments load at the end of the table, one page
+    // at a time.
+    reply(demoReply("suit.getCommentList"));
+    auto& table = *p->tableView();
+    table.setContentOffset({0, table.contentSize().height - table.height()});
+    table.setContentOffset({0, table.contentSize().height - table.height() - 1});
+    EXPECT_EQ(sent("suit.getCommentList"), 1);
+    runUntilIdle();
+    EXPECT_FALSE(p->isLoading());
+    EXPECT_EQ(loaded->currentCommentPage, 2);
+}
+
 TEST_F(DetailPageTest, OpenedByIdsAdoptsTheReply)
 {
     answer("coupon.getInfoByViewUserId", demoReply("coupon.getInfoByViewUserId"));
@@ -365,6 +408,10 @@ TEST_F(DetailPageTest, BottomBarAndBuyButtonByRecord)
         EXPECT_EQ(p->bottomBarInNormalSuit->isHidden(), c.shop);
         EXPECT_EQ(p->collectButton->superview(), c.shop ? p->bottomBarInSelfSuit : p->bottomBarInNormalSuit);
         EXPECT_DOUBLE_EQ(p->tableView()->height(), 602 - (c.shop ? 55 : 40));
+        // The rows end at the see-through bar: none shows under it.
+        const auto& bar = c.shop ? p->bottomBarInSelfSuit : p->bottomBarInNormalSuit;
+        EXPECT_DOUBLE_EQ(p->tableView()->bottom(), bar->top());
+        EXPECT_TRUE(p->tableView()->clipsToBounds());
         if (c.shop)
             EXPECT_EQ(p->buyButton->isUserInteractionEnabled(), c.buyEnabled);
         p->removeFromSuperview();

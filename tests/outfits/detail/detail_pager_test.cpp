@@ -9,6 +9,7 @@
 #include "platform/views/scroll_view.h"
 #include "platform/views/touch_simulator.h"
 #include "ui/NaviBarView.h"
+#include "ui/QOVAWaitingView.h"
 #include "ui/QOVARichTextLabel.h"
 #include "ui/TouchAbleCollectionView.h"
 #include "ui/TouchAbleTableView.h"
@@ -129,8 +130,16 @@ TEST_F(DetailPagerTest, OpenedByIdsAdoptsTheLoadedRecord)
 {
     auto screen = std::dynamic_pointer_cast<SuitDetailViewController>(screens::directory().outfitDetail.suitDetail(9, 301));
     ASSERT_TRUE(screen);
+    transport->setHolding(true);
     show(screen);
+    loop().setIdleWaitLimit(0);
     runUntilIdle();
+    EXPECT_TRUE(screen->waitingView()->isLoading()) << "nothing to show until the reply";
+    loop().setIdleWaitLimit(30);
+    transport->setHolding(false);
+    transport->releaseAll();
+    runUntilIdle();
+    EXPECT_FALSE(screen->waitingView()->isLoading());
     EXPECT_EQ(screen->numberOfPages(), 1);
     EXPECT_FALSE(screen->cycleScrollView()->scrollView()->isScrollEnabled());
     EXPECT_EQ(param(transport->requests().first(), "suitId"), QStringLiteral("301"));

@@ -3,6 +3,7 @@
 
 #include "outfits/detail/DressPlanningViewController.h"
 #include "outfits/detail/OutfitDetailInstall.h"
+#include "outfits/detail/BuySuitView.h"
 #include "tests/outfits/feeds/feeds_support.h"
 
 #include "api/QOVALocationData.h"
@@ -12,9 +13,11 @@
 #include "platform/base/notification_center.h"
 #include "platform/base/user_defaults.h"
 #include "platform/device/location.h"
+#include "platform/device/social_kits.h"
 #include "platform/views/button.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
+#include "platform/views/navigation_controller.h"
 #include "platform/views/touch_simulator.h"
 #include "ui/TouchAbleTableView.h"
 
@@ -75,6 +78,9 @@ protected:
         location = std::make_shared<device::ScriptedLocationSource>();
         device::setLocationSource(location);
         installOutfitDetail();
+        // Both share apps are there and never come back by themselves.
+        device::MessagingAppKit::shared().setApp(device::OutsideApp::installed(device::OutsideApp::Answer::NoReturn));
+        device::SocialNetworkKit::shared().setApp(device::OutsideApp::installed(device::OutsideApp::Answer::NoReturn));
     }
     void TearDown() override
     {
@@ -82,6 +88,8 @@ protected:
         window->setRootViewController(nullptr);
         runUntilIdle();
         device::setLocationSource(nullptr);
+        device::MessagingAppKit::shared().setApp({});
+        device::SocialNetworkKit::shared().setApp({});
         clearSettings();
         FeedsScreenTest::TearDown();
     }
@@ -334,6 +342,57 @@ TEST_F(DressPlanningScreenTest, RecommendationLayout)
     EXPECT_EQ(table->contentOffset().y, 667 - 210);
 }
 
+std::shared_ptr<BuySuitView> findBuyBar(const ui::View& v)
+{
+    for (const auto& sub : v.subviews()) {
+        if (auto bar = std::dynamic_pointer_cast<BuySuitView>(sub))
+            return bar;
+        if (auto bar = findBuyBar(*sub))
+            return bar;
+    }
+    return nullptr;
+}
+
+TEST_F(DressPlanningScreenTest, GoodsRowsOpenThePagerOverTheOutfitsGoodsAndTheBarBuysTheOutfit)
+{
+    base::UserDefaults::standard().setString(DressPlanningViewController::kUserLocationCityKey, "浙江省 杭州市");
+    screens::GoodsDetailOptions asked;
+    QStringList opened;
+    screens::directory().goods.goodsDetailInList.fill([&](const screens::GoodsDetailOptions& options) -> screens::Screen {
+        asked = options;
+        opened << QStringLiteral("goods %1").arg(options.goodsId);
+        return std::make_shared<ui::ViewController>();
+    });
+    screens::directory().orders.suitSkuInfo.fill([&](qint64 suitId, qint64 userId) -> screens::Screen {
+        opened << QStringLiteral("buy %1 %2").arg(suitId).arg(userId);
+        return std::make_shared<ui::ViewController>();
+    });
+    answer("recommend.get", recommendation(401, 3));
+    open();
+    settleIntro();
+    auto table = screen->tableView.lock();
+    table->setContentOffset({0, 667 - 210});
+    advance(1);
+    runUntilIdle();
+
+    screen->didSelectRowAtIndexPath(*table, {2, 1});
+    EXPECT_EQ(opened, QStringList{"goods 901"});
+    EXPECT_EQ(asked.pageId, 8);
+    EXPECT_EQ(asked.goodsInfoDataArray, screen->suitData->goodsArray);
+    EXPECT_EQ(asked.goodsInfoDataArray.size(), 3);
+    screen->navigationController()->popViewControllerAnimated(false);
+    runUntilIdle();
+    // Past the end of the outfit's goods nothing opens.
+    screen->didSelectRowAtIndexPath(*table, {2, 7});
+    EXPECT_EQ(opened.size(), 1);
+
+    auto bar = findBuyBar(*table);
+    ASSERT_TRUE(bar);
+    ui::TouchSimulator(window).tap(*bar->button);
+    runUntilIdle();
+    EXPECT_EQ(opened.value(1), "buy 401 9");
+}
+
 TEST_F(DressPlanningScreenTest, IntroNeverLocksTheScreen)
 {
     base::UserDefaults::standard().setString(DressPlanningViewController::kUserLocationCityKey, "浙江省 杭州市");
@@ -423,6 +482,44 @@ TEST_F(DressPlanningScreenTest, OnlyOwnSharesEarnTheSharedRequest)
     EXPECT_EQ(sent("recommend.get"), before + 1) << "one share, one shared request";
     settleIntro();
     EXPECT_TRUE(screen->planningOutView.expired());
+}
+
+TEST_F(DressPlanningScreenTest, AnAbandonedShareEarnsNothingLater)
+{
+    base::UserDefaults::standard().setString(DressPlanningViewController::kUserLocationCityKey, "浙江省 杭州市");
+    answer("recommend.get", limit());
+    answer("statistics.click", json({}));
+    open();
+    settleIntro();
+    const struct {
+        const char* name;
+        bool qq;
+        device::OutsideApp::Presence presence;
+        bool failureTold; // the share's failure or cancel is told
+    } cases[] = {
+        {"messaging app missing", false, device::OutsideApp::Presence::Missing, false},
+        {"QQ too old", true, device::OutsideApp::Presence::TooOld, false},
+        {"messaging app cancelled", false, device::OutsideApp::Presence::Installed, true},
+        {"QQ failed", true, device::OutsideApp::Presence::Installed, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const device::OutsideApp app{c.presence, device::OutsideApp::Answer::NoReturn};
+        device::MessagingAppKit::shared().setApp(app);
+        device::SocialNetworkKit::shared().setApp(app);
+        const int before = sent("recommend.get");
+        c.qq ? screen->shareToQQPressed() : screen->shareToWeixinPressed();
+        runUntilIdle();
+        if (c.failureTold) {
+            EXPECT_TRUE(screen->isAwaitingOwnShare());
+            base::NotificationCenter::defaultCenter().post(socialnotify::kShareUtilsFailed, 0);
+        }
+        EXPECT_FALSE(screen->isAwaitingOwnShare());
+        // A share made later on another screen.
+        base::NotificationCenter::defaultCenter().post(socialnotify::kShareUtilsSuccess, 0);
+        runUntilIdle();
+        EXPECT_EQ(sent("recommend.get"), before);
+    }
 }
 
 TEST(DressPlanningWeather, NamesByCode)

@@ -348,6 +348,34 @@ TEST_F(ShowListTest, ACachedListGoesOnWithPageOneAndFailuresTellTwoSecondsLate)
     EXPECT_EQ(screen->loadMoreCell()->morePromptLabel->text(), QStringLiteral("没有更多数据啦~"));
 }
 
+TEST_F(ShowListTest, AFailedRefreshAfterASuccessfulOneTellsOnlyTheError)
+{
+    for (int suitFrom : {0, 1}) {
+        SCOPED_TRACE(suitFrom);
+        // Fresh caches: nothing is asked on arrival.
+        cache(600, 3, 60, suitFrom ? &QOVALocalDataManager::saveWeeklyTilingSuitDataToLocal
+                                   : &QOVALocalDataManager::saveWeeklyRealSuitDataToLocal);
+        cache(100, 3, 60, suitFrom ? &QOVALocalDataManager::saveNewlyTilingSuitDataToLocal
+                                   : &QOVALocalDataManager::saveNewlyRealSuitDataToLocal);
+        open(suitFrom);
+        screen->showWeekly();
+        settle();
+        presenter->tips.clear();
+        reply(showPage(100, 5));
+        screen->refreshView();
+        settle();
+        advance(1);
+        EXPECT_EQ(presenter->tips, QStringList({"为您更新5张"}));
+        reply(feedstest::serviceError("网络不太给力"));
+        screen->refreshView();
+        settle();
+        advance(2.5);
+        EXPECT_EQ(presenter->tips, QStringList({"为您更新5张", "网络不太给力"}));
+        EXPECT_FALSE(screen->weeklyDataSource->isLoading);
+        EXPECT_EQ(screen->weeklyDataSource->listArray().size(), 5) << "the list keeps what it showed";
+    }
+}
+
 TEST_F(ShowListTest, SwitchingKeepsEachListsPlaceAndSwipesOnlyGoTheOtherWay)
 {
     cache(100, 20, 60, &QOVALocalDataManager::saveNewlyRealSuitDataToLocal);

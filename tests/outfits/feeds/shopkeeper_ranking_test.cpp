@@ -9,6 +9,7 @@
 #include "ui/QOVAFollowButton.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVARoundAvatarView.h"
+#include "ui/QOVAWaitingView.h"
 
 #include "platform/base/user_defaults.h"
 #include "platform/views/button.h"
@@ -148,6 +149,49 @@ TEST_F(ShopkeeperRankingTest, RepliesLandInTheRankingTheyWereAskedFor)
     settle();
     EXPECT_EQ(page->dataSourceHot->listArray().size(), 2);
     EXPECT_DOUBLE_EQ(page->contentInset().top, 0);
+}
+
+TEST_F(ShopkeeperRankingTest, TheHeaderTellsTheLoadingOfTheRankingShown)
+{
+    reply(ranking(1, 5));
+    page->willSwipeIn();
+    settle();
+    reply(ranking(20, 4));
+    page->hotListPressed();
+    settle();
+    page->newListPressed();
+    settle();
+    ASSERT_EQ(sent("business.getRanking"), 2);
+    auto& header = *page->refreshHeader;
+
+    // The newcomers refresh; meanwhile the loaded best sellers are shown.
+    transport->setHolding(true);
+    loop().setIdleWaitLimit(0);
+    page->refreshView();
+    advance(0.35);
+    runUntilIdle();
+    ASSERT_TRUE(page->dataSourceNew->isLoading);
+    EXPECT_TRUE(header.aivInR->isAnimating());
+    EXPECT_EQ(header.refreshPromptLabel->text(), QStringLiteral("奋力更新中~"));
+    page->hotListPressed();
+    advance(0.5);
+    runUntilIdle();
+    EXPECT_FALSE(header.aivInR->isAnimating());
+    EXPECT_EQ(header.refreshPromptLabel->text(), QStringLiteral("下拉可更新"));
+    EXPECT_DOUBLE_EQ(page->contentInset().top, 0);
+    // Back to the newcomers while their refresh still runs.
+    page->newListPressed();
+    runUntilIdle();
+    EXPECT_TRUE(header.aivInR->isAnimating());
+    EXPECT_EQ(header.refreshPromptLabel->text(), QStringLiteral("奋力更新中~"));
+    reply(ranking(1, 6));
+    loop().setIdleWaitLimit(30);
+    transport->setHolding(false);
+    transport->releaseAll();
+    settle();
+    EXPECT_FALSE(header.aivInR->isAnimating());
+    EXPECT_EQ(header.refreshPromptLabel->text(), QStringLiteral("下拉可更新"));
+    EXPECT_EQ(page->numberOfRowsInSection(*page, 0), 6);
 }
 
 TEST_F(ShopkeeperRankingTest, AFailureTipsLateAndLeavesTheRankingUnrequested)

@@ -296,6 +296,12 @@ TEST_F(ControllerTest, TabsSwitchThroughTheDelegateAndHideForPushedScreens)
     EXPECT_FALSE(second->navigationBar()->backButton()->isHidden());
     second->popViewControllerAnimated(false);
     EXPECT_FALSE(tabs->tabBar()->isHidden());
+    // A bar the app hid (it draws its own) stays hidden after a pushed screen.
+    tabs->tabBar()->setHidden(true);
+    second->pushViewController(pushed, false);
+    second->popViewControllerAnimated(false);
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    tabs->tabBar()->setHidden(false);
     taken();
 
     tabs->setSelectedIndex(0);

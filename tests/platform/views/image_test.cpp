@@ -242,6 +242,29 @@ TEST_F(ImageTest, ResizablePicturesKeepTheirCaps)
         EXPECT_EQ(at(tiled, x, 1), QColor(x % 4 < 2 ? Qt::white : Qt::blue)) << x;
 }
 
+TEST_F(ImageTest, StretchedPartsMeetWithoutSeamsAtEveryScaleAndPosition)
+{
+    // A one-colour button picture (2× pixels) with 6-point caps, stretched
+    // and tiled; drawn at fractional positions and sizes at several scales:
+    // every pixel fully inside the target is the picture's colour.
+    const QColor pink(255, 111, 180);
+    for (ui::ResizingMode mode : {ui::ResizingMode::Stretch, ui::ResizingMode::Tile}) {
+        const Image button = Image::fromQImage(solid(30, 26, pink), 2).resizable({6, 6, 6, 6}, mode);
+        for (double scale : {1.0, 1.5, 2.0, 3.0}) {
+            for (const ui::Rect& r : {ui::Rect{{3.3, 2.7}, {97.45, 31.3}}, ui::Rect{{0.5, 0.25}, {60.1, 13.9}}}) {
+                ui::ImageContext context({110, 40}, false, scale);
+                button.draw(context.painter(), r);
+                const Image out = context.image();
+                int seams = 0;
+                for (int y = int(std::ceil(r.minY() * scale)) + 1; y < int(std::floor(r.maxY() * scale)) - 1; ++y)
+                    for (int x = int(std::ceil(r.minX() * scale)) + 1; x < int(std::floor(r.maxX() * scale)) - 1; ++x)
+                        seams += at(out, x, y) != pink;
+                EXPECT_EQ(seams, 0) << "scale " << scale << " mode " << int(mode) << " at " << r.minX();
+            }
+        }
+    }
+}
+
 TEST_F(ImageTest, ImageViewContentModes)
 {
     auto view = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {40, 20}});

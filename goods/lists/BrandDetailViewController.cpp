@@ -15,9 +15,9 @@
 #include "platform/views/gesture.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
-#include "platform/views/text_measure.h"
 #include "ui/QOVAFollowButton.h"
 #include "ui/QOVAImageView.h"
+#include "ui/QOVARichTextLabel.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVAWaitingView.h"
 #include "ui/ScreenDirectory.h"
@@ -202,11 +202,28 @@ void BrandDetailViewController::loadDataSuccessful(const std::shared_ptr<QOVABra
         table->reloadData();
 }
 
+namespace {
+
+// The brand's description: grey 12-point text whose web addresses are links
+// (opened through the app's link router), as wide as given and as high as
+// its text.
+std::shared_ptr<QOVARichTextLabel> descriptionLabel(const QString& content, ui::Point origin, double width)
+{
+    auto label = std::make_shared<QOVARichTextLabel>(ui::Rect{origin, {width, 0}});
+    label->font = ui::Font::systemFont(12);
+    label->textColorStr = QStringLiteral("rgb(128, 128, 128)");
+    label->setText(content);
+    label->setHeight(content.isEmpty() ? 0 : std::ceil(label->sizeThatFits({width, 1e6}).height));
+    return label;
+}
+
+} // namespace
+
 double BrandDetailViewController::headerHeight() const
 {
     if (!brandGrouponData || brandGrouponData->content.isEmpty())
         return 170;
-    return 170 + std::ceil(ui::measureText(brandGrouponData->content, ui::Font::systemFont(12), brandScreenWidth() - 16).height);
+    return 170 + descriptionLabel(brandGrouponData->content, {}, brandScreenWidth() - 16)->height();
 }
 
 std::shared_ptr<ui::View> BrandDetailViewController::grouponHeaderView()
@@ -239,10 +256,7 @@ std::shared_ptr<ui::View> BrandDetailViewController::grouponHeaderView()
         follow->layoutWithTargetUserId(uid, uid == signedInUserId(), d.isFollowed, d.isFans, true, {name->right(), 16});
         card->addSubview(follow);
     }
-    const ui::Font textFont = ui::Font::systemFont(12);
-    const double textHeight = d.content.isEmpty() ? 0 : std::ceil(ui::measureText(d.content, textFont, W - 16).height);
-    auto text = brandLabel({{logo->left(), logo->bottom() + 4}, {W - 16, textHeight}}, d.content, textFont, ui::Color::gray());
-    text->setNumberOfLines(0);
+    auto text = descriptionLabel(d.content, {logo->left(), logo->bottom() + 4}, W - 16);
     card->addSubview(text);
     card->setHeight(text->bottom() + 10);
 

@@ -7,6 +7,7 @@
 #include "ui/TouchAbleTableView.h"
 #include "ui/NaviBarView.h"
 #include "ui/QOVAFollowButton.h"
+#include "ui/QOVARichTextLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -135,3 +136,35 @@ TEST_F(BrandPageTest, ReservedBrandUsersGetNoFollowButton)
 }
 
 } // namespace
+
+namespace {
+
+// The labels of a kind under a view, depth first.
+template <class Kind>
+void collect(const std::shared_ptr<ui::View>& view, std::vector<std::shared_ptr<Kind>>& found)
+{
+    if (auto kind = std::dynamic_pointer_cast<Kind>(view))
+        found.push_back(kind);
+    for (const auto& child : view->subviews())
+        collect(child, found);
+}
+
+} // namespace
+
+// The brand's description shows its web addresses as links that open in the
+// app; the header is as high as the description needs.
+TEST_F(BrandPageTest, TheDescriptionsAddressesAreLinks)
+{
+    auto screen = open(groupon(2, false, {{"description", "品牌故事见 http://m.example.test/brand/501 ，欢迎选购。"}}));
+    auto header = screen->grouponHeaderView();
+    header->layoutIfNeeded();
+    std::vector<std::shared_ptr<QOVARichTextLabel>> labels;
+    collect(header, labels);
+    ASSERT_EQ(labels.size(), 1u);
+    labels[0]->layoutIfNeeded();
+    const auto links = labels[0]->linkButtons();
+    ASSERT_FALSE(links.empty());
+    EXPECT_EQ(links.front()->URL, QStringLiteral("http://m.example.test/brand/501"));
+    EXPECT_GT(labels[0]->height(), 0);
+    EXPECT_DOUBLE_EQ(headerHeight(*screen, 0), 170 + labels[0]->height());
+}

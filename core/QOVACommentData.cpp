@@ -1,5 +1,9 @@
 #include "core/QOVACommentData.h"
 
+#include "core/QOVAGlobalInstance.h"
+#include "core/QOVAUserData.h"
+#include "platform/base/clock.h"
+
 #include "core/RichTextSupport.h"
 #include "core/SignedInUser.h"
 #include "core/TextHeight.h"
@@ -168,4 +172,21 @@ bool CommentReplyData::isEqual(const base::Object& other) const
 {
     const auto* comment = dynamic_cast<const CommentReplyData*>(&other);
     return comment && isEqualToCommentData(*comment);
+}
+
+std::shared_ptr<QOVACommentData> QOVACommentData::sentBySignedInUser(const QString& text, int floor)
+{
+    auto comment = std::make_shared<QOVACommentData>();
+    comment->isSelf = true;
+    comment->setContent(text);
+    comment->loadHeightForContent();
+    if (auto user = QOVAGlobalInstance::sharedInstance()->userData()) {
+        comment->userId = user->userId;
+        comment->userNickname = user->userNickname;
+        comment->userAvatar = user->userHeadPicUrl;
+        comment->brandAuth = user->brandAuth;
+    }
+    comment->created = int(base::now());
+    comment->floor = floor;
+    return comment;
 }

@@ -30,6 +30,11 @@ public:
     // As above; `commentId` becomes the id when the dictionary gives none (0).
     QOVACommentData(const QVariantMap& dict, qint64 commentId);
 
+    // A comment the signed-in user has just sent: its text (with its height
+    // worked out), the floor the service gave it, dated now and signed with
+    // the user's id, name, picture and brand mark.
+    static std::shared_ptr<QOVACommentData> sentBySignedInUser(const QString& text, int floor);
+
     // The cache form. isSelf, heightForContent and attributedString are not
     // written: they are made again when the comment is read back.
     virtual QVariantMap outputAsDictionary() const;

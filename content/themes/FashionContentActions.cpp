@@ -4,6 +4,7 @@
 #include "content/themes/FashionContentViewController.h"
 
 #include "app/QOVAShareUtils.h"
+#include "ui/CartFlight.h"
 #include "ui/QOVAWaitingView.h"
 #include "ui/ScreenDirectory.h"
 #include "ui/TouchAbleTableView.h"
@@ -119,18 +120,7 @@ void FashionContentViewController::didClickedSendButtonWithText(const QString& t
             CommonUtils::popTipWithMessage(error->message);
         } else if (self->mediaData == media) {
             QOVATextInputView::showSentTip();
-            auto comment = std::make_shared<QOVACommentData>();
-            comment->isSelf = true;
-            comment->setContent(text);
-            comment->loadHeightForContent();
-            if (auto user = QOVAGlobalInstance::sharedInstance()->userData()) {
-                comment->userId = user->userId;
-                comment->userNickname = user->userNickname;
-                comment->userAvatar = user->userHeadPicUrl;
-                comment->brandAuth = user->brandAuth;
-            }
-            comment->created = int(base::now());
-            comment->floor = safeIntForKey(data, "floor");
+            auto comment = QOVACommentData::sentBySignedInUser(text, safeIntForKey(data, "floor"));
             if (self->commentDataSource)
                 self->commentDataSource->mutableListArray().prepend(comment);
             media->commentCount += 1;
@@ -280,17 +270,5 @@ void FashionContentViewController::animateCartTipImage()
         self->checkDisplayShoppingCart();
     });
     const ui::Point end = shoppingCartButton->center();
-    ui::animate(0.3, [tip, H] { tip->setFrame({{127, H / 3}, {66, 66}}); }, [tip, H, end](bool) {
-        ui::animate(0.2, [tip, H] { tip->setFrame({{130, H / 3 + 3}, {60, 60}}); }, [tip, end](bool) {
-            const ui::Point start = tip->center();
-            QPainterPath path(QPointF(start.x, start.y));
-            path.quadTo(QPointF(start.x, end.y), QPointF(end.x, end.y));
-            tip->layer().addAnimation(
-                ui::LayerAnimation::group({ui::LayerAnimation::position(path, 0.55),
-                                           ui::LayerAnimation::transform(ui::Transform(), ui::Transform::scale(0.5, 0.5), 0.55),
-                                           ui::LayerAnimation::opacity(1, 0.1, 0.55)},
-                                          0.55),
-                QStringLiteral("cartTip"));
-        });
-    });
+    flyIntoCart(tip, H, end);
 }

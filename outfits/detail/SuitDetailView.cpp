@@ -2,6 +2,7 @@
 
 #include "outfits/detail/GoodsCell.h"
 #include "outfits/detail/SuitDetailViewController.h"
+#include "ui/CartFlight.h"
 #include "ui/QOVAWaitingView.h"
 
 #include "api/QOVADotNetAPIManager.h"
@@ -1160,21 +1161,7 @@ void SuitDetailView::animateCartTipImage()
             self->checkDisplayShoppingCart();
     });
     const ui::Point end = shoppingCartButton->center();
-    ui::animate(0.3, [tip, H] { tip->setFrame({{127, H / 3}, {66, 66}}); }, [tip, H, end](bool) {
-        ui::animate(0.2, [tip, H] { tip->setFrame({{130, H / 3 + 3}, {60, 60}}); }, [tip, end](bool) {
-            // One quadratic curve from the picture to the cart, bending
-            // through (the picture's x, the cart's y), shrinking and fading.
-            const ui::Point start = tip->center();
-            QPainterPath path(QPointF(start.x, start.y));
-            path.quadTo(QPointF(start.x, end.y), QPointF(end.x, end.y));
-            tip->layer().addAnimation(
-                ui::LayerAnimation::group({ui::LayerAnimation::position(path, 0.55),
-                                           ui::LayerAnimation::transform(ui::Transform(), ui::Transform::scale(0.5, 0.5), 0.55),
-                                           ui::LayerAnimation::opacity(1, 0.1, 0.55)},
-                                          0.55),
-                QStringLiteral("cartTip"));
-        });
-    });
+    flyIntoCart(tip, H, end);
 }
 
 void SuitDetailView::getShopCoupons()

@@ -407,18 +407,7 @@ void SuitDetailViewController::didClickedSendButtonWithText(const QString& text)
             if (error) {
                 CommonUtils::popTipWithMessage(error->message);
             } else {
-                auto comment = std::make_shared<QOVACommentData>();
-                comment->isSelf = true;
-                comment->setContent(text);
-                comment->loadHeightForContent();
-                if (auto user = QOVAGlobalInstance::sharedInstance()->userData()) {
-                    comment->userId = user->userId;
-                    comment->userNickname = user->userNickname;
-                    comment->userAvatar = user->userHeadPicUrl;
-                    comment->brandAuth = user->brandAuth;
-                }
-                comment->created = int(base::now());
-                comment->floor = data.value(QStringLiteral("floor")).toInt();
+                auto comment = QOVACommentData::sentBySignedInUser(text, data.value(QStringLiteral("floor")).toInt());
                 suit->commentArray.insert(0, comment);
                 suit->commentCount += 1;
                 QOVATextInputView::showSentTip();

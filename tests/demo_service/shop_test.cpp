@@ -399,6 +399,46 @@ TEST_F(ShopTest, EveryModelledListAndDetailReadsBackThroughTheAppsRecords)
         {"tilingSuit.getNewly", {{"page", 1}, {"pageSize", 20}}, suitsUnder("list")},
         {"tilingSuit.getWeekly", {{"page", 1}, {"pageSize", 20}}, suitsUnder("list")},
         {"suit.getCommentList", {{"suitId", suitId}, {"page", 1}, {"pageSize", 20}}, [](const QVariantMap&) {}},
+        {"beautysuit.getRealSuitList", {{"page", 1}, {"pageSize", 20}},
+         [&](const QVariantMap& data) {
+             suitsUnder("list")(data);
+             for (const auto& suit : listOf<QOVASuitData>(data["list"].toMap()))
+                 EXPECT_EQ(suit->feedType, 1) << "a real outfit, not an advertisement tile";
+         }},
+        {"beautysuit.getRealSuitWeeklyList", {{"page", 1}, {"pageSize", 20}},
+         [&](const QVariantMap& data) {
+             suitsUnder("list")(data);
+             int lastCollects = INT_MAX;
+             for (const auto& suit : listOf<QOVASuitData>(data["list"].toMap())) {
+                 EXPECT_LE(suit->collectCount, lastCollects) << "most collected first";
+                 lastCollects = suit->collectCount;
+             }
+         }},
+        {"beautysuit.show", {},
+         [&](const QVariantMap& data) {
+             suitsUnder("realSuits")(data);
+             suitsUnder("tilingSuits")(data);
+         }},
+        {"male.getList", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
+        {"male.getNewly", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
+        {"male.getHot", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
+        {"male.getRecommendSuit", {}, [](const QVariantMap& data) { expectSuitCell(QOVASuitData(data)); }},
+        {"suit.getHadGoodsList", {{"page", 1}, {"pageSize", 20}},
+         [&](const QVariantMap& data) {
+             suitsUnder("suits")(data);
+             for (const auto& suit : listOf<QOVASuitData>(data["suits"].toMap()))
+                 EXPECT_GE(suit->goodsCount, 2);
+         }},
+        {"suit.getInfoByIds", {{"suitIds", QVariantMap{{"0", suitId + 1}, {"1", 99}, {"2", suitId}}}},
+         [&](const QVariantMap& data) {
+             const auto suits = listOf<QOVASuitData>(data["suits"].toMap());
+             ASSERT_EQ(suits.size(), 2) << "the unknown outfit left out";
+             EXPECT_EQ(suits[0]->suitId, suitId + 1);
+             EXPECT_EQ(suits[1]->suitId, suitId);
+             expectSuitCell(*suits[0]);
+         }},
+        {"user.getBuyRecordGoods", {{"page", 1}, {"pageSize", 20}},
+         [](const QVariantMap& data) { EXPECT_TRUE(data["goodsList"].toMap().isEmpty()) << "nothing bought yet"; }},
         {"order.getRecommendGoodsList", {{"orderId", "none"}, {"page", 1}, {"pageSize", 20}}, goodsUnder("goodsList")},
         {"goods.getAdvertisement", {},
          [](const QVariantMap& data) {
@@ -457,6 +497,11 @@ TEST_F(ShopTest, ListsPageThroughTheirWholeListEndingShortThenEmpty)
         {"suit.getList", {}, "suitList"},
         {"suit.getListByTag", {{"tag", QStringLiteral("通勤")}}, "suits"},
         {"suit.getHot", {}, "hotList"},
+        {"beautysuit.getRealSuitList", {}, "list"},
+        {"beautysuit.getRealSuitWeeklyList", {}, "list"},
+        {"male.getHot", {}, "suits"},
+        {"male.getNewly", {}, "suits"},
+        {"suit.getHadGoodsList", {}, "suits"},
     };
     for (const Case& c : cases) {
         for (const int size : {10, 20}) {
@@ -545,6 +590,131 @@ TEST_F(ShopTest, ListsPageThroughTheirWholeListEndingShortThenEmpty)
     // Half-price days: one a page.
     EXPECT_EQ(data("goods.getHalfPriceList", {{"page", 2}, {"pageSize", 1}})["list"].toMap().size(), 1);
     EXPECT_TRUE(data("goods.getHalfPriceList", {{"page", demo::kHalfPriceDays + 1}, {"pageSize", 1}})["list"].toMap().isEmpty());
+}
+
+// Every "suitId" and "goodsId" anywhere in the reply.
+void collectIds(const QVariant& value, QSet<qint64>& suits, QSet<qint64>& goods)
+{
+    if (value.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            if (it.key() == u"suitId")
+                suits.insert(it.value().toLongLong());
+            else if (it.key() == u"goodsId" || it.key() == u"outerGoodsId")
+                goods.insert(it.value().toLongLong());
+            else
+                collectIds(it.value(), suits, goods);
+        }
+    } else if (value.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& item : value.toList())
+            collectIds(item, suits, goods);
+    }
+}
+
+TEST_F(ShopTest, EveryOutfitAndGoodsAModelledListNamesOpensItself)
+{
+    // Every modelled method that reads (its name says "get", "show" or
+    // "search"), asked for its first and a later page with the parameters
+    // lists take: each outfit and goods item it names is the shop's own.
+    const QVariantMap own{{"page", 1},
+                          {"pageSize", 20},
+                          {"tag", QStringLiteral("通勤")},
+                          {"category", QStringLiteral("通勤")},
+                          {"categoryId", 2},
+                          {"keyword", QStringLiteral("连衣裙")},
+                          {"viewUserId", demo::kFirstTalentId},
+                          {"suitId", demo::kFirstSuitId + 5},
+                          {"goodsId", demo::kFirstGoodsId + 5},
+                          {"brandGrouponId", 1}};
+    QSet<qint64> suits, goods;
+    QStringList asked;
+    for (const QString& method : demo::Shop::modelledMethods()) {
+        const QString verb = method.section(u'.', 1);
+        if (!verb.startsWith(u"get") && verb != u"show" && verb != u"search")
+            continue;
+        asked << method;
+        for (const int page : {1, 3}) {
+            QVariantMap params = own;
+            params.insert("page", page);
+            const QJsonObject reply = call(method, params);
+            if (reply["result"].toInt() == 0)
+                collectIds(reply["data"].toObject().toVariantMap(), suits, goods);
+        }
+    }
+    for (const char* method : {"beautysuit.getRealSuitList", "beautysuit.show", "male.getHot", "suit.getHadGoodsList", "suit.getInfoByIds"})
+        EXPECT_TRUE(asked.contains(QString::fromLatin1(method))) << method;
+    suits.remove(0);
+    goods.remove(0);
+    EXPECT_GT(suits.size(), 100);
+    EXPECT_GT(goods.size(), 100);
+    for (const qint64 suitId : suits) {
+        const QJsonObject reply = call("suit.getInfo", {{"suitId", suitId}});
+        EXPECT_EQ(reply["result"].toInt(-1), 0) << "outfit " << suitId << " does not open";
+        EXPECT_EQ(reply["data"].toObject()["suitId"].toInteger(), suitId);
+    }
+    for (const qint64 goodsId : goods) {
+        const QJsonObject reply = call("goods.getInfo", {{"goodsId", goodsId}});
+        EXPECT_EQ(reply["result"].toInt(-1), 0) << "goods " << goodsId << " does not open";
+    }
+}
+
+TEST_F(ShopTest, BoughtGoodsAreTheBuyersPaidOrdersGoodsAndGoodsCommentsAreKept)
+{
+    // Bought: only goods of the user's paid orders, each once, paging to the end.
+    const QList<qint64> goods = buyableGoods(3);
+    ASSERT_EQ(goods.size(), 3);
+    auto order = [&](const QList<qint64>& items) {
+        QVariantMap pay{{"address", payAddress()}, {"paymentType", 8}};
+        for (int i = 0; i < items.size(); ++i)
+            pay.insert(QStringLiteral("goods[%1]").arg(i), line(items[i], skuInStock(items[i])->skuId, 1));
+        return data("order.pay", pay)["orderId"].toString();
+    };
+    const QString paidOrder = order({goods[0], goods[1]});
+    now += 60;
+    const QString paidAgain = order({goods[1]});
+    now += 60;
+    order({goods[2]}); // never paid
+    shop.store().write([&] { return shop.markPaid(paidOrder) && shop.markPaid(paidAgain); });
+    QList<qint64> bought;
+    for (int page = 1; page < 10; ++page) {
+        const QVariantMap list = data("user.getBuyRecordGoods", {{"page", page}, {"pageSize", 1}})["goodsList"].toMap();
+        if (list.isEmpty())
+            break;
+        ASSERT_EQ(list.size(), 1);
+        const SuitAddGoodsData item(list["0"].toMap());
+        EXPECT_FALSE(item.goodsName.isEmpty());
+        EXPECT_TRUE(item.goodsImage.contains(QStringLiteral("/img/g/"))) << item.goodsImage.toStdString();
+        EXPECT_EQ(QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", item.goodsId}})).name, item.goodsName);
+        bought << item.goodsId;
+    }
+    EXPECT_EQ(bought, (QList<qint64>{goods[1], goods[0]})) << "latest bought first, each once, the unpaid order left out";
+    EXPECT_TRUE(data("user.getBuyRecordGoods", {{"page", 1}}, other)["goodsList"].toMap().isEmpty()) << "another buyer bought nothing";
+    EXPECT_EQ(refusal("user.getBuyRecordGoods", {{"page", 1}}, 0), QStringLiteral("请先登录"));
+
+    // A comment on goods is kept and listed with its reviews, newest first.
+    const qint64 goodsId = goods[0];
+    const qint64 commentId = data("goods.comment", {{"outerGoodsId", goodsId}, {"comment", QStringLiteral("  面料很舒服  ")}})["commentId"].toLongLong();
+    EXPECT_GT(commentId, 0);
+    const auto reviews = listOf<QOVAGoodsCommentData>(data("goods.getCommentList", {{"outerGoodsId", goodsId}, {"page", 1}, {"pageSize", 100}}));
+    ASSERT_FALSE(reviews.isEmpty());
+    EXPECT_EQ(reviews.first()->content, QStringLiteral("面料很舒服"));
+    EXPECT_FALSE(reviews.first()->userName.isEmpty());
+    struct Refused {
+        QVariantMap own;
+        qint64 userId;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {{{"outerGoodsId", goodsId}, {"comment", "   "}}, me, "请输入评论内容"},
+        {{{"outerGoodsId", goodsId}, {"comment", QString(501, u'好')}}, me, "评论不能超过500字"},
+        {{{"outerGoodsId", 1}, {"comment", QStringLiteral("好")}}, me, "商品不存在"},
+        {{{"outerGoodsId", goodsId}, {"comment", QStringLiteral("好")}}, 0, "请先登录"},
+    };
+    for (const Refused& r : refused)
+        EXPECT_EQ(refusal("goods.comment", r.own, r.userId), QString::fromUtf8(r.message));
+    EXPECT_EQ(listOf<QOVAGoodsCommentData>(data("goods.getCommentList", {{"outerGoodsId", goodsId}, {"page", 1}, {"pageSize", 100}})).size(),
+              reviews.size())
+        << "a refused comment is not kept";
 }
 
 TEST_F(ShopTest, SearchFindsNamesAndTagsAndNothingForStrangeText)

@@ -1,0 +1,177 @@
+// The other outfit and goods lists the app shows: the beauty show and its
+// real-outfit lists, the men's lists, outfits by ids and with goods, the
+// goods a user bought, and comments written on goods. Every outfit and
+// goods item they name is one of the shop's, so a tapped one opens itself.
+
+#include "shop_records.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace demo {
+
+namespace {
+
+// A page of outfits in the order, as "list"-style items of the beauty show
+// (a real outfit: type 1, made here).
+QJsonArray suitsInOrder(Shop& shop, const ShopRequest& request, const QString& order, int size, int offset,
+                        bool realOutfits = false)
+{
+    QJsonArray suits = records::suitRows(shop, request.userId,
+                                         QStringLiteral("ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?"),
+                                         {request.userId, size, offset});
+    if (realOutfits)
+        for (QJsonValueRef item : suits) {
+            QJsonObject suit = item.toObject();
+            suit.insert(QStringLiteral("type"), 1);
+            suit.insert(QStringLiteral("suitFrom"), 0);
+            item = suit;
+        }
+    return suits;
+}
+
+QJsonArray suitsPage(Shop& shop, const ShopRequest& request, const QString& order, bool realOutfits = false)
+{
+    const json::Paging page = records::paging(request);
+    return suitsInOrder(shop, request, order, page.size, page.offset(), realOutfits);
+}
+
+// The recorded reply's data of the method on the first page (its
+// advertisement tile, the activities), nothing on later pages.
+QJsonObject recordedFrame(Shop& shop, const ShopRequest& request, const QString& method)
+{
+    if (records::paging(request).page != 1)
+        return QJsonObject();
+    return shop.recordedReply(method, request.fields)[QStringLiteral("data")].toObject();
+}
+
+// The newest real outfits, the recorded advertisement first on page 1.
+QJsonObject realSuitList(Shop& shop, const ShopRequest& request)
+{
+    QJsonObject data = recordedFrame(shop, request, QStringLiteral("beautysuit.getRealSuitList"));
+    data.insert(QStringLiteral("list"), json::keyed(suitsPage(shop, request, QStringLiteral("s.created DESC, s.id DESC"), true)));
+    return json::ok(data);
+}
+
+// The week's most collected real outfits.
+QJsonObject realSuitWeeklyList(Shop& shop, const ShopRequest& request)
+{
+    QJsonObject data;
+    data.insert(QStringLiteral("list"), json::keyed(suitsPage(shop, request, QStringLiteral("s.collects DESC, s.id DESC"), true)));
+    return json::ok(data);
+}
+
+// The beauty show: the recorded activities, the newest real outfits and the
+// hottest laid-out ones.
+QJsonObject beautyShow(Shop& shop, const ShopRequest& request)
+{
+    QJsonObject data = shop.recordedReply(QStringLiteral("beautysuit.show"), request.fields)[QStringLiteral("data")].toObject();
+    data.insert(QStringLiteral("realSuits"),
+                json::keyed(suitsInOrder(shop, request, QStringLiteral("s.created DESC, s.id DESC"), 6, 0, true)));
+    data.insert(QStringLiteral("tilingSuits"), json::keyed(suitsInOrder(shop, request, QStringLiteral("s.hot DESC, s.id DESC"), 6, 0)));
+    return json::ok(data);
+}
+
+ShopMethod suitsUnder(const char* key, const char* order)
+{
+    return [key, order](Shop& shop, const ShopRequest& request) {
+        return json::ok(QJsonObject{
+            {QString::fromLatin1(key), json::keyed(suitsPage(shop, request, QString::fromLatin1(order)))}});
+    };
+}
+
+// The outfit picked for the men's page: the hottest.
+QJsonObject maleRecommendSuit(Shop& shop, const ShopRequest& request)
+{
+    const QJsonArray suits = suitsInOrder(shop, request, QStringLiteral("s.hot DESC, s.id DESC"), 1, 0);
+    return suits.isEmpty() ? json::failure(QStringLiteral("搭配不存在")) : json::ok(suits.first());
+}
+
+// The asked outfits ("suitIds" as a list or "1,2,3"), in the asked order;
+// unknown ids are left out.
+QJsonObject suitsByIds(Shop& shop, const ShopRequest& request)
+{
+    QList<qint64> ids;
+    for (const Field& field : request.fields.fields) {
+        if (field.name != u"suitIds" && !field.name.startsWith(u"suitIds["))
+            continue;
+        for (const QString& part : field.value.split(u',', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const qint64 id = part.trimmed().toLongLong(&ok);
+            if (ok && id > 0 && !ids.contains(id) && ids.size() < 100)
+                ids << id;
+        }
+    }
+    QJsonArray suits;
+    for (const qint64 id : ids) {
+        const QJsonObject suit = records::suit(shop, request.userId, id, false);
+        if (!suit.isEmpty())
+            suits.append(suit);
+    }
+    return json::ok(QJsonObject{{QStringLiteral("suits"), json::keyed(suits)}});
+}
+
+// The goods the signed-in user bought: the goods of the user's paid orders,
+// latest bought first, each once.
+QJsonObject boughtGoods(Shop& shop, const ShopRequest& request)
+{
+    const json::Paging page = records::paging(request);
+    QSqlQuery query = shop.store().run(
+        QStringLiteral("SELECT g.id, g.name, g.garment, g.colour, MAX(o.created) AS bought FROM orders o "
+                       "JOIN order_lines l ON l.order_id = o.id JOIN goods g ON g.id = l.goods_id "
+                       "WHERE o.user_id = ? AND o.paid != 0 GROUP BY g.id ORDER BY bought DESC, g.id DESC LIMIT ? OFFSET ?"),
+        {request.userId, page.size, page.offset()});
+    QJsonArray goods;
+    while (query.next()) {
+        const qint64 id = query.value(0).toLongLong();
+        goods.append(QJsonObject{{QStringLiteral("goodsId"), id},
+                                 {QStringLiteral("name"), query.value(1).toString()},
+                                 {QStringLiteral("image"), shop.goodsPicture(query.value(2).toString(), query.value(3).toString(), id)}});
+    }
+    return json::ok(QJsonObject{{QStringLiteral("goodsList"), json::keyed(goods)}});
+}
+
+// A comment on goods by the signed-in user, kept with the goods' reviews.
+QJsonObject commentGoods(Shop& shop, const ShopRequest& request)
+{
+    const qint64 goodsId = request.number("goodsId") != 0 ? request.number("goodsId") : request.number("outerGoodsId");
+    const QString content = request.text("comment").trimmed();
+    if (content.isEmpty())
+        return json::failure(QStringLiteral("请输入评论内容"));
+    if (content.size() > 500)
+        return json::failure(QStringLiteral("评论不能超过500字"));
+    if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM goods WHERE id = ?"), {goodsId}).toInt() == 0)
+        return json::failure(QStringLiteral("商品不存在"));
+    qint64 commentId = 0;
+    const bool done = shop.store().write([&] {
+        QSqlQuery insert = shop.store().run(
+            QStringLiteral("INSERT INTO reviews (goods_id, user_id, order_id, content, created, colour, size, pictures, vote) "
+                           "VALUES (?, ?, NULL, ?, ?, '', '', 0, 0)"),
+            {goodsId, request.userId, content, request.now});
+        commentId = insert.lastInsertId().toLongLong();
+        return commentId > 0;
+    });
+    if (!done)
+        return json::failure(QStringLiteral("评论失败，请稍后再试"));
+    return json::ok(QJsonObject{{QStringLiteral("commentId"), commentId}});
+}
+
+} // namespace
+
+void addListMethods(QHash<QString, ShopMethod>& methods)
+{
+    methods.insert(QStringLiteral("beautysuit.getRealSuitList"), realSuitList);
+    methods.insert(QStringLiteral("beautysuit.getRealSuitWeeklyList"), realSuitWeeklyList);
+    methods.insert(QStringLiteral("beautysuit.show"), beautyShow);
+    methods.insert(QStringLiteral("male.getList"), suitsUnder("suits", "s.id DESC"));
+    methods.insert(QStringLiteral("male.getNewly"), suitsUnder("suits", "s.created DESC, s.id DESC"));
+    methods.insert(QStringLiteral("male.getHot"), suitsUnder("suits", "s.hot DESC, s.id DESC"));
+    methods.insert(QStringLiteral("male.getRecommendSuit"), maleRecommendSuit);
+    // Every outfit of the shop is made of its goods.
+    methods.insert(QStringLiteral("suit.getHadGoodsList"), suitsUnder("suits", "s.created DESC, s.id DESC"));
+    methods.insert(QStringLiteral("suit.getInfoByIds"), suitsByIds);
+    methods.insert(QStringLiteral("user.getBuyRecordGoods"), boughtGoods);
+    methods.insert(QStringLiteral("goods.comment"), commentGoods);
+}
+
+} // namespace demo

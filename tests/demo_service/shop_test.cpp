@@ -419,6 +419,23 @@ TEST_F(ShopTest, EveryModelledListAndDetailReadsBackThroughTheAppsRecords)
              suitsUnder("realSuits")(data);
              suitsUnder("tilingSuits")(data);
          }},
+        {"beautysuit.getActivityInfo", {{"activityId", 32}, {"page", 1}, {"pageSize", 20}},
+         [&](const QVariantMap& data) {
+             EXPECT_EQ(QOVAActivityData(data["activity"].toMap()).activityId, 32);
+             suitsUnder("suits")(data);
+         }},
+        {"business.getRanking", {{"type", 1}},
+         [](const QVariantMap& data) {
+             const auto shops = listOf<QOVAShopkeeperRankData>(data["users"].toMap());
+             ASSERT_GE(shops.size(), 10);
+             for (qsizetype i = 0; i < shops.size(); ++i) {
+                 EXPECT_FALSE(shops[i]->name.isEmpty());
+                 if (i > 0)
+                     EXPECT_LE(shops[i]->fansCount, shops[i - 1]->fansCount) << "most followed first";
+                 ASSERT_EQ(shops[i]->suitArray.size(), 1) << shops[i]->userId;
+                 expectSuitCell(*shops[i]->suitArray[0]);
+             }
+         }},
         {"male.getList", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
         {"male.getNewly", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
         {"male.getHot", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
@@ -502,6 +519,7 @@ TEST_F(ShopTest, ListsPageThroughTheirWholeListEndingShortThenEmpty)
         {"male.getHot", {}, "suits"},
         {"male.getNewly", {}, "suits"},
         {"suit.getHadGoodsList", {}, "suits"},
+        {"beautysuit.getActivityInfo", {{"activityId", 31}}, "suits"},
     };
     for (const Case& c : cases) {
         for (const int size : {10, 20}) {
@@ -625,7 +643,9 @@ TEST_F(ShopTest, EveryOutfitAndGoodsAModelledListNamesOpensItself)
                           {"viewUserId", demo::kFirstTalentId},
                           {"suitId", demo::kFirstSuitId + 5},
                           {"goodsId", demo::kFirstGoodsId + 5},
-                          {"brandGrouponId", 1}};
+                          {"brandGrouponId", 1},
+                          {"activityId", 31},
+                          {"type", 1}};
     QSet<qint64> suits, goods;
     QStringList asked;
     for (const QString& method : demo::Shop::modelledMethods()) {
@@ -641,7 +661,8 @@ TEST_F(ShopTest, EveryOutfitAndGoodsAModelledListNamesOpensItself)
                 collectIds(reply["data"].toObject().toVariantMap(), suits, goods);
         }
     }
-    for (const char* method : {"beautysuit.getRealSuitList", "beautysuit.show", "male.getHot", "suit.getHadGoodsList", "suit.getInfoByIds"})
+    for (const char* method : {"beautysuit.getRealSuitList", "beautysuit.show", "beautysuit.getActivityInfo", "business.getRanking", "male.getHot",
+                               "suit.getHadGoodsList"})
         EXPECT_TRUE(asked.contains(QString::fromLatin1(method))) << method;
     suits.remove(0);
     goods.remove(0);

@@ -111,6 +111,71 @@ QJsonObject suitsByIds(Shop& shop, const ShopRequest& request)
     return json::ok(QJsonObject{{QStringLiteral("suits"), json::keyed(suits)}});
 }
 
+// An activity of the beauty show (the recorded one on page 1, named by the
+// asked id) and its entries: a fixed share of the shop's outfits, most
+// collected first.
+QJsonObject activityInfo(Shop& shop, const ShopRequest& request)
+{
+    const qint64 activityId = request.number("activityId");
+    if (activityId <= 0)
+        return json::failure(QStringLiteral("活动不存在"));
+    const json::Paging page = records::paging(request);
+    QJsonObject data;
+    if (page.page == 1) {
+        QJsonObject activity = shop.recordedReply(QStringLiteral("beautysuit.getActivityInfo"), request.fields)[QStringLiteral("data")]
+                                   .toObject()[QStringLiteral("activity")]
+                                   .toObject();
+        activity.insert(QStringLiteral("activityId"), activityId);
+        data.insert(QStringLiteral("activity"), activity);
+    }
+    const QJsonArray suits = records::suitRows(
+        shop, request.userId,
+        QStringLiteral("WHERE (s.id + ?) % 3 = 0 ORDER BY s.collects DESC, s.id DESC LIMIT ? OFFSET ?"),
+        {request.userId, activityId, page.size, page.offset()});
+    data.insert(QStringLiteral("suits"), json::keyed(suits));
+    return json::ok(data);
+}
+
+// The shopkeepers' ranking: type 2 the newest shops, any other the most
+// followed; each with the hottest outfit made with its goods.
+QJsonObject shopkeeperRanking(Shop& shop, const ShopRequest& request)
+{
+    const bool newest = request.number("type") == 2;
+    QSqlQuery query = shop.store().run(
+        QStringLiteral("SELECT u.id, u.name, u.user_type, u.brand_auth, u.description, u.fans, "
+                       "(SELECT COALESCE(SUM(g.hot), 0) FROM goods g WHERE g.shop_id = u.id), "
+                       "EXISTS (SELECT 1 FROM likes l WHERE l.user_id = ? AND l.kind = 'user' AND l.target = u.id) "
+                       "FROM users u WHERE u.id IN (SELECT DISTINCT shop_id FROM goods) ORDER BY ")
+            + (newest ? QStringLiteral("u.id DESC") : QStringLiteral("u.fans DESC, u.id"))
+            + QStringLiteral(" LIMIT 20"),
+        {request.userId});
+    QJsonArray users;
+    while (query.next()) {
+        const qint64 id = query.value(0).toLongLong();
+        QJsonObject user{{QStringLiteral("userId"), id},
+                         {QStringLiteral("username"), query.value(1).toString()},
+                         {QStringLiteral("avatar"), shop.avatar(id)},
+                         {QStringLiteral("userType"), query.value(2).toInt()},
+                         {QStringLiteral("brandAuth"), query.value(3).toInt()},
+                         {QStringLiteral("isFollowed"), query.value(7).toInt()},
+                         {QStringLiteral("isFans"), 0},
+                         {QStringLiteral("description"), query.value(4).toString()},
+                         {QStringLiteral("fansCount"), query.value(5).toInt()},
+                         {QStringLiteral("collectCount"), query.value(6).toInt()}};
+        const qint64 suitId = shop.store()
+                                  .value(QStringLiteral("SELECT s.id FROM suits s JOIN suit_goods sg ON sg.suit_id = s.id "
+                                                        "JOIN goods g ON g.id = sg.goods_id WHERE g.shop_id = ? "
+                                                        "ORDER BY s.hot DESC, s.id LIMIT 1"),
+                                         {id})
+                                  .toLongLong();
+        const QJsonObject suit = records::suit(shop, request.userId, suitId, false);
+        if (!suit.isEmpty())
+            user.insert(QStringLiteral("suit"), suit);
+        users.append(user);
+    }
+    return json::ok(QJsonObject{{QStringLiteral("users"), json::keyed(users)}});
+}
+
 // The goods the signed-in user bought: the goods of the user's paid orders,
 // latest bought first, each once.
 QJsonObject boughtGoods(Shop& shop, const ShopRequest& request)
@@ -163,6 +228,8 @@ void addListMethods(QHash<QString, ShopMethod>& methods)
     methods.insert(QStringLiteral("beautysuit.getRealSuitList"), realSuitList);
     methods.insert(QStringLiteral("beautysuit.getRealSuitWeeklyList"), realSuitWeeklyList);
     methods.insert(QStringLiteral("beautysuit.show"), beautyShow);
+    methods.insert(QStringLiteral("beautysuit.getActivityInfo"), activityInfo);
+    methods.insert(QStringLiteral("business.getRanking"), shopkeeperRanking);
     methods.insert(QStringLiteral("male.getList"), suitsUnder("suits", "s.id DESC"));
     methods.insert(QStringLiteral("male.getNewly"), suitsUnder("suits", "s.created DESC, s.id DESC"));
     methods.insert(QStringLiteral("male.getHot"), suitsUnder("suits", "s.hot DESC, s.id DESC"));

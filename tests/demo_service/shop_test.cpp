@@ -16,6 +16,7 @@
 #include "core/QOVAGoodsListData.h"
 #include "core/QOVAOrderData.h"
 #include "core/QOVASuitData.h"
+#include "core/QOVATagData.h"
 #include "core/QOVAUserData.h"
 #include "tests/support/qt_printers.h"
 
@@ -434,6 +435,40 @@ TEST_F(ShopTest, EveryModelledListAndDetailReadsBackThroughTheAppsRecords)
                      EXPECT_LE(shops[i]->fansCount, shops[i - 1]->fansCount) << "most followed first";
                  ASSERT_EQ(shops[i]->suitArray.size(), 1) << shops[i]->userId;
                  expectSuitCell(*shops[i]->suitArray[0]);
+             }
+         }},
+        {"tag.getSuitList", {},
+         [&](const QVariantMap& data) {
+             const auto tags = listOf<QOVASuitTag>(data["list"].toMap());
+             ASSERT_GE(tags.size(), 12);
+             for (const auto& tag : tags) {
+                 EXPECT_FALSE(tag->keyPoint.isEmpty());
+                 EXPECT_FALSE(this->data("suit.getListByTag", {{"tag", tag->suitTagName->tagName}, {"page", 1}})["suits"].toMap().isEmpty())
+                     << tag->suitTagName->tagName.toStdString() << " names no outfit";
+             }
+             EXPECT_FALSE(data["hot"].toMap().isEmpty());
+         }},
+        {"tag.getHotSuitList", {},
+         [&](const QVariantMap& data) {
+             const auto hot = listOf<QOVASuitTag>(data["hotList"].toMap());
+             ASSERT_FALSE(hot.isEmpty());
+             for (const auto& tag : hot)
+                 EXPECT_FALSE(this->data("suit.getListByTag", {{"tag", tag->suitTagName->tagName}, {"page", 1}})["suits"].toMap().isEmpty());
+             const auto combinations = listOf<QOVASuitTagCombination>(data["combinationList"].toMap());
+             ASSERT_FALSE(combinations.isEmpty());
+             for (const auto& combination : combinations) {
+                 ASSERT_EQ(combination->tagArray.size(), 2);
+                 EXPECT_TRUE(combination->image.contains("/img/o/")) << combination->image.toStdString();
+                 // The combination's screen asks for both tags at once: each
+                 // outfit it gets wears both.
+                 const QString both = combination->tagArray[0]->tagName + u' ' + combination->tagArray[1]->tagName;
+                 const auto suits = listOf<QOVASuitData>(this->data("suit.getListByTag", {{"tag", both}, {"page", 1}})["suits"].toMap());
+                 ASSERT_FALSE(suits.isEmpty()) << both.toStdString();
+                 for (const auto& suit : suits) {
+                     const QOVASuitData full(this->data("suit.getInfo", {{"suitId", suit->suitId}}));
+                     for (const auto& tag : combination->tagArray)
+                         EXPECT_TRUE(full.tagsArray.contains(tag->tagName)) << suit->suitId << " lacks " << tag->tagName.toStdString();
+                 }
              }
          }},
         {"male.getList", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},

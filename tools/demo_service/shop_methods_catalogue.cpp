@@ -320,11 +320,21 @@ QJsonObject suitChoiceness(Shop& shop, const ShopRequest& request)
     return json::ok(QJsonObject{{QStringLiteral("suits"), json::keyed(suits)}});
 }
 
+// The outfits of a tag, or of a combination of tags ("阔腿裤 短款上衣"):
+// those carrying every one.
 QJsonObject suitByTag(Shop& shop, const ShopRequest& request)
 {
-    const QString tag = request.text("tag");
-    const QJsonArray suits = suitPage(shop, request, QStringLiteral("WHERE s.id IN (SELECT suit_id FROM suit_tags WHERE tag = ?)"),
-                                      QStringLiteral("s.created DESC, s.id DESC"), {tag});
+    QStringList tags = request.text("tag").simplified().split(u' ', Qt::SkipEmptyParts);
+    tags = tags.mid(0, 5);
+    if (tags.isEmpty())
+        tags << QString();
+    QString where = QStringLiteral("WHERE 1");
+    QVariantList values;
+    for (const QString& tag : tags) {
+        where += QStringLiteral(" AND s.id IN (SELECT suit_id FROM suit_tags WHERE tag = ?)");
+        values << tag;
+    }
+    const QJsonArray suits = suitPage(shop, request, where, QStringLiteral("s.created DESC, s.id DESC"), values);
     return json::ok(QJsonObject{{QStringLiteral("suits"), json::keyed(suits)}});
 }
 

@@ -471,6 +471,23 @@ TEST_F(ShopTest, EveryModelledListAndDetailReadsBackThroughTheAppsRecords)
                  }
              }
          }},
+        {"media.getHotSuitList", {{"mediaId", 301}, {"page", 1}, {"pageSize", 20}}, suitsUnder("suitList")},
+        {"media.getNewlySuitList", {{"mediaId", 301}, {"page", 1}, {"pageSize", 20}}, suitsUnder("suitList")},
+        {"suit.getOfflinePatch", {{"pageSize", 3}},
+         [](const QVariantMap& data) {
+             const QVariantMap categories = data["categoryList"].toMap();
+             ASSERT_GE(categories.size(), 5);
+             for (const QVariant& value : categories) {
+                 const QString name = value.toMap()["name"].toString();
+                 const auto suits = listOf<QOVASuitData>(value.toMap()["suitList"].toMap());
+                 ASSERT_FALSE(suits.isEmpty()) << name.toStdString();
+                 ASSERT_LE(suits.size(), 3);
+                 for (const auto& suit : suits) {
+                     expectSuitCell(*suit);
+                     EXPECT_EQ(suit->style, name);
+                 }
+             }
+         }},
         {"male.getList", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
         {"male.getNewly", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
         {"male.getHot", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
@@ -555,6 +572,7 @@ TEST_F(ShopTest, ListsPageThroughTheirWholeListEndingShortThenEmpty)
         {"male.getNewly", {}, "suits"},
         {"suit.getHadGoodsList", {}, "suits"},
         {"beautysuit.getActivityInfo", {{"activityId", 31}}, "suits"},
+        {"media.getHotSuitList", {{"mediaId", 302}}, "suitList"},
     };
     for (const Case& c : cases) {
         for (const int size : {10, 20}) {
@@ -680,6 +698,7 @@ TEST_F(ShopTest, EveryOutfitAndGoodsAModelledListNamesOpensItself)
                           {"goodsId", demo::kFirstGoodsId + 5},
                           {"brandGrouponId", 1},
                           {"activityId", 31},
+                          {"mediaId", 301},
                           {"type", 1}};
     QSet<qint64> suits, goods;
     QStringList asked;
@@ -712,6 +731,41 @@ TEST_F(ShopTest, EveryOutfitAndGoodsAModelledListNamesOpensItself)
         const QJsonObject reply = call("goods.getInfo", {{"goodsId", goodsId}});
         EXPECT_EQ(reply["result"].toInt(-1), 0) << "goods " << goodsId << " does not open";
     }
+}
+
+TEST_F(ShopTest, TheFollowedFeedAndTheLikedStylesAreTheUsersOwn)
+{
+    // Nobody followed: no outfits, talents to follow.
+    QVariantMap feed = data("social.getStatusList", {{"page", 1}, {"pageSize", 20}});
+    EXPECT_TRUE(feed["statusList"].toMap().isEmpty());
+    const auto suggested = listOf<QOVAUserData>(feed["recommendUser"].toMap());
+    ASSERT_GE(suggested.size(), 2);
+    const qint64 followed = suggested[0]->userId;
+    data("social.follow", {{"targetUserId", followed}});
+    feed = data("social.getStatusList", {{"page", 1}, {"pageSize", 100}});
+    const auto suits = listOf<QOVASuitData>(feed["statusList"].toMap());
+    ASSERT_FALSE(suits.isEmpty());
+    for (const auto& suit : suits) {
+        EXPECT_EQ(suit->userId, followed);
+        expectSuitCell(*suit);
+    }
+    for (const auto& user : listOf<QOVAUserData>(feed["recommendUser"].toMap()))
+        EXPECT_NE(user->userId, followed) << "one already followed is not suggested";
+    EXPECT_TRUE(data("social.getStatusList", {{"page", 1}}, other)["statusList"].toMap().isEmpty()) << "another user follows nobody";
+
+    // Liked outfits counted by style.
+    EXPECT_TRUE(data("suit.getCollectCategoryList")["list"].toMap().isEmpty());
+    QHash<QString, int> expected;
+    for (const qint64 suitId : {demo::kFirstSuitId + 1, demo::kFirstSuitId + 2, demo::kFirstSuitId + 3}) {
+        data("suit.collectSuit", {{"suitId", suitId}});
+        expected[QOVASuitData(data("suit.getInfo", {{"suitId", suitId}})).style] += 1;
+    }
+    data("suit.collectSuit", {{"suitId", demo::kFirstSuitId + 1}}); // twice: once
+    QHash<QString, int> counted;
+    for (const auto& style : listOf<QOVACollectCategoryData>(data("suit.getCollectCategoryList")["list"].toMap()))
+        counted[style->name] = style->count;
+    EXPECT_EQ(counted, expected);
+    EXPECT_EQ(refusal("suit.getCollectCategoryList", {}, 0), QStringLiteral("请先登录"));
 }
 
 TEST_F(ShopTest, BoughtGoodsAreTheBuyersPaidOrdersGoodsAndGoodsCommentsAreKept)

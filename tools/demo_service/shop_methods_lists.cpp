@@ -248,6 +248,72 @@ QJsonObject hotSuitTags(Shop& shop, const ShopRequest& request)
     return json::ok(data);
 }
 
+// The outfits of the people the signed-in user follows, newest first, and
+// the talents most followed whom the user does not follow yet.
+QJsonObject followedSuits(Shop& shop, const ShopRequest& request)
+{
+    const json::Paging page = records::paging(request);
+    const QJsonArray suits = records::suitRows(
+        shop, request.userId,
+        QStringLiteral("WHERE s.owner_id IN (SELECT target FROM likes WHERE user_id = ? AND kind = 'user') "
+                       "ORDER BY s.created DESC, s.id DESC LIMIT ? OFFSET ?"),
+        {request.userId, request.userId, page.size, page.offset()});
+    QJsonArray recommended;
+    QSqlQuery talents = shop.store().run(
+        QStringLiteral("SELECT id FROM users WHERE id != ? AND id IN (SELECT DISTINCT owner_id FROM suits) AND id NOT IN "
+                       "(SELECT target FROM likes WHERE user_id = ? AND kind = 'user') ORDER BY fans DESC, id LIMIT 6"),
+        {request.userId, request.userId});
+    while (talents.next())
+        recommended.append(records::person(shop, talents.value(0).toLongLong()));
+    return json::ok(QJsonObject{{QStringLiteral("statusList"), json::keyed(suits)},
+                                {QStringLiteral("recommendUser"), json::keyed(recommended)}});
+}
+
+// A theme's outfits ("mediaId"): a fixed share of the shop's outfits, the
+// most liked or the newest first.
+ShopMethod themeSuits(const char* order)
+{
+    return [order](Shop& shop, const ShopRequest& request) {
+        const json::Paging page = records::paging(request);
+        const QJsonArray suits = records::suitRows(
+            shop, request.userId,
+            QStringLiteral("WHERE (s.id + ?) % 4 = 0 ORDER BY ") + QString::fromLatin1(order) + QStringLiteral(" LIMIT ? OFFSET ?"),
+            {request.userId, request.number("mediaId"), page.size, page.offset()});
+        return json::ok(QJsonObject{{QStringLiteral("suitList"), json::keyed(suits)}});
+    };
+}
+
+// The outfits kept for reading offline: the newest "pageSize" of each style.
+QJsonObject offlineSuits(Shop& shop, const ShopRequest& request)
+{
+    const int size = records::paging(request, 10).size;
+    QSqlQuery styles = shop.store().run(QStringLiteral("SELECT DISTINCT category FROM suits ORDER BY category"));
+    QJsonObject categories;
+    int n = 0;
+    while (styles.next()) {
+        const QString style = styles.value(0).toString();
+        const QJsonArray suits = records::suitRows(
+            shop, request.userId, QStringLiteral("WHERE s.category = ? ORDER BY s.created DESC, s.id DESC LIMIT ?"),
+            {request.userId, style, size});
+        categories.insert(QString(QChar(u'a' + n++)),
+                          QJsonObject{{QStringLiteral("name"), style}, {QStringLiteral("suitList"), json::keyed(suits)}});
+    }
+    return json::ok(QJsonObject{{QStringLiteral("categoryList"), categories}});
+}
+
+// The styles of the outfits the signed-in user likes, with how many of each.
+QJsonObject collectedSuitStyles(Shop& shop, const ShopRequest& request)
+{
+    QSqlQuery query = shop.store().run(
+        QStringLiteral("SELECT s.category, COUNT(*) AS n FROM likes l JOIN suits s ON s.id = l.target "
+                       "WHERE l.user_id = ? AND l.kind = 'suit' GROUP BY s.category ORDER BY n DESC, s.category"),
+        {request.userId});
+    QJsonArray list;
+    while (query.next())
+        list.append(QJsonObject{{QStringLiteral("name"), query.value(0).toString()}, {QStringLiteral("count"), query.value(1).toInt()}});
+    return json::ok(QJsonObject{{QStringLiteral("list"), json::keyed(list)}});
+}
+
 // The goods the signed-in user bought: the goods of the user's paid orders,
 // latest bought first, each once.
 QJsonObject boughtGoods(Shop& shop, const ShopRequest& request)
@@ -311,6 +377,11 @@ void addListMethods(QHash<QString, ShopMethod>& methods)
     methods.insert(QStringLiteral("suit.getInfoByIds"), suitsByIds);
     methods.insert(QStringLiteral("tag.getSuitList"), suitTagList);
     methods.insert(QStringLiteral("tag.getHotSuitList"), hotSuitTags);
+    methods.insert(QStringLiteral("social.getStatusList"), followedSuits);
+    methods.insert(QStringLiteral("media.getHotSuitList"), themeSuits("s.collects DESC, s.id DESC"));
+    methods.insert(QStringLiteral("media.getNewlySuitList"), themeSuits("s.created DESC, s.id DESC"));
+    methods.insert(QStringLiteral("suit.getOfflinePatch"), offlineSuits);
+    methods.insert(QStringLiteral("suit.getCollectCategoryList"), collectedSuitStyles);
     methods.insert(QStringLiteral("user.getBuyRecordGoods"), boughtGoods);
     methods.insert(QStringLiteral("goods.comment"), commentGoods);
 }

@@ -18,6 +18,7 @@
 #include "core/QOVASuitData.h"
 #include "core/QOVATagData.h"
 #include "core/QOVAUserData.h"
+#include "tests/support/demo_service.h"
 #include "tests/support/qt_printers.h"
 
 #include <QFile>
@@ -766,6 +767,73 @@ TEST_F(ShopTest, TheFollowedFeedAndTheLikedStylesAreTheUsersOwn)
         counted[style->name] = style->count;
     EXPECT_EQ(counted, expected);
     EXPECT_EQ(refusal("suit.getCollectCategoryList", {}, 0), QStringLiteral("请先登录"));
+}
+
+TEST_F(ShopTest, AThemeArticleShowsTheShopsOutfitsAndGoodsOverItsRecordedText)
+{
+    // The demo replies recorded for each article.
+    auto recordedFor = [](qint64 mediaId) {
+        QFile file(testsupport::demoRepliesFolder() + QStringLiteral("/media.getMedia@mediaId=%1.json").arg(mediaId));
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    };
+    shop.setRecordedReplies([&](const QString& method, const demo::Fields& fields) {
+        return method == u"media.getMedia" ? recordedFor(fields.value("mediaId").toLongLong()) : QJsonObject();
+    });
+    struct Case {
+        qint64 mediaId;
+        const char* holds; // "suit", "goodsGroups" or "goods"
+    };
+    for (const Case& c : {Case{301, "suit"}, Case{304, "suit"}, Case{302, "goodsGroups"}, Case{303, "goods"}}) {
+        SCOPED_TRACE(c.mediaId);
+        const QVariantMap recorded = recordedFor(c.mediaId)["data"].toObject().toVariantMap();
+        ASSERT_FALSE(recorded.isEmpty());
+        const QVariantMap article = data("media.getMedia", {{"mediaId", c.mediaId}});
+        EXPECT_EQ(article["subject"], recorded["subject"]) << "the article's own text is kept";
+        EXPECT_EQ(article["content"], recorded["content"]);
+        QList<QVariantMap> recordedGoods, goods;
+        auto goodsOf = [](const QVariantMap& list, QList<QVariantMap>& out) {
+            for (int i = 0; list.contains(QString::number(i)); ++i)
+                out << list[QString::number(i)].toMap();
+        };
+        if (std::string(c.holds) == "suit") {
+            const auto suits = listOf<QOVASuitData>(article["suit"].toMap());
+            EXPECT_EQ(suits.size(), recorded["suit"].toMap().size());
+            for (const auto& suit : suits) {
+                const QOVASuitData full(data("suit.getInfo", {{"suitId", suit->suitId}}));
+                EXPECT_EQ(full.suitId, suit->suitId) << "a tapped outfit opens itself";
+                EXPECT_TRUE(full.tagsArray.contains(recorded["relatedSuitTag"].toString()));
+                QList<qint64> worn, listed;
+                for (const auto& item : full.goodsArray)
+                    worn << item->goodsId;
+                for (const auto& item : suit->goodsArray)
+                    listed << item->goodsId;
+                EXPECT_EQ(listed, worn);
+            }
+            EXPECT_EQ(article["suit"].toMap()["0"].toMap()["coupons"], recorded["suit"].toMap()["0"].toMap()["coupons"]);
+        } else if (std::string(c.holds) == "goods") {
+            goodsOf(recorded["goods"].toMap(), recordedGoods);
+            goodsOf(article["goods"].toMap(), goods);
+        } else {
+            const QVariantMap groups = article["goodsGroups"].toMap(), recordedGroups = recorded["goodsGroups"].toMap();
+            ASSERT_EQ(groups.keys(), recordedGroups.keys());
+            for (const QString& key : groups.keys()) {
+                goodsOf(recordedGroups[key].toMap()["goods"].toMap(), recordedGoods);
+                goodsOf(groups[key].toMap()["goods"].toMap(), goods);
+            }
+        }
+        ASSERT_EQ(goods.size(), recordedGoods.size());
+        EXPECT_EQ(goods.isEmpty(), std::string(c.holds) == "suit");
+        QSet<qint64> seen;
+        for (int i = 0; i < goods.size(); ++i) {
+            const QOVAGoodsData item(goods[i]);
+            expectGoodsCell(item);
+            EXPECT_FALSE(seen.contains(item.goodsId)) << "none twice";
+            seen.insert(item.goodsId);
+            const QOVAGoodsInfoData detail(data("goods.getInfo", {{"goodsId", item.goodsId}}));
+            EXPECT_EQ(detail.name, item.name) << "a tapped goods item opens itself";
+            EXPECT_EQ(item.categoryId, recordedGoods[i]["categoryId"].toInt()) << "of the category the article names";
+        }
+    }
 }
 
 TEST_F(ShopTest, BoughtGoodsAreTheBuyersPaidOrdersGoodsAndGoodsCommentsAreKept)

@@ -871,12 +871,17 @@ TEST_F(ShopTest, BoughtGoodsAreTheBuyersPaidOrdersGoodsAndGoodsCommentsAreKept)
 
     // A comment on goods is kept and listed with its reviews, newest first.
     const qint64 goodsId = goods[0];
+    const GoodsStatisticsInfo before(data("goods.getExtra", {{"goodsId", goodsId}})["commentStatistics"].toMap());
     const qint64 commentId = data("goods.comment", {{"outerGoodsId", goodsId}, {"comment", QStringLiteral("  面料很舒服  ")}})["commentId"].toLongLong();
     EXPECT_GT(commentId, 0);
     const auto reviews = listOf<QOVAGoodsCommentData>(data("goods.getCommentList", {{"outerGoodsId", goodsId}, {"page", 1}, {"pageSize", 100}}));
     ASSERT_FALSE(reviews.isEmpty());
     EXPECT_EQ(reviews.first()->content, QStringLiteral("面料很舒服"));
     EXPECT_FALSE(reviews.first()->userName.isEmpty());
+    const GoodsStatisticsInfo after(data("goods.getExtra", {{"goodsId", goodsId}})["commentStatistics"].toMap());
+    EXPECT_EQ(after.commentCount, before.commentCount + 1);
+    EXPECT_EQ(after.goodCount, before.goodCount);
+    EXPECT_FLOAT_EQ(after.goodPercent, before.goodPercent) << "a comment rates nothing";
     struct Refused {
         QVariantMap own;
         qint64 userId;

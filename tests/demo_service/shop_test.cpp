@@ -836,6 +836,25 @@ TEST_F(ShopTest, AThemeArticleShowsTheShopsOutfitsAndGoodsOverItsRecordedText)
     }
 }
 
+TEST_F(ShopTest, TheOutfitListsAnswerWithoutASessionAndAUsersOwnListsNeedOne)
+{
+    // Signed out (or before the first registration) the catalogue's lists
+    // still show; the followed feed is empty with talents to follow.
+    const char* open[] = {"beautysuit.show", "beautysuit.getRealSuitList", "beautysuit.getRealSuitWeeklyList",
+                          "beautysuit.getActivityInfo", "tag.getSuitList", "tag.getHotSuitList", "male.getHot",
+                          "business.getRanking", "media.getHotSuitList", "media.getNewlySuitList", "suit.getHadGoodsList",
+                          "suit.getOfflinePatch", "social.getStatusList"};
+    for (const char* method : open) {
+        const QVariantMap answer = data(method, {{"page", 1}, {"pageSize", 20}, {"activityId", 31}, {"mediaId", 301}, {"type", 1}}, 0);
+        EXPECT_FALSE(answer.isEmpty()) << method;
+    }
+    const QVariantMap feed = data("social.getStatusList", {{"page", 1}}, 0);
+    EXPECT_TRUE(feed["statusList"].toMap().isEmpty());
+    EXPECT_FALSE(feed["recommendUser"].toMap().isEmpty());
+    for (const char* method : {"user.getBuyRecordGoods", "goods.comment", "suit.getCollectCategoryList"})
+        EXPECT_EQ(refusal(method, {{"outerGoodsId", demo::kFirstGoodsId}, {"comment", "好"}}, 0), QStringLiteral("请先登录")) << method;
+}
+
 TEST_F(ShopTest, BoughtGoodsAreTheBuyersPaidOrdersGoodsAndGoodsCommentsAreKept)
 {
     // Bought: only goods of the user's paid orders, each once, paging to the end.

@@ -1,7 +1,10 @@
-// The other outfit and goods lists the app shows: the beauty show and its
-// real-outfit lists, the men's lists, outfits by ids and with goods, the
-// goods a user bought, and comments written on goods. Every outfit and
-// goods item they name is one of the shop's, so a tapped one opens itself.
+// The other outfit and goods lists the app shows: the beauty show, its
+// real-outfit lists and activities, the men's lists, the shopkeepers'
+// ranking, the outfit tags and how-to-dress combinations, the followed
+// feed, a theme's outfits and article, outfits kept offline, by ids and
+// with goods, the liked outfits' styles, the goods a user bought, and
+// comments written on goods. Every outfit and goods item they name is one
+// of the shop's, so a tapped one opens itself.
 
 #include "shop_records.h"
 

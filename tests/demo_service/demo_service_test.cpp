@@ -164,7 +164,7 @@ TEST_F(DemoServiceTest, PagesAfterTheLastHaveTheirListsEmptied)
     const Case cases[] = {
         {"tstage.getHot", {{"page", 1}, {"pageSize", 20}}, false},
         {"tstage.getHot", {{"page", 2}, {"pageSize", 20}}, true},
-        {"beautysuit.getRealSuitList", {{"page", 3}, {"limit", 20}}, true},
+        {"beautysuit.getActivityList", {{"page", 3}, {"limit", 20}}, true},
         {"media.getListByTag", {{"page", 2}, {"pageSize", 20}}, true},
         {"chat.getList", {{"lastCommentId", 0}, {"count", 20}}, false},
         {"chat.getList", {{"lastCommentId", 9001}, {"count", 20}}, true},
@@ -374,32 +374,35 @@ TEST(DemoServiceReplies, TheDemoRepliesAreWholeServiceReplies)
 // without a reply of its own has its lists emptied.
 TEST_F(MainLoopTestWithDemoReplies, ARecordedLaterPageIsAnsweredAsRecorded)
 {
+    QTemporaryDir overlay;
+    ASSERT_TRUE(overlay.isValid());
+    QFile second(overlay.filePath("media.getListByTag@page=2.json"));
+    ASSERT_TRUE(second.open(QIODevice::WriteOnly));
+    second.write(R"({"result":0,"msg":"","data":{"list":{"0":{"mediaId":311,"subject":"second"},"1":{"mediaId":312}}}})");
+    second.close();
     testsupport::DemoService both;
-    QOVA_START_DEMO_SERVICE(both, {testsupport::recordedRepliesFolder(), testsupport::demoRepliesFolder()});
+    QOVA_START_DEMO_SERVICE(both, {testsupport::recordedRepliesFolder(), testsupport::demoRepliesFolder(), overlay.path()});
     net::HttpClient http{QUrl(both.baseUrl())};
     http.addAcceptableContentType("text/html"); // as the app's service client does
-    auto goodsOfPage = [&](int page) -> qsizetype {
+    auto idsOfPage = [&](int page) -> QList<qint64> {
         QVariantMap reply;
-        http.start(http.requestWithMethod("GET", "api.php", serviceParameters("user.getBuyRecordGoods", {{"page", page}, {"pageSize", 20}})),
+        http.start(http.requestWithMethod("GET", "api.php", serviceParameters("media.getListByTag", {{"page", page}, {"pageSize", 20}})),
                    [&](const QVariant& json, const std::optional<net::Error>& error) {
                        EXPECT_FALSE(error) << error->message.toStdString();
                        reply = json.toMap();
                    });
         runUntilIdle();
-        const QVariantMap data = reply["data"].toMap();
-        for (const QVariant& value : data) {
-            if (value.typeId() == QMetaType::QVariantList)
-                return value.toList().size();
-            if (value.typeId() == QMetaType::QVariantMap && value.toMap().contains("0"))
-                return value.toMap().size();
-        }
-        return 0;
+        QList<qint64> ids;
+        const QVariantMap list = reply["data"].toMap()["list"].toMap();
+        for (int i = 0; list.contains(QString::number(i)); ++i)
+            ids << list[QString::number(i)].toMap()["mediaId"].toLongLong();
+        return ids;
     };
-    const QJsonObject second = expectedReply(testsupport::demoRepliesFolder(), "user.getBuyRecordGoods@page=2", both.baseUrl());
-    ASSERT_FALSE(second.isEmpty());
-    EXPECT_GT(goodsOfPage(1), 0);
-    EXPECT_GT(goodsOfPage(2), 0) << "the recorded second page";
-    EXPECT_EQ(goodsOfPage(3), 0) << "no page of its own: emptied";
+    const QList<qint64> first = idsOfPage(1);
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_FALSE(first.contains(311));
+    EXPECT_EQ(idsOfPage(2), (QList<qint64>{311, 312})) << "the recorded second page";
+    EXPECT_TRUE(idsOfPage(3).isEmpty()) << "no page of its own: emptied";
 }
 
 TEST_F(DemoServiceTest, PushPayloadsAreHeldUntilTheAppTakesThem)

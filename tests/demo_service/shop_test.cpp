@@ -16,7 +16,9 @@
 #include "core/QOVAGoodsListData.h"
 #include "core/QOVAOrderData.h"
 #include "core/QOVASuitData.h"
+#include "core/QOVATagData.h"
 #include "core/QOVAUserData.h"
+#include "tests/support/demo_service.h"
 #include "tests/support/qt_printers.h"
 
 #include <QFile>
@@ -399,6 +401,114 @@ TEST_F(ShopTest, EveryModelledListAndDetailReadsBackThroughTheAppsRecords)
         {"tilingSuit.getNewly", {{"page", 1}, {"pageSize", 20}}, suitsUnder("list")},
         {"tilingSuit.getWeekly", {{"page", 1}, {"pageSize", 20}}, suitsUnder("list")},
         {"suit.getCommentList", {{"suitId", suitId}, {"page", 1}, {"pageSize", 20}}, [](const QVariantMap&) {}},
+        {"beautysuit.getRealSuitList", {{"page", 1}, {"pageSize", 20}},
+         [&](const QVariantMap& data) {
+             suitsUnder("list")(data);
+             for (const auto& suit : listOf<QOVASuitData>(data["list"].toMap()))
+                 EXPECT_EQ(suit->feedType, 1) << "a real outfit, not an advertisement tile";
+         }},
+        {"beautysuit.getRealSuitWeeklyList", {{"page", 1}, {"pageSize", 20}},
+         [&](const QVariantMap& data) {
+             suitsUnder("list")(data);
+             int lastCollects = INT_MAX;
+             for (const auto& suit : listOf<QOVASuitData>(data["list"].toMap())) {
+                 EXPECT_LE(suit->collectCount, lastCollects) << "most collected first";
+                 lastCollects = suit->collectCount;
+             }
+         }},
+        {"beautysuit.show", {},
+         [&](const QVariantMap& data) {
+             suitsUnder("realSuits")(data);
+             suitsUnder("tilingSuits")(data);
+         }},
+        {"beautysuit.getActivityInfo", {{"activityId", 32}, {"page", 1}, {"pageSize", 20}},
+         [&](const QVariantMap& data) {
+             EXPECT_EQ(QOVAActivityData(data["activity"].toMap()).activityId, 32);
+             suitsUnder("suits")(data);
+         }},
+        {"business.getRanking", {{"type", 1}},
+         [](const QVariantMap& data) {
+             const auto shops = listOf<QOVAShopkeeperRankData>(data["users"].toMap());
+             ASSERT_GE(shops.size(), 10);
+             for (qsizetype i = 0; i < shops.size(); ++i) {
+                 EXPECT_FALSE(shops[i]->name.isEmpty());
+                 if (i > 0)
+                     EXPECT_LE(shops[i]->fansCount, shops[i - 1]->fansCount) << "most followed first";
+                 ASSERT_EQ(shops[i]->suitArray.size(), 1) << shops[i]->userId;
+                 expectSuitCell(*shops[i]->suitArray[0]);
+             }
+         }},
+        {"tag.getSuitList", {},
+         [&](const QVariantMap& data) {
+             const auto tags = listOf<QOVASuitTag>(data["list"].toMap());
+             ASSERT_GE(tags.size(), 12);
+             for (const auto& tag : tags) {
+                 EXPECT_FALSE(tag->keyPoint.isEmpty());
+                 EXPECT_FALSE(this->data("suit.getListByTag", {{"tag", tag->suitTagName->tagName}, {"page", 1}})["suits"].toMap().isEmpty())
+                     << tag->suitTagName->tagName.toStdString() << " names no outfit";
+             }
+             EXPECT_FALSE(data["hot"].toMap().isEmpty());
+         }},
+        {"tag.getHotSuitList", {},
+         [&](const QVariantMap& data) {
+             const auto hot = listOf<QOVASuitTag>(data["hotList"].toMap());
+             ASSERT_FALSE(hot.isEmpty());
+             for (const auto& tag : hot)
+                 EXPECT_FALSE(this->data("suit.getListByTag", {{"tag", tag->suitTagName->tagName}, {"page", 1}})["suits"].toMap().isEmpty());
+             const auto combinations = listOf<QOVASuitTagCombination>(data["combinationList"].toMap());
+             ASSERT_FALSE(combinations.isEmpty());
+             for (const auto& combination : combinations) {
+                 ASSERT_EQ(combination->tagArray.size(), 2);
+                 EXPECT_TRUE(combination->image.contains("/img/o/")) << combination->image.toStdString();
+                 // The combination's screen asks for both tags at once: each
+                 // outfit it gets wears both.
+                 const QString both = combination->tagArray[0]->tagName + u' ' + combination->tagArray[1]->tagName;
+                 const auto suits = listOf<QOVASuitData>(this->data("suit.getListByTag", {{"tag", both}, {"page", 1}})["suits"].toMap());
+                 ASSERT_FALSE(suits.isEmpty()) << both.toStdString();
+                 for (const auto& suit : suits) {
+                     const QOVASuitData full(this->data("suit.getInfo", {{"suitId", suit->suitId}}));
+                     for (const auto& tag : combination->tagArray)
+                         EXPECT_TRUE(full.tagsArray.contains(tag->tagName)) << suit->suitId << " lacks " << tag->tagName.toStdString();
+                 }
+             }
+         }},
+        {"media.getHotSuitList", {{"mediaId", 301}, {"page", 1}, {"pageSize", 20}}, suitsUnder("suitList")},
+        {"media.getNewlySuitList", {{"mediaId", 301}, {"page", 1}, {"pageSize", 20}}, suitsUnder("suitList")},
+        {"suit.getOfflinePatch", {{"pageSize", 3}},
+         [](const QVariantMap& data) {
+             const QVariantMap categories = data["categoryList"].toMap();
+             ASSERT_GE(categories.size(), 5);
+             for (const QVariant& value : categories) {
+                 const QString name = value.toMap()["name"].toString();
+                 const auto suits = listOf<QOVASuitData>(value.toMap()["suitList"].toMap());
+                 ASSERT_FALSE(suits.isEmpty()) << name.toStdString();
+                 ASSERT_LE(suits.size(), 3);
+                 for (const auto& suit : suits) {
+                     expectSuitCell(*suit);
+                     EXPECT_EQ(suit->style, name);
+                 }
+             }
+         }},
+        {"male.getList", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
+        {"male.getNewly", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
+        {"male.getHot", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suits")},
+        {"male.getRecommendSuit", {}, [](const QVariantMap& data) { expectSuitCell(QOVASuitData(data)); }},
+        {"suit.getHadGoodsList", {{"page", 1}, {"pageSize", 20}},
+         [&](const QVariantMap& data) {
+             suitsUnder("suits")(data);
+             for (const auto& suit : listOf<QOVASuitData>(data["suits"].toMap()))
+                 EXPECT_GE(suit->goodsCount, 2);
+         }},
+        {"suit.getInfoByIds", {{"suitIds", QVariantMap{{"0", suitId + 1}, {"1", 99}, {"2", suitId}}}},
+         [&](const QVariantMap& data) {
+             const auto suits = listOf<QOVASuitData>(data["suits"].toMap());
+             ASSERT_EQ(suits.size(), 2) << "the unknown outfit left out";
+             EXPECT_EQ(suits[0]->suitId, suitId + 1);
+             EXPECT_EQ(suits[1]->suitId, suitId);
+             expectSuitCell(*suits[0]);
+         }},
+        {"user.getBuyRecordGoods", {{"page", 1}, {"pageSize", 20}},
+         [](const QVariantMap& data) { EXPECT_TRUE(data["goodsList"].toMap().isEmpty()) << "nothing bought yet"; }},
         {"order.getRecommendGoodsList", {{"orderId", "none"}, {"page", 1}, {"pageSize", 20}}, goodsUnder("goodsList")},
         {"goods.getAdvertisement", {},
          [](const QVariantMap& data) {
@@ -457,6 +567,13 @@ TEST_F(ShopTest, ListsPageThroughTheirWholeListEndingShortThenEmpty)
         {"suit.getList", {}, "suitList"},
         {"suit.getListByTag", {{"tag", QStringLiteral("通勤")}}, "suits"},
         {"suit.getHot", {}, "hotList"},
+        {"beautysuit.getRealSuitList", {}, "list"},
+        {"beautysuit.getRealSuitWeeklyList", {}, "list"},
+        {"male.getHot", {}, "suits"},
+        {"male.getNewly", {}, "suits"},
+        {"suit.getHadGoodsList", {}, "suits"},
+        {"beautysuit.getActivityInfo", {{"activityId", 31}}, "suits"},
+        {"media.getHotSuitList", {{"mediaId", 302}}, "suitList"},
     };
     for (const Case& c : cases) {
         for (const int size : {10, 20}) {
@@ -545,6 +662,261 @@ TEST_F(ShopTest, ListsPageThroughTheirWholeListEndingShortThenEmpty)
     // Half-price days: one a page.
     EXPECT_EQ(data("goods.getHalfPriceList", {{"page", 2}, {"pageSize", 1}})["list"].toMap().size(), 1);
     EXPECT_TRUE(data("goods.getHalfPriceList", {{"page", demo::kHalfPriceDays + 1}, {"pageSize", 1}})["list"].toMap().isEmpty());
+}
+
+// Every "suitId" and "goodsId" anywhere in the reply.
+void collectIds(const QVariant& value, QSet<qint64>& suits, QSet<qint64>& goods)
+{
+    if (value.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            if (it.key() == u"suitId")
+                suits.insert(it.value().toLongLong());
+            else if (it.key() == u"goodsId" || it.key() == u"outerGoodsId")
+                goods.insert(it.value().toLongLong());
+            else
+                collectIds(it.value(), suits, goods);
+        }
+    } else if (value.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& item : value.toList())
+            collectIds(item, suits, goods);
+    }
+}
+
+TEST_F(ShopTest, EveryOutfitAndGoodsAModelledListNamesOpensItself)
+{
+    // Every modelled method that reads (its name says "get", "show" or
+    // "search"), asked for its first and a later page with the parameters
+    // lists take: each outfit and goods item it names is the shop's own.
+    const QVariantMap own{{"page", 1},
+                          {"pageSize", 20},
+                          {"tag", QStringLiteral("通勤")},
+                          {"category", QStringLiteral("通勤")},
+                          {"categoryId", 2},
+                          {"keyword", QStringLiteral("连衣裙")},
+                          {"viewUserId", demo::kFirstTalentId},
+                          {"suitId", demo::kFirstSuitId + 5},
+                          {"goodsId", demo::kFirstGoodsId + 5},
+                          {"brandGrouponId", 1},
+                          {"activityId", 31},
+                          {"mediaId", 301},
+                          {"type", 1}};
+    QSet<qint64> suits, goods;
+    QStringList asked;
+    for (const QString& method : demo::Shop::modelledMethods()) {
+        const QString verb = method.section(u'.', 1);
+        if (!verb.startsWith(u"get") && verb != u"show" && verb != u"search")
+            continue;
+        asked << method;
+        for (const int page : {1, 3}) {
+            QVariantMap params = own;
+            params.insert("page", page);
+            const QJsonObject reply = call(method, params);
+            if (reply["result"].toInt() == 0)
+                collectIds(reply["data"].toObject().toVariantMap(), suits, goods);
+        }
+    }
+    for (const char* method : {"beautysuit.getRealSuitList", "beautysuit.show", "beautysuit.getActivityInfo", "business.getRanking", "male.getHot",
+                               "suit.getHadGoodsList"})
+        EXPECT_TRUE(asked.contains(QString::fromLatin1(method))) << method;
+    suits.remove(0);
+    goods.remove(0);
+    EXPECT_GT(suits.size(), 100);
+    EXPECT_GT(goods.size(), 100);
+    for (const qint64 suitId : suits) {
+        const QJsonObject reply = call("suit.getInfo", {{"suitId", suitId}});
+        EXPECT_EQ(reply["result"].toInt(-1), 0) << "outfit " << suitId << " does not open";
+        EXPECT_EQ(reply["data"].toObject()["suitId"].toInteger(), suitId);
+    }
+    for (const qint64 goodsId : goods) {
+        const QJsonObject reply = call("goods.getInfo", {{"goodsId", goodsId}});
+        EXPECT_EQ(reply["result"].toInt(-1), 0) << "goods " << goodsId << " does not open";
+    }
+}
+
+TEST_F(ShopTest, TheFollowedFeedAndTheLikedStylesAreTheUsersOwn)
+{
+    // Nobody followed: no outfits, talents to follow.
+    QVariantMap feed = data("social.getStatusList", {{"page", 1}, {"pageSize", 20}});
+    EXPECT_TRUE(feed["statusList"].toMap().isEmpty());
+    const auto suggested = listOf<QOVAUserData>(feed["recommendUser"].toMap());
+    ASSERT_GE(suggested.size(), 2);
+    const qint64 followed = suggested[0]->userId;
+    data("social.follow", {{"targetUserId", followed}});
+    feed = data("social.getStatusList", {{"page", 1}, {"pageSize", 100}});
+    const auto suits = listOf<QOVASuitData>(feed["statusList"].toMap());
+    ASSERT_FALSE(suits.isEmpty());
+    for (const auto& suit : suits) {
+        EXPECT_EQ(suit->userId, followed);
+        expectSuitCell(*suit);
+    }
+    for (const auto& user : listOf<QOVAUserData>(feed["recommendUser"].toMap()))
+        EXPECT_NE(user->userId, followed) << "one already followed is not suggested";
+    EXPECT_TRUE(data("social.getStatusList", {{"page", 1}}, other)["statusList"].toMap().isEmpty()) << "another user follows nobody";
+
+    // Liked outfits counted by style.
+    EXPECT_TRUE(data("suit.getCollectCategoryList")["list"].toMap().isEmpty());
+    QHash<QString, int> expected;
+    for (const qint64 suitId : {demo::kFirstSuitId + 1, demo::kFirstSuitId + 2, demo::kFirstSuitId + 3}) {
+        data("suit.collectSuit", {{"suitId", suitId}});
+        expected[QOVASuitData(data("suit.getInfo", {{"suitId", suitId}})).style] += 1;
+    }
+    data("suit.collectSuit", {{"suitId", demo::kFirstSuitId + 1}}); // twice: once
+    QHash<QString, int> counted;
+    for (const auto& style : listOf<QOVACollectCategoryData>(data("suit.getCollectCategoryList")["list"].toMap()))
+        counted[style->name] = style->count;
+    EXPECT_EQ(counted, expected);
+    EXPECT_EQ(refusal("suit.getCollectCategoryList", {}, 0), QStringLiteral("请先登录"));
+}
+
+TEST_F(ShopTest, AThemeArticleShowsTheShopsOutfitsAndGoodsOverItsRecordedText)
+{
+    // The demo replies recorded for each article.
+    auto recordedFor = [](qint64 mediaId) {
+        QFile file(testsupport::demoRepliesFolder() + QStringLiteral("/media.getMedia@mediaId=%1.json").arg(mediaId));
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    };
+    shop.setRecordedReplies([&](const QString& method, const demo::Fields& fields) {
+        return method == u"media.getMedia" ? recordedFor(fields.value("mediaId").toLongLong()) : QJsonObject();
+    });
+    struct Case {
+        qint64 mediaId;
+        const char* holds; // "suit", "goodsGroups" or "goods"
+    };
+    for (const Case& c : {Case{301, "suit"}, Case{304, "suit"}, Case{302, "goodsGroups"}, Case{303, "goods"}}) {
+        SCOPED_TRACE(c.mediaId);
+        const QVariantMap recorded = recordedFor(c.mediaId)["data"].toObject().toVariantMap();
+        ASSERT_FALSE(recorded.isEmpty());
+        const QVariantMap article = data("media.getMedia", {{"mediaId", c.mediaId}});
+        EXPECT_EQ(article["subject"], recorded["subject"]) << "the article's own text is kept";
+        EXPECT_EQ(article["content"], recorded["content"]);
+        QList<QVariantMap> recordedGoods, goods;
+        auto goodsOf = [](const QVariantMap& list, QList<QVariantMap>& out) {
+            for (int i = 0; list.contains(QString::number(i)); ++i)
+                out << list[QString::number(i)].toMap();
+        };
+        if (std::string(c.holds) == "suit") {
+            const auto suits = listOf<QOVASuitData>(article["suit"].toMap());
+            EXPECT_EQ(suits.size(), recorded["suit"].toMap().size());
+            for (const auto& suit : suits) {
+                const QOVASuitData full(data("suit.getInfo", {{"suitId", suit->suitId}}));
+                EXPECT_EQ(full.suitId, suit->suitId) << "a tapped outfit opens itself";
+                EXPECT_TRUE(full.tagsArray.contains(recorded["relatedSuitTag"].toString()));
+                QList<qint64> worn, listed;
+                for (const auto& item : full.goodsArray)
+                    worn << item->goodsId;
+                for (const auto& item : suit->goodsArray)
+                    listed << item->goodsId;
+                EXPECT_EQ(listed, worn);
+            }
+            EXPECT_EQ(article["suit"].toMap()["0"].toMap()["coupons"], recorded["suit"].toMap()["0"].toMap()["coupons"]);
+        } else if (std::string(c.holds) == "goods") {
+            goodsOf(recorded["goods"].toMap(), recordedGoods);
+            goodsOf(article["goods"].toMap(), goods);
+        } else {
+            const QVariantMap groups = article["goodsGroups"].toMap(), recordedGroups = recorded["goodsGroups"].toMap();
+            ASSERT_EQ(groups.keys(), recordedGroups.keys());
+            for (const QString& key : groups.keys()) {
+                goodsOf(recordedGroups[key].toMap()["goods"].toMap(), recordedGoods);
+                goodsOf(groups[key].toMap()["goods"].toMap(), goods);
+            }
+        }
+        ASSERT_EQ(goods.size(), recordedGoods.size());
+        EXPECT_EQ(goods.isEmpty(), std::string(c.holds) == "suit");
+        QSet<qint64> seen;
+        for (int i = 0; i < goods.size(); ++i) {
+            const QOVAGoodsData item(goods[i]);
+            expectGoodsCell(item);
+            EXPECT_FALSE(seen.contains(item.goodsId)) << "none twice";
+            seen.insert(item.goodsId);
+            const QOVAGoodsInfoData detail(data("goods.getInfo", {{"goodsId", item.goodsId}}));
+            EXPECT_EQ(detail.name, item.name) << "a tapped goods item opens itself";
+            EXPECT_EQ(item.categoryId, recordedGoods[i]["categoryId"].toInt()) << "of the category the article names";
+        }
+    }
+}
+
+TEST_F(ShopTest, TheOutfitListsAnswerWithoutASessionAndAUsersOwnListsNeedOne)
+{
+    // Signed out (or before the first registration) the catalogue's lists
+    // still show; the followed feed is empty with talents to follow.
+    const char* open[] = {"beautysuit.show", "beautysuit.getRealSuitList", "beautysuit.getRealSuitWeeklyList",
+                          "beautysuit.getActivityInfo", "tag.getSuitList", "tag.getHotSuitList", "male.getHot",
+                          "business.getRanking", "media.getHotSuitList", "media.getNewlySuitList", "suit.getHadGoodsList",
+                          "suit.getOfflinePatch", "social.getStatusList"};
+    for (const char* method : open) {
+        const QVariantMap answer = data(method, {{"page", 1}, {"pageSize", 20}, {"activityId", 31}, {"mediaId", 301}, {"type", 1}}, 0);
+        EXPECT_FALSE(answer.isEmpty()) << method;
+    }
+    const QVariantMap feed = data("social.getStatusList", {{"page", 1}}, 0);
+    EXPECT_TRUE(feed["statusList"].toMap().isEmpty());
+    EXPECT_FALSE(feed["recommendUser"].toMap().isEmpty());
+    for (const char* method : {"user.getBuyRecordGoods", "goods.comment", "suit.getCollectCategoryList"})
+        EXPECT_EQ(refusal(method, {{"outerGoodsId", demo::kFirstGoodsId}, {"comment", "好"}}, 0), QStringLiteral("请先登录")) << method;
+}
+
+TEST_F(ShopTest, BoughtGoodsAreTheBuyersPaidOrdersGoodsAndGoodsCommentsAreKept)
+{
+    // Bought: only goods of the user's paid orders, each once, paging to the end.
+    const QList<qint64> goods = buyableGoods(3);
+    ASSERT_EQ(goods.size(), 3);
+    auto order = [&](const QList<qint64>& items) {
+        QVariantMap pay{{"address", payAddress()}, {"paymentType", 8}};
+        for (int i = 0; i < items.size(); ++i)
+            pay.insert(QStringLiteral("goods[%1]").arg(i), line(items[i], skuInStock(items[i])->skuId, 1));
+        return data("order.pay", pay)["orderId"].toString();
+    };
+    const QString paidOrder = order({goods[0], goods[1]});
+    now += 60;
+    const QString paidAgain = order({goods[1]});
+    now += 60;
+    order({goods[2]}); // never paid
+    shop.store().write([&] { return shop.markPaid(paidOrder) && shop.markPaid(paidAgain); });
+    QList<qint64> bought;
+    for (int page = 1; page < 10; ++page) {
+        const QVariantMap list = data("user.getBuyRecordGoods", {{"page", page}, {"pageSize", 1}})["goodsList"].toMap();
+        if (list.isEmpty())
+            break;
+        ASSERT_EQ(list.size(), 1);
+        const SuitAddGoodsData item(list["0"].toMap());
+        EXPECT_FALSE(item.goodsName.isEmpty());
+        EXPECT_TRUE(item.goodsImage.contains(QStringLiteral("/img/g/"))) << item.goodsImage.toStdString();
+        EXPECT_EQ(QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", item.goodsId}})).name, item.goodsName);
+        bought << item.goodsId;
+    }
+    EXPECT_EQ(bought, (QList<qint64>{goods[1], goods[0]})) << "latest bought first, each once, the unpaid order left out";
+    EXPECT_TRUE(data("user.getBuyRecordGoods", {{"page", 1}}, other)["goodsList"].toMap().isEmpty()) << "another buyer bought nothing";
+    EXPECT_EQ(refusal("user.getBuyRecordGoods", {{"page", 1}}, 0), QStringLiteral("请先登录"));
+
+    // A comment on goods is kept and listed with its reviews, newest first.
+    const qint64 goodsId = goods[0];
+    const GoodsStatisticsInfo before(data("goods.getExtra", {{"goodsId", goodsId}})["commentStatistics"].toMap());
+    const qint64 commentId = data("goods.comment", {{"outerGoodsId", goodsId}, {"comment", QStringLiteral("  面料很舒服  ")}})["commentId"].toLongLong();
+    EXPECT_GT(commentId, 0);
+    const auto reviews = listOf<QOVAGoodsCommentData>(data("goods.getCommentList", {{"outerGoodsId", goodsId}, {"page", 1}, {"pageSize", 100}}));
+    ASSERT_FALSE(reviews.isEmpty());
+    EXPECT_EQ(reviews.first()->content, QStringLiteral("面料很舒服"));
+    EXPECT_FALSE(reviews.first()->userName.isEmpty());
+    const GoodsStatisticsInfo after(data("goods.getExtra", {{"goodsId", goodsId}})["commentStatistics"].toMap());
+    EXPECT_EQ(after.commentCount, before.commentCount + 1);
+    EXPECT_EQ(after.goodCount, before.goodCount);
+    EXPECT_FLOAT_EQ(after.goodPercent, before.goodPercent) << "a comment rates nothing";
+    struct Refused {
+        QVariantMap own;
+        qint64 userId;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {{{"outerGoodsId", goodsId}, {"comment", "   "}}, me, "请输入评论内容"},
+        {{{"outerGoodsId", goodsId}, {"comment", QString(501, u'好')}}, me, "评论不能超过500字"},
+        {{{"outerGoodsId", 1}, {"comment", QStringLiteral("好")}}, me, "商品不存在"},
+        {{{"outerGoodsId", goodsId}, {"comment", QStringLiteral("好")}}, 0, "请先登录"},
+    };
+    for (const Refused& r : refused)
+        EXPECT_EQ(refusal("goods.comment", r.own, r.userId), QString::fromUtf8(r.message));
+    EXPECT_EQ(listOf<QOVAGoodsCommentData>(data("goods.getCommentList", {{"outerGoodsId", goodsId}, {"page", 1}, {"pageSize", 100}})).size(),
+              reviews.size())
+        << "a refused comment is not kept";
 }
 
 TEST_F(ShopTest, SearchFindsNamesAndTagsAndNothingForStrangeText)

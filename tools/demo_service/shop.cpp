@@ -25,6 +25,7 @@ Shop::Shop()
     addCartMethods(methods_);
     addOrderMethods(methods_);
     addAccountMethods(methods_);
+    addListMethods(methods_);
 }
 
 Shop::~Shop() = default;
@@ -36,6 +37,7 @@ QStringList Shop::modelledMethods()
     addCartMethods(methods);
     addOrderMethods(methods);
     addAccountMethods(methods);
+    addListMethods(methods);
     QStringList names = methods.keys();
     names.sort();
     return names;

@@ -131,6 +131,7 @@ void addCatalogueMethods(QHash<QString, ShopMethod>& methods);
 void addCartMethods(QHash<QString, ShopMethod>& methods);
 void addOrderMethods(QHash<QString, ShopMethod>& methods);
 void addAccountMethods(QHash<QString, ShopMethod>& methods);
+void addListMethods(QHash<QString, ShopMethod>& methods);
 bool markOrderPaid(Shop& shop, const QString& orderId, qint64 now);
 // The user the session belongs to (it must name `userId` and not have
 // expired), or 0.

@@ -251,6 +251,9 @@ QJsonObject goodsExtra(Shop& shop, const ShopRequest& request)
         QStringLiteral("SELECT COUNT(*), SUM(vote = 1), SUM(vote = 2), SUM(vote = 3) FROM reviews WHERE goods_id = ?"), {id});
     counts.next();
     const int total = counts.value(0).toInt(), good = counts.value(1).toInt();
+    // The good rate is over the reviews that rated the goods (a plain
+    // comment, "goods.comment", rates nothing).
+    const int rated = good + counts.value(2).toInt() + counts.value(3).toInt();
     const QJsonArray suits = records::suitRows(
         shop, request.userId,
         QStringLiteral("WHERE s.id IN (SELECT suit_id FROM suit_goods WHERE goods_id = ?) ORDER BY s.id DESC LIMIT 6"),
@@ -268,7 +271,7 @@ QJsonObject goodsExtra(Shop& shop, const ShopRequest& request)
                      {QStringLiteral("goodCount"), good},
                      {QStringLiteral("middleCount"), counts.value(2).toInt()},
                      {QStringLiteral("badCount"), counts.value(3).toInt()},
-                     {QStringLiteral("goodPercent"), total ? qRound(1000.0 * good / total) / 10.0 : 100.0}}},
+                     {QStringLiteral("goodPercent"), rated ? qRound(1000.0 * good / rated) / 10.0 : 100.0}}},
         {QStringLiteral("suits"), json::keyed(fullSuits)},
     });
 }
@@ -320,11 +323,21 @@ QJsonObject suitChoiceness(Shop& shop, const ShopRequest& request)
     return json::ok(QJsonObject{{QStringLiteral("suits"), json::keyed(suits)}});
 }
 
+// The outfits of a tag, or of a combination of tags ("阔腿裤 短款上衣"):
+// those carrying every one.
 QJsonObject suitByTag(Shop& shop, const ShopRequest& request)
 {
-    const QString tag = request.text("tag");
-    const QJsonArray suits = suitPage(shop, request, QStringLiteral("WHERE s.id IN (SELECT suit_id FROM suit_tags WHERE tag = ?)"),
-                                      QStringLiteral("s.created DESC, s.id DESC"), {tag});
+    QStringList tags = request.text("tag").simplified().split(u' ', Qt::SkipEmptyParts);
+    tags = tags.mid(0, 5);
+    if (tags.isEmpty())
+        tags << QString();
+    QString where = QStringLiteral("WHERE 1");
+    QVariantList values;
+    for (const QString& tag : tags) {
+        where += QStringLiteral(" AND s.id IN (SELECT suit_id FROM suit_tags WHERE tag = ?)");
+        values << tag;
+    }
+    const QJsonArray suits = suitPage(shop, request, where, QStringLiteral("s.created DESC, s.id DESC"), values);
     return json::ok(QJsonObject{{QStringLiteral("suits"), json::keyed(suits)}});
 }
 

@@ -1,0 +1,471 @@
+// The other outfit and goods lists the app shows: the beauty show, its
+// real-outfit lists and activities, the men's lists, the shopkeepers'
+// ranking, the outfit tags and how-to-dress combinations, the followed
+// feed, a theme's outfits and article, outfits kept offline, by ids and
+// with goods, the liked outfits' styles, the goods a user bought, and
+// comments written on goods. Every outfit and goods item they name is one
+// of the shop's, so a tapped one opens itself.
+
+#include "shop_records.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace demo {
+
+namespace {
+
+// A page of outfits in the order, as "list"-style items of the beauty show
+// (a real outfit: type 1, made here).
+QJsonArray suitsInOrder(Shop& shop, const ShopRequest& request, const QString& order, int size, int offset,
+                        bool realOutfits = false)
+{
+    QJsonArray suits = records::suitRows(shop, request.userId,
+                                         QStringLiteral("ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?"),
+                                         {request.userId, size, offset});
+    if (realOutfits)
+        for (QJsonValueRef item : suits) {
+            QJsonObject suit = item.toObject();
+            suit.insert(QStringLiteral("type"), 1);
+            suit.insert(QStringLiteral("suitFrom"), 0);
+            item = suit;
+        }
+    return suits;
+}
+
+QJsonArray suitsPage(Shop& shop, const ShopRequest& request, const QString& order, bool realOutfits = false)
+{
+    const json::Paging page = records::paging(request);
+    return suitsInOrder(shop, request, order, page.size, page.offset(), realOutfits);
+}
+
+// The recorded reply's data of the method on the first page (its
+// advertisement tile, the activities), nothing on later pages.
+QJsonObject recordedFrame(Shop& shop, const ShopRequest& request, const QString& method)
+{
+    if (records::paging(request).page != 1)
+        return QJsonObject();
+    return shop.recordedReply(method, request.fields)[QStringLiteral("data")].toObject();
+}
+
+// The newest real outfits, the recorded advertisement first on page 1.
+QJsonObject realSuitList(Shop& shop, const ShopRequest& request)
+{
+    QJsonObject data = recordedFrame(shop, request, QStringLiteral("beautysuit.getRealSuitList"));
+    data.insert(QStringLiteral("list"), json::keyed(suitsPage(shop, request, QStringLiteral("s.created DESC, s.id DESC"), true)));
+    return json::ok(data);
+}
+
+// The week's most collected real outfits.
+QJsonObject realSuitWeeklyList(Shop& shop, const ShopRequest& request)
+{
+    QJsonObject data;
+    data.insert(QStringLiteral("list"), json::keyed(suitsPage(shop, request, QStringLiteral("s.collects DESC, s.id DESC"), true)));
+    return json::ok(data);
+}
+
+// The beauty show: the recorded activities, the newest real outfits and the
+// hottest laid-out ones.
+QJsonObject beautyShow(Shop& shop, const ShopRequest& request)
+{
+    QJsonObject data = shop.recordedReply(QStringLiteral("beautysuit.show"), request.fields)[QStringLiteral("data")].toObject();
+    data.insert(QStringLiteral("realSuits"),
+                json::keyed(suitsInOrder(shop, request, QStringLiteral("s.created DESC, s.id DESC"), 6, 0, true)));
+    data.insert(QStringLiteral("tilingSuits"), json::keyed(suitsInOrder(shop, request, QStringLiteral("s.hot DESC, s.id DESC"), 6, 0)));
+    return json::ok(data);
+}
+
+ShopMethod suitsUnder(const char* key, const char* order)
+{
+    return [key, order](Shop& shop, const ShopRequest& request) {
+        return json::ok(QJsonObject{
+            {QString::fromLatin1(key), json::keyed(suitsPage(shop, request, QString::fromLatin1(order)))}});
+    };
+}
+
+// The outfit picked for the men's page: the hottest.
+QJsonObject maleRecommendSuit(Shop& shop, const ShopRequest& request)
+{
+    const QJsonArray suits = suitsInOrder(shop, request, QStringLiteral("s.hot DESC, s.id DESC"), 1, 0);
+    return suits.isEmpty() ? json::failure(QStringLiteral("搭配不存在")) : json::ok(suits.first());
+}
+
+// The asked outfits ("suitIds" as a list or "1,2,3"), in the asked order;
+// unknown ids are left out.
+QJsonObject suitsByIds(Shop& shop, const ShopRequest& request)
+{
+    QList<qint64> ids;
+    for (const Field& field : request.fields.fields) {
+        if (field.name != u"suitIds" && !field.name.startsWith(u"suitIds["))
+            continue;
+        for (const QString& part : field.value.split(u',', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const qint64 id = part.trimmed().toLongLong(&ok);
+            if (ok && id > 0 && !ids.contains(id) && ids.size() < 100)
+                ids << id;
+        }
+    }
+    QJsonArray suits;
+    for (const qint64 id : ids) {
+        const QJsonObject suit = records::suit(shop, request.userId, id, false);
+        if (!suit.isEmpty())
+            suits.append(suit);
+    }
+    return json::ok(QJsonObject{{QStringLiteral("suits"), json::keyed(suits)}});
+}
+
+// An activity of the beauty show (the recorded one on page 1, named by the
+// asked id) and its entries: a fixed share of the shop's outfits, most
+// collected first.
+QJsonObject activityInfo(Shop& shop, const ShopRequest& request)
+{
+    const qint64 activityId = request.number("activityId");
+    if (activityId <= 0)
+        return json::failure(QStringLiteral("活动不存在"));
+    const json::Paging page = records::paging(request);
+    QJsonObject data;
+    if (page.page == 1) {
+        QJsonObject activity = shop.recordedReply(QStringLiteral("beautysuit.getActivityInfo"), request.fields)[QStringLiteral("data")]
+                                   .toObject()[QStringLiteral("activity")]
+                                   .toObject();
+        activity.insert(QStringLiteral("activityId"), activityId);
+        data.insert(QStringLiteral("activity"), activity);
+    }
+    const QJsonArray suits = records::suitRows(
+        shop, request.userId,
+        QStringLiteral("WHERE (s.id + ?) % 3 = 0 ORDER BY s.collects DESC, s.id DESC LIMIT ? OFFSET ?"),
+        {request.userId, activityId, page.size, page.offset()});
+    data.insert(QStringLiteral("suits"), json::keyed(suits));
+    return json::ok(data);
+}
+
+// The shopkeepers' ranking: type 2 the newest shops, any other the most
+// followed; each with the hottest outfit made with its goods.
+QJsonObject shopkeeperRanking(Shop& shop, const ShopRequest& request)
+{
+    const bool newest = request.number("type") == 2;
+    QSqlQuery query = shop.store().run(
+        QStringLiteral("SELECT u.id, u.name, u.user_type, u.brand_auth, u.description, u.fans, "
+                       "(SELECT COALESCE(SUM(g.hot), 0) FROM goods g WHERE g.shop_id = u.id), "
+                       "EXISTS (SELECT 1 FROM likes l WHERE l.user_id = ? AND l.kind = 'user' AND l.target = u.id) "
+                       "FROM users u WHERE u.id IN (SELECT DISTINCT shop_id FROM goods) ORDER BY ")
+            + (newest ? QStringLiteral("u.id DESC") : QStringLiteral("u.fans DESC, u.id"))
+            + QStringLiteral(" LIMIT 20"),
+        {request.userId});
+    QJsonArray users;
+    while (query.next()) {
+        const qint64 id = query.value(0).toLongLong();
+        QJsonObject user{{QStringLiteral("userId"), id},
+                         {QStringLiteral("username"), query.value(1).toString()},
+                         {QStringLiteral("avatar"), shop.avatar(id)},
+                         {QStringLiteral("userType"), query.value(2).toInt()},
+                         {QStringLiteral("brandAuth"), query.value(3).toInt()},
+                         {QStringLiteral("isFollowed"), query.value(7).toInt()},
+                         {QStringLiteral("isFans"), 0},
+                         {QStringLiteral("description"), query.value(4).toString()},
+                         {QStringLiteral("fansCount"), query.value(5).toInt()},
+                         {QStringLiteral("collectCount"), query.value(6).toInt()}};
+        const qint64 suitId = shop.store()
+                                  .value(QStringLiteral("SELECT s.id FROM suits s JOIN suit_goods sg ON sg.suit_id = s.id "
+                                                        "JOIN goods g ON g.id = sg.goods_id WHERE g.shop_id = ? "
+                                                        "ORDER BY s.hot DESC, s.id LIMIT 1"),
+                                         {id})
+                                  .toLongLong();
+        const QJsonObject suit = records::suit(shop, request.userId, suitId, false);
+        if (!suit.isEmpty())
+            user.insert(QStringLiteral("suit"), suit);
+        users.append(user);
+    }
+    return json::ok(QJsonObject{{QStringLiteral("users"), json::keyed(users)}});
+}
+
+// The outfits' tags, most used first, with how many outfits carry each.
+QList<std::pair<QString, int>> suitTags(Shop& shop, int limit)
+{
+    QSqlQuery query = shop.store().run(
+        QStringLiteral("SELECT tag, COUNT(*) AS n FROM suit_tags GROUP BY tag ORDER BY n DESC, tag LIMIT ?"), {limit});
+    QList<std::pair<QString, int>> out;
+    while (query.next())
+        out.append({query.value(0).toString(), query.value(1).toInt()});
+    return out;
+}
+
+// The recorded entries of a list by their "tag".
+QHash<QString, QJsonObject> recordedByTag(const QJsonObject& list)
+{
+    QHash<QString, QJsonObject> out;
+    for (const QJsonValue& item : list)
+        if (!item.toObject()[QStringLiteral("tag")].toString().isEmpty())
+            out.insert(item.toObject()[QStringLiteral("tag")].toString(), item.toObject());
+    return out;
+}
+
+// Every tag the outfits carry (the recorded key point and aliases where the
+// recording has the tag), and the most used ones as "hot".
+QJsonObject suitTagList(Shop& shop, const ShopRequest& request)
+{
+    const QJsonObject recorded = shop.recordedReply(QStringLiteral("tag.getSuitList"), request.fields)[QStringLiteral("data")].toObject();
+    const QHash<QString, QJsonObject> known = recordedByTag(recorded[QStringLiteral("list")].toObject());
+    QJsonArray list, hot;
+    for (const auto& [tag, count] : suitTags(shop, 100)) {
+        QJsonObject item = known.value(tag);
+        item.insert(QStringLiteral("tag"), tag);
+        if (item[QStringLiteral("keypoint")].toString().isEmpty())
+            item.insert(QStringLiteral("keypoint"), QStringLiteral("%1套%2搭配，总有一套适合你。").arg(count).arg(tag));
+        list.append(item);
+        if (hot.size() < 8)
+            hot.append(QJsonObject{{QStringLiteral("tag"), tag}});
+    }
+    return json::ok(QJsonObject{{QStringLiteral("list"), json::keyed(list)}, {QStringLiteral("hot"), json::keyed(hot)}});
+}
+
+// How to dress: the most used tags, and the pairs of garments (the tags
+// that are no outfit's style) worn together most often (each with the picture of the hottest outfit wearing both);
+// the figure types as recorded.
+QJsonObject hotSuitTags(Shop& shop, const ShopRequest& request)
+{
+    QJsonObject data = shop.recordedReply(QStringLiteral("tag.getHotSuitList"), request.fields)[QStringLiteral("data")].toObject();
+    const QHash<QString, QJsonObject> known = recordedByTag(data[QStringLiteral("hotList")].toObject());
+    QJsonArray hot;
+    for (const auto& [tag, count] : suitTags(shop, 6)) {
+        const QString shown = known.value(tag)[QStringLiteral("showName")].toString();
+        hot.append(QJsonObject{{QStringLiteral("tag"), tag}, {QStringLiteral("showName"), shown.isEmpty() ? tag + QStringLiteral("怎么搭") : shown}});
+    }
+    data.insert(QStringLiteral("hotList"), json::keyed(hot));
+    QSqlQuery pairs = shop.store().run(
+        QStringLiteral("SELECT a.tag, b.tag, COUNT(*) AS n, (SELECT s.picture || '|' || s.id FROM suits s WHERE s.id IN "
+                       "(SELECT x.suit_id FROM suit_tags x JOIN suit_tags y ON y.suit_id = x.suit_id WHERE x.tag = a.tag AND y.tag = b.tag) "
+                       "ORDER BY s.hot DESC, s.id LIMIT 1) FROM suit_tags a JOIN suit_tags b ON b.suit_id = a.suit_id AND a.tag < b.tag "
+                       "WHERE a.tag NOT IN (SELECT category FROM suits) AND b.tag NOT IN (SELECT category FROM suits) "
+                       "GROUP BY a.tag, b.tag ORDER BY n DESC, a.tag, b.tag LIMIT 4"));
+    QJsonArray combinations;
+    while (pairs.next()) {
+        const QString first = pairs.value(0).toString(), second = pairs.value(1).toString();
+        const QString picture = pairs.value(3).toString();
+        combinations.append(QJsonObject{
+            {QStringLiteral("keypoint"), first + QStringLiteral("配") + second},
+            {QStringLiteral("image"), shop.suitPicture(picture.section(u'|', 0, 0), picture.section(u'|', 1).toLongLong())},
+            {QStringLiteral("tags"), json::keyed({QJsonObject{{QStringLiteral("tag"), first}}, QJsonObject{{QStringLiteral("tag"), second}}})}});
+    }
+    data.insert(QStringLiteral("combinationList"), json::keyed(combinations));
+    return json::ok(data);
+}
+
+// The outfits of the people the signed-in user follows, newest first, and
+// the talents most followed whom the user does not follow yet.
+QJsonObject followedSuits(Shop& shop, const ShopRequest& request)
+{
+    const json::Paging page = records::paging(request);
+    const QJsonArray suits = records::suitRows(
+        shop, request.userId,
+        QStringLiteral("WHERE s.owner_id IN (SELECT target FROM likes WHERE user_id = ? AND kind = 'user') "
+                       "ORDER BY s.created DESC, s.id DESC LIMIT ? OFFSET ?"),
+        {request.userId, request.userId, page.size, page.offset()});
+    QJsonArray recommended;
+    QSqlQuery talents = shop.store().run(
+        QStringLiteral("SELECT id FROM users WHERE id != ? AND id IN (SELECT DISTINCT owner_id FROM suits) AND id NOT IN "
+                       "(SELECT target FROM likes WHERE user_id = ? AND kind = 'user') ORDER BY fans DESC, id LIMIT 6"),
+        {request.userId, request.userId});
+    while (talents.next())
+        recommended.append(records::person(shop, talents.value(0).toLongLong()));
+    return json::ok(QJsonObject{{QStringLiteral("statusList"), json::keyed(suits)},
+                                {QStringLiteral("recommendUser"), json::keyed(recommended)}});
+}
+
+// A theme's outfits ("mediaId"): a fixed share of the shop's outfits, the
+// most liked or the newest first.
+ShopMethod themeSuits(const char* order)
+{
+    return [order](Shop& shop, const ShopRequest& request) {
+        const json::Paging page = records::paging(request);
+        const QJsonArray suits = records::suitRows(
+            shop, request.userId,
+            QStringLiteral("WHERE (s.id + ?) % 4 = 0 ORDER BY ") + QString::fromLatin1(order) + QStringLiteral(" LIMIT ? OFFSET ?"),
+            {request.userId, request.number("mediaId"), page.size, page.offset()});
+        return json::ok(QJsonObject{{QStringLiteral("suitList"), json::keyed(suits)}});
+    };
+}
+
+// The outfits kept for reading offline: the newest "pageSize" of each style.
+QJsonObject offlineSuits(Shop& shop, const ShopRequest& request)
+{
+    const int size = records::paging(request, 10).size;
+    QSqlQuery styles = shop.store().run(QStringLiteral("SELECT DISTINCT category FROM suits ORDER BY category"));
+    QJsonObject categories;
+    int n = 0;
+    while (styles.next()) {
+        const QString style = styles.value(0).toString();
+        const QJsonArray suits = records::suitRows(
+            shop, request.userId, QStringLiteral("WHERE s.category = ? ORDER BY s.created DESC, s.id DESC LIMIT ?"),
+            {request.userId, style, size});
+        categories.insert(QString(QChar(u'a' + n++)),
+                          QJsonObject{{QStringLiteral("name"), style}, {QStringLiteral("suitList"), json::keyed(suits)}});
+    }
+    return json::ok(QJsonObject{{QStringLiteral("categoryList"), categories}});
+}
+
+// The styles of the outfits the signed-in user likes, with how many of each.
+QJsonObject collectedSuitStyles(Shop& shop, const ShopRequest& request)
+{
+    QSqlQuery query = shop.store().run(
+        QStringLiteral("SELECT s.category, COUNT(*) AS n FROM likes l JOIN suits s ON s.id = l.target "
+                       "WHERE l.user_id = ? AND l.kind = 'suit' GROUP BY s.category ORDER BY n DESC, s.category"),
+        {request.userId});
+    QJsonArray list;
+    while (query.next())
+        list.append(QJsonObject{{QStringLiteral("name"), query.value(0).toString()}, {QStringLiteral("count"), query.value(1).toInt()}});
+    return json::ok(QJsonObject{{QStringLiteral("list"), json::keyed(list)}});
+}
+
+// A theme article ("mediaId"): the recorded article, its outfits and goods
+// replaced by the shop's own: outfits carrying the article's tag (the most
+// liked first), goods of the category each recorded item names (the hottest
+// first, none twice).
+QJsonObject themeArticle(Shop& shop, const ShopRequest& request)
+{
+    QJsonObject reply = shop.recordedReply(QStringLiteral("media.getMedia"), request.fields);
+    if (reply.isEmpty() || reply[QStringLiteral("result")].toInt() != 0)
+        return reply.isEmpty() ? json::failure(QStringLiteral("专题不存在")) : reply;
+    QJsonObject data = reply[QStringLiteral("data")].toObject();
+
+    QSet<qint64> used;
+    auto shopGoods = [&](const QJsonObject& recorded) {
+        const int categoryId = recorded[QStringLiteral("categoryId")].toInt();
+        const QJsonArray rows = records::goodsRows(
+            shop,
+            QStringLiteral("SELECT ") + records::goodsColumns()
+                + QStringLiteral(" FROM goods g WHERE g.on_shelf = 1 AND (? = 0 OR g.category_id = ?) ORDER BY g.hot DESC, g.id LIMIT 60"),
+            {request.userId, categoryId, categoryId});
+        for (const QJsonValue& row : rows) {
+            const qint64 id = row[QStringLiteral("outerGoodsId")].toInteger();
+            if (used.contains(id))
+                continue;
+            used.insert(id);
+            QJsonObject goods = row.toObject();
+            goods.insert(QStringLiteral("goodsId"), id);
+            return goods;
+        }
+        return QJsonObject();
+    };
+    auto replaceGoods = [&](const QJsonObject& list) {
+        QJsonArray out;
+        for (const QJsonValue& item : list) {
+            const QJsonObject goods = shopGoods(item.toObject());
+            if (!goods.isEmpty())
+                out.append(goods);
+        }
+        return json::keyed(out);
+    };
+    if (data[QStringLiteral("goods")].isObject())
+        data.insert(QStringLiteral("goods"), replaceGoods(data[QStringLiteral("goods")].toObject()));
+    if (data[QStringLiteral("goodsGroups")].isObject()) {
+        QJsonObject groups = data[QStringLiteral("goodsGroups")].toObject();
+        for (auto it = groups.begin(); it != groups.end(); ++it) {
+            QJsonObject group = it.value().toObject();
+            group.insert(QStringLiteral("goods"), replaceGoods(group[QStringLiteral("goods")].toObject()));
+            it.value() = group;
+        }
+        data.insert(QStringLiteral("goodsGroups"), groups);
+    }
+    if (data[QStringLiteral("suit")].isObject()) {
+        const QJsonObject recorded = data[QStringLiteral("suit")].toObject();
+        const QString tag = data[QStringLiteral("relatedSuitTag")].toString();
+        const QJsonArray picked = records::suitRows(
+            shop, request.userId,
+            QStringLiteral("WHERE (? = '' OR s.id IN (SELECT suit_id FROM suit_tags WHERE tag = ?)) "
+                           "ORDER BY s.collects DESC, s.id DESC LIMIT ?"),
+            {request.userId, tag, tag, int(recorded.size())});
+        QJsonArray suits;
+        for (int i = 0; i < picked.size(); ++i) {
+            QJsonObject suit = records::suit(shop, request.userId, picked[i][QStringLiteral("suitId")].toInteger(), true);
+            const QJsonObject was = recorded.value(QString::number(i)).toObject();
+            if (was.contains(QStringLiteral("coupons")))
+                suit.insert(QStringLiteral("coupons"), was[QStringLiteral("coupons")]);
+            const double price = suit[QStringLiteral("price")].toDouble();
+            suit.insert(QStringLiteral("packageDiscount"),
+                        QJsonObject{{QStringLiteral("title"), QStringLiteral("整套购买9折")},
+                                    {QStringLiteral("description"), QStringLiteral("9折")},
+                                    {QStringLiteral("price"), json::yuan(json::fenOf(price * 0.9))},
+                                    {QStringLiteral("originalPrice"), price}});
+            suits.append(suit);
+        }
+        data.insert(QStringLiteral("suit"), json::keyed(suits));
+    }
+    reply.insert(QStringLiteral("data"), data);
+    return reply;
+}
+
+// The goods the signed-in user bought: the goods of the user's paid orders,
+// latest bought first, each once.
+QJsonObject boughtGoods(Shop& shop, const ShopRequest& request)
+{
+    const json::Paging page = records::paging(request);
+    QSqlQuery query = shop.store().run(
+        QStringLiteral("SELECT g.id, g.name, g.garment, g.colour, MAX(o.created) AS bought FROM orders o "
+                       "JOIN order_lines l ON l.order_id = o.id JOIN goods g ON g.id = l.goods_id "
+                       "WHERE o.user_id = ? AND o.paid != 0 GROUP BY g.id ORDER BY bought DESC, g.id DESC LIMIT ? OFFSET ?"),
+        {request.userId, page.size, page.offset()});
+    QJsonArray goods;
+    while (query.next()) {
+        const qint64 id = query.value(0).toLongLong();
+        goods.append(QJsonObject{{QStringLiteral("goodsId"), id},
+                                 {QStringLiteral("name"), query.value(1).toString()},
+                                 {QStringLiteral("image"), shop.goodsPicture(query.value(2).toString(), query.value(3).toString(), id)}});
+    }
+    return json::ok(QJsonObject{{QStringLiteral("goodsList"), json::keyed(goods)}});
+}
+
+// A comment on goods by the signed-in user, kept with the goods' reviews.
+QJsonObject commentGoods(Shop& shop, const ShopRequest& request)
+{
+    const qint64 goodsId = request.number("goodsId") != 0 ? request.number("goodsId") : request.number("outerGoodsId");
+    const QString content = request.text("comment").trimmed();
+    if (content.isEmpty())
+        return json::failure(QStringLiteral("请输入评论内容"));
+    if (content.size() > 500)
+        return json::failure(QStringLiteral("评论不能超过500字"));
+    if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM goods WHERE id = ?"), {goodsId}).toInt() == 0)
+        return json::failure(QStringLiteral("商品不存在"));
+    qint64 commentId = 0;
+    const bool done = shop.store().write([&] {
+        QSqlQuery insert = shop.store().run(
+            QStringLiteral("INSERT INTO reviews (goods_id, user_id, order_id, content, created, colour, size, pictures, vote) "
+                           "VALUES (?, ?, NULL, ?, ?, '', '', 0, 0)"),
+            {goodsId, request.userId, content, request.now});
+        commentId = insert.lastInsertId().toLongLong();
+        return commentId > 0;
+    });
+    if (!done)
+        return json::failure(QStringLiteral("评论失败，请稍后再试"));
+    return json::ok(QJsonObject{{QStringLiteral("commentId"), commentId}});
+}
+
+} // namespace
+
+void addListMethods(QHash<QString, ShopMethod>& methods)
+{
+    methods.insert(QStringLiteral("beautysuit.getRealSuitList"), realSuitList);
+    methods.insert(QStringLiteral("beautysuit.getRealSuitWeeklyList"), realSuitWeeklyList);
+    methods.insert(QStringLiteral("beautysuit.show"), beautyShow);
+    methods.insert(QStringLiteral("beautysuit.getActivityInfo"), activityInfo);
+    methods.insert(QStringLiteral("business.getRanking"), shopkeeperRanking);
+    methods.insert(QStringLiteral("male.getList"), suitsUnder("suits", "s.id DESC"));
+    methods.insert(QStringLiteral("male.getNewly"), suitsUnder("suits", "s.created DESC, s.id DESC"));
+    methods.insert(QStringLiteral("male.getHot"), suitsUnder("suits", "s.hot DESC, s.id DESC"));
+    methods.insert(QStringLiteral("male.getRecommendSuit"), maleRecommendSuit);
+    // Every outfit of the shop is made of its goods.
+    methods.insert(QStringLiteral("suit.getHadGoodsList"), suitsUnder("suits", "s.created DESC, s.id DESC"));
+    methods.insert(QStringLiteral("suit.getInfoByIds"), suitsByIds);
+    methods.insert(QStringLiteral("tag.getSuitList"), suitTagList);
+    methods.insert(QStringLiteral("tag.getHotSuitList"), hotSuitTags);
+    methods.insert(QStringLiteral("social.getStatusList"), followedSuits);
+    methods.insert(QStringLiteral("media.getHotSuitList"), themeSuits("s.collects DESC, s.id DESC"));
+    methods.insert(QStringLiteral("media.getNewlySuitList"), themeSuits("s.created DESC, s.id DESC"));
+    methods.insert(QStringLiteral("suit.getOfflinePatch"), offlineSuits);
+    methods.insert(QStringLiteral("media.getMedia"), themeArticle);
+    methods.insert(QStringLiteral("suit.getCollectCategoryList"), collectedSuitStyles);
+    methods.insert(QStringLiteral("user.getBuyRecordGoods"), boughtGoods);
+    methods.insert(QStringLiteral("goods.comment"), commentGoods);
+}
+
+} // namespace demo

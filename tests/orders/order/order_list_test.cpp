@@ -346,6 +346,8 @@ TEST_F(OrderListTest, TheRefreshSpinnerFollowsTheTabShown)
     auto spinner = list->headerView.lock()->aivInR;
     ASSERT_FALSE(spinner->isAnimating());
     transport->setHolding(true);
+    // While the reply is held the clock moves on without waiting for it.
+    loop().setIdleWaitLimit(0);
     list->refreshData();
     EXPECT_TRUE(spinner->isAnimating());
 
@@ -359,6 +361,7 @@ TEST_F(OrderListTest, TheRefreshSpinnerFollowsTheTabShown)
     reply(page(someOrders(2)));
     transport->releaseAll();
     transport->setHolding(false);
+    loop().setIdleWaitLimit(30);
     settle();
     EXPECT_FALSE(spinner->isAnimating());
 }

@@ -2,6 +2,8 @@
 
 #include "account/AnonymousWaitScreen.h"
 #include "account/ImageCropViewController.h"
+#include "account/NewModifyUserInfoViewController.h"
+#include "account/QOVAHelpViewController.h"
 #include "account/QOVALoginViewController.h"
 
 #include "platform/base/user_defaults.h"
@@ -33,4 +35,12 @@ void installAccount()
     screens::directory().account.transition.fill([](int transitionType) -> screens::Screen {
         return std::make_shared<account::TransitionViewController>(transitionType);
     });
+    screens::directory().account.helpPage.fill([](int helpType, const QString& helpUrlStr) -> screens::Screen {
+        auto help = std::make_shared<QOVAHelpViewController>();
+        help->setHelpType(helpType);
+        help->setHelpUrlStr(helpUrlStr);
+        return help;
+    });
+    screens::directory().account.newModifyUserInfo.fill(
+        []() -> screens::Screen { return std::make_shared<NewModifyUserInfoViewController>(); });
 }

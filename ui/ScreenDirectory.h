@@ -375,8 +375,15 @@ struct AccountScreens {
     Slot<Screen()> newModifyUserInfo{"account.newModifyUserInfo"};
     Slot<Screen()> settingsPage{"account.settingsPage"};
     // The help page of a kind (1 the flat-lay photo tutorial, 2 the
-    // real-photo tutorial, 3 the service promise).
-    Slot<Screen(int helpType)> helpPage{"account.helpPage"};
+    // real-photo tutorial, 3 the service promise, 4 the coming promise, 5
+    // and 6 the coupon pages at helpUrlStr; any other the general help).
+    Slot<Screen(int helpType, const QString& helpUrlStr)> helpPage{"account.helpPage"};
+    // The settings menu of the "my" tab (its "通用设置").
+    Slot<Screen()> commonSetting{"account.commonSetting"};
+    // The whole list of recommended apps.
+    Slot<Screen()> moreApplications{"account.moreApplications"};
+    // The grid of four recommended apps in a frame, already loading.
+    Slot<std::shared_ptr<ui::View>(const ui::Rect& frame)> linkAppGrid{"account.linkAppGrid"};
 };
 
 // Promotions (promotions/).

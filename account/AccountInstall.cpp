@@ -5,6 +5,7 @@
 #include "account/NewModifyUserInfoViewController.h"
 #include "account/QOVAHelpViewController.h"
 #include "account/QOVALoginViewController.h"
+#include "account/SettingsPageViewController.h"
 
 #include "platform/base/user_defaults.h"
 #include "ui/ScreenDirectory.h"
@@ -43,4 +44,6 @@ void installAccount()
     });
     screens::directory().account.newModifyUserInfo.fill(
         []() -> screens::Screen { return std::make_shared<NewModifyUserInfoViewController>(); });
+    screens::directory().account.settingsPage.fill(
+        []() -> screens::Screen { return std::make_shared<SettingsPageViewController>(); });
 }

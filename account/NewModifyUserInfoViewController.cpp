@@ -31,19 +31,19 @@
 
 namespace {
 
-ui::Color grey(int n)
+ui::Color profileGrey(int n)
 {
     return ui::Color::rgb255(n, n, n);
 }
 
-const ui::Color kChosen = ui::Color::rgb255(231, 114, 254);
+const ui::Color kChosenGender = ui::Color::rgb255(231, 114, 254);
 
-std::shared_ptr<UserInfo> storedUser()
+std::shared_ptr<UserInfo> profileUser()
 {
     return QOVAAccountStore::defaultStore()->userInfo();
 }
 
-void saveStore()
+void saveProfileStore()
 {
     QOVAAccountStore::defaultStore()->saveChanges();
 }
@@ -92,10 +92,10 @@ void NewModifyUserInfoViewController::viewDidLoad()
     const double H = info.screenHeight;
     auto self = std::static_pointer_cast<NewModifyUserInfoViewController>(shared_from_this());
     std::weak_ptr<NewModifyUserInfoViewController> weak = self;
-    view()->setBackgroundColor(grey(250));
+    view()->setBackgroundColor(profileGrey(250));
 
     userInfoScrollView = std::make_shared<TouchAbleScrollView>(ui::Rect{0, 64, W, H - 64});
-    userInfoScrollView->setBackgroundColor(grey(250));
+    userInfoScrollView->setBackgroundColor(profileGrey(250));
     userInfoScrollView->setContentSize({0, std::max(H + 1, isShopkeeper() ? 766.0 : 720.0)});
     userInfoScrollView->touchDelegate = std::weak_ptr<TouchScrollViewDelegate>(self);
     mainScrollView = userInfoScrollView;
@@ -119,7 +119,7 @@ void NewModifyUserInfoViewController::viewDidLoad()
     birthdayView->addSubview(toolbar);
     birthdayPickerView = std::make_shared<ui::DatePicker>(ui::Rect{0, 44, W, 216});
     birthdayPickerView->setDatePickerMode(ui::DatePickerMode::Date);
-    const auto user = storedUser();
+    const auto user = profileUser();
     if (user->userBirthday == 0)
         birthdayPickerView->setDate(QDateTime(QDate::fromString(QStringLiteral("1990 01 01"), QStringLiteral("yyyy MM dd")),
                                               QTime(0, 0)));
@@ -140,7 +140,7 @@ std::shared_ptr<ui::TextField> NewModifyUserInfoViewController::makeField(const 
                                                                           const ui::Rect& frame)
 {
     auto field = std::make_shared<ui::TextField>(frame);
-    field->setTextColor(grey(51));
+    field->setTextColor(profileGrey(51));
     field->adjustsFontSizeToFitWidth = true;
     field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(
         std::static_pointer_cast<NewModifyUserInfoViewController>(shared_from_this())));
@@ -154,13 +154,13 @@ void NewModifyUserInfoViewController::userModifyView()
     const double r = W / 320;
     auto self = std::static_pointer_cast<NewModifyUserInfoViewController>(shared_from_this());
     std::weak_ptr<NewModifyUserInfoViewController> weak = self;
-    const auto user = storedUser();
+    const auto user = profileUser();
     const bool shopkeeper = isShopkeeper();
 
     auto rowTitle = [](const std::shared_ptr<ui::View>& parent, const ui::Rect& frame, const QString& text) {
         auto label = std::make_shared<ui::Label>(frame);
         label->setBackgroundColor(ui::Color::clear());
-        label->setTextColor(grey(102));
+        label->setTextColor(profileGrey(102));
         label->setFont(ui::Font::boldSystemFont(15));
         label->setText(text);
         parent->addSubview(label);
@@ -168,7 +168,7 @@ void NewModifyUserInfoViewController::userModifyView()
     };
     auto line = [](const std::shared_ptr<ui::View>& parent, const ui::Rect& frame, int level) {
         auto view = std::make_shared<ui::View>(frame);
-        view->setBackgroundColor(grey(level));
+        view->setBackgroundColor(profileGrey(level));
         parent->addSubview(view);
     };
 
@@ -194,9 +194,9 @@ void NewModifyUserInfoViewController::userModifyView()
     auto pictureButton = [&](double x, const QString& title, int tag) {
         auto button = std::make_shared<ui::Button>(ui::Rect{x, ring->bottom() + 34, 65, 28});
         button->setTag(tag);
-        button->setBackgroundImage(CommonUtils::imageFromColor(grey(250), {65, 28}), ui::ControlStates::Normal);
+        button->setBackgroundImage(CommonUtils::imageFromColor(profileGrey(250), {65, 28}), ui::ControlStates::Normal);
         button->setTitle(title, ui::ControlStates::Normal);
-        button->setTitleColor(grey(102), ui::ControlStates::Normal);
+        button->setTitleColor(profileGrey(102), ui::ControlStates::Normal);
         button->titleLabel()->setFont(ui::Font::boldSystemFont(12));
         button->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control& sender) {
             if (auto screen = weak.lock())
@@ -340,7 +340,7 @@ void NewModifyUserInfoViewController::userModifyView()
     auto zodiac = std::make_shared<ui::Label>(ui::Rect{userBirthdayTextField->width() + 85, 147, 45, 20});
     zodiac->setBackgroundColor(ui::Color::clear());
     zodiac->setFont(ui::Font::boldSystemFont(15));
-    zodiac->setTextColor(grey(51));
+    zodiac->setTextColor(profileGrey(51));
     zodiac->setTag(kZodiacTag);
     section3->addSubview(zodiac);
     showBirthday(user->userBirthday);
@@ -357,14 +357,14 @@ void NewModifyUserInfoViewController::viewWillAppear(bool animated)
 {
     QOVAViewController::viewWillAppear(animated);
     if (isGotoUserSignatureView && userSignatureContent)
-        userSignatureContent->setText(storedUser()->userSignature);
+        userSignatureContent->setText(profileUser()->userSignature);
 }
 
 // Pictures ---------------------------------------------------------------------
 
 void NewModifyUserInfoViewController::showStoredPictures()
 {
-    const auto user = storedUser();
+    const auto user = profileUser();
     std::weak_ptr<NewModifyUserInfoViewController> weak =
         std::static_pointer_cast<NewModifyUserInfoViewController>(shared_from_this());
     if (const ui::Image cover = ui::Image::fromData(user->userBgPic); !cover.isNull()) {
@@ -379,7 +379,7 @@ void NewModifyUserInfoViewController::showStoredPictures()
                                                    screen->coverImageView->setImage(
                                                        CommonUtils::imageFromFile(QStringLiteral("default_cover1.jpg")));
                                                else
-                                                   storedUser()->setUserBgPicFromImage(result.image);
+                                                   profileUser()->setUserBgPicFromImage(result.image);
                                            });
     } else {
         coverImageView->setImage(CommonUtils::imageFromFile(QStringLiteral("default_cover1.jpg")));
@@ -396,8 +396,8 @@ void NewModifyUserInfoViewController::showStoredPictures()
                                                     screen->avatarImageView->setImage(
                                                         CommonUtils::imageFromFile(QStringLiteral("Default_headPic.png")));
                                                 } else {
-                                                    storedUser()->setUserHeadPicFromImage(result.image);
-                                                    saveStore();
+                                                    profileUser()->setUserHeadPicFromImage(result.image);
+                                                    saveProfileStore();
                                                 }
                                             });
     } else {
@@ -473,14 +473,14 @@ void NewModifyUserInfoViewController::passImageValue(const ui::Image& cropped)
     auto* global = QOVAGlobalInstance::sharedInstance();
     const bool avatar = changeImageType == 0;
     global->userInfoChanged |= avatar ? QOVAGlobalInstance::ChangedAvatar : QOVAGlobalInstance::ChangedCover;
-    auto user = storedUser();
+    auto user = profileUser();
     const QByteArray previous = avatar ? user->userHeadPic : user->userBgPic;
     const ui::Image previousShown = avatar ? avatarImageView->image() : coverImageView->image();
     if (avatar)
         user->userHeadPic = CommonUtils::imageDataCompressedWithPrimitiveImage(cropped);
     else
         user->userBgPic = CommonUtils::imageDataCompressedWithPrimitiveImage(cropped);
-    saveStore();
+    saveProfileStore();
     const int tag = avatar ? 0 : 1;
     changeUserPicWithTag(tag, cropped);
 
@@ -494,10 +494,10 @@ void NewModifyUserInfoViewController::passImageValue(const ui::Image& cropped)
         [weak, avatar, previous, previousShown, tag, userId](const QVariantMap&, const std::optional<net::Error>& error) {
             if (!error)
                 return;
-            auto user = storedUser();
+            auto user = profileUser();
             if (user->userId == userId) {
                 (avatar ? user->userHeadPic : user->userBgPic) = previous;
-                saveStore();
+                saveProfileStore();
             }
             auto screen = weak.lock();
             if (!screen)
@@ -521,12 +521,12 @@ void NewModifyUserInfoViewController::showGender(int gender)
     const ui::Size size = manButton->frame().size;
     manImageView->setImage(CommonUtils::imageFromFile(male ? QStringLiteral("sexChoose_Man@2x.png")
                                                            : QStringLiteral("sexMan@2x.png")));
-    manLabel->setTextColor(male ? ui::Color::white() : grey(102));
-    manButton->setBackgroundImage(CommonUtils::imageFromColor(male ? kChosen : grey(204), size), ui::ControlStates::Normal);
+    manLabel->setTextColor(male ? ui::Color::white() : profileGrey(102));
+    manButton->setBackgroundImage(CommonUtils::imageFromColor(male ? kChosenGender : profileGrey(204), size), ui::ControlStates::Normal);
     femaleImageView->setImage(CommonUtils::imageFromFile(male ? QStringLiteral("sexFemale@2x.png")
                                                               : QStringLiteral("sexChoose_Female@2x.png")));
-    femaleLabel->setTextColor(male ? grey(102) : ui::Color::white());
-    femaleButton->setBackgroundImage(CommonUtils::imageFromColor(male ? grey(204) : kChosen, size),
+    femaleLabel->setTextColor(male ? profileGrey(102) : ui::Color::white());
+    femaleButton->setBackgroundImage(CommonUtils::imageFromColor(male ? profileGrey(204) : kChosenGender, size),
                                      ui::ControlStates::Normal);
 }
 
@@ -534,12 +534,12 @@ void NewModifyUserInfoViewController::sexChoose(ui::Button& sender)
 {
     const int gender = &sender == manButton.get() ? 1 : 2;
     showGender(gender);
-    storedUser()->userGender = gender;
+    profileUser()->userGender = gender;
     std::weak_ptr<NewModifyUserInfoViewController> weak =
         std::static_pointer_cast<NewModifyUserInfoViewController>(shared_from_this());
     QOVADotNetAPIManager::modifyUserGender(gender, [weak](const QVariantMap&, const std::optional<net::Error>& error) {
         if (!error) {
-            saveStore();
+            saveProfileStore();
             return;
         }
         if (auto screen = weak.lock())
@@ -563,7 +563,7 @@ void NewModifyUserInfoViewController::birthdaySurelPressed()
 {
     userBirthdayTextField->resignFirstResponder();
     birthdayInt = int(birthdayPickerView->date().toSecsSinceEpoch());
-    if (birthdayInt == int(storedUser()->userBirthday))
+    if (birthdayInt == int(profileUser()->userBirthday))
         return;
     const int chosen = birthdayInt;
     std::weak_ptr<NewModifyUserInfoViewController> weak =
@@ -575,8 +575,8 @@ void NewModifyUserInfoViewController::birthdaySurelPressed()
                 screen->modifyFailedWithError(*error);
             return;
         }
-        storedUser()->userBirthday = chosen;
-        saveStore();
+        profileUser()->userBirthday = chosen;
+        saveProfileStore();
         if (screen)
             screen->showBirthday(chosen);
     });
@@ -602,10 +602,10 @@ void NewModifyUserInfoViewController::chooseLocate()
                 screen->modifyFailedWithError(*error);
             return;
         }
-        auto user = storedUser();
+        auto user = profileUser();
         if (user->userLocation != text) {
             user->userLocation = text;
-            saveStore();
+            saveProfileStore();
         }
     });
 }
@@ -614,7 +614,7 @@ void NewModifyUserInfoViewController::gotoModifyUserSignature()
 {
     isGotoUserSignatureView = true;
     auto editor = std::make_shared<ModifyUserSignatureViewController>();
-    editor->setUserSignature(storedUser()->userSignature);
+    editor->setUserSignature(profileUser()->userSignature);
     pushViewController(editor, true);
 }
 
@@ -711,7 +711,7 @@ void NewModifyUserInfoViewController::textFieldDidEndEditing(ui::TextField& fiel
 bool NewModifyUserInfoViewController::saveNickname()
 {
     const QString text = userNameTextField->text();
-    const QString stored = storedUser()->userNickname;
+    const QString stored = profileUser()->userNickname;
     if (text == stored)
         return true;
     if (CommonUtils::unicodeLengthOfString(text) < 2) {
@@ -725,7 +725,7 @@ bool NewModifyUserInfoViewController::saveNickname()
     auto reset = [weak] {
         auto screen = weak.lock();
         if (screen)
-            screen->userNameTextField->setText(storedUser()->userNickname);
+            screen->userNameTextField->setText(profileUser()->userNickname);
         return screen;
     };
     QOVADotNetAPIManager::checkUserNickname(text, [weak, reset](const QVariantMap& data, const std::optional<net::Error>& error) {
@@ -749,8 +749,8 @@ bool NewModifyUserInfoViewController::saveNickname()
                     screen->modifyFailedWithError(*error);
                 return;
             }
-            storedUser()->userNickname = now;
-            saveStore();
+            profileUser()->userNickname = now;
+            saveProfileStore();
         });
     });
     return true;
@@ -783,7 +783,7 @@ bool NewModifyUserInfoViewController::saveHomepage()
         CommonUtils::popTipWithMessage(kBadHomepage);
         return false;
     }
-    if (storedUser()->userHomePage == text)
+    if (profileUser()->userHomePage == text)
         return true;
     QString value;
     if (text.isEmpty() || text == bare)
@@ -800,8 +800,8 @@ bool NewModifyUserInfoViewController::saveHomepage()
                 screen->modifyFailedWithError(*error);
             return;
         }
-        storedUser()->userHomePage = value;
-        saveStore();
+        profileUser()->userHomePage = value;
+        saveProfileStore();
     });
     return true;
 }
@@ -820,7 +820,7 @@ void NewModifyUserInfoViewController::saveQQ()
     }
     if (value == 0)
         userQQTextField->setText(QString());
-    if (storedUser()->userQQ == value)
+    if (profileUser()->userQQ == value)
         return;
     std::weak_ptr<NewModifyUserInfoViewController> weak =
         std::static_pointer_cast<NewModifyUserInfoViewController>(shared_from_this());
@@ -830,8 +830,8 @@ void NewModifyUserInfoViewController::saveQQ()
                 screen->modifyFailedWithError(*error);
             return;
         }
-        storedUser()->userQQ = value;
-        saveStore();
+        profileUser()->userQQ = value;
+        saveProfileStore();
     });
 }
 
@@ -855,13 +855,13 @@ void NewModifyUserInfoViewController::saveJob()
         });
         return;
     }
-    if (storedUser()->userJob == text)
+    if (profileUser()->userJob == text)
         return;
     QOVADotNetAPIManager::modifyUserJob(text, [failed, text](const QVariantMap&, const std::optional<net::Error>& error) {
         if (failed(error))
             return;
-        storedUser()->userJob = text;
-        saveStore();
+        profileUser()->userJob = text;
+        saveProfileStore();
     });
 }
 
@@ -894,7 +894,7 @@ void NewModifyUserInfoViewController::saveHeightOrWeight(bool height)
     auto unit = view()->viewWithTag(tag);
     unit->setHidden(false);
     const int n = field->intValue();
-    const auto user = storedUser();
+    const auto user = profileUser();
     if (n >= 256) {
         // Out of range: the stored value comes back and nothing is sent.
         CommonUtils::noticeWithMsg(height ? kBadHeight : kBadWeight);
@@ -919,8 +919,8 @@ void NewModifyUserInfoViewController::saveHeightOrWeight(bool height)
                 screen->modifyFailedWithError(*error);
             return;
         }
-        (height ? storedUser()->userHeight : storedUser()->userWeight) = n;
-        saveStore();
+        (height ? profileUser()->userHeight : profileUser()->userWeight) = n;
+        saveProfileStore();
     };
     if (height)
         QOVADotNetAPIManager::modifyUserHeight(n, done);

@@ -47,7 +47,7 @@ private:
     std::shared_ptr<ui::WebView> webView_;
 };
 
-QString serviceRoot()
+QString helpServiceRoot()
 {
     QString root = QOVADotNetClient::sharedClient()->baseUrl().toString();
     if (!root.endsWith(u'/'))
@@ -86,10 +86,10 @@ QOVAHelpViewController::Page QOVAHelpViewController::pageForHelpType(int helpTyp
     switch (helpType) {
     case 1:
         return {QStringLiteral("平铺搭配教程"), QStringLiteral("帮助页面平铺搭配教程"),
-                serviceRoot() + QStringLiteral("sp/tilingsuit/tutorial.html")};
+                helpServiceRoot() + QStringLiteral("sp/tilingsuit/tutorial.html")};
     case 2:
         return {QStringLiteral("真人实拍教程"), QStringLiteral("帮助页面真人实拍教程"),
-                serviceRoot() + QStringLiteral("sp/realsuit/tutorial.html")};
+                helpServiceRoot() + QStringLiteral("sp/realsuit/tutorial.html")};
     case 3:
         return {QStringLiteral("服务承诺"), QStringLiteral("服务承诺页面"), promise ? promise->promiseLink : QString()};
     case 4:

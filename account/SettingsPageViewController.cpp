@@ -42,7 +42,7 @@ const SettingsPageViewController::SwitchRow* switchRow(int tag)
     return nullptr;
 }
 
-std::shared_ptr<ui::TableViewCell> plainCell()
+std::shared_ptr<ui::TableViewCell> settingsCell()
 {
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default);
     cell->setAccessoryView(std::make_shared<ui::ImageView>(CommonUtils::imageFromFile(QStringLiteral("arrow_notify.png"))));
@@ -251,7 +251,7 @@ int SettingsPageViewController::numberOfRowsInSection(ui::TableView&, int sectio
 
 std::shared_ptr<ui::TableViewCell> SettingsPageViewController::cellForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
 {
-    auto cell = plainCell();
+    auto cell = settingsCell();
     const double W = device::info().screenWidth;
     auto addSwitch = [&](const SwitchRow& row) {
         cell->textLabel()->setText(row.text);

@@ -8,6 +8,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   device/location.cpp
   device/geocoder.cpp
   device/url_opener.cpp
+  device/store_sheet.cpp
   device/usage_reports.cpp
   device/social_kits.cpp
   device/payment_kits.cpp

@@ -1,6 +1,7 @@
 #include "account/AccountInstall.h"
 
 #include "account/AnonymousWaitScreen.h"
+#include "account/CommonSettingViewController.h"
 #include "account/ImageCropViewController.h"
 #include "account/NewModifyUserInfoViewController.h"
 #include "account/QOVAHelpViewController.h"
@@ -46,4 +47,6 @@ void installAccount()
         []() -> screens::Screen { return std::make_shared<NewModifyUserInfoViewController>(); });
     screens::directory().account.settingsPage.fill(
         []() -> screens::Screen { return std::make_shared<SettingsPageViewController>(); });
+    screens::directory().account.commonSetting.fill(
+        []() -> screens::Screen { return std::make_shared<CommonSettingViewController>(); });
 }

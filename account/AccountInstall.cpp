@@ -3,6 +3,8 @@
 #include "account/AnonymousWaitScreen.h"
 #include "account/CommonSettingViewController.h"
 #include "account/ImageCropViewController.h"
+#include "account/LinkAppGridView.h"
+#include "account/MoreApplicationsViewController.h"
 #include "account/NewModifyUserInfoViewController.h"
 #include "account/QOVAHelpViewController.h"
 #include "account/QOVALoginViewController.h"
@@ -49,4 +51,11 @@ void installAccount()
         []() -> screens::Screen { return std::make_shared<SettingsPageViewController>(); });
     screens::directory().account.commonSetting.fill(
         []() -> screens::Screen { return std::make_shared<CommonSettingViewController>(); });
+    screens::directory().account.moreApplications.fill(
+        []() -> screens::Screen { return std::make_shared<MoreApplicationsViewController>(); });
+    screens::directory().account.linkAppGrid.fill([](const ui::Rect& frame) -> std::shared_ptr<ui::View> {
+        auto grid = LinkAppGridView::create(frame);
+        grid->requestLinkAppData();
+        return grid;
+    });
 }

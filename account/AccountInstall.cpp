@@ -2,6 +2,7 @@
 
 #include "account/AnonymousWaitScreen.h"
 #include "account/CommonSettingViewController.h"
+#include "account/FeedbackListViewController.h"
 #include "account/ImageCropViewController.h"
 #include "account/LinkAppGridView.h"
 #include "account/MoreApplicationsViewController.h"
@@ -57,5 +58,12 @@ void installAccount()
         auto grid = LinkAppGridView::create(frame);
         grid->requestLinkAppData();
         return grid;
+    });
+    screens::directory().account.feedbackList.fill(
+        []() -> screens::Screen { return std::make_shared<FeedbackListViewController>(); });
+    screens::directory().account.orderFeedbackList.fill([](const QString& orderId) -> screens::Screen {
+        auto feedback = std::make_shared<FeedbackListViewController>();
+        feedback->setOrderId(orderId);
+        return feedback;
     });
 }

@@ -7,6 +7,7 @@
 #include "platform/views/table_view_cell.h"
 
 #include <memory>
+#include <optional>
 
 class LinkAppData;
 class QOVAImageView;

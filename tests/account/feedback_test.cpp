@@ -9,6 +9,7 @@
 
 #include "core/QOVAChatData.h"
 #include "platform/host/renderer.h"
+#include "platform/views/keyboard.h"
 #include "platform/views/label.h"
 #include "storage/QOVALocalDataManager.h"
 #include "ui/QOVAChatBubbleButton.h"
@@ -242,6 +243,32 @@ TEST_F(FeedbackTest, PhotoSendsWithTheImageAndAThinOneIsOnePointHigh)
     EXPECT_FALSE(record->commentImage.isNull());
     EXPECT_FLOAT_EQ(record->picWidth, 300);
     EXPECT_FLOAT_EQ(record->picHeight, 1);
+}
+
+TEST_F(FeedbackTest, TheBarFollowsTheKeyboardAndStaysUpForTheEmoticons)
+{
+    open();
+    const double H = device::info().screenHeight;
+    auto& bar = *screen->messageInputView;
+    EXPECT_DOUBLE_EQ(bar.top(), H - QOVAMessageInputView::kBarHeight);
+    ASSERT_TRUE(bar.textView->becomeFirstResponder());
+    advance(1);
+    EXPECT_DOUBLE_EQ(bar.top(), H - ui::Keyboard::kHeight - QOVAMessageInputView::kBarHeight);
+    EXPECT_FALSE(screen->tableView->isUserInteractionEnabled());
+    EXPECT_DOUBLE_EQ(screen->tableView->contentInset().bottom, ui::Keyboard::kHeight);
+
+    // To the emoticons: the keyboard goes, the bar stays over the panel.
+    bar.changeInputSource();
+    advance(1);
+    EXPECT_FALSE(bar.isKeyboardShowing());
+    EXPECT_DOUBLE_EQ(bar.top(), H - QOVAMessageInputView::kEmotionPanelHeight - QOVAMessageInputView::kBarHeight);
+
+    // A touch on the list brings it down.
+    ui::TouchSimulator(app->window).tap({100, 200});
+    advance(1);
+    EXPECT_DOUBLE_EQ(bar.top(), H - QOVAMessageInputView::kBarHeight);
+    EXPECT_TRUE(screen->tableView->isUserInteractionEnabled());
+    EXPECT_DOUBLE_EQ(screen->tableView->contentInset().bottom, 0);
 }
 
 class FeedbackRowTest : public accounttest::LoginTest {

@@ -17,6 +17,7 @@
 #include "app/QOVAAppDelegate.h"
 #include "app/StartupView.h"
 #include "account/AccountInstall.h"
+#include "community/CommunityInstall.h"
 #include "goods/GoodsInstall.h"
 #include "orders/OrdersInstall.h"
 #include "content/ContentInstall.h"
@@ -76,6 +77,7 @@ void installEverything()
     installOrders();
     installContent();
     installAccount();
+    installCommunity();
 }
 
 struct Options {

@@ -325,6 +325,10 @@ struct CommunityScreens {
     // messages), titled with the owner's name.
     Slot<Screen(qint64 viewUserId, const QString& titleString, const std::shared_ptr<QOVAGoodsData>& goodsData)>
         chatWithGoods{"community.chatWithGoods"};
+    // The chat with an outfit's owner about the outfit (sent along with the
+    // messages), titled with the owner's name.
+    Slot<Screen(qint64 viewUserId, const QString& titleString, const std::shared_ptr<QOVASuitData>& suitData)>
+        chatWithSuit{"community.chatWithSuit"};
     Slot<Screen(qint64 broadcastId)> broadcastDetail{"community.broadcastDetail"};
     // The shared comment list: a theme's (commentType 0, mediaId), a user's
     // board (1, userId) or an outfit's (2, suitId and its owner suitUserId).

@@ -2,7 +2,9 @@
 
 #include "community/CommunitySeams.h"
 #include "community/chat/ChatViewController.h"
+#include "community/comments/CommentListViewController.h"
 
+#include "core/QOVACommentData.h"
 #include "core/QOVAGoodsData.h"
 #include "core/QOVAOrderData.h"
 #include "core/QOVASuitData.h"
@@ -60,5 +62,38 @@ void installCommunity()
         auto chat = makeChat(viewUserId, titleString);
         chat->suitData = suit;
         return chat;
+    });
+
+    // The comment list: a user's board (the link "profilecomment"), an
+    // outfit's comments (the outfit detail) and any target by its options.
+    community.commentList.fill([](qint64 userId) -> screens::Screen {
+        auto list = std::make_shared<CommentListViewController>();
+        list->commentType = 1;
+        list->userId = userId;
+        list->hidesBottomBarWhenPushed = true;
+        return list;
+    });
+    community.suitCommentList.fill([](qint64 suitId, qint64 suitUserId, std::function<void()> commented) -> screens::Screen {
+        auto list = std::make_shared<CommentListViewController>();
+        list->commentType = 2;
+        list->suitId = suitId;
+        list->suitUserId = suitUserId;
+        list->titleStr = QStringLiteral("评论");
+        list->userDoComment = std::move(commented);
+        list->hidesBottomBarWhenPushed = true;
+        return list;
+    });
+    community.commentListWithOptions.fill([](const screens::CommunityScreens::CommentListOptions& options) -> screens::Screen {
+        auto list = std::make_shared<CommentListViewController>();
+        list->commentType = options.commentType;
+        list->mediaId = options.mediaId;
+        list->userId = options.userId;
+        list->suitId = options.suitId;
+        list->suitUserId = options.suitUserId;
+        list->titleStr = options.titleStr;
+        list->isPresented = options.isPresented;
+        list->userDoCommentWithCommentData = options.userDoComment;
+        list->hidesBottomBarWhenPushed = true;
+        return list;
     });
 }

@@ -117,6 +117,25 @@ protected:
     {
         QOVAAccountStore::defaultStore()->userInfo()->userFlags = registered ? UserInfo::Registered : 0;
     }
+    // Answers a list method by page: `pages` in order from page 1, then
+    // `empty` for every later page (as the demo service does).
+    void answerPages(const QString& method, const QList<QByteArray>& pages, const QByteArray& empty)
+    {
+        paged_.insert(method, {pages, empty});
+        transport->setResponder([this](const net::HttpRequest& request) -> std::optional<net::ScriptedTransport::Reply> {
+            const QString m = partOrParam(request, QStringLiteral("method"));
+            if (paged_.contains(m)) {
+                const auto& [bodies, rest] = paged_.value(m);
+                const int page = std::max(1, feedstest::param(request, QStringLiteral("page")).toInt());
+                return net::ScriptedTransport::Reply::withBody(page <= bodies.size() ? bodies.at(page - 1) : rest);
+            }
+            if (!answers_.contains(m))
+                return std::nullopt;
+            return net::ScriptedTransport::Reply::withBody(answers_.value(m));
+        });
+    }
+    QHash<QString, std::pair<QList<QByteArray>, QByteArray>> paged_;
+
     // Requests of a method sent so far (multipart ones included).
     int sent(const QString& m) const
     {

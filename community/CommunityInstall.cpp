@@ -3,6 +3,8 @@
 #include "community/CommunitySeams.h"
 #include "community/chat/ChatViewController.h"
 #include "community/comments/CommentListViewController.h"
+#include "community/notices/NoticeListViewController.h"
+#include "community/notices/NotifyWebViewController.h"
 
 #include "core/QOVACommentData.h"
 #include "core/QOVAGoodsData.h"
@@ -95,5 +97,21 @@ void installCommunity()
         list->userDoCommentWithCommentData = options.userDoComment;
         list->hidesBottomBarWhenPushed = true;
         return list;
+    });
+
+    community.notifyWebPage.fill([](const QString& urlString, bool titleBool) -> screens::Screen {
+        auto page = std::make_shared<NotifyWebViewController>();
+        page->urlString = urlString;
+        page->titleBool = titleBool;
+        page->hidesBottomBarWhenPushed = true;
+        return page;
+    });
+
+    // The message centre, opened by the chat (and by the "my" tab directly).
+    community::seams().noticeList.fill([](int type) -> screens::Screen {
+        auto centre = std::make_shared<NoticeListViewController>();
+        centre->setType(type);
+        centre->hidesBottomBarWhenPushed = true;
+        return centre;
     });
 }

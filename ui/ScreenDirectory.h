@@ -344,6 +344,9 @@ struct CommunityScreens {
         std::function<void(const std::shared_ptr<QOVACommentData>& comment)> userDoComment;
     };
     Slot<Screen(const CommentListOptions& options)> commentListWithOptions{"community.commentListWithOptions"};
+    // A plain web page for an address (a link tapped in a theme's text);
+    // titleBool: titled "网页" until the page has its own title, else "消息".
+    Slot<Screen(const QString& urlString, bool titleBool)> notifyWebPage{"community.notifyWebPage"};
 };
 
 // Personal and shopkeeper pages (profile/).

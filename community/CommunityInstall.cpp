@@ -5,6 +5,7 @@
 #include "community/comments/CommentListViewController.h"
 #include "community/notices/NoticeListViewController.h"
 #include "community/notices/NotifyWebViewController.h"
+#include "community/people/InterestedPersonsViewController.h"
 
 #include "core/QOVACommentData.h"
 #include "core/QOVAGoodsData.h"
@@ -113,5 +114,12 @@ void installCommunity()
         centre->setType(type);
         centre->hidesBottomBarWhenPushed = true;
         return centre;
+    });
+
+    // Finding people (the discovery menu, the outfits tab, "findinterest").
+    community.interestedPersons.fill([]() -> screens::Screen {
+        auto screen = std::make_shared<InterestedPersonsViewController>();
+        screen->hidesBottomBarWhenPushed = true;
+        return screen;
     });
 }

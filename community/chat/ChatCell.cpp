@@ -26,7 +26,6 @@
 
 namespace {
 
-
 bool isOwnChat(const QOVAChatData& data)
 {
     const auto me = QOVAGlobalInstance::sharedInstance()->userData();

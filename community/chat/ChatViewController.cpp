@@ -41,9 +41,6 @@ namespace {
 
 const QString kUnreadCountNotification = QStringLiteral("GET_UNREAD_NOTIFY_COUNT_SUCCESS");
 
-
-
-
 std::shared_ptr<QOVAChatData> chatAt(const QList<base::ObjectPtr>& list, int index)
 {
     if (index < 0 || index >= list.size())
@@ -56,20 +53,6 @@ std::shared_ptr<QOVAChatData> chatAt(const QList<base::ObjectPtr>& list, int ind
 ChatViewController::ChatViewController()
 {
     trackedViewName = QStringLiteral("对话页面");
-    // The service account's common questions, once per process while none are held.
-    if (QOVAGlobalInstance::sharedInstance()->chatCommonQuestions.isEmpty()) {
-        QOVADotNetAPIManager::getChatCommonQuestionsWithBlock(
-            [weak = weak_from_this()](const QList<std::shared_ptr<CommonQuestion>>& questions, const DotNetError& error) {
-                QVariantList stored;
-                if (!error)
-                    for (const auto& question : questions)
-                        stored.append(QVariant::fromValue(base::ObjectPtr(question)));
-                QOVAGlobalInstance::sharedInstance()->chatCommonQuestions = stored;
-                if (auto self = std::dynamic_pointer_cast<ChatViewController>(weak.lock()))
-                    if (auto panel = self->chatInputView())
-                        panel->reLayoutCommonQuestionsView();
-            });
-    }
 }
 
 ChatViewController::~ChatViewController() = default;
@@ -89,6 +72,20 @@ std::shared_ptr<QOVAStyleDataSource> ChatViewController::dataSource()
 void ChatViewController::viewDidLoad()
 {
     QOVAViewController::viewDidLoad();
+    // The service account's common questions, once per process while none are held.
+    if (QOVAGlobalInstance::sharedInstance()->chatCommonQuestions.isEmpty()) {
+        QOVADotNetAPIManager::getChatCommonQuestionsWithBlock(
+            [weak = std::weak_ptr<ChatViewController>(self())](const QList<std::shared_ptr<CommonQuestion>>& questions, const DotNetError& error) {
+                QVariantList stored;
+                if (!error)
+                    for (const auto& question : questions)
+                        stored.append(QVariant::fromValue(base::ObjectPtr(question)));
+                QOVAGlobalInstance::sharedInstance()->chatCommonQuestions = stored;
+                if (auto screen = weak.lock())
+                    if (auto panel = screen->chatInputView())
+                        panel->reLayoutCommonQuestionsView();
+            });
+    }
     std::weak_ptr<ChatViewController> weak = self();
     unreadObserver_ = base::ScopedObserver(kUnreadCountNotification, [weak](const base::Notification& n) {
         if (auto screen = weak.lock())

@@ -25,7 +25,6 @@
 
 namespace {
 
-
 std::shared_ptr<ui::Label> whiteLabel(const ui::Rect& frame, const QString& text)
 {
     auto label = std::make_shared<ui::Label>(frame);

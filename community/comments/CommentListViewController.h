@@ -7,12 +7,14 @@
 #include "ui/QOVATextInputView.h"
 #include "ui/QOVAViewController.h"
 
+#include "platform/net/http.h"
 #include "platform/views/table_view.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QOVACommentData;

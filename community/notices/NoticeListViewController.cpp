@@ -369,8 +369,11 @@ void NoticeListViewController::endLoading(const std::shared_ptr<QOVAStyleDataSou
     if (loadMoreCell_)
         loadMoreCell_->aivInM->stopAnimating();
     ui::animate(0.3, [&] {
-        if (table)
+        if (table) {
             table->setContentInset({});
+            if (table->contentOffset().y < 0)
+                table->setContentOffset({0, 0});
+        }
         if (header)
             header->loadingMMView->setAlpha(0);
     });

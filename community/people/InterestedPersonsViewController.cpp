@@ -467,6 +467,8 @@ std::shared_ptr<ui::View> InterestedPersonsViewController::notFoundView()
     options.defaultFont = ui::Font::systemFont(17);
     options.defaultColor = ui::Color::rgb255(102, 102, 102);
     text->setStyledText(ui::StyledText(QStringLiteral("<p align='center'>%1</p>").arg(html), options));
+    // The text starts at the top of its place, above the picture.
+    text->setHeight(std::min(100.0, text->sizeThatFits({w, 100}).height));
     view->addSubview(text);
     return view;
 }

@@ -17,6 +17,10 @@
 #include "core/QOVACommentData.h"
 #include "core/QOVAStyleDataSource.h"
 #include "core/QOVAUserData.h"
+#include "platform/views/label.h"
+#include "ui/NaviBarView.h"
+#include "ui/QOVARichTextLabel.h"
+#include "core/RichTextSupport.h"
 #include "storage/QOVALocalDataManager.h"
 
 #include <QFileInfo>
@@ -30,12 +34,18 @@ protected:
     void SetUp() override
     {
         CommunityTest::SetUp();
+        QOVARichTextLabel::install(); // texts keep their styled form, as in the app
         // The demo account's own messages sit on the right.
         QOVAGlobalInstance::sharedInstance()->userData()->userId = 77;
         QOVALocalDataManager::saveNotifyToLocal({});
         QOVALocalDataManager::saveSessionToLocal({});
         for (const char* m : {"chat.getCommonQuestions", "chat.summary", "notify.getUnreadCount"})
             answer(m, feedstest::demoReply(m));
+    }
+    void TearDown() override
+    {
+        setRichTextBuilder({});
+        CommunityTest::TearDown();
     }
     // The demo's reply for page 1, then empty pages (as the service answers).
     void demoPages(const QString& method, const QString& listKey)
@@ -58,17 +68,17 @@ TEST_F(DemoScreensTest, TheChatShowsEveryKindOfMessageOnBothSides)
     settle();
     auto table = chat->tableView();
     ASSERT_EQ(table->numberOfRowsInSection(0), 7);
-    bool own = false, other = false, picture = false, suit = false, goods = false, order = false, emoticon = false;
+    bool own = false, other = false, pictured = false, suit = false, goods = false, order = false, emoticon = false;
     for (int row = 0; row < 7; ++row) {
         const auto m = chat->messageAtRow(row);
         (m->userId == 77 ? own : other) = true;
-        picture |= m->hasPicture();
+        pictured |= m->hasPicture();
         suit |= bool(m->suitLinkData);
         goods |= bool(m->goodsData);
         order |= bool(m->orderLinkData);
         emoticon |= m->content().contains(QStringLiteral("[微笑]"));
     }
-    EXPECT_TRUE(own && other && picture && suit && goods && order && emoticon);
+    EXPECT_TRUE(own && other && pictured && suit && goods && order && emoticon);
     EXPECT_EQ(chat->naviBarView()->titleLabel->text(), QStringLiteral("安雅小铺"));
     EXPECT_EQ(QOVAChatInputView::commonQuestions().size(), 3);
     table->setContentOffset({0, 0});

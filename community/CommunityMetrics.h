@@ -4,6 +4,7 @@
 
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAUserData.h"
+#include "core/SignedInUser.h"
 #include "platform/device/device_info.h"
 
 namespace community {
@@ -18,11 +19,12 @@ inline double screenHeight()
     return device::info().screenHeight;
 }
 
-// The signed-in user's id as the global state holds it (0 while no profile is loaded).
+// The signed-in user's id: the profile's in the global state, else (no
+// profile loaded yet) the id of the account the store holds.
 inline qint64 signedInUserId()
 {
     const auto me = QOVAGlobalInstance::sharedInstance()->userData();
-    return me ? me->userId : 0;
+    return me ? me->userId : ::signedInUserId();
 }
 
 } // namespace community

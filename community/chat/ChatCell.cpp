@@ -28,8 +28,8 @@ namespace {
 
 bool isOwnChat(const QOVAChatData& data)
 {
-    const auto me = QOVAGlobalInstance::sharedInstance()->userData();
-    return me && me->userId == data.userId;
+    const qint64 me = community::signedInUserId();
+    return me != 0 && me == data.userId;
 }
 
 } // namespace

@@ -79,7 +79,7 @@ TEST_F(DemoScreensTest, TheChatShowsEveryKindOfMessageOnBothSides)
         emoticon |= m->content().contains(QStringLiteral("[微笑]"));
     }
     EXPECT_TRUE(own && other && pictured && suit && goods && order && emoticon);
-    EXPECT_EQ(chat->naviBarView()->titleLabel->text(), QStringLiteral("安雅小铺"));
+    EXPECT_EQ(chat->naviBarView()->titleLabel->text(), QStringLiteral("白鹭工作室"));
     EXPECT_EQ(QOVAChatInputView::commonQuestions().size(), 3);
     table->setContentOffset({0, 0});
     settle();

@@ -10,6 +10,7 @@
 #include "core/QOVAChatData.h"
 #include "core/QOVACommentData.h"
 #include "core/QOVAGoodsData.h"
+#include "core/QOVAOrderData.h"
 #include "core/QOVAStyleDataSource.h"
 #include "core/QOVASuitData.h"
 #include "platform/views/label.h"
@@ -247,6 +248,25 @@ TEST_F(ChatScreenTest, MessagesCarryTheGoodsTheChatIsAbout)
     EXPECT_EQ(echo->goodsData, goods);
     EXPECT_TRUE(echo->shouldShowTime) << "the first message shows the time";
     EXPECT_EQ(echo->chatCellHeight, ChatCell::heightForChatData(*echo));
+}
+
+TEST_F(ChatScreenTest, TheDetailScreensOpenTheChatAboutTheirRecord)
+{
+    auto order = std::make_shared<QOVAOrderData>();
+    order->orderId = QStringLiteral("A1");
+    auto suit = std::make_shared<QOVASuitData>();
+    suit->suitId = 401;
+    auto& d = screens::directory().community;
+    auto aboutOrder = std::dynamic_pointer_cast<ChatViewController>(d.orderChat(801, order, QStringLiteral("店")));
+    auto aboutSuit = std::dynamic_pointer_cast<ChatViewController>(d.chatWithSuit(802, QStringLiteral("店二"), suit));
+    auto byLink = std::dynamic_pointer_cast<ChatViewController>(d.chat(803));
+    ASSERT_TRUE(aboutOrder && aboutSuit && byLink);
+    EXPECT_EQ(aboutOrder->orderData, order);
+    EXPECT_EQ(aboutOrder->titleString, QStringLiteral("店"));
+    EXPECT_EQ(aboutSuit->suitData, suit);
+    EXPECT_EQ(aboutSuit->viewUserId, 802);
+    EXPECT_TRUE(byLink->titleString.isEmpty());
+    EXPECT_TRUE(byLink->hidesBottomBarWhenPushed);
 }
 
 TEST_F(ChatScreenTest, TheUnreadDotFollowsTheChatCountAndTheButtonOpensTheSessions)

@@ -7,6 +7,7 @@
 #include "community/notices/NotifyCell.h"
 #include "community/notices/NotifyWebViewController.h"
 
+#include "app/QOVAAppDelegate.h"
 #include "core/QOVAStyleDataSource.h"
 #include "core/QOVAUserData.h"
 #include "platform/views/alert_view.h"
@@ -209,6 +210,28 @@ TEST_F(NoticeCentreTest, ATapReportsTheNoticeReadWithoutWaitingAndOpensItsTarget
     centre->selectNotice(notice);
     runUntilIdle();
     EXPECT_EQ(sent("notify.read"), reads) << "a read notice is not reported again";
+}
+
+TEST_F(NoticeCentreTest, NewsMarkReadTheNoticeOfThePushThatOpenedTheApp)
+{
+    auto app = std::make_shared<QOVAAppDelegate>();
+    app->lastApnsUrlString = QStringLiteral("qova://suit?suitId=401");
+    QOVAAppDelegate::setShared(app);
+    QOVAGlobalInstance::sharedInstance()->shouldRefreshNotifyList = true;
+    answerPages("notify.getList",
+                {okReply({{"31", QVariantMap{{"created", 2}, {"isRead", 0}, {"param", QVariantMap{{"link", "qova://orderview"}}}}},
+                          {"32", QVariantMap{{"created", 1}, {"isRead", 0}, {"param", QVariantMap{{"link", "qova://suit?suitId=401"}}}}}})},
+                okReply({}));
+    auto centre = open(1);
+    ASSERT_EQ(centre->noticeDataSource->listArray().size(), 2);
+    const auto first = std::dynamic_pointer_cast<QOVANotifyData>(centre->noticeDataSource->listArray().at(0));
+    const auto pushed = std::dynamic_pointer_cast<QOVANotifyData>(centre->noticeDataSource->listArray().at(1));
+    EXPECT_FALSE(first->isRead);
+    EXPECT_TRUE(pushed->isRead);
+    EXPECT_EQ(sent("notify.read"), 1);
+    EXPECT_EQ(feedstest::param(last("notify.read"), "noticeId"), "32");
+    EXPECT_FALSE(QOVAGlobalInstance::sharedInstance()->shouldRefreshNotifyList);
+    QOVAAppDelegate::setShared(nullptr);
 }
 
 TEST_F(NoticeCentreTest, MarkingAllReadOnTheSessionTabLeavesTheNotices)

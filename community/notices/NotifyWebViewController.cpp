@@ -30,10 +30,12 @@ NotifyWebViewController::~NotifyWebViewController()
 void NotifyWebViewController::viewDidLoad()
 {
     QOVAViewController::viewDidLoad();
+    const double w = community::screenWidth();
     const double h = community::screenHeight();
     auto me = std::static_pointer_cast<NotifyWebViewController>(shared_from_this());
     if (auto web = screens::directory().uiKit.webView()) {
-        web->setFrame({{0, 44}, {320, h - 62}});
+        // The page spans the screen's width (not a 320-point phone's only).
+        web->setFrame({{0, 44}, {w, h - 62}});
         web->setBackgroundColor(ui::Color::rgb255(250, 250, 250));
         web->setScalesPageToFit(true);
         web->delegate = std::static_pointer_cast<ui::WebViewDelegate>(me);
@@ -42,7 +44,7 @@ void NotifyWebViewController::viewDidLoad()
         web->loadRequest(QUrl(urlString));
     }
     auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
-    spinner->setCenter({160, 240});
+    spinner->setCenter({w / 2, 240});
     spinner->setTag(kSpinnerTag);
     view()->addSubview(spinner);
     spinner_ = spinner;

@@ -275,6 +275,18 @@ TEST_F(NoticeCentreTest, AFailedPageTipsAfterTwoSecondsAndStaysBusyUntilThen)
     EXPECT_FALSE(centre->noticeDataSource->isRequested);
 }
 
+TEST_F(NoticeCentreTest, LeavingAsksForTheUnreadCountsAgain)
+{
+    answerPages("notify.getList", {noticePage(30, 2)}, okReply({}));
+    auto centre = open(1);
+    const int before = sent("notify.getUnreadCount");
+    window->setRootViewController(nullptr);
+    nav.reset();
+    centre.reset();
+    runUntilIdle();
+    EXPECT_EQ(sent("notify.getUnreadCount"), before + 1);
+}
+
 TEST_F(NoticeCentreTest, TheRowShowsReadStateAndPicture)
 {
     ScreenSize size(320, 568);

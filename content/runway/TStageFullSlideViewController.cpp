@@ -220,7 +220,8 @@ void TStageFullSlideViewController::viewDidLoad()
 
     auto roundButton = [&](double y, const QString& picture, void (TStageFullSlideViewController::*action)()) {
         auto button = std::make_shared<ui::Button>(ui::Rect{{w - 50, y}, {33, 33}});
-        button->setImage(ui::Image::named(picture), ui::ControlStates::Normal);
+        if (!picture.isEmpty())
+            button->setImage(ui::Image::named(picture), ui::ControlStates::Normal);
         button->addAction(ui::ControlEvent::TouchUpInside, [weak, action](ui::Control&) {
             if (auto self = weak.lock())
                 ((*self).*action)();
@@ -230,7 +231,9 @@ void TStageFullSlideViewController::viewDidLoad()
     };
     saveButton = roundButton(h - 150, QStringLiteral("slideSave@2x.png"), &TStageFullSlideViewController::savePressed);
     commentButton = roundButton(h - 105, QStringLiteral("slideComment@2x.png"), &TStageFullSlideViewController::commentPressed);
-    collectButton = roundButton(h - 60, QStringLiteral("slideRound@2x.png"), &TStageFullSlideViewController::collectPressed);
+    collectButton = roundButton(h - 60, QString(), &TStageFullSlideViewController::collectPressed);
+    // The backing lies under the heart.
+    collectButton->setBackgroundImage(ui::Image::named(QStringLiteral("slideRound@2x.png")), ui::ControlStates::Normal);
     collectImageView = std::make_shared<ui::ImageView>(ui::Rect{{8, 8}, {18, 18}});
     collectImageView->setUserInteractionEnabled(false);
     collectButton->addSubview(collectImageView);

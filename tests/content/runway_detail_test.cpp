@@ -124,10 +124,19 @@ TEST_F(RunwayDetailTest, OutfitsTwoToARowTheOddOneAloneAndNoneWithoutAPicture)
     EXPECT_EQ(shares.last().mediaId, 801);
     EXPECT_EQ(shares.last().name, "秀801");
 
-    auto none = open(showDetail(802, 0));
+    const qint64 wide = (qint64(1) << 40) + 802;
+    auto none = open(showDetail(wide, 0));
+    EXPECT_EQ(lastParam("method"), "media.getListByUserId");
+    EXPECT_EQ(none->tStageData->mediaId, wide);
+    QString askedId;
+    for (const auto& r : transport->requests())
+        if (feedstest::param(r, "method") == "media.getMedia")
+            askedId = feedstest::param(r, "mediaId");
+    EXPECT_EQ(askedId, QString::number(wide));
     EXPECT_EQ(table(none)->numberOfRowsInSection(Detail::Outfits), 0);
     none->shareShow();
     EXPECT_TRUE(shares.last().picture.isEmpty());
+    EXPECT_EQ(shares.last().mediaId, wide);
     // A bound social account shares again.
     base::NotificationCenter::defaultCenter().post(QStringLiteral("BIND_APP_SUCCESS"));
     EXPECT_EQ(shares.size(), 4) << "both open screens share again";

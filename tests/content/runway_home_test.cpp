@@ -211,6 +211,7 @@ TEST_F(RunwayHomeTest, RowsOpenTheirShowAndBothSearchButtonsOpenTheBrandIndex)
     home->didSelectRowAtIndexPath(*t, {Home::Recommend, 0});
     home->didSelectRowAtIndexPath(*t, {Home::Hot, 0});
     EXPECT_EQ(opened, (QList<qint64>{7, (qint64(1) << 40) + 1})) << "64-bit ids go through";
+    EXPECT_EQ(cachedIds(), (QList<qint64>{(qint64(1) << 40) + 1, 2})) << "and through the cache";
 
     advance(1);
     nav->popToRootViewControllerAnimated(false);

@@ -327,6 +327,26 @@ TEST_F(RunwayRowTest, APairOfThreeByFourAndTwoByThreeOnA320WideScreen)
     EXPECT_EQ(alone->collectButton->frame(), (ui::Rect{{300 - 55, 400 - 30}, {56, 26}}));
 }
 
+TEST_F(RunwayRowTest, TheRightPictureIsAskedForOnceTheLeftOneHasEnded)
+{
+    const TStageMediaData show(base::parseJson(okReply({{"suit", keyed({runwaytest::outfit(1, 300, 400), runwaytest::outfit(2, 200, 300)})}})).toMap().value("data").toMap());
+    pictures->clearRequests();
+    pictures->setHolding(true);
+    loop().setIdleWaitLimit(0); // held pictures are not waited for
+    auto row = rowIn(show.suitGridArray.first());
+    ASSERT_EQ(pictures->requests().size(), 1);
+    EXPECT_TRUE(pictures->requests().first().url.path().endsWith("/1.jpg"));
+    EXPECT_TRUE(pictures->requests().first().url.query().contains("/thumbnail/"));
+    pictures->setHolding(false);
+    pictures->release(0);
+    loop().setIdleWaitLimit(30);
+    runUntilIdle();
+    ASSERT_EQ(pictures->requests().size(), 2);
+    EXPECT_TRUE(pictures->requests().last().url.path().endsWith("/2.jpg"));
+    EXPECT_FALSE(row->leftImageView->image().isNull());
+    EXPECT_FALSE(row->rightImageView->image().isNull());
+}
+
 TEST_F(RunwayRowTest, ABadgeTapLikesAndNeverOpensThePicture)
 {
     const TStageMediaData show(base::parseJson(okReply({{"suit", keyed({runwaytest::outfit(1, 300, 400), runwaytest::outfit(2, 200, 300)})}})).toMap().value("data").toMap());

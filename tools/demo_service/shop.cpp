@@ -26,6 +26,7 @@ Shop::Shop()
     addOrderMethods(methods_);
     addAccountMethods(methods_);
     addListMethods(methods_);
+    addRunwayMethods(methods_);
 }
 
 Shop::~Shop() = default;
@@ -38,6 +39,7 @@ QStringList Shop::modelledMethods()
     addOrderMethods(methods);
     addAccountMethods(methods);
     addListMethods(methods);
+    addRunwayMethods(methods);
     QStringList names = methods.keys();
     names.sort();
     return names;

@@ -132,6 +132,7 @@ void addCartMethods(QHash<QString, ShopMethod>& methods);
 void addOrderMethods(QHash<QString, ShopMethod>& methods);
 void addAccountMethods(QHash<QString, ShopMethod>& methods);
 void addListMethods(QHash<QString, ShopMethod>& methods);
+void addRunwayMethods(QHash<QString, ShopMethod>& methods);
 bool markOrderPaid(Shop& shop, const QString& orderId, qint64 now);
 // The user the session belongs to (it must name `userId` and not have
 // expired), or 0.

@@ -371,6 +371,8 @@ bool isPublicMethod(const QString& method)
                                   QStringLiteral("recommend.get"), QStringLiteral("brandgroupon.get"),
                                   QStringLiteral("business.getRanking"), QStringLiteral("media.getHotSuitList"), QStringLiteral("media.getMedia"),
                                   QStringLiteral("media.getNewlySuitList"), QStringLiteral("social.getStatusList")};
+    if (method == u"media.getListByUserId") // a runway brand's shows
+        return true;
     return open.contains(method) || method.startsWith(u"goods.get") || method == u"goods.search" || method == u"suit.search"
         || (method.startsWith(u"suit.get") && method != u"suit.getCollectSuitList" && method != u"suit.getCollectCategoryList") || method.startsWith(u"beautysuit.") || method.startsWith(u"tag.get")
         || method.startsWith(u"male.get");

@@ -9,6 +9,8 @@
 #include "platform/views/image.h"
 #include "platform/views/label.h"
 
+#include <cmath>
+
 namespace {
 
 std::shared_ptr<ui::Label> cardLabel(const ui::Rect& frame, double size)
@@ -35,7 +37,10 @@ std::shared_ptr<CouponButton> CouponButton::couponButtonWithType(int)
     auto currency = cardLabel({{50, requirement->bottom() + 15}, {20, 25}}, 25);
     currency->setText(QStringLiteral("￥"));
     card->addSubview(currency);
-    auto price = cardLabel({{currency->right(), requirement->bottom() + 5}, {100, 35}}, 38);
+    // 35 points high at 38 points the digits would be cut: the label is as
+    // tall as the line, centred where the 35-point one would be.
+    const double lineHeight = std::ceil(ui::Font::boldSystemFont(38).lineHeight());
+    auto price = cardLabel({{currency->right(), requirement->bottom() + 5 + (35 - lineHeight) / 2}, {100, lineHeight}}, 38);
     card->addSubview(price);
     auto period = cardLabel({{10, card->height() - 15}, {160, 15}}, 9);
     card->addSubview(period);

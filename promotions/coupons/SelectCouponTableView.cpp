@@ -46,7 +46,7 @@ SelectCouponCell::SelectCouponCell()
     lineView->setHidden(true);
     couponTitleLabel->addSubview(lineView);
 
-    const ui::Image check = ui::Image::named(QStringLiteral("pinkCheckMark@2x.png"));
+    const ui::Image check = ui::Image::named(QStringLiteral("pinkCheckMark.png"));
     checkMarkView = std::make_shared<ui::ImageView>(ui::Rect{{290, 17}, check.size()});
     checkMarkView->setImage(check);
     contentView()->addSubview(checkMarkView);

@@ -21,7 +21,10 @@
 #include "tests/support/demo_service.h"
 #include "tests/support/qt_printers.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -1342,6 +1345,88 @@ TEST(ShopStore, AnOlderDatabaseIsMigratedKeepingItsRowsAndANewerOneIsRefused)
     demo::Store reset;
     EXPECT_TRUE(reset.open(folder.path(), true, &error)) << error.toStdString();
     EXPECT_EQ(reset.value(QStringLiteral("SELECT COUNT(*) FROM orders")).toInt(), 0);
+}
+
+} // namespace
+
+namespace {
+
+QByteArray jpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(60, 140, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+TEST_F(ShopTest, AnOutfitIsPublishedWithItsPictureAndChangedOnlyByItsOwner)
+{
+    const QList<qint64> goods = buyableGoods(2);
+    ASSERT_EQ(goods.size(), 2);
+    // "suit.set" as the publish form sends it, with the picture as a file or none.
+    auto publish = [&](qint64 suitId, QVariantMap own, const QByteArray& picture, qint64 user) {
+        own.insert("suitId", suitId);
+        demo::Fields fields = fieldsOf("suit.set", own, user, sessions.value(user));
+        fields.fields.append(demo::Field{"goodsList[]", QString::number(goods[0])});
+        fields.fields.append(demo::Field{"goodsList[]", "999999999"}); // no such goods
+        fields.fields.append(demo::Field{"goodsList[]", QString::number(goods[1])});
+        if (!picture.isNull())
+            fields.files.append(demo::FilePart{"image", "image.jpg", "image/jpeg", picture});
+        return shop.answer("suit.set", fields).value_or(QJsonObject());
+    };
+    auto message = [](const QJsonObject& reply) { return reply["msg"].toObject()["message"].toString(); };
+    const qint64 id = 1773568801;
+
+    const QByteArray picture = jpeg(300, 350);
+    ASSERT_EQ(publish(id, {{"content", "周末的碎花裙"}}, picture, me)["result"].toInt(-1), 0);
+    const QOVASuitData made(data("suit.getInfo", {{"suitId", id}}));
+    EXPECT_EQ(made.userId, me);
+    EXPECT_EQ(made.content, QStringLiteral("周末的碎花裙"));
+    EXPECT_EQ(made.goodsArray.size(), 2) << "unknown goods left out";
+    const QString path = QStringLiteral("/img/u/%1.jpg").arg(QString::fromLatin1(QCryptographicHash::hash(picture, QCryptographicHash::Sha1).toHex()));
+    EXPECT_EQ(made.picUrl, kBase + path.mid(1));
+    EXPECT_EQ(made.picWidth(), 300.0f);
+    const auto kept = shop.upload(path);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->first, picture);
+    const auto mine = listOf<QOVASuitData>(data("suit.getList", {{"viewUserId", me}, {"page", 1}, {"pageSize", 20}})["suitList"].toMap());
+    ASSERT_EQ(mine.size(), 1);
+    EXPECT_EQ(mine[0]->picUrl, made.picUrl);
+
+    // Someone else cannot change it; the owner can, and the picture stays.
+    EXPECT_EQ(message(publish(id, {{"content", "改掉"}}, QByteArray(), other)), QStringLiteral("不能修改别人的穿搭"));
+    ASSERT_EQ(publish(id, {{"content", "改过了"}}, QByteArray(), me)["result"].toInt(-1), 0);
+    const QOVASuitData edited(data("suit.getInfo", {{"suitId", id}}));
+    EXPECT_EQ(edited.content, QStringLiteral("改过了"));
+    EXPECT_EQ(edited.picUrl, made.picUrl);
+
+    // A picture uploaded before, named by its key.
+    ASSERT_TRUE(shop.keepUpload("/img/k1.jpg", jpeg(120, 90), "image/jpeg"));
+    ASSERT_EQ(publish(id + 1, {{"imagePath", "k1.jpg"}, {"width", 1}, {"height", 1}}, QByteArray(), me)["result"].toInt(-1), 0);
+    const QOVASuitData byKey(data("suit.getInfo", {{"suitId", id + 1}}));
+    EXPECT_EQ(byKey.picUrl, kBase + "img/k1.jpg");
+    EXPECT_EQ(byKey.picWidth(), 120.0f) << "the picture's own size";
+
+    // What is refused changes nothing.
+    const struct {
+        qint64 suitId;
+        QVariantMap own;
+        QByteArray picture;
+        const char* refusal;
+    } refused[] = {
+        {id + 2, {}, QByteArray(), "请先选择照片"},
+        {id + 2, {}, QByteArray("not a picture"), "图片无法读取"},
+        {id + 2, {{"imagePath", "../../shop.sqlite"}}, QByteArray(), "图片地址不对"},
+        {id + 2, {{"imagePath", "http://elsewhere/x.jpg"}}, QByteArray(), "图片地址不对"},
+        {0, {}, picture, "穿搭不存在"},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(message(publish(r.suitId, r.own, r.picture, me)), QString::fromUtf8(r.refusal)) << r.refusal;
+    EXPECT_FALSE(refusal("suit.getInfo", {{"suitId", id + 2}}).isEmpty()) << "no outfit made";
+    EXPECT_EQ(refusal("suit.set", {{"suitId", id + 3}}, 0), QStringLiteral("请先登录"));
 }
 
 } // namespace

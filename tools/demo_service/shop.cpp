@@ -26,6 +26,7 @@ Shop::Shop()
     addOrderMethods(methods_);
     addAccountMethods(methods_);
     addListMethods(methods_);
+    addSuitMethods(methods_);
 }
 
 Shop::~Shop() = default;
@@ -38,6 +39,7 @@ QStringList Shop::modelledMethods()
     addOrderMethods(methods);
     addAccountMethods(methods);
     addListMethods(methods);
+    addSuitMethods(methods);
     QStringList names = methods.keys();
     names.sort();
     return names;
@@ -53,6 +55,7 @@ bool Shop::open(const Options& options, QString* error)
     options_ = options;
     if (!store_.open(options.dataFolder, options.reset, error))
         return false;
+    createUploadTable(store_);
     if (!store_.meta(QStringLiteral("generated")).isEmpty())
         return true;
     QElapsedTimer timer;
@@ -131,7 +134,14 @@ QString Shop::goodsPicture(const QString& garment, const QString& colourName, qi
 
 QString Shop::suitPicture(const QString& look, qint64 suitId) const
 {
+    if (isUploadLook(look))
+        return base_ + uploadLookPath(look);
     return base_ + QStringLiteral("img/o/%1/%2.jpg").arg(look).arg(suitId);
+}
+
+QSize Shop::suitPictureSize(const QString& look)
+{
+    return isUploadLook(look) ? uploadLookSize(look) : QSize(600, 900);
 }
 
 QString Shop::avatar(qint64 userId) const

@@ -1430,3 +1430,117 @@ TEST_F(ShopTest, AnOutfitIsPublishedWithItsPictureAndChangedOnlyByItsOwner)
 }
 
 } // namespace
+
+namespace {
+
+// The garment keys an outfit picture's address shows ("/img/o/dress-f5f0e6+heels-222222/5001.jpg").
+QStringList garmentsDrawn(const QString& picture)
+{
+    static const QRegularExpression look(QStringLiteral("/img/o/([^/]+)/\\d+\\.jpg$"));
+    QStringList keys;
+    for (const QString& part : look.match(picture).captured(1).split(u'+', Qt::SkipEmptyParts))
+        keys << part.section(u'-', 0, 0);
+    return keys;
+}
+
+QString garmentKeyNamed(const QString& name)
+{
+    for (const demo::Garment& garment : demo::garments())
+        if (QString::fromUtf16(garment.name) == name)
+            return QString::fromLatin1(garment.key);
+    return {};
+}
+
+TEST_F(ShopTest, EachFigureTypesSuggestionShowsAnOutfitWearingWhatItAdvisesAndOpensSuchOutfits)
+{
+    for (int type = 1; type <= 8; ++type) {
+        SCOPED_TRACE(type);
+        const QVariantMap reply = data("suit.getTagListByCategory", {{"categoryId", type}});
+        const auto items = listOf<QOVACategoryTagData>(reply);
+        ASSERT_GE(items.size(), 3);
+        for (const auto& item : items) {
+            SCOPED_TRACE(item->content.toStdString());
+            EXPECT_FALSE(item->content.isEmpty());
+            ASSERT_EQ(item->tagArray.size(), type == 1 ? 2 : 1);
+            EXPECT_GT(item->width, 0);
+            EXPECT_GT(item->height, 0);
+            // The picture wears every garment the suggestion names.
+            const QStringList drawn = garmentsDrawn(item->image);
+            ASSERT_FALSE(drawn.isEmpty()) << item->image.toStdString();
+            for (const QString& tag : item->tagArray)
+                EXPECT_TRUE(drawn.contains(garmentKeyNamed(tag))) << tag.toStdString() << " not in " << item->image.toStdString();
+            // Tapped: the outfits carrying its tags, the pictured one among them.
+            const auto suits = listOf<QOVASuitData>(
+                data("suit.getListByTag", {{"tag", item->tagArray.join(u' ')}, {"page", 1}, {"pageSize", 100}})["suits"].toMap());
+            ASSERT_FALSE(suits.isEmpty());
+            bool pictured = false;
+            for (const auto& suit : suits)
+                pictured = pictured || suit->picUrl == item->image;
+            EXPECT_TRUE(pictured);
+        }
+    }
+    EXPECT_FALSE(refusal("suit.getTagListByCategory", {{"categoryId", 9}}).isEmpty());
+
+    // The figure types of the hot tags, each pictured by an outfit.
+    const auto figures = listOf<QOVABodyFitTag>(data("tag.getHotSuitList")["bodyOutfit"].toMap());
+    ASSERT_EQ(figures.size(), 7);
+    EXPECT_EQ(figures[0]->tagName, QStringLiteral("胖人"));
+    for (const auto& figure : figures)
+        EXPECT_FALSE(garmentsDrawn(figure->image).isEmpty()) << figure->image.toStdString();
+}
+
+TEST_F(ShopTest, NightMarketsPageThroughTheirGroupsOfGoodsAndOutfits)
+{
+    // None named: tonight's (it opens at 20:00, the clock says 12:00).
+    const QVariantMap first = data("nightmarket.getInfo", {{"groupIndex", 0}, {"page", 1}, {"pageSize", 20}});
+    const NightmarketData market(first);
+    EXPECT_TRUE(market.subject.endsWith(QStringLiteral("夜市")));
+    EXPECT_EQ(market.groupCount, 3);
+    EXPECT_EQ(first["startTimeLeft"].toLongLong(), 8 * 3600);
+    EXPECT_TRUE(market.topBanner->imageUrl.contains(QUrl::toPercentEncoding(market.subject))) << "a card with its title";
+    const qint64 tonight = 3; // two days before the data was made, then today
+
+    for (int group = 0; group < 3; ++group) {
+        SCOPED_TRACE(group);
+        const QVariantMap page1 = data("nightmarket.getInfo", {{"nightMarketId", tonight}, {"groupIndex", group}, {"page", 1}, {"pageSize", 20}});
+        EXPECT_EQ(page1["subject"].toString(), market.subject) << "tonight's";
+        const NightmarketGroupDataSource shown(page1["group"].toMap());
+        ASSERT_TRUE(shown.banner);
+        EXPECT_TRUE(shown.banner->imageUrl.contains(QUrl::toPercentEncoding(shown.title)));
+        EXPECT_EQ(shown.type, group == 2 ? 1 : 2);
+        const int count = page1["group"].toMap()["count"].toInt();
+        ASSERT_GT(count, 20);
+        // Every page to the end: short, then empty.
+        QSet<qint64> seen;
+        for (int page = 1; page <= shown.maxPageCount + 1; ++page) {
+            const QVariantMap groupData = data("nightmarket.getInfo", {{"nightMarketId", tonight}, {"groupIndex", group},
+                                                                       {"page", page}, {"pageSize", 20}})["group"].toMap();
+            const int expected = std::clamp(count - (page - 1) * 20, 0, 20);
+            if (shown.type == 1) {
+                const auto suits = listOf<QOVASuitData>(groupData["suitList"].toMap());
+                ASSERT_EQ(suits.size(), expected) << "page " << page;
+                for (const auto& suit : suits) {
+                    EXPECT_FALSE(garmentsDrawn(suit->picUrl).isEmpty());
+                    seen.insert(suit->suitId);
+                }
+            } else {
+                const auto goods = listOf<QOVAGoodsData>(groupData["goodsList"].toMap());
+                ASSERT_EQ(goods.size(), expected) << "page " << page;
+                for (const auto& item : goods) {
+                    // The group's category, named in its title.
+                    EXPECT_TRUE(shown.title.startsWith(QString::fromUtf16(demo::categoryById(item->categoryId)->name)))
+                        << shown.title.toStdString() << " holds goods of category " << item->categoryId;
+                    expectPictureMatchesName(item->name, item->picUrl, item->goodsId);
+                    seen.insert(item->goodsId);
+                }
+            }
+        }
+        EXPECT_EQ(seen.size(), count) << "each once";
+    }
+    EXPECT_TRUE(data("nightmarket.getInfo", {{"nightMarketId", tonight}, {"groupIndex", 3}})["group"].toMap().isEmpty());
+    EXPECT_EQ(refusal("nightmarket.getInfo", {{"nightMarketId", 999}}), QStringLiteral("夜市不存在"));
+    // Open to anyone.
+    EXPECT_EQ(call("nightmarket.getInfo", {{"nightMarketId", tonight}}, 0)["result"].toInt(-1), 0);
+}
+
+} // namespace

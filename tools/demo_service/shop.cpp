@@ -27,6 +27,8 @@ Shop::Shop()
     addAccountMethods(methods_);
     addListMethods(methods_);
     addSuitMethods(methods_);
+    addFigureMethods(methods_);
+    addNightMarketMethods(methods_);
 }
 
 Shop::~Shop() = default;
@@ -40,6 +42,8 @@ QStringList Shop::modelledMethods()
     addAccountMethods(methods);
     addListMethods(methods);
     addSuitMethods(methods);
+    addFigureMethods(methods);
+    addNightMarketMethods(methods);
     QStringList names = methods.keys();
     names.sort();
     return names;
@@ -57,7 +61,7 @@ bool Shop::open(const Options& options, QString* error)
         return false;
     createUploadTable(store_);
     if (!store_.meta(QStringLiteral("generated")).isEmpty())
-        return true;
+        return addLaterData(error);
     QElapsedTimer timer;
     timer.start();
     QString problem;
@@ -69,12 +73,22 @@ bool Shop::open(const Options& options, QString* error)
         store_.setMeta(QStringLiteral("seed"), QString::number(options.seed));
         return true;
     });
-    generationMs_ = timer.elapsed();
     if (!done) {
         *error = QStringLiteral("cannot make the demo data: %1").arg(problem.isEmpty() ? store_.lastError() : problem);
         return false;
     }
-    return true;
+    const bool later = addLaterData(error);
+    generationMs_ = timer.elapsed();
+    return later;
+}
+
+bool Shop::addLaterData(QString* error)
+{
+    // Data added to the set after it was first made, from the same seed and
+    // day, also to a database an earlier version made.
+    const quint64 seed = store_.meta(QStringLiteral("seed")).toULongLong();
+    const qint64 made = store_.meta(QStringLiteral("generated")).toLongLong();
+    return addNightMarkets(store_, seed, made, error);
 }
 
 std::optional<QJsonObject> Shop::answer(const QString& method, const Fields& fields)

@@ -124,6 +124,8 @@ public:
     QString card(const QString& style, const QString& text, const QString& id) const;
 
 private:
+    bool addLaterData(QString* error);
+
     Store store_;
     Options options_;
     QString base_;
@@ -142,6 +144,12 @@ void addOrderMethods(QHash<QString, ShopMethod>& methods);
 void addAccountMethods(QHash<QString, ShopMethod>& methods);
 void addListMethods(QHash<QString, ShopMethod>& methods);
 void addSuitMethods(QHash<QString, ShopMethod>& methods);
+void addFigureMethods(QHash<QString, ShopMethod>& methods);
+void addNightMarketMethods(QHash<QString, ShopMethod>& methods);
+// The night markets of the data set, made once from its seed and day.
+bool addNightMarkets(Store& store, quint64 seed, qint64 made, QString* error);
+// The figure types with a picture of an outfit dressed for each ("bodyOutfit").
+QJsonObject figureOutfits(Shop& shop);
 // The table of uploaded pictures (made when missing).
 void createUploadTable(Store& store);
 // An outfit's look made from an uploaded picture: its path and size.

@@ -315,9 +315,6 @@ TEST_F(ShoppingRoadTest, FromTheDailyListToAReviewedOrder)
     // The demo clock ships it: "待收货".
     clock->advanceBy(kClockMinutes * 60 + 1);
     openTab(QStringLiteral("待收货"));
-    if (shownOrders().isEmpty())
-        orders->refreshData();
-    settle();
     ASSERT_EQ(shownOrders(), QStringList{orderId + ":4"});
 
     // Confirming receipt.

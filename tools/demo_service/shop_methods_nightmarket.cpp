@@ -59,7 +59,7 @@ bool makeNightMarkets(Store& store, quint64 seed, qint64 made)
             const Category& category = cats[c];
             const QString title = QString::fromUtf16(category.name) + QStringLiteral("专场");
             store.run(QStringLiteral("INSERT INTO night_market_groups (market_id, position, title, description, type) VALUES (?, ?, ?, ?, 2)"),
-                      {id, position, title, QStringLiteral("精选%1，今晚特价").arg(QString::fromUtf16(category.name))});
+                      {id, position, title, QStringLiteral("今晚精选%1").arg(QString::fromUtf16(category.name))});
             QSqlQuery goods = store.run(QStringLiteral("SELECT id FROM goods WHERE category_id = ? AND on_shelf = 1 ORDER BY (id * ? + ?) % 9973"),
                                         {category.id, dice.range(3, 97), dice.range(0, 9972)});
             const int wanted = dice.range(24, 45);
@@ -70,7 +70,7 @@ bool makeNightMarkets(Store& store, quint64 seed, qint64 made)
             ++position;
         }
         store.run(QStringLiteral("INSERT INTO night_market_groups (market_id, position, title, description, type) VALUES (?, ?, ?, ?, 1)"),
-                  {id, position, QStringLiteral("搭配专场"), QStringLiteral("整套买更划算")});
+                  {id, position, QStringLiteral("搭配专场"), QStringLiteral("达人搭配，整套带走")});
         QSqlQuery suits = store.run(QStringLiteral("SELECT id FROM suits WHERE id < ? ORDER BY (id * ? + ?) % 9973"),
                                     {kFirstSuitId + kSuitCount, dice.range(3, 97), dice.range(0, 9972)});
         const int wanted = dice.range(20, 30);

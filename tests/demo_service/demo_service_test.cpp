@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QCryptographicHash>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -278,6 +279,13 @@ TEST_F(DemoServiceTest, AnUploadedPictureIsServedAtItsKey)
     EXPECT_EQ(upload.status, 200);
     EXPECT_EQ(jsonObject(upload.body)["key"], "suit/500/abc_10.jpg");
     EXPECT_EQ(getPicture("img/suit/500/abc_10.jpg").body, jpeg);
+    // A key no picture has (300 characters) is replaced by the picture's hash.
+    const QByteArray other = jpeg + "2";
+    const net::HttpResponse named = fetch(client->multipartFormRequest(
+        "", {{"key", QString(300, u'k') + ".jpg"}, {"token", "t"}}, {{"file", "file", "image/jpeg", other}}));
+    const QString hashed = QString::fromLatin1(QCryptographicHash::hash(other, QCryptographicHash::Sha1).toHex()) + ".jpg";
+    EXPECT_EQ(jsonObject(named.body)["key"].toString(), hashed);
+    EXPECT_EQ(getPicture("img/" + hashed).body, other);
 }
 
 TEST_F(DemoServiceTest, ListensOnTheLoopbackAddressOnly)

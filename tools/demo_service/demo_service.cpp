@@ -311,7 +311,8 @@ DemoService::Answer DemoService::answerUpload(const Fields& fields)
 {
     const FilePart& file = fields.files.first();
     QString key = fields.value(QStringLiteral("key"));
-    if (key.isEmpty())
+    // A key the app did not make (empty, or longer than any picture name): the picture's hash.
+    if (key.isEmpty() || key.size() > 200)
         key = QString::fromLatin1(QCryptographicHash::hash(file.data, QCryptographicHash::Sha1).toHex()) + ".jpg";
     const QString path = QStringLiteral("/img/") + key;
     // With a shop, uploads are kept in its database (they outlive the run).

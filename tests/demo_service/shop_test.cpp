@@ -3,6 +3,7 @@
 // page, what the cart and the checkout count, how an order is made, paid
 // and moved on.
 
+#include "tools/demo_service/payment_sandbox.h"
 #include "tools/demo_service/shop.h"
 #include "tools/demo_service/shop_words.h"
 #include "tools/demo_service/store.h"
@@ -1541,6 +1542,35 @@ TEST_F(ShopTest, NightMarketsPageThroughTheirGroupsOfGoodsAndOutfits)
     EXPECT_EQ(refusal("nightmarket.getInfo", {{"nightMarketId", 999}}), QStringLiteral("夜市不存在"));
     // Open to anyone.
     EXPECT_EQ(call("nightmarket.getInfo", {{"nightMarketId", tonight}}, 0)["result"].toInt(-1), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShopTest, TheSandboxOnTheShopsDatabasePaysOnlyTheShopsUnpaidOrdersAndEachOnce)
+{
+    demo::PaymentSandbox sandbox(shop.store().db(), kBase);
+    sandbox.setPaidHandler([this](const QString& orderId) { return shop.markPaid(orderId); });
+    // An order the shop does not know: refused, nothing paid.
+    const QString unknown = sandbox.issue("O-unknown", 100, "t", "8").value("sandboxPaymentId").toString();
+    ASSERT_FALSE(unknown.isEmpty());
+    EXPECT_EQ(sandbox.complete(unknown, "success").status, 409);
+    EXPECT_FALSE(sandbox.isPaid("O-unknown"));
+
+    // The shop's own order: paid once; a second payment of it is refused.
+    const QList<qint64> goods = buyableGoods(1);
+    ASSERT_EQ(goods.size(), 1);
+    QVariantMap pay{{"goods[0]", line(goods[0], skuInStock(goods[0])->skuId, 1)}, {"address", payAddress()}, {"paymentType", 8}};
+    const QString orderId = data("order.pay", pay)["orderId"].toString();
+    ASSERT_FALSE(orderId.isEmpty());
+    const QString first = sandbox.issue(orderId, 100, "t", "8").value("sandboxPaymentId").toString();
+    const QString second = sandbox.issue(orderId, 100, "t", "2").value("sandboxPaymentId").toString();
+    EXPECT_EQ(sandbox.complete(first, "success").status, 200);
+    EXPECT_TRUE(data("order.getPayResult", {{"orderId", orderId}})["payResult"].toBool());
+    EXPECT_EQ(sandbox.complete(second, "success").status, 409);
+    EXPECT_EQ(sandbox.complete(first, "success").status, 409);
+    EXPECT_EQ(listOf<QOVAOrderData>(data("order.getList", {{"status", 2}})).size(), 1);
 }
 
 } // namespace

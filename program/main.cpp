@@ -22,6 +22,7 @@
 #include "content/ContentInstall.h"
 #include "outfits/detail/OutfitDetailInstall.h"
 #include "outfits/feeds/OutfitFeedsInstall.h"
+#include "promotions/PromotionsInstall.h"
 
 #include "core/QOVAGlobalInstance.h"
 #include "platform/base/dispatch.h"
@@ -76,6 +77,7 @@ void installEverything()
     installOrders();
     installContent();
     installAccount();
+    installPromotions();
 }
 
 struct Options {

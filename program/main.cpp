@@ -23,6 +23,7 @@
 #include "content/ContentInstall.h"
 #include "outfits/detail/OutfitDetailInstall.h"
 #include "outfits/feeds/OutfitFeedsInstall.h"
+#include "promotions/PromotionsInstall.h"
 
 #include "core/QOVAGlobalInstance.h"
 #include "platform/base/dispatch.h"
@@ -78,6 +79,7 @@ void installEverything()
     installContent();
     installAccount();
     installCommunity();
+    installPromotions();
 }
 
 struct Options {

@@ -382,8 +382,10 @@ struct AccountScreens {
     Slot<Screen()> newModifyUserInfo{"account.newModifyUserInfo"};
     Slot<Screen()> settingsPage{"account.settingsPage"};
     // The help page of a kind (1 the flat-lay photo tutorial, 2 the
-    // real-photo tutorial, 3 the service promise).
-    Slot<Screen(int helpType)> helpPage{"account.helpPage"};
+    // real-photo tutorial, 3 the service promise, 5 the coupon instructions,
+    // 6 the coupon exchange) at `helpUrlStr`, or the kind's own address when
+    // it is empty.
+    Slot<Screen(int helpType, const QString& helpUrlStr)> helpPage{"account.helpPage"};
 };
 
 // Promotions (promotions/).

@@ -410,7 +410,7 @@ void GoodsDetailView::tapInServiceTip(int tag)
     auto vc = goodsVC.lock();
     if (!vc)
         return;
-    if (auto help = screens::directory().account.helpPage(tag == 1 ? 4 : 3))
+    if (auto help = screens::directory().account.helpPage(tag == 1 ? 4 : 3, QString()))
         vc->pushViewController(help, true);
 }
 

@@ -325,7 +325,7 @@ std::shared_ptr<ui::View> OrderDetailViewController::buildSection(int section)
             auto s = weak.lock();
             if (!s)
                 return;
-            if (auto help = screens::directory().account.helpPage(future ? 4 : 3))
+            if (auto help = screens::directory().account.helpPage(future ? 4 : 3, QString()))
                 s->pushViewController(help, true);
         });
         return v;

@@ -1038,7 +1038,7 @@ void SuitDetailView::tagPressed(const QString& tag)
 
 void SuitDetailView::tapInServiceTip()
 {
-    push(screens::directory().account.helpPage(3));
+    push(screens::directory().account.helpPage(3, QString()));
 }
 
 void SuitDetailView::selectGoodsWithGoodsData(const std::shared_ptr<QOVAGoodsData>& goods)

@@ -269,7 +269,7 @@ void BeautySuitShowListViewController::uploadPressed()
 
 void BeautySuitShowListViewController::tutorialPressed()
 {
-    if (auto help = screens::directory().account.helpPage(suitFrom_ == 1 ? 1 : 2))
+    if (auto help = screens::directory().account.helpPage(suitFrom_ == 1 ? 1 : 2, QString()))
         pushViewController(help, true);
 }
 

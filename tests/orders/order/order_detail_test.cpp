@@ -310,7 +310,7 @@ namespace {
 TEST_F(OrderDetailTest, ServicePromiseOpensItsHelpPage)
 {
     QList<int> helpTypes;
-    screens::directory().account.helpPage.fill([&helpTypes](int type) {
+    screens::directory().account.helpPage.fill([&helpTypes](int type, const QString&) {
         helpTypes << type;
         return std::make_shared<ui::ViewController>();
     });

@@ -193,7 +193,7 @@ protected:
         QOVAGlobalInstance::sharedInstance()->shouldRefreshBeautySuitListReal = false;
         QOVAGlobalInstance::sharedInstance()->shouldRefreshBeautySuitListTiling = false;
         helpTypes.clear();
-        screens::directory().account.helpPage.fill([this](int type) -> screens::Screen {
+        screens::directory().account.helpPage.fill([this](int type, const QString&) -> screens::Screen {
             helpTypes.push_back(type);
             return std::make_shared<QOVAViewController>();
         });

@@ -589,6 +589,7 @@ void QOVAAppDelegate::applicationDidBecomeActive()
 
 void QOVAAppDelegate::applicationWillTerminate()
 {
+    QOVALocalNoticeManager::scheduler().flush();
     QOVAAccountStore::defaultStore()->saveChanges();
     // Closed now, while the database drivers are still there.
     QOVAAccountStore::emptyDefaultStore();

@@ -16,6 +16,10 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -119,27 +123,67 @@ void BM_ParseJsonToVariants(benchmark::State& state)
 }
 BENCHMARK(BM_ParseJsonToVariants)->Unit(benchmark::kMillisecond);
 
-// The whole road, bytes to records.
-void BM_ReplyRoad(benchmark::State& state)
+net::HttpResponse replyResponse()
 {
     net::HttpResponse response;
     response.status = 200;
     response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
     response.body = reply();
-    const QSet<QByteArray> acceptable{"application/json", "text/json", "text/javascript", "text/html"};
+    return response;
+}
+
+// Bytes to records as the service client reads them; false when the records
+// are not the reply's.
+bool readRoad(const net::HttpResponse& response)
+{
+    static const QSet<QByteArray> acceptable{"application/json", "text/json", "text/javascript", "text/html"};
+    const net::JsonReply json = net::readJsonReply(response, acceptable, 32 * 1024 * 1024);
+    std::optional<net::Error> error;
+    QOVADotNetClient::checkReply(json.json, &error);
+    const QVariantMap data = QOVADotNetClient::replyData(json.json);
+    const QList<std::shared_ptr<QOVASuitData>> records = readKeyedList<QOVASuitData>(data, QStringLiteral("suits"));
+    benchmark::DoNotOptimize(records);
+    return records.size() == kOutfits && records.last()->goodsArray.size() == 3 && !error && !json.error;
+}
+
+// The whole road, bytes to records.
+void BM_ReplyRoad(benchmark::State& state)
+{
+    const net::HttpResponse response = replyResponse();
     for (auto _ : state) {
-        const net::JsonReply json = net::readJsonReply(response, acceptable, 32 * 1024 * 1024);
-        std::optional<net::Error> error;
-        QOVADotNetClient::checkReply(json.json, &error);
-        const QVariantMap data = QOVADotNetClient::replyData(json.json);
-        const QList<std::shared_ptr<QOVASuitData>> records = readKeyedList<QOVASuitData>(data, QStringLiteral("suits"));
-        if (records.size() != kOutfits || records.last()->goodsArray.size() != 3 || error || json.error)
+        if (!readRoad(response))
             state.SkipWithError("wrong reply");
-        benchmark::DoNotOptimize(records);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * response.body.size());
 }
 BENCHMARK(BM_ReplyRoad)->Unit(benchmark::kMillisecond);
+
+// The road and the bare parse in interleaved pairs, so that both see the same
+// machine: "road_over_bare" is the median of the pairs' ratios (goal: 1.5 at
+// most). The time shown is the pair's.
+void BM_RoadOverBareInterleaved(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const net::HttpResponse response = replyResponse();
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        QJsonDocument doc = QJsonDocument::fromJson(response.body);
+        benchmark::DoNotOptimize(doc);
+        doc = QJsonDocument(); // freed inside the pair, as the road frees its tree
+        const auto parsed = Clock::now();
+        if (!readRoad(response))
+            state.SkipWithError("wrong reply");
+        const auto read = Clock::now();
+        ratios.push_back(std::chrono::duration<double>(read - parsed).count()
+                         / std::chrono::duration<double>(parsed - start).count());
+    }
+    if (!ratios.empty()) {
+        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+        state.counters["road_over_bare"] = ratios[ratios.size() / 2];
+    }
+}
+BENCHMARK(BM_RoadOverBareInterleaved)->Unit(benchmark::kMillisecond);
 
 // The records alone, from a tree parsed once: what the readers cost.
 void BM_ReadOutfitRecords(benchmark::State& state)

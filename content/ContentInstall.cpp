@@ -1,5 +1,7 @@
 #include "content/ContentInstall.h"
 
+#include "content/runway/TStageDetailViewController.h"
+#include "content/runway/TStageListViewController.h"
 #include "content/themes/FashionContentViewController.h"
 #include "content/themes/SubjectViewController.h"
 
@@ -29,5 +31,17 @@ void installContent()
     content.setShouldShowCartTip.fill([](const screens::Screen& screen) {
         if (auto detail = std::dynamic_pointer_cast<FashionContentViewController>(screen))
             detail->shouldShowCartTip = true;
+    });
+
+    // The runway home and a runway show.
+    content.tStageList.fill([](const std::shared_ptr<QOVACategoryData>& categoryData) -> screens::Screen {
+        auto list = std::make_shared<TStageListViewController>();
+        list->setCategoryData(categoryData);
+        return list;
+    });
+    content.tStageDetail.fill([](qint64 mediaId) -> screens::Screen {
+        auto detail = std::make_shared<TStageDetailViewController>();
+        detail->setMediaId(mediaId);
+        return detail;
     });
 }

@@ -24,7 +24,7 @@ std::shared_ptr<QOVAFansData> readRecommendUser(const QVariantMap& dict)
 // QOVATStageData ---------------------------------------------------------------------
 
 QOVATStageData::QOVATStageData(const QVariantMap& dict)
-    : mediaId(safeIntForKey(dict, "mediaId"))
+    : mediaId(safeLongLongForKey(dict, "mediaId"))
     , brand(safeStringForKey(dict, "brand"))
     , year(safeStringForKey(dict, "year"))
     , season(safeStringForKey(dict, "season"))
@@ -65,7 +65,7 @@ bool QOVATStageData::isEqual(const base::Object& other) const
 
 TStageMediaData::TStageMediaData(const QVariantMap& dict)
 {
-    mediaId = safeIntForKey(dict, "mediaId");
+    mediaId = safeLongLongForKey(dict, "mediaId");
     type = safeIntForKey(dict, "type");
     location = safeStringForKey(dict, "location");
     publishTime = safeIntForKey(dict, "publishTime");

@@ -29,7 +29,7 @@ public:
     bool isEqual(const base::Object& other) const override;
     bool isEqualToTStageData(const QOVATStageData& other) const { return mediaId == other.mediaId; }
 
-    int mediaId = 0;
+    qint64 mediaId = 0; // 64-bit, as the service's ids
     QString brand;
     QString year;
     QString season;
@@ -60,7 +60,7 @@ public:
     // "publishTime" holds createTime; neither the publisher nor the grid is written.
     QVariantMap outputAsDictionary() const;
 
-    int mediaId = 0;
+    qint64 mediaId = 0;
     int type = 0; // content type (8)
     QString location;
     int publishTime = 0; // date of the show

@@ -17,11 +17,13 @@
 #include "app/QOVAAppDelegate.h"
 #include "app/StartupView.h"
 #include "account/AccountInstall.h"
+#include "community/CommunityInstall.h"
 #include "goods/GoodsInstall.h"
 #include "orders/OrdersInstall.h"
 #include "content/ContentInstall.h"
 #include "outfits/detail/OutfitDetailInstall.h"
 #include "outfits/feeds/OutfitFeedsInstall.h"
+#include "promotions/PromotionsInstall.h"
 
 #include "core/QOVAGlobalInstance.h"
 #include "platform/base/dispatch.h"
@@ -76,6 +78,8 @@ void installEverything()
     installOrders();
     installContent();
     installAccount();
+    installCommunity();
+    installPromotions();
 }
 
 struct Options {

@@ -170,6 +170,15 @@ bool prepareSchema(QSqlDatabase& db, QString* reason)
             return false;
         }
     }
+    {
+        // A store this version prepared already has its tables and no
+        // password: nothing to write (a write would sync the disk at every
+        // start).
+        QSqlQuery version(db);
+        if (version.exec(QStringLiteral("PRAGMA user_version")) && version.next()
+            && version.value(0).toInt() == QOVADressDesignStore::kSchemaVersion)
+            return true;
+    }
     if (!db.transaction()) {
         *reason = describe(db.lastError());
         return false;

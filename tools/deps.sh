@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6network6 libqt6sql6-sqlite qt6-multimedia-dev
   qt6-positioning-dev libqt6positioning6-plugins
   fonts-material-design-icons-iconfont fonts-noto-color-emoji
-  libplist-dev
+  libplist-dev libjemalloc-dev
   qt6-httpserver-dev qt6-websockets-dev
   qt6-webengine-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -325,6 +325,10 @@ struct CommunityScreens {
     // messages), titled with the owner's name.
     Slot<Screen(qint64 viewUserId, const QString& titleString, const std::shared_ptr<QOVAGoodsData>& goodsData)>
         chatWithGoods{"community.chatWithGoods"};
+    // The chat with an outfit's owner about the outfit (sent along with the
+    // messages), titled with the owner's name.
+    Slot<Screen(qint64 viewUserId, const QString& titleString, const std::shared_ptr<QOVASuitData>& suitData)>
+        chatWithSuit{"community.chatWithSuit"};
     Slot<Screen(qint64 broadcastId)> broadcastDetail{"community.broadcastDetail"};
     // The shared comment list: a theme's (commentType 0, mediaId), a user's
     // board (1, userId) or an outfit's (2, suitId and its owner suitUserId).
@@ -340,6 +344,9 @@ struct CommunityScreens {
         std::function<void(const std::shared_ptr<QOVACommentData>& comment)> userDoComment;
     };
     Slot<Screen(const CommentListOptions& options)> commentListWithOptions{"community.commentListWithOptions"};
+    // A plain web page for an address (a link tapped in a theme's text);
+    // titleBool: titled "网页" until the page has its own title, else "消息".
+    Slot<Screen(const QString& urlString, bool titleBool)> notifyWebPage{"community.notifyWebPage"};
 };
 
 // Personal and shopkeeper pages (profile/).

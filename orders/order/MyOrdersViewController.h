@@ -1,16 +1,11 @@
 #pragma once
 
 #include "orders/order/OrderListBase.h"
+#include "ui/ListTabSwitch.h"
 
 #include <QList>
 
 #include <memory>
-
-namespace ui {
-class Button;
-class SwipeGestureRecognizer;
-class View;
-}
 
 // The user's orders in five tabs by state (all, to pay, to ship, to
 // receive, to review), twenty a page. Each tab keeps its own orders, paging,
@@ -30,7 +25,7 @@ public:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 
-    int currentSwitchIndex() const { return currentSwitchIndex_; }
+    int currentSwitchIndex() const { return tabs_.currentIndex(); }
     // The tab to show first; set before the screen shows.
     void setCurrentSwitchIndex(int index);
     void switchPressed(int index);
@@ -47,17 +42,15 @@ public:
     void commentOrderDone() override;
     void appendCommentDone() override;
 
-    std::shared_ptr<ui::View> switchHeader;
-    std::shared_ptr<ui::View> indicator;
-    QList<std::shared_ptr<ui::Button>> switchButtons;
     QList<std::shared_ptr<QOVAStyleDataSource>> dataSourceArray;
-    std::shared_ptr<ui::SwipeGestureRecognizer> recognizerR, recognizerL;
+    // The tab bar and the switching between the tabs' holders.
+    ListTabSwitch& tabs() { return tabs_; }
 
 protected:
     void pageLoaded(const std::shared_ptr<QOVAStyleDataSource>& holder) override;
 
 private:
     void markAndSwitch(const QList<int>& stale, int target);
-    double indicatorWidth(int index) const;
-    int currentSwitchIndex_ = 0;
+    static QList<std::shared_ptr<QOVAStyleDataSource>> makeHolders();
+    ListTabSwitch tabs_;
 };

@@ -161,6 +161,13 @@ QString joinPath(const QString& folder, const QString& name)
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
+    // A file that already holds these bytes is left alone: writing it again
+    // would only sync the disk (settings and caches are often saved unchanged).
+    if (QFileInfo(path).size() == bytes.size()) {
+        const std::optional<QByteArray> old = readRegularFile(path, bytes.size());
+        if (old && *old == bytes)
+            return true;
+    }
     // Unbuffered, so a short write shows in write()'s count; the temporary
     // file is then dropped instead of being renamed over the old one.
     QSaveFile file(path);

@@ -55,7 +55,8 @@ QString joinPath(const QString& folder, const QString& name);
 // Whole files. writeFileAtomically writes a complete new file next to the
 // old one and renames it over it, so a reader sees the old or the new bytes,
 // never a part; false (the old file untouched) when anything fails, a short
-// write on a full disk included. readRegularFile reads a regular file of at
+// write on a full disk included. A file holding exactly these bytes already
+// is not written again (its date stays). readRegularFile reads a regular file of at
 // most maxBytes without ever blocking on what is not a regular file (a FIFO,
 // a device); nothing for a missing file, any other kind of file, a larger
 // one or a read error.

@@ -1,5 +1,6 @@
 #include "platform/device/local_notifications.h"
 
+#include "platform/base/dispatch.h"
 #include "platform/base/paths.h"
 #include "platform/base/plist.h"
 #include "platform/base/run_loop.h"
@@ -87,6 +88,7 @@ LocalNotificationScheduler::LocalNotificationScheduler(const QString& filePath, 
 
 LocalNotificationScheduler::~LocalNotificationScheduler()
 {
+    flush();
     *alive_ = false;
     if (task_)
         base::RunLoop::main().cancel(task_);
@@ -117,7 +119,27 @@ void LocalNotificationScheduler::load()
         scheduled_.append(*n);
     }
     if (changed)
-        save();
+        saveSoon();
+}
+
+void LocalNotificationScheduler::saveSoon()
+{
+    if (savePending_)
+        return;
+    savePending_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    base::onMain([this, alive] {
+        if (alive.lock())
+            flush();
+    });
+}
+
+void LocalNotificationScheduler::flush()
+{
+    if (!savePending_)
+        return;
+    savePending_ = false;
+    save();
 }
 
 void LocalNotificationScheduler::save() const
@@ -135,7 +157,7 @@ quint64 LocalNotificationScheduler::schedule(LocalNotification notice)
         return 0;
     notice.identifier = nextIdentifier_++;
     scheduled_.append(notice);
-    save();
+    saveSoon();
     rearm();
     return notice.identifier;
 }
@@ -159,7 +181,7 @@ int LocalNotificationScheduler::cancelWhere(const std::function<bool(const Local
 {
     const qsizetype removed = scheduled_.removeIf(match);
     if (removed > 0) {
-        save();
+        saveSoon();
         rearm();
     }
     return int(removed);
@@ -202,7 +224,7 @@ void LocalNotificationScheduler::deliverDue()
         }
     }
     if (!due.isEmpty())
-        save();
+        saveSoon();
     std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.fireDate < b.fireDate; });
     for (const LocalNotification& n : due) {
         if (notifier_ && notifier_->show(n)) {

@@ -87,8 +87,14 @@ public:
     // oldest first (the most recent 50).
     QList<LocalNotification> recordedNotifications() const { return recorded_; }
 
+    // Changes reach the file once per turn of the main loop, after the last
+    // of them (a cancel and a new reminder in one turn write once); this
+    // writes a change still waiting at once. Destroying the scheduler does too.
+    void flush();
+
 private:
     void load();
+    void saveSoon();
     void save() const;
     void rearm();
     void deliverDue();
@@ -104,6 +110,7 @@ private:
     quint64 nextIdentifier_ = 1;
     Receiver receiver_;
     quint64 task_ = 0; // the main loop's delivery task
+    bool savePending_ = false;
     std::shared_ptr<bool> alive_;
 };
 

@@ -28,6 +28,28 @@ struct Image::Rep {
     bool resizable = false;
     EdgeInsets caps;
     ResizingMode mode = ResizingMode::Tile;
+
+    // The pixels smoothly scaled down to a size, made once for the last size
+    // asked: the raster engine would scale them again at every draw, on its
+    // thread pool, with the painting thread waiting for it.
+    QImage smallerCopy(QSize size) const
+    {
+        std::lock_guard lock(smaller.mutex);
+        if (smaller.copy.size() != size)
+            smaller.copy = pixels.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return smaller.copy;
+    }
+
+private:
+    // Not copied with the picture's settings (a copy of a Rep starts without one).
+    struct Smaller {
+        std::mutex mutex;
+        QImage copy;
+        Smaller() = default;
+        Smaller(const Smaller&) {}
+        Smaller& operator=(const Smaller&) { return *this; }
+    };
+    mutable Smaller smaller;
 };
 
 namespace {
@@ -382,6 +404,30 @@ void Image::draw(QPainter& painter, const Rect& rect) const
     const QImage& px = rep_->pixels;
     const QRectF target = toQRectF(rect.standardized());
     if (!rep_->resizable) {
+        // Drawn pixel for pixel, or smoothly at a smaller size onto whole
+        // device pixels: a plain copy of the pixels (or of the smaller copy).
+        // Through the painter's scale the raster engine would scale them at
+        // every draw, on its thread pool, the painting thread waiting.
+        const QTransform m = painter.worldTransform();
+        if (!painter.viewTransformEnabled() && m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0) {
+            const QRectF device = m.mapRect(target);
+            const QSize size(int(std::lround(device.width())), int(std::lround(device.height())));
+            const bool wholeSize = std::abs(device.width() - size.width()) < 0.01
+                && std::abs(device.height() - size.height()) < 0.01;
+            const QPointF at(std::round(device.left()), std::round(device.top()));
+            const bool wholePlace = std::abs(device.left() - at.x()) < 0.01 && std::abs(device.top() - at.y()) < 0.01;
+            const bool same = wholeSize && size == px.size();
+            const bool smaller = wholeSize && wholePlace && size.width() > 0 && size.height() > 0
+                && size.width() < px.width() && size.height() < px.height()
+                && painter.testRenderHint(QPainter::SmoothPixmapTransform);
+            if (same || smaller) {
+                painter.save();
+                painter.resetTransform();
+                painter.drawImage(at, same ? px : rep_->smallerCopy(size));
+                painter.restore();
+                return;
+            }
+        }
         painter.drawImage(target, px, QRectF(px.rect()));
         return;
     }

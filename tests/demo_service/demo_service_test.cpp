@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QCryptographicHash>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -124,15 +125,25 @@ TEST_F(DemoServiceTest, EveryRecordedMethodAnswersItsReplyWithTheServiceAddressF
 
 TEST_F(DemoServiceTest, ARepliesForOneParameterValueAnswersOnlyThatValue)
 {
-    const QString folder = testsupport::recordedRepliesFolder();
-    const QString base = service.baseUrl();
-    const QString method = QStringLiteral("suit.getTagListByCategory");
-    EXPECT_EQ(jsonObject(get(serviceParameters(method, {{"categoryId", 3}})).body),
-              expectedReply(folder, method + QStringLiteral("@categoryId=3"), base));
-    EXPECT_EQ(jsonObject(get(serviceParameters(method, {{"categoryId", 8}})).body),
-              expectedReply(folder, method + QStringLiteral("@categoryId=8"), base));
+    // A method the shop does not model, recorded for two values of a parameter.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString method = QStringLiteral("look.getTips");
+    for (const QString& name : {method, method + "@kind=3", method + "@kind=8"}) {
+        QFile file(folder.filePath(name + ".json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{"result", 0}, {"msg", ""}, {"data", QJsonObject{{"tip", name}, {"image", kRecordedBase + "img/t.jpg"}}}})
+                       .toJson());
+    }
+    ASSERT_FALSE(demo::Shop::modelledMethods().contains(method));
+    testsupport::DemoService own;
+    ASSERT_TRUE(own.start({folder.path()})) << own.error().toStdString();
+    client = std::make_unique<net::HttpClient>(QUrl(own.baseUrl()));
+    const QString base = own.baseUrl();
+    EXPECT_EQ(jsonObject(get(serviceParameters(method, {{"kind", 3}})).body), expectedReply(folder.path(), method + "@kind=3", base));
+    EXPECT_EQ(jsonObject(get(serviceParameters(method, {{"kind", 8}})).body), expectedReply(folder.path(), method + "@kind=8", base));
     // No reply of its own: the method's reply.
-    EXPECT_EQ(jsonObject(get(serviceParameters(method, {{"categoryId", 30}})).body), expectedReply(folder, method, base));
+    EXPECT_EQ(jsonObject(get(serviceParameters(method, {{"kind", 30}})).body), expectedReply(folder.path(), method, base));
 }
 
 TEST_F(DemoServiceTest, FormAndMultipartPostsAnswerLikeGet)
@@ -275,6 +286,13 @@ TEST_F(DemoServiceTest, AnUploadedPictureIsServedAtItsKey)
     EXPECT_EQ(upload.status, 200);
     EXPECT_EQ(jsonObject(upload.body)["key"], "suit/500/abc_10.jpg");
     EXPECT_EQ(getPicture("img/suit/500/abc_10.jpg").body, jpeg);
+    // A key no picture has (300 characters) is replaced by the picture's hash.
+    const QByteArray other = jpeg + "2";
+    const net::HttpResponse named = fetch(client->multipartFormRequest(
+        "", {{"key", QString(300, u'k') + ".jpg"}, {"token", "t"}}, {{"file", "file", "image/jpeg", other}}));
+    const QString hashed = QString::fromLatin1(QCryptographicHash::hash(other, QCryptographicHash::Sha1).toHex()) + ".jpg";
+    EXPECT_EQ(jsonObject(named.body)["key"].toString(), hashed);
+    EXPECT_EQ(getPicture("img/" + hashed).body, other);
 }
 
 TEST_F(DemoServiceTest, ListensOnTheLoopbackAddressOnly)

@@ -76,6 +76,18 @@ protected:
         runUntilIdle();
         return QJsonDocument::fromJson(answer->body).object();
     }
+    // The response to a request sent as it is.
+    net::HttpResponse send(const net::HttpRequest& request)
+    {
+        auto answer = std::make_shared<net::HttpResponse>();
+        loop().beginWork();
+        net::networkTransport()->send(request, [answer](net::HttpResponse response) {
+            *answer = std::move(response);
+            base::RunLoop::main().endWork();
+        });
+        runUntilIdle();
+        return *answer;
+    }
     qint64 userId = 0;
     QString session;
 };
@@ -112,6 +124,13 @@ TEST_F(ShopProgramTest, WhatWasAnsweredSurvivesAKillAndResetStartsAfresh)
                                  .toObject()["id"]
                                  .toInteger();
     EXPECT_GT(addressId, 0);
+    // A picture uploaded for an outfit.
+    const QByteArray picture = QByteArray("\xff\xd8\xff\xe0 a picture's bytes ") + QByteArray::number(userId);
+    net::HttpClient uploads{QUrl(first.base())};
+    EXPECT_EQ(send(uploads.multipartFormRequest(QString(), {{"key", "p/kept.jpg"}, {"token", "t"}},
+                                                {{"file", "kept.jpg", "image/jpeg", picture}}))
+                  .status,
+              200);
     first.kill();
 
     ShopProgram second;
@@ -120,6 +139,9 @@ TEST_F(ShopProgramTest, WhatWasAnsweredSurvivesAKillAndResetStartsAfresh)
     const QJsonObject group = call(second, "cart.get")["data"].toObject()["groups"].toObject()["0"].toObject();
     EXPECT_EQ(group["goodsList"].toObject()["0"].toObject()["skuId"].toInteger(), skuId);
     EXPECT_EQ(call(second, "address.getList")["data"].toObject()["addresses"].toObject()["0"].toObject()["id"].toInteger(), addressId);
+    const net::HttpResponse kept = send({.method = "GET", .url = QUrl(second.base() + "img/p/kept.jpg")});
+    EXPECT_EQ(kept.status, 200);
+    EXPECT_EQ(kept.body, picture) << "the uploaded picture outlived the kill";
     // The same catalogue after the restart.
     const QJsonObject dayAgain = call(second, "goods.getDailyGoods", {{"page", 1}})["data"].toObject();
     auto namesOf = [](const QJsonObject& list) {

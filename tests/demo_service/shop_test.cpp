@@ -3,6 +3,7 @@
 // page, what the cart and the checkout count, how an order is made, paid
 // and moved on.
 
+#include "tools/demo_service/payment_sandbox.h"
 #include "tools/demo_service/shop.h"
 #include "tools/demo_service/shop_words.h"
 #include "tools/demo_service/store.h"
@@ -21,7 +22,10 @@
 #include "tests/support/demo_service.h"
 #include "tests/support/qt_printers.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -1342,6 +1346,231 @@ TEST(ShopStore, AnOlderDatabaseIsMigratedKeepingItsRowsAndANewerOneIsRefused)
     demo::Store reset;
     EXPECT_TRUE(reset.open(folder.path(), true, &error)) << error.toStdString();
     EXPECT_EQ(reset.value(QStringLiteral("SELECT COUNT(*) FROM orders")).toInt(), 0);
+}
+
+} // namespace
+
+namespace {
+
+QByteArray jpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(60, 140, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+TEST_F(ShopTest, AnOutfitIsPublishedWithItsPictureAndChangedOnlyByItsOwner)
+{
+    const QList<qint64> goods = buyableGoods(2);
+    ASSERT_EQ(goods.size(), 2);
+    // "suit.set" as the publish form sends it, with the picture as a file or none.
+    auto publish = [&](qint64 suitId, QVariantMap own, const QByteArray& picture, qint64 user) {
+        own.insert("suitId", suitId);
+        demo::Fields fields = fieldsOf("suit.set", own, user, sessions.value(user));
+        fields.fields.append(demo::Field{"goodsList[]", QString::number(goods[0])});
+        fields.fields.append(demo::Field{"goodsList[]", "999999999"}); // no such goods
+        fields.fields.append(demo::Field{"goodsList[]", QString::number(goods[1])});
+        if (!picture.isNull())
+            fields.files.append(demo::FilePart{"image", "image.jpg", "image/jpeg", picture});
+        return shop.answer("suit.set", fields).value_or(QJsonObject());
+    };
+    auto message = [](const QJsonObject& reply) { return reply["msg"].toObject()["message"].toString(); };
+    const qint64 id = 1773568801;
+
+    const QByteArray picture = jpeg(300, 350);
+    ASSERT_EQ(publish(id, {{"content", "周末的碎花裙"}}, picture, me)["result"].toInt(-1), 0);
+    const QOVASuitData made(data("suit.getInfo", {{"suitId", id}}));
+    EXPECT_EQ(made.userId, me);
+    EXPECT_EQ(made.content, QStringLiteral("周末的碎花裙"));
+    EXPECT_EQ(made.goodsArray.size(), 2) << "unknown goods left out";
+    const QString path = QStringLiteral("/img/u/%1.jpg").arg(QString::fromLatin1(QCryptographicHash::hash(picture, QCryptographicHash::Sha1).toHex()));
+    EXPECT_EQ(made.picUrl, kBase + path.mid(1));
+    EXPECT_EQ(made.picWidth(), 300.0f);
+    const auto kept = shop.upload(path);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->first, picture);
+    const auto mine = listOf<QOVASuitData>(data("suit.getList", {{"viewUserId", me}, {"page", 1}, {"pageSize", 20}})["suitList"].toMap());
+    ASSERT_EQ(mine.size(), 1);
+    EXPECT_EQ(mine[0]->picUrl, made.picUrl);
+
+    // Someone else cannot change it; the owner can, and the picture stays.
+    EXPECT_EQ(message(publish(id, {{"content", "改掉"}}, QByteArray(), other)), QStringLiteral("不能修改别人的穿搭"));
+    ASSERT_EQ(publish(id, {{"content", "改过了"}}, QByteArray(), me)["result"].toInt(-1), 0);
+    const QOVASuitData edited(data("suit.getInfo", {{"suitId", id}}));
+    EXPECT_EQ(edited.content, QStringLiteral("改过了"));
+    EXPECT_EQ(edited.picUrl, made.picUrl);
+
+    // A picture uploaded before, named by its key.
+    ASSERT_TRUE(shop.keepUpload("/img/k1.jpg", jpeg(120, 90), "image/jpeg"));
+    ASSERT_EQ(publish(id + 1, {{"imagePath", "k1.jpg"}, {"width", 1}, {"height", 1}}, QByteArray(), me)["result"].toInt(-1), 0);
+    const QOVASuitData byKey(data("suit.getInfo", {{"suitId", id + 1}}));
+    EXPECT_EQ(byKey.picUrl, kBase + "img/k1.jpg");
+    EXPECT_EQ(byKey.picWidth(), 120.0f) << "the picture's own size";
+
+    // What is refused changes nothing.
+    const struct {
+        qint64 suitId;
+        QVariantMap own;
+        QByteArray picture;
+        const char* refusal;
+    } refused[] = {
+        {id + 2, {}, QByteArray(), "请先选择照片"},
+        {id + 2, {}, QByteArray("not a picture"), "图片无法读取"},
+        {id + 2, {{"imagePath", "../../shop.sqlite"}}, QByteArray(), "图片地址不对"},
+        {id + 2, {{"imagePath", "http://elsewhere/x.jpg"}}, QByteArray(), "图片地址不对"},
+        {0, {}, picture, "穿搭不存在"},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(message(publish(r.suitId, r.own, r.picture, me)), QString::fromUtf8(r.refusal)) << r.refusal;
+    EXPECT_FALSE(refusal("suit.getInfo", {{"suitId", id + 2}}).isEmpty()) << "no outfit made";
+    EXPECT_EQ(refusal("suit.set", {{"suitId", id + 3}}, 0), QStringLiteral("请先登录"));
+}
+
+} // namespace
+
+namespace {
+
+// The garment keys an outfit picture's address shows ("/img/o/dress-f5f0e6+heels-222222/5001.jpg").
+QStringList garmentsDrawn(const QString& picture)
+{
+    static const QRegularExpression look(QStringLiteral("/img/o/([^/]+)/\\d+\\.jpg$"));
+    QStringList keys;
+    for (const QString& part : look.match(picture).captured(1).split(u'+', Qt::SkipEmptyParts))
+        keys << part.section(u'-', 0, 0);
+    return keys;
+}
+
+QString garmentKeyNamed(const QString& name)
+{
+    for (const demo::Garment& garment : demo::garments())
+        if (QString::fromUtf16(garment.name) == name)
+            return QString::fromLatin1(garment.key);
+    return {};
+}
+
+TEST_F(ShopTest, EachFigureTypesSuggestionShowsAnOutfitWearingWhatItAdvisesAndOpensSuchOutfits)
+{
+    for (int type = 1; type <= 8; ++type) {
+        SCOPED_TRACE(type);
+        const QVariantMap reply = data("suit.getTagListByCategory", {{"categoryId", type}});
+        const auto items = listOf<QOVACategoryTagData>(reply);
+        ASSERT_GE(items.size(), 3);
+        for (const auto& item : items) {
+            SCOPED_TRACE(item->content.toStdString());
+            EXPECT_FALSE(item->content.isEmpty());
+            ASSERT_EQ(item->tagArray.size(), type == 1 ? 2 : 1);
+            EXPECT_GT(item->width, 0);
+            EXPECT_GT(item->height, 0);
+            // The picture wears every garment the suggestion names.
+            const QStringList drawn = garmentsDrawn(item->image);
+            ASSERT_FALSE(drawn.isEmpty()) << item->image.toStdString();
+            for (const QString& tag : item->tagArray)
+                EXPECT_TRUE(drawn.contains(garmentKeyNamed(tag))) << tag.toStdString() << " not in " << item->image.toStdString();
+            // Tapped: the outfits carrying its tags, the pictured one among them.
+            const auto suits = listOf<QOVASuitData>(
+                data("suit.getListByTag", {{"tag", item->tagArray.join(u' ')}, {"page", 1}, {"pageSize", 100}})["suits"].toMap());
+            ASSERT_FALSE(suits.isEmpty());
+            bool pictured = false;
+            for (const auto& suit : suits)
+                pictured = pictured || suit->picUrl == item->image;
+            EXPECT_TRUE(pictured);
+        }
+    }
+    EXPECT_FALSE(refusal("suit.getTagListByCategory", {{"categoryId", 9}}).isEmpty());
+
+    // The figure types of the hot tags, each pictured by an outfit.
+    const auto figures = listOf<QOVABodyFitTag>(data("tag.getHotSuitList")["bodyOutfit"].toMap());
+    ASSERT_EQ(figures.size(), 7);
+    EXPECT_EQ(figures[0]->tagName, QStringLiteral("胖人"));
+    for (const auto& figure : figures)
+        EXPECT_FALSE(garmentsDrawn(figure->image).isEmpty()) << figure->image.toStdString();
+}
+
+TEST_F(ShopTest, NightMarketsPageThroughTheirGroupsOfGoodsAndOutfits)
+{
+    // None named: tonight's (it opens at 20:00, the clock says 12:00).
+    const QVariantMap first = data("nightmarket.getInfo", {{"groupIndex", 0}, {"page", 1}, {"pageSize", 20}});
+    const NightmarketData market(first);
+    EXPECT_TRUE(market.subject.endsWith(QStringLiteral("夜市")));
+    EXPECT_EQ(market.groupCount, 3);
+    EXPECT_EQ(first["startTimeLeft"].toLongLong(), 8 * 3600);
+    EXPECT_TRUE(market.topBanner->imageUrl.contains(QUrl::toPercentEncoding(market.subject))) << "a card with its title";
+    const qint64 tonight = 3; // two days before the data was made, then today
+
+    for (int group = 0; group < 3; ++group) {
+        SCOPED_TRACE(group);
+        const QVariantMap page1 = data("nightmarket.getInfo", {{"nightMarketId", tonight}, {"groupIndex", group}, {"page", 1}, {"pageSize", 20}});
+        EXPECT_EQ(page1["subject"].toString(), market.subject) << "tonight's";
+        const NightmarketGroupDataSource shown(page1["group"].toMap());
+        ASSERT_TRUE(shown.banner);
+        EXPECT_TRUE(shown.banner->imageUrl.contains(QUrl::toPercentEncoding(shown.title)));
+        EXPECT_EQ(shown.type, group == 2 ? 1 : 2);
+        const int count = page1["group"].toMap()["count"].toInt();
+        ASSERT_GT(count, 20);
+        // Every page to the end: short, then empty.
+        QSet<qint64> seen;
+        for (int page = 1; page <= shown.maxPageCount + 1; ++page) {
+            const QVariantMap groupData = data("nightmarket.getInfo", {{"nightMarketId", tonight}, {"groupIndex", group},
+                                                                       {"page", page}, {"pageSize", 20}})["group"].toMap();
+            const int expected = std::clamp(count - (page - 1) * 20, 0, 20);
+            if (shown.type == 1) {
+                const auto suits = listOf<QOVASuitData>(groupData["suitList"].toMap());
+                ASSERT_EQ(suits.size(), expected) << "page " << page;
+                for (const auto& suit : suits) {
+                    EXPECT_FALSE(garmentsDrawn(suit->picUrl).isEmpty());
+                    seen.insert(suit->suitId);
+                }
+            } else {
+                const auto goods = listOf<QOVAGoodsData>(groupData["goodsList"].toMap());
+                ASSERT_EQ(goods.size(), expected) << "page " << page;
+                for (const auto& item : goods) {
+                    // The group's category, named in its title.
+                    EXPECT_TRUE(shown.title.startsWith(QString::fromUtf16(demo::categoryById(item->categoryId)->name)))
+                        << shown.title.toStdString() << " holds goods of category " << item->categoryId;
+                    expectPictureMatchesName(item->name, item->picUrl, item->goodsId);
+                    seen.insert(item->goodsId);
+                }
+            }
+        }
+        EXPECT_EQ(seen.size(), count) << "each once";
+    }
+    EXPECT_TRUE(data("nightmarket.getInfo", {{"nightMarketId", tonight}, {"groupIndex", 3}})["group"].toMap().isEmpty());
+    EXPECT_EQ(refusal("nightmarket.getInfo", {{"nightMarketId", 999}}), QStringLiteral("夜市不存在"));
+    // Open to anyone.
+    EXPECT_EQ(call("nightmarket.getInfo", {{"nightMarketId", tonight}}, 0)["result"].toInt(-1), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShopTest, TheSandboxOnTheShopsDatabasePaysOnlyTheShopsUnpaidOrdersAndEachOnce)
+{
+    demo::PaymentSandbox sandbox(shop.store().db(), kBase);
+    sandbox.setPaidHandler([this](const QString& orderId) { return shop.markPaid(orderId); });
+    // An order the shop does not know: refused, nothing paid.
+    const QString unknown = sandbox.issue("O-unknown", 100, "t", "8").value("sandboxPaymentId").toString();
+    ASSERT_FALSE(unknown.isEmpty());
+    EXPECT_EQ(sandbox.complete(unknown, "success").status, 409);
+    EXPECT_FALSE(sandbox.isPaid("O-unknown"));
+
+    // The shop's own order: paid once; a second payment of it is refused.
+    const QList<qint64> goods = buyableGoods(1);
+    ASSERT_EQ(goods.size(), 1);
+    QVariantMap pay{{"goods[0]", line(goods[0], skuInStock(goods[0])->skuId, 1)}, {"address", payAddress()}, {"paymentType", 8}};
+    const QString orderId = data("order.pay", pay)["orderId"].toString();
+    ASSERT_FALSE(orderId.isEmpty());
+    const QString first = sandbox.issue(orderId, 100, "t", "8").value("sandboxPaymentId").toString();
+    const QString second = sandbox.issue(orderId, 100, "t", "2").value("sandboxPaymentId").toString();
+    EXPECT_EQ(sandbox.complete(first, "success").status, 200);
+    EXPECT_TRUE(data("order.getPayResult", {{"orderId", orderId}})["payResult"].toBool());
+    EXPECT_EQ(sandbox.complete(second, "success").status, 409);
+    EXPECT_EQ(sandbox.complete(first, "success").status, 409);
+    EXPECT_EQ(listOf<QOVAOrderData>(data("order.getList", {{"status", 2}})).size(), 1);
 }
 
 } // namespace

@@ -249,8 +249,9 @@ TEST_F(DressDesignStoreTest, NeverWritesAPasswordAndBlanksOneAnEarlierVersionLef
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec("SELECT userPassword FROM UserInfo") && q.next());
         EXPECT_TRUE(q.value(0).isNull());
-        // As an earlier version wrote it.
+        // As an earlier version wrote it (one that set no schema version).
         ASSERT_TRUE(q.exec(QStringLiteral("UPDATE UserInfo SET userPassword = '%1'").arg(QString::fromLatin1(marker))));
+        ASSERT_TRUE(q.exec("PRAGMA user_version = 0"));
     });
 
     auto reopened = QOVADressDesignStore::open(7);
@@ -261,6 +262,27 @@ TEST_F(DressDesignStoreTest, NeverWritesAPasswordAndBlanksOneAnEarlierVersionLef
     QFile file(currentStorePath(7));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains(marker));
+}
+
+TEST_F(DressDesignStoreTest, OpeningAStoreThisVersionPreparedWritesNothing)
+{
+    auto store = QOVADressDesignStore::open(7);
+    ASSERT_TRUE(store);
+    store->userInfo()->userId = 7;
+    store->saveChanges();
+    store.reset();
+    const auto bytes = [] {
+        QFile file(currentStorePath(7));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+
+    auto reopened = QOVADressDesignStore::open(7);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->userInfo()->userId, 7);
+    reopened.reset();
+    EXPECT_EQ(bytes(), before) << "no schema or version write (each would sync the disk at start)";
 }
 
 TEST_F(DressDesignStoreTest, ThePicturesAndTheOtherFieldsOfTheUserRecordAreStored)

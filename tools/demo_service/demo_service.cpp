@@ -272,6 +272,12 @@ DemoService::Answer DemoService::answerPicture(const QString& path, const QStrin
         log_.write(QStringLiteral("GET %1 — uploaded picture, %2 bytes").arg(escapedForLog(path), QString::number(upload->first.size())));
         return {upload->first, upload->second};
     }
+    if (shop_ && path.startsWith(u"/img/")) {
+        if (const auto kept = shop_->upload(path)) {
+            log_.write(QStringLiteral("GET %1 — uploaded picture, %2 bytes").arg(escapedForLog(path), QString::number(kept->first.size())));
+            return {kept->first, kept->second};
+        }
+    }
     // An address that says what it shows, else one the replies name (or
     // any other) drawn by its kind.
     const std::optional<PictureAddress> address = readPictureAddress(encodedPath);
@@ -309,11 +315,14 @@ DemoService::Answer DemoService::answerUpload(const Fields& fields)
 {
     const FilePart& file = fields.files.first();
     QString key = fields.value(QStringLiteral("key"));
-    if (key.isEmpty())
+    // A key the app did not make (empty, or longer than any picture name): the picture's hash.
+    if (key.isEmpty() || key.size() > 200)
         key = QString::fromLatin1(QCryptographicHash::hash(file.data, QCryptographicHash::Sha1).toHex()) + ".jpg";
     const QString path = QStringLiteral("/img/") + key;
-    const bool kept = uploadBytes_ + file.data.size() <= kMaxUploadBytes && !uploads_.contains(path);
-    if (kept) {
+    // With a shop, uploads are kept in its database (they outlive the run).
+    const bool kept = shop_ ? shop_->keepUpload(path, file.data, file.mimeType)
+                            : uploadBytes_ + file.data.size() <= kMaxUploadBytes && !uploads_.contains(path);
+    if (kept && !shop_) {
         uploads_.insert(path, {file.data, file.mimeType.isEmpty() ? QByteArray("image/jpeg") : file.mimeType});
         uploadBytes_ += file.data.size();
     }

@@ -26,6 +26,10 @@ Shop::Shop()
     addOrderMethods(methods_);
     addAccountMethods(methods_);
     addListMethods(methods_);
+    addRunwayMethods(methods_);
+    addSuitMethods(methods_);
+    addFigureMethods(methods_);
+    addNightMarketMethods(methods_);
 }
 
 Shop::~Shop() = default;
@@ -38,6 +42,10 @@ QStringList Shop::modelledMethods()
     addOrderMethods(methods);
     addAccountMethods(methods);
     addListMethods(methods);
+    addRunwayMethods(methods);
+    addSuitMethods(methods);
+    addFigureMethods(methods);
+    addNightMarketMethods(methods);
     QStringList names = methods.keys();
     names.sort();
     return names;
@@ -53,8 +61,9 @@ bool Shop::open(const Options& options, QString* error)
     options_ = options;
     if (!store_.open(options.dataFolder, options.reset, error))
         return false;
+    createUploadTable(store_);
     if (!store_.meta(QStringLiteral("generated")).isEmpty())
-        return true;
+        return addLaterData(error);
     QElapsedTimer timer;
     timer.start();
     QString problem;
@@ -66,12 +75,22 @@ bool Shop::open(const Options& options, QString* error)
         store_.setMeta(QStringLiteral("seed"), QString::number(options.seed));
         return true;
     });
-    generationMs_ = timer.elapsed();
     if (!done) {
         *error = QStringLiteral("cannot make the demo data: %1").arg(problem.isEmpty() ? store_.lastError() : problem);
         return false;
     }
-    return true;
+    const bool later = addLaterData(error);
+    generationMs_ = timer.elapsed();
+    return later;
+}
+
+bool Shop::addLaterData(QString* error)
+{
+    // Data added to the set after it was first made, from the same seed and
+    // day, also to a database an earlier version made.
+    const quint64 seed = store_.meta(QStringLiteral("seed")).toULongLong();
+    const qint64 made = store_.meta(QStringLiteral("generated")).toLongLong();
+    return addNightMarkets(store_, seed, made, error);
 }
 
 std::optional<QJsonObject> Shop::answer(const QString& method, const Fields& fields)
@@ -131,7 +150,14 @@ QString Shop::goodsPicture(const QString& garment, const QString& colourName, qi
 
 QString Shop::suitPicture(const QString& look, qint64 suitId) const
 {
+    if (isUploadLook(look))
+        return base_ + uploadLookPath(look);
     return base_ + QStringLiteral("img/o/%1/%2.jpg").arg(look).arg(suitId);
+}
+
+QSize Shop::suitPictureSize(const QString& look)
+{
+    return isUploadLook(look) ? uploadLookSize(look) : QSize(600, 900);
 }
 
 QString Shop::avatar(qint64 userId) const

@@ -13,11 +13,13 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace demo {
 
@@ -103,6 +105,11 @@ public:
     void addPush(const QJsonObject& push);
 
     Store& store() { return store_; }
+    // Pictures uploaded to the service (their path, "/img/..."), kept in the
+    // database: false when the bound of kept pictures is reached.
+    bool keepUpload(const QString& path, const QByteArray& data, const QByteArray& type);
+    // An uploaded picture's bytes and type.
+    std::optional<std::pair<QByteArray, QByteArray>> upload(const QString& path);
     qint64 now() const;
     int clockMinutes() const { return options_.clockMinutes; }
     const GeneratedCounts& generated() const { return generated_; }
@@ -111,10 +118,14 @@ public:
     // Picture and page addresses of the records.
     QString goodsPicture(const QString& garment, const QString& colourName, qint64 goodsId, int view = 0) const;
     QString suitPicture(const QString& look, qint64 suitId) const;
+    // The pixel size an outfit's picture has.
+    static QSize suitPictureSize(const QString& look);
     QString avatar(qint64 userId) const;
     QString card(const QString& style, const QString& text, const QString& id) const;
 
 private:
+    bool addLaterData(QString* error);
+
     Store store_;
     Options options_;
     QString base_;
@@ -132,6 +143,20 @@ void addCartMethods(QHash<QString, ShopMethod>& methods);
 void addOrderMethods(QHash<QString, ShopMethod>& methods);
 void addAccountMethods(QHash<QString, ShopMethod>& methods);
 void addListMethods(QHash<QString, ShopMethod>& methods);
+void addRunwayMethods(QHash<QString, ShopMethod>& methods);
+void addSuitMethods(QHash<QString, ShopMethod>& methods);
+void addFigureMethods(QHash<QString, ShopMethod>& methods);
+void addNightMarketMethods(QHash<QString, ShopMethod>& methods);
+// The night markets of the data set, made once from its seed and day.
+bool addNightMarkets(Store& store, quint64 seed, qint64 made, QString* error);
+// The figure types with a picture of an outfit dressed for each ("bodyOutfit").
+QJsonObject figureOutfits(Shop& shop);
+// The table of uploaded pictures (made when missing).
+void createUploadTable(Store& store);
+// An outfit's look made from an uploaded picture: its path and size.
+bool isUploadLook(const QString& look);
+QString uploadLookPath(const QString& look);
+QSize uploadLookSize(const QString& look);
 bool markOrderPaid(Shop& shop, const QString& orderId, qint64 now);
 // The user the session belongs to (it must name `userId` and not have
 // expired), or 0.

@@ -370,7 +370,10 @@ bool isPublicMethod(const QString& method)
     static const QStringList open{QStringLiteral("user.register"), QStringLiteral("user.login"), QStringLiteral("location.get"),
                                   QStringLiteral("recommend.get"), QStringLiteral("brandgroupon.get"),
                                   QStringLiteral("business.getRanking"), QStringLiteral("media.getHotSuitList"), QStringLiteral("media.getMedia"),
-                                  QStringLiteral("media.getNewlySuitList"), QStringLiteral("social.getStatusList")};
+                                  QStringLiteral("media.getNewlySuitList"), QStringLiteral("social.getStatusList"),
+                                  QStringLiteral("nightmarket.getInfo")};
+    if (method == u"media.getListByUserId") // a runway brand's shows
+        return true;
     return open.contains(method) || method.startsWith(u"goods.get") || method == u"goods.search" || method == u"suit.search"
         || (method.startsWith(u"suit.get") && method != u"suit.getCollectSuitList" && method != u"suit.getCollectCategoryList") || method.startsWith(u"beautysuit.") || method.startsWith(u"tag.get")
         || method.startsWith(u"male.get");

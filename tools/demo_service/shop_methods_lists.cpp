@@ -248,6 +248,7 @@ QJsonObject hotSuitTags(Shop& shop, const ShopRequest& request)
             {QStringLiteral("tags"), json::keyed({QJsonObject{{QStringLiteral("tag"), first}}, QJsonObject{{QStringLiteral("tag"), second}}})}});
     }
     data.insert(QStringLiteral("combinationList"), json::keyed(combinations));
+    data.insert(QStringLiteral("bodyOutfit"), figureOutfits(shop));
     return json::ok(data);
 }
 

@@ -346,7 +346,9 @@ QJsonObject preview(Shop& shop, const ShopRequest& request)
         {QStringLiteral("status"), 0},
         {QStringLiteral("price"), json::yuan(draft.total())},
         {QStringLiteral("statusDescription"), QString()},
-        {QStringLiteral("platformDiscountList"), json::keyed({coupon(kPlatformCouponId, kPlatformReach, kPlatformOff, draft.platformBenefit > 0)})},
+        // A second platform coupon whose spend no order reaches: offered, never usable.
+        {QStringLiteral("platformDiscountList"), json::keyed({coupon(kPlatformCouponId, kPlatformReach, kPlatformOff, draft.platformBenefit > 0),
+                                                              coupon(kPlatformCouponId + 1, 10 * kPlatformReach, 5 * kPlatformOff, false)})},
         {QStringLiteral("paymentTypes"), paymentKinds(shop, int(request.number("paymentType")))},
         {QStringLiteral("groups"), groupsJson(shop, draft, true)},
     };

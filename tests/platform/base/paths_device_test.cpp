@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -48,6 +50,40 @@ TEST(Paths, CommandLineChoosesTheDataRoot)
     EXPECT_EQ(rest, QStringList({"app", "--x"}));
     EXPECT_EQ(base::dataRoot(), before + "/other");
     base::setDataRoot(before);
+}
+
+TEST(Paths, AnAtomicWriteOfTheBytesAlreadyThereLeavesTheFileAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("settings.plist");
+    const QDateTime old = QDateTime::fromSecsSinceEpoch(1600000000);
+    const auto age = [&] {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    const auto read = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    };
+
+    ASSERT_TRUE(base::writeFileAtomically(path, "abcdef"));
+    age();
+    ASSERT_TRUE(base::writeFileAtomically(path, "abcdef"));
+    EXPECT_EQ(QFileInfo(path).lastModified(), old) << "the same bytes: not written again";
+
+    // Other bytes of the same length, fewer bytes, and none at all are written.
+    for (const QByteArray& bytes : {QByteArray("abcdeX"), QByteArray("abc"), QByteArray()}) {
+        age();
+        ASSERT_TRUE(base::writeFileAtomically(path, bytes));
+        EXPECT_EQ(read(), bytes);
+        EXPECT_NE(QFileInfo(path).lastModified(), old) << bytes.constData();
+    }
+    // Nothing written yet and nothing to write: the file is made.
+    const QString fresh = dir.filePath("empty");
+    ASSERT_TRUE(base::writeFileAtomically(fresh, QByteArray()));
+    EXPECT_TRUE(QFileInfo(fresh).isFile());
 }
 
 TEST(DeviceInfo, DefaultsToAPhoneAndReadsTheEnvironment)

@@ -181,6 +181,25 @@ TEST_F(LocalNotificationsTest, TheScheduleOutlivesTheProcessAndWhatCameDueMeanwh
         EXPECT_NE(n.identifier, fresh);
 }
 
+TEST_F(LocalNotificationsTest, ChangesReachTheFileOnTheNextTurnWhileTheSchedulerLives)
+{
+    auto scheduler = makeScheduler();
+    scheduler->schedule(notice(clock->now() + 100, QStringLiteral("DiaryNotification"), QStringLiteral("hasCreated")));
+    scheduler->cancelAll();
+    const quint64 kept = scheduler->schedule(notice(clock->now() + 200, QStringLiteral("DressPlanNotification"), 3));
+    runUntilIdle();
+    {
+        LocalNotificationScheduler reader(path, nullptr);
+        const QList<LocalNotification> stored = reader.scheduledNotifications();
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0].identifier, kept);
+    }
+    scheduler->cancel(kept);
+    scheduler->flush();
+    LocalNotificationScheduler reader(path, nullptr);
+    EXPECT_TRUE(reader.scheduledNotifications().isEmpty()) << "flush writes a waiting change at once";
+}
+
 TEST_F(LocalNotificationsTest, AnUnreadableScheduleIsAnEmptyOne)
 {
     for (const QByteArray& bytes : {QByteArray("not a property list"), QByteArray("<?xml version=\"1.0\"?><plist><dict/></plist>"),

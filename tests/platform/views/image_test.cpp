@@ -315,6 +315,56 @@ TEST_F(ImageTest, AScaledPictureIsResampledOnceAndRedrawnWhenItChanges)
     EXPECT_EQ(at(ui::renderImage(*view, 2), 15, 10), QColor(Qt::black));
 }
 
+// A picture drawn through the painter's scale onto exactly its own pixels
+// lands pixel for pixel; drawn smaller onto whole pixels it is the smoothly
+// scaled picture, again at a second draw; anything else is still drawn.
+TEST_F(ImageTest, PicturesDrawnOntoWholePixelsAreCopiedNotRescaled)
+{
+    QImage q(40, 40, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            q.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, (x * y) % 256));
+    const Image picture = Image::fromQImage(q, 2);
+    const QImage half = q.scaled(20, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    const struct {
+        double scale;
+        ui::Rect rect;   // points
+        QImage expected; // device pixels at the rect's place
+        QPoint place;
+    } cases[] = {
+        {2, {{3, 5}, {20, 20}}, q, {6, 10}},      // 40 x 40 device pixels: the picture itself
+        {2, {{3, 5}, {10, 10}}, half, {6, 10}},   // 20 x 20: the smooth half
+        {1, {{7, 2}, {20, 20}}, half, {7, 2}},
+        {4, {{1.5, 2}, {5, 5}}, half, {6, 8}},
+    };
+    for (const auto& c : cases) {
+        for (int draw = 0; draw < 2; ++draw) {
+            QImage canvas(60 * int(c.scale), 60 * int(c.scale), QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::transparent);
+            QPainter painter(&canvas);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.scale(c.scale, c.scale);
+            picture.draw(painter, c.rect);
+            painter.end();
+            EXPECT_EQ(canvas.copy(QRect(c.place, c.expected.size())), c.expected)
+                << "scale " << c.scale << " at " << c.rect.origin.x << ", draw " << draw;
+            EXPECT_EQ(canvas.pixel(c.place - QPoint(1, 1)), 0u) << "nothing outside the rect";
+        }
+    }
+
+    // Between pixels, or stretched: drawn as before, covering its rect.
+    QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(2, 2);
+    picture.draw(painter, {{1.25, 1.25}, {30, 10}});
+    painter.end();
+    EXPECT_NE(qAlpha(canvas.pixel(60, 10)), 0);
+    EXPECT_EQ(qAlpha(canvas.pixel(60, 40)), 0);
+}
+
 // A picture view just out of sight has its picture resampled on a worker
 // thread; once it shows, what is drawn is exactly the picture resampled for
 // the pixels it lands on, whatever changed since it was prepared.

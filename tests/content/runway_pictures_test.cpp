@@ -1,0 +1,98 @@
+// Pictures of the runway screens for people to look at (QOVA_SHOTS_DIR keeps
+// them): the home, a show collapsed and expanded with the brand's other
+// shows, and the viewer with and without its chrome.
+
+#include "tests/content/runway_support.h"
+
+#include "content/runway/TStageDetailViewController.h"
+#include "content/runway/TStageFullSlideViewController.h"
+#include "content/runway/TStageListViewController.h"
+
+#include "core/QOVATStageData.h"
+#include "core/QOVATagData.h"
+#include "ui/TouchAbleTableView.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RunwayPicturesTest : public runwaytest::RunwayScreenTest {
+protected:
+    void loadPictures()
+    {
+        for (int i = 0; i < 3; ++i) {
+            runUntilIdle();
+            advance(0.5);
+        }
+        runUntilIdle();
+    }
+    // Whether the picture has content (not one flat colour).
+    static bool hasContent(const QString& path)
+    {
+        QImage image(path);
+        if (image.isNull())
+            return false;
+        const QRgb first = image.pixel(image.width() / 2, image.height() / 2);
+        for (int y = 0; y < image.height(); y += 17)
+            for (int x = 0; x < image.width(); x += 13)
+                if (image.pixel(x, y) != first)
+                    return true;
+        return false;
+    }
+};
+
+TEST_F(RunwayPicturesTest, TheHome)
+{
+    answer("tstage.getHot", contenttest::demoFile("tstage.getHot"));
+    auto home = std::make_shared<TStageListViewController>();
+    auto category = std::make_shared<QOVACategoryData>();
+    category->categoryName = QStringLiteral("T台秀");
+    category->categoryId = 1003;
+    home->setCategoryData(category);
+    show(home);
+    loadPictures();
+    ASSERT_EQ(home->hotShows().size(), 9);
+    EXPECT_TRUE(hasContent(savePicture("runway-home.png")));
+}
+
+TEST_F(RunwayPicturesTest, AShowCollapsedExpandedAndItsOtherShows)
+{
+    const QString text = QString(QStringLiteral("本季系列以城市清晨的光线为灵感，廓形利落的大衣与柔软的针织层叠，色彩从炭灰过渡到燕麦色。")).repeated(4);
+    answer("media.getMedia", runwaytest::okReply(runwaytest::showDetail(801, 9, text)));
+    answer("media.getListByUserId", contenttest::demoFile("media.getListByUserId@viewUserId=8801"));
+    auto detail = std::make_shared<TStageDetailViewController>();
+    detail->setMediaId(801);
+    show(detail);
+    loadPictures();
+    ASSERT_TRUE(detail->tStageData);
+    auto table = detail->tableView.lock();
+    EXPECT_EQ(table->numberOfRowsInSection(TStageDetailViewController::Outfits), 5);
+    EXPECT_EQ(table->numberOfRowsInSection(TStageDetailViewController::Related), 4) << "the current show left out";
+    EXPECT_TRUE(hasContent(savePicture("runway-show-collapsed.png")));
+    detail->expandContent();
+    loadPictures();
+    EXPECT_TRUE(hasContent(savePicture("runway-show-expanded.png")));
+    table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->height())});
+    loadPictures();
+    EXPECT_TRUE(hasContent(savePicture("runway-show-related.png")));
+}
+
+TEST_F(RunwayPicturesTest, TheViewerWithAndWithoutItsChrome)
+{
+    TStageMediaData show_(runwaytest::showDetail(801, 5));
+    auto viewer = std::make_shared<TStageFullSlideViewController>();
+    show_.suitListArray.at(1)->isCollected = true; // a red heart
+    viewer->setSuitArray(show_.suitListArray);
+    viewer->setStartIndex(1);
+    show(viewer);
+    loadPictures();
+    EXPECT_TRUE(hasContent(savePicture("runway-viewer-chrome.png")));
+    viewer->toggleChromeDisplay();
+    loadPictures();
+    EXPECT_TRUE(viewer->isChromeHidden);
+    EXPECT_TRUE(hasContent(savePicture("runway-viewer-bare.png")));
+}
+
+} // namespace

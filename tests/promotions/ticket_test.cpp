@@ -1,0 +1,201 @@
+#include "promotions/coupons/CouponListCells.h"
+#include "promotions/coupons/CouponListView.h"
+#include "promotions/coupons/QOVACouponView.h"
+#include "tests/promotions/promotions_support.h"
+
+#include "core/CommonUtils.h"
+#include "platform/views/button.h"
+#include "platform/views/image_view.h"
+#include "platform/views/label.h"
+
+#include <QPainter>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace promotionstest;
+
+class TicketTest : public PromotionsTest {};
+
+// The colour of the ticket where it is drawn (its middle), at scale 1.
+QColor drawnColour(ui::View& view, ui::Point at)
+{
+    QImage image(int(view.width()), int(view.height()), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    view.draw(painter, view.bounds());
+    painter.end();
+    return image.pixelColor(int(at.x), int(at.y));
+}
+
+TEST_F(TicketTest, EveryKindOfCouponShowsItsOwnTexts)
+{
+    const struct {
+        const char* name;
+        std::shared_ptr<QOVACouponsData> coupon;
+        QString price, condition, shop;
+        QColor colour;
+        QString corner;
+    } cases[] = {
+        {"voucher everywhere", coupon(1, 10), "￥10", "无限制使用", "全场通用", QColor(255, 121, 168), "couponDaijinTip.png"},
+        {"threshold", coupon(2, 10, 30), "￥10", "满30元使用", "全场通用", QColor(255, 181, 64), "couponYouhuiTip.png"},
+        {"shop", coupon(3, 5, 0, 70, "小鹿的衣橱"), "￥5", "无限制使用", "小鹿的衣橱", QColor(255, 121, 168),
+         "couponDaijinTip.png"},
+        // Only the id decides: a shop without a name is not "everywhere".
+        {"nameless shop", coupon(4, 5, 100, 71), "￥5", "满100元使用", "", QColor(255, 181, 64), "couponYouhuiTip.png"},
+        {"no coupon", nullptr, "￥0", "无限制使用", "全场通用", QColor(255, 121, 168), "couponDaijinTip.png"},
+    };
+    auto ticket = std::make_shared<QOVACouponView>(ui::Rect{{0, 0}, {355, 70}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ticket->layoutWithCouponData(c.coupon);
+        EXPECT_EQ(ticket->priceLabel->text(), c.price);
+        EXPECT_EQ(ticket->conditionLabel->text(), c.condition);
+        EXPECT_EQ(ticket->usernameLabel->text(), c.shop);
+        EXPECT_EQ(drawnColour(*ticket, {150, 35}), c.colour);
+        EXPECT_EQ(ticket->couponTipView->image().isNull(), false);
+        EXPECT_EQ(ticket->couponTipView->image().size(), ui::Image::named(c.corner).size());
+        EXPECT_EQ(ticket->couponTipView->image().qimage(), ui::Image::named(c.corner).qimage());
+        // The cut corners stay clear.
+        EXPECT_EQ(drawnColour(*ticket, {1, 1}).alpha(), 0);
+        EXPECT_EQ(drawnColour(*ticket, {353, 68}).alpha(), 0);
+    }
+}
+
+TEST_F(TicketTest, ExpiryMarkFollowsEachCoupon)
+{
+    auto ticket = std::make_shared<QOVACouponView>(ui::Rect{{0, 0}, {355, 70}});
+    auto soon = coupon(1, 10);
+    soon->willExpired = true;
+    ticket->layoutWithCouponData(soon);
+    EXPECT_FALSE(ticket->willExpiredView->isHidden());
+    ticket->layoutWithCouponData(coupon(2, 10));
+    EXPECT_TRUE(ticket->willExpiredView->isHidden());
+}
+
+TEST_F(TicketTest, DatesAreDaysOfTheDeviceZoneAtBothEndsOfADay)
+{
+    // 28 June 00:00:30 and 28 July 23:59:30 in the device's zone.
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const int start = int(QDateTime(QDate(2026, 6, 28), QTime(0, 0, 30), zone).toSecsSinceEpoch());
+    const int end = int(QDateTime(QDate(2026, 7, 28), QTime(23, 59, 30), zone).toSecsSinceEpoch());
+    auto c = coupon(1, 10);
+    c->startTime = start;
+    c->endTime = end;
+    auto ticket = std::make_shared<QOVACouponView>(ui::Rect{{0, 0}, {355, 70}});
+    ticket->layoutWithCouponData(c);
+    EXPECT_EQ(ticket->timeLabel->text(), QStringLiteral("06月28日 - 07月28日"));
+}
+
+TEST_F(TicketTest, SizesPlaceTheColumns)
+{
+    ScreenSize size(320, 568);
+    // The claim size of a 300-point ticket: the shop column at 85, the mark still at 105.
+    QOVACouponView claim({{10, 0}, {300, 70}});
+    claim.resizeForGetCouponViewWithWidth(claim.width());
+    EXPECT_DOUBLE_EQ(claim.priceLabel->left(), 8);
+    EXPECT_DOUBLE_EQ(claim.conditionLabel->left(), 10);
+    EXPECT_DOUBLE_EQ(claim.usernameLabel->left(), 85);
+    EXPECT_DOUBLE_EQ(claim.timeLabel->left(), 85);
+    EXPECT_DOUBLE_EQ(claim.willExpiredView->left(), 105);
+    EXPECT_DOUBLE_EQ(claim.couponTipView->left(), 235);
+
+    auto shake = QOVACouponView::getShakeCouponView();
+    EXPECT_EQ(shake->frame(), (ui::Rect{{0, 0}, {250, 70}}));
+    EXPECT_DOUBLE_EQ(shake->usernameLabel->left(), 98);
+    EXPECT_DOUBLE_EQ(shake->willExpiredView->left(), 98);
+    EXPECT_DOUBLE_EQ(shake->priceLabel->left(), 10);
+    EXPECT_DOUBLE_EQ(shake->couponTipView->left(), 185);
+
+    // The corner picture keeps its place from the width at construction.
+    claim.setWidth(200);
+    EXPECT_DOUBLE_EQ(claim.couponTipView->left(), 235);
+}
+
+TEST_F(TicketTest, RowsOfTheThreeTabs)
+{
+    ScreenSize size(320, 568);
+    CouponListUnusedCell unused;
+    EXPECT_EQ(unused.couponView->frame(), (ui::Rect{{10, 4}, {300, 70}}));
+    EXPECT_EQ(unused.dotLine->frame(), (ui::Rect{{0, 79}, {320, 1}}));
+
+    CouponListUsedCell used;
+    EXPECT_EQ(used.reuseIdentifier(), QStringLiteral("CouponListUsedCell"));
+    EXPECT_DOUBLE_EQ(used.couponView->top(), 10);
+    EXPECT_DOUBLE_EQ(used.dotLine->top(), 109);
+    EXPECT_EQ(used.orderLinkLabel->text(), QStringLiteral("查看使用的订单＞"));
+    EXPECT_EQ(used.orderLinkLabel->frame(), (ui::Rect{{210, 88}, {96, 12}}));
+
+    CouponListExpiredCell expired;
+    // The cover lies over the whole ticket, corners included, and on top of it.
+    EXPECT_EQ(expired.maskView->frame(), expired.couponView->frame());
+    const auto& subs = expired.contentView()->subviews();
+    const auto ticketAt = std::find(subs.begin(), subs.end(), expired.couponView);
+    const auto maskAt = std::find(subs.begin(), subs.end(), std::static_pointer_cast<ui::View>(expired.maskView));
+    EXPECT_LT(ticketAt, maskAt);
+    EXPECT_EQ(expired.maskView->label->text(), QStringLiteral("已过期"));
+    EXPECT_EQ(drawnColour(*expired.maskView, {150, 5}), QColor(0, 0, 0, 77));
+    EXPECT_EQ(drawnColour(*expired.maskView, {1, 1}).alpha(), 0);
+
+    // A reused row shows nothing of its previous coupon.
+    auto first = coupon(1, 10, 30, 70, "小鹿的衣橱");
+    first->willExpired = true;
+    unused.layoutWithCouponData(first);
+    unused.layoutWithCouponData(coupon(2, 8));
+    EXPECT_EQ(unused.couponView->usernameLabel->text(), QStringLiteral("全场通用"));
+    EXPECT_EQ(unused.couponView->conditionLabel->text(), QStringLiteral("无限制使用"));
+    EXPECT_TRUE(unused.couponView->willExpiredView->isHidden());
+}
+
+// Theme strip -----------------------------------------------------------------
+
+TEST_F(TicketTest, StripLaysOutCardsAndReusesThemForAShorterList)
+{
+    ScreenSize size(320, 568);
+    QList<std::shared_ptr<QOVACouponsData>> seen;
+    auto made = screens::directory().promotions.couponListView(
+        nullptr, {coupon(1, 10, 0), coupon(2, 20, 100), coupon(3, 30, 200), coupon(4, 40, 300)},
+        [&seen](const std::shared_ptr<QOVACouponsData>& c) { seen << c; });
+    auto strip = std::dynamic_pointer_cast<CouponListView>(made);
+    ASSERT_TRUE(strip);
+    ASSERT_EQ(strip->couponButtonArray.size(), 4);
+    EXPECT_EQ(strip->frame().size, (ui::Size{320, 355}));
+    const double tops[] = {10, 95, 180, 265};
+    const char* pictures[] = {"coupon_1.png", "coupon_2.png", "coupon_3.png", "coupon_1.png"};
+    for (int i = 0; i < 4; ++i) {
+        const auto& card = strip->couponButtonArray.at(i);
+        EXPECT_EQ(card->frame(), (ui::Rect{{10, tops[i]}, {299, 80}})) << i;
+        EXPECT_EQ(card->backgroundImageForState(ui::ControlStates::Normal).qimage(),
+                  ui::Image::named(pictures[i]).qimage()) << i;
+        EXPECT_EQ(card->periodLabel.lock()->textColor(), CouponButton::periodColour(i)) << i;
+    }
+    // A threshold of 0 still reads as one; the amount is the amount taken off.
+    EXPECT_EQ(strip->couponButtonArray.at(0)->requirementLabel.lock()->text(), QStringLiteral("满0元使用"));
+    EXPECT_EQ(strip->couponButtonArray.at(1)->priceLabel.lock()->text(), QStringLiteral("20"));
+    EXPECT_EQ(CouponButton::periodColour(1), ui::Color::rgb255(192, 21, 37));
+    EXPECT_TRUE(strip->couponButtonArray.at(0)->periodLabel.lock()->text().startsWith(QStringLiteral("有效日期:")));
+
+    window->addSubview(strip);
+    tap(*strip->couponButtonArray.at(2));
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.at(0)->definitionId, 3);
+
+    const auto kept = strip->couponButtonArray.mid(0, 3);
+    auto again = screens::directory().promotions.couponListView(strip, {coupon(5, 1), coupon(6, 2), coupon(7, 3)}, {});
+    EXPECT_EQ(again, made);
+    EXPECT_EQ(strip->couponButtonArray, kept);
+    EXPECT_EQ(strip->subviews().size(), 3u);
+    EXPECT_DOUBLE_EQ(strip->height(), 270);
+    EXPECT_EQ(strip->couponButtonArray.at(2)->couponsData->definitionId, 7);
+    // Without a listener a tap does nothing.
+    tap(*strip->couponButtonArray.at(0));
+    EXPECT_EQ(seen.size(), 1);
+
+    screens::directory().promotions.couponListView(strip, {}, {});
+    EXPECT_DOUBLE_EQ(strip->height(), 0);
+    EXPECT_TRUE(strip->couponButtonArray.isEmpty());
+}
+
+} // namespace

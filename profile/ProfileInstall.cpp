@@ -1,0 +1,7 @@
+#include "profile/ProfileInstall.h"
+
+#include "ui/ScreenDirectory.h"
+
+void installProfile()
+{
+}

@@ -1,7 +1,24 @@
 #include "profile/ProfileInstall.h"
 
+#include "profile/DiaryViewController.h"
+
 #include "ui/ScreenDirectory.h"
 
 void installProfile()
 {
+    auto& profile = screens::directory().profile;
+
+    // A user's page (any ordinary user, the signed-in one too).
+    profile.diary.fill([](qint64 userId) -> screens::Screen {
+        auto page = std::make_shared<DiaryViewController>(userId);
+        page->hidesBottomBarWhenPushed = true;
+        return page;
+    });
+    // The signed-in user's own published outfits.
+    profile.ownDiary.fill([]() -> screens::Screen {
+        auto page = std::make_shared<DiaryViewController>(0);
+        page->isDiary = true;
+        page->hidesBottomBarWhenPushed = true;
+        return page;
+    });
 }

@@ -8,7 +8,7 @@
 #include "core/QOVAStyleDataSource.h"
 #include "core/QOVAUserData.h"
 #include "platform/base/dispatch.h"
-#include "platform/device/device_info.h"
+#include "profile/ProfileMetrics.h"
 #include "platform/views/button.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
@@ -16,21 +16,16 @@
 
 namespace {
 
-const ui::Color kMarked = ui::Color::rgb255(228, 79, 246);
-
-double screenWidth()
-{
-    return device::info().screenWidth;
-}
+const ui::Color kMarkedTitle = ui::Color::rgb255(228, 79, 246);
 
 } // namespace
 
 // Row ----------------------------------------------------------------------------
 
 QOVACategoryView::QOVACategoryView()
-    : ui::View(ui::Rect{{0, 0}, {screenWidth(), kHeight}})
+    : ui::View(ui::Rect{{0, 0}, {profile::screenWidth(), kHeight}})
 {
-    const double w = screenWidth();
+    const double w = profile::screenWidth();
     setBackgroundColor(ui::Color::white());
     tapButton = std::make_shared<ui::Button>(bounds());
     tapButton->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { meTaped(); }, this);
@@ -62,7 +57,7 @@ void QOVACategoryView::setIsActivity(bool activity)
     if (activity == isActivity_)
         return;
     isActivity_ = activity;
-    titleLabel->setTextColor(activity ? kMarked : ui::Color::lightGray());
+    titleLabel->setTextColor(activity ? kMarkedTitle : ui::Color::lightGray());
     pickedIndicator->setHidden(!activity);
 }
 
@@ -89,8 +84,8 @@ std::shared_ptr<QOVAFilterViewController> QOVAFilterViewController::self()
 void QOVAFilterViewController::viewDidLoad()
 {
     QOVAViewController::viewDidLoad();
-    const double w = screenWidth();
-    const double h = device::info().screenHeight;
+    const double w = profile::screenWidth();
+    const double h = profile::screenHeight();
     auto bar = NaviBarView::create(5, 0);
     bar->leftButton->setImage(ui::Image::fromFile(QStringLiteral("button_close@2x.png")), ui::ControlStates::Normal);
     bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self());
@@ -168,7 +163,7 @@ void QOVAFilterViewController::configScrollView()
     if (!scroll || !dataSource)
         return;
     const int n = int(dataSource->listArray().size());
-    scroll->setContentSize({screenWidth(), std::max((n + 1) * QOVACategoryView::kHeight + 40,
+    scroll->setContentSize({profile::screenWidth(), std::max((n + 1) * QOVACategoryView::kHeight + 40,
                                                     scroll->frame().size.height + 1)});
 }
 
@@ -188,7 +183,7 @@ void QOVAFilterViewController::scrollData()
     auto all = std::make_shared<QOVACategoryView>();
     all->thisDelegate = me;
     all->titleLabel->setText(QStringLiteral("全部分类"));
-    all->dotLineImage->setImage(CommonUtils::imageFromColor(ui::Color::lightGray(), {screenWidth(), 0.5}));
+    all->dotLineImage->setImage(CommonUtils::imageFromColor(ui::Color::lightGray(), {profile::screenWidth(), 0.5}));
     scroll->addSubview(all);
     rows_ << all;
     if (categoryName.isEmpty())

@@ -1,6 +1,7 @@
 #include "profile/ProfileInstall.h"
 
 #include "profile/DiaryViewController.h"
+#include "profile/FollowedOrFansListViewController.h"
 
 #include "ui/ScreenDirectory.h"
 
@@ -20,5 +21,15 @@ void installProfile()
         page->isDiary = true;
         page->hidesBottomBarWhenPushed = true;
         return page;
+    });
+
+    // Whom a user follows (0) or the user's fans (1).
+    profile.followedOrFansList.fill([](int listType, qint64 userId, const QString& userNickname) -> screens::Screen {
+        auto list = std::make_shared<FollowedOrFansListViewController>();
+        list->listType = listType;
+        list->userId = userId;
+        list->userNickname = userNickname;
+        list->hidesBottomBarWhenPushed = true;
+        return list;
     });
 }

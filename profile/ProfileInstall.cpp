@@ -2,6 +2,7 @@
 
 #include "profile/DiaryViewController.h"
 #include "profile/FollowedOrFansListViewController.h"
+#include "profile/MyCollectViewController.h"
 
 #include "ui/ScreenDirectory.h"
 
@@ -31,5 +32,12 @@ void installProfile()
         list->userNickname = userNickname;
         list->hidesBottomBarWhenPushed = true;
         return list;
+    });
+
+    // The collections, starting on a tab (0 outfits, 1 goods, 2 themes).
+    profile.myCollect.fill([](int currentSwitchType) -> screens::Screen {
+        auto collect = std::make_shared<MyCollectViewController>();
+        collect->currentSwitchType = currentSwitchType;
+        return collect;
     });
 }

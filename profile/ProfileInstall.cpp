@@ -2,6 +2,7 @@
 
 #include "profile/DiaryViewController.h"
 #include "profile/FollowedOrFansListViewController.h"
+#include "profile/HomePageViewController.h"
 #include "profile/MyCollectViewController.h"
 
 #include "ui/ScreenDirectory.h"
@@ -40,4 +41,7 @@ void installProfile()
         collect->currentSwitchType = currentSwitchType;
         return collect;
     });
+
+    // The root of the "我的" tab.
+    profile.homePage.fill([]() -> screens::Screen { return std::make_shared<HomePageViewController>(); });
 }

@@ -20,6 +20,10 @@
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAUserData.h"
 #include "platform/base/clock.h"
+#include "platform/base/dispatch.h"
+#include "platform/net/image_downloader.h"
+#include "core/ZNExtended.h"
+#include "ui/QOVARefreshHeaderView.h"
 #include "platform/base/user_defaults.h"
 #include "platform/device/identifiers.h"
 #include "platform/device/url_opener.h"
@@ -87,6 +91,14 @@ HomePageViewController::HomePageViewController()
 {
     pageId = 4;
     trackedViewName = QStringLiteral("用户主页面");
+    // The observers serve the whole app while the tab bar lives; they die
+    // with the screen, so a tab bar made anew after signing in again leaves
+    // one screen answering.
+    initObserver_ = base::ScopedObserver(QStringLiteral("GET_INIT_SUCCESS"),
+                                         [this](const base::Notification& n) { getInitSuccess(n); });
+    unreadObserver_ = base::ScopedObserver(QStringLiteral("GET_UNREAD_NOTIFY_COUNT_SUCCESS"),
+                                           [this](const base::Notification& n) { getNotifySuccess(n); });
+    sessionObserver_ = base::ScopedObserver(QStringLiteral("SESSION_WRONG"), [this](const base::Notification&) { sessionWrong(); });
     lastRequestTime = 0;
     getAndRefreshUserData();
 }
@@ -162,6 +174,25 @@ void HomePageViewController::viewDidLoad()
     cartBadge_ = badge;
     bar->addSubview(cart);
     view()->addSubview(bar);
+
+    // The notice bar sits on the table's bottom edge, over the tab bar's top.
+    auto notice = std::make_shared<ui::Button>(ui::Rect{{0, table->frame().maxY() - 35}, {w, 35}});
+    notice->setBackgroundImage(CommonUtils::imageFromColor(ui::Color::rgb255(234, 132, 247, 0.7), {w, 35}),
+                               ui::ControlStates::Normal);
+    notice->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto s = weak.lock())
+            s->notifyButtonPressed();
+    });
+    auto bell = std::make_shared<ui::ImageView>(ui::Rect{{(w - 320) / 2 + 103, 12}, {20, 14}});
+    bell->setImage(ui::Image::named(QStringLiteral("whiteColorNotify.png")));
+    notice->addSubview(bell);
+    auto noticeText = textLabel({{bell->frame().maxX() + 10, 0}, {w - 133, 35}}, QString(), ui::Font::systemFont(15),
+                                ui::Color::white(), ui::TextAlignment::Left);
+    notice->addSubview(noticeText);
+    view()->addSubview(notice);
+    notifyButton_ = notice;
+    notifyLabel_ = noticeText;
+    showNotifyCount();
 }
 
 // Appearing ----------------------------------------------------------------------
@@ -826,4 +857,111 @@ void HomePageViewController::followTap()
 void HomePageViewController::moreApplication()
 {
     push(screens::directory().account.moreApplications(), true);
+}
+
+// App-wide observers ---------------------------------------------------------------
+
+void HomePageViewController::getInitSuccess(const base::Notification& notification)
+{
+    if (notification.object.typeId() != QMetaType::QVariantMap)
+        return;
+    const QVariantMap data = notification.object.toMap();
+    auto& defaults = base::UserDefaults::standard();
+    const QString imageBaseURL = safeStringForKey(data, QStringLiteral("imageBaseURL"));
+    if (!imageBaseURL.isEmpty() && imageBaseURL != defaults.stringForKey(QStringLiteral("imageBaseURL"))) {
+        defaults.setString(QStringLiteral("imageBaseURL"), imageBaseURL);
+        defaults.synchronize();
+    }
+    const QString helpUrl = safeStringForKey(data, QStringLiteral("helpUrl"));
+    if (!helpUrl.isEmpty()) {
+        defaults.setString(QStringLiteral("helpUrl"), helpUrl);
+        defaults.synchronize();
+    }
+    const int tagsUpdated = safeIntForKey(data, QStringLiteral("tagsUpdated"));
+    defaults.setInteger(QStringLiteral("tagsUpdated"), tagsUpdated);
+    defaults.setInteger(QStringLiteral("suitUpdated"), tagsUpdated);
+    defaults.synchronize();
+    auto* global = QOVAGlobalInstance::sharedInstance();
+    global->qBoxUploadUrl = safeStringForKey(data, QStringLiteral("QBoxUploadUrl"));
+    global->qBoxUploadToken = safeStringForKey(data, QStringLiteral("QBoxUploadToken"));
+    global->addTaobaoSche = safeBoolForKey(data, QStringLiteral("addTaobaoSche"));
+    global->taobaoSche = safeStringForKey(data, QStringLiteral("taobaoSche"));
+    global->useTaobaoJs = safeBoolForKey(data, QStringLiteral("useTaobaoJs"));
+    global->goodsOpenSwitch = safeIntForKey(data, QStringLiteral("goodsOpenSwitch"));
+    global->refreshImageUrl = safeStringForKey(data, QStringLiteral("refreshBackgroundImage"));
+    if (global->refreshImageUrl.isEmpty())
+        return;
+    if (auto downloader = net::ImageDownloader::shared())
+        downloader->downloadImage(CommonUtils::createImageUrl(global->refreshImageUrl),
+                                  [](const ui::Image& image, const std::optional<net::Error>& error) {
+                                      if (!error && !image.isNull())
+                                          CommonUtils::postNotifyCenterName(kDownloadRefreshImageDone, QVariant());
+                                  });
+}
+
+void HomePageViewController::getNotifySuccess(const base::Notification& notification)
+{
+    const QVariantMap reply = notification.object.toMap();
+    newNotifyCount = safeIntForKey(reply, QStringLiteral("count"));
+    newSessionCount = safeIntForKey(reply, QStringLiteral("messageBoardCount"));
+    auto* global = QOVAGlobalInstance::sharedInstance();
+    // A notice opened from a push was read already; the poll may not know yet.
+    if (global->shouldReduceUnreadCount) {
+        newNotifyCount = std::max(0, newNotifyCount - 1);
+        global->shouldReduceUnreadCount = false;
+    }
+    global->shouldRefreshNotifyList = newNotifyCount > 0;
+    global->shouldRefreshSessionList = newSessionCount > 0;
+    tabBadgeValue = newNotifyCount + newSessionCount;
+    if (auto app = QOVAAppDelegate::shared(); app && app->mainTabViewController)
+        app->mainTabViewController->updateBadgeValue(tabBadgeValue, true);
+    showNotifyCount();
+}
+
+void HomePageViewController::showNotifyCount()
+{
+    const int n = newSessionCount + newNotifyCount;
+    if (auto label = notifyLabel())
+        label->setText(QStringLiteral("你有%1条新消息").arg(n));
+    if (auto button = notifyButton())
+        button->setHidden(n < 1);
+    if (auto table = tableView())
+        table->reloadData();
+}
+
+void HomePageViewController::notifyButtonPressed()
+{
+    goNotifyViewWithCommunicateType(0);
+}
+
+void HomePageViewController::sessionWrong()
+{
+    // A burst of expired replies raises one alert: the observer goes (after
+    // this call, which it is running) and later posts find nobody.
+    if (sessionExpired_)
+        return;
+    sessionExpired_ = true;
+    std::weak_ptr<int> alive = alive_;
+    base::onMain([this, alive] {
+        if (!alive.expired())
+            sessionObserver_ = base::ScopedObserver();
+    });
+    sessionAlert_ = std::make_shared<ui::AlertView>(QString(), QStringLiteral("登录信息超时，请重新登录"),
+                                                    std::weak_ptr<ui::AlertViewDelegate>(
+                                                        std::static_pointer_cast<ui::AlertViewDelegate>(self())),
+                                                    QStringLiteral("确定"));
+    sessionAlert_->show();
+}
+
+bool HomePageViewController::implements(ui::AlertViewDelegate::Op op) const
+{
+    return op == ui::AlertViewDelegate::Op::ClickedButtonAtIndex;
+}
+
+void HomePageViewController::clickedButtonAtIndex(ui::AlertView&, int)
+{
+    sessionAlert_.reset();
+    QOVADotNetAPIManager::forgetExpiredSession();
+    if (auto app = QOVAAppDelegate::shared())
+        app->runLoginNaviController();
 }

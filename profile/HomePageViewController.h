@@ -8,6 +8,8 @@
 #include "ui/CartGoodsDeleteDelegate.h"
 #include "ui/QOVAViewController.h"
 
+#include "platform/base/notification_center.h"
+#include "platform/views/alert_view.h"
 #include "platform/views/table_view.h"
 
 #include <QString>
@@ -23,7 +25,8 @@ class Label;
 class HomePageViewController : public QOVAViewController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
-                               public CartGoodsDeleteDelegate {
+                               public CartGoodsDeleteDelegate,
+                               public ui::AlertViewDelegate {
 public:
     static constexpr double kStaleAfter = 1800;
     static constexpr double kCoverHeight = 221;
@@ -64,6 +67,22 @@ public:
     void moreApplication();
     void tapInTip();
     void didDeleteCartGoods(int deletedCount) override;
+
+    // App-wide observers of this screen: the start-up settings, the unread
+    // counts of the poll (the notice bar and the tab's badge) and the
+    // session expiry.
+    void getInitSuccess(const base::Notification& notification);
+    void getNotifySuccess(const base::Notification& notification);
+    void showNotifyCount();
+    void notifyButtonPressed();
+    void sessionWrong();
+    bool implements(ui::AlertViewDelegate::Op op) const override;
+    void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
+    std::shared_ptr<ui::Button> notifyButton() const { return notifyButton_.lock(); }
+    std::shared_ptr<ui::Label> notifyLabel() const { return notifyLabel_.lock(); }
+    std::shared_ptr<ui::AlertView> sessionAlert() const { return sessionAlert_; }
+    // The count last given to the tab's badge.
+    int tabBadgeValue = 0;
 
     std::shared_ptr<TouchAbleTableView> tableView() const { return table_.lock(); }
     std::shared_ptr<QOVAImageView> coverImageView() const { return cover_.lock(); }
@@ -111,4 +130,11 @@ private:
     std::shared_ptr<ui::View> orderInfoView_;
     std::shared_ptr<ui::View> recommendAppView_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::weak_ptr<ui::Button> notifyButton_;
+    std::weak_ptr<ui::Label> notifyLabel_;
+    std::shared_ptr<ui::AlertView> sessionAlert_;
+    bool sessionExpired_ = false;
+    base::ScopedObserver initObserver_;
+    base::ScopedObserver unreadObserver_;
+    base::ScopedObserver sessionObserver_;
 };

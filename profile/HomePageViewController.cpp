@@ -20,6 +20,7 @@
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAUserData.h"
 #include "platform/base/clock.h"
+#include "platform/base/paths.h"
 #include "platform/base/dispatch.h"
 #include "platform/net/image_downloader.h"
 #include "core/ZNExtended.h"
@@ -33,6 +34,7 @@
 #include "platform/views/label.h"
 #include "platform/views/window.h"
 
+#include <QFile>
 #include <QUrl>
 
 namespace {
@@ -378,7 +380,7 @@ std::shared_ptr<ui::View> HomePageViewController::sectionUserInfoView()
     header->setBackgroundColor(ui::Color::clear());
     onTap(header, [weak] {
         if (auto s = weak.lock())
-            s->tapInPicture();
+            s->tapInBkg();
     });
     auto band = std::make_shared<ui::View>(ui::Rect{{0, 93}, {w, 62}});
     band->setBackgroundColor(ui::Color::white(0, 0.3));
@@ -451,7 +453,7 @@ std::shared_ptr<ui::View> HomePageViewController::sectionUserInfoView()
     avatar->layer().setBorderColor(ui::Color::white());
     onTap(avatar, [weak] {
         if (auto s = weak.lock())
-            s->tapInPicture();
+            s->tapInAvatar();
     });
     header->addSubview(avatar);
     avatar_ = avatar;
@@ -827,12 +829,144 @@ void HomePageViewController::loginTap()
     QOVADotNetAPIManager::presentLogin();
 }
 
-void HomePageViewController::tapInPicture()
+void HomePageViewController::tapInAvatar()
 {
-    // Replacing the picture from here is not offered; an account that is not
-    // registered is asked to log in.
-    if (!QOVADotNetAPIManager::isUserRegistered())
+    if (!QOVADotNetAPIManager::isUserRegistered()) {
         loginTap();
+        return;
+    }
+    isChangeAvatar = true;
+    sheet_ = std::make_shared<ui::ActionSheet>(QStringLiteral("请选择头像来源"),
+                                               std::weak_ptr<ui::ActionSheetDelegate>(self()), QStringLiteral("取消"),
+                                               QString(), QStringList{QStringLiteral("拍照"), QStringLiteral("从相册选取")});
+    sheet_->showInView(*view());
+}
+
+void HomePageViewController::tapInBkg()
+{
+    if (!QOVADotNetAPIManager::isUserRegistered()) {
+        loginTap();
+        return;
+    }
+    isChangeAvatar = false;
+    sheet_ = std::make_shared<ui::ActionSheet>(QStringLiteral("请选择封面来源"),
+                                               std::weak_ptr<ui::ActionSheetDelegate>(self()), QStringLiteral("取消"),
+                                               QString(), QStringList{QStringLiteral("拍照"), QStringLiteral("从相册选取")});
+    sheet_->showInView(*view());
+}
+
+bool HomePageViewController::implements(ui::ActionSheetDelegate::Op op) const
+{
+    return op == ui::ActionSheetDelegate::Op::ClickedButtonAtIndex;
+}
+
+void HomePageViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index)
+{
+    const int first = sheet.firstOtherButtonIndex();
+    if (index != first && index != first + 1)
+        return;
+    if (!QOVADotNetAPIManager::isUserRegistered()) {
+        QOVADotNetAPIManager::presentLogin();
+        return;
+    }
+    const int sourceType = index == first && screens::directory().uiKit.cameraAvailable() ? 1 : 0;
+    std::weak_ptr<HomePageViewController> weak = self();
+    picker_ = screens::directory().uiKit.imagePicker(
+        sourceType,
+        [weak](const ui::Image& picture) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            auto crop = screens::directory().account.imageCrop(picture, [weak](const ui::Image& cropped) {
+                if (auto s = weak.lock())
+                    s->passImageValue(cropped);
+            });
+            screen->dismissViewControllerAnimated(true, [weak, crop] {
+                auto s = weak.lock();
+                if (!s)
+                    return;
+                s->picker_.reset();
+                if (crop)
+                    s->presentViewController(crop, true);
+            });
+        },
+        [weak] {
+            if (auto s = weak.lock())
+                s->dismissViewControllerAnimated(true);
+        });
+    if (picker_)
+        presentViewController(picker_, true);
+}
+
+namespace {
+
+QString documentFile(const QString& name)
+{
+    return base::documentsPath() + QLatin1Char('/') + name;
+}
+
+std::optional<QByteArray> readDocument(const QString& name)
+{
+    QFile file(documentFile(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+void restoreDocument(const QString& name, const std::optional<QByteArray>& bytes)
+{
+    if (!bytes) {
+        QFile::remove(documentFile(name));
+        return;
+    }
+    QFile file(documentFile(name));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(*bytes);
+}
+
+} // namespace
+
+void HomePageViewController::passImageValue(const ui::Image& image)
+{
+    dismissViewControllerAnimated(true);
+    const bool avatar = isChangeAvatar;
+    auto* global = QOVAGlobalInstance::sharedInstance();
+    global->userInfoChanged |= avatar ? QOVAGlobalInstance::ChangedAvatar : QOVAGlobalInstance::ChangedCover;
+    const QString fileName = avatar ? kAvatarFile : kCoverFile;
+    const std::optional<QByteArray> previousFile = readDocument(fileName);
+    QByteArray previous;
+    if (auto record = homeRecord()) {
+        QByteArray& stored = avatar ? record->userHeadPic : record->userBgPic;
+        previous = stored;
+        stored = CommonUtils::imageDataCompressedWithPrimitiveImage(image);
+    }
+    CommonUtils::imageHighCompressedToFile(image, fileName);
+    if (auto store = QOVAAccountStore::defaultStore())
+        store->saveChanges();
+    checkDisplayHeadPic();
+    if (auto table = tableView())
+        table->reloadData();
+
+    // A refused upload must not leave on the device a picture the service
+    // never took: the previous one comes back in the store, the file and
+    // the header.
+    std::weak_ptr<int> alive = alive_;
+    QOVADotNetAPIManager::modifyUserInfoWithEmail(
+        QString(), QString(), 0, 0, QString(), avatar ? image : ui::Image(), avatar ? ui::Image() : image,
+        [this, alive, avatar, fileName, previous, previousFile](const QVariantMap&, const DotNetError& error) {
+            if (!error)
+                return;
+            CommonUtils::popTipWithMessage(error->message);
+            if (auto record = homeRecord()) {
+                (avatar ? record->userHeadPic : record->userBgPic) = previous;
+                if (auto store = QOVAAccountStore::defaultStore())
+                    store->saveChanges();
+            }
+            restoreDocument(fileName, previousFile);
+            if (alive.expired())
+                return;
+            checkDisplayHeadPic();
+        });
 }
 
 void HomePageViewController::suitTap()

@@ -26,7 +26,8 @@ class HomePageViewController : public QOVAViewController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
                                public CartGoodsDeleteDelegate,
-                               public ui::AlertViewDelegate {
+                               public ui::AlertViewDelegate,
+                               public ui::ActionSheetDelegate {
 public:
     static constexpr double kStaleAfter = 1800;
     static constexpr double kCoverHeight = 221;
@@ -58,7 +59,19 @@ public:
     void goNotifyViewWithCommunicateType(int type);
     void goOrderList(int tag);
     void loginTap();
-    void tapInPicture();
+    // The avatar (isChangeAvatar) or the cover: the log-in for an account
+    // that is not registered, else the picture source sheet.
+    void tapInAvatar();
+    void tapInBkg();
+    // The cropped picture: stored, shown and uploaded; a refused upload
+    // brings the previous picture back (store, file and header).
+    void passImageValue(const ui::Image& image);
+    bool implements(ui::ActionSheetDelegate::Op op) const override;
+    void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
+    std::shared_ptr<ui::ActionSheet> actionSheet() const { return sheet_; }
+    bool isChangeAvatar = false;
+    static inline const QString kAvatarFile = QStringLiteral("upload_avatar_image_name");
+    static inline const QString kCoverFile = QStringLiteral("upload_background_image_name");
     void suitTap();
     void fansTap();
     void followTap();
@@ -78,6 +91,7 @@ public:
     void sessionWrong();
     bool implements(ui::AlertViewDelegate::Op op) const override;
     void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
+    using ui::ActionSheetDelegate::implements;
     std::shared_ptr<ui::Button> notifyButton() const { return notifyButton_.lock(); }
     std::shared_ptr<ui::Label> notifyLabel() const { return notifyLabel_.lock(); }
     std::shared_ptr<ui::AlertView> sessionAlert() const { return sessionAlert_; }
@@ -134,6 +148,8 @@ private:
     std::weak_ptr<ui::Label> notifyLabel_;
     std::shared_ptr<ui::AlertView> sessionAlert_;
     bool sessionExpired_ = false;
+    std::shared_ptr<ui::ActionSheet> sheet_;
+    std::shared_ptr<ui::ViewController> picker_;
     base::ScopedObserver initObserver_;
     base::ScopedObserver unreadObserver_;
     base::ScopedObserver sessionObserver_;

@@ -13,7 +13,11 @@
 #include "api/QOVAAccountStore.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAUserData.h"
+#include "platform/base/paths.h"
 #include "platform/base/user_defaults.h"
+#include "platform/views/alert_view.h"
+
+#include <QFile>
 #include "platform/views/label.h"
 #include "platform/views/navigation_controller.h"
 #include "platform/views/table_view.h"
@@ -233,4 +237,31 @@ TEST_F(HomePageTest, CartBadgeAtEachAppearanceAndTheTipUntilTapped)
     EXPECT_EQ(screen->shoppingCartCountView()->notifyCount(), 5);
     EXPECT_FALSE(screen->tipView()) << "no tip once tapped";
     QOVAGlobalInstance::sharedInstance()->cartCount = 0;
+}
+
+TEST_F(HomePageTest, PictureSheetsForARegisteredAccountAndARefusedUploadRestoresThePrevious)
+{
+    auto screen = open();
+    registerAccount(true);
+    screen->tapInBkg();
+    ASSERT_TRUE(screen->actionSheet());
+    EXPECT_EQ(screen->actionSheet()->title(), "请选择封面来源");
+    screen->tapInAvatar();
+    EXPECT_EQ(screen->actionSheet()->title(), "请选择头像来源");
+    EXPECT_TRUE(screen->isChangeAvatar);
+
+    auto record = QOVAAccountStore::defaultStore()->userInfo();
+    const QByteArray old = ui::Image::fromColor(ui::Color::rgb255(10, 20, 30), {8, 8}).jpegData(0.9);
+    record->userHeadPic = old;
+    const QString file = base::documentsPath() + "/" + HomePageViewController::kAvatarFile;
+    QFile::remove(file);
+    answers_.insert("user.modifyInfo", feedstest::serviceError("头像上传失败"));
+    screen->passImageValue(ui::Image::fromColor(ui::Color::rgb255(200, 0, 0), {40, 40}));
+    EXPECT_NE(QOVAAccountStore::defaultStore()->userInfo()->userHeadPic, old) << "shown at once";
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(QOVAGlobalInstance::sharedInstance()->userInfoChanged & QOVAGlobalInstance::ChangedAvatar);
+    settle();
+    EXPECT_TRUE(presenter->tips.contains("头像上传失败"));
+    EXPECT_EQ(QOVAAccountStore::defaultStore()->userInfo()->userHeadPic, old);
+    EXPECT_FALSE(QFile::exists(file)) << "no file before, none after";
 }

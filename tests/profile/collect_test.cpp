@@ -185,3 +185,22 @@ TEST_F(CollectTest, AnUnlikeKeepsTheOutfitWithOneLikeLessNeverBelowZero)
     screen->updateCollectSuitWithSuitId(first->suitId, first->userId, false);
     EXPECT_EQ(first->collectCount, 0) << "not below 0";
 }
+
+TEST_F(CollectTest, AThemeWithoutItsScreenFollowsItsLinkAndReportsTheClick)
+{
+    paged_.clear();
+    answerPages("media.getCollectList",
+                {okReply({{"list", keyed({QVariantMap{{"mediaId", 401}, {"subject", "春日穿搭"}, {"jumpLink", "qova://discovery"}},
+                                          QVariantMap{{"mediaId", 402}, {"subject", "通勤"}}})}})},
+                themes(0, 0));
+    auto screen = open(2);
+    ASSERT_EQ(screen->mediaDataSource->listArray().size(), 2);
+    screen->didSelectRowAtIndexPath(*screen->tableView(), {0, 1});
+    runUntilIdle();
+    EXPECT_EQ(sent("advertisement.click"), 0) << "no link, no report";
+    screen->didSelectRowAtIndexPath(*screen->tableView(), {0, 0});
+    runUntilIdle();
+    ASSERT_EQ(sent("advertisement.click"), 1);
+    EXPECT_EQ(feedstest::param(last("advertisement.click"), "advertisementId"), "401");
+    EXPECT_EQ(feedstest::param(last("advertisement.click"), "type"), "3");
+}

@@ -1,6 +1,7 @@
 #include "community/CommunityInstall.h"
 
 #include "community/CommunitySeams.h"
+#include "community/broadcasts/BroadcastDetailViewController.h"
 #include "community/chat/ChatViewController.h"
 #include "community/comments/CommentListViewController.h"
 #include "community/notices/NoticeListViewController.h"
@@ -121,5 +122,12 @@ void installCommunity()
         auto screen = std::make_shared<InterestedPersonsViewController>();
         screen->hidesBottomBarWhenPushed = true;
         return screen;
+    });
+
+    // A shopkeeper's broadcast in full (the link "broadcast?broadcastId=").
+    community.broadcastDetail.fill([](qint64 broadcastId) -> screens::Screen {
+        auto detail = std::make_shared<BroadcastDetailViewController>();
+        detail->broadcastId = broadcastId;
+        return detail;
     });
 }

@@ -110,8 +110,8 @@ void BM_ScrollBroadcastDetailWith100Comments(benchmark::State& state)
                      {"publishTime", 1773500000}, {"commentCount", 100}};
     info["content"] = keyed({
         QVariantMap{{"type", 1}, {"value", QStringLiteral("今天到的风衣，卡其色和黑色都很百搭，里面配针织衫或者衬衫都好看。")}},
-        QVariantMap{{"type", 2}, {"value", QVariantMap{{"suitId", 5001}, {"userId", 70}, {"picUrl", "http://127.0.0.1:1/img/o/5001.jpg"}, {"picWidth", 600}, {"picHeight", 800}}}},
-        QVariantMap{{"type", 3}, {"value", QVariantMap{{"goodsId", 20001}, {"picUrl", "http://127.0.0.1:1/img/goods/20001.jpg"}, {"picWidth", 600}, {"picHeight", 600}, {"price", 59.9}, {"originalPrice", 129}}}},
+        QVariantMap{{"type", 2}, {"value", QVariantMap{{"suitId", 5001}, {"userId", 70}, {"image", "http://127.0.0.1:1/img/o/5001.jpg"}, {"width", 600}, {"height", 800}}}},
+        QVariantMap{{"type", 3}, {"value", QVariantMap{{"goodsId", 20001}, {"image", "http://127.0.0.1:1/img/goods/20001.jpg"}, {"width", 600}, {"height", 600}, {"price", 59.9}, {"originalPrice", 129}}}},
         QVariantMap{{"type", 4}, {"value", QVariantMap{{"image", "http://127.0.0.1:1/img/p/1.jpg"}, {"width", 600}, {"height", 400}}}},
         QVariantMap{{"type", 5}, {"value", QVariantMap{{"voteId", 301}, {"title", QStringLiteral("下周主推哪一款风衣？")}, {"isVoted", 2},
             {"options", keyed({QVariantMap{{"optionId", 1}, {"name", QStringLiteral("卡其色长款")}, {"voteCount", 42}, {"percent", 42}},

@@ -14,6 +14,8 @@
 #include "platform/base/user_defaults.h"
 #include "platform/views/label.h"
 #include "storage/QOVALocalDataManager.h"
+#include "core/RichTextSupport.h"
+#include "ui/QOVARichTextLabel.h"
 #include "ui/TouchAbleTableView.h"
 
 #include <QFileInfo>
@@ -27,6 +29,7 @@ protected:
     void SetUp() override
     {
         CommunityTest::SetUp();
+        QOVARichTextLabel::install(); // texts keep their styled form, as in the app
         QOVALocalDataManager::saveBroadcastCategoryListToLocal({});
         QOVALocalDataManager::saveBroadcastListToLocal({}, 0);
         // Seen before: the posts up to four hours before the newest.
@@ -36,6 +39,7 @@ protected:
     void TearDown() override
     {
         base::UserDefaults::standard().removeObjectForKey(QOVAShopperBroadcastViewController::kSeperateLineKey);
+        setRichTextBuilder({});
         CommunityTest::TearDown();
     }
     void picture(const QString& name)

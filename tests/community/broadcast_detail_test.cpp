@@ -38,10 +38,10 @@ QVariantMap broadcastInfo(bool withCoupons, int commentCount = 3, bool everyKind
                      {"shareLink", "http://127.0.0.1:8080/s/b/55"}};
     info["content"] = keyed({
         QVariantMap{{"type", 1}, {"value", QStringLiteral("今天到的风衣")}},
-        QVariantMap{{"type", 2}, {"value", QVariantMap{{"suitId", 91}, {"userId", kShop}, {"picUrl", "http://127.0.0.1:8080/img/s/91.jpg"},
-                                                       {"picWidth", 300}, {"picHeight", 400}, {"collectCount", 4}}}},
-        QVariantMap{{"type", 3}, {"value", QVariantMap{{"goodsId", 81}, {"picUrl", "http://127.0.0.1:8080/img/g/81.jpg"},
-                                                       {"picWidth", 300}, {"picHeight", 300}, {"price", 59.9}}}},
+        QVariantMap{{"type", 2}, {"value", QVariantMap{{"suitId", 91}, {"userId", kShop}, {"image", "http://127.0.0.1:8080/img/s/91.jpg"},
+                                                       {"width", 300}, {"height", 400}, {"collectCount", 4}}}},
+        QVariantMap{{"type", 3}, {"value", QVariantMap{{"goodsId", 81}, {"image", "http://127.0.0.1:8080/img/g/81.jpg"},
+                                                       {"width", 300}, {"height", 300}, {"price", 59.9}}}},
         QVariantMap{{"type", 4}, {"value", QVariantMap{{"image", "http://127.0.0.1:8080/img/p/1.jpg"}, {"width", 600}, {"height", 900}}}},
         QVariantMap{{"type", 5}, {"value", QVariantMap{{"voteId", 9}, {"title", QStringLiteral("穿哪件")},
                                                        {"options", keyed({QVariantMap{{"optionId", 1}, {"name", "风衣"}}})}}}},

@@ -285,6 +285,24 @@ TEST_F(BroadcastListTest, FollowChangesReachTheShopsRowsOnlyFromAPlainFollowTag)
     EXPECT_EQ(social(), (QList<int>{0, 0}));
 }
 
+TEST_F(BroadcastListTest, APageArrivingAfterTheScreenIsGoneIsDropped)
+{
+    answerPages("broadcast.getList", {listPage({30})}, emptyList());
+    auto list = open();
+    // The reply comes on a later turn of the loop; the screen goes before it.
+    answerPages("broadcast.getList", {listPage({50, 49})}, emptyList());
+    list->refreshData();
+    std::weak_ptr<QOVAShopperBroadcastViewController> weak = list;
+    nav = std::make_shared<ui::NavigationController>(std::make_shared<QOVAViewController>());
+    window->setRootViewController(nav);
+    list.reset();
+    EXPECT_TRUE(weak.expired());
+    settle();
+    EXPECT_EQ(sent("broadcast.getList"), 2);
+    EXPECT_EQ(QOVALocalDataManager::loadBroadcastListFromLocalCategoryId(0).data.size(), 1) << "the cache keeps what it had";
+    EXPECT_EQ(storedTime(), kBase + 30);
+}
+
 TEST_F(BroadcastListTest, TheSeparatorRowOpensNothing)
 {
     answerPages("broadcast.getList", {listPage({30})}, emptyList());

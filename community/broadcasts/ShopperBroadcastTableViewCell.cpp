@@ -11,6 +11,8 @@
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 
+#include <QHash>
+
 namespace broadcasts {
 
 namespace {
@@ -26,6 +28,16 @@ std::shared_ptr<ui::Label> rowLabel(const ui::Rect& frame, double fontSize, cons
     l->setTextAlignment(alignment);
     l->setBackgroundColor(ui::Color::clear());
     return l;
+}
+
+// The count icons in grey, tinted once for every row (main thread).
+ui::Image tintedIcon(const QString& fileName)
+{
+    static auto* tinted = new QHash<QString, ui::Image>(); // kept to the end of the process
+    auto it = tinted->find(fileName);
+    if (it == tinted->end())
+        it = tinted->insert(fileName, CommonUtils::tintImage(CommonUtils::imageFromFile(fileName), kCountGrey));
+    return it.value();
 }
 
 } // namespace
@@ -68,7 +80,7 @@ ShopperBroadcastTableViewCell::ShopperBroadcastTableViewCell()
     readLabel = rowLabel({{0, 39}, {0, 8}}, 8, kCountGrey, ui::TextAlignment::Right);
     majorBgView->addSubview(readLabel);
     readIcon = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {8.5, 11}});
-    readIcon->setImage(CommonUtils::tintImage(CommonUtils::imageFromFile(QStringLiteral("pinkLittleManIcon@2x.png")), kCountGrey));
+    readIcon->setImage(tintedIcon(QStringLiteral("pinkLittleManIcon@2x.png")));
     readIcon->setCenter({0, readLabel->frame().origin.y + 4});
     majorBgView->addSubview(readIcon);
     daShesLine = std::make_shared<DaShesLine>(ui::Rect{{0, 0}, {1, 10}}, 1);
@@ -78,7 +90,7 @@ ShopperBroadcastTableViewCell::ShopperBroadcastTableViewCell()
     commentLabel = rowLabel({{0, 0}, {0, 8}}, 8, kCountGrey, ui::TextAlignment::Right);
     majorBgView->addSubview(commentLabel);
     commentIcon = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {12.5, 11.5}});
-    commentIcon->setImage(CommonUtils::tintImage(CommonUtils::imageFromFile(QStringLiteral("pinkCommentIcon@2x.png")), kCountGrey));
+    commentIcon->setImage(tintedIcon(QStringLiteral("pinkCommentIcon@2x.png")));
     majorBgView->addSubview(commentIcon);
 
     majorImageView = std::make_shared<QOVAImageView>(ui::Rect{{10, 65}, {w - 40, (w - 40) / 2}});

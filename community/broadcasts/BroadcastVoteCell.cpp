@@ -11,6 +11,8 @@
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace broadcasts {
@@ -27,6 +29,13 @@ std::shared_ptr<ui::Label> voteLabel(const ui::Rect& frame, double fontSize, con
     l->setTextColor(colour);
     l->setBackgroundColor(ui::Color::clear());
     return l;
+}
+
+// The votes whose request is on its way (a second press waits for the answer).
+QSet<const BroadcastVoteData*>& votesSending()
+{
+    static auto* sending = new QSet<const BroadcastVoteData*>(); // kept to the end of the process
+    return *sending;
 }
 
 // The result bars' scale: 200 points for 100 % on a 320-point screen.
@@ -342,9 +351,13 @@ void BroadcastVoteCell::vote()
         CommonUtils::popTipWithMessage(QStringLiteral("您还没有选择投票项!"));
         return;
     }
+    if (votesSending().contains(record.get()))
+        return;
+    votesSending().insert(record.get());
     std::weak_ptr<BroadcastVoteCell> weak = std::static_pointer_cast<BroadcastVoteCell>(shared_from_this());
     QOVADotNetAPIManager::voteWithVoteId(record->voteId, record->selectVoteOption,
                                          [weak, record](const QVariantMap& data, const std::optional<net::Error>& error) {
+        votesSending().remove(record.get());
         if (error) {
             CommonUtils::popTipWithMessage(error->message);
             return;

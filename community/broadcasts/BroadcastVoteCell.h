@@ -94,7 +94,8 @@ public:
     void layoutCellWithVoteData(const std::shared_ptr<BroadcastVoteData>& vote, bool isFirst, bool isLast);
     static double heightForCellWithVoteData(const std::shared_ptr<BroadcastVoteData>& vote);
     // The button: the tip "您还没有选择投票项!" without a choice, else
-    // "vote.send"; the answer rewrites the record and tells the delegate.
+    // "vote.send" (a press while the vote's request runs does nothing); the
+    // answer rewrites the record and tells the delegate.
     void vote();
 
     std::shared_ptr<ui::View> titleView;

@@ -132,8 +132,13 @@ TEST_F(BroadcastVoteTest, ASuccessfulVoteRewritesTheRecordAndGrowsTheBarsOnce)
     QVariantMap reply = voteDict(2);
     reply["options"] = keyed(QVariantList{QVariantMap{{"optionId", 1}, {"name", "风衣"}, {"voteCount", 3}, {"percent", 0}},
                                     QVariantMap{{"optionId", 2}, {"name", "开衫"}, {"voteCount", 8}, {"percent", 100}}});
+    transport->setHolding(true);
     transport->enqueue(net::ScriptedTransport::Reply::withBody(okReply(reply)));
     cell->voteButton->sendActions(ui::ControlEvent::TouchUpInside);
+    cell->voteButton->sendActions(ui::ControlEvent::TouchUpInside); // while it runs
+    EXPECT_EQ(sent("vote.send"), 1);
+    transport->releaseAll();
+    transport->setHolding(false);
     runUntilIdle();
     EXPECT_EQ(feedstest::param(last("vote.send"), "voteId"), "9");
     EXPECT_EQ(feedstest::param(last("vote.send"), "optionId"), "2");

@@ -92,6 +92,12 @@ QList<std::shared_ptr<CommentReplyData>> BroadcastDetailViewController::comments
     return out;
 }
 
+std::shared_ptr<CommentReplyData> BroadcastDetailViewController::commentAt(int index) const
+{
+    const auto& list = commentDataSource_->listArray();
+    return index >= 0 && index < list.size() ? std::dynamic_pointer_cast<CommentReplyData>(list.at(index)) : nullptr;
+}
+
 void BroadcastDetailViewController::viewDidLoad()
 {
     QOVAViewController::viewDidLoad();
@@ -589,8 +595,8 @@ std::shared_ptr<ui::TableViewCell> BroadcastDetailViewController::cellForRowAtIn
 {
     const int row = indexPath.row;
     if (indexPath.section == 3) {
-        const auto list = comments();
-        if (row >= list.size()) {
+        const auto comment = commentAt(row);
+        if (!comment) {
             auto more = loadMoreCell();
             if (commentDataSource_->noMoreData)
                 more->morePromptLabel->setText(QStringLiteral("没有更多评论啦～"));
@@ -603,7 +609,7 @@ std::shared_ptr<ui::TableViewCell> BroadcastDetailViewController::cellForRowAtIn
             cell->delegate = std::static_pointer_cast<CommentCellDelegate>(self());
             cell->avatarView->delegate = std::static_pointer_cast<QOVARoundAvatarViewDelegate>(self());
         }
-        cell->layoutWithCommentData(list.at(row), row);
+        cell->layoutWithCommentData(comment, row);
         return cell;
     }
     if (indexPath.section != 1 || !broadcastData_ || row >= broadcastData_->contentArray.size())
@@ -671,8 +677,8 @@ double BroadcastDetailViewController::heightForRowAtIndexPath(ui::TableView&, ui
 {
     const int row = indexPath.row;
     if (indexPath.section == 3) {
-        const auto list = comments();
-        return row < list.size() ? BroadcastCommentCell::heightForCommentData(list.at(row)) : 32;
+        const auto comment = commentAt(row);
+        return comment ? BroadcastCommentCell::heightForCommentData(comment) : 32;
     }
     if (indexPath.section != 1 || !broadcastData_ || row >= broadcastData_->contentArray.size())
         return 0;

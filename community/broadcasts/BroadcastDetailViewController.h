@@ -54,6 +54,7 @@ public:
     const std::shared_ptr<BroadcastData>& broadcastData() const { return broadcastData_; }
     const std::shared_ptr<QOVAStyleDataSource>& commentDataSource() const { return commentDataSource_; }
     QList<std::shared_ptr<CommentReplyData>> comments() const;
+    std::shared_ptr<CommentReplyData> commentAt(int index) const;
     int currentReplyCommentIndex() const { return currentReplyCommentIndex_; }
     std::shared_ptr<TouchAbleTableView> tableView() const { return tableView_.lock(); }
     std::shared_ptr<ui::View> textInputTip() const { return textInputTip_.lock(); }

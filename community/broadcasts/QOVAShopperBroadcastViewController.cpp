@@ -151,6 +151,12 @@ QList<std::shared_ptr<QOVABroadcastData>> QOVAShopperBroadcastViewController::ro
     return out;
 }
 
+std::shared_ptr<QOVABroadcastData> QOVAShopperBroadcastViewController::rowAt(int index)
+{
+    const auto& list = dataSource()->listArray();
+    return index >= 0 && index < list.size() ? std::dynamic_pointer_cast<QOVABroadcastData>(list.at(index)) : nullptr;
+}
+
 void QOVAShopperBroadcastViewController::viewDidLoad()
 {
     QOVATableViewController::viewDidLoad();
@@ -411,8 +417,7 @@ int QOVAShopperBroadcastViewController::numberOfRowsInSection(ui::TableView&, in
 std::shared_ptr<ui::TableViewCell> QOVAShopperBroadcastViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                                              ui::IndexPath indexPath)
 {
-    const auto list = rows();
-    const auto row = indexPath.row < list.size() ? list.at(indexPath.row) : nullptr;
+    const auto row = rowAt(indexPath.row);
     if (!row || row->backUpType == QOVABroadcastData::SeenSeparator) {
         auto cell = tableView.dequeueReusableCellWithIdentifier(kSeparatorCell);
         if (!cell) {
@@ -456,8 +461,7 @@ bool QOVAShopperBroadcastViewController::implements(ui::TableViewDelegate::Op op
 
 double QOVAShopperBroadcastViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
 {
-    const auto list = rows();
-    const auto row = indexPath.row < list.size() ? list.at(indexPath.row) : nullptr;
+    const auto row = rowAt(indexPath.row);
     if (!row || row->backUpType == QOVABroadcastData::SeenSeparator)
         return 32;
     return broadcasts::ShopperBroadcastTableViewCell::cellForHeight(row);

@@ -77,6 +77,7 @@ public:
 
     // The rows of the list shown (posts and the separator).
     QList<std::shared_ptr<QOVABroadcastData>> rows() const;
+    std::shared_ptr<QOVABroadcastData> rowAt(int index);
     bool isDropDownOpen() const;
 
     void viewDidLoad() override;

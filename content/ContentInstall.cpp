@@ -2,6 +2,7 @@
 
 #include "content/runway/TStageDetailViewController.h"
 #include "content/runway/TStageListViewController.h"
+#include "content/stars/StarViewController.h"
 #include "content/themes/FashionContentViewController.h"
 #include "content/themes/SubjectViewController.h"
 
@@ -43,5 +44,10 @@ void installContent()
         auto detail = std::make_shared<TStageDetailViewController>();
         detail->setMediaId(mediaId);
         return detail;
+    });
+
+    // Star, brand and runway brand pages.
+    content.star.fill([](qint64 userId, int userType) -> screens::Screen {
+        return std::make_shared<StarViewController>(userId, userType);
     });
 }

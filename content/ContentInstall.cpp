@@ -1,5 +1,6 @@
 #include "content/ContentInstall.h"
 
+#include "content/runway/BrandStarViewController.h"
 #include "content/runway/TStageDetailViewController.h"
 #include "content/runway/TStageListViewController.h"
 #include "content/stars/StarViewController.h"
@@ -49,5 +50,8 @@ void installContent()
     // Star, brand and runway brand pages.
     content.star.fill([](qint64 userId, int userType) -> screens::Screen {
         return std::make_shared<StarViewController>(userId, userType);
+    });
+    content.brandStar.fill([](qint64 userId, int userType) -> screens::Screen {
+        return std::make_shared<BrandStarViewController>(userId, userType);
     });
 }

@@ -1,6 +1,7 @@
 #include "content/ContentInstall.h"
 
 #include "content/runway/BrandStarViewController.h"
+#include "content/runway/TStageBrandListViewController.h"
 #include "content/runway/TStageDetailViewController.h"
 #include "content/runway/TStageListViewController.h"
 #include "content/stars/StarViewController.h"
@@ -54,4 +55,5 @@ void installContent()
     content.brandStar.fill([](qint64 userId, int userType) -> screens::Screen {
         return std::make_shared<BrandStarViewController>(userId, userType);
     });
+    content.tStageBrandList.fill([]() -> screens::Screen { return std::make_shared<TStageBrandListViewController>(); });
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-double ratio()
+double pairRowRatio()
 {
     return device::info().screenWidth / 320.0;
 }
@@ -19,7 +19,7 @@ double ratio()
 
 double NewTStageBrandCell::rowHeight()
 {
-    return 220 * ratio() + 40;
+    return 220 * pairRowRatio() + 40;
 }
 
 QString NewTStageBrandCell::nameText(const QOVATStageData& show)
@@ -32,7 +32,7 @@ NewTStageBrandCell::NewTStageBrandCell()
 {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     setBackgroundColor(ui::Color::rgb255(240, 240, 240));
-    const double w = device::info().screenWidth, r = ratio();
+    const double w = device::info().screenWidth, r = pairRowRatio();
     const double t = (w - 30) / 2;
 
     auto makeTile = [&](double x, std::shared_ptr<ui::View>& tile, std::shared_ptr<QOVAImageView>& cover,

@@ -5,6 +5,7 @@
 #include "content/runway/TStageDetailViewController.h"
 #include "content/runway/TStageListViewController.h"
 #include "content/stars/StarViewController.h"
+#include "content/talents/StyleTalentListViewController.h"
 #include "content/themes/FashionContentViewController.h"
 #include "content/themes/SubjectViewController.h"
 
@@ -56,4 +57,9 @@ void installContent()
         return std::make_shared<BrandStarViewController>(userId, userType);
     });
     content.tStageBrandList.fill([]() -> screens::Screen { return std::make_shared<TStageBrandListViewController>(); });
+
+    // The talent lists of a style, role or interest category.
+    content.styleTalentList.fill([](const QString& titleStr, int styleType) -> screens::Screen {
+        return std::make_shared<StyleTalentListViewController>(titleStr, styleType);
+    });
 }

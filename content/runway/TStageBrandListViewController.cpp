@@ -225,6 +225,7 @@ void TStageBrandListViewController::getBrandListSuccess(const QList<std::shared_
 {
     brandArray.clear();
     brandIndexArray.clear();
+    headerViews_.clear();
     QList<std::shared_ptr<QOVAUserData>> rest;
     for (const auto& brand : list)
         if (brand)
@@ -293,6 +294,13 @@ std::shared_ptr<ui::TableViewCell> TStageBrandListViewController::cellForRowAtIn
 
 std::shared_ptr<ui::View> TStageBrandListViewController::viewForHeaderInSection(ui::TableView&, int section)
 {
+    // Each section's header is made once per list.
+    if (section < 0 || section >= brandIndexArray.size())
+        return nullptr;
+    if (headerViews_.size() != brandIndexArray.size())
+        headerViews_ = QList<std::shared_ptr<ui::View>>(brandIndexArray.size());
+    if (headerViews_.at(section))
+        return headerViews_.at(section);
     const double w = device::info().screenWidth;
     auto header = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, 20}});
     header->setBackgroundColor(ui::Color::rgb255(240, 240, 240));
@@ -301,8 +309,9 @@ std::shared_ptr<ui::View> TStageBrandListViewController::viewForHeaderInSection(
     label->setTextColor(ui::Color::black());
     label->setTextAlignment(ui::TextAlignment::Left);
     label->setBackgroundColor(ui::Color::clear());
-    label->setText(section < brandIndexArray.size() ? brandIndexArray.at(section) : QString());
+    label->setText(brandIndexArray.at(section));
     header->addSubview(label);
+    headerViews_[section] = header;
     return header;
 }
 

@@ -87,4 +87,5 @@ public:
 
 private:
     const QStringList cArray;
+    QList<std::shared_ptr<ui::View>> headerViews_;
 };

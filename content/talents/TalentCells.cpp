@@ -44,7 +44,9 @@ std::shared_ptr<ui::Label> label(const ui::Rect& frame, double size, const ui::C
 std::shared_ptr<ui::ImageView> cardBackground(const ui::Rect& frame)
 {
     auto bg = std::make_shared<ui::ImageView>(frame);
-    bg->setImage(CommonUtils::imageFromFile(QStringLiteral("rankingCellBg.png")));
+    // The rounded card picture stretched by its middle, so its corners and
+    // border keep their size on any card and nothing is rescaled per frame.
+    bg->setImage(CommonUtils::imageFromFile(QStringLiteral("rankingCellBg.png")).resizable({8, 8, 8, 8}, ui::ResizingMode::Stretch));
     bg->setUserInteractionEnabled(true);
     return bg;
 }

@@ -93,6 +93,15 @@ StarHeader StarHeader::build(const QOVAUserData& record, int userType, Layout la
     loadOrDefault(*h.avatarImageView, record.userHeadPicUrl, QStringLiteral("Default_headPic.png"));
 
     const double nameTop = runway ? 115 : 105;
+    // The name's shadow: the same text in grey 64 one point lower.
+    auto nameShadow = std::make_shared<ui::Label>(ui::Rect{{0, nameTop + 1}, {w, 40}});
+    nameShadow->setTextAlignment(ui::TextAlignment::Center);
+    nameShadow->setFont(ui::Font::boldSystemFont(24));
+    nameShadow->setTextColor(ui::Color::rgb255(64, 64, 64));
+    nameShadow->setBackgroundColor(ui::Color::clear());
+    nameShadow->setText(record.userNickname);
+    nameShadow->setUserInteractionEnabled(false);
+    h.view->addSubview(nameShadow);
     h.nameLabel = std::make_shared<ui::Label>(ui::Rect{{0, nameTop}, {w, 40}});
     h.nameLabel->setTextAlignment(ui::TextAlignment::Center);
     h.nameLabel->setFont(ui::Font::boldSystemFont(24));

@@ -70,8 +70,8 @@ protected:
 
 TEST_F(StarDemoDataTest, AnotherUsersProfileIsThatUsers)
 {
-    const QOVAUserData star(data("user.getUserInfo", {{"fuserId", "202"}}));
-    EXPECT_EQ(star.userId, 202);
+    const QOVAUserData star(data("user.getUserInfo", {{"fuserId", "212"}}));
+    EXPECT_EQ(star.userId, 212);
     EXPECT_EQ(star.userType, 2);
     EXPECT_FALSE(star.userHomePage.isEmpty());
     EXPECT_EQ(IntroductionViewController::factsFor(2, star).size(), 8) << "every fact of a star";

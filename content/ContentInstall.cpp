@@ -1,5 +1,6 @@
 #include "content/ContentInstall.h"
 
+#include "content/benefit/FashionBenefitViewController.h"
 #include "content/runway/TStageDetailViewController.h"
 #include "content/runway/TStageListViewController.h"
 #include "content/themes/FashionContentViewController.h"
@@ -43,5 +44,12 @@ void installContent()
         auto detail = std::make_shared<TStageDetailViewController>();
         detail->setMediaId(mediaId);
         return detail;
+    });
+
+    // The benefit theme (type 32).
+    content.fashionBenefit.fill([](qint64 mediaId) -> screens::Screen {
+        auto benefit = std::make_shared<FashionBenefitViewController>();
+        benefit->setMediaId(mediaId);
+        return benefit;
     });
 }

@@ -1,5 +1,6 @@
 #include "content/ContentInstall.h"
 
+#include "content/activity_theme/MediaActivityViewController.h"
 #include "content/benefit/FashionBenefitViewController.h"
 #include "content/runway/TStageDetailViewController.h"
 #include "content/runway/TStageListViewController.h"
@@ -51,5 +52,12 @@ void installContent()
         auto benefit = std::make_shared<FashionBenefitViewController>();
         benefit->setMediaId(mediaId);
         return benefit;
+    });
+
+    // The activity theme (type 64).
+    content.mediaActivity.fill([](qint64 mediaId) -> screens::Screen {
+        auto theme = std::make_shared<MediaActivityViewController>();
+        theme->setMediaId(mediaId);
+        return theme;
     });
 }

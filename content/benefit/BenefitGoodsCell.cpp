@@ -20,8 +20,8 @@
 
 namespace {
 
-const ui::Color kGreyLine = ui::Color::rgb255(204, 204, 204);
-const ui::Color kSoldOut = ui::Color::rgb255(187, 187, 187);
+const ui::Color kBenefitGreyLine = ui::Color::rgb255(204, 204, 204);
+const ui::Color kBenefitSoldOut = ui::Color::rgb255(187, 187, 187);
 
 std::shared_ptr<QOVAImageView> framedPicture()
 {
@@ -30,7 +30,7 @@ std::shared_ptr<QOVAImageView> framedPicture()
     picture->setClipsToBounds(true);
     picture->setBackgroundColor(ui::Color::white());
     picture->layer().setBorderWidth(themes::hairline());
-    picture->layer().setBorderColor(kGreyLine);
+    picture->layer().setBorderColor(kBenefitGreyLine);
     return picture;
 }
 
@@ -80,7 +80,7 @@ BenefitGoodsCell::BenefitGoodsCell()
     containView = std::make_shared<ui::View>(ui::Rect{{10, 5}, {w - 20, 0}});
     containView->setBackgroundColor(ui::Color::white());
     containView->layer().setBorderWidth(themes::hairline());
-    containView->layer().setBorderColor(kGreyLine);
+    containView->layer().setBorderColor(kBenefitGreyLine);
     containView->setUserInteractionEnabled(true);
     auto* cell = this;
     containView->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([cell](ui::GestureRecognizer&) {
@@ -117,7 +117,7 @@ BenefitGoodsCell::BenefitGoodsCell()
     priceContainView = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w - 20, 57}});
     containView->addSubview(priceContainView);
     auto rule = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w - 20, themes::hairline()}});
-    rule->setBackgroundColor(kGreyLine);
+    rule->setBackgroundColor(kBenefitGreyLine);
     priceContainView->addSubview(rule);
 
     priceLabel = std::make_shared<ui::Label>(ui::Rect{{10, 20}, {0, 20}});
@@ -174,7 +174,7 @@ void BenefitGoodsCell::layoutCellWithGoodsData(const std::shared_ptr<BenefitGood
     priceLabel->setWidth(textWidth(priceLabel->text(), priceLabel->font(), 140, 20));
 
     const bool soldOut = goods->isSoldOut;
-    const ui::Color badgeColour = soldOut ? kSoldOut : ui::Color::rgb255(255, 102, 102);
+    const ui::Color badgeColour = soldOut ? kBenefitSoldOut : ui::Color::rgb255(255, 102, 102);
     const QString discount = CommonUtils::discountWithOriginalPrice(goods->originalPrice, goods->price);
     const bool showsDiscount = !discount.isEmpty();
     disCountLabel->setHidden(!showsDiscount);
@@ -191,9 +191,9 @@ void BenefitGoodsCell::layoutCellWithGoodsData(const std::shared_ptr<BenefitGood
         originPriceLabel->setTop(disCountLabel->bottom() + 6);
     }
 
-    priceLabel->setTextColor(soldOut ? kSoldOut : ui::Color::rgb255(248, 101, 146));
-    originPriceLabel->setTextColor(soldOut ? kSoldOut : ui::Color::rgb255(102, 102, 102));
-    originPriceLine->setBackgroundColor(soldOut ? kSoldOut : ui::Color::rgb255(140, 140, 140));
+    priceLabel->setTextColor(soldOut ? kBenefitSoldOut : ui::Color::rgb255(248, 101, 146));
+    originPriceLabel->setTextColor(soldOut ? kBenefitSoldOut : ui::Color::rgb255(102, 102, 102));
+    originPriceLine->setBackgroundColor(soldOut ? kBenefitSoldOut : ui::Color::rgb255(140, 140, 140));
     disCountLabel->setBackgroundColor(badgeColour);
     triangleView->setTriangleColor(badgeColour);
     detailButton->setTitle(soldOut ? QStringLiteral("已抢光") : QStringLiteral("宝贝详情"), ui::ControlStates::Normal);

@@ -116,6 +116,8 @@ TEST_F(ActivitiesTest, TheListRefreshesWhenEmptyOrOlderThanHalfAnHour)
         auto list = std::make_shared<ActivityListViewController>();
         show(list);
         settle();
+        if (c.cached == 0)
+            savePicture("activity-list.png");
         EXPECT_EQ(sent("beautysuit.getActivityList"), c.refreshes ? 1 : 0);
         EXPECT_EQ(list->dataSource()->listArray().size(), c.refreshes ? 5 : c.cached);
         if (c.refreshes) {
@@ -326,6 +328,8 @@ TEST_F(ActivitiesTest, ThePickerMarksTheChosenActivityAndTellsTheCaller)
                       row == c.pinkRow ? ui::Color::rgb255(255, 121, 168) : ui::Color::rgb255(51, 51, 51));
             EXPECT_DOUBLE_EQ(cell->contentView()->viewWithTag(100)->left(), row == 2 ? 0 : 10);
         }
+        if (c.selected == 32)
+            savePicture("activity-picker.png");
         typed->didSelectRowAtIndexPath(*t, {0, 2});
         settle();
         EXPECT_EQ(chosen, QList<qint64>{33});

@@ -485,6 +485,7 @@ std::shared_ptr<ui::View> MediaActivityViewController::buildCollectView()
             arrow->setTransform(ui::Transform::rotation(M_PI));
         view->addSubview(arrow);
     }
+    button->setUserInteractionEnabled(!collecting_);
     collectButton = button;
     collectImage = icon;
     collectCountLabel = count;
@@ -506,10 +507,10 @@ void MediaActivityViewController::showCollect()
 void MediaActivityViewController::collectMedia()
 {
     auto media = mediaData;
-    auto button = collectButton.lock();
-    if (!media || (button && !button->isUserInteractionEnabled()))
+    if (!media || collecting_)
         return;
-    if (button)
+    collecting_ = true;
+    if (auto button = collectButton.lock())
         button->setUserInteractionEnabled(false);
     const bool heldCollected = media->isCollected;
     const int heldCount = media->collectCount;
@@ -525,6 +526,7 @@ void MediaActivityViewController::collectMedia()
         if (!self)
             return;
         if (!error) {
+            self->collecting_ = false;
             if (auto b = self->collectButton.lock())
                 b->setUserInteractionEnabled(true);
             return;
@@ -539,6 +541,7 @@ void MediaActivityViewController::collectMedia()
             media->collectCount = heldCount;
             if (self->mediaData == media)
                 self->showCollect();
+            self->collecting_ = false;
             if (auto b = self->collectButton.lock())
                 b->setUserInteractionEnabled(true);
             CommonUtils::popTipWithMessage(message);

@@ -102,4 +102,5 @@ private:
 
     qint64 mediaId_ = 0;
     bool loading_ = false;
+    bool collecting_ = false; // one collect request at a time, also across a rebuilt panel
 };

@@ -172,13 +172,17 @@ TEST_F(ActivityThemeTest, ARefusedCollectIsUndoneAfterTwoSeconds)
         auto label = a->collectCountLabel.lock();
         auto button = a->collectButton.lock();
         ASSERT_TRUE(label && button);
+        transport->clearRequests();
         reply(feedstest::serviceError("操作失败"));
         presenter->tips.clear();
         a->collectMedia();
         EXPECT_EQ(label->text(), QString::number(c.shownAfterTap));
         EXPECT_EQ(a->mediaData->isCollected, !c.collected);
         EXPECT_FALSE(button->isUserInteractionEnabled());
+        a->collectMedia();
         runUntilIdle();
+        EXPECT_EQ(sent("media.collect") + sent("media.decollect"), 1) << "one request at a time";
+        EXPECT_EQ(label->text(), QString::number(c.shownAfterTap));
         advance(1.9);
         EXPECT_EQ(label->text(), QString::number(c.shownAfterTap)) << "not yet undone";
         EXPECT_TRUE(presenter->tips.isEmpty());

@@ -10,6 +10,7 @@
 #include "content/activities/SuitAddActivityViewController.h"
 
 #include "core/QOVAGoodsListData.h"
+#include "platform/device/url_opener.h"
 #include "core/QOVAStyleDataSource.h"
 #include "core/QOVASuitData.h"
 #include "platform/views/button.h"
@@ -228,7 +229,9 @@ TEST_F(ActivitiesTest, TheActivityPageShowsRunningAndOver)
         auto text = page->activityTextLabel.lock();
         ASSERT_TRUE(text);
         EXPECT_EQ(text->linkButtons().size(), 1u) << "the web address is a link";
-        ASSERT_TRUE(text->linkHandler);
+        device::clearOpenedURLs();
+        text->linkPushed(*text->linkButtons().front());
+        EXPECT_EQ(device::openedURLs(), QList<QUrl>{QUrl("https://www.example.com/rules")}) << "opened outside the app";
         EXPECT_EQ(page->activityListCell.lock()->titleLabel->text(), QStringLiteral("活动31"));
         savePicture(c.open ? "activity-page-running.png" : "activity-page-over.png");
     }

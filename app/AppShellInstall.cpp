@@ -8,6 +8,8 @@
 #include "api/QOVADotNetAPIManager.h"
 #include "platform/device/identifiers.h"
 #include "platform/device/social_kits.h"
+#include "platform/device/store_sheet.h"
+#include "platform/device/url_opener.h"
 #include "platform/views/web_view.h"
 #include "ui/ScreenDirectory.h"
 
@@ -55,5 +57,15 @@ void installAppShell()
     screens::directory().appShell.presentModalNavi.fill([](const screens::Screen& screen) {
         if (auto delegate = QOVAAppDelegate::shared())
             delegate->presentModalNaviWithViewController(screen);
+    });
+    // An app's store page: the platform's sheet where it has one, else the
+    // address opened outside the app (and no screen).
+    screens::directory().appShell.appStorePage.fill([](qint64 appId, const QString& appLink) -> screens::Screen {
+        if (device::isStoreProductSheetAvailable())
+            if (auto sheet = device::makeStoreProductSheet(appId))
+                return sheet;
+        if (!appLink.isEmpty())
+            device::openURL(QUrl(appLink));
+        return nullptr;
     });
 }

@@ -387,10 +387,10 @@ void MainTabViewController::presentAPPDownloadPageWithAppID(qint64 appId, const 
     // opened outside the app.
     auto& storePage = screens::directory().appShell.appStorePage;
     if (storePage.isFilled()) {
-        if (auto page = storePage(appId, appLink)) {
+        // The slot opens the page outside itself when it has no sheet.
+        if (auto page = storePage(appId, appLink))
             presentViewController(page, true);
-            return;
-        }
+        return;
     }
     if (!appLink.isEmpty())
         device::openURL(QUrl(appLink));

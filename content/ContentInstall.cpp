@@ -1,5 +1,10 @@
 #include "content/ContentInstall.h"
 
+#include "content/activities/ActivityDetailViewController.h"
+#include "content/activities/ActivityListViewController.h"
+#include "content/activities/SuitAddActivityViewController.h"
+#include "content/activity_theme/MediaActivityViewController.h"
+#include "content/benefit/FashionBenefitViewController.h"
 #include "content/runway/BrandStarViewController.h"
 #include "content/runway/TStageBrandListViewController.h"
 #include "content/runway/TStageDetailViewController.h"
@@ -62,4 +67,33 @@ void installContent()
     content.styleTalentList.fill([](const QString& titleStr, int styleType) -> screens::Screen {
         return std::make_shared<StyleTalentListViewController>(titleStr, styleType);
     });
+    // The benefit theme (type 32).
+    content.fashionBenefit.fill([](qint64 mediaId) -> screens::Screen {
+        auto benefit = std::make_shared<FashionBenefitViewController>();
+        benefit->setMediaId(mediaId);
+        return benefit;
+    });
+
+    // The activity theme (type 64).
+    content.mediaActivity.fill([](qint64 mediaId) -> screens::Screen {
+        auto theme = std::make_shared<MediaActivityViewController>();
+        theme->setMediaId(mediaId);
+        return theme;
+    });
+
+    // Outfit activities: the list, an activity's page and the publish form's picker.
+    content.activityList.fill([]() -> screens::Screen { return std::make_shared<ActivityListViewController>(); });
+    content.activityDetail.fill([](qint64 activityId) -> screens::Screen {
+        auto page = std::make_shared<ActivityDetailViewController>();
+        page->setActivityId(activityId);
+        return page;
+    });
+    content.suitAddActivity.fill(
+        [](qint64 selectedActivityId,
+           std::function<void(const std::shared_ptr<QOVAActivityData>&)> didSelect) -> screens::Screen {
+            auto picker = std::make_shared<SuitAddActivityViewController>();
+            picker->selectedActivityId = selectedActivityId;
+            picker->didSelectActivityData = std::move(didSelect);
+            return picker;
+        });
 }

@@ -28,6 +28,12 @@ if [ ! -x "$APP" ]; then
   exit 1
 fi
 
+# The app's page in the store (the update alert, the about screen, the
+# rating row): a store link the desktop has no handler for, so nothing
+# leaves the machine.
+export QOVA_APP_STORE_ID="${QOVA_APP_STORE_ID:-1012345678}"
+export QOVA_APP_STORE_LINK="${QOVA_APP_STORE_LINK:-itms-apps://itunes.apple.com/app/id$QOVA_APP_STORE_ID}"
+
 # Where the tour goes: the folder after --tour, or build/tour without a display.
 ARGS=("$@")
 TOUR=""

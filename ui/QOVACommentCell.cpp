@@ -2,6 +2,7 @@
 
 #include "ui/QOVAImageView.h"
 #include "ui/QOVARichTextLabel.h"
+#include "ui/ScreenDirectory.h"
 
 #include "core/CommonUtils.h"
 #include "core/QOVACommentData.h"
@@ -94,6 +95,15 @@ void QOVACommentCell::connect()
 {
     std::weak_ptr<QOVACommentCell> weak = std::static_pointer_cast<QOVACommentCell>(shared_from_this());
     cellAvatar->delegate = std::static_pointer_cast<QOVARoundAvatarViewDelegate>(weak.lock());
+    attributedLabel->linkHandler = [weak](const QString& url) {
+        auto cell = weak.lock();
+        if (!cell)
+            return;
+        if (auto d = ui::answering(cell->delegate, QOVACommentCellDelegate::Op::DidSelectUrlStr))
+            d->didSelectUrlStr(url);
+        else
+            screens::directory().appShell.openAppLink(url, false, false);
+    };
     replyButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control& c) {
         if (auto cell = weak.lock())
             cell->didTouchUpInsideReplyButton(static_cast<ui::Button&>(c));

@@ -20,13 +20,15 @@ class QOVARichTextLabel;
 // Told of taps in a comment row; every operation is optional.
 class QOVACommentCellDelegate {
 public:
-    enum class Op { DidTouchUpInsideAtRoundAvatarView, DidTouchUpInsideReplyButton, DidTouchUpInSuitImage };
+    enum class Op { DidTouchUpInsideAtRoundAvatarView, DidTouchUpInsideReplyButton, DidTouchUpInSuitImage, DidSelectUrlStr };
     virtual ~QOVACommentCellDelegate() = default;
     virtual bool implements(Op op) const = 0;
     virtual void didTouchUpInsideAtRoundAvatarView(QOVARoundAvatarView&) {}
     // The button's tag is the row index the row was filled with.
     virtual void didTouchUpInsideReplyButton(ui::Button&) {}
     virtual void didTouchUpInSuitImageWithSuitId(qint64 /*suitId*/, qint64 /*userId*/) {}
+    // A link in the comment's text; without this operation the link router opens it.
+    virtual void didSelectUrlStr(const QString& /*url*/) {}
 };
 
 // The table row of one comment: avatar, nickname, relative date, floor,

@@ -325,6 +325,10 @@ struct CommunityScreens {
     // messages), titled with the owner's name.
     Slot<Screen(qint64 viewUserId, const QString& titleString, const std::shared_ptr<QOVAGoodsData>& goodsData)>
         chatWithGoods{"community.chatWithGoods"};
+    // The chat with an outfit's owner about the outfit (sent along with the
+    // messages), titled with the owner's name.
+    Slot<Screen(qint64 viewUserId, const QString& titleString, const std::shared_ptr<QOVASuitData>& suitData)>
+        chatWithSuit{"community.chatWithSuit"};
     Slot<Screen(qint64 broadcastId)> broadcastDetail{"community.broadcastDetail"};
     // The shared comment list: a theme's (commentType 0, mediaId), a user's
     // board (1, userId) or an outfit's (2, suitId and its owner suitUserId).
@@ -340,6 +344,9 @@ struct CommunityScreens {
         std::function<void(const std::shared_ptr<QOVACommentData>& comment)> userDoComment;
     };
     Slot<Screen(const CommentListOptions& options)> commentListWithOptions{"community.commentListWithOptions"};
+    // A plain web page for an address (a link tapped in a theme's text);
+    // titleBool: titled "网页" until the page has its own title, else "消息".
+    Slot<Screen(const QString& urlString, bool titleBool)> notifyWebPage{"community.notifyWebPage"};
 };
 
 // Personal and shopkeeper pages (profile/).
@@ -375,10 +382,15 @@ struct AccountScreens {
     Slot<Screen()> newModifyUserInfo{"account.newModifyUserInfo"};
     Slot<Screen()> settingsPage{"account.settingsPage"};
     // The help page of a kind (1 the flat-lay photo tutorial, 2 the
-    // real-photo tutorial, 3 the service promise, 5 the coupon instructions,
-    // 6 the coupon exchange) at `helpUrlStr`, or the kind's own address when
-    // it is empty.
+    // real-photo tutorial, 3 the service promise, 4 the coming promise, 5
+    // and 6 the coupon pages at helpUrlStr; any other the general help).
     Slot<Screen(int helpType, const QString& helpUrlStr)> helpPage{"account.helpPage"};
+    // The settings menu of the "my" tab (its "通用设置").
+    Slot<Screen()> commonSetting{"account.commonSetting"};
+    // The whole list of recommended apps.
+    Slot<Screen()> moreApplications{"account.moreApplications"};
+    // The grid of four recommended apps in a frame, already loading.
+    Slot<std::shared_ptr<ui::View>(const ui::Rect& frame)> linkAppGrid{"account.linkAppGrid"};
 };
 
 // Promotions (promotions/).

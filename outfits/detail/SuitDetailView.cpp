@@ -962,7 +962,8 @@ void SuitDetailView::consultShopKeeper()
 {
     if (!suitData_ || !isShop(*suitData_))
         return;
-    push(screens::directory().community.chat(suitData_->userId));
+    // The chat with the shop about this outfit, titled with the shop's name.
+    push(screens::directory().community.chatWithSuit(suitData_->userId, suitData_->username, suitData_));
 }
 
 void SuitDetailView::buyButtonPressed()

@@ -8,10 +8,12 @@ list(APPEND QOVA_PLATFORM_SOURCES
   device/location.cpp
   device/geocoder.cpp
   device/url_opener.cpp
+  device/store_sheet.cpp
   device/usage_reports.cpp
   device/social_kits.cpp
   device/payment_kits.cpp
   device/payment_sheet.cpp
   device/application_state.cpp
   device/remote_notifications.cpp
-  device/single_instance.cpp)
+  device/single_instance.cpp
+  device/memory_pressure.cpp)

@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -94,6 +95,13 @@ public:
             return;
         }
         sendHop(request, std::move(done), kMaxRedirects);
+    }
+
+    void deleteCookies()
+    {
+        // A new jar holds none; the manager deletes the old one.
+        if (manager_)
+            manager_->setCookieJar(new QNetworkCookieJar);
     }
 
 private:
@@ -206,14 +214,24 @@ private:
     std::unique_ptr<QNetworkAccessManager> manager_;
 };
 
-} // namespace
-
-std::shared_ptr<Transport> networkTransport()
+std::shared_ptr<NetworkTransport> sharedNetworkTransport()
 {
     // Never destroyed: the manager must not outlive the application object
     // in a static destructor.
     static auto* transport = new std::shared_ptr<NetworkTransport>(std::make_shared<NetworkTransport>());
     return *transport;
+}
+
+} // namespace
+
+std::shared_ptr<Transport> networkTransport()
+{
+    return sharedNetworkTransport();
+}
+
+void deleteNetworkCookies()
+{
+    sharedNetworkTransport()->deleteCookies();
 }
 
 } // namespace net

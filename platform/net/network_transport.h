@@ -15,5 +15,7 @@ namespace net {
 // answer is a failure. Failure texts never carry the request's address (it
 // may hold a session or a password).
 std::shared_ptr<Transport> networkTransport();
+// Forgets every cookie the network transport was given (main thread).
+void deleteNetworkCookies();
 
 } // namespace net

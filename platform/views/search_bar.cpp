@@ -1,5 +1,7 @@
 #include "platform/views/search_bar.h"
 
+#include "platform/views/animation.h"
+#include "platform/views/button.h"
 #include "platform/views/control.h"
 #include "platform/views/image_view.h"
 #include "platform/views/text_field.h"
@@ -68,6 +70,16 @@ SearchBar::SearchBar(const Rect& frame)
     field_->placeholderColor = Color::white(0.7);
     field_->returnKeyType = ReturnKeyType::Search;
     addSubview(field_);
+    cancel_ = std::make_shared<Button>();
+    cancel_->setTitle(QStringLiteral("取消"), ControlStates::Normal);
+    cancel_->setTitleColor(Color::rgb255(0, 122, 255), ControlStates::Normal);
+    cancel_->setAlpha(0);
+    cancel_->setHidden(true);
+    cancel_->addAction(ControlEvent::TouchUpInside, [this](Control&) {
+        if (auto d = answering(delegate_, SearchBarDelegate::Op::CancelButtonClicked))
+            d->searchBarCancelButtonClicked(*this);
+    }, this);
+    addSubview(cancel_);
     listener_ = std::make_shared<FieldListener>(*this);
     field_->setDelegate(listener_);
     field_->addAction(ControlEvent::EditingChanged, [this](Control&) {
@@ -79,6 +91,7 @@ SearchBar::SearchBar(const Rect& frame)
 
 SearchBar::~SearchBar()
 {
+    cancel_->removeTarget(this);
     field_->removeTarget(this);
     field_->setDelegate({});
 }
@@ -114,6 +127,26 @@ void SearchBar::setSearchFieldBackgroundImage(const Image& image)
 
 void SearchBar::setSearchIcon(const Image& image) { icon_->setImage(image); }
 
+void SearchBar::setShowsCancelButton(bool shows, bool animated)
+{
+    if (shows == showsCancelButton_)
+        return;
+    showsCancelButton_ = shows;
+    if (shows)
+        cancel_->setHidden(false);
+    const auto change = [this] { layoutSubviews(); };
+    if (!animated) {
+        change();
+        cancel_->setHidden(!shows);
+        return;
+    }
+    std::weak_ptr<Button> button = cancel_;
+    animate(kCancelAnimationDuration, change, [button, shows](bool finished) {
+        if (auto b = button.lock(); b && finished && !shows)
+            b->setHidden(true);
+    });
+}
+
 bool SearchBar::isEditing() const { return field_->isEditing(); }
 bool SearchBar::becomeFirstResponder() { return field_->becomeFirstResponder(); }
 bool SearchBar::resignFirstResponder() { return field_->resignFirstResponder(); }
@@ -124,8 +157,12 @@ void SearchBar::layoutSubviews()
     const Size size = bounds().size;
     background_->setFrame({{0, 0}, size});
     const double fieldHeight = std::min(kFieldHeight, size.height);
+    const double cancelWidth = showsCancelButton_ ? kCancelButtonWidth : 0;
     const Rect field{{kFieldInset, (size.height - fieldHeight) / 2},
-                     {std::max(0.0, size.width - 2 * kFieldInset), fieldHeight}};
+                     {std::max(0.0, size.width - 2 * kFieldInset - cancelWidth), fieldHeight}};
+    cancel_->setFrame({{size.width - kFieldInset - kCancelButtonWidth + (showsCancelButton_ ? 0 : kCancelButtonWidth), field.origin.y},
+                       {kCancelButtonWidth, fieldHeight}});
+    cancel_->setAlpha(showsCancelButton_ ? 1 : 0);
     fieldBackground_->setFrame(field);
     icon_->setFrame({{field.origin.x + 8, field.origin.y + (fieldHeight - kIconSize) / 2}, {kIconSize, kIconSize}});
     const double textLeft = field.origin.x + 8 + kIconSize + 6;

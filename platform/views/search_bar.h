@@ -12,6 +12,7 @@
 
 namespace ui {
 
+class Button;
 class ImageView;
 class SearchBar;
 class TextField;
@@ -47,12 +48,16 @@ public:
 // own background picture (a resizable picture is stretched by its caps) with
 // the search icon on its left, a placeholder in its own colour and a return
 // key of the caller's kind. The field sits centred in the bar, kFieldInset
-// from its sides, kFieldHeight high.
+// from its sides, kFieldHeight high. A cancel button may show at the right
+// end (the field gives way to it, animated when asked); its tap tells the
+// delegate CancelButtonClicked. Callers restyle it through cancelButton().
 class SearchBar : public View {
 public:
     static constexpr double kFieldInset = 8;
     static constexpr double kFieldHeight = 30;
     static constexpr double kIconSize = 14;
+    static constexpr double kCancelButtonWidth = 50;
+    static constexpr double kCancelAnimationDuration = 0.25;
 
     explicit SearchBar(const Rect& frame = {});
     ~SearchBar() override;
@@ -77,6 +82,11 @@ public:
     std::shared_ptr<SearchBarDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<SearchBarDelegate> delegate) { delegate_ = std::move(delegate); }
 
+    bool showsCancelButton() const { return showsCancelButton_; }
+    void setShowsCancelButton(bool shows, bool animated = false);
+    // Titled "取消" by default; made with the bar.
+    const std::shared_ptr<Button>& cancelButton() const { return cancel_; }
+
     bool isEditing() const;
     // The field takes or gives up the keyboard.
     bool becomeFirstResponder() override;
@@ -95,6 +105,8 @@ private:
     std::shared_ptr<ImageView> fieldBackground_;
     std::shared_ptr<ImageView> icon_;
     std::shared_ptr<TextField> field_;
+    std::shared_ptr<Button> cancel_;
+    bool showsCancelButton_ = false;
     std::shared_ptr<FieldListener> listener_;
     std::weak_ptr<SearchBarDelegate> delegate_;
 };

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
@@ -588,6 +589,18 @@ QString WebView::userAgent()
 void WebView::setUserAgent(const QString& userAgent)
 {
     sharedProfile()->setHttpUserAgent(userAgent);
+}
+
+void WebView::deleteAllCookies()
+{
+    if (engineStarted) {
+        sharedProfile()->cookieStore()->deleteAllCookies();
+        return;
+    }
+    // The engine keeps its cookies in one database of the profile's storage.
+    const QString storage = base::libraryPath() + QStringLiteral("/WebEngine/storage/");
+    for (const char* name : {"Cookies", "Cookies-journal"})
+        QFile::remove(storage + QString::fromLatin1(name));
 }
 
 void WebView::setFrame(const Rect& frame)

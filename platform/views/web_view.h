@@ -137,6 +137,9 @@ public:
     // set; set once for all web views).
     static QString userAgent();
     static void setUserAgent(const QString& userAgent);
+    // Deletes every cookie of the web views' profile (the stored ones too),
+    // without starting the engine when no page has been shown yet.
+    static void deleteAllCookies();
 
     // View
     void setFrame(const Rect& frame) override;

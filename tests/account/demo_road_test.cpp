@@ -1,13 +1,16 @@
 // The account screens as a new user meets them, against the local demo
 // service over real HTTP: the first launch makes the anonymous account,
-// mail log-in, registration that converts the anonymous account, then
-// binding and unbinding. Skipped unless ctest names the demo service.
+// mail log-in, registration that converts the anonymous account, a profile
+// field saved, a feedback message sent, then binding and unbinding. Skipped
+// unless ctest names the demo service.
 
 #include "tests/account/account_test_support.h"
 #include "tests/support/demo_service.h"
 
 #include "account/AuthorizeViewController.h"
 #include "account/ExistedMailLoginViewController.h"
+#include "account/FeedbackListViewController.h"
+#include "account/NewModifyUserInfoViewController.h"
 #include "account/RegisterAddInfoViewController.h"
 #include "account/RegisterTakePicViewController.h"
 
@@ -16,6 +19,7 @@
 #include "platform/views/button.h"
 #include "platform/views/label.h"
 #include "platform/views/table_view_cell.h"
+#include "core/QOVAChatData.h"
 #include "ui/TouchAbleTableView.h"
 
 #include <QCoreApplication>
@@ -131,6 +135,33 @@ TEST_F(DemoRoadTest, ANewUserSignsInRegistersConvertsBindsAndUnbinds)
     EXPECT_EQ(loginDoneCount, 2) << presenter->tips.join(',').toStdString();
     EXPECT_EQ(base::UserDefaults::standard().stringForKey(QStringLiteral("email")), QStringLiteral("lu@example.test"));
 
+    // The profile saves a field on leaving it: the nickname, checked first.
+    auto profile = std::make_shared<NewModifyUserInfoViewController>();
+    screens::directory().appShell.pushViewController(profile);
+    advance(1);
+    ASSERT_TRUE(profile->isViewLoaded());
+    presenter->tips.clear();
+    ASSERT_TRUE(profile->userNameTextField->becomeFirstResponder());
+    profile->userNameTextField->setText(QStringLiteral("小鹿爱穿搭"));
+    profile->userNameTextField->resignFirstResponder();
+    ASSERT_TRUE(waitFor([&] {
+        return QOVAAccountStore::defaultStore()->userInfo()->userNickname == QStringLiteral("小鹿爱穿搭")
+            || !presenter->tips.isEmpty();
+    })) << "no answer";
+    EXPECT_EQ(QOVAAccountStore::defaultStore()->userInfo()->userNickname, QStringLiteral("小鹿爱穿搭"))
+        << presenter->tips.join(',').toStdString();
+
+    // Feedback: the conversation comes, a message goes.
+    auto feedback = std::make_shared<FeedbackListViewController>();
+    screens::directory().appShell.pushViewController(feedback);
+    ASSERT_TRUE(waitFor([&] { return feedback->isViewLoaded() && feedback->feedBackDataArray.size() >= 10; }));
+    const auto before = feedback->feedBackDataArray.size();
+    feedback->messageInputView->textView->setText(QStringLiteral("尺码偏小，想换大一号"));
+    feedback->messageInputView->textView->insertText(QStringLiteral("\n"));
+    ASSERT_TRUE(waitFor([&] { return feedback->feedBackDataArray.size() > before || !presenter->tips.isEmpty(); }));
+    EXPECT_EQ(feedback->feedBackDataArray.front()->content(), QStringLiteral("尺码偏小，想换大一号"))
+        << presenter->tips.join(',').toStdString();
+
     // Binding through the social network's app, then unbinding the microblog.
     auto binding = std::make_shared<AuthorizeViewController>();
     screens::directory().appShell.pushViewController(binding);
@@ -159,6 +190,7 @@ TEST_F(DemoRoadTest, ANewUserSignsInRegistersConvertsBindsAndUnbinds)
     EXPECT_EQ(presenter->tips.last(), AuthorizeViewController::kUnbound);
     // The demo's reply names the microblog as the one left bound.
     EXPECT_EQ(QOVAAccountStore::defaultStore()->userInfo()->oAuthInfo, 1) << "before: " << boundBefore;
+
     EXPECT_GT(demo->sent, 5);
 }
 

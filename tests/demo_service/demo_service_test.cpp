@@ -264,7 +264,14 @@ TEST_F(DemoServiceTest, PicturesAreJpegsOfTheAskedSizeTheSameForTheSameAddress)
     }
     EXPECT_NE(getPicture("img/suit/282.jpg?imageMogr2/thumbnail/300").body,
               getPicture("img/suit/281.jpg?imageMogr2/thumbnail/300").body);
-    EXPECT_EQ(getPicture("m/help").status, 404);
+    EXPECT_EQ(getPicture("m/nothing-here").status, 404);
+    // The help pages the help screen and the settings menu open.
+    for (const char* page : {"m/help", "m/promise", "sp/tilingsuit/tutorial.html", "sp/realsuit/tutorial.html",
+                             "index.php?method=helperPage.businessHelp"}) {
+        const net::HttpResponse help = getPicture(page);
+        EXPECT_EQ(help.status, 200) << page;
+        EXPECT_TRUE(help.body.startsWith("<!DOCTYPE html>")) << page;
+    }
     // The privacy terms the log-in screen opens.
     const net::HttpResponse privacy = getPicture("privacy.html");
     EXPECT_EQ(privacy.status, 200);

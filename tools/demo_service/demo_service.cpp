@@ -1,5 +1,6 @@
 #include "demo_service.h"
 
+#include "help_pages.h"
 #include "shop.h"
 
 #include <QCryptographicHash>
@@ -207,6 +208,9 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     } else if (shop_ && path.startsWith(u"/web/")
                && shop_->answerPage(verb, path, fields, &answer.body, &answer.type, &answer.status)) {
         log_.write(QStringLiteral("%1 %2 — the shop's page, %3").arg(verb, escapedForLog(path.left(300)), QString::number(answer.status)));
+    } else if (const auto help = verb == u"GET" ? demo::helpPage(path, url.query(QUrl::FullyDecoded)) : std::nullopt) {
+        log_.write(QStringLiteral("GET %1 — a help page").arg(escapedForLog(path.left(300))));
+        answer = {*help, "text/html; charset=utf-8"};
     } else if (path == u"/privacy.html" && verb == u"GET") {
         log_.write(QStringLiteral("GET /privacy.html — the privacy terms"));
         answer = {privacyPage(), "text/html; charset=utf-8"};

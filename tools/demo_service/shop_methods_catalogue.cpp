@@ -392,8 +392,12 @@ QJsonObject recommendedSuits(Shop& shop, const ShopRequest& request)
 
 QJsonObject suitInfo(Shop& shop, const ShopRequest& request)
 {
-    const QJsonObject suit = records::suit(shop, request.userId, request.number("suitId"), true);
-    return suit.isEmpty() ? json::failure(QStringLiteral("搭配不存在")) : json::ok(suit);
+    QJsonObject suit = records::suit(shop, request.userId, request.number("suitId"), true);
+    if (suit.isEmpty())
+        return json::failure(QStringLiteral("搭配不存在"));
+    // A shop's own outfit: its page offers the shop's chat and the outfit's comments.
+    suit.insert(QStringLiteral("isSelfSuit"), suit.value(QStringLiteral("userType")).toInt() == 16);
+    return json::ok(suit);
 }
 
 QJsonObject suitSkuInfo(Shop& shop, const ShopRequest& request)

@@ -422,6 +422,13 @@ void drawBubble(QPainter& p, const Row& row, const QRectF& r)
     }
     t.closeSubpath();
     path = path.united(t);
+    if (row.options.contains(QStringLiteral("mask"))) {
+        // A mask laid over a view: the colour around the bubble, the bubble itself clear.
+        QPainterPath outside;
+        outside.addRect(r);
+        p.fillPath(outside.subtracted(path), row.fg);
+        return;
+    }
     p.fillPath(path, row.fg);
     const QColor border = row.colour("border", QColor());
     if (border.isValid())

@@ -1,3 +1,4 @@
+#include "platform/views/button.h"
 #include "platform/views/image_view.h"
 #include "platform/views/search_bar.h"
 #include "platform/views/text_field.h"
@@ -11,7 +12,7 @@ namespace {
 
 class BarWatcher : public ui::SearchBarDelegate {
 public:
-    bool implements(Op op) const override { return op != Op::CancelButtonClicked; }
+    bool implements(Op) const override { return true; }
     bool searchBarShouldBeginEditing(ui::SearchBar&) override
     {
         log << "shouldBegin";
@@ -30,6 +31,7 @@ public:
         log << "search " + bar.text();
         bar.resignFirstResponder();
     }
+    void searchBarCancelButtonClicked(ui::SearchBar&) override { log << "cancel"; }
     QStringList log;
     bool mayBegin = true;
 };
@@ -89,4 +91,25 @@ TEST_F(SearchBarTest, FieldSitsCentredWithTheIconOnItsLeftAndTakesTheCallersLook
     EXPECT_EQ(bar->backgroundColor(), ui::Color::clear()) << "the picture is the background";
 }
 
+TEST_F(SearchBarTest, TheCancelButtonShowsBesideTheFieldAndTellsItsTap)
+{
+    const double fullWidth = bar->searchFieldBackgroundView()->width();
+    EXPECT_TRUE(bar->cancelButton()->isHidden());
+    bar->setShowsCancelButton(true, true);
+    EXPECT_FALSE(bar->cancelButton()->isHidden());
+    loop().advance(ui::SearchBar::kCancelAnimationDuration + 0.05);
+    EXPECT_EQ(bar->searchFieldBackgroundView()->width(), fullWidth - ui::SearchBar::kCancelButtonWidth);
+    EXPECT_EQ(bar->cancelButton()->frame().maxX(), 375 - ui::SearchBar::kFieldInset);
+    ui::TouchSimulator(window).tap(*bar->cancelButton());
+    EXPECT_EQ(watcher->log.last(), "cancel");
+
+    bar->setShowsCancelButton(false, true);
+    EXPECT_FALSE(bar->cancelButton()->isHidden()) << "it leaves animated";
+    loop().advance(ui::SearchBar::kCancelAnimationDuration + 0.05);
+    loop().runUntilIdle();
+    EXPECT_TRUE(bar->cancelButton()->isHidden());
+    EXPECT_EQ(bar->searchFieldBackgroundView()->width(), fullWidth);
+}
+
 } // namespace
+

@@ -1,0 +1,505 @@
+// The comment list: layout, loading and merging pages, writing and the taps
+// in its rows.
+
+#include "community/comments/CommentListViewController.h"
+
+#include "community/CommunityMetrics.h"
+
+#include "ui/QOVARefreshHeaderView.h"
+#include "ui/QOVASmallWidgets.h"
+#include "ui/QOVAWaitingView.h"
+#include "ui/ScreenDirectory.h"
+
+#include "api/QOVADotNetAPIManager.h"
+#include "core/CommonUtils.h"
+#include "core/QOVACommentData.h"
+#include "platform/base/dispatch.h"
+#include "platform/views/activity_indicator.h"
+#include "platform/views/animation.h"
+#include "platform/views/button.h"
+#include "platform/views/gesture.h"
+#include "platform/views/label.h"
+
+namespace {
+
+constexpr int kCommentBarTag = 2000;
+const QString kCommentCellIdentifier = QStringLiteral("SuitDetailCell");
+const QString kEmptyCellIdentifier = QStringLiteral("NoneMyDressImpressListCell");
+
+} // namespace
+
+CommentListViewController::CommentListViewController()
+{
+    trackedViewName = QStringLiteral("主题评论列表页面");
+}
+
+CommentListViewController::~CommentListViewController() = default;
+
+std::shared_ptr<CommentListViewController> CommentListViewController::self()
+{
+    return std::static_pointer_cast<CommentListViewController>(shared_from_this());
+}
+
+void CommentListViewController::viewDidLoad()
+{
+    QOVAViewController::viewDidLoad();
+    const double w = community::screenWidth();
+    const double h = community::screenHeight();
+    auto me = self();
+    view()->setBackgroundColor(ui::Color::rgb255(250, 250, 250));
+
+    auto table = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 0}, {w, h - 40}});
+    table->setTag(900);
+    table->setBackgroundColor(ui::Color::clear());
+    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
+    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
+    table->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(me);
+    auto header = std::make_shared<QOVARefreshHeaderView>(ui::Rect{{0, 0}, {w, 65}});
+    table->setTableHeaderView(header);
+    headerView_ = header;
+    view()->addSubview(table);
+    tableView_ = table;
+    mainScrollView = table;
+
+    auto bar = NaviBarView::create(1, 0);
+    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(me);
+    bar->setTitle(titleStr);
+    view()->addSubview(bar);
+
+    auto commentBar = std::make_shared<QOVATextInputTipView>(ui::Rect{{0, h - 47}, {w, 47}});
+    commentBar->setTag(kCommentBarTag);
+    commentBar->setUserInteractionEnabled(true);
+    commentBar->setHidden(true);
+    std::weak_ptr<CommentListViewController> weak = me;
+    commentBar->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+        if (auto screen = weak.lock())
+            screen->commentTapped();
+    }));
+    view()->addSubview(commentBar);
+    commentBar_ = commentBar;
+}
+
+void CommentListViewController::viewDidAppear(bool animated)
+{
+    QOVAViewController::viewDidAppear(animated);
+    if (commentArray_.isEmpty() && isFristDisplay_) {
+        isFristDisplay_ = false;
+        if (auto table = tableView())
+            table->reloadData();
+        refreshView();
+    }
+}
+
+void CommentListViewController::didReceiveMemoryWarning()
+{
+    QOVAViewController::didReceiveMemoryWarning();
+    if (!isViewLoaded())
+        loadMoreCell_.reset();
+}
+
+std::shared_ptr<QOVATextInputView> CommentListViewController::textInputView()
+{
+    auto input = textInputView_.lock();
+    if (!input) {
+        input = QOVATextInputView::create({{0, 0}, {community::screenWidth(), community::screenHeight()}});
+        input->delegate = std::static_pointer_cast<QOVATextInputViewDelegate>(self());
+        textInputView_ = input;
+    }
+    return input;
+}
+
+std::shared_ptr<QOVALoadMoreCell> CommentListViewController::loadMoreCell()
+{
+    if (!loadMoreCell_)
+        loadMoreCell_ = std::make_shared<QOVALoadMoreCell>();
+    return loadMoreCell_;
+}
+
+// Loading -----------------------------------------------------------------------
+
+void CommentListViewController::refreshView()
+{
+    if (isLoading_)
+        return;
+    auto table = tableView();
+    if (!table)
+        return;
+    // A refresh that fails gives the paging back what it had.
+    moreCommentBeforeRefresh_ = moreComment_;
+    moreComment_ = false;
+    table->setContentOffset({0, 0});
+    std::weak_ptr<CommentListViewController> weak = self();
+    ui::animate(0.3, 0, ui::AnimationOption::AllowUserInteraction, [&] {
+        table->setContentInset({61, 0, 0, 0});
+        table->setContentOffset({0, -61});
+    }, [weak](bool) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (screen->isLoading_) {
+            if (auto t = screen->tableView())
+                ui::animate(0.3, [&] {
+                    t->setContentInset({});
+                    t->setContentOffset({0, 0});
+                });
+            return;
+        }
+        screen->refreshData();
+    });
+}
+
+void CommentListViewController::refreshData()
+{
+    if (!isLoading_)
+        loadCommentListWithPage(1);
+}
+
+void CommentListViewController::loadMoreData()
+{
+    if (!isLoading_ && moreComment_)
+        loadCommentListWithPage(currentPage_ + 1);
+}
+
+void CommentListViewController::startLoading(int page)
+{
+    isLoading_ = true;
+    if (page == 1) {
+        if (auto header = headerView()) {
+            header->aivInR->startAnimating();
+            header->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
+        }
+    } else {
+        loadMoreCell()->aivInM->startAnimating();
+        loadMoreCell()->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
+    }
+}
+
+void CommentListViewController::loadCommentListWithPage(int page)
+{
+    if (commentType < 0 || commentType > 2)
+        return;
+    startLoading(page);
+    std::weak_ptr<CommentListViewController> weak = self();
+    auto done = [weak, page](const QList<std::shared_ptr<QOVACommentData>>& rows, const DotNetError& error) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (error) {
+            // Quietly: the loading state ends 2 s later and the list stays.
+            base::after(2, [weak, page] {
+                auto s = weak.lock();
+                if (!s)
+                    return;
+                if (page == 1)
+                    s->moreComment_ = s->moreCommentBeforeRefresh_;
+                s->stopLoading(page);
+            });
+            return;
+        }
+        screen->currentPage_ = page;
+        screen->getCommentListSuccess(rows, page);
+    };
+    switch (commentType) {
+    case 0:
+        QOVADotNetAPIManager::getMediaCommentListWithMediaId(mediaId, page, kPageSize, done);
+        break;
+    case 1:
+        QOVADotNetAPIManager::getUserCommentListWithViewUserId(userId, kPageSize, page, done);
+        break;
+    case 2:
+        QOVADotNetAPIManager::getSuitCommentListWithSuitId(suitId, suitUserId, kPageSize, page, done);
+        break;
+    }
+}
+
+bool CommentListViewController::mergePage(QList<std::shared_ptr<QOVACommentData>>& list,
+                                          const QList<std::shared_ptr<QOVACommentData>>& page)
+{
+    if (page.isEmpty())
+        return false;
+    int skip = 0;
+    if (!list.isEmpty()) {
+        for (const auto& row : page) {
+            bool found = false;
+            for (auto it = list.crbegin(); it != list.crend(); ++it)
+                if (*it && row && (*it)->commentId == row->commentId) {
+                    found = true;
+                    break;
+                }
+            if (!found)
+                break;
+            ++skip;
+        }
+    }
+    list.append(page.mid(skip));
+    return true;
+}
+
+void CommentListViewController::getCommentListSuccess(const QList<std::shared_ptr<QOVACommentData>>& page, int pageNumber)
+{
+    if (auto bar = commentBar())
+        bar->setHidden(false);
+    if (pageNumber == 1)
+        commentArray_.clear();
+    moreComment_ = mergePage(commentArray_, page);
+    stopLoading(pageNumber);
+    if (auto table = tableView())
+        table->reloadData();
+}
+
+void CommentListViewController::stopLoading(int page)
+{
+    isLoading_ = false;
+    auto table = tableView();
+    if (table)
+        table->setUserInteractionEnabled(true);
+    if (page == 1) {
+        auto header = headerView();
+        std::weak_ptr<QOVARefreshHeaderView> weakHeader = header;
+        ui::animate(0.3, 0, ui::AnimationOption::AllowUserInteraction, [&] {
+            if (table) {
+                table->setContentInset({});
+                table->setContentOffset({0, 0});
+            }
+            if (header)
+                header->loadingMMView->setAlpha(0);
+        }, [weakHeader](bool) {
+            if (auto h = weakHeader.lock())
+                h->aivInR->stopAnimating();
+        });
+    } else {
+        loadMoreCell()->aivInM->stopAnimating();
+        loadMoreCell()->morePromptLabel->setText(moreComment_ ? QStringLiteral("加载更多") : QStringLiteral("没有更多评论啦～"));
+    }
+}
+
+// Scrolling ---------------------------------------------------------------------
+
+bool CommentListViewController::implements(ui::ScrollViewDelegate::Op op) const
+{
+    return op == ui::ScrollViewDelegate::Op::DidScroll || op == ui::ScrollViewDelegate::Op::DidEndDragging;
+}
+
+void CommentListViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
+{
+    if (isLoading_)
+        return;
+    const double y = scrollView.contentOffset().y;
+    if (auto header = headerView()) {
+        const bool pulled = y < -40;
+        if (pulled && header->loadingMMView->alpha() == 0) {
+            header->refreshPromptLabel->setText(QStringLiteral("松开即可更新"));
+            ui::animate(0.3, [&] { header->loadingMMView->setAlpha(1); });
+        } else if (!pulled && header->loadingMMView->alpha() == 1) {
+            header->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
+            ui::animate(0.3, [&] { header->loadingMMView->setAlpha(0); });
+        }
+    }
+    if (moreComment_ && y + scrollView.height() > scrollView.contentSize().height - 30)
+        loadMoreData();
+}
+
+void CommentListViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool)
+{
+    if (isLoading_ || scrollView.contentOffset().y >= -40)
+        return;
+    auto header = headerView();
+    ui::animate(0.3, [&] {
+        scrollView.setContentInset({65, 0, 0, 0});
+        if (header)
+            header->loadingMMView->setAlpha(1);
+    });
+    moreCommentBeforeRefresh_ = moreComment_;
+    moreComment_ = false;
+    refreshData();
+}
+
+// Table -------------------------------------------------------------------------
+
+int CommentListViewController::rowCount(bool appeared, int comments)
+{
+    if (!appeared)
+        return 0;
+    return std::max(1, comments + (comments >= kPageSize ? 1 : 0));
+}
+
+int CommentListViewController::numberOfRowsInSection(ui::TableView&, int)
+{
+    return rowCount(!isFristDisplay_, int(commentArray_.size()));
+}
+
+std::shared_ptr<ui::TableViewCell> CommentListViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                                    ui::IndexPath indexPath)
+{
+    const int row = indexPath.row;
+    if (commentArray_.isEmpty()) {
+        auto cell = std::dynamic_pointer_cast<NoneMyDressImpressListCell>(
+            tableView.dequeueReusableCellWithIdentifier(kEmptyCellIdentifier));
+        if (!cell)
+            cell = std::make_shared<NoneMyDressImpressListCell>(ui::TableViewCellStyle::Default, kEmptyCellIdentifier);
+        cell->setNoneDisplayText(QStringLiteral("还没有人评论哦,赶紧来抢沙发吧～"), 1);
+        return cell;
+    }
+    if (row >= commentArray_.size()) {
+        auto more = loadMoreCell();
+        if (!moreComment_)
+            more->morePromptLabel->setText(QStringLiteral("没有更多评论啦～"));
+        return more;
+    }
+    auto cell = std::dynamic_pointer_cast<QOVACommentCell>(tableView.dequeueReusableCellWithIdentifier(kCommentCellIdentifier));
+    if (!cell) {
+        cell = QOVACommentCell::create(kCommentCellIdentifier);
+        cell->delegate = std::static_pointer_cast<QOVACommentCellDelegate>(self());
+    }
+    cell->setCellWithCommentData(commentArray_.at(row), row, commentType != 2);
+    return cell;
+}
+
+bool CommentListViewController::implements(ui::TableViewDelegate::Op op) const
+{
+    return op == ui::TableViewDelegate::Op::HeightForRow;
+}
+
+double CommentListViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
+{
+    if (commentArray_.isEmpty())
+        return 255;
+    if (indexPath.row >= commentArray_.size())
+        return 30;
+    return QOVACommentCell::heightForCellWithWithCommentData(*commentArray_.at(indexPath.row), commentType != 2);
+}
+
+// Writing -----------------------------------------------------------------------
+
+bool CommentListViewController::mayWrite()
+{
+    if (QOVADotNetAPIManager::isUserRegistered())
+        return true;
+    QOVADotNetAPIManager::presentLogin();
+    return false;
+}
+
+void CommentListViewController::commentTapped()
+{
+    if (mayWrite())
+        textInputView()->presentWithText(QString());
+}
+
+void CommentListViewController::didTouchUpInsideReplyButton(ui::Button& button)
+{
+    if (!mayWrite())
+        return;
+    const int row = button.tag();
+    if (row < 0 || row >= commentArray_.size())
+        return;
+    currentReplyCommentIndex_ = row;
+    textInputView()->presentWithText(QStringLiteral("回复%1:").arg(commentArray_.at(row)->userNickname));
+}
+
+void CommentListViewController::didClickedSendButtonWithText(const QString& text)
+{
+    if (!mayWrite())
+        return;
+    if (!text.startsWith(QStringLiteral("回复")))
+        currentReplyCommentIndex_ = -1;
+    const auto target = currentReplyCommentIndex_ >= 0 && currentReplyCommentIndex_ < commentArray_.size()
+                            ? commentArray_.at(currentReplyCommentIndex_)
+                            : nullptr;
+    const qint64 replyTo = target ? target->userId : 0;
+    waitingView()->startAnimating();
+    std::weak_ptr<CommentListViewController> weak = self();
+    auto done = [weak, text](const QVariantMap& data, const DotNetError& error) {
+        if (auto screen = weak.lock())
+            screen->sendCompleteWithFloor(data.value(QStringLiteral("floor")).toInt(), text, error);
+    };
+    switch (commentType) {
+    case 0:
+        QOVADotNetAPIManager::commentMediaWithMediaId(mediaId, text, replyTo, done);
+        break;
+    case 1:
+        QOVADotNetAPIManager::commentUserWithViewUserId(userId, text, replyTo, done);
+        break;
+    case 2:
+        QOVADotNetAPIManager::commentSuitWithSuitId(suitId, suitUserId, text, replyTo, done);
+        break;
+    default:
+        waitingView()->stopAnimating();
+        finishSend();
+        break;
+    }
+}
+
+void CommentListViewController::sendCompleteWithFloor(int floor, const QString& text, const std::optional<net::Error>& error)
+{
+    waitingView()->stopAnimating();
+    if (error) {
+        CommonUtils::popTipWithMessage(error->message);
+        finishSend();
+        currentReplyCommentIndex_ = -1;
+        return;
+    }
+    if (userDoComment)
+        userDoComment();
+    auto comment = QOVACommentData::sentBySignedInUser(text, floor);
+    commentArray_.insert(0, comment);
+    if (userDoCommentWithCommentData)
+        userDoCommentWithCommentData(comment);
+    QOVATextInputView::showSentTip();
+    finishSend();
+    currentReplyCommentIndex_ = -1;
+}
+
+void CommentListViewController::finishSend()
+{
+    if (auto table = tableView())
+        table->reloadData();
+    std::weak_ptr<CommentListViewController> weak = self();
+    base::after(1.0, [weak] {
+        if (auto screen = weak.lock())
+            screen->scrollToRow(0, true);
+    });
+}
+
+void CommentListViewController::scrollToRow(int row, bool animated)
+{
+    auto table = tableView();
+    if (row < 0 || !table || row >= table->numberOfRowsInSection(0))
+        return;
+    table->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::Bottom, animated);
+    table->setHidden(false);
+}
+
+// Taps in the rows --------------------------------------------------------------
+
+void CommentListViewController::didTouchUpInsideAtRoundAvatarView(QOVARoundAvatarView& avatar)
+{
+    goUserDetailWithUid(avatar.uid, avatar.userType);
+}
+
+void CommentListViewController::didSelectUrlStr(const QString& url)
+{
+    if (auto page = screens::directory().uiKit.webPage(url, false, false))
+        pushViewController(page, true);
+}
+
+void CommentListViewController::didTouchUpInSuitImageWithSuitId(qint64 suit, qint64 owner)
+{
+    if (auto detail = screens::directory().outfitDetail.suitDetail(owner, suit)) {
+        detail->hidesBottomBarWhenPushed = true;
+        pushViewController(detail, true);
+    }
+}
+
+bool CommentListViewController::implements(QOVANaviBarDelegate::Op op) const
+{
+    return op == QOVANaviBarDelegate::Op::LeftPressed || QOVAViewController::implements(op);
+}
+
+void CommentListViewController::naviBarLeftPressed(ui::Button&)
+{
+    if (isPresented)
+        dismissViewControllerAnimated(true);
+    else
+        popViewControllerAnimated(true);
+}

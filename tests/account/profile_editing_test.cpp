@@ -1,0 +1,393 @@
+// Profile editing: the page for an ordinary user and a shopkeeper, and each
+// field's save (one "user.modifyInfo" per field, sent when the field is
+// left), with the checks and what a refusal leaves behind.
+
+#include "tests/account/account_test_support.h"
+
+#include "account/ModifyUserSignatureViewController.h"
+#include "account/NewModifyUserInfoViewController.h"
+
+#include "core/QOVAUserData.h"
+#include "platform/host/renderer.h"
+#include "platform/views/alert_view.h"
+#include "platform/views/button.h"
+#include "platform/views/label.h"
+#include "platform/views/picker_view.h"
+#include "ui/QOVAImageView.h"
+#include "ui/TouchAbleTableView.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+using Screen = NewModifyUserInfoViewController;
+
+class ProfileEditingTest : public accounttest::LoginTest {
+protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        auto user = QOVAAccountStore::defaultStore()->userInfo();
+        user->userNickname = QStringLiteral("小鹿");
+        user->userGender = 2;
+        user->userBirthday = 0;
+        user->userHeight = 165;
+        user->userWeight = 0;
+        user->userQQ = 0;
+        user->userHomePage.clear();
+        user->userJob = QStringLiteral("设计师");
+        QOVAAccountStore::defaultStore()->saveChanges();
+        global = std::make_shared<QOVAUserData>();
+        global->userType = 1;
+        global->userWeixin = QStringLiteral("lu_wx");
+        global->userstyle = QStringLiteral("甜美");
+        QOVAGlobalInstance::sharedInstance()->setUserData(global);
+        reply(QStringLiteral("user.checkNickname"), R"({"result":0,"msg":"","data":{"result":0}})");
+    }
+    void TearDown() override
+    {
+        QOVAGlobalInstance::sharedInstance()->setUserData(nullptr);
+        LoginTest::TearDown();
+    }
+
+    std::shared_ptr<UserInfo> user() const { return QOVAAccountStore::defaultStore()->userInfo(); }
+    std::shared_ptr<const UserInfo> saved() const { return QOVAInMemoryAccountStore::savedUserInfo(500); }
+
+    void open()
+    {
+        screen = std::make_shared<Screen>();
+        screens::directory().appShell.pushViewController(screen);
+        advance(1);
+        ASSERT_TRUE(screen->isViewLoaded());
+        transport->clearRequests();
+        presenter->tips.clear();
+        presenter->alerts.clear();
+    }
+
+    // Edits a field as the user would: begin, type, leave.
+    void edit(const std::shared_ptr<ui::TextField>& field, const QString& text)
+    {
+        ASSERT_TRUE(field->becomeFirstResponder());
+        field->setText(text);
+        field->resignFirstResponder();
+        advance(1);
+    }
+
+    // The "fields" each "user.modifyInfo" carried, as "key=value" ("-" when
+    // the request held none).
+    QStringList fieldsSent() const
+    {
+        QStringList out;
+        for (const auto& pairs : sent(QStringLiteral("user.modifyInfo"))) {
+            QString one = QStringLiteral("-");
+            for (auto it = pairs.begin(); it != pairs.end(); ++it)
+                if (it.key().startsWith(QLatin1String("fields[")))
+                    one = it.key().mid(7, it.key().size() - 8) + QLatin1Char('=') + it.value();
+            out << one;
+        }
+        return out;
+    }
+
+    std::shared_ptr<ui::View> tagged(int tag) const { return screen->view()->viewWithTag(tag); }
+
+    std::shared_ptr<QOVAUserData> global;
+    std::shared_ptr<Screen> screen;
+};
+
+TEST_F(ProfileEditingTest, OrdinaryPageShowsTheStoredValuesAndDefaults)
+{
+    open();
+    EXPECT_EQ(screen->userNameTextField->text(), QStringLiteral("小鹿"));
+    EXPECT_EQ(screen->userLocateTextField->text(), QStringLiteral("中国"));
+    EXPECT_EQ(screen->userHomePage->text(), QStringLiteral("http://"));
+    EXPECT_EQ(screen->homepageTitleLabel->text(), QStringLiteral("主页"));
+    EXPECT_EQ(screen->userQQTextField->text(), QString());
+    EXPECT_EQ(screen->userProfessionTextField->text(), QStringLiteral("设计师"));
+    EXPECT_FALSE(screen->userStyleTextField);
+    EXPECT_EQ(screen->section2->height(), 180);
+    EXPECT_DOUBLE_EQ(screen->userInfoScrollView->contentSize().height, std::max(720.0, device::info().screenHeight + 1));
+    EXPECT_EQ(screen->userHeightTextField->text(), QStringLiteral("165"));
+    EXPECT_FALSE(tagged(Screen::kHeightUnitTag)->isHidden());
+    EXPECT_EQ(screen->userWeightTextField->text(), QString());
+    EXPECT_TRUE(tagged(Screen::kWeightUnitTag)->isHidden());
+    // Birthday 0 shows second 0 while the picker starts at 1990-01-01.
+    EXPECT_EQ(screen->userBirthdayTextField->text(), QDateTime::fromSecsSinceEpoch(0).toString("yyyy年MM月dd日"));
+    EXPECT_EQ(screen->birthdayPickerView->date().date(), QDate(1990, 1, 1));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ui::Label>(tagged(Screen::kZodiacTag))->text().endsWith(u'座'));
+    EXPECT_TRUE(fieldsSent().isEmpty()) << "a stored female gender sends nothing";
+}
+
+TEST_F(ProfileEditingTest, ShopkeeperGetsFiveRowsAndTheMessagingId)
+{
+    global->userType = 16;
+    user()->userHomePage = QStringLiteral("http://shop.taobao.com/x");
+    open();
+    EXPECT_EQ(screen->section2->height(), 225);
+    EXPECT_GE(screen->userInfoScrollView->contentSize().height, 766);
+    EXPECT_EQ(screen->homepageTitleLabel->text(), QStringLiteral("淘宝店"));
+    EXPECT_EQ(screen->userProfessionTextField->text(), QStringLiteral("lu_wx"));
+    ASSERT_TRUE(screen->userStyleTextField);
+    EXPECT_EQ(screen->userStyleTextField->text(), QStringLiteral("甜美"));
+
+    // The messaging-app id goes every time; an unchanged style never.
+    edit(screen->userProfessionTextField, QStringLiteral("lu_wx"));
+    edit(screen->userStyleTextField, QStringLiteral("甜美"));
+    edit(screen->userStyleTextField, QStringLiteral("简约"));
+    EXPECT_EQ(fieldsSent(), (QStringList{"weixin=lu_wx", "style=简约"}));
+    EXPECT_EQ(global->userstyle, QStringLiteral("简约"));
+}
+
+TEST_F(ProfileEditingTest, StoredMaleGenderIsSentAgainOnOpen)
+{
+    user()->userGender = 1;
+    screen = std::make_shared<Screen>();
+    screens::directory().appShell.pushViewController(screen);
+    advance(1);
+    EXPECT_EQ(fieldsSent(), QStringList{"userSex=1"});
+}
+
+TEST_F(ProfileEditingTest, NicknameChecksLengthThenTheServiceThenSaves)
+{
+    struct Case {
+        QString typed;
+        QString checkReply; // empty: no check expected
+        QStringList saved;
+        QString shownAfter;
+        QString tip;
+    } cases[] = {
+        {"鹿", {}, {}, "小鹿", Screen::kShortNickname},
+        {"abc", {}, {}, "小鹿", Screen::kShortNickname},
+        {"abcd", R"({"result":0,"data":{"result":0}})", {"userNickname=abcd"}, "abcd", {}},
+        {"小白", R"({"result":1,"msg":{"message":"昵称检查失败"},"data":{}})", {}, "小鹿", "昵称检查失败"},
+        {"小红", R"({"result":0,"data":{"result":1}})", {}, "小鹿", Screen::kNicknameTaken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        user()->userNickname = QStringLiteral("小鹿");
+        if (!c.checkReply.isEmpty())
+            reply(QStringLiteral("user.checkNickname"), c.checkReply.toUtf8());
+        open();
+        edit(screen->userNameTextField, c.typed);
+        EXPECT_EQ(countSent(QStringLiteral("user.checkNickname")), c.checkReply.isEmpty() ? 0 : 1);
+        EXPECT_EQ(fieldsSent(), c.saved);
+        EXPECT_EQ(screen->userNameTextField->text(), c.shownAfter);
+        EXPECT_EQ(user()->userNickname, c.shownAfter);
+        if (!c.tip.isEmpty())
+            EXPECT_TRUE(presenter->tips.contains(c.tip));
+    }
+}
+
+TEST_F(ProfileEditingTest, RefusedNicknameSaveShowsTheStoredNameAgain)
+{
+    open();
+    refuse(QStringLiteral("user.modifyInfo"), QStringLiteral("昵称含有敏感词"));
+    edit(screen->userNameTextField, QStringLiteral("新名字"));
+    EXPECT_EQ(fieldsSent(), QStringList{"userNickname=新名字"});
+    EXPECT_EQ(screen->userNameTextField->text(), QStringLiteral("小鹿"));
+    EXPECT_EQ(user()->userNickname, QStringLiteral("小鹿"));
+    EXPECT_TRUE(presenter->tips.contains(QStringLiteral("昵称含有敏感词")));
+}
+
+TEST_F(ProfileEditingTest, HomepageRulesAndWhatIsSent)
+{
+    struct Case {
+        QString stored;
+        QString typed;
+        QStringList sentFields;
+        bool rejected;
+    } cases[] = {
+        // Shown "http://" while nothing is stored: leaving it sends "" (no field).
+        {"", "http://", {"-"}, false},
+        {"", "", {}, false},
+        {"", "www.example.cn", {"homepage=http://www.example.cn"}, false},
+        {"", "https://shop.tmall.com/a_b-c", {"homepage=https://shop.tmall.com/a_b-c"}, false},
+        {"", "http://店铺.中国/首页", {"homepage=http://店铺.中国/首页"}, false},
+        {"", "nodots", {}, true},
+        {"", "http://a b.com", {}, true},
+        {"", "javascript:alert(1)", {}, true},
+        {"http://www.example.cn", "http://www.example.cn", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        user()->userHomePage = c.stored;
+        open();
+        edit(screen->userHomePage, c.typed);
+        EXPECT_EQ(fieldsSent(), c.sentFields);
+        EXPECT_EQ(presenter->tips.contains(Screen::kBadHomepage), c.rejected);
+        EXPECT_EQ(screen->userHomePage->text(), c.typed) << "the field keeps what was typed";
+    }
+}
+
+TEST_F(ProfileEditingTest, HomepageCheckIsLinearOnLongText)
+{
+    // A long run of word characters with no separator: the backtracking
+    // pattern takes exponential time on it; the check must answer at once.
+    const QString longText = QString(5000, u'a') + QLatin1Char('!');
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(Screen::isValidUrl(longText));
+    EXPECT_TRUE(Screen::isValidUrl(QString(5000, u'a') + QStringLiteral(".cn")));
+    EXPECT_FALSE(Screen::isValidUrl(QStringLiteral("https://")));
+    EXPECT_TRUE(Screen::isValidUrl(QStringLiteral("a|b")));
+    open();
+    edit(screen->userHomePage, QString(5000, u'a') + QStringLiteral(".cn"));
+    ASSERT_EQ(fieldsSent().size(), 1);
+    EXPECT_TRUE(fieldsSent().front().startsWith(QStringLiteral("homepage=http://aaaa")));
+}
+
+TEST_F(ProfileEditingTest, QQJobHeightAndWeight)
+{
+    open();
+    // QQ: sent when it differs from the stored one, as a 64-bit number.
+    edit(screen->userQQTextField, QString());
+    edit(screen->userQQTextField, QStringLiteral("9876543210123"));
+    EXPECT_EQ(user()->userQQ, 9876543210123);
+    edit(screen->userQQTextField, QString());
+    EXPECT_EQ(fieldsSent(), (QStringList{"qq=9876543210123", "qq=0"}));
+    transport->clearRequests();
+
+    // Job: unchanged sends nothing; emptied becomes " " and is sent.
+    edit(screen->userProfessionTextField, QStringLiteral("设计师"));
+    edit(screen->userProfessionTextField, QString());
+    EXPECT_EQ(screen->userProfessionTextField->text(), QStringLiteral(" "));
+    EXPECT_EQ(fieldsSent(), QStringList{"job= "});
+    EXPECT_EQ(user()->userJob, QStringLiteral(" "));
+    transport->clearRequests();
+
+    // Height and weight go every time; 255 is kept, 256 is refused.
+    edit(screen->userHeightTextField, QStringLiteral("165"));
+    edit(screen->userHeightTextField, QStringLiteral("255"));
+    edit(screen->userHeightTextField, QStringLiteral("256"));
+    EXPECT_EQ(presenter->alerts, QStringList{Screen::kBadHeight});
+    EXPECT_EQ(screen->userHeightTextField->text(), QStringLiteral("255")) << "the stored value comes back";
+    EXPECT_EQ(user()->userHeight, 255);
+    edit(screen->userWeightTextField, QStringLiteral("300"));
+    EXPECT_EQ(screen->userWeightTextField->text(), QString());
+    EXPECT_TRUE(tagged(Screen::kWeightUnitTag)->isHidden());
+    edit(screen->userWeightTextField, QStringLiteral("48"));
+    EXPECT_FALSE(tagged(Screen::kWeightUnitTag)->isHidden());
+    edit(screen->userHeightTextField, QString());
+    EXPECT_TRUE(tagged(Screen::kHeightUnitTag)->isHidden());
+    EXPECT_EQ(fieldsSent(), (QStringList{"height=165", "height=255", "weight=48", "height=0"}));
+    EXPECT_EQ(user()->userWeight, 48);
+    EXPECT_EQ(user()->userHeight, 0);
+}
+
+TEST_F(ProfileEditingTest, ScrollTargetsFollowTheScreenHeightAndShopkeeperRow)
+{
+    struct Case {
+        double height;
+        int type;
+        int nickname, birthday, weight;
+    } cases[] = {{480, 1, 240, 700, 560}, {667, 1, 150, 630, 490}, {667, 16, 150, 675, 535}, {480, 16, 240, 745, 605}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        device::Info info;
+        info.screenHeight = c.height;
+        device::setInfo(info);
+        global->userType = c.type;
+        open();
+        EXPECT_EQ(screen->scrollTargetFor(*screen->userNameTextField), c.nickname);
+        EXPECT_EQ(screen->scrollTargetFor(*screen->userBirthdayTextField), c.birthday);
+        EXPECT_EQ(screen->scrollTargetFor(*screen->userWeightTextField), c.weight);
+    }
+    device::setInfo(device::Info());
+    open();
+    ASSERT_TRUE(screen->userNameTextField->becomeFirstResponder());
+    EXPECT_FALSE(screen->userInfoScrollView->isUserInteractionEnabled()) << "no touches while editing";
+    advance(1);
+    EXPECT_DOUBLE_EQ(screen->userInfoScrollView->contentOffset().y, 0);
+    screen->userNameTextField->resignFirstResponder();
+    EXPECT_TRUE(screen->userInfoScrollView->isUserInteractionEnabled());
+}
+
+TEST_F(ProfileEditingTest, BirthdayGoesOnlyWhenChangedAndRegionAlways)
+{
+    open();
+    screen->birthdaySurelPressed(); // 1990-01-01 differs from 0: sent
+    const qint64 chosen = QDateTime(QDate(1990, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
+    advance(1);
+    EXPECT_EQ(user()->userBirthday, chosen);
+    EXPECT_EQ(screen->userBirthdayTextField->text(), QStringLiteral("1990年01月01日"));
+    screen->birthdaySurelPressed(); // unchanged
+    advance(1);
+    EXPECT_EQ(fieldsSent(), QStringList{QStringLiteral("userBirth=%1").arg(chosen)});
+    transport->clearRequests();
+
+    screen->locateView->setLocate({{}, QStringLiteral("直辖市"), QStringLiteral("上海")});
+    screen->chooseLocate();
+    advance(1);
+    screen->chooseLocate();
+    advance(1);
+    screen->locateView->setLocate({{}, QStringLiteral("浙江"), QStringLiteral("杭州")});
+    screen->chooseLocate();
+    advance(1);
+    EXPECT_EQ(fieldsSent(), (QStringList{"location=上海", "location=上海", "location=浙江 杭州"}));
+    EXPECT_EQ(user()->userLocation, QStringLiteral("浙江 杭州"));
+}
+
+TEST_F(ProfileEditingTest, PictureRoadUploadsAndARefusalPutsBackThePicture)
+{
+    std::function<void(const ui::Image&)> picked;
+    screens::directory().uiKit.imagePicker.fill(
+        [&](int, std::function<void(const ui::Image&)> p, std::function<void()>) -> screens::Screen {
+            picked = std::move(p);
+            return std::make_shared<ui::ViewController>();
+        });
+    const QByteArray before = QByteArrayLiteral("old-avatar");
+    user()->userHeadPic = before;
+    open();
+    screen->settingPic(*screen->avatarButton);
+    ASSERT_TRUE(screen->pictureSheet);
+    EXPECT_EQ(screen->pictureSheet->title(), QStringLiteral("请选择头像来源"));
+    screen->clickedButtonAtIndex(*screen->pictureSheet, screen->pictureSheet->firstOtherButtonIndex() + 1);
+    advance(1);
+    ASSERT_TRUE(picked);
+    picked(ui::Image::fromColor(ui::Color::rgb255(200, 10, 10), {40, 40}));
+    advance(1);
+    refuse(QStringLiteral("user.modifyInfo"), QStringLiteral("上传失败"));
+    transport->setHolding(true);
+    screen->passImageValue(ui::Image::fromColor(ui::Color::rgb255(200, 10, 10), {40, 40}));
+    EXPECT_NE(user()->userHeadPic, before) << "kept at once";
+    EXPECT_TRUE(QOVAGlobalInstance::sharedInstance()->userInfoChanged & QOVAGlobalInstance::ChangedAvatar);
+    ASSERT_EQ(transport->requests().size(), 1);
+    EXPECT_TRUE(accounttest::partNames(transport->requests().front()).contains(QStringLiteral("file:userAvatar")));
+    transport->releaseAll();
+    advance(1);
+    EXPECT_EQ(user()->userHeadPic, before);
+    EXPECT_TRUE(presenter->tips.contains(QStringLiteral("上传失败")));
+}
+
+TEST_F(ProfileEditingTest, SignatureIsReadAgainAfterTheEditor)
+{
+    user()->userSignature = QStringLiteral("旧的");
+    open();
+    EXPECT_EQ(screen->userSignatureContent->text(), QStringLiteral("旧的"));
+    screen->gotoModifyUserSignature();
+    advance(1);
+    user()->userSignature = QStringLiteral("新的");
+    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(app->window->rootViewController());
+    ASSERT_TRUE(std::dynamic_pointer_cast<ModifyUserSignatureViewController>(stack->topViewController()));
+    stack->popViewControllerAnimated(false);
+    advance(1);
+    EXPECT_EQ(screen->userSignatureContent->text(), QStringLiteral("新的"));
+}
+
+TEST_F(ProfileEditingTest, RendersForALook)
+{
+    const QString folder = qEnvironmentVariableIsSet("QOVA_GALLERY_DIR") ? qEnvironmentVariable("QOVA_GALLERY_DIR")
+                                                                          : base::tmpPath();
+    QDir().mkpath(folder);
+    user()->userSignature = QStringLiteral("每天都要美美的");
+    user()->userBirthday = QDateTime(QDate(1995, 6, 18), QTime(0, 0)).toSecsSinceEpoch();
+    open();
+    EXPECT_TRUE(host::Renderer(2).savePng(*app->window, QDir(folder).filePath("account_profile.png")));
+    global->userType = 16;
+    open();
+    EXPECT_TRUE(host::Renderer(2).savePng(*app->window, QDir(folder).filePath("account_profile_shopkeeper.png")));
+    ASSERT_TRUE(screen->userBirthdayTextField->becomeFirstResponder());
+    advance(1);
+    EXPECT_TRUE(host::Renderer(2).savePng(*app->window, QDir(folder).filePath("account_profile_birthday.png")));
+}
+
+} // namespace

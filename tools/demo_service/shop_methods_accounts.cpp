@@ -122,6 +122,16 @@ QJsonObject login(Shop& shop, const ShopRequest& request)
 
 QJsonObject userInfo(Shop& shop, const ShopRequest& request)
 {
+    // Another user's page ("fuserId"): that user's recorded profile (stars,
+    // brands, runway brands) or the shop's record of the person, never the
+    // signed-in account.
+    const qint64 viewed = request.number("fuserId");
+    if (viewed > 0 && viewed != request.userId) {
+        const QJsonObject recorded = shop.recordedReply(QStringLiteral("user.getUserInfo"), request.fields);
+        if (recorded[QStringLiteral("data")].toObject()[QStringLiteral("userId")].toInteger() == viewed)
+            return recorded;
+        return json::ok(records::person(shop, viewed));
+    }
     return json::ok(account(shop, request.userId, request.text("session")));
 }
 

@@ -8,7 +8,7 @@
 //                      data itself) read into records in ascending numeric
 //                      key order: (records, absent);
 //   keyed list in the background
-//                      the same, the records built on the background pool
+//                      the same, the records built on the record thread
 //                      and handed back to the main loop; nothing touches
 //                      them in the background afterwards;
 //   single record      (the record built from the data or a key of it, error).

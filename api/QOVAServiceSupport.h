@@ -63,20 +63,20 @@ template <class R> QList<base::ObjectPtr> asObjects(const QList<std::shared_ptr<
     return out;
 }
 
-// Runs the work on the background pool and hands its result to `done` on
-// the main loop, or runs both at once when not in the background.
+// Runs the work on the record thread and hands its result to `done` on the
+// main loop, or runs both at once when not in the background.
 template <class Result> void produce(bool inBackground, std::function<Result()> work, std::function<void(Result)> done)
 {
     if (!inBackground) {
         done(work());
         return;
     }
-    base::onBackground<Result>(std::move(work), std::move(done));
+    base::onRecordThread<Result>(std::move(work), std::move(done));
 }
 
 // The handler of every list operation: on an error (an empty list, the
 // error) and nothing read; otherwise the list `read` makes of the data,
-// built on the background pool when asked. Without a block nothing is read.
+// built on the record thread when asked. Without a block nothing is read.
 template <class R>
 DotNetBlock listReply(RecordListBlock<R> block, bool inBackground,
                       std::function<QList<std::shared_ptr<R>>(const QVariantMap&)> read)

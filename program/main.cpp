@@ -32,12 +32,15 @@
 #include "platform/base/run_loop.h"
 #include "platform/device/application_state.h"
 #include "platform/device/device_info.h"
+#include "platform/device/memory_pressure.h"
 #include "platform/device/remote_notifications.h"
 #include "platform/device/single_instance.h"
 #include "platform/host/renderer.h"
 #include "platform/host/window.h"
 #include "platform/net/service_config.h"
+#include "platform/views/image.h"
 #include "platform/views/label.h"
+#include "platform/views/view_controller.h"
 #include "platform/views/window.h"
 #include "storage/LocalCachedContentStore.h"
 #include "storage/QOVAAddressLibrary.h"
@@ -329,6 +332,18 @@ int main(int argc, char** argv)
             delegate->applicationWillTerminate();
     });
     app->didFinishLaunchingWithOptions();
+    // Above its memory budget the app is warned as a phone warns it: screens
+    // out of sight let their views go, the picture caches empty, and the
+    // allocator hands the freed pages back.
+    device::MemoryPressure& pressure = device::MemoryPressure::shared();
+    pressure.setOnWarning([weakApp] {
+        ui::ViewController::sendMemoryWarning();
+        if (auto delegate = weakApp.lock())
+            delegate->applicationDidReceiveMemoryWarning();
+        ui::Image::clearNamedCache();
+        device::MemoryPressure::releaseFreeMemory();
+    });
+    pressure.start({});
 
     std::unique_ptr<Tour> tour;
     std::unique_ptr<host::Window> window;
@@ -379,6 +394,7 @@ int main(int argc, char** argv)
             device::RemoteNotifications::shared().fetchPushesFrom(QUrl(pushHost));
     }
     const int code = base::RunLoop::main().run();
+    pressure.stop();
     // Views and controllers go while Qt is still there.
     window.reset();
     tour.reset();

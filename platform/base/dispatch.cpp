@@ -14,6 +14,29 @@ QThreadPool& pool()
     }();
     return *p;
 }
+QThreadPool& recordPool()
+{
+    static QThreadPool* p = [] {
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(1);
+        return created;
+    }();
+    return *p;
+}
+
+void startOn(QThreadPool& on, Task work, Task done)
+{
+    auto& loop = RunLoop::main();
+    loop.beginWork();
+    on.start([work = std::move(work), done = std::move(done), &loop]() mutable {
+        if (work)
+            work();
+        work = nullptr; // release what the work captured before handing back
+        if (done)
+            loop.post(std::move(done));
+        loop.endWork();
+    });
+}
 } // namespace
 
 TaskId onMain(Task task)
@@ -43,21 +66,18 @@ void onBackground(Task work)
 
 void onBackground(Task work, Task done)
 {
-    auto& loop = RunLoop::main();
-    loop.beginWork();
-    pool().start([work = std::move(work), done = std::move(done), &loop]() mutable {
-        if (work)
-            work();
-        work = nullptr; // release what the work captured before handing back
-        if (done)
-            loop.post(std::move(done));
-        loop.endWork();
-    });
+    startOn(pool(), std::move(work), std::move(done));
+}
+
+void onRecordThread(Task work, Task done)
+{
+    startOn(recordPool(), std::move(work), std::move(done));
 }
 
 void waitForBackgroundWork()
 {
     pool().waitForDone();
+    recordPool().waitForDone();
 }
 
 } // namespace base

@@ -38,7 +38,25 @@ void onBackground(std::function<Result()> work, std::function<void(Result)> done
                  });
 }
 
-// Waits for every job handed to the pool so far (for shutdown).
+// Work that makes records from replies runs on one background thread of its
+// own, in the order handed over: records measure their texts, and every
+// thread that lays out text keeps its own fonts (Qt's font caches are per
+// thread), so on the pool each of its threads would load and touch the CJK
+// font files again.
+void onRecordThread(Task work, Task done);
+template <class Result>
+void onRecordThread(std::function<Result()> work, std::function<void(Result)> done)
+{
+    auto result = std::make_shared<std::optional<Result>>();
+    onRecordThread([work = std::move(work), result] { result->emplace(work()); },
+                   [done = std::move(done), result] {
+                       if (done && result->has_value())
+                           done(std::move(**result));
+                   });
+}
+
+// Waits for every job handed to the pool and the record thread so far (for
+// shutdown).
 void waitForBackgroundWork();
 
 } // namespace base

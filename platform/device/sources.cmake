@@ -15,4 +15,5 @@ list(APPEND QOVA_PLATFORM_SOURCES
   device/payment_sheet.cpp
   device/application_state.cpp
   device/remote_notifications.cpp
-  device/single_instance.cpp)
+  device/single_instance.cpp
+  device/memory_pressure.cpp)

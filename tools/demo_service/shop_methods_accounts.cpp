@@ -122,10 +122,15 @@ QJsonObject login(Shop& shop, const ShopRequest& request)
 
 QJsonObject userInfo(Shop& shop, const ShopRequest& request)
 {
-    // Another user's page: that user's public profile ("fuserId"), with
-    // whether the asker follows them; an unknown user is refused.
-    const qint64 other = request.text("fuserId").toLongLong();
-    if (other != 0 && other != request.userId) {
+    // Another user's page ("fuserId"): that user's recorded profile (stars,
+    // brands, runway brands), else the shop's public record of the person
+    // with whether the asker follows them, never the signed-in account; an
+    // unknown user is refused.
+    const qint64 other = request.number("fuserId");
+    if (other > 0 && other != request.userId) {
+        const QJsonObject recorded = shop.recordedReply(QStringLiteral("user.getUserInfo"), request.fields);
+        if (recorded[QStringLiteral("data")].toObject()[QStringLiteral("userId")].toInteger() == other)
+            return recorded;
         if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM users WHERE id = ?"), {other}).toInt() != 1)
             return json::failure(QStringLiteral("用户不存在"));
         QJsonObject out = account(shop, other, QString());

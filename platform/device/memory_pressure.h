@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+namespace device {
+
+// The system's memory warning, as a phone sends it when the app holds too
+// much: the process's resident memory is read on the main loop at an
+// interval, and above a budget the warning goes out, then not again for a
+// quiet time (so that a process that stays above the budget is not warned
+// at every look). What a warning does is the app's (set with `onWarning`):
+// screens out of sight let their views go, caches empty, the allocator gives
+// freed memory back.
+class MemoryPressure {
+public:
+    struct Settings {
+        qint64 budgetBytes = 200LL * 1024 * 1024;
+        double interval = 1;   // seconds between looks
+        double quietTime = 10; // seconds after a warning without another
+    };
+
+    // The program's monitor (not started).
+    static MemoryPressure& shared();
+
+    MemoryPressure();
+    ~MemoryPressure();
+    MemoryPressure(const MemoryPressure&) = delete;
+    MemoryPressure& operator=(const MemoryPressure&) = delete;
+
+    void setOnWarning(std::function<void()> warning) { onWarning_ = std::move(warning); }
+    // How the resident memory is read (tests); the process's by default.
+    void setReader(std::function<qint64()> reader) { reader_ = std::move(reader); }
+
+    // Starts (or restarts) looking; stop() ends it.
+    void start(const Settings& settings);
+    void stop();
+    bool isRunning() const { return task_ != 0; }
+
+    // Looks once now: warns when over the budget and not in a quiet time.
+    // Answers whether it warned.
+    bool check();
+    int warningsSent() const { return warnings_; }
+
+    // This process's resident memory in bytes (0 where it cannot be read).
+    static qint64 residentBytes();
+    // Hands the allocator's freed pages back to the system now (jemalloc
+    // would keep them for seconds, glibc's until its heap top is free).
+    static void releaseFreeMemory();
+
+private:
+    void scheduleNext();
+
+    Settings settings_;
+    std::function<void()> onWarning_;
+    std::function<qint64()> reader_;
+    quint64 task_ = 0;
+    double lastWarning_ = -1;
+    int warnings_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace device

@@ -1,0 +1,73 @@
+#include "platform/device/memory_pressure.h"
+
+#include "tests/support/main_loop_test.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using device::MemoryPressure;
+
+constexpr qint64 kMB = 1024 * 1024;
+
+class MemoryPressureTest : public testsupport::MainLoopTest {
+protected:
+    void SetUp() override
+    {
+        MainLoopTest::SetUp();
+        monitor.setReader([this] { return resident; });
+        monitor.setOnWarning([this] { ++warned; });
+    }
+
+    MemoryPressure monitor;
+    qint64 resident = 100 * kMB;
+    int warned = 0;
+};
+
+// The monitor looks at its interval; above the budget it warns, then keeps
+// quiet for its quiet time however long the memory stays high; a process
+// back under the budget is not warned.
+TEST_F(MemoryPressureTest, WarnsAboveTheBudgetAtMostOncePerQuietTime)
+{
+    monitor.start({.budgetBytes = 200 * kMB, .interval = 1, .quietTime = 10});
+    advance(5);
+    EXPECT_EQ(warned, 0) << "under the budget";
+
+    resident = 201 * kMB;
+    advance(1);
+    EXPECT_EQ(warned, 1) << "the first look above the budget";
+    advance(9);
+    EXPECT_EQ(warned, 1) << "quiet for ten seconds";
+    advance(1);
+    EXPECT_EQ(warned, 2) << "still above after the quiet time";
+
+    resident = 150 * kMB;
+    advance(30);
+    EXPECT_EQ(warned, 2);
+    EXPECT_EQ(monitor.warningsSent(), 2);
+
+    monitor.stop();
+    resident = 300 * kMB;
+    advance(30);
+    EXPECT_EQ(warned, 2) << "a stopped monitor no longer looks";
+    EXPECT_FALSE(monitor.isRunning());
+}
+
+TEST_F(MemoryPressureTest, ALookCanBeAskedAndDestroyingStopsTheLooks)
+{
+    {
+        MemoryPressure scoped;
+        scoped.setReader([] { return 500 * kMB; });
+        int scopedWarnings = 0;
+        scoped.setOnWarning([&] { ++scopedWarnings; });
+        scoped.start({.budgetBytes = 200 * kMB});
+        EXPECT_TRUE(scoped.check());
+        EXPECT_FALSE(scoped.check()) << "in the quiet time";
+        EXPECT_EQ(scopedWarnings, 1);
+    }
+    advance(60); // the destroyed monitor's look is not run
+    EXPECT_GT(MemoryPressure::residentBytes(), 0);
+    MemoryPressure::releaseFreeMemory();
+}
+
+} // namespace

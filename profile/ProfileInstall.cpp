@@ -4,6 +4,7 @@
 #include "profile/FollowedOrFansListViewController.h"
 #include "profile/HomePageViewController.h"
 #include "profile/MyCollectViewController.h"
+#include "profile/ShopkeeperProfileViewController.h"
 
 #include "ui/ScreenDirectory.h"
 
@@ -40,6 +41,14 @@ void installProfile()
         auto collect = std::make_shared<MyCollectViewController>();
         collect->currentSwitchType = currentSwitchType;
         return collect;
+    });
+
+    // A shop owner's homepage (user type 16).
+    profile.shopkeeperProfile.fill([](qint64 userId) -> screens::Screen {
+        auto page = std::make_shared<ShopkeeperProfileViewController>();
+        page->setUserId(userId);
+        page->hidesBottomBarWhenPushed = true;
+        return page;
     });
 
     // The root of the "我的" tab.

@@ -1,0 +1,148 @@
+#pragma once
+
+// A shop owner's homepage: a cover, a header over its lower part (avatar,
+// shop name, counts, the brand strip, the service-score row, follow and chat
+// buttons and the tab strip) and one vertical list per tab in a horizontal
+// pager. Whichever list scrolls moves the header with it until the tab strip
+// sticks under the status bar; every other list is kept at the same offset.
+
+#include "ui/QOVAViewController.h"
+
+#include "platform/views/scroll_view.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class QOVAFollowButton;
+class QOVAImageView;
+class QOVAPassEventView;
+class QOVAReviewLevelView;
+class QOVAUserData;
+class ShopCouponData;
+namespace ui {
+class Button;
+class Label;
+class View;
+} // namespace ui
+
+class ShopkeeperProfileViewController : public QOVAViewController, public ui::ScrollViewDelegate {
+public:
+    // Tabs, by their button tags.
+    enum Tab { SuitTab = 1, GoodsTab = 2, BroadcastTab = 3, IntroduceTab = 4 };
+    static constexpr double kCoverHeight = 162;
+    static constexpr int kPagerTag = 1;
+
+    ShopkeeperProfileViewController();
+    ~ShopkeeperProfileViewController() override;
+
+    void setUserId(qint64 userId) { userId_ = userId; }
+    qint64 userId() const { return userId_; }
+
+    std::shared_ptr<QOVAUserData> userData;
+    std::shared_ptr<ShopCouponData> shopCouponData;
+    int currentSelectType = SuitTab;
+    double lastMemWarningOffset = 0;
+
+    void viewDidLoad() override;
+    void didReceiveMemoryWarning() override;
+
+    void tapBackButton();
+    void tapShareButton();
+    void tapTheMessageBoardView();
+    void tapSelectButton(ui::Button& button);
+    // Shows the tab currentSelectType.
+    void currentSTypeAction();
+    // Keeps every list at vertical offset y and moves the header with it.
+    void adjustTopBgViewHeight(double y);
+    // Lines a list brought on screen up with the header's present position.
+    void setupScrollViewContentOffset(ui::ScrollView& list);
+
+    void reloadSuitListCollection();
+    void reloadGoodListCollection();
+    void reloadBroadcastTableView();
+    void reloadIntroduceListView();
+
+    // The header's full height (the bottom of the tab block).
+    double headerBottom() const;
+    // Tab buttons in bar order.
+    const QList<std::shared_ptr<ui::Button>>& tabButtons() const { return nonDataTipIconViews_; }
+    // The list of a tab (tags 1 to 4), made on first use.
+    std::shared_ptr<ui::ScrollView> listForTab(int tab);
+    // The list of a tab when it exists.
+    std::shared_ptr<ui::ScrollView> existingList(int tab) const;
+
+    // Views, for the screens opened from here and the tests.
+    std::shared_ptr<QOVAImageView> majorImageView() const { return majorImageView_.lock(); }
+    std::shared_ptr<ui::ScrollView> subScrollView() const { return subScrollView_.lock(); }
+    std::shared_ptr<QOVAPassEventView> topBgView() const { return topBgView_.lock(); }
+    std::shared_ptr<ui::View> shopkeeperInfoView() const { return shopkeeperInfoView_; }
+    std::shared_ptr<ui::View> messageBoardView() const { return messageBoardView_; }
+    std::shared_ptr<ui::View> nonDataTipView() const { return nonDataTipView_; }
+    std::shared_ptr<ui::Label> userNamelabel() const { return userNamelabel_.lock(); }
+    std::shared_ptr<ui::Label> fansAndLoveLabel() const { return fansAndLoveLabel_.lock(); }
+    std::shared_ptr<ui::Label> serviceLabel() const { return serviceLabel_.lock(); }
+    std::shared_ptr<QOVAReviewLevelView> reviewLevelView() const { return reviewLevelView_.lock(); }
+    std::shared_ptr<ui::Label> goodRateLabel() const { return goodRateLabel_.lock(); }
+    std::shared_ptr<ui::Label> shopGoodRateLabel() const { return shopGoodRateLabel_.lock(); }
+    std::shared_ptr<ui::View> authLoomiraBgView() const { return authLoomiraBgView_.lock(); }
+    std::shared_ptr<ui::Label> brandAuthNameLabel() const { return brandAuthNameLabel_.lock(); }
+    std::shared_ptr<ui::View> authLogoImageView() const { return authLogoImageView_.lock(); }
+    std::shared_ptr<QOVAFollowButton> followButton() const { return followButton_.lock(); }
+    std::shared_ptr<ui::Button> chatButton() const { return chatButton_.lock(); }
+    std::shared_ptr<ui::Button> shareButton() const { return shareButton_.lock(); }
+    std::shared_ptr<ui::Button> backButton() const { return backButton_.lock(); }
+    std::shared_ptr<ui::View> buttonIndexView() const { return buttonIndexView_.lock(); }
+    std::shared_ptr<ui::View> topNavBarBgView() const { return topNavBarBgView_.lock(); }
+    std::shared_ptr<ui::View> topStatuesBarBgView() const { return topStatuesBarBgView_.lock(); }
+
+    // Scrolling of the pager and the lists
+    bool implements(ui::ScrollViewDelegate::Op op) const override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) override;
+
+    using QOVAViewController::implements;
+
+private:
+    std::shared_ptr<ShopkeeperProfileViewController> self();
+    void requestCoupons();
+    void requestProfile();
+    void layoutSubViews();
+    void loadUserDataSuccessful();
+    std::shared_ptr<ui::View> makeShopkeeperInfoView();
+    std::shared_ptr<ui::View> makeMessageBoardView();
+    std::shared_ptr<ui::View> makeNonDataTipView();
+    void stackHeader();
+    double indicatorLeft(double offsetX) const;
+    void showStuckHeader(bool stuck);
+
+    qint64 userId_ = 0;
+    bool adjusting_ = false; // other lists are being moved with the scrolled one
+    QList<std::shared_ptr<ui::Button>> nonDataTipIconViews_;
+    std::shared_ptr<ui::View> shopkeeperInfoView_;
+    std::shared_ptr<ui::View> messageBoardView_;
+    std::shared_ptr<ui::View> nonDataTipView_;
+    std::weak_ptr<ui::ScrollView> lists_[4];
+    std::weak_ptr<QOVAImageView> majorImageView_;
+    std::weak_ptr<ui::ScrollView> subScrollView_;
+    std::weak_ptr<QOVAPassEventView> topBgView_;
+    std::weak_ptr<QOVAImageView> roundavatarView_;
+    std::weak_ptr<ui::Label> userNamelabel_;
+    std::weak_ptr<ui::Label> fansAndLoveLabel_;
+    std::weak_ptr<ui::View> authLoomiraBgView_;
+    std::weak_ptr<ui::Label> brandAuthNameLabel_;
+    std::weak_ptr<ui::View> authLogoImageView_;
+    std::weak_ptr<ui::Label> serviceLabel_;
+    std::weak_ptr<QOVAReviewLevelView> reviewLevelView_;
+    std::weak_ptr<ui::Label> goodRateLabel_;
+    std::weak_ptr<ui::Label> shopGoodRateLabel_;
+    std::weak_ptr<QOVAFollowButton> followButton_;
+    std::weak_ptr<ui::Button> chatButton_;
+    std::weak_ptr<ui::Button> shareButton_;
+    std::weak_ptr<ui::Button> backButton_;
+    std::weak_ptr<ui::View> buttonIndexView_;
+    std::weak_ptr<ui::View> topNavBarBgView_;
+    std::weak_ptr<ui::View> topStatuesBarBgView_;
+};

@@ -17,6 +17,7 @@
 #include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAGoodsListData.h"
+#include "core/QOVAStyleDataSource.h"
 #include "core/QOVAUserData.h"
 #include "platform/views/animation.h"
 #include "platform/views/button.h"
@@ -89,7 +90,11 @@ void shopKeepX(ui::ScrollView& list, double y)
 
 using namespace shopkeeper_page;
 
-ShopkeeperProfileViewController::ShopkeeperProfileViewController() = default;
+ShopkeeperProfileViewController::ShopkeeperProfileViewController()
+    : suitDatasource(std::make_shared<QOVAStyleDataSource>(QStringLiteral("发布的搭配")))
+    , goodsDatasource(std::make_shared<QOVAStyleDataSource>(QStringLiteral("发布的宝贝")))
+{
+}
 ShopkeeperProfileViewController::~ShopkeeperProfileViewController() = default;
 
 std::shared_ptr<ShopkeeperProfileViewController> ShopkeeperProfileViewController::self()
@@ -587,48 +592,9 @@ std::shared_ptr<ui::ScrollView> ShopkeeperProfileViewController::listForTab(int 
         return nullptr;
     if (auto list = lists_[tab - 1].lock())
         return list;
-    auto pager = subScrollView();
-    if (!pager)
-        return nullptr;
-    // A tab the bar lacks lies one page beyond the last tab.
-    int index = int(nonDataTipIconViews_.size());
-    for (int i = 0; i < nonDataTipIconViews_.size(); ++i)
-        if (nonDataTipIconViews_.at(i)->tag() == tab)
-            index = i;
-    const double sw = profile::screenWidth();
-    const double sh = pager->frame().size.height;
-    auto list = std::make_shared<ui::ScrollView>(ui::Rect{{sw * index, 0}, {sw, sh}});
-    list->setTag(tab + 1);
-    list->setBackgroundColor(ui::Color::clear());
-    list->setContentSize({sw, std::max(sh + headerBottom(), sh + 1)});
-    list->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self()));
-    pager->addSubview(list);
+    auto list = makeList(tab);
     lists_[tab - 1] = list;
     return list;
-}
-
-void ShopkeeperProfileViewController::reloadSuitListCollection()
-{
-    if (auto list = listForTab(SuitTab))
-        setupScrollViewContentOffset(*list);
-}
-
-void ShopkeeperProfileViewController::reloadGoodListCollection()
-{
-    if (auto list = listForTab(GoodsTab))
-        setupScrollViewContentOffset(*list);
-}
-
-void ShopkeeperProfileViewController::reloadBroadcastTableView()
-{
-    if (auto list = listForTab(BroadcastTab))
-        setupScrollViewContentOffset(*list);
-}
-
-void ShopkeeperProfileViewController::reloadIntroduceListView()
-{
-    if (auto list = listForTab(IntroduceTab))
-        setupScrollViewContentOffset(*list);
 }
 
 // Keeping header and lists in step -----------------------------------------------
@@ -690,6 +656,7 @@ void ShopkeeperProfileViewController::scrollViewDidScroll(ui::ScrollView& scroll
     const double y = scrollView.contentOffset().y;
     if (y == 0)
         return;
+    loadMoreCheck(scrollView);
     // The adjustments below move other lists; only the list being scrolled drives them.
     if (adjusting_)
         return;

@@ -6,7 +6,11 @@
 // pager. Whichever list scrolls moves the header with it until the tab strip
 // sticks under the status bar; every other list is kept at the same offset.
 
+#include "profile/QOVARecommendShowBoard.h"
+
+#include "ui/QOVASelectGoodsDelegate.h"
 #include "ui/QOVAViewController.h"
+#include "ui/WFCollectionView.h"
 
 #include "platform/views/scroll_view.h"
 
@@ -19,6 +23,10 @@ class QOVAFollowButton;
 class QOVAImageView;
 class QOVAPassEventView;
 class QOVAReviewLevelView;
+class QOVAStyleDataSource;
+class QOVASuitData;
+class QOVAGoodsInfoData;
+class TouchAbleCollectionView;
 class QOVAUserData;
 class ShopCouponData;
 namespace ui {
@@ -27,7 +35,11 @@ class Label;
 class View;
 } // namespace ui
 
-class ShopkeeperProfileViewController : public QOVAViewController, public ui::ScrollViewDelegate {
+class ShopkeeperProfileViewController : public QOVAViewController,
+                                        public ui::ScrollViewDelegate,
+                                        public WFCollectionViewDataSource,
+                                        public WFCollectionViewDelegate,
+                                        public QOVARecommendShowBoardDelegate {
 public:
     // Tabs, by their button tags.
     enum Tab { SuitTab = 1, GoodsTab = 2, BroadcastTab = 3, IntroduceTab = 4 };
@@ -42,6 +54,11 @@ public:
 
     std::shared_ptr<QOVAUserData> userData;
     std::shared_ptr<ShopCouponData> shopCouponData;
+    std::shared_ptr<QOVAStyleDataSource> suitDatasource;
+    std::shared_ptr<QOVAStyleDataSource> goodsDatasource;
+    QList<base::ObjectPtr> recommendSuitList;
+    QList<base::ObjectPtr> recommendGoodList;
+    static constexpr int kPageSize = 20;
     int currentSelectType = SuitTab;
     double lastMemWarningOffset = 0;
 
@@ -63,6 +80,15 @@ public:
     void reloadGoodListCollection();
     void reloadBroadcastTableView();
     void reloadIntroduceListView();
+
+    // Loading and paging of the outfit and goods lists.
+    void loadSuitListDataWithPage(int page, int pageSize);
+    void loadGoodsListDataWithPage(int page, int pageSize);
+    void loadMoreData();
+    // The waterfall headers: the coupon box, then the recommendation board.
+    void reloadSuitListHeaderView();
+    void reloadGoodsListHeaderView();
+    void getShopCoupons();
 
     // The header's full height (the bottom of the tab block).
     double headerBottom() const;
@@ -103,6 +129,14 @@ public:
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
     void scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) override;
 
+    // Waterfalls
+    int numberOfRowsInCollectionView(WFCollectionView& view) override;
+    std::shared_ptr<ui::View> cellForRowAtIndex(WFCollectionView& view, int index) override;
+    double heightForRowAtIndex(WFCollectionView& view, int index) override;
+    bool implements(WFCollectionViewDelegate::Op) const override { return false; }
+    // Recommendation board
+    void tapRecommendShowBoardImage(const base::ObjectPtr& item, int type) override;
+
     using QOVAViewController::implements;
 
 private:
@@ -117,6 +151,10 @@ private:
     void stackHeader();
     double indicatorLeft(double offsetX) const;
     void showStuckHeader(bool stuck);
+    std::shared_ptr<ui::ScrollView> makeList(int tab);
+    void loadMoreCheck(ui::ScrollView& list);
+    void rebuildWaterfallHeader(int tab);
+    void redrawWaterfall(int tab);
 
     qint64 userId_ = 0;
     bool adjusting_ = false; // other lists are being moved with the scrolled one

@@ -12,6 +12,7 @@
 
 #include "core/QOVAGlobalInstance.h"
 #include "platform/views/button.h"
+#include "platform/views/image_view.h"
 #include "platform/views/label.h"
 #include "platform/views/navigation_controller.h"
 
@@ -57,7 +58,9 @@ protected:
     {
         ProfileTest::SetUp();
         QOVAGlobalInstance::sharedInstance()->shopCouponDataCache.clear();
-        answer("coupon.getInfoByViewUserId", okReply({{"couponList", QVariantMap()}}));
+        // Paged lists and plain answers both.
+        answerPages(QStringLiteral("none"), {}, {});
+        answers_.insert("coupon.getInfoByViewUserId", okReply({{"couponList", QVariantMap()}}));
     }
     void TearDown() override
     {
@@ -66,7 +69,7 @@ protected:
     }
     std::shared_ptr<ShopkeeperProfileViewController> open(const QVariantMap& profile)
     {
-        answer("user.getUserInfo", okReply(profile));
+        answers_.insert("user.getUserInfo", okReply(profile));
         auto page = std::dynamic_pointer_cast<ShopkeeperProfileViewController>(screens::directory().profile.shopkeeperProfile(kShop));
         EXPECT_TRUE(page);
         show(page);
@@ -91,7 +94,7 @@ TEST_F(ShopkeeperTest, AsksTheCouponsThenTheProfileOfTheShop)
 
 TEST_F(ShopkeeperTest, AFailedProfileTipsAndLeavesOnlyTheBarAndBack)
 {
-    answer("user.getUserInfo", feedstest::serviceError("店铺不存在"));
+    answers_.insert("user.getUserInfo", feedstest::serviceError("店铺不存在"));
     auto page = std::make_shared<ShopkeeperProfileViewController>();
     page->setUserId(kShop);
     show(page);
@@ -270,7 +273,7 @@ TEST_F(ShopkeeperTest, OwnPageAndTheChatButton)
 TEST_F(ShopkeeperTest, AvatarsOfShopkeepersOpenThePage)
 {
     auto root = std::make_shared<QOVAViewController>();
-    answer("user.getUserInfo", okReply(shopProfile(false, 1)));
+    answers_.insert("user.getUserInfo", okReply(shopProfile(false, 1)));
     show(root);
     root->goUserDetailWithUid(kShop, 16);
     settle();
@@ -278,4 +281,106 @@ TEST_F(ShopkeeperTest, AvatarsOfShopkeepersOpenThePage)
     ASSERT_TRUE(page);
     EXPECT_EQ(page->userId(), kShop);
     EXPECT_TRUE(page->hidesBottomBarWhenPushed);
+}
+
+namespace {
+
+QByteArray goodsPage(int first, int count, int recommended = 0)
+{
+    QVariantMap goods;
+    for (int i = 0; i < count; ++i)
+        goods.insert(QString::number(i), QVariantMap{{"goodsId", first + i}, {"price", 99}, {"title", QStringLiteral("连衣裙 %1").arg(first + i)},
+                                                     {"image", QStringLiteral("http://127.0.0.1:8080/img/goods/%1.jpg").arg(first + i)},
+                                                     {"width", 600}, {"height", 800}});
+    QVariantMap rec;
+    for (int i = 0; i < recommended; ++i)
+        rec.insert(QString::number(i), QVariantMap{{"goodsId", 900 + first + i},
+                                                   {"image", QStringLiteral("http://127.0.0.1:8080/img/goods/%1.jpg").arg(900 + i)}});
+    return okReply({{"goodsList", goods}, {"recommendGoodsList", rec}});
+}
+
+QByteArray suitsWithRecommended(int first, int count, int recommended)
+{
+    QVariantMap rec;
+    for (int i = 0; i < recommended; ++i)
+        rec.insert(QString::number(i), QVariantMap{{"suitId", 800 + first + i}, {"userId", kShop},
+                                                   {"image", QStringLiteral("http://127.0.0.1:8080/img/suit/%1.jpg").arg(800 + i)}});
+    return feedstest::suitPage(first, count, QStringLiteral("suitList"), {{"recommendSuitList", rec}});
+}
+
+QByteArray coupons(int count)
+{
+    QVariantMap list;
+    for (int i = 0; i < count; ++i)
+        list.insert(QString::number(i), QVariantMap{{"couponId", 10 + i}, {"reachPrice", 100 * (i + 1)}, {"favorablePrice", 10 * (i + 1)}});
+    return okReply({{"couponList", list}});
+}
+
+int ticketCount(const ui::View& header)
+{
+    // The coupon box is the header's bordered child; its tickets are image views with a label.
+    int n = 0;
+    for (const auto& child : header.subviews())
+        for (const auto& inner : child->subviews())
+            n += std::dynamic_pointer_cast<ui::ImageView>(inner) && !inner->subviews().empty();
+    return n;
+}
+
+} // namespace
+
+TEST_F(ShopkeeperTest, ListsPageUntilAnEmptyPageAndAppendRecommendedItems)
+{
+    answerPages("suit.getList", {suitsWithRecommended(100, 20, 2), suitsWithRecommended(200, 5, 1), suitsWithRecommended(300, 3, 0)},
+                feedstest::suitPage(0, 0, QStringLiteral("suitList")));
+    answers_.insert("user.getUserInfo", okReply(shopProfile(false, 1)));
+    answers_.insert("coupon.getInfoByViewUserId", okReply({}));
+    auto page = std::make_shared<ShopkeeperProfileViewController>();
+    page->setUserId(kShop);
+    show(page);
+    settle();
+    EXPECT_EQ(sent("suit.getList"), 1);
+    EXPECT_EQ(feedstest::param(last("suit.getList"), "viewUserId"), "801");
+    EXPECT_EQ(page->suitDatasource->listArray().size(), 20);
+    EXPECT_EQ(page->recommendSuitList.size(), 2);
+    for (int expectedPages : {2, 3, 4}) {
+        page->loadMoreData();
+        settle();
+        EXPECT_EQ(sent("suit.getList"), expectedPages);
+        EXPECT_EQ(feedstest::param(last("suit.getList"), "page"), QString::number(expectedPages));
+    }
+    EXPECT_EQ(page->suitDatasource->listArray().size(), 28) << "a short page does not end paging";
+    EXPECT_EQ(page->recommendSuitList.size(), 3) << "recommended items of later pages are appended";
+    EXPECT_TRUE(page->suitDatasource->noMoreData);
+    page->loadMoreData();
+    settle();
+    EXPECT_EQ(sent("suit.getList"), 4) << "an empty page ends paging";
+    // The header holds the recommendation board.
+    auto waterfall = std::dynamic_pointer_cast<WFCollectionView>(page->existingList(1));
+    ASSERT_TRUE(waterfall);
+    EXPECT_DOUBLE_EQ(waterfall->headerView()->frame().size.height, page->headerBottom() + QOVARecommendShowBoard::boardHeight());
+}
+
+TEST_F(ShopkeeperTest, CouponBoxShowsAtMostThreeTicketsWithTheNextHeader)
+{
+    struct Case {
+        int coupons;
+        int tickets;
+    };
+    for (const Case c : {Case{4, 3}, Case{1, 1}, Case{0, 0}}) {
+        SCOPED_TRACE(c.coupons);
+        QOVAGlobalInstance::sharedInstance()->shopCouponDataCache.clear();
+        paged_.clear();
+        answers_.clear();
+        answerPages("goods.getListByUserId", {goodsPage(1, 4)}, goodsPage(0, 0));
+        answers_.insert("coupon.getInfoByViewUserId", coupons(c.coupons));
+        auto page = open(shopProfile(true, 0));
+        ASSERT_EQ(page->currentSelectType, 2);
+        auto waterfall = std::dynamic_pointer_cast<WFCollectionView>(page->existingList(2));
+        ASSERT_TRUE(waterfall && waterfall->headerView()) << presenter->tips.join("|").toStdString() << sent("goods.getListByUserId");
+        EXPECT_EQ(page->goodsDatasource->listArray().size(), 4);
+        EXPECT_EQ(ticketCount(*waterfall->headerView()), c.tickets);
+        EXPECT_DOUBLE_EQ(waterfall->headerView()->frame().size.height, page->headerBottom() + (c.coupons ? 55 : 0));
+        if (c.coupons == 4)
+            savePicture("shopkeeper-goods-coupons.png");
+    }
 }

@@ -1,0 +1,374 @@
+// The shopkeeper page's tab contents: the outfit and goods waterfalls (loads,
+// paging, the coupon box and recommendation board above them), the
+// introduction card's scroll view and the broadcast tab's list.
+
+#include "profile/ShopkeeperProfileViewController.h"
+
+#include "profile/ProfileMetrics.h"
+
+#include "goods/lists/GoodsCollectionCell.h"
+#include "outfits/feeds/ImpressCollectionCell.h"
+#include "ui/TouchAbleCollectionView.h"
+
+#include "api/QOVADotNetAPIManager.h"
+#include "core/CommonUtils.h"
+#include "core/QOVACouponsData.h"
+#include "core/QOVAGoodsInfoData.h"
+#include "core/QOVAGoodsListData.h"
+#include "core/QOVAStyleDataSource.h"
+#include "core/QOVASuitData.h"
+#include "core/QOVAUserData.h"
+#include "platform/base/dispatch.h"
+#include "platform/views/gesture.h"
+#include "platform/views/image_view.h"
+#include "platform/views/label.h"
+
+#include "ui/ScreenDirectory.h"
+
+namespace shopkeeper_lists {
+
+const ui::Color kListPink = ui::Color::rgb255(255, 121, 168);
+const ui::Color kListBorder = ui::Color::rgb255(224, 224, 224);
+
+} // namespace shopkeeper_lists
+
+using namespace shopkeeper_lists;
+
+std::shared_ptr<ui::ScrollView> ShopkeeperProfileViewController::makeList(int tab)
+{
+    auto pager = subScrollView();
+    if (!pager)
+        return nullptr;
+    // A tab the bar lacks lies one page beyond the last tab.
+    int index = int(nonDataTipIconViews_.size());
+    for (int i = 0; i < nonDataTipIconViews_.size(); ++i)
+        if (nonDataTipIconViews_.at(i)->tag() == tab)
+            index = i;
+    const double w = view()->bounds().size.width;
+    const ui::Size size = pager->bounds().size;
+    const ui::Rect frame{{size.width * index, 0}, {tab == SuitTab ? w : size.width, size.height}};
+    auto me = self();
+    std::shared_ptr<ui::ScrollView> list;
+    if (tab == SuitTab || tab == GoodsTab) {
+        auto waterfall = std::make_shared<TouchAbleCollectionView>(frame);
+        waterfall->setShowsVerticalScrollIndicator(false);
+        waterfall->edgeBlank = 15;
+        waterfall->listBlank = 10;
+        waterfall->topBlank = 10;
+        waterfall->collectionViewDelegate = std::static_pointer_cast<WFCollectionViewDelegate>(me);
+        waterfall->collectionViewDataSource = std::static_pointer_cast<WFCollectionViewDataSource>(me);
+        if (tab == GoodsTab)
+            waterfall->setContentSize({size.width, size.height + 404.5});
+        list = waterfall;
+    } else if (tab == IntroduceTab) {
+        list = std::make_shared<ui::ScrollView>(frame);
+        list->setShowsVerticalScrollIndicator(false);
+        list->setContentSize({size.width, size.height + 430});
+        auto card = std::make_shared<QOVAShopKeeperIntroduceView>(ui::Rect{{0, headerBottom()}, {w, 360}});
+        card->setBackgroundColor(view()->backgroundColor());
+        if (userData)
+            card->layoutWithData(*userData);
+        list->addSubview(card);
+    } else {
+        list = std::make_shared<ui::ScrollView>(frame);
+        list->setShowsVerticalScrollIndicator(false);
+        list->setContentSize({size.width, size.height + headerBottom()});
+    }
+    list->setTag(tab + 1);
+    list->setBackgroundColor(ui::Color::clear());
+    list->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(me));
+    pager->addSubview(list);
+    return list;
+}
+
+// Tab reloads --------------------------------------------------------------------
+
+void ShopkeeperProfileViewController::reloadSuitListCollection()
+{
+    auto list = listForTab(SuitTab);
+    if (auto header = topBgView())
+        header->targetView = list;
+    if (!suitDatasource->isRequested && !suitDatasource->isLoading) {
+        loadSuitListDataWithPage(1, kPageSize);
+        return;
+    }
+    redrawWaterfall(SuitTab);
+}
+
+void ShopkeeperProfileViewController::reloadGoodListCollection()
+{
+    auto list = listForTab(GoodsTab);
+    if (auto header = topBgView())
+        header->targetView = list;
+    if (!goodsDatasource->isRequested && !goodsDatasource->isLoading) {
+        loadGoodsListDataWithPage(1, kPageSize);
+        return;
+    }
+    redrawWaterfall(GoodsTab);
+}
+
+void ShopkeeperProfileViewController::reloadBroadcastTableView()
+{
+    auto list = listForTab(BroadcastTab);
+    if (auto header = topBgView())
+        header->targetView = list;
+    if (list)
+        setupScrollViewContentOffset(*list);
+}
+
+void ShopkeeperProfileViewController::reloadIntroduceListView()
+{
+    auto list = listForTab(IntroduceTab);
+    if (auto header = topBgView())
+        header->targetView = list;
+    if (list)
+        setupScrollViewContentOffset(*list);
+}
+
+void ShopkeeperProfileViewController::redrawWaterfall(int tab)
+{
+    rebuildWaterfallHeader(tab);
+    auto waterfall = std::dynamic_pointer_cast<WFCollectionView>(listForTab(tab));
+    if (!waterfall)
+        return;
+    waterfall->reloadData();
+    setupScrollViewContentOffset(*waterfall);
+}
+
+// Loading ------------------------------------------------------------------------
+
+void ShopkeeperProfileViewController::loadSuitListDataWithPage(int page, int pageSize)
+{
+    if (!userData)
+        return;
+    suitDatasource->isLoading = true;
+    std::weak_ptr<ShopkeeperProfileViewController> weak = self();
+    QOVADotNetAPIManager::getUserSuitListWithPage(
+        page, pageSize, userData->userId,
+        [weak, page](const QOVASuitList& suits, const QOVASuitList& recommended, const DotNetError& error) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            auto& source = *screen->suitDatasource;
+            if (error) {
+                CommonUtils::popTipWithMessage(error->message);
+                source.isLoading = false;
+                return;
+            }
+            if (page == 1) {
+                source.cleanData();
+                screen->recommendSuitList.clear();
+            }
+            source.page = page;
+            source.addArrayData(suits);
+            for (const auto& suit : recommended)
+                screen->recommendSuitList << suit;
+            source.isLoading = false;
+            source.isRequested = true;
+            source.noMoreData = suits.isEmpty();
+            base::onMain([weak] {
+                if (auto queued = weak.lock())
+                    queued->redrawWaterfall(SuitTab);
+            });
+        });
+}
+
+void ShopkeeperProfileViewController::loadGoodsListDataWithPage(int page, int pageSize)
+{
+    if (!userData)
+        return;
+    goodsDatasource->isLoading = true;
+    std::weak_ptr<ShopkeeperProfileViewController> weak = self();
+    QOVADotNetAPIManager::getUserGoodsListWithUserID(
+        userData->userId, page, pageSize,
+        [weak, page](const QOVAGoodsInfoList& goods, const QOVAGoodsInfoList& recommended, const DotNetError& error) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            auto& source = *screen->goodsDatasource;
+            if (error) {
+                CommonUtils::popTipWithMessage(error->message);
+                source.isLoading = false;
+                return;
+            }
+            if (page == 1) {
+                source.cleanData();
+                screen->recommendGoodList.clear();
+            }
+            source.page = page;
+            source.addArrayData(goods);
+            for (const auto& item : recommended)
+                screen->recommendGoodList << item;
+            source.isLoading = false;
+            source.isRequested = true;
+            source.noMoreData = goods.isEmpty();
+            base::onMain([weak] {
+                if (auto queued = weak.lock())
+                    queued->redrawWaterfall(GoodsTab);
+            });
+        });
+}
+
+void ShopkeeperProfileViewController::loadMoreCheck(ui::ScrollView& list)
+{
+    const int tab = list.tag() - 1;
+    if (tab != currentSelectType || tab < SuitTab || tab > BroadcastTab)
+        return;
+    const auto source = tab == SuitTab ? suitDatasource : tab == GoodsTab ? goodsDatasource : nullptr;
+    if (!source || source->noMoreData)
+        return;
+    if (list.contentOffset().y + list.frame().size.height > list.contentSize().height - 30)
+        loadMoreData();
+}
+
+void ShopkeeperProfileViewController::loadMoreData()
+{
+    const auto source = currentSelectType == SuitTab ? suitDatasource : currentSelectType == GoodsTab ? goodsDatasource : nullptr;
+    if (!source || source->isLoading || source->noMoreData)
+        return;
+    source->isLoading = true;
+    if (currentSelectType == SuitTab)
+        loadSuitListDataWithPage(source->page + 1, kPageSize);
+    else
+        loadGoodsListDataWithPage(source->page + 1, kPageSize);
+}
+
+// Waterfall headers ---------------------------------------------------------------
+
+void ShopkeeperProfileViewController::reloadSuitListHeaderView()
+{
+    rebuildWaterfallHeader(SuitTab);
+}
+
+void ShopkeeperProfileViewController::reloadGoodsListHeaderView()
+{
+    rebuildWaterfallHeader(GoodsTab);
+}
+
+void ShopkeeperProfileViewController::rebuildWaterfallHeader(int tab)
+{
+    auto waterfall = std::dynamic_pointer_cast<WFCollectionView>(listForTab(tab));
+    if (!waterfall)
+        return;
+    const double w = view()->bounds().size.width;
+    const double sw = profile::screenWidth();
+    const double b = headerBottom();
+    waterfall->setHeaderView(nullptr);
+    auto header = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, b}});
+    header->setBackgroundColor(ui::Color::clear());
+    double height = b;
+
+    if (shopCouponData && !shopCouponData->couponListArray.isEmpty()) {
+        auto box = std::make_shared<ui::View>(ui::Rect{{10, b + 10}, {sw - 20, 45}});
+        box->layer().setBorderWidth(1);
+        box->layer().setBorderColor(kListBorder);
+        std::weak_ptr<ShopkeeperProfileViewController> weak = self();
+        box->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+            if (auto page = weak.lock())
+                page->getShopCoupons();
+        }));
+        auto caption = std::make_shared<ui::Label>(ui::Rect{{6, 16}, {0, 13}});
+        caption->setFont(ui::Font::systemFont(13));
+        caption->setTextColor(kListPink);
+        caption->setBackgroundColor(ui::Color::clear());
+        caption->setText(QStringLiteral("店铺优惠券："));
+        ui::Rect captionFrame = caption->frame();
+        captionFrame.size.width = caption->sizeThatFits({1000, 13}).width;
+        caption->setFrame(captionFrame);
+        box->addSubview(caption);
+        auto arrow = std::make_shared<ui::ImageView>(CommonUtils::imageFromFile(QStringLiteral("arrow_notify.png")));
+        ui::Rect arrowFrame = arrow->frame();
+        arrowFrame.origin = {sw - 45, 17};
+        arrow->setFrame(arrowFrame);
+        box->addSubview(arrow);
+        const ui::Image ticket = CommonUtils::imageFromFile(QStringLiteral("shopCouponGetBkg.png"));
+        const ui::Size ticketSize = ticket.size();
+        const auto& coupons = shopCouponData->couponListArray;
+        for (int i = 0; i < std::min<int>(3, int(coupons.size())); ++i) {
+            if (!coupons.at(i))
+                break;
+            auto back = std::make_shared<ui::ImageView>(ticket);
+            back->setFrame({{caption->frame().maxX() + ticketSize.width * i, 9}, ticketSize});
+            auto text = std::make_shared<ui::Label>(ui::Rect{{2, 0}, {ticketSize.width - 4, ticketSize.height}});
+            text->setBackgroundColor(ui::Color::clear());
+            text->setTextColor(ui::Color::white());
+            text->setFont(ui::Font::systemFont(10));
+            text->setTextAlignment(ui::TextAlignment::Center);
+            text->setAdjustsFontSizeToFitWidth(true);
+            text->setText(coupons.at(i)->couponDescription());
+            back->addSubview(text);
+            box->addSubview(back);
+        }
+        header->addSubview(box);
+        height += 55;
+    }
+
+    const QList<base::ObjectPtr>& recommended = tab == SuitTab ? recommendSuitList : recommendGoodList;
+    if (!recommended.isEmpty()) {
+        const double hb = QOVARecommendShowBoard::boardHeight();
+        auto board = std::make_shared<QOVARecommendShowBoard>(ui::Rect{{0, height}, {sw, hb}});
+        board->setBackgroundColor(view()->backgroundColor());
+        board->thisDelegate = std::static_pointer_cast<QOVARecommendShowBoardDelegate>(self());
+        header->addSubview(board);
+        board->layoutWithData(recommended, tab == SuitTab ? 1 : 2);
+        height += hb;
+    }
+    ui::Rect frame = header->frame();
+    frame.size.height = height;
+    header->setFrame(frame);
+    waterfall->setHeaderView(header);
+}
+
+void ShopkeeperProfileViewController::getShopCoupons()
+{
+    if (!shopCouponData)
+        return;
+    screens::directory().promotions.shopCouponPopup(shopCouponData, {});
+}
+
+// Cells --------------------------------------------------------------------------
+
+int ShopkeeperProfileViewController::numberOfRowsInCollectionView(WFCollectionView& view)
+{
+    if (view.tag() == SuitTab + 1)
+        return int(suitDatasource->listArray().size());
+    if (view.tag() == GoodsTab + 1)
+        return int(goodsDatasource->listArray().size());
+    return 0;
+}
+
+std::shared_ptr<ui::View> ShopkeeperProfileViewController::cellForRowAtIndex(WFCollectionView& view, int index)
+{
+    if (view.tag() == SuitTab + 1) {
+        const auto& list = suitDatasource->listArray();
+        auto suit = index >= 0 && index < list.size() ? std::dynamic_pointer_cast<QOVASuitData>(list.at(index)) : nullptr;
+        auto cell = view.dequeueReusableViewForClass<ImpressCollectionCell>();
+        if (!cell)
+            cell = ImpressCollectionCell::initWithColumnWidth(int(view.colWidth()));
+        cell->fillCellWithObject(view, suit, index);
+        cell->layoutCellWithSuitData(suit, false);
+        return cell;
+    }
+    const auto& list = goodsDatasource->listArray();
+    auto cell = view.dequeueReusableViewForClass<GoodsCollectionCell>();
+    if (!cell)
+        cell = GoodsCollectionCell::initWithColumnWidth(int(view.colWidth()));
+    cell->fillCellWithObject(view, index >= 0 && index < list.size() ? list.at(index) : nullptr, index);
+    return cell;
+}
+
+double ShopkeeperProfileViewController::heightForRowAtIndex(WFCollectionView& view, int index)
+{
+    if (view.tag() == SuitTab + 1) {
+        const auto& list = suitDatasource->listArray();
+        auto suit = index >= 0 && index < list.size() ? std::dynamic_pointer_cast<QOVASuitData>(list.at(index)) : nullptr;
+        return ImpressCollectionCell::heightForCellWithSuitData(suit, false, view.colWidth());
+    }
+    const auto& list = goodsDatasource->listArray();
+    return GoodsCollectionCell::rowHeightForObject(index >= 0 && index < list.size() ? list.at(index) : nullptr, view.colWidth());
+}
+
+void ShopkeeperProfileViewController::tapRecommendShowBoardImage(const base::ObjectPtr&, int)
+{
+    // Opening the tapped outfit or goods comes with the detail pagers.
+}

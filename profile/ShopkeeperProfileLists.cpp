@@ -12,7 +12,9 @@
 
 #include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
+#include "core/QOVAChatData.h"
 #include "core/QOVACouponsData.h"
+#include "community/broadcasts/BroadcastDetailViewController.h"
 #include "core/QOVAGoodsInfoData.h"
 #include "core/QOVAGoodsListData.h"
 #include "core/QOVAStyleDataSource.h"
@@ -70,13 +72,24 @@ std::shared_ptr<ui::ScrollView> ShopkeeperProfileViewController::makeList(int ta
             card->layoutWithData(*userData);
         list->addSubview(card);
     } else {
-        list = std::make_shared<ui::ScrollView>(frame);
-        list->setShowsVerticalScrollIndicator(false);
-        list->setContentSize({size.width, size.height + headerBottom()});
+        auto table = std::make_shared<ui::TableView>(ui::Rect{{frame.origin.x, 0}, size}, ui::TableViewStyle::Plain);
+        table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
+        table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
+        table->setDecelerationRate(0.7);
+        table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+        table->setShowsVerticalScrollIndicator(false);
+        auto header = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, headerBottom()}});
+        header->setBackgroundColor(ui::Color::clear());
+        table->setTableHeaderView(header);
+        auto footer = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, 10}});
+        footer->setBackgroundColor(ui::Color::clear());
+        table->setTableFooterView(footer);
+        list = table;
     }
     list->setTag(tab + 1);
     list->setBackgroundColor(ui::Color::clear());
-    list->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(me));
+    if (!std::dynamic_pointer_cast<ui::TableView>(list))
+        list->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(std::static_pointer_cast<ui::TableViewDelegate>(me)));
     pager->addSubview(list);
     return list;
 }
@@ -112,8 +125,9 @@ void ShopkeeperProfileViewController::reloadBroadcastTableView()
     auto list = listForTab(BroadcastTab);
     if (auto header = topBgView())
         header->targetView = list;
-    if (list)
-        setupScrollViewContentOffset(*list);
+    auto source = broadcastSource();
+    if (!source->isRequested && !source->isLoading)
+        loadDataWithPage(1);
 }
 
 void ShopkeeperProfileViewController::reloadIntroduceListView()
@@ -214,7 +228,7 @@ void ShopkeeperProfileViewController::loadMoreCheck(ui::ScrollView& list)
     const int tab = list.tag() - 1;
     if (tab != currentSelectType || tab < SuitTab || tab > BroadcastTab)
         return;
-    const auto source = tab == SuitTab ? suitDatasource : tab == GoodsTab ? goodsDatasource : nullptr;
+    const auto source = tab == SuitTab ? suitDatasource : tab == GoodsTab ? goodsDatasource : broadcastSource();
     if (!source || source->noMoreData)
         return;
     if (list.contentOffset().y + list.frame().size.height > list.contentSize().height - 30)
@@ -223,14 +237,19 @@ void ShopkeeperProfileViewController::loadMoreCheck(ui::ScrollView& list)
 
 void ShopkeeperProfileViewController::loadMoreData()
 {
-    const auto source = currentSelectType == SuitTab ? suitDatasource : currentSelectType == GoodsTab ? goodsDatasource : nullptr;
+    const auto source = currentSelectType == SuitTab      ? suitDatasource
+                        : currentSelectType == GoodsTab     ? goodsDatasource
+                        : currentSelectType == BroadcastTab ? broadcastSource()
+                                                            : nullptr;
     if (!source || source->isLoading || source->noMoreData)
         return;
     source->isLoading = true;
     if (currentSelectType == SuitTab)
         loadSuitListDataWithPage(source->page + 1, kPageSize);
-    else
+    else if (currentSelectType == GoodsTab)
         loadGoodsListDataWithPage(source->page + 1, kPageSize);
+    else
+        loadDataWithPage(source->page + 1);
 }
 
 // Waterfall headers ---------------------------------------------------------------
@@ -371,4 +390,152 @@ double ShopkeeperProfileViewController::heightForRowAtIndex(WFCollectionView& vi
 void ShopkeeperProfileViewController::tapRecommendShowBoardImage(const base::ObjectPtr&, int)
 {
     // Opening the tapped outfit or goods comes with the detail pagers.
+}
+
+// Broadcasts ---------------------------------------------------------------------
+
+std::shared_ptr<QOVAStyleDataSource> ShopkeeperProfileViewController::broadcastSource()
+{
+    if (!broadcastDatasource)
+        broadcastDatasource = std::make_shared<QOVAStyleDataSource>(QStringLiteral("广播列表"));
+    return broadcastDatasource;
+}
+
+void ShopkeeperProfileViewController::loadDataWithPage(int page)
+{
+    if (!userData)
+        return;
+    broadcastSource()->isLoading = true;
+    std::weak_ptr<ShopkeeperProfileViewController> weak = self();
+    QOVADotNetAPIManager::getBroadcastListWithPage(
+        page, kPageSize, userData->userId,
+        [weak, page](const QList<std::shared_ptr<QOVABroadcastData>>& rows, const std::optional<net::Error>& error) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            auto& source = *screen->broadcastSource();
+            if (error) {
+                CommonUtils::popTipWithMessage(error->message);
+                source.isLoading = false;
+                return;
+            }
+            if (page == 1)
+                source.cleanData();
+            if (!rows.isEmpty())
+                source.addArrayData(rows);
+            source.isRequested = true;
+            source.isLoading = false;
+            source.page = page;
+            source.noMoreData = rows.isEmpty();
+            auto table = std::dynamic_pointer_cast<ui::TableView>(screen->listForTab(BroadcastTab));
+            if (!table)
+                return;
+            const double w = screen->view()->bounds().size.width;
+            if (!source.listArray().isEmpty()) {
+                auto footer = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, 10}});
+                footer->setBackgroundColor(ui::Color::clear());
+                table->setTableFooterView(footer);
+            } else {
+                auto footer = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, 200}});
+                footer->setBackgroundColor(ui::Color::clear());
+                auto none = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {149.5, 123.5}});
+                none->setCenter({w / 2, 100});
+                none->setImage(CommonUtils::imageFromFile(QStringLiteral("icon_GreenNoneData@2x.png")));
+                footer->addSubview(none);
+                table->setTableFooterView(footer);
+            }
+            base::onMain([weak] {
+                auto queued = weak.lock();
+                if (!queued)
+                    return;
+                if (auto list = std::dynamic_pointer_cast<ui::TableView>(queued->existingList(BroadcastTab))) {
+                    list->reloadData();
+                    queued->setupScrollViewContentOffset(*list);
+                }
+            });
+        });
+}
+
+int ShopkeeperProfileViewController::numberOfRowsInSection(ui::TableView&, int)
+{
+    return broadcastDatasource ? int(broadcastDatasource->listArray().size()) : 0;
+}
+
+namespace shopkeeper_lists {
+
+std::shared_ptr<QOVABroadcastData> broadcastAt(const std::shared_ptr<QOVAStyleDataSource>& source, int row)
+{
+    if (!source || row < 0 || row >= source->listArray().size())
+        return nullptr;
+    return std::dynamic_pointer_cast<QOVABroadcastData>(source->listArray().at(row));
+}
+
+} // namespace shopkeeper_lists
+
+std::shared_ptr<ui::TableViewCell> ShopkeeperProfileViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                                          ui::IndexPath indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<broadcasts::ShopperBroadcastTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(broadcasts::ShopperBroadcastTableViewCell::kReuseIdentifier));
+    if (!cell) {
+        cell = broadcasts::ShopperBroadcastTableViewCell::create();
+        cell->thisDelegate = std::static_pointer_cast<broadcasts::ShopperBroadcastTableViewCellDelegate>(self());
+        cell->setBackgroundColor(view()->backgroundColor());
+    }
+    cell->layoutWithData(broadcastAt(broadcastDatasource, indexPath.row));
+    return cell;
+}
+
+bool ShopkeeperProfileViewController::implements(ui::TableViewDelegate::Op op) const
+{
+    return op == ui::TableViewDelegate::Op::HeightForRow || op == ui::TableViewDelegate::Op::DidSelectRow;
+}
+
+double ShopkeeperProfileViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
+{
+    return broadcasts::ShopperBroadcastTableViewCell::cellForHeight(broadcastAt(broadcastDatasource, indexPath.row));
+}
+
+void ShopkeeperProfileViewController::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)
+{
+    auto row = broadcastAt(broadcastDatasource, indexPath.row);
+    if (!row)
+        return;
+    broadcastData = row;
+    if (row->backUpType == 100)
+        return;
+    auto detail = std::make_shared<BroadcastDetailViewController>();
+    std::weak_ptr<ShopkeeperProfileViewController> weak = self();
+    detail->followChanged = [weak](bool followed) {
+        if (auto page = weak.lock())
+            page->followChanged(followed);
+    };
+    detail->broadcastId = row->broadcastID;
+    pushViewController(detail, true);
+}
+
+void ShopkeeperProfileViewController::followChanged(bool followed)
+{
+    // The tapped row must still be listed: a refreshed list no longer holds it.
+    const auto opened = broadcastData.lock();
+    const bool listed = opened && broadcastDatasource && broadcastDatasource->listArray().contains(opened);
+    if (listed && opened->socialShowType <= 1) {
+        for (const auto& item : broadcastDatasource->listArray()) {
+            auto row = std::dynamic_pointer_cast<QOVABroadcastData>(item);
+            if (!row || row->userID != opened->userID)
+                continue;
+            const QVariant value = followed ? CommonUtils::numberSetBit(row->socialShowType, 1)
+                                            : CommonUtils::numberClearBit(row->socialShowType, 1);
+            row->socialShowType = value.toInt();
+        }
+    }
+    if (auto table = std::dynamic_pointer_cast<ui::TableView>(existingList(BroadcastTab))) {
+        table->reloadData();
+        setupScrollViewContentOffset(*table);
+    }
+}
+
+void ShopkeeperProfileViewController::avatarViewTouch(QOVARoundAvatarView& avatar)
+{
+    didTouchUpInsideAtRoundAvatarView(avatar);
 }

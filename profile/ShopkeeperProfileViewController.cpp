@@ -224,7 +224,7 @@ void ShopkeeperProfileViewController::layoutSubViews()
     pager->setPagingEnabled(true);
     pager->setShowsHorizontalScrollIndicator(false);
     pager->setTag(kPagerTag);
-    pager->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self()));
+    pager->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(std::static_pointer_cast<ui::TableViewDelegate>(self())));
     pager->setBackgroundColor(ui::Color::clear());
     view()->addSubview(pager);
     subScrollView_ = pager;

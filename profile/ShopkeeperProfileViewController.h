@@ -12,7 +12,10 @@
 #include "ui/QOVAViewController.h"
 #include "ui/WFCollectionView.h"
 
+#include "community/broadcasts/ShopperBroadcastTableViewCell.h"
+
 #include "platform/views/scroll_view.h"
+#include "platform/views/table_view.h"
 
 #include <QList>
 #include <QString>
@@ -29,6 +32,7 @@ class QOVAGoodsInfoData;
 class TouchAbleCollectionView;
 class QOVAUserData;
 class ShopCouponData;
+class QOVABroadcastData;
 namespace ui {
 class Button;
 class Label;
@@ -36,7 +40,9 @@ class View;
 } // namespace ui
 
 class ShopkeeperProfileViewController : public QOVAViewController,
-                                        public ui::ScrollViewDelegate,
+                                        public ui::TableViewDelegate,
+                                        public ui::TableViewDataSource,
+                                        public broadcasts::ShopperBroadcastTableViewCellDelegate,
                                         public WFCollectionViewDataSource,
                                         public WFCollectionViewDelegate,
                                         public QOVARecommendShowBoardDelegate {
@@ -58,6 +64,8 @@ public:
     std::shared_ptr<QOVAStyleDataSource> goodsDatasource;
     QList<base::ObjectPtr> recommendSuitList;
     QList<base::ObjectPtr> recommendGoodList;
+    std::shared_ptr<QOVAStyleDataSource> broadcastDatasource; // made on first use
+    std::weak_ptr<QOVABroadcastData> broadcastData;          // the row tapped last
     static constexpr int kPageSize = 20;
     int currentSelectType = SuitTab;
     double lastMemWarningOffset = 0;
@@ -85,6 +93,10 @@ public:
     void loadSuitListDataWithPage(int page, int pageSize);
     void loadGoodsListDataWithPage(int page, int pageSize);
     void loadMoreData();
+    void loadDataWithPage(int page);
+    // A follow change made in the detail opened from the broadcast tab.
+    void followChanged(bool followed);
+    std::shared_ptr<QOVAStyleDataSource> broadcastSource();
     // The waterfall headers: the coupon box, then the recommendation board.
     void reloadSuitListHeaderView();
     void reloadGoodsListHeaderView();
@@ -134,6 +146,14 @@ public:
     std::shared_ptr<ui::View> cellForRowAtIndex(WFCollectionView& view, int index) override;
     double heightForRowAtIndex(WFCollectionView& view, int index) override;
     bool implements(WFCollectionViewDelegate::Op) const override { return false; }
+    // Broadcast table
+    bool implements(ui::TableViewDataSource::Op) const override { return false; }
+    int numberOfRowsInSection(ui::TableView& tableView, int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    bool implements(ui::TableViewDelegate::Op op) const override;
+    double heightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void avatarViewTouch(QOVARoundAvatarView& avatar) override;
     // Recommendation board
     void tapRecommendShowBoardImage(const base::ObjectPtr& item, int type) override;
 

@@ -10,6 +10,8 @@
 #include "ui/QOVAReviewLevelView.h"
 #include "ui/TouchAbleCollectionView.h"
 
+#include "community/broadcasts/BroadcastDetailViewController.h"
+#include "core/QOVAChatData.h"
 #include "core/QOVAGlobalInstance.h"
 #include "platform/views/button.h"
 #include "platform/views/image_view.h"
@@ -382,5 +384,89 @@ TEST_F(ShopkeeperTest, CouponBoxShowsAtMostThreeTicketsWithTheNextHeader)
         EXPECT_DOUBLE_EQ(waterfall->headerView()->frame().size.height, page->headerBottom() + (c.coupons ? 55 : 0));
         if (c.coupons == 4)
             savePicture("shopkeeper-goods-coupons.png");
+    }
+}
+
+namespace {
+
+QVariantMap post(qint64 id, qint64 userId, int social)
+{
+    return QVariantMap{{"broadcastId", id},        {"userId", userId}, {"username", QStringLiteral("店%1").arg(userId)},
+                       {"publishTime", 1773400000 + id}, {"title", QStringLiteral("广播%1").arg(id)},
+                       {"socialShowType", social}, {"categoryName", QStringLiteral("新品")}};
+}
+
+QList<int> socials(const ShopkeeperProfileViewController& page)
+{
+    QList<int> out;
+    for (const auto& item : page.broadcastDatasource->listArray())
+        out << std::dynamic_pointer_cast<QOVABroadcastData>(item)->socialShowType;
+    return out;
+}
+
+} // namespace
+
+TEST_F(ShopkeeperTest, AShopWithoutBroadcastsShowsTheGreenPictureAndNoTip)
+{
+    answerPages("goods.getListByUserId", {goodsPage(1, 2)}, goodsPage(0, 0));
+    answerPages("broadcast.getList", {okReply({{"list", QVariantMap()}})}, okReply({{"list", QVariantMap()}}));
+    auto page = open(shopProfile(true, 1));
+    tap(page->tabButtons().at(1));
+    settle();
+    ASSERT_EQ(page->currentSelectType, 3);
+    EXPECT_EQ(sent("broadcast.getList"), 1);
+    EXPECT_EQ(feedstest::param(last("broadcast.getList"), "viewUserId"), "801");
+    auto table = std::dynamic_pointer_cast<ui::TableView>(page->existingList(3));
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(table->tableFooterView());
+    EXPECT_DOUBLE_EQ(table->tableFooterView()->frame().size.height, 200);
+    EXPECT_EQ(table->tableFooterView()->subviews().size(), 1u);
+    EXPECT_TRUE(presenter->tips.isEmpty()) << presenter->tips.join("|").toStdString();
+    EXPECT_TRUE(page->broadcastDatasource->noMoreData);
+    savePicture("shopkeeper-no-broadcasts.png");
+}
+
+TEST_F(ShopkeeperTest, AFollowChangeTagsThePublishersRowsFromAPlainRelationOnly)
+{
+    struct Case {
+        int tappedRelation;
+        bool followed;
+        bool dropTappedRow;
+        QList<int> after;
+    };
+    const Case cases[] = {
+        {0, true, false, {1, 0, 5, 1}},
+        {1, false, false, {0, 0, 4, 0}},
+        {2, true, false, {2, 0, 4, 0}},
+        {0, true, true, {0, 0, 4, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tappedRelation);
+        paged_.clear();
+        answers_.clear();
+        answers_.insert("coupon.getInfoByViewUserId", okReply({}));
+        answers_.insert("broadcast.getInfo", okReply({{"broadcastId", 30}, {"userId", kShop}, {"title", "x"}}));
+        QVariantList rows;
+        rows << post(30, kShop, c.tappedRelation) << post(29, 701, 0) << post(28, kShop, 4) << post(27, kShop, c.tappedRelation == 1 ? 1 : 0);
+        answerPages("broadcast.getList", {okReply({{"list", keyed(rows)}})}, okReply({{"list", QVariantMap()}}));
+        auto page = open(shopProfile(true, 1));
+        tap(page->tabButtons().at(1));
+        settle();
+        auto table = std::dynamic_pointer_cast<ui::TableView>(page->existingList(3));
+        ASSERT_TRUE(table);
+        ASSERT_EQ(page->broadcastDatasource->listArray().size(), 4);
+        page->didSelectRowAtIndexPath(*table, {0, 0});
+        settle();
+        auto detail = std::dynamic_pointer_cast<BroadcastDetailViewController>(nav->topViewController());
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(detail->broadcastId, 30);
+        if (c.dropTappedRow)
+            page->broadcastDatasource->mutableListArray().removeFirst();
+        ASSERT_TRUE(detail->followChanged);
+        detail->followChanged(c.followed);
+        QList<int> expected = c.after;
+        if (c.dropTappedRow)
+            expected.removeFirst();
+        EXPECT_EQ(socials(*page), expected);
     }
 }

@@ -362,16 +362,20 @@ std::shared_ptr<ui::View> ShopkeeperProfileViewController::cellForRowAtIndex(WFC
         const auto& list = suitDatasource->listArray();
         auto suit = index >= 0 && index < list.size() ? std::dynamic_pointer_cast<QOVASuitData>(list.at(index)) : nullptr;
         auto cell = view.dequeueReusableViewForClass<ImpressCollectionCell>();
-        if (!cell)
+        if (!cell) {
             cell = ImpressCollectionCell::initWithColumnWidth(int(view.colWidth()));
+            cell->setDelegate(self());
+        }
         cell->fillCellWithObject(view, suit, index);
         cell->layoutCellWithSuitData(suit, false);
         return cell;
     }
     const auto& list = goodsDatasource->listArray();
     auto cell = view.dequeueReusableViewForClass<GoodsCollectionCell>();
-    if (!cell)
+    if (!cell) {
         cell = GoodsCollectionCell::initWithColumnWidth(int(view.colWidth()));
+        cell->delegate = std::static_pointer_cast<QOVASelectGoodsDelegate>(self());
+    }
     cell->fillCellWithObject(view, index >= 0 && index < list.size() ? list.at(index) : nullptr, index);
     return cell;
 }
@@ -387,9 +391,69 @@ double ShopkeeperProfileViewController::heightForRowAtIndex(WFCollectionView& vi
     return GoodsCollectionCell::rowHeightForObject(index >= 0 && index < list.size() ? list.at(index) : nullptr, view.colWidth());
 }
 
-void ShopkeeperProfileViewController::tapRecommendShowBoardImage(const base::ObjectPtr&, int)
+void ShopkeeperProfileViewController::openSuitDetail(const std::shared_ptr<QOVASuitData>& suit,
+                                                     const std::shared_ptr<QOVAStyleDataSource>& list,
+                                                     const std::shared_ptr<ui::ScrollView>& follower)
 {
-    // Opening the tapped outfit or goods comes with the detail pagers.
+    auto slide = std::dynamic_pointer_cast<QOVAScrollPositionDelegate>(follower);
+    auto detail = screens::directory().outfitDetail.suitDetailInList(suit, list, {}, slide, {});
+    if (!detail)
+        return;
+    detail->hidesBottomBarWhenPushed = true;
+    pushViewController(detail, true);
+}
+
+void ShopkeeperProfileViewController::openGoodsDetail(const screens::GoodsDetailOptions& options,
+                                                      const std::shared_ptr<ui::ScrollView>& follower)
+{
+    screens::GoodsDetailOptions withFollower = options;
+    withFollower.slideDelegate = std::dynamic_pointer_cast<QOVAScrollPositionDelegate>(follower);
+    auto detail = screens::directory().goods.goodsDetailInList(withFollower);
+    if (!detail)
+        return;
+    detail->hidesBottomBarWhenPushed = true;
+    pushViewController(detail, true);
+}
+
+void ShopkeeperProfileViewController::selectSuitWithSuitData(const std::shared_ptr<QOVASuitData>& suit)
+{
+    if (suit)
+        openSuitDetail(suit, suitDatasource, existingList(SuitTab));
+}
+
+void ShopkeeperProfileViewController::selectGoodsWithGoodsInfoData(const std::shared_ptr<QOVAGoodsData>& goods)
+{
+    if (!goods)
+        return;
+    screens::GoodsDetailOptions options;
+    options.goodsId = goods->goodsId;
+    options.goodsInfoData = goods;
+    options.goodsInfoDataSource = goodsDatasource;
+    openGoodsDetail(options, existingList(GoodsTab));
+}
+
+void ShopkeeperProfileViewController::tapRecommendShowBoardImage(const base::ObjectPtr& item, int type)
+{
+    if (type == 2) {
+        auto goods = std::dynamic_pointer_cast<QOVAGoodsData>(item);
+        if (!goods)
+            return;
+        screens::GoodsDetailOptions options;
+        options.goodsId = goods->goodsId;
+        options.goodsInfoData = goods;
+        for (const auto& listed : recommendGoodList)
+            if (auto g = std::dynamic_pointer_cast<QOVAGoodsData>(listed))
+                options.goodsInfoDataArray << g;
+        openGoodsDetail(options, nullptr);
+    } else if (type == 1) {
+        auto suit = std::dynamic_pointer_cast<QOVASuitData>(item);
+        if (!suit)
+            return;
+        // The recommended outfits are no list of the page: the pager swipes through a holder of them.
+        auto holder = std::make_shared<QOVAStyleDataSource>(QStringLiteral("推荐的搭配"));
+        holder->addArrayData(recommendSuitList);
+        openSuitDetail(suit, holder, nullptr);
+    }
 }
 
 // Broadcasts ---------------------------------------------------------------------

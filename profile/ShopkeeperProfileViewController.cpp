@@ -17,7 +17,9 @@
 #include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAGoodsListData.h"
+#include "core/QOVAGoodsData.h"
 #include "core/QOVAStyleDataSource.h"
+#include "core/QOVASuitData.h"
 #include "core/QOVAUserData.h"
 #include "platform/views/animation.h"
 #include "platform/views/button.h"
@@ -725,8 +727,15 @@ void ShopkeeperProfileViewController::tapShareButton()
 {
     if (!userData)
         return;
-    QString picture = userData->userHeadPicUrl;
     // The first outfit, else the first goods, else the avatar.
+    QString picture = userData->userHeadPicUrl;
+    if (!suitDatasource->listArray().isEmpty()) {
+        if (auto suit = std::dynamic_pointer_cast<QOVASuitData>(suitDatasource->listArray().first()))
+            picture = suit->picUrl;
+    } else if (!goodsDatasource->listArray().isEmpty()) {
+        if (auto goods = std::dynamic_pointer_cast<QOVAGoodsData>(goodsDatasource->listArray().first()))
+            picture = goods->picUrl;
+    }
     QOVAShareUtils::showShareUserWithShareLink(userData->shareLink, userData->userId, picture,
                                                QStringLiteral("这个店铺{%1}不错, 推荐给你看看").arg(userData->userNickname));
 }

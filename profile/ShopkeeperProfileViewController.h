@@ -8,8 +8,10 @@
 
 #include "profile/QOVARecommendShowBoard.h"
 
+#include "outfits/feeds/ImpressCollectionCell.h"
 #include "ui/QOVASelectGoodsDelegate.h"
 #include "ui/QOVAViewController.h"
+#include "ui/ScreenDirectory.h"
 #include "ui/WFCollectionView.h"
 
 #include "community/broadcasts/ShopperBroadcastTableViewCell.h"
@@ -45,7 +47,9 @@ class ShopkeeperProfileViewController : public QOVAViewController,
                                         public broadcasts::ShopperBroadcastTableViewCellDelegate,
                                         public WFCollectionViewDataSource,
                                         public WFCollectionViewDelegate,
-                                        public QOVARecommendShowBoardDelegate {
+                                        public QOVARecommendShowBoardDelegate,
+                                        public QOVASelectSuitDelegate,
+                                        public QOVASelectGoodsDelegate {
 public:
     // Tabs, by their button tags.
     enum Tab { SuitTab = 1, GoodsTab = 2, BroadcastTab = 3, IntroduceTab = 4 };
@@ -154,6 +158,11 @@ public:
     double heightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void avatarViewTouch(QOVARoundAvatarView& avatar) override;
+    // Outfit and goods cells
+    bool implements(QOVASelectSuitDelegate::Op op) const override { return op == QOVASelectSuitDelegate::Op::SelectSuit; }
+    void selectSuitWithSuitData(const std::shared_ptr<QOVASuitData>& suit) override;
+    bool implements(QOVASelectGoodsDelegate::Op op) const override { return op == QOVASelectGoodsDelegate::Op::SelectGoodsInfo; }
+    void selectGoodsWithGoodsInfoData(const std::shared_ptr<QOVAGoodsData>& goods) override;
     // Recommendation board
     void tapRecommendShowBoardImage(const base::ObjectPtr& item, int type) override;
 
@@ -175,6 +184,9 @@ private:
     void loadMoreCheck(ui::ScrollView& list);
     void rebuildWaterfallHeader(int tab);
     void redrawWaterfall(int tab);
+    void openSuitDetail(const std::shared_ptr<QOVASuitData>& suit, const std::shared_ptr<QOVAStyleDataSource>& list,
+                        const std::shared_ptr<ui::ScrollView>& follower);
+    void openGoodsDetail(const screens::GoodsDetailOptions& options, const std::shared_ptr<ui::ScrollView>& follower);
 
     qint64 userId_ = 0;
     bool adjusting_ = false; // other lists are being moved with the scrolled one

@@ -13,6 +13,8 @@
 #include "community/broadcasts/BroadcastDetailViewController.h"
 #include "core/QOVAChatData.h"
 #include "core/QOVAGlobalInstance.h"
+#include "core/QOVAStyleDataSource.h"
+#include "core/QOVASuitData.h"
 #include "platform/views/button.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
@@ -469,4 +471,63 @@ TEST_F(ShopkeeperTest, AFollowChangeTagsThePublishersRowsFromAPlainRelationOnly)
             expected.removeFirst();
         EXPECT_EQ(socials(*page), expected);
     }
+}
+
+TEST_F(ShopkeeperTest, TapsOpenTheDetailPagersOverTheirLists)
+{
+    QList<qint64> suitsOpened;
+    std::shared_ptr<QOVAStyleDataSource> suitList;
+    screens::directory().outfitDetail.suitDetailInList.fill(
+        [&](const std::shared_ptr<QOVASuitData>& suit, const std::shared_ptr<QOVAStyleDataSource>& list,
+            std::weak_ptr<QOVACollectSuitDelegate>, std::weak_ptr<QOVAScrollPositionDelegate>,
+            const screens::OutfitDetailScreens::SuitDetailOptions&) -> screens::Screen {
+            suitsOpened << suit->suitId;
+            suitList = list;
+            return fakeScreen("outfit");
+        });
+    screens::GoodsDetailOptions goodsOpened;
+    screens::directory().goods.goodsDetailInList.fill([&](const screens::GoodsDetailOptions& o) -> screens::Screen {
+        goodsOpened = o;
+        return fakeScreen("goods");
+    });
+    answerPages("suit.getList", {suitsWithRecommended(100, 3, 2)}, feedstest::suitPage(0, 0, QStringLiteral("suitList")));
+    answerPages("goods.getListByUserId", {goodsPage(1, 3, 2)}, goodsPage(0, 0));
+    auto page = open(shopProfile(false, 1));
+
+    auto outfit = std::dynamic_pointer_cast<QOVASuitData>(page->suitDatasource->listArray().at(1));
+    page->selectSuitWithSuitData(outfit);
+    settle();
+    ASSERT_EQ(suitsOpened, (QList<qint64>{101}));
+    EXPECT_EQ(suitList, page->suitDatasource) << "the pager swipes through the page's own list";
+    nav->popViewControllerAnimated(false);
+    settle();
+
+    // A recommended outfit: the pager swipes through the recommended outfits.
+    page->tapRecommendShowBoardImage(page->recommendSuitList.at(1), 1);
+    settle();
+    ASSERT_EQ(suitsOpened.size(), 2);
+    EXPECT_EQ(suitsOpened.last(), 901);
+    EXPECT_EQ(suitList->listArray().size(), 2);
+    nav->popViewControllerAnimated(false);
+    settle();
+
+    tap(page->tabButtons().at(1));
+    settle();
+    ASSERT_EQ(page->recommendGoodList.size(), 2);
+    page->tapRecommendShowBoardImage(page->recommendGoodList.at(0), 2);
+    settle();
+    EXPECT_EQ(goodsOpened.goodsId, 901);
+    EXPECT_EQ(goodsOpened.goodsInfoDataArray.size(), 2);
+    EXPECT_EQ(dynamic_cast<ui::ViewController*>(nav->topViewController().get())->title(), "goods");
+}
+
+TEST_F(ShopkeeperTest, AppearingAgainReloadsNothing)
+{
+    auto page = open(shopProfile(false, 1));
+    const auto before = transport->requests().size();
+    page->pushViewController(fakeScreen("covering"), true);
+    settle();
+    nav->popViewControllerAnimated(true);
+    settle();
+    EXPECT_EQ(transport->requests().size(), before);
 }

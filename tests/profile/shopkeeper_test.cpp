@@ -13,6 +13,7 @@
 #include "community/broadcasts/BroadcastDetailViewController.h"
 #include "core/QOVAChatData.h"
 #include "core/QOVAGlobalInstance.h"
+#include "core/QOVAGoodsListData.h"
 #include "core/QOVAStyleDataSource.h"
 #include "core/QOVASuitData.h"
 #include "platform/views/button.h"
@@ -530,4 +531,21 @@ TEST_F(ShopkeeperTest, AppearingAgainReloadsNothing)
     nav->popViewControllerAnimated(true);
     settle();
     EXPECT_EQ(transport->requests().size(), before);
+}
+
+TEST_F(ShopkeeperTest, TheCouponBoxOpensTheShopsCoupons)
+{
+    std::shared_ptr<ShopCouponData> shown;
+    screens::directory().promotions.shopCouponPopup.fill(
+        [&](const std::shared_ptr<ShopCouponData>& data, std::function<void()>) { shown = data; });
+    answerPages("goods.getListByUserId", {goodsPage(1, 2)}, goodsPage(0, 0));
+    answers_.insert("coupon.getInfoByViewUserId", coupons(2));
+    auto page = open(shopProfile(true, 0));
+    auto waterfall = std::dynamic_pointer_cast<WFCollectionView>(page->existingList(2));
+    ASSERT_TRUE(waterfall && waterfall->headerView());
+    ASSERT_FALSE(waterfall->headerView()->subviews().empty());
+    tap(waterfall->headerView()->subviews().front());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown, page->shopCouponData);
+    EXPECT_EQ(shown->couponListArray.size(), 2);
 }

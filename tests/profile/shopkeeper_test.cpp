@@ -269,10 +269,25 @@ TEST_F(ShopkeeperTest, AMemoryWarningWhileCoveredKeepsTabOffsetAndButtons)
 
 TEST_F(ShopkeeperTest, OwnPageAndTheChatButton)
 {
+    // Another owner: the follow button follows; chat opens a chat with the owner.
     auto page = open(shopProfile(false, 1));
+    EXPECT_EQ(page->followButton()->currentTitle(), "加关注");
     tap(page->chatButton());
     settle();
     EXPECT_NE(nav->topViewController(), page);
+
+    // The own shop: the follow button in its self mode; chat and share stay.
+    QVariantMap own = shopProfile(false, 1);
+    own.insert("userId", kMe);
+    answers_.insert("user.getUserInfo", okReply(own));
+    auto mine = std::make_shared<ShopkeeperProfileViewController>();
+    mine->setUserId(kMe);
+    show(mine);
+    settle();
+    EXPECT_EQ(mine->followButton()->currentTitle(), "我自己");
+    EXPECT_FALSE(mine->followButton()->isUserInteractionEnabled());
+    EXPECT_FALSE(mine->chatButton()->isHidden());
+    EXPECT_TRUE(mine->shareButton());
 }
 
 TEST_F(ShopkeeperTest, AvatarsOfShopkeepersOpenThePage)

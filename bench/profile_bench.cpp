@@ -1,6 +1,8 @@
 // The personal pages at work, one frame at a time (offset moved, layout
 // pass, painted off-screen at scale 2): a followed list of 2,000 people, a
-// user's page of 2,000 outfits and the liked goods grid of 2,000 goods.
+// user's page of 2,000 outfits, the liked goods grid of 2,000 goods, and the
+// shopkeeper page's goods tab (2,000 goods, every list kept in step with the
+// header) and broadcast tab (2,000 posts).
 // Reports median and worst; the goal is under 4 ms a frame.
 //
 //   build/test/bench/qova_bench_profile
@@ -8,8 +10,10 @@
 #include "profile/DiaryViewController.h"
 #include "profile/FollowedOrFansListViewController.h"
 #include "profile/MyCollectViewController.h"
+#include "profile/ShopkeeperProfileViewController.h"
 
 #include "api/QOVADotNetClient.h"
+#include "core/QOVAChatData.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAGoodsInfoData.h"
 #include "core/QOVAStyleDataSource.h"
@@ -135,6 +139,69 @@ void BM_ScrollLikedGoodsOf2000(benchmark::State& state)
     state.SetLabel("2,000 goods, 375 x 667 at scale 2, 24 points a frame");
 }
 BENCHMARK(BM_ScrollLikedGoodsOf2000)->Unit(benchmark::kMillisecond);
+
+std::shared_ptr<ShopkeeperProfileViewController> shopkeeperPage(int tab)
+{
+    auto page = std::make_shared<ShopkeeperProfileViewController>();
+    page->setUserId(801);
+    auto user = std::make_shared<QOVAUserData>();
+    user->userId = 801;
+    user->userType = 16;
+    user->userNickname = QStringLiteral("阿紫家的小铺");
+    user->ownerInfoData = std::make_shared<QOVAOwnerInfoData>();
+    user->ownerInfoData->canBroadcast = 1;
+    user->ownerInfoData->goodPercent = 98;
+    // A kept profile: the view is built at once, as after a memory warning.
+    page->userData = user;
+    page->currentSelectType = tab;
+    return page;
+}
+
+void BM_ScrollShopkeeperGoodsTabOf2000(benchmark::State& state)
+{
+    quietService();
+    auto page = shopkeeperPage(ShopkeeperProfileViewController::GoodsTab);
+    auto goods = page->goodsDatasource;
+    goods->isRequested = true;
+    goods->isLoading = true; // nothing more is asked
+    for (int i = 0; i < kRows; ++i)
+        goods->mutableListArray().append(std::make_shared<QOVAGoodsInfoData>(QVariantMap{
+            {"goodsId", 20000 + i}, {"title", QStringLiteral("驼色双面羊毛长款大衣 %1").arg(i)},
+            {"image", QStringLiteral("http://127.0.0.1:1/img/goods/%1.jpg").arg(i)}, {"width", 400}, {"height", 500 + 20 * (i % 4)},
+            {"price", 699}}));
+    page->suitDatasource->isRequested = true;
+    page->suitDatasource->isLoading = true;
+    auto window = windowWith(page);
+    auto list = page->existingList(ShopkeeperProfileViewController::GoodsTab);
+    scroll(state, *window, *list);
+    state.SetLabel("2,000 goods under the header, every list moved, 375 x 667 at scale 2, 24 points a frame");
+}
+BENCHMARK(BM_ScrollShopkeeperGoodsTabOf2000)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollShopkeeperBroadcastTabOf2000(benchmark::State& state)
+{
+    quietService();
+    auto page = shopkeeperPage(ShopkeeperProfileViewController::BroadcastTab);
+    auto source = page->broadcastSource();
+    source->isRequested = true;
+    source->isLoading = true;
+    for (int i = 0; i < kRows; ++i)
+        source->mutableListArray().append(std::make_shared<QOVABroadcastData>(QVariantMap{
+            {"broadcastId", 9000 + i}, {"userId", 801}, {"username", QStringLiteral("阿紫家的小铺")},
+            {"publishTime", 1773400000 + i}, {"title", QStringLiteral("春装上新 %1").arg(i)}, {"socialShowType", i % 3},
+            {"categoryName", QStringLiteral("上新")},
+            {"banner", QVariantMap{{"image", QStringLiteral("http://127.0.0.1:1/img/banner/%1.jpg").arg(i)}, {"width", 640}, {"height", 320}}}}));
+    page->suitDatasource->isRequested = true;
+    page->suitDatasource->isLoading = true;
+    page->goodsDatasource->isRequested = true;
+    page->goodsDatasource->isLoading = true;
+    auto window = windowWith(page);
+    auto table = std::dynamic_pointer_cast<ui::TableView>(page->existingList(ShopkeeperProfileViewController::BroadcastTab));
+    table->reloadData();
+    scroll(state, *window, *table);
+    state.SetLabel("2,000 posts under the header, 375 x 667 at scale 2, 24 points a frame");
+}
+BENCHMARK(BM_ScrollShopkeeperBroadcastTabOf2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -419,14 +419,14 @@ std::shared_ptr<ui::View> ShopkeeperProfileViewController::makeNonDataTipView()
     strip->setUserInteractionEnabled(true);
     block->addSubview(strip);
 
-    struct TabSpec {
+    struct TabEntry {
         int tag;
         const char* title;
         bool present;
         double scale;
     };
     const auto& owner = userData->ownerInfoData;
-    const TabSpec tabs[] = {
+    const TabEntry tabs[] = {
         {SuitTab, "搭配", !userData->isGoodsPublisher, 0.8},
         {GoodsTab, "宝贝", true, 0.8},
         {BroadcastTab, "广播", owner && owner->canBroadcast != 0, 0.7},

@@ -944,6 +944,13 @@ void Layer::setMaskPath(std::optional<QPainterPath> path)
     changed();
 }
 
+void Layer::setMaskImage(const Image& picture, const Rect& frame)
+{
+    maskImage_ = picture;
+    maskImageFrame_ = frame;
+    changed();
+}
+
 void Layer::animateMaskPath(const QPainterPath& from, const QPainterPath& to, double duration, TimingCurve curve,
                             std::function<void(bool finished)> didStop)
 {

@@ -856,6 +856,24 @@ bool View::hasRunningAnimations() const
 
 // Responder defaults ---------------------------------------------------------------
 
+void Responder::motionBegan(MotionSubtype motion, const MotionEvent& event)
+{
+    if (auto next = nextResponder())
+        next->motionBegan(motion, event);
+}
+
+void Responder::motionEnded(MotionSubtype motion, const MotionEvent& event)
+{
+    if (auto next = nextResponder())
+        next->motionEnded(motion, event);
+}
+
+void Responder::motionCancelled(MotionSubtype motion, const MotionEvent& event)
+{
+    if (auto next = nextResponder())
+        next->motionCancelled(motion, event);
+}
+
 void Responder::touchesBegan(const TouchSet& touches, const Event& event)
 {
     if (auto next = nextResponder())

@@ -71,8 +71,8 @@ std::shared_ptr<SoundBackend>& installed()
 
 class RecordingVoice : public SoundVoice {
 public:
-    RecordingVoice(RecordingSoundBackend& backend, QString name, double length)
-        : backend_(backend)
+    RecordingVoice(std::shared_ptr<RecordingSoundBackend> backend, QString name, double length)
+        : backend_(std::move(backend))
         , name_(std::move(name))
         , length_(length)
     {
@@ -86,12 +86,12 @@ public:
             played_ = 0; // played to its end: from the start again
         playing_ = true;
         startedAt_ = base::now();
-        backend_.log << QStringLiteral("play %1").arg(name_);
+        backend_->log << QStringLiteral("play %1").arg(name_);
         end_ = base::after(length_ - played_, [this] {
             end_ = 0;
             playing_ = false;
             played_ = length_;
-            backend_.log << QStringLiteral("end %1").arg(name_);
+            backend_->log << QStringLiteral("end %1").arg(name_);
             if (finished)
                 finished();
         });
@@ -104,13 +104,13 @@ public:
         end_ = 0;
         played_ += base::now() - startedAt_;
         playing_ = false;
-        backend_.log << QStringLiteral("pause %1 at %2").arg(name_).arg(played_);
+        backend_->log << QStringLiteral("pause %1 at %2").arg(name_).arg(played_);
     }
     bool isPlaying() const override { return playing_; }
     double position() const override { return playing_ ? played_ + base::now() - startedAt_ : played_; }
 
 private:
-    RecordingSoundBackend& backend_;
+    std::shared_ptr<RecordingSoundBackend> backend_;
     QString name_;
     double length_;
     double played_ = 0;
@@ -190,7 +190,7 @@ void RecordingSoundBackend::setLength(const QString& name, double seconds)
 
 std::unique_ptr<SoundVoice> RecordingSoundBackend::open(const QString& name, const QString&)
 {
-    return std::make_unique<RecordingVoice>(*this, name, lengths_.value(name, 1.0));
+    return std::make_unique<RecordingVoice>(shared_from_this(), name, lengths_.value(name, 1.0));
 }
 
 void RecordingSoundBackend::deactivateSession(bool notifyOthers)

@@ -60,11 +60,11 @@ private:
 // Ends the app's audio session (see SoundBackend::deactivateSession).
 void deactivateAudioSession(bool notifyOthers);
 
-// Plays nothing and records (keep it installed while its sounds live):
+// Plays nothing and records (held as a shared pointer; its sounds keep it):
 // every sound has a length (1 s unless set) and
 // ends on the main loop's clock; the log reads "play x", "pause x at 0.25",
 // "end x", "deactivate (notify others)".
-class RecordingSoundBackend : public SoundBackend {
+class RecordingSoundBackend : public SoundBackend, public std::enable_shared_from_this<RecordingSoundBackend> {
 public:
     void setLength(const QString& name, double seconds);
     std::unique_ptr<SoundVoice> open(const QString& name, const QString& path) override;

@@ -68,17 +68,13 @@ void BM_ScrollFeedback1000Messages(benchmark::State& state)
     list->reloadData();
 
     const auto pictures = benchframes::tintedPictures(8, {200, 200}, 37);
-    benchframes::FramePainter painter(*window);
-    window->layoutIfNeeded();
-    benchframes::scrollFrames(state, *list, kStep, [&] {
-        painter.draw([&] {
-            int n = 0;
-            for (const auto& view : list->visibleCells())
-                if (auto cell = std::dynamic_pointer_cast<FeedBackViewCell>(view))
-                    if (!cell->commentImageView->isHidden() && cell->commentImageView->image().isNull())
-                        cell->commentImageView->setImage(pictures[size_t(n++) % pictures.size()]);
-        });
-    });
+    benchframes::scrollGivingPictures(state, *window, *list, kStep, pictures,
+                                      benchframes::picturesOfCell<FeedBackViewCell>([](FeedBackViewCell& cell) {
+                                          std::vector<std::shared_ptr<ui::ImageView>> shown;
+                                          if (!cell.commentImageView->isHidden())
+                                              shown.push_back(cell.commentImageView);
+                                          return shown;
+                                      }));
     state.SetLabel("1,000 messages, a picture in every fourth, 375 x 667 at scale 2, 24 points a frame");
 }
 BENCHMARK(BM_ScrollFeedback1000Messages)->Unit(benchmark::kMillisecond);

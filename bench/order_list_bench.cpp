@@ -64,18 +64,13 @@ void BM_ScrollOrderList200Orders(benchmark::State& state)
     list->reloadData();
 
     const auto pictures = benchframes::tintedPictures(8, {50, 50}, 41);
-    benchframes::FramePainter painter(*window);
-    window->layoutIfNeeded();
-    benchframes::scrollFrames(state, *list, kStep, [&] {
-        painter.draw([&] {
-            int n = 0;
-            for (const auto& view : list->visibleCells())
-                if (auto cell = std::dynamic_pointer_cast<OrderCell>(view))
-                    for (const auto& goods : cell->goodsListView->viewArray)
-                        if (goods->goodsImageView->image().isNull())
-                            goods->goodsImageView->setImage(pictures[size_t(n++) % pictures.size()]);
-        });
-    });
+    benchframes::scrollGivingPictures(state, *window, *list, kStep, pictures,
+                                      benchframes::picturesOfCell<OrderCell>([](OrderCell& cell) {
+                                          std::vector<std::shared_ptr<ui::ImageView>> goods;
+                                          for (const auto& line : cell.goodsListView->viewArray)
+                                              goods.push_back(line->goodsImageView);
+                                          return goods;
+                                      }));
     state.SetLabel("200 orders of 1 to 3 goods lines, 375 x 667 at scale 2, 24 points a frame");
 }
 BENCHMARK(BM_ScrollOrderList200Orders)->Unit(benchmark::kMillisecond);

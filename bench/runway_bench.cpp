@@ -61,18 +61,11 @@ void BM_ScrollShowOf60OutfitsAnd20Related(benchmark::State& state)
     list->reloadData();
 
     const auto pictures = benchframes::tintedPictures(8, {180, 240}, 37);
-    benchframes::FramePainter painter(*window);
-    window->layoutIfNeeded();
-    benchframes::scrollFrames(state, *list, kStep, [&] {
-        painter.draw([&] {
-            int n = 0;
-            for (const auto& view : list->visibleCells())
-                if (auto cell = std::dynamic_pointer_cast<TStageCell>(view))
-                    for (const auto& picture : {cell->leftImageView, cell->rightImageView})
-                        if (picture->image().isNull())
-                            picture->setImage(pictures[size_t(n++) % pictures.size()]);
-        });
-    });
+    benchframes::scrollGivingPictures(state, *window, *list, kStep, pictures,
+                                      benchframes::picturesOfCell<TStageCell>([](TStageCell& cell) {
+                                          return std::vector<std::shared_ptr<ui::ImageView>>{cell.leftImageView,
+                                                                                             cell.rightImageView};
+                                      }));
     state.SetLabel("a show of 60 outfits (30 rows) and 20 other shows, 375 x 667 at scale 2, 24 points a frame");
 }
 BENCHMARK(BM_ScrollShowOf60OutfitsAnd20Related)->Unit(benchmark::kMillisecond);

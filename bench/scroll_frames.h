@@ -7,6 +7,7 @@
 
 #include "platform/host/renderer.h"
 #include "platform/views/image.h"
+#include "platform/views/image_view.h"
 #include "platform/views/window.h"
 
 #include <QImage>
@@ -143,6 +144,40 @@ void measureScroll(benchmark::State& state, ui::Window& window, List& list, cons
                     cell->impressImageView->setImage(pictures[size_t(index) % pictures.size()]);
         });
     });
+}
+
+// Scrolls `list` (in `window`) from its top to its end, `step` points a
+// frame: each frame is laid out, the picture views `picturesOf(view)` names
+// for each cell on screen get a picture as if downloaded (the next of
+// `pictures`) where they have none, and the window is painted at scale 2.
+// `picturesOf` answers a list of picture views (empty for other cells).
+template <class List, class PicturesOf>
+void scrollGivingPictures(benchmark::State& state, ui::Window& window, List& list, double step,
+                          const std::vector<ui::Image>& pictures, PicturesOf&& picturesOf)
+{
+    FramePainter painter(window);
+    window.layoutIfNeeded();
+    scrollFrames(state, list, step, [&] {
+        painter.draw([&] {
+            size_t n = 0;
+            for (const auto& view : list.visibleCells())
+                for (const auto& picture : picturesOf(view))
+                    if (picture && picture->image().isNull())
+                        picture->setImage(pictures[n++ % pictures.size()]);
+        });
+    });
+}
+
+// The picture views of a cell of type Cell (`of` names them), none for other views.
+template <class Cell, class Of>
+auto picturesOfCell(Of&& of)
+{
+    return [of = std::forward<Of>(of)](const std::shared_ptr<ui::View>& view) {
+        std::vector<std::shared_ptr<ui::ImageView>> found;
+        if (auto cell = std::dynamic_pointer_cast<Cell>(view))
+            found = of(*cell);
+        return found;
+    };
 }
 
 } // namespace benchframes

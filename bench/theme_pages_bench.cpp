@@ -64,18 +64,11 @@ void BM_ScrollBenefitThemeOf200Goods(benchmark::State& state)
     list->reloadData();
 
     const auto pictures = benchframes::tintedPictures(8, {300, 350}, 37);
-    benchframes::FramePainter painter(*window);
-    window->layoutIfNeeded();
-    benchframes::scrollFrames(state, *list, kStep, [&] {
-        painter.draw([&] {
-            int n = 0;
-            for (const auto& view : list->visibleCells())
-                if (auto cell = std::dynamic_pointer_cast<BenefitGoodsCell>(view))
-                    for (const auto& picture : {cell->suitImage, cell->goodsImage})
-                        if (picture->image().isNull())
-                            picture->setImage(pictures[size_t(n++) % pictures.size()]);
-        });
-    });
+    benchframes::scrollGivingPictures(state, *window, *list, kStep, pictures,
+                                      benchframes::picturesOfCell<BenefitGoodsCell>([](BenefitGoodsCell& cell) {
+                                          return std::vector<std::shared_ptr<ui::ImageView>>{cell.suitImage,
+                                                                                             cell.goodsImage};
+                                      }));
     state.SetLabel("a benefit theme of 200 goods in 5 groups, 375 x 667 at scale 2, 24 points a frame");
 }
 BENCHMARK(BM_ScrollBenefitThemeOf200Goods)->Unit(benchmark::kMillisecond);
@@ -112,27 +105,15 @@ void BM_ScrollActivityThemeOf6GroupsOf20Tiles(benchmark::State& state)
     list->reloadData();
 
     const auto pictures = benchframes::tintedPictures(8, {300, 400}, 41);
-    benchframes::FramePainter painter(*window);
-    window->layoutIfNeeded();
-    benchframes::scrollFrames(state, *list, kStep, [&] {
-        painter.draw([&] {
-            int n = 0;
-            auto give = [&](const std::shared_ptr<QOVAImageView>& picture) {
-                if (picture && picture->image().isNull())
-                    picture->setImage(pictures[size_t(n++) % pictures.size()]);
-            };
-            for (const auto& view : list->visibleCells()) {
-                if (auto row = std::dynamic_pointer_cast<MediaActivitySuitCell>(view)) {
-                    give(row->leftSuitView->suitImageView);
-                    give(row->rightSuitView->suitImageView);
-                } else if (auto goodsRow = std::dynamic_pointer_cast<MediaActivityGoodsCell>(view)) {
-                    give(goodsRow->leftGoodsView->goodsImageView);
-                    give(goodsRow->rightGoodsView->goodsImageView);
-                } else if (auto relatedRow = std::dynamic_pointer_cast<RelatedMediaCell>(view)) {
-                    give(relatedRow->mediaImage);
-                }
-            }
-        });
+    benchframes::scrollGivingPictures(state, *window, *list, kStep, pictures, [](const std::shared_ptr<ui::View>& view) {
+        std::vector<std::shared_ptr<ui::ImageView>> shown;
+        if (auto row = std::dynamic_pointer_cast<MediaActivitySuitCell>(view))
+            shown = {row->leftSuitView->suitImageView, row->rightSuitView->suitImageView};
+        else if (auto goodsRow = std::dynamic_pointer_cast<MediaActivityGoodsCell>(view))
+            shown = {goodsRow->leftGoodsView->goodsImageView, goodsRow->rightGoodsView->goodsImageView};
+        else if (auto relatedRow = std::dynamic_pointer_cast<RelatedMediaCell>(view))
+            shown = {relatedRow->mediaImage};
+        return shown;
     });
     state.SetLabel("an activity theme of 6 groups of 20 tiles, 375 x 667 at scale 2, 24 points a frame");
 }

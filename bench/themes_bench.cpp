@@ -54,17 +54,10 @@ void BM_ScrollThemeList200Cards(benchmark::State& state)
     list->reloadData();
 
     const auto pictures = benchframes::tintedPictures(8, {290, 146}, 37);
-    benchframes::FramePainter painter(*window);
-    window->layoutIfNeeded();
-    benchframes::scrollFrames(state, *list, kStep, [&] {
-        painter.draw([&] {
-            int n = 0;
-            for (const auto& view : list->visibleCells())
-                if (auto cell = std::dynamic_pointer_cast<FashionExpressCell>(view))
-                    if (cell->fashionImage->image().isNull())
-                        cell->fashionImage->setImage(pictures[size_t(n++) % pictures.size()]);
-        });
-    });
+    benchframes::scrollGivingPictures(state, *window, *list, kStep, pictures,
+                                      benchframes::picturesOfCell<FashionExpressCell>([](FashionExpressCell& cell) {
+                                          return std::vector<std::shared_ptr<ui::ImageView>>{cell.fashionImage};
+                                      }));
     state.SetLabel("200 theme cards, 375 x 667 at scale 2, 24 points a frame");
 }
 BENCHMARK(BM_ScrollThemeList200Cards)->Unit(benchmark::kMillisecond);
@@ -109,17 +102,10 @@ void BM_ScrollThemeOf30OutfitsAnd40Comments(benchmark::State& state)
     list->reloadData();
 
     const auto pictures = benchframes::tintedPictures(8, {355, 470}, 41);
-    benchframes::FramePainter painter(*window);
-    window->layoutIfNeeded();
-    benchframes::scrollFrames(state, *list, kStep, [&] {
-        painter.draw([&] {
-            int n = 0;
-            for (const auto& view : list->visibleCells())
-                if (auto cell = std::dynamic_pointer_cast<SuitCell>(view))
-                    if (cell->contentImageView->image().isNull())
-                        cell->contentImageView->setImage(pictures[size_t(n++) % pictures.size()]);
-        });
-    });
+    benchframes::scrollGivingPictures(state, *window, *list, kStep, pictures,
+                                      benchframes::picturesOfCell<SuitCell>([](SuitCell& cell) {
+                                          return std::vector<std::shared_ptr<ui::ImageView>>{cell.contentImageView};
+                                      }));
     state.SetLabel("a theme of 30 outfit rows and 40 comments, 375 x 667 at scale 2, 24 points a frame");
 }
 BENCHMARK(BM_ScrollThemeOf30OutfitsAnd40Comments)->Unit(benchmark::kMillisecond);

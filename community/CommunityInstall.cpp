@@ -1,6 +1,8 @@
 #include "community/CommunityInstall.h"
 
 #include "community/CommunitySeams.h"
+#include "community/broadcasts/BroadcastDetailViewController.h"
+#include "community/broadcasts/QOVAShopperBroadcastViewController.h"
 #include "community/chat/ChatViewController.h"
 #include "community/comments/CommentListViewController.h"
 #include "community/notices/NoticeListViewController.h"
@@ -121,5 +123,18 @@ void installCommunity()
         auto screen = std::make_shared<InterestedPersonsViewController>();
         screen->hidesBottomBarWhenPushed = true;
         return screen;
+    });
+
+    // The shopkeepers' broadcasts (the discovery menu, the link "broadcast").
+    community.shopperBroadcast.fill([](bool hasNewBroadCast) -> screens::Screen {
+        auto list = std::make_shared<QOVAShopperBroadcastViewController>();
+        list->hasNewBroadCast = hasNewBroadCast;
+        return list;
+    });
+    // A shopkeeper's broadcast in full (the link "broadcast?broadcastId=").
+    community.broadcastDetail.fill([](qint64 broadcastId) -> screens::Screen {
+        auto detail = std::make_shared<BroadcastDetailViewController>();
+        detail->broadcastId = broadcastId;
+        return detail;
     });
 }

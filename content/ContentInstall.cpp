@@ -5,8 +5,12 @@
 #include "content/activities/SuitAddActivityViewController.h"
 #include "content/activity_theme/MediaActivityViewController.h"
 #include "content/benefit/FashionBenefitViewController.h"
+#include "content/runway/BrandStarViewController.h"
+#include "content/runway/TStageBrandListViewController.h"
 #include "content/runway/TStageDetailViewController.h"
 #include "content/runway/TStageListViewController.h"
+#include "content/stars/StarViewController.h"
+#include "content/talents/StyleTalentListViewController.h"
 #include "content/themes/FashionContentViewController.h"
 #include "content/themes/SubjectViewController.h"
 
@@ -50,6 +54,19 @@ void installContent()
         return detail;
     });
 
+    // Star, brand and runway brand pages.
+    content.star.fill([](qint64 userId, int userType) -> screens::Screen {
+        return std::make_shared<StarViewController>(userId, userType);
+    });
+    content.brandStar.fill([](qint64 userId, int userType) -> screens::Screen {
+        return std::make_shared<BrandStarViewController>(userId, userType);
+    });
+    content.tStageBrandList.fill([]() -> screens::Screen { return std::make_shared<TStageBrandListViewController>(); });
+
+    // The talent lists of a style, role or interest category.
+    content.styleTalentList.fill([](const QString& titleStr, int styleType) -> screens::Screen {
+        return std::make_shared<StyleTalentListViewController>(titleStr, styleType);
+    });
     // The benefit theme (type 32).
     content.fashionBenefit.fill([](qint64 mediaId) -> screens::Screen {
         auto benefit = std::make_shared<FashionBenefitViewController>();

@@ -18,6 +18,7 @@
 #include "app/StartupView.h"
 #include "account/AccountInstall.h"
 #include "community/CommunityInstall.h"
+#include "profile/ProfileInstall.h"
 #include "goods/GoodsInstall.h"
 #include "orders/OrdersInstall.h"
 #include "content/ContentInstall.h"
@@ -82,6 +83,7 @@ void installEverything()
     installContent();
     installAccount();
     installCommunity();
+    installProfile();
     installPromotions();
 }
 

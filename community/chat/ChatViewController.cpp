@@ -7,6 +7,7 @@
 #include "community/CommunitySeams.h"
 #include "community/chat/ChatCell.h"
 
+#include "ui/QOVAImageView.h"
 #include "ui/QOVAPlaceholderTextView.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVAWaitingView.h"

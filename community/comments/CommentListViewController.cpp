@@ -5,6 +5,7 @@
 
 #include "community/CommunityMetrics.h"
 
+#include "ui/QOVAImageView.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVASmallWidgets.h"
 #include "ui/QOVAWaitingView.h"

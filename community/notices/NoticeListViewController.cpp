@@ -7,6 +7,7 @@
 #include "community/chat/ChatViewController.h"
 #include "community/notices/NotifyCell.h"
 
+#include "ui/QOVAImageView.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVAWaitingView.h"
 #include "ui/ScreenDirectory.h"

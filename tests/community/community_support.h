@@ -4,6 +4,7 @@
 // tab would load it), the community slots installed, and helpers to build
 // the service's replies.
 
+#include "tests/support/screen_size.h"
 #include "tests/outfits/feeds/feeds_support.h"
 
 #include "community/CommunityInstall.h"
@@ -73,22 +74,7 @@ inline QString partOrParam(const net::HttpRequest& r, const QString& key)
     return QString::fromUtf8(r.body.mid(from, r.body.indexOf("\r\n", from) - from));
 }
 
-// Sets the screen's width and height for the scope.
-class ScreenSize {
-public:
-    ScreenSize(double w, double h)
-        : saved_(device::info())
-    {
-        device::Info info = saved_;
-        info.screenWidth = w;
-        info.screenHeight = h;
-        device::setInfo(info);
-    }
-    ~ScreenSize() { device::setInfo(saved_); }
-
-private:
-    device::Info saved_;
-};
+using testsupport::ScreenSize;
 
 class CommunityTest : public feedstest::FeedsScreenTest {
 protected:

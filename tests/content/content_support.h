@@ -3,6 +3,7 @@
 // service, pictures) with the screen size settable, replies of the demo
 // service by file, and the theme cache cleared around each test.
 
+#include "tests/support/screen_size.h"
 #include "tests/outfits/feeds/feeds_support.h"
 
 #include "api/QOVAAccountStore.h"
@@ -43,22 +44,7 @@ inline QByteArray demoFile(const QString& name)
     return feedstest::demoReply(name);
 }
 
-// Sets the screen's width and height for the scope.
-class ScreenSize {
-public:
-    ScreenSize(double w, double h)
-        : saved_(device::info())
-    {
-        device::Info info = saved_;
-        info.screenWidth = w;
-        info.screenHeight = h;
-        device::setInfo(info);
-    }
-    ~ScreenSize() { device::setInfo(saved_); }
-
-private:
-    device::Info saved_;
-};
+using testsupport::ScreenSize;
 
 class ContentScreenTest : public feedstest::FeedsScreenTest {
 protected:

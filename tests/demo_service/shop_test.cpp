@@ -1574,3 +1574,16 @@ TEST_F(ShopTest, TheSandboxOnTheShopsDatabasePaysOnlyTheShopsUnpaidOrdersAndEach
 }
 
 } // namespace
+
+TEST_F(ShopTest, AnotherUsersProfileIsPublicAndFollowedAsTheShopKnows)
+{
+    const QVariantMap mine = data("user.getUserInfo");
+    EXPECT_EQ(mine["userId"].toLongLong(), me);
+    data("social.follow", {{"targetUserId", other}});
+    EXPECT_EQ(data("user.getUserInfo", {{"fuserId", other}})["isFollowed"].toInt(), 1);
+    const QVariantMap theirs = data("user.getUserInfo", {{"fuserId", other}});
+    EXPECT_EQ(theirs["userId"].toLongLong(), other);
+    EXPECT_FALSE(theirs.contains("userEmail")) << "no mail address of another user";
+    EXPECT_FALSE(theirs.contains("session"));
+    EXPECT_EQ(refusal("user.getUserInfo", {{"fuserId", 987654321}}), QStringLiteral("用户不存在"));
+}

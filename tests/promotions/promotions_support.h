@@ -3,6 +3,7 @@
 // service, pictures), coupon records and replies, the screen size settable,
 // and the slots of the coupon views filled.
 
+#include "tests/support/screen_size.h"
 #include "tests/orders/orders_support.h"
 
 #include "promotions/PromotionsInstall.h"
@@ -47,22 +48,7 @@ inline QByteArray claimReply(int status)
     return okReply(QVariantMap{{"status", status}});
 }
 
-// Sets the screen's width and height for the scope.
-class ScreenSize {
-public:
-    ScreenSize(double w, double h)
-        : saved_(device::info())
-    {
-        device::Info info = saved_;
-        info.screenWidth = w;
-        info.screenHeight = h;
-        device::setInfo(info);
-    }
-    ~ScreenSize() { device::setInfo(saved_); }
-
-private:
-    device::Info saved_;
-};
+using testsupport::ScreenSize;
 
 class PromotionsTest : public orderstest::OrdersScreenTest {
 protected:

@@ -103,7 +103,10 @@ std::optional<QJsonObject> Shop::answer(const QString& method, const Fields& fie
     request.now = now();
     const qint64 named = std::max<qint64>(0, request.number("userId"));
     request.userId = sessionUser(*this, request.text("session"), named, request.now);
-    if (!isPublicMethod(method)) {
+    // Another user's profile is anyone's to see.
+    const bool othersProfile = method == u"user.getUserInfo" && request.number("fuserId") > 0
+        && request.number("fuserId") != request.userId;
+    if (!isPublicMethod(method) && !othersProfile) {
         // A user's own things need their session; a wrong or expired one
         // answers the result the app signs out on.
         if (named != 0 && request.userId == 0)

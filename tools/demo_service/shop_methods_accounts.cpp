@@ -122,6 +122,29 @@ QJsonObject login(Shop& shop, const ShopRequest& request)
 
 QJsonObject userInfo(Shop& shop, const ShopRequest& request)
 {
+    // Another user's page ("fuserId"): that user's recorded profile (stars,
+    // brands, runway brands), else the shop's public record of the person
+    // with whether the asker follows them, never the signed-in account; an
+    // unknown user is refused.
+    const qint64 other = request.number("fuserId");
+    if (other > 0 && other != request.userId) {
+        const QJsonObject recorded = shop.recordedReply(QStringLiteral("user.getUserInfo"), request.fields);
+        if (recorded[QStringLiteral("data")].toObject()[QStringLiteral("userId")].toInteger() == other)
+            return recorded;
+        if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM users WHERE id = ?"), {other}).toInt() != 1)
+            return json::failure(QStringLiteral("用户不存在"));
+        QJsonObject out = account(shop, other, QString());
+        out.remove(QStringLiteral("userEmail"));
+        const auto follows = [&](qint64 from, qint64 to) {
+            return shop.store()
+                       .value(QStringLiteral("SELECT COUNT(*) FROM likes WHERE user_id = ? AND kind = 'user' AND target = ?"), {from, to})
+                       .toInt()
+                > 0;
+        };
+        out.insert(QStringLiteral("isFollowed"), follows(request.userId, other) ? 1 : 0);
+        out.insert(QStringLiteral("isFans"), follows(other, request.userId) ? 1 : 0);
+        return json::ok(out);
+    }
     return json::ok(account(shop, request.userId, request.text("session")));
 }
 

@@ -1,6 +1,7 @@
 // The views around tomorrow's outfit: the daily-limit page, the intro, the
 // occasion panel with the reminder settings, and the city picker.
 
+#include "tests/support/screen_size.h"
 #include "outfits/detail/DressPlanningAnimateView.h"
 #include "outfits/detail/PlanningCategoryViewController.h"
 #include "outfits/detail/PlanningOutView.h"
@@ -28,20 +29,7 @@ namespace {
 
 using feedstest::serviceError;
 
-class ScreenSize {
-public:
-    ScreenSize(double w, double h) : saved_(device::info())
-    {
-        device::Info info = saved_;
-        info.screenWidth = w;
-        info.screenHeight = h;
-        device::setInfo(info);
-    }
-    ~ScreenSize() { device::setInfo(saved_); }
-
-private:
-    device::Info saved_;
-};
+using testsupport::ScreenSize;
 
 std::shared_ptr<QOVASuitData> given(qint64 id, const QString& name)
 {

@@ -1,0 +1,144 @@
+// The personal pages at work, one frame at a time (offset moved, layout
+// pass, painted off-screen at scale 2): a followed list of 2,000 people, a
+// user's page of 2,000 outfits and the liked goods grid of 2,000 goods.
+// Reports median and worst; the goal is under 4 ms a frame.
+//
+//   build/test/bench/qova_bench_profile
+
+#include "profile/DiaryViewController.h"
+#include "profile/FollowedOrFansListViewController.h"
+#include "profile/MyCollectViewController.h"
+
+#include "api/QOVADotNetClient.h"
+#include "core/QOVAGlobalInstance.h"
+#include "core/QOVAGoodsInfoData.h"
+#include "core/QOVAStyleDataSource.h"
+#include "core/QOVASuitData.h"
+#include "core/QOVAUserData.h"
+#include "platform/base/clock.h"
+#include "platform/net/scripted_transport.h"
+#include "platform/views/window.h"
+#include "ui/TouchAbleCollectionView.h"
+#include "ui/TouchAbleTableView.h"
+
+#include "bench/bench_support.h"
+#include "bench/scroll_frames.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr double kStep = 24; // points per frame
+constexpr int kRows = 2000;
+
+// Requests go nowhere: the screens show what the benchmark gives them.
+void quietService()
+{
+    auto transport = std::make_shared<net::ScriptedTransport>();
+    transport->setHolding(true);
+    QOVADotNetClient::sharedClient()->setTransport(transport);
+    auto me = std::make_shared<QOVAUserData>();
+    me->userId = 77;
+    QOVAGlobalInstance::sharedInstance()->setUserData(me);
+}
+
+template <class Screen>
+std::shared_ptr<ui::Window> windowWith(const std::shared_ptr<Screen>& screen)
+{
+    auto window = std::make_shared<ui::Window>(ui::Rect{{0, 0}, {375, 667}});
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    return window;
+}
+
+void scroll(benchmark::State& state, ui::Window& window, ui::ScrollView& list)
+{
+    benchframes::FramePainter painter(window);
+    window.layoutIfNeeded();
+    const double end = std::max(0.0, list.contentSize().height - list.height());
+    benchframes::measureFrames(
+        state, [&] { return int(end / kStep); }, [&](int i) { list.setContentOffset({0, i * kStep}); },
+        [&] { painter.draw(); });
+}
+
+std::shared_ptr<QOVASuitData> outfit(int i)
+{
+    return std::make_shared<QOVASuitData>(QVariantMap{
+        {"suitId", 10000 + i}, {"userId", 300 + i % 7}, {"image", QStringLiteral("http://127.0.0.1:1/img/suit/%1.jpg").arg(i)},
+        {"width", 600}, {"height", 800 + 40 * (i % 5)}, {"goodsCount", i % 3}, {"collectCount", 10 + i},
+        {"username", QStringLiteral("晴然%1").arg(i)}, {"avatar", QStringLiteral("http://127.0.0.1:1/img/avatar/%1.jpg").arg(i % 9)}});
+}
+
+void BM_ScrollFollowedListOf2000People(benchmark::State& state)
+{
+    quietService();
+    auto list = std::make_shared<FollowedOrFansListViewController>();
+    list->listType = 0;
+    list->userId = 301;
+    list->userNickname = QStringLiteral("夏萌酱");
+    list->isRequested = true;
+    for (int i = 0; i < kRows; ++i)
+        list->userListArray << std::make_shared<QOVAFansData>(
+            QVariantMap{{"username", QStringLiteral("林夏%1").arg(i)}, {"suitCount", i % 40}, {"followCount", 12},
+                        {"fansCount", 3400 + i}, {"avatar", QStringLiteral("http://127.0.0.1:1/img/avatar/%1.jpg").arg(i % 9)}},
+            5000 + i);
+    auto window = windowWith(list);
+    list->tableView()->reloadData();
+    list->tableView()->setShowBackToTopButton(false);
+    scroll(state, *window, *list->tableView());
+    state.SetLabel("2,000 people, 375 x 667 at scale 2, 24 points a frame");
+}
+BENCHMARK(BM_ScrollFollowedListOf2000People)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollUserPageOf2000Outfits(benchmark::State& state)
+{
+    quietService();
+    auto page = std::make_shared<DiaryViewController>(301);
+    auto user = std::make_shared<QOVAUserData>();
+    user->userId = 301;
+    user->userNickname = QStringLiteral("夏萌酱");
+    user->suitCount = kRows;
+    user->goodCount = 52000;
+    page->userData = user;
+    page->dataSource->isRequested = true;
+    page->dataSource->isLoading = true; // nothing more is asked
+    for (int i = 0; i < kRows; ++i)
+        page->dataSource->mutableListArray().append(outfit(i));
+    auto window = windowWith(page);
+    page->reloadCollectionViewWithHeaderChanged(true);
+    page->collectionView()->setShowBackToTopButton(false);
+    scroll(state, *window, *page->collectionView());
+    state.SetLabel("2,000 outfits, 375 x 667 at scale 2, 24 points a frame");
+}
+BENCHMARK(BM_ScrollUserPageOf2000Outfits)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollLikedGoodsOf2000(benchmark::State& state)
+{
+    quietService();
+    auto collect = std::make_shared<MyCollectViewController>();
+    collect->currentSwitchType = 1;
+    auto goods = collect->goodsDataSource;
+    goods->mutableListArray().clear();
+    goods->isRequested = true;
+    goods->isLoading = true;
+    goods->lastRefreshTime = base::now();
+    for (int i = 0; i < kRows; ++i)
+        goods->mutableListArray().append(std::make_shared<QOVAGoodsInfoData>(QVariantMap{
+            {"goodsId", 20000 + i}, {"title", QStringLiteral("驼色双面羊毛长款大衣 %1").arg(i)},
+            {"image", QStringLiteral("http://127.0.0.1:1/img/goods/%1.jpg").arg(i)}, {"width", 400}, {"height", 500 + 20 * (i % 4)},
+            {"price", 699}}));
+    auto window = windowWith(collect);
+    collect->collectionView()->reloadData();
+    collect->collectionView()->setShowBackToTopButton(false);
+    scroll(state, *window, *collect->collectionView());
+    state.SetLabel("2,000 goods, 375 x 667 at scale 2, 24 points a frame");
+}
+BENCHMARK(BM_ScrollLikedGoodsOf2000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return benchframes::runBenchmarks(argc, argv);
+}

@@ -1,0 +1,369 @@
+// The runway brand page: its two loads, the table of the header, the
+// spinner strip and the show rows, and the taps.
+
+#include "content/runway/BrandStarViewController.h"
+
+#include "app/QOVAShareUtils.h"
+#include "api/QOVADotNetAPIManager.h"
+#include "api/QOVADotNetClient.h"
+#include "core/CommonUtils.h"
+#include "core/QOVAStyleDataSource.h"
+#include "core/QOVATStageData.h"
+#include "core/QOVAUserData.h"
+#include "platform/base/run_loop.h"
+#include "platform/device/device_info.h"
+#include "platform/views/activity_indicator.h"
+#include "platform/views/button.h"
+#include "platform/views/label.h"
+#include "ui/NaviBarView.h"
+#include "ui/QOVARefreshHeaderView.h"
+#include "ui/QOVASmallWidgets.h"
+#include "ui/QOVAWaitingView.h"
+#include "ui/ScreenDirectory.h"
+#include "ui/TouchAbleTableView.h"
+
+BrandStarViewController::BrandStarViewController(qint64 uid, int type)
+    : userId(uid)
+    , userType(type)
+    , dataSource(std::make_shared<QOVAStyleDataSource>())
+{
+    share = [](const QString& link, qint64 viewUserId, const QString& imageUrl) {
+        QOVAShareUtils::showShareUserWithShareLink(link, viewUserId, imageUrl);
+    };
+}
+
+BrandStarViewController::~BrandStarViewController() = default;
+
+void BrandStarViewController::viewDidLoad()
+{
+    QOVAViewController::viewDidLoad();
+    const double w = device::info().screenWidth, h = device::info().screenHeight;
+    auto self = std::static_pointer_cast<BrandStarViewController>(shared_from_this());
+    trackedViewName = QStringLiteral("T台品牌主页");
+    view()->setBackgroundColor(ui::Color::rgb255(250, 250, 250));
+
+    tableView = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 64}, {w, h - 64}}, ui::TableViewStyle::Plain);
+    tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    tableView->setBackgroundColor(ui::Color::clear());
+    tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    tableView->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
+    tableView->setHidden(!userData);
+    view()->addSubview(tableView);
+    mainScrollView = tableView;
+
+    naviBar = NaviBarView::create(1, 2);
+    if (naviBar->rightButton)
+        naviBar->rightButton->setHidden(true);
+    naviBar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
+    naviBar->setTitle(userData && !userData->naviTitle.isEmpty() ? userData->naviTitle : QStringLiteral("T台"));
+    view()->addSubview(naviBar);
+}
+
+void BrandStarViewController::viewWillAppear(bool animated)
+{
+    QOVAViewController::viewWillAppear(animated);
+    if (!userData)
+        getUserData();
+    if (!dataSource->isRequested)
+        refreshData();
+}
+
+void BrandStarViewController::getUserData()
+{
+    waitingView()->startAnimating();
+    std::weak_ptr<BrandStarViewController> weak = std::static_pointer_cast<BrandStarViewController>(shared_from_this());
+    QOVADotNetAPIManager::getUserInfoWithUserId(userId, [weak](const std::shared_ptr<QOVAUserData>& record,
+                                                               const std::optional<net::Error>& error) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (error || !record) {
+            const QString message = error ? QOVADotNetClient::displayText(*error) : QString();
+            base::after(2.0, [weak, message] {
+                if (!message.isEmpty())
+                    CommonUtils::popTipWithMessage(message);
+                if (auto self = weak.lock()) {
+                    self->waitingView()->stopAnimating();
+                    if (self->tableView)
+                        self->tableView->setHidden(false);
+                }
+            });
+            return;
+        }
+        self->naviBar->setTitle(record->naviTitle);
+        self->waitingView()->stopAnimating();
+        self->userData = record;
+        if (self->naviBar->rightButton)
+            self->naviBar->rightButton->setHidden(record->shareLink.isEmpty());
+        self->dropHeader();
+        self->tableView->setHidden(false);
+        self->tableView->reloadData();
+    });
+}
+
+void BrandStarViewController::refreshData()
+{
+    if (dataSource->isLoading)
+        return;
+    dataSource->isLoading = true;
+    dataSource->isRefreshing = true;
+    getListDataWithPage(1);
+}
+
+void BrandStarViewController::loadMoreData()
+{
+    if (dataSource->isLoading || dataSource->noMoreData)
+        return;
+    dataSource->isLoading = true;
+    dataSource->isRefreshing = false;
+    auto more = loadMoreCell();
+    more->aivInM->startAnimating();
+    more->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
+    getListDataWithPage(dataSource->page + 1);
+}
+
+void BrandStarViewController::getListDataWithPage(int page)
+{
+    dataSource->isLoading = true;
+    std::weak_ptr<BrandStarViewController> weak = std::static_pointer_cast<BrandStarViewController>(shared_from_this());
+    QOVADotNetAPIManager::getTStageListWithPage(page, kPageSize, userId, [weak, page](const QList<std::shared_ptr<QOVATStageData>>& shows,
+                                                                                     const std::optional<net::Error>& error) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (error) {
+            const QString message = QOVADotNetClient::displayText(*error);
+            base::after(2.0, [weak, message] {
+                if (auto self = weak.lock())
+                    self->stopLoading();
+                CommonUtils::popTipWithMessage(message);
+            });
+            return;
+        }
+        self->dataSource->page = page;
+        self->getListDataSuccess(shows);
+    });
+}
+
+void BrandStarViewController::getListDataSuccess(const QList<std::shared_ptr<QOVATStageData>>& received)
+{
+    dataSource->isRequested = true;
+    dataSource->noMoreData = received.isEmpty();
+    auto& list = dataSource->mutableListArray();
+    if (dataSource->isRefreshing)
+        list.clear();
+    // Shows are appended as they come, a show listed already included.
+    for (const auto& show : received)
+        list.append(show);
+    stopLoading();
+}
+
+void BrandStarViewController::stopLoading()
+{
+    dataSource->isLoading = false;
+    animatingView_.reset();
+    auto more = loadMoreCell();
+    if (!dataSource->isRefreshing)
+        more->aivInM->stopAnimating();
+    more->morePromptLabel->setText(dataSource->noMoreData ? QStringLiteral("没有更多数据啦～") : QStringLiteral("加载更多"));
+    if (tableView)
+        tableView->reloadData();
+}
+
+QList<std::shared_ptr<QOVATStageData>> BrandStarViewController::shows() const
+{
+    QList<std::shared_ptr<QOVATStageData>> out;
+    for (const auto& item : dataSource->listArray())
+        if (auto show = std::dynamic_pointer_cast<QOVATStageData>(item))
+            out.append(show);
+    return out;
+}
+
+std::shared_ptr<ui::View> BrandStarViewController::headerView()
+{
+    if (headerView_ || !userData)
+        return headerView_;
+    std::weak_ptr<BrandStarViewController> weak = std::static_pointer_cast<BrandStarViewController>(shared_from_this());
+    StarHeader::Actions actions;
+    actions.fans = [weak] { if (auto s = weak.lock()) s->tapTheFans(); };
+    actions.introduction = [weak] { if (auto s = weak.lock()) s->tapTheIntroduction(); };
+    actions.discuss = [weak] { if (auto s = weak.lock()) s->tapTheDiscuss(); };
+    actions.followDelegate = std::static_pointer_cast<QOVAFansDataDelegate>(std::static_pointer_cast<BrandStarViewController>(shared_from_this()));
+    header = StarHeader::build(*userData, userType, StarHeader::Layout::RunwayBrand, actions);
+    headerView_ = header.view;
+    return headerView_;
+}
+
+std::shared_ptr<ui::View> BrandStarViewController::animatingView()
+{
+    if (animatingView_ || !userData || dataSource->isRequested)
+        return animatingView_;
+    const double w = device::info().screenWidth;
+    animatingView_ = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, 40}});
+    auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
+    spinner->setFrame({{(w - 30) / 2, 5}, {30, 30}});
+    spinner->startAnimating();
+    animatingView_->addSubview(spinner);
+    return animatingView_;
+}
+
+std::shared_ptr<QOVALoadMoreCell> BrandStarViewController::loadMoreCell()
+{
+    if (!loadMoreCell_)
+        loadMoreCell_ = std::make_shared<QOVALoadMoreCell>(ui::TableViewCellStyle::Default, QOVALoadMoreCell::kReuseIdentifier);
+    return loadMoreCell_;
+}
+
+void BrandStarViewController::dropHeader()
+{
+    headerView_.reset();
+}
+
+void BrandStarViewController::tapTheFans()
+{
+    if (userData)
+        starpages::openFans(*this, *userData);
+}
+
+void BrandStarViewController::tapTheIntroduction()
+{
+    starpages::openIntroduction(*this, userType, userData);
+}
+
+void BrandStarViewController::tapTheDiscuss()
+{
+    std::weak_ptr<BrandStarViewController> weak = std::static_pointer_cast<BrandStarViewController>(shared_from_this());
+    starpages::openDiscussion(*this, userId, userData ? userData->userNickname : QString(), [weak] {
+        if (auto self = weak.lock())
+            self->userDoComment();
+    });
+}
+
+void BrandStarViewController::userDoComment()
+{
+    if (!userData)
+        return;
+    ++userData->discussCount;
+    dropHeader();
+    if (tableView)
+        tableView->reloadData();
+}
+
+void BrandStarViewController::upDataFollowStatusWithUserId(qint64 uid, bool follow)
+{
+    if (userData && userData->userId == uid)
+        userData->isFollowed = follow;
+}
+
+bool BrandStarViewController::implements(QOVANaviBarDelegate::Op op) const
+{
+    return op == QOVANaviBarDelegate::Op::RightPressed || QOVAViewController::implements(op);
+}
+
+void BrandStarViewController::naviBarRightPressed(ui::Button&)
+{
+    const auto list = shows();
+    if (!userData || list.isEmpty() || !share)
+        return;
+    share(userData->shareLink, userData->userId, list.first()->smallCoverImage);
+}
+
+void BrandStarViewController::selectTStageWithTStageData(const std::shared_ptr<QOVATStageData>& show)
+{
+    if (!show)
+        return;
+    if (auto detail = screens::directory().content.tStageDetail(show->mediaId))
+        pushViewController(detail, true);
+}
+
+// Table.
+
+bool BrandStarViewController::implements(ui::TableViewDataSource::Op op) const
+{
+    return op == ui::TableViewDataSource::Op::NumberOfSections;
+}
+
+bool BrandStarViewController::implements(ui::TableViewDelegate::Op op) const
+{
+    using Op = ui::TableViewDelegate::Op;
+    return op == Op::HeightForRow || op == Op::HeightForHeader || op == Op::ViewForHeader;
+}
+
+bool BrandStarViewController::implements(ui::ScrollViewDelegate::Op op) const
+{
+    return op == ui::ScrollViewDelegate::Op::DidScroll;
+}
+
+int BrandStarViewController::numberOfRowsInSection(ui::TableView&, int section)
+{
+    if (section != 1 || !userData || !dataSource->isRequested)
+        return 0;
+    const int n = int(dataSource->listArray().size());
+    if (n == 0)
+        return 1;
+    return (n + 1) / 2 + 1;
+}
+
+std::shared_ptr<ui::TableViewCell> BrandStarViewController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path)
+{
+    const auto list = shows();
+    if (list.isEmpty()) {
+        auto cell = std::dynamic_pointer_cast<NoneMyDressImpressListCell>(
+            table.dequeueReusableCellWithIdentifier(QStringLiteral("NoneMyDressImpressListCell")));
+        if (!cell)
+            cell = std::make_shared<NoneMyDressImpressListCell>(ui::TableViewCellStyle::Default, QStringLiteral("NoneMyDressImpressListCell"));
+        cell->setNoneDisplayText(kEmptyText, 1);
+        return cell;
+    }
+    const int pairs = int((list.size() + 1) / 2);
+    if (path.row >= pairs) {
+        auto more = loadMoreCell();
+        if (dataSource->noMoreData) {
+            more->morePromptLabel->setText(QStringLiteral("没有更多数据啦～"));
+            more->setBackgroundColor(ui::Color::rgb255(240, 240, 240));
+        }
+        return more;
+    }
+    auto cell = std::dynamic_pointer_cast<NewTStageBrandCell>(table.dequeueReusableCellWithIdentifier(NewTStageBrandCell::kReuseIdentifier));
+    if (!cell) {
+        cell = std::make_shared<NewTStageBrandCell>();
+        cell->setBackgroundColor(ui::Color::rgb255(240, 240, 240));
+        cell->delegate = std::static_pointer_cast<QOVASelectTStageDelegate>(std::static_pointer_cast<BrandStarViewController>(shared_from_this()));
+    }
+    const int left = path.row * 2;
+    cell->layoutWithLTStageData(list.at(left), left + 1 < list.size() ? list.at(left + 1) : nullptr);
+    return cell;
+}
+
+double BrandStarViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path)
+{
+    const int n = int(dataSource->listArray().size());
+    if (n == 0)
+        return kEmptyRowHeight;
+    return path.row >= (n + 1) / 2 ? kLoadMoreHeight : NewTStageBrandCell::rowHeight();
+}
+
+std::shared_ptr<ui::View> BrandStarViewController::viewForHeaderInSection(ui::TableView&, int section)
+{
+    if (section == 0)
+        return headerView();
+    if (section == 1)
+        return animatingView();
+    return nullptr;
+}
+
+double BrandStarViewController::heightForHeaderInSection(ui::TableView& table, int section)
+{
+    auto v = viewForHeaderInSection(table, section);
+    return v ? v->height() : 0;
+}
+
+void BrandStarViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
+{
+    if (!dataSource->isRequested || dataSource->isLoading || dataSource->noMoreData)
+        return;
+    const double y = scrollView.contentOffset().y;
+    if (y > 0 && y + scrollView.height() > scrollView.contentSize().height - 30)
+        loadMoreData();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/views/table_view_cell.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace ui {
+class ImageView;
+class Label;
+class View;
+} // namespace ui
+class QOVAFollowButton;
+class QOVAImageView;
+class QOVARoundAvatarView;
+class QOVATalentData;
+
+// The card of a style talent: the first hot outfit big, two newest outfits
+// small (skipping the hot one), name, counts and the follow button.
+class StyleTalentCell : public ui::TableViewCell {
+public:
+    static inline const QString kReuseIdentifier = QStringLiteral("StyleTalentCell");
+    static constexpr double kHeight = 198;
+
+    // The two small pictures for a hot picture and the newest ones.
+    struct SmallPictures {
+        QString left, right;
+    };
+    static SmallPictures smallPictures(const QString& hot, const QStringList& newest);
+
+    StyleTalentCell();
+    // Null keeps what is shown.
+    void setTalentData(const std::shared_ptr<QOVATalentData>& talent);
+
+    std::shared_ptr<QOVATalentData> talentData;
+    std::shared_ptr<ui::Label> nameLabel, countLabel;
+    std::shared_ptr<QOVAFollowButton> followButton;
+    std::shared_ptr<QOVAImageView> bigCoverImageView, leftCoverImageView, rightCoverImageView;
+
+private:
+    int generation_ = 0;
+};
+
+// The card of the popular people, shopkeepers and interest categories:
+// avatar, name, counts, for type 6 a pink description, and the three newest
+// outfits loaded one after another.
+class RankingTalentCell : public ui::TableViewCell {
+public:
+    static inline const QString kReuseIdentifier = QStringLiteral("RankingTalentCell");
+    static constexpr double kHeight = 186;
+
+    explicit RankingTalentCell(int type);
+    void layoutWithTalentData(const std::shared_ptr<QOVATalentData>& talent, int type);
+    void layoutWithTalentData(const std::shared_ptr<QOVATalentData>& talent);
+
+    int type = 0;
+    std::shared_ptr<QOVATalentData> talentData;
+    std::shared_ptr<ui::View> containView;
+    std::shared_ptr<QOVARoundAvatarView> avatarView;
+    std::shared_ptr<ui::Label> userNicknameLabel, statisticLabel, talentDescriptionLabel;
+    std::shared_ptr<QOVAFollowButton> followButton;
+    std::shared_ptr<QOVAImageView> leftImageView, middleImageView, rightImageView;
+
+private:
+    void loadPicture(int position, const QStringList& newest, int generation);
+    int generation_ = 0;
+};

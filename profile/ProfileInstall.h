@@ -1,0 +1,4 @@
+#pragma once
+
+// Fills the screen directory's slots of the personal pages.
+void installProfile();

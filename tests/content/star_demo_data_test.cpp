@@ -1,0 +1,115 @@
+// The demo service's stars, brands and talents read back through the app's
+// records: another user's profile is that user's (recorded or the shop's
+// person), never the signed-in account; the brand index and the talent
+// lists have what their screens show.
+
+#include "tests/support/demo_service.h"
+
+#include "tools/demo_service/shop.h"
+
+#include "content/stars/IntroductionViewController.h"
+#include "core/QOVATalentData.h"
+#include "core/QOVAUserData.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kBase = QStringLiteral("http://127.0.0.1:9/");
+
+demo::Fields fieldsOf(const QString& method, const QList<std::pair<QString, QString>>& own = {})
+{
+    demo::Fields fields;
+    fields.fields.append({QStringLiteral("method"), method});
+    for (const auto& [name, value] : own)
+        fields.fields.append({name, value});
+    return fields;
+}
+
+QJsonObject recorded(const QString& method, const demo::Fields& fields)
+{
+    QStringList names;
+    for (const auto& field : fields.fields)
+        names << QStringLiteral("%1@%2=%3.json").arg(method, field.name, field.value);
+    names << method + QStringLiteral(".json");
+    for (const QString& name : names)
+        for (const QString& folder : {testsupport::demoRepliesFolder(), testsupport::recordedRepliesFolder()}) {
+            QFile file(folder + QLatin1Char('/') + name);
+            if (file.open(QIODevice::ReadOnly))
+                return QJsonDocument::fromJson(file.readAll().replace("http://127.0.0.1:8080/", kBase.toUtf8())).object();
+        }
+    return QJsonObject();
+}
+
+class StarDemoDataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        demo::Shop::Options options;
+        options.seed = 7;
+        options.now = [] { return qint64(1765512000); };
+        QString error;
+        ASSERT_TRUE(shop.open(options, &error)) << error.toStdString();
+        shop.setBaseUrl(kBase);
+        shop.setRecordedReplies(recorded);
+    }
+    QVariantMap data(const QString& method, const QList<std::pair<QString, QString>>& own = {})
+    {
+        auto fields = fieldsOf(method, own);
+        auto reply = shop.answer(method, fields);
+        QJsonObject object = reply ? *reply : recorded(method, fields);
+        EXPECT_EQ(object["result"].toInt(-1), 0) << method.toStdString();
+        return object.value("data").toObject().toVariantMap();
+    }
+    demo::Shop shop;
+};
+
+TEST_F(StarDemoDataTest, AnotherUsersProfileIsThatUsers)
+{
+    const QOVAUserData star(data("user.getUserInfo", {{"fuserId", "212"}}));
+    EXPECT_EQ(star.userId, 212);
+    EXPECT_EQ(star.userType, 2);
+    EXPECT_FALSE(star.userHomePage.isEmpty());
+    EXPECT_EQ(IntroductionViewController::factsFor(2, star).size(), 8) << "every fact of a star";
+
+    const QOVAUserData runway(data("user.getUserInfo", {{"fuserId", "8801"}}));
+    EXPECT_EQ(runway.userType, 8);
+    EXPECT_EQ(IntroductionViewController::factsFor(8, runway).size(), 5);
+
+    // A talent of the shop without a recorded profile: the shop's own record.
+    const QOVAUserData talent(data("user.getUserInfo", {{"fuserId", "230"}}));
+    EXPECT_EQ(talent.userId, 230);
+    EXPECT_EQ(talent.userType, 4);
+}
+
+TEST_F(StarDemoDataTest, TheBrandIndexHasFortyBrandsOfTheThreeTypes)
+{
+    const QVariantMap list = data("tstage.getBrandList").value("list").toMap();
+    EXPECT_GE(list.size(), 40);
+    QSet<int> types;
+    for (const auto& entry : list)
+        types.insert(QOVAUserData(entry.toMap()).userType);
+    EXPECT_EQ(types, (QSet<int>{2, 4, 8}));
+}
+
+TEST_F(StarDemoDataTest, TalentListsHavePicturesAndDescriptions)
+{
+    const QList<std::pair<QString, QList<std::pair<QString, QString>>>> lists{
+        {"talent.getStyleList", {{"style", "1"}}}, {"talent.getRoleList", {{"role", "1"}}},
+        {"talent.getRoleList", {{"role", "2"}}}, {"social.getCategoryUserList", {{"category", "店主"}}}};
+    for (const auto& [method, own] : lists) {
+        SCOPED_TRACE(method.toStdString());
+        const QVariantMap talents = data(method, own);
+        ASSERT_EQ(talents.size(), 10);
+        const QOVATalentData first(talents.value("0").toMap());
+        EXPECT_FALSE(first.imageNewArray.isEmpty());
+        EXPECT_FALSE(first.imageHotArray.isEmpty());
+        EXPECT_FALSE(first.talentDescription.isEmpty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,391 @@
+// A user's page: the order of the profile and list loads in each mode, the
+// header parts, paging, the caches, the buttons and the picture change.
+
+#include "tests/profile/profile_support.h"
+
+#include "profile/DiaryViewController.h"
+
+#include "content/runway/TStageFullSlideViewController.h"
+#include "ui/QOVARefreshHeaderView.h"
+#include "ui/QOVASmallWidgets.h"
+
+#include "api/QOVAAccountStore.h"
+#include "core/QOVAGlobalInstance.h"
+#include "core/QOVASuitData.h"
+#include "platform/views/button.h"
+#include "platform/views/label.h"
+#include "platform/views/navigation_controller.h"
+#include "storage/QOVALocalDataManager.h"
+
+using namespace profiletest;
+
+namespace {
+
+constexpr qint64 kOther = 7001;
+
+QVariantMap profile(qint64 userId, int suitCount, int collectSuitCount, const QVariantMap& extra = {})
+{
+    QVariantMap p = extra;
+    p.insert("userId", userId);
+    p.insert("username", userId == kMe ? QStringLiteral("小鹿") : QStringLiteral("阿紫"));
+    p.insert("suitCount", suitCount);
+    p.insert("collectSuitCount", collectSuitCount);
+    p.insert("goodCount", 5);
+    p.insert("followCount", 12);
+    p.insert("fansCount", 34);
+    p.insert("signature", QStringLiteral("每天都要好好穿"));
+    return p;
+}
+
+QByteArray suits(int first, int count)
+{
+    return feedstest::suitPage(first, count, QStringLiteral("suitList"));
+}
+
+QByteArray noSuits()
+{
+    return okReply({{"suitList", QVariantMap()}});
+}
+
+} // namespace
+
+class DiaryTest : public ProfileTest {
+protected:
+    void SetUp() override
+    {
+        ProfileTest::SetUp();
+        QOVALocalDataManager::cleanMyDiaryDataCache();
+        QOVALocalDataManager::cleanCollectSuitCache();
+        QOVAGlobalInstance::sharedInstance()->userInfoChanged = 0;
+        QOVAGlobalInstance::sharedInstance()->isAnonymousReLogged = false;
+        screens::directory().outfitDetail.suitDetailInList.fill(
+            [this](const std::shared_ptr<QOVASuitData>& suit, const std::shared_ptr<QOVAStyleDataSource>&,
+                   std::weak_ptr<QOVACollectSuitDelegate>, std::weak_ptr<QOVAScrollPositionDelegate>,
+                   const screens::OutfitDetailScreens::SuitDetailOptions&) -> screens::Screen {
+                detailsOpened << suit->suitId;
+                return fakeScreen("detail");
+            });
+        screens::directory().profile.followedOrFansList.fill(
+            [this](int type, qint64 userId, const QString& name) -> screens::Screen {
+                listsOpened << QStringLiteral("%1/%2/%3").arg(type).arg(userId).arg(name);
+                return fakeScreen("list");
+            });
+    }
+    std::shared_ptr<DiaryViewController> open(const std::shared_ptr<DiaryViewController>& page)
+    {
+        show(page);
+        settle();
+        return page;
+    }
+    std::shared_ptr<DiaryViewController> openOther()
+    {
+        return open(std::dynamic_pointer_cast<DiaryViewController>(screens::directory().profile.diary(kOther)));
+    }
+    QList<qint64> detailsOpened;
+    QStringList listsOpened;
+};
+
+TEST_F(DiaryTest, AnotherUsersListWaitsForTheProfileAndFollowsIt)
+{
+    struct Case {
+        int suitCount;
+        int collectSuitCount;
+        QString listMethod;
+        QString countLine;
+    };
+    const Case cases[] = {
+        {8, 3, "suit.getList", "共发布 8 个搭配   收到 5 个喜欢"},
+        {0, 3, "suit.getCollectSuitList", "共喜欢 3 个搭配"},
+    };
+    for (const auto& c : cases) {
+        transport->clearRequests();
+        paged_.clear();
+        answers_.clear();
+        answerPages(c.listMethod, {suits(100, 4)}, noSuits());
+        answers_.insert("user.getUserInfo", okReply(profile(kOther, c.suitCount, c.collectSuitCount)));
+        auto page = std::make_shared<DiaryViewController>(kOther);
+        show(page);
+        settle();
+        ASSERT_GE(transport->requests().size(), 2);
+        EXPECT_EQ(method(0), "user.getUserInfo") << "nothing listed before the profile";
+        EXPECT_EQ(method(1), c.listMethod);
+        ASSERT_TRUE(page->userData);
+        EXPECT_EQ(sent("user.getUserInfo"), 1);
+        EXPECT_EQ(feedstest::param(last("user.getUserInfo"), "fuserId"), "7001");
+        EXPECT_EQ(sent(c.listMethod), 1);
+        EXPECT_EQ(feedstest::param(last(c.listMethod), "viewUserId"), "7001");
+        EXPECT_EQ(page->dataSource->listArray().size(), 4);
+        EXPECT_TRUE(page->userHeaderView());
+        EXPECT_TRUE(page->infoButtonView());
+        EXPECT_EQ(page->suitCountText(), c.countLine);
+        EXPECT_EQ(page->naviBarView()->title(), "阿紫");
+    }
+}
+
+TEST_F(DiaryTest, AnotherUserWithNothingShowsTheShyTipAndNoCountLine)
+{
+    answerPages("suit.getCollectSuitList", {noSuits()}, noSuits());
+    answers_.insert("user.getUserInfo", okReply(profile(kOther, 0, 0)));
+    auto page = openOther();
+    EXPECT_TRUE(page->nonDataTipView());
+    EXPECT_EQ(page->emptyTipText(), "啊哦，该用户很害羞，还没有分享任何搭配呢~");
+    EXPECT_FALSE(page->suitCountView());
+    EXPECT_EQ(page->loadMoreCell()->morePromptLabel->text(), "没有更多数据啦～");
+    savePicture("diary-other-empty.png");
+}
+
+TEST_F(DiaryTest, OnlyAnEmptyPageEndsTheList)
+{
+    answerPages("suit.getList", {suits(100, 7), suits(200, 3)}, noSuits());
+    answers_.insert("user.getUserInfo", okReply(profile(kOther, 10, 0)));
+    auto page = openOther();
+    EXPECT_FALSE(page->dataSource->noMoreData) << "a short page does not end the list";
+    EXPECT_EQ(page->loadMoreCell()->morePromptLabel->text(), "加载更多");
+    page->loadMoreData();
+    settle();
+    EXPECT_EQ(page->dataSource->listArray().size(), 10);
+    EXPECT_FALSE(page->dataSource->noMoreData);
+    page->loadMoreData();
+    settle();
+    EXPECT_TRUE(page->dataSource->noMoreData);
+    EXPECT_EQ(page->loadMoreCell()->morePromptLabel->text(), "没有更多数据啦～");
+    const int asked = sent("suit.getList");
+    page->loadMoreData();
+    settle();
+    EXPECT_EQ(sent("suit.getList"), asked) << "nothing asked past the end";
+    savePicture("diary-other.png");
+}
+
+TEST_F(DiaryTest, ShareButtonFollowsTheShareLinkAndTitleTakesTheProfilesTitle)
+{
+    answerPages("suit.getList", {suits(100, 2)}, noSuits());
+    answers_.insert("user.getUserInfo", okReply(profile(kOther, 2, 0)));
+    auto page = openOther();
+    EXPECT_TRUE(page->naviBarView()->rightButton->isHidden());
+
+    answers_.insert("user.getUserInfo",
+                    okReply(profile(kOther, 2, 0, {{"shareLink", "http://127.0.0.1:8080/u/7001"}, {"title", "阿紫的衣橱"}})));
+    auto second = openOther();
+    EXPECT_FALSE(second->naviBarView()->rightButton->isHidden());
+    EXPECT_EQ(second->naviBarView()->title(), "阿紫的衣橱");
+}
+
+TEST_F(DiaryTest, AFailedProfileShowsNothingAndIsAskedAgainOnTheNextAppearance)
+{
+    answers_.insert("user.getUserInfo", feedstest::serviceError("服务器开小差"));
+    answerPages("suit.getList", {suits(100, 2)}, noSuits());
+    auto page = openOther();
+    EXPECT_FALSE(page->userData);
+    EXPECT_FALSE(page->userHeaderView());
+    EXPECT_EQ(sent("suit.getList"), 0);
+    EXPECT_TRUE(presenter->tips.isEmpty()) << "no tip for the profile";
+    answers_.insert("user.getUserInfo", okReply(profile(kOther, 2, 0)));
+    page->viewWillAppear(false);
+    settle();
+    EXPECT_TRUE(page->userHeaderView());
+    EXPECT_EQ(sent("suit.getList"), 1);
+}
+
+TEST_F(DiaryTest, APublishedListFailureTipsAfterTwoSeconds)
+{
+    answers_.insert("user.getUserInfo", okReply(profile(kOther, 2, 0)));
+    answers_.insert("suit.getList", feedstest::serviceError("网络不给力"));
+    answerPages("none", {}, QByteArray());
+    auto page = std::make_shared<DiaryViewController>(kOther);
+    show(page); // the reply came at once; one second has passed
+    ASSERT_EQ(sent("suit.getList"), 1);
+    advance(0.9);
+    runUntilIdle();
+    EXPECT_TRUE(page->dataSource->isLoading);
+    EXPECT_FALSE(presenter->tips.contains("网络不给力"));
+    advance(0.2);
+    runUntilIdle();
+    EXPECT_FALSE(page->dataSource->isLoading);
+    EXPECT_TRUE(presenter->tips.contains("网络不给力"));
+    EXPECT_FALSE(page->dataSource->isRequested);
+}
+
+TEST_F(DiaryTest, OwnPageStartsFromTheCacheAndRefreshesIt)
+{
+    QList<std::shared_ptr<QOVASuitData>> cached;
+    for (qint64 id : {901, 902}) {
+        auto s = std::make_shared<QOVASuitData>();
+        s->suitId = id;
+        s->userId = kMe;
+        cached << s;
+    }
+    QOVALocalDataManager::saveMyDiaryDataToLocal(cached);
+    auto page = std::make_shared<DiaryViewController>(0);
+    page->isDiary = true;
+    EXPECT_TRUE(page->isSelf());
+    EXPECT_EQ(page->dataSource->listArray().size(), 2) << "the cache is shown at once";
+    answerPages("suit.getList", {suits(300, 3)}, noSuits());
+    answers_.insert("user.getUserInfo", okReply(profile(kMe, 3, 0)));
+    open(page);
+    EXPECT_EQ(page->dataSource->listArray().size(), 3);
+    EXPECT_EQ(feedstest::param(last("suit.getList"), "viewUserId"), "");
+    const auto stored = QOVALocalDataManager::loadMyDiaryDataFromLocal();
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 3);
+    EXPECT_EQ(stored->first()->suitId, 300);
+    EXPECT_FALSE(page->userHeaderView()) << "the diary has no header";
+    EXPECT_FALSE(page->infoButtonView());
+    EXPECT_EQ(page->naviBarView()->title(), "我发布的搭配");
+}
+
+TEST_F(DiaryTest, LikedOutfitsOfTheOwnFullPageStayOutOfTheOwnCache)
+{
+    answers_.insert("user.getUserInfo", okReply(profile(kMe, 0, 4)));
+    answerPages("suit.getCollectSuitList", {suits(500, 4)}, noSuits());
+    auto me = std::make_shared<QOVAUserData>();
+    me->userId = kMe;
+    me->suitCount = 0;
+    QOVAGlobalInstance::sharedInstance()->setUserData(me);
+    auto page = open(std::make_shared<DiaryViewController>(kMe));
+    EXPECT_EQ(page->dataSource->listArray().size(), 4);
+    EXPECT_EQ(sent("suit.getCollectSuitList"), 1);
+    EXPECT_FALSE(QOVALocalDataManager::loadMyDiaryDataFromLocal().has_value()
+                 && !QOVALocalDataManager::loadMyDiaryDataFromLocal()->isEmpty())
+        << "liked outfits never become the own published outfits";
+}
+
+TEST_F(DiaryTest, FollowChangeReloadsTheOwnProfileAndLeavesTheBit)
+{
+    answers_.insert("user.getUserInfo", okReply(profile(kMe, 3, 0)));
+    answerPages("suit.getList", {suits(300, 3)}, noSuits());
+    auto page = open(std::make_shared<DiaryViewController>(0));
+    const int before = sent("user.getUserInfo");
+    page->viewWillAppear(false);
+    settle();
+    EXPECT_EQ(sent("user.getUserInfo"), before) << "a known profile is not asked again";
+    QOVAGlobalInstance::sharedInstance()->userInfoChanged |= QOVAGlobalInstance::ChangedFollowing;
+    page->viewWillAppear(false);
+    settle();
+    EXPECT_EQ(sent("user.getUserInfo"), before + 1);
+    EXPECT_TRUE(QOVAGlobalInstance::sharedInstance()->userInfoChanged & QOVAGlobalInstance::ChangedFollowing);
+}
+
+TEST_F(DiaryTest, DiaryCountLineOnlyWithLikesReceived)
+{
+    QOVAUserData user;
+    user.isSelf = true;
+    user.suitCount = 4;
+    EXPECT_EQ(DiaryViewController::countLineText(true, user), "");
+    user.goodCount = 9;
+    EXPECT_EQ(DiaryViewController::countLineText(true, user), "共收到 9 个喜欢");
+    EXPECT_EQ(DiaryViewController::countLineText(false, user), "共发布 4 个搭配   收到 9 个喜欢");
+    user.suitCount = 0;
+    EXPECT_EQ(DiaryViewController::countLineText(false, user), "");
+}
+
+TEST_F(DiaryTest, CategoryChoiceReloadsUnlessTheSameOne)
+{
+    answerPages("suit.getCollectSuitList", {suits(500, 2)}, noSuits());
+    auto page = open(std::make_shared<DiaryViewController>(0, true));
+    EXPECT_EQ(page->naviBarView()->title(), "我喜欢的搭配");
+    const int first = sent("suit.getCollectSuitList");
+    page->didSelectCategory(std::nullopt);
+    settle();
+    EXPECT_EQ(sent("suit.getCollectSuitList"), first + 1) << "the all row always reloads";
+    page->didSelectCategory(QStringLiteral("约会"));
+    settle();
+    EXPECT_EQ(sent("suit.getCollectSuitList"), first + 2);
+    EXPECT_EQ(feedstest::param(last("suit.getCollectSuitList"), "categoryName"), "约会");
+    EXPECT_EQ(page->naviBarView()->title(), "约会");
+    page->didSelectCategory(QStringLiteral("约会"));
+    settle();
+    EXPECT_EQ(sent("suit.getCollectSuitList"), first + 2) << "the chosen category again does nothing";
+}
+
+TEST_F(DiaryTest, UnregisteredOwnLikedListCarriesTheLoginTip)
+{
+    registerAccount(false);
+    answerPages("suit.getCollectSuitList", {suits(500, 2)}, noSuits());
+    auto page = open(std::make_shared<DiaryViewController>(0, true));
+    ASSERT_TRUE(page->loginTipView());
+    EXPECT_EQ(page->loginTipView()->tipMessage(), "你还没有登录，登录后喜欢的搭配才能永久保存哦~ ");
+    registerAccount(true);
+    page->reloadCollectionViewWithHeaderChanged(true);
+    EXPECT_FALSE(page->loginTipView());
+}
+
+TEST_F(DiaryTest, PicturesOpenTheViewerAtTheirIndexOnAnotherUsersPage)
+{
+    answerPages("suit.getList", {suits(100, 3)}, noSuits());
+    answers_.insert("user.getUserInfo", okReply(profile(kOther, 3, 0)));
+    auto page = openOther();
+    struct Case {
+        qint64 suitId;
+        qint64 userId;
+        bool isPrivate;
+        int viewerIndex; // -1: the detail
+    };
+    const Case cases[] = {{102, 9, false, 2}, {999, 9, false, 0}, {101, kMe, true, -1}};
+    for (const auto& c : cases) {
+        auto suit = std::make_shared<QOVASuitData>();
+        suit->suitId = c.suitId;
+        suit->userId = c.userId;
+        suit->isPrivate = c.isPrivate;
+        detailsOpened.clear();
+        page->touchInSuitPic(suit);
+        settle();
+        auto top = nav->topViewController();
+        if (c.viewerIndex < 0) {
+            EXPECT_EQ(detailsOpened, QList<qint64>{c.suitId});
+        } else {
+            auto viewer = std::dynamic_pointer_cast<TStageFullSlideViewController>(top);
+            ASSERT_TRUE(viewer) << c.suitId;
+            EXPECT_EQ(int(viewer->startIndex), c.viewerIndex);
+            EXPECT_EQ(viewer->suitArray.size(), 3);
+            EXPECT_TRUE(viewer->isFromProfile);
+        }
+        nav->popToViewController(page, false);
+        settle();
+    }
+}
+
+TEST_F(DiaryTest, ALikeChangeReloadsAtTheNextAppearanceAndCountsOpenTheLists)
+{
+    answerPages("suit.getList", {suits(100, 3)}, noSuits());
+    answers_.insert("user.getUserInfo", okReply(profile(kOther, 3, 0)));
+    auto page = openOther();
+    page->updateCollectSuitWithSuitId(101, 9, true);
+    EXPECT_TRUE(page->dataChanged);
+    page->viewWillAppear(false);
+    EXPECT_FALSE(page->dataChanged);
+
+    page->followDetail();
+    page->fansDetail();
+    EXPECT_EQ(listsOpened, (QStringList{"0/7001/阿紫", "1/7001/阿紫"}));
+}
+
+TEST_F(DiaryTest, CoverAndAvatarOfAnotherUserTakeNoTaps)
+{
+    answerPages("suit.getList", {suits(100, 1)}, noSuits());
+    answers_.insert("user.getUserInfo", okReply(profile(kOther, 1, 0)));
+    auto page = openOther();
+    auto cover = page->userHeaderView()->viewWithTag(DiaryViewController::kCoverTag);
+    ASSERT_TRUE(cover);
+    EXPECT_TRUE(cover->gestureRecognizers().empty());
+    page->didTouchUpInsideAtBgView();
+    page->openAvatarSheet();
+    EXPECT_FALSE(page->actionSheet());
+}
+
+TEST_F(DiaryTest, ARefusedAvatarUploadBringsThePreviousPictureBack)
+{
+    answers_.insert("user.getUserInfo", okReply(profile(kMe, 1, 0)));
+    answerPages("suit.getList", {suits(300, 1)}, noSuits());
+    auto record = QOVAAccountStore::defaultStore()->userInfo();
+    const QByteArray old = ui::Image::fromColor(ui::Color::rgb255(10, 20, 30), {8, 8}).jpegData(0.9);
+    record->userHeadPic = old;
+    auto page = open(std::make_shared<DiaryViewController>(0));
+    answers_.insert("user.modifyInfo", feedstest::serviceError("头像上传失败"));
+    page->imageDestination = 0;
+    page->passImageValue(ui::Image::fromColor(ui::Color::rgb255(200, 0, 0), {40, 40}));
+    EXPECT_NE(QOVAAccountStore::defaultStore()->userInfo()->userHeadPic, old) << "shown at once";
+    EXPECT_TRUE(QOVAGlobalInstance::sharedInstance()->userInfoChanged & QOVAGlobalInstance::ChangedAvatar);
+    settle();
+    EXPECT_TRUE(presenter->tips.contains("头像上传失败"));
+    EXPECT_EQ(QOVAAccountStore::defaultStore()->userInfo()->userHeadPic, old);
+}

@@ -1,0 +1,267 @@
+// The "我的" tab: the reload rules at appearance, the dropped second reload,
+// the anonymous header, order and menu taps, badges, the cover stretch and
+// the cart tip.
+
+#include "tests/profile/profile_support.h"
+
+#include "profile/HomePageViewController.h"
+
+#include "orders/order/MyOrdersViewController.h"
+#include "ui/QOVAImageView.h"
+#include "ui/QOVASmallWidgets.h"
+
+#include "api/QOVAAccountStore.h"
+#include "core/QOVAGlobalInstance.h"
+#include "core/QOVAUserData.h"
+#include "platform/base/paths.h"
+#include "platform/base/user_defaults.h"
+#include "platform/views/alert_view.h"
+
+#include <QFile>
+#include "platform/views/label.h"
+#include "platform/views/navigation_controller.h"
+#include "platform/views/table_view.h"
+
+using namespace profiletest;
+
+namespace {
+
+QByteArray me(const QVariantMap& extra = {})
+{
+    QVariantMap p = extra;
+    p.insert("userId", kMe);
+    p.insert("username", QStringLiteral("小鹿"));
+    p.insert("suitCount", 12);
+    p.insert("fansCount", 10500);
+    p.insert("followCount", 8);
+    p.insert("orderStatusCounts", QVariantMap{{"notPaid", 2}, {"notShipped", 0}, {"shipped", 11}, {"canComment", 1}});
+    return okReply(p);
+}
+
+} // namespace
+
+class HomePageTest : public ProfileTest {
+protected:
+    void SetUp() override
+    {
+        ProfileTest::SetUp();
+        QOVAAccountStore::defaultStore()->userInfo()->userId = kMe;
+        registerAccount(true);
+        auto* global = QOVAGlobalInstance::sharedInstance();
+        global->setUserData(nullptr);
+        global->userInfoChanged = 0;
+        global->isAnonymousReLogged = false;
+        global->shouldRefreshOrderCount = false;
+        base::UserDefaults::standard().setBool(HomePageViewController::kTipKey, true);
+        answerPages("none", {}, QByteArray());
+        answers_.insert("user.getUserInfo", me());
+    }
+    std::shared_ptr<HomePageViewController> open()
+    {
+        auto screen = std::dynamic_pointer_cast<HomePageViewController>(screens::directory().profile.homePage());
+        show(screen);
+        settle();
+        return screen;
+    }
+};
+
+TEST_F(HomePageTest, ConstructionReloadsTheUserAndASecondReloadIsDropped)
+{
+    auto screen = std::make_shared<HomePageViewController>();
+    EXPECT_TRUE(screen->isLoading);
+    screen->getAndRefreshUserData();
+    runUntilIdle();
+    EXPECT_EQ(sent("user.getUserInfo"), 1) << "a reload asked meanwhile is dropped";
+    EXPECT_EQ(feedstest::param(last("user.getUserInfo"), "fuserId"), "42");
+    EXPECT_FALSE(screen->isLoading);
+    ASSERT_TRUE(QOVAGlobalInstance::sharedInstance()->userData());
+    EXPECT_GT(screen->lastRequestTime, 0);
+}
+
+TEST_F(HomePageTest, AppearanceReloadsByTheFirstRuleThatHolds)
+{
+    auto* global = QOVAGlobalInstance::sharedInstance();
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        double wait;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"anonymous again", [&] { global->isAnonymousReLogged = true; }, 0, true},
+        {"order counts", [&] { global->shouldRefreshOrderCount = true; }, 0, true},
+        {"follow", [&] { global->userInfoChanged |= QOVAGlobalInstance::ChangedFollowing; }, 0, true},
+        {"own outfits", [&] { global->userInfoChanged |= QOVAGlobalInstance::ChangedOwnOutfits; }, 0, true},
+        {"1800 s", [] {}, 1800, false},
+        {"1801 s", [] {}, 1801, true},
+        {"nothing", [] {}, 0, false},
+    };
+    auto screen = open();
+    for (const auto& c : cases) {
+        c.set();
+        screen->lastRequestTime = base::now() - c.wait;
+        const int before = sent("user.getUserInfo");
+        screen->viewWillAppear(false);
+        settle();
+        EXPECT_EQ(sent("user.getUserInfo") - before, c.reloads ? 1 : 0) << c.name;
+        EXPECT_FALSE(global->isAnonymousReLogged) << c.name;
+        EXPECT_FALSE(global->shouldRefreshOrderCount) << c.name;
+        EXPECT_EQ(global->userInfoChanged & 0xd00, 0u) << c.name << ": a reload clears the bits";
+    }
+}
+
+TEST_F(HomePageTest, AvatarBitWithoutReloadRebuildsTheHeaderOnly)
+{
+    auto screen = open();
+    ASSERT_TRUE(screen->sectionUserInfoView());
+    auto* global = QOVAGlobalInstance::sharedInstance();
+    global->userInfoChanged |= QOVAGlobalInstance::ChangedAvatar;
+    const int before = sent("user.getUserInfo");
+    screen->viewWillAppear(false);
+    EXPECT_FALSE(global->userInfoChanged & QOVAGlobalInstance::ChangedAvatar);
+    EXPECT_EQ(sent("user.getUserInfo"), before);
+    EXPECT_TRUE(screen->hasUserInfoView()) << "rebuilt by the table's reload";
+}
+
+TEST_F(HomePageTest, HeaderByRegistrationAndBadges)
+{
+    for (bool registered : {true, false}) {
+        auto screen = open();
+        // The reply stores the account; the registration is set after it and
+        // the header rebuilt (the avatar bit drops it at appearance).
+        registerAccount(registered);
+        QOVAGlobalInstance::sharedInstance()->userInfoChanged |= QOVAGlobalInstance::ChangedAvatar;
+        screen->viewWillAppear(false);
+        settle();
+        ASSERT_TRUE(screen->sectionUserInfoView());
+        EXPECT_EQ(bool(screen->loginColumn()), !registered);
+        EXPECT_EQ(bool(screen->suitColumn()), registered);
+        if (screen->loginColumn())
+            EXPECT_EQ(screen->loginColumn()->frame().size.width, 98);
+        ASSERT_TRUE(screen->sectionOrderInfoView());
+        EXPECT_EQ(screen->orderBadge(0)->notifyCount(), 2);
+        EXPECT_TRUE(screen->orderBadge(1)->isHidden()) << "hidden at 0";
+        EXPECT_EQ(screen->orderBadge(2)->countLabel->text(), "N") << "from 10";
+        if (!registered)
+            savePicture("my-tab-anonymous.png");
+    }
+    savePicture("my-tab.png");
+}
+
+TEST_F(HomePageTest, OrderTapsOpenTheOrdersAtTheirIndexAndRefundsKeepTheBottomBar)
+{
+    QStringList opened;
+    screens::directory().orders.refundsOrderList.fill([&]() -> screens::Screen {
+        opened << "refunds";
+        return fakeScreen("refunds");
+    });
+    auto screen = open();
+    for (int i = 0; i <= 4; ++i) {
+        screen->goOrderList(HomePageViewController::kAllOrdersTag + i);
+        settle();
+        auto orders = std::dynamic_pointer_cast<MyOrdersViewController>(nav->topViewController());
+        ASSERT_TRUE(orders) << i;
+        EXPECT_EQ(orders->currentSwitchIndex(), i);
+        EXPECT_TRUE(orders->hidesBottomBarWhenPushed);
+        nav->popToViewController(screen, false);
+        settle();
+    }
+    screen->goOrderList(HomePageViewController::kAllOrdersTag + 5);
+    settle();
+    EXPECT_EQ(opened, QStringList{"refunds"});
+    EXPECT_FALSE(nav->topViewController()->hidesBottomBarWhenPushed);
+    nav->popToViewController(screen, false);
+    screen->goOrderList(999);
+    settle();
+    EXPECT_EQ(nav->topViewController(), screen);
+}
+
+TEST_F(HomePageTest, CouponsOnlyWithALinkElseAReload)
+{
+    int coupons = 0;
+    screens::directory().promotions.couponList.fill([&]() -> screens::Screen {
+        ++coupons;
+        return fakeScreen("coupons");
+    });
+    auto screen = open();
+    const int before = sent("user.getUserInfo");
+    screen->didSelectRowAtIndexPath(*screen->tableView(), {3, 1});
+    settle();
+    EXPECT_EQ(coupons, 0);
+    EXPECT_EQ(sent("user.getUserInfo"), before + 1);
+    answers_.insert("user.getUserInfo", me({{"couponLink", "http://127.0.0.1:8080/coupon"}}));
+    screen->getAndRefreshUserData();
+    settle();
+    screen->didSelectRowAtIndexPath(*screen->tableView(), {3, 1});
+    settle();
+    EXPECT_EQ(coupons, 1);
+}
+
+TEST_F(HomePageTest, PhoneAddressIsEncodedAndEmptyOpensNothing)
+{
+    EXPECT_EQ(HomePageViewController::phoneAddress(""), "");
+    EXPECT_EQ(HomePageViewController::phoneAddress("  "), "");
+    EXPECT_EQ(HomePageViewController::phoneAddress("400-820 8820"), "telprompt://400-820%208820");
+    EXPECT_EQ(HomePageViewController::phoneAddress("+86 21#1"), "telprompt://+86%2021%231");
+}
+
+TEST_F(HomePageTest, PullingAHundredPointsOnA320ScreenMakesASquareCover)
+{
+    ScreenSize size(320, 568);
+    auto screen = open();
+    auto table = screen->tableView();
+    table->setContentOffset({0, -100});
+    screen->scrollViewDidScroll(*table);
+    const ui::Rect cover = screen->coverImageView()->frame();
+    EXPECT_DOUBLE_EQ(cover.size.width, 321);
+    EXPECT_DOUBLE_EQ(cover.size.height, 321);
+    EXPECT_DOUBLE_EQ(cover.origin.x, -0.5);
+    table->setContentOffset({0, 300});
+    screen->scrollViewDidScroll(*table);
+    EXPECT_DOUBLE_EQ(screen->coverImageView()->frame().size.height, 0);
+}
+
+TEST_F(HomePageTest, CartBadgeAtEachAppearanceAndTheTipUntilTapped)
+{
+    base::UserDefaults::standard().setBool(HomePageViewController::kTipKey, false);
+    QOVAGlobalInstance::sharedInstance()->cartCount = 3;
+    auto screen = open();
+    EXPECT_EQ(screen->shoppingCartCountView()->notifyCount(), 3);
+    ASSERT_TRUE(screen->tipView());
+    screen->tapInTip();
+    settle();
+    EXPECT_FALSE(screen->tipView());
+    EXPECT_TRUE(base::UserDefaults::standard().boolForKey(HomePageViewController::kTipKey));
+    QOVAGlobalInstance::sharedInstance()->cartCount = 5;
+    screen->viewDidAppear(false);
+    EXPECT_EQ(screen->shoppingCartCountView()->notifyCount(), 5);
+    EXPECT_FALSE(screen->tipView()) << "no tip once tapped";
+    QOVAGlobalInstance::sharedInstance()->cartCount = 0;
+}
+
+TEST_F(HomePageTest, PictureSheetsForARegisteredAccountAndARefusedUploadRestoresThePrevious)
+{
+    auto screen = open();
+    registerAccount(true);
+    screen->tapInBkg();
+    ASSERT_TRUE(screen->actionSheet());
+    EXPECT_EQ(screen->actionSheet()->title(), "请选择封面来源");
+    screen->tapInAvatar();
+    EXPECT_EQ(screen->actionSheet()->title(), "请选择头像来源");
+    EXPECT_TRUE(screen->isChangeAvatar);
+
+    auto record = QOVAAccountStore::defaultStore()->userInfo();
+    const QByteArray old = ui::Image::fromColor(ui::Color::rgb255(10, 20, 30), {8, 8}).jpegData(0.9);
+    record->userHeadPic = old;
+    const QString file = base::documentsPath() + "/" + HomePageViewController::kAvatarFile;
+    QFile::remove(file);
+    answers_.insert("user.modifyInfo", feedstest::serviceError("头像上传失败"));
+    screen->passImageValue(ui::Image::fromColor(ui::Color::rgb255(200, 0, 0), {40, 40}));
+    EXPECT_NE(QOVAAccountStore::defaultStore()->userInfo()->userHeadPic, old) << "shown at once";
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(QOVAGlobalInstance::sharedInstance()->userInfoChanged & QOVAGlobalInstance::ChangedAvatar);
+    settle();
+    EXPECT_TRUE(presenter->tips.contains("头像上传失败"));
+    EXPECT_EQ(QOVAAccountStore::defaultStore()->userInfo()->userHeadPic, old);
+    EXPECT_FALSE(QFile::exists(file)) << "no file before, none after";
+}

@@ -5,6 +5,7 @@
 #include "promotions/coupons/CouponListViewController.h"
 #include "promotions/coupons/GetShopCouponView.h"
 #include "promotions/coupons/SelectCouponTableView.h"
+#include "promotions/nightmarket/NightmarketViewController.h"
 
 #include "ui/ScreenDirectory.h"
 
@@ -47,4 +48,11 @@ void installPromotions()
             strip->layOutWithCouponList(coupons);
             return std::static_pointer_cast<ui::View>(strip);
         });
+
+    // A night market (the "nightmarket" link).
+    promotions.nightmarket.fill([](qint64 nightMarketId) -> screens::Screen {
+        auto screen = std::make_shared<NightmarketViewController>();
+        screen->setNightMarketId(nightMarketId);
+        return screen;
+    });
 }

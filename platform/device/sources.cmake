@@ -16,4 +16,5 @@ list(APPEND QOVA_PLATFORM_SOURCES
   device/application_state.cpp
   device/remote_notifications.cpp
   device/single_instance.cpp
-  device/memory_pressure.cpp)
+  device/memory_pressure.cpp
+  device/sound.cpp)

@@ -1,5 +1,7 @@
 #include "platform/host/window.h"
 
+#include "platform/views/motion.h"
+
 #include "platform/device/device_info.h"
 #include "platform/views/keyboard.h"
 #include "platform/views/painting.h"
@@ -166,8 +168,37 @@ void Window::wheelEvent(QWheelEvent* event)
     touches_->scrollWheel({event->position().x(), event->position().y()}, dx, dy);
 }
 
+bool Window::shakeKey(QKeyEvent* event, bool pressed)
+{
+    // Ctrl+Shift+M held is a shake of the device; Esc while held cancels it.
+    const bool chord = event->key() == Qt::Key_M
+        && (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (pressed && chord) {
+        if (!event->isAutoRepeat() && !shaking_) {
+            shaking_ = true;
+            ui::Motion::began();
+        }
+        return true;
+    }
+    if (!shaking_)
+        return false;
+    if (pressed && event->key() == Qt::Key_Escape) {
+        shaking_ = false;
+        ui::Motion::cancelled();
+        return true;
+    }
+    if (!pressed && event->key() == Qt::Key_M && !event->isAutoRepeat()) {
+        shaking_ = false;
+        ui::Motion::ended();
+        return true;
+    }
+    return false;
+}
+
 void Window::keyReleaseEvent(QKeyEvent* event)
 {
+    if (shakeKey(event, false))
+        return;
     if (ui::KeyInput* keys = keyInput(); keys && keys->keyEvent(*event))
         return;
     QRasterWindow::keyReleaseEvent(event);
@@ -344,6 +375,8 @@ bool Window::editingKey(ui::TextInput& input, QKeyEvent* event)
 
 void Window::keyPressEvent(QKeyEvent* event)
 {
+    if (shakeKey(event, true))
+        return;
     if (ui::KeyInput* keys = keyInput(); keys && keys->keyEvent(*event))
         return;
     ui::TextInput* input = textInput();

@@ -81,6 +81,8 @@ private:
     // The first responder when it takes the keys themselves (a web page)
     // and lies in this window's tree.
     ui::KeyInput* keyInput() const;
+    // The key chord that shakes the device; true when the key was taken.
+    bool shakeKey(QKeyEvent* event, bool pressed);
     bool editingKey(ui::TextInput& input, QKeyEvent* event);
     void inputMethodEvent(QInputMethodEvent* event);
     void inputMethodQuery(QInputMethodQueryEvent* event);
@@ -100,6 +102,7 @@ private:
     std::optional<ui::TextRange> inputMarked_;
     qsizetype inputLength_ = -1;
     bool pressed_ = false;
+    bool shaking_ = false;
     bool drivesApplicationState_ = false;
     bool repaintPending_ = false;
     int frames_ = 0;

@@ -389,6 +389,24 @@ void applyOne(const LayerAnimation& a, double elapsed, double groupDuration, dou
         out.alpha = std::clamp(mix(from, to, p), 0.0, 1.0);
         break;
     }
+    case LayerAnimation::Property::RotationX:
+    case LayerAnimation::Property::Scale:
+    case LayerAnimation::Property::TranslationY: {
+        const bool scale = a.property == LayerAnimation::Property::Scale;
+        const double none = scale ? 1 : 0;
+        const double from = a.from ? std::get<double>(*a.from) : none;
+        const double to = a.to ? std::get<double>(*a.to) : none;
+        const double value = mix(from, to, p) + cumulative * (to - from);
+        Transform before;
+        if (a.property == LayerAnimation::Property::RotationX)
+            before = Transform::scale(1, std::cos(value));
+        else if (scale)
+            before = Transform::scale(value, value);
+        else
+            before = Transform::translation(0, value);
+        out.transform = Transform::concat(before, out.transform);
+        break;
+    }
     case LayerAnimation::Property::Group:
         break;
     }
@@ -544,6 +562,17 @@ LayerAnimation LayerAnimation::transform(const ui::Transform& from, const ui::Tr
     LayerAnimation a;
     a.property = Property::Transform;
     a.from = from;
+    a.to = to;
+    a.duration = duration;
+    return a;
+}
+
+LayerAnimation LayerAnimation::along(Property property, std::optional<double> from, double to, double duration)
+{
+    LayerAnimation a;
+    a.property = property;
+    if (from)
+        a.from = *from;
     a.to = to;
     a.duration = duration;
     return a;

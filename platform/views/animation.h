@@ -74,6 +74,12 @@ struct LayerAnimation {
         Transform, // Transform: replaces the view's transform
         Position,  // Point: the view's centre (or follows `path`)
         Opacity,   // double: replaces the view's alpha
+        // double: a turn about the horizontal axis in radians, seen face on
+        // (no perspective): the view squashed vertically by the cosine,
+        // mirrored upside down past a quarter turn; before the view's transform.
+        RotationX,
+        Scale,        // double: a uniform scale, before the view's transform
+        TranslationY, // double: points down, before the view's transform
     };
     Property property = Property::Opacity;
     // Absent: the view's own value.
@@ -102,7 +108,12 @@ struct LayerAnimation {
     static LayerAnimation opacity(double from, double to, double duration);
     static LayerAnimation transform(const ui::Transform& from, const ui::Transform& to, double duration);
     static LayerAnimation position(const QPainterPath& path, double duration);
+    // The children apply in order, each before what the earlier ones made
+    // of the view's transform (so a turn, scale or lift listed first acts
+    // outermost).
     static LayerAnimation group(std::vector<LayerAnimation> children, double duration);
+    // RotationX, Scale or TranslationY from `from` (absent: none) to `to`.
+    static LayerAnimation along(Property property, std::optional<double> from, double to, double duration);
 };
 
 } // namespace ui

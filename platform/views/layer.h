@@ -2,6 +2,7 @@
 
 #include "platform/views/color.h"
 #include "platform/views/geometry.h"
+#include "platform/views/image.h"
 
 #include <QPainterPath>
 #include <QString>
@@ -72,6 +73,14 @@ public:
     std::optional<QPainterPath> presentationMaskPath() const;
     bool isAnimatingMask() const { return maskRun_ != nullptr; }
 
+    // A picture as the mask (an image layer set as the mask): the view, its
+    // background and subviews included, shows only where the picture drawn
+    // at `frame` (in the view's bounds coordinates) is opaque, by its alpha;
+    // nothing shows outside the frame. A null picture: no picture mask.
+    const Image& maskImage() const { return maskImage_; }
+    const Rect& maskImageFrame() const { return maskImageFrame_; }
+    void setMaskImage(const Image& picture, const Rect& frame);
+
     // The view's transform (one and the same value).
     Transform transform() const;
     void setTransform(const Transform& transform);
@@ -98,6 +107,8 @@ private:
     View* owner_;
     std::optional<QPainterPath> maskPath_;
     std::shared_ptr<MaskRun> maskRun_;
+    Image maskImage_;
+    Rect maskImageFrame_;
     double cornerRadius_ = 0;
     int maskedCorners_ = AllCorners;
     double borderWidth_ = 0;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -361,6 +362,38 @@ void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible)
             p.setRenderHint(QPainter::Antialiasing);
             p.setClipPath(shape, Qt::IntersectClip);
         }
+    }
+    if (const Image& picture = v.layer().maskImage(); !picture.isNull()) {
+        // Drawn aside at the device's resolution, then kept only where the
+        // picture is opaque.
+        const double s = std::max(1.0, std::sqrt(std::abs(p.combinedTransform().determinant())));
+        const QSize pixels(std::max(1, int(std::ceil(bounds.size.width * s))),
+                           std::max(1, int(std::ceil(bounds.size.height * s))));
+        QImage aside(pixels, QImage::Format_ARGB32_Premultiplied);
+        aside.fill(Qt::transparent);
+        {
+            QPainter q(&aside);
+            q.setRenderHints(p.renderHints());
+            q.scale(s, s);
+            paintContents(v, q, presentation, QRectF(-1e9, -1e9, 2e9, 2e9));
+            QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
+            mask.fill(Qt::transparent);
+            {
+                QPainter m(&mask);
+                m.setRenderHint(QPainter::SmoothPixmapTransform);
+                m.scale(s, s);
+                const Rect& f = v.layer().maskImageFrame();
+                m.drawImage(QRectF(f.origin.x - bounds.origin.x, f.origin.y - bounds.origin.y, f.size.width,
+                                   f.size.height),
+                            picture.qimage());
+            }
+            q.resetTransform();
+            q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            q.drawImage(0, 0, mask);
+        }
+        p.drawImage(QRectF(0, 0, bounds.size.width, bounds.size.height), aside);
+        p.restore();
+        return;
     }
     paintContents(v, p, presentation, visible);
     p.restore();

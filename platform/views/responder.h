@@ -46,6 +46,13 @@ struct Event {
     double timestamp = 0;
 };
 
+// A motion of the device: only shaking is told apart.
+enum class MotionSubtype { None = 0, Shake = 1 };
+struct MotionEvent {
+    MotionSubtype subtype = MotionSubtype::Shake;
+    double timestamp = 0;
+};
+
 // Something that takes touches. Touches not handled go to the next responder
 // (for a view: its superview); the defaults just pass them on.
 class Responder {
@@ -60,6 +67,11 @@ public:
     // A scroll wheel or track pad moved by (dx, dy) points over this
     // responder; the default passes it on. Scrolling views take it.
     virtual void scrollWheel(double dx, double dy);
+    // Motions (ui::Motion delivers them to the first responder); the
+    // defaults pass them on.
+    virtual void motionBegan(MotionSubtype motion, const MotionEvent& event);
+    virtual void motionEnded(MotionSubtype motion, const MotionEvent& event);
+    virtual void motionCancelled(MotionSubtype motion, const MotionEvent& event);
 };
 
 } // namespace ui

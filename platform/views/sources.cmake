@@ -14,6 +14,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   views/image_view.cpp
   views/keyboard.cpp
   views/label.cpp
+  views/motion.cpp
   views/navigation_controller.cpp
   views/page_control.cpp
   views/painting.cpp

@@ -856,6 +856,24 @@ bool View::hasRunningAnimations() const
 
 // Responder defaults ---------------------------------------------------------------
 
+void Responder::motionBegan(MotionSubtype motion, const MotionEvent& event)
+{
+    if (auto next = nextResponder())
+        next->motionBegan(motion, event);
+}
+
+void Responder::motionEnded(MotionSubtype motion, const MotionEvent& event)
+{
+    if (auto next = nextResponder())
+        next->motionEnded(motion, event);
+}
+
+void Responder::motionCancelled(MotionSubtype motion, const MotionEvent& event)
+{
+    if (auto next = nextResponder())
+        next->motionCancelled(motion, event);
+}
+
 void Responder::touchesBegan(const TouchSet& touches, const Event& event)
 {
     if (auto next = nextResponder())
@@ -941,6 +959,13 @@ void Layer::setMaskPath(std::optional<QPainterPath> path)
 {
     stopMaskRun(false);
     maskPath_ = std::move(path);
+    changed();
+}
+
+void Layer::setMaskImage(const Image& picture, const Rect& frame)
+{
+    maskImage_ = picture;
+    maskImageFrame_ = frame;
     changed();
 }
 

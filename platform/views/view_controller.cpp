@@ -1,5 +1,7 @@
 #include "platform/views/view_controller.h"
 
+#include "platform/views/motion.h"
+
 #include "platform/device/device_info.h"
 #include "platform/views/animation.h"
 #include "platform/views/navigation_controller.h"
@@ -110,6 +112,25 @@ void ViewController::setTitle(const QString& title)
 std::shared_ptr<Responder> ViewController::nextResponder() const
 {
     return view_ ? view_->superview() : nullptr;
+}
+
+bool ViewController::becomeFirstResponder()
+{
+    if (!canBecomeFirstResponder())
+        return false;
+    Motion::setFirstResponder(shared_from_this());
+    return true;
+}
+
+void ViewController::resignFirstResponder()
+{
+    if (isFirstResponder())
+        Motion::setFirstResponder(nullptr);
+}
+
+bool ViewController::isFirstResponder() const
+{
+    return Motion::firstResponderController().get() == this;
 }
 
 // Appearance --------------------------------------------------------------------------

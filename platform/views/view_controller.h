@@ -123,6 +123,14 @@ public:
     // Responder: after the view comes the view's superview.
     std::shared_ptr<Responder> nextResponder() const override;
 
+    // A controller that can say so becomes the first responder for motions
+    // (see ui::Motion) while no view takes typed text; one at a time.
+    virtual bool canBecomeFirstResponder() const { return false; }
+    // True when this controller is the first responder afterwards.
+    bool becomeFirstResponder();
+    void resignFirstResponder();
+    bool isFirstResponder() const;
+
     // Sends didReceiveMemoryWarning to every living controller (the platform
     // does when memory runs low; tests call it).
     static void sendMemoryWarning();

@@ -3,6 +3,9 @@
 #include "platform/host/renderer.h"
 #include "platform/views/animation.h"
 #include "platform/views/gesture.h"
+#include "platform/views/motion.h"
+#include "platform/views/view_controller.h"
+#include "platform/views/window.h"
 #include "platform/base/notification_center.h"
 #include "platform/views/text_field.h"
 #include "platform/views/text_view.h"
@@ -473,6 +476,44 @@ TEST_F(TypingTest, UpAndDownMoveBetweenTheLinesOfATextView)
     EXPECT_EQ(one.selectedRange(), (ui::TextRange{0, 0}));
     key(Qt::Key_Down);
     EXPECT_EQ(one.selectedRange(), (ui::TextRange{2, 0}));
+}
+
+} // namespace
+
+namespace {
+
+class ShakeRecorder : public ui::ViewController {
+public:
+    bool canBecomeFirstResponder() const override { return true; }
+    void motionBegan(ui::MotionSubtype, const ui::MotionEvent&) override { log << "began"; }
+    void motionEnded(ui::MotionSubtype, const ui::MotionEvent&) override { log << "ended"; }
+    void motionCancelled(ui::MotionSubtype, const ui::MotionEvent&) override { log << "cancelled"; }
+    QStringList log;
+};
+
+TEST_F(WindowTest, AHeldKeyChordShakesAndEscCancelsIt)
+{
+    auto screen = std::make_shared<ShakeRecorder>();
+    auto root = std::make_shared<ui::Window>(Rect{{0, 0}, {375, 667}});
+    root->setRootViewController(screen);
+    host::Window window(root);
+    window.show();
+    processEvents();
+    ASSERT_TRUE(screen->becomeFirstResponder());
+    const auto chord = Qt::ControlModifier | Qt::ShiftModifier;
+    auto send = [&](QEvent::Type type, int code, Qt::KeyboardModifiers modifiers, bool repeat = false) {
+        QKeyEvent event(type, code, modifiers, QString(), repeat);
+        QCoreApplication::sendEvent(&window, &event);
+    };
+    send(QEvent::KeyPress, Qt::Key_M, chord);
+    send(QEvent::KeyPress, Qt::Key_M, chord, true); // held: the key repeats
+    send(QEvent::KeyRelease, Qt::Key_M, chord);
+    send(QEvent::KeyPress, Qt::Key_M, chord);
+    send(QEvent::KeyPress, Qt::Key_Escape, chord);
+    send(QEvent::KeyRelease, Qt::Key_M, chord);
+    send(QEvent::KeyPress, Qt::Key_M, Qt::ControlModifier); // not the chord
+    EXPECT_EQ(screen->log, (QStringList{"began", "ended", "began", "cancelled"}));
+    screen->resignFirstResponder();
 }
 
 } // namespace

@@ -303,4 +303,43 @@ TEST_F(AnimationTest, ActivityIndicatorTurnsOnlyWhileAnimating)
     EXPECT_FALSE(spinner->isHidden());
 }
 
+TEST_F(AnimationTest, TurnsAboutTheHorizontalAxisAsAVerticalSquashWithScaleAndLift)
+{
+    using P = ui::LayerAnimation::Property;
+    view->setTransform(Transform::scale(2, 2));
+    auto turn = ui::LayerAnimation::along(P::RotationX, std::nullopt, 2 * M_PI, 1.0);
+    turn.repeatCount = 3;
+    auto group = ui::LayerAnimation::group(
+        {ui::LayerAnimation::along(P::TranslationY, 0.0, 4, 0), turn, ui::LayerAnimation::along(P::Scale, std::nullopt, 0.5, 0)},
+        2.0);
+    group.removedOnCompletion = false;
+    view->layer().addAnimation(group, "group");
+    const struct {
+        double at;      // seconds since the start
+        double squash;  // cos of the turn
+        double scale;   // the uniform scale
+        double lift;    // points down, before the view's own scale
+    } frames[] = {
+        {0.25, 0.0, 0.9375, 0.5}, // a quarter turn: edge on
+        {0.5, -1.0, 0.875, 1.0},  // half a turn: upside down
+        {1.0, 1.0, 0.75, 2.0},    // one turn, the second repetition starts
+        {1.25, 0.0, 0.6875, 2.5},
+    };
+    double now = 0;
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.at);
+        advance(f.at - now);
+        now = f.at;
+        const Transform t = view->presentationTransform();
+        // Scaled, squashed, then lifted (the children apply inside out,
+        // the first outermost), then the view's own scale 2.
+        EXPECT_NEAR(t.a, 2 * f.scale, 1e-3);
+        EXPECT_NEAR(t.d, 2 * f.scale * f.squash, 1e-3);
+        EXPECT_NEAR(t.ty, 2 * f.lift, 1e-3);
+    }
+    advance(5);
+    EXPECT_NEAR(view->presentationTransform().a, 2 * 0.5, 1e-3) << "kept after the end";
+    EXPECT_EQ(view->transform(), Transform::scale(2, 2));
+}
+
 } // namespace

@@ -304,4 +304,32 @@ TEST_F(PaintingTest, RoundsOnlyTheMaskedCorners)
     }
 }
 
+TEST_F(PaintingTest, APictureMaskShowsTheViewOnlyWhereThePictureIsOpaque)
+{
+    auto root = std::make_shared<View>(Rect{{0, 0}, {60, 40}});
+    root->setBackgroundColor(ui::Color::white());
+    auto masked = std::make_shared<View>(Rect{{10, 0}, {40, 40}});
+    masked->setBackgroundColor(ui::Color::red());
+    auto child = std::make_shared<View>(Rect{{0, 20}, {40, 20}});
+    child->setBackgroundColor(ui::Color::blue());
+    masked->addSubview(child);
+    root->addSubview(masked);
+    // Opaque left half, clear right half, drawn at x 5–25, y 10–30 of the view.
+    QImage half(20, 20, QImage::Format_ARGB32_Premultiplied);
+    half.fill(Qt::transparent);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 10; ++x)
+            half.setPixel(x, y, qRgba(0, 0, 0, 255));
+    masked->layer().setMaskImage(ui::Image::fromQImage(half), Rect{{5, 10}, {20, 20}});
+    const ui::Image shot = ui::renderImage(*root, 2);
+    EXPECT_EQ(pixel(shot, {10 + 8, 15}), QColor(Qt::red));    // inside the opaque half
+    EXPECT_EQ(pixel(shot, {10 + 8, 25}), QColor(Qt::blue));   // a subview, masked alike
+    EXPECT_EQ(pixel(shot, {10 + 20, 15}), QColor(Qt::white)); // the clear half
+    EXPECT_EQ(pixel(shot, {10 + 2, 15}), QColor(Qt::white));  // outside the frame
+    EXPECT_EQ(pixel(shot, {10 + 8, 35}), QColor(Qt::white));
+
+    masked->layer().setMaskImage(ui::Image(), Rect{});
+    EXPECT_EQ(pixel(ui::renderImage(*root, 2), {10 + 20, 15}), QColor(Qt::red));
+}
+
 } // namespace

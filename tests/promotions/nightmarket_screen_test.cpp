@@ -48,16 +48,16 @@ protected:
                 data.insert("relatedInfo", QVariantMap{{"image", "http://127.0.0.1:8080/img/banner/2.jpg"},
                                                        {"width", 600}, {"height", 200}, {"link", "qova://theme"}});
             if (g < groups.size()) {
-                const auto& spec = groups.at(g);
+                const auto& wanted = groups.at(g);
                 QVariantList items;
-                for (int i = (page - 1) * 20; i < std::min(spec.count, page * 20); ++i)
+                for (int i = (page - 1) * 20; i < std::min(wanted.count, page * 20); ++i)
                     items << QVariantMap{{"goodsId", 1000 * g + i}, {"suitId", 1000 * g + i}, {"userId", 9},
                                          {"price", 85}, {"originalPrice", 100}, {"name", "长裙"}};
-                QVariantMap group{{"title", QStringLiteral("第%1场").arg(g + 1)}, {"type", spec.type},
-                                  {"count", spec.count}, {"startTimeLeft", -10}, {"endTimeLeft", 3600},
-                                  {"image", spec.image}, {"width", 600}, {"height", 300},
-                                  {"description", spec.description}};
-                group.insert(spec.type == 1 ? "suitList" : "goodsList", keyed(items));
+                QVariantMap group{{"title", QStringLiteral("第%1场").arg(g + 1)}, {"type", wanted.type},
+                                  {"count", wanted.count}, {"startTimeLeft", -10}, {"endTimeLeft", 3600},
+                                  {"image", wanted.image}, {"width", 600}, {"height", 300},
+                                  {"description", wanted.description}};
+                group.insert(wanted.type == 1 ? "suitList" : "goodsList", keyed(items));
                 data.insert("group", group);
             }
             return net::ScriptedTransport::Reply::withBody(okReply(data));

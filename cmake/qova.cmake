@@ -29,6 +29,9 @@ function(qova_add_test name)
     target_link_libraries(${name} PRIVATE qova_test_support ${ARG_DEPENDS})
   endif()
   target_precompile_headers(${name} PRIVATE ${QOVA_PCH_HEADERS} <gtest/gtest.h>)
+  # Screens are tested with the bundle pictures drawn: a test program built
+  # alone draws them too.
+  add_dependencies(${name} qova_pictures)
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)

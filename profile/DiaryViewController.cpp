@@ -6,6 +6,7 @@
 #include "profile/PersonalInfoViewController.h"
 
 #include "content/runway/TStageFullSlideViewController.h"
+#include "ui/PickThenCrop.h"
 #include "ui/QOVAFollowButton.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVARefreshHeaderView.h"
@@ -880,31 +881,16 @@ void DiaryViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index
 void DiaryViewController::presentPicker(int sourceType)
 {
     std::weak_ptr<DiaryViewController> weak = self();
-    picker_ = screens::directory().uiKit.imagePicker(
-        sourceType,
-        [weak](const ui::Image& picture) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            auto crop = screens::directory().account.imageCrop(picture, [weak](const ui::Image& cropped) {
-                if (auto page = weak.lock())
-                    page->passImageValue(cropped);
-            });
-            screen->dismissViewControllerAnimated(true, [weak, crop] {
-                auto page = weak.lock();
-                if (!page)
-                    return;
-                page->picker_.reset();
-                if (crop)
-                    page->presentViewController(crop, true);
-            });
+    picker_ = presentPickerThenCrop(
+        self(), sourceType,
+        [weak](const ui::Image& cropped) {
+            if (auto page = weak.lock())
+                page->passImageValue(cropped);
         },
         [weak] {
-            if (auto screen = weak.lock())
-                screen->dismissViewControllerAnimated(true);
+            if (auto page = weak.lock())
+                page->picker_.reset();
         });
-    if (picker_)
-        presentViewController(picker_, true);
 }
 
 void DiaryViewController::showPictureInHeader(int destination, const QByteArray& data)

@@ -8,6 +8,7 @@
 #include "community/CommunitySeams.h"
 #include "orders/address/AddressListViewController.h"
 #include "orders/order/MyOrdersViewController.h"
+#include "ui/PickThenCrop.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVASmallWidgets.h"
 #include "ui/ScreenDirectory.h"
@@ -871,31 +872,16 @@ void HomePageViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int in
     }
     const int sourceType = index == first && screens::directory().uiKit.cameraAvailable() ? 1 : 0;
     std::weak_ptr<HomePageViewController> weak = self();
-    picker_ = screens::directory().uiKit.imagePicker(
-        sourceType,
-        [weak](const ui::Image& picture) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            auto crop = screens::directory().account.imageCrop(picture, [weak](const ui::Image& cropped) {
-                if (auto s = weak.lock())
-                    s->passImageValue(cropped);
-            });
-            screen->dismissViewControllerAnimated(true, [weak, crop] {
-                auto s = weak.lock();
-                if (!s)
-                    return;
-                s->picker_.reset();
-                if (crop)
-                    s->presentViewController(crop, true);
-            });
+    picker_ = presentPickerThenCrop(
+        self(), sourceType,
+        [weak](const ui::Image& cropped) {
+            if (auto s = weak.lock())
+                s->passImageValue(cropped);
         },
         [weak] {
             if (auto s = weak.lock())
-                s->dismissViewControllerAnimated(true);
+                s->picker_.reset();
         });
-    if (picker_)
-        presentViewController(picker_, true);
 }
 
 namespace {

@@ -1,0 +1,35 @@
+#include "ui/PickThenCrop.h"
+
+#include "ui/ScreenDirectory.h"
+
+std::shared_ptr<ui::ViewController> presentPickerThenCrop(const std::shared_ptr<ui::ViewController>& over,
+                                                          int sourceType,
+                                                          std::function<void(const ui::Image& cropped)> cropped,
+                                                          std::function<void()> pickerGone)
+{
+    std::weak_ptr<ui::ViewController> weak = over;
+    auto picker = screens::directory().uiKit.imagePicker(
+        sourceType,
+        [weak, cropped = std::move(cropped), pickerGone = std::move(pickerGone)](const ui::Image& picture) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            auto crop = screens::directory().account.imageCrop(picture, cropped);
+            screen->dismissViewControllerAnimated(true, [weak, crop, pickerGone] {
+                auto screen = weak.lock();
+                if (!screen)
+                    return;
+                if (pickerGone)
+                    pickerGone();
+                if (crop)
+                    screen->presentViewController(crop, true);
+            });
+        },
+        [weak] {
+            if (auto screen = weak.lock())
+                screen->dismissViewControllerAnimated(true);
+        });
+    if (picker)
+        over->presentViewController(picker, true);
+    return picker;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/views/image.h"
+#include "platform/views/view_controller.h"
+
+#include <functional>
+#include <memory>
+
+// The photo road of a screen that takes a square picture (an avatar, a
+// cover): the picture picker of `sourceType` is presented over `over`; a
+// picked picture closes the picker, then `pickerGone` runs and the square
+// crop step is presented, whose cut picture goes to `cropped`. Cancelling
+// closes the picker. Answers the picker (null when there is none), which
+// the screen keeps while it shows; nothing runs once `over` is gone.
+std::shared_ptr<ui::ViewController> presentPickerThenCrop(const std::shared_ptr<ui::ViewController>& over,
+                                                          int sourceType,
+                                                          std::function<void(const ui::Image& cropped)> cropped,
+                                                          std::function<void()> pickerGone);

@@ -147,8 +147,19 @@ void addRunwayMethods(QHash<QString, ShopMethod>& methods);
 void addSuitMethods(QHash<QString, ShopMethod>& methods);
 void addFigureMethods(QHash<QString, ShopMethod>& methods);
 void addNightMarketMethods(QHash<QString, ShopMethod>& methods);
+void addShopPageMethods(QHash<QString, ShopMethod>& methods);
 // The night markets of the data set, made once from its seed and day.
 bool addNightMarkets(Store& store, quint64 seed, qint64 made, QString* error);
+// The shop owners' pages (kind, scores, introduction), their broadcasts and
+// coupons, made once from the seed and day of the data set.
+bool addShopPages(Store& store, quint64 seed, qint64 made, QString* error);
+// A shop owner's page added to the public profile of "user.getUserInfo"
+// (nothing for anyone else).
+void addShopPage(Shop& shop, qint64 shopId, QJsonObject& profile);
+// The recommended outfits and goods over a shop's lists (page 1 only; empty
+// for anyone who is not a shop).
+QJsonObject shopRecommendedSuits(Shop& shop, const ShopRequest& request, qint64 shopId);
+QJsonObject shopRecommendedGoods(Shop& shop, const ShopRequest& request, qint64 shopId);
 // The figure types with a picture of an outfit dressed for each ("bodyOutfit").
 QJsonObject figureOutfits(Shop& shop);
 // The table of uploaded pictures (made when missing).

@@ -14,6 +14,7 @@
 
 #include <QJsonDocument>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST_F(ShopPagesTest, TheRankingsFirstShopsShowEveryKindOfShopPage)
         SCOPED_TRACE(kind.name);
         qint64 found = 0;
         // Among the first avatars of the ranking.
-        for (const qint64 id : ranked.mid(0, 6)) {
+        for (const qint64 id : ranked.mid(0, 4)) {
             const QOVAUserData user = profile(id);
             ASSERT_EQ(user.userType, 16);
             ASSERT_TRUE(user.ownerInfoData);
@@ -308,4 +309,42 @@ TEST_F(ShopPagesTest, CouponsAreEachShopsOwnAndOneShopHasFour)
         EXPECT_EQ(data("coupon.getInfoByViewUserId", {{"viewUserId", e.viewUserId}})["recorded"].toString(), "coupon.getInfoByViewUserId");
     }
     EXPECT_EQ(data("broadcast.getList", {{"viewUserId", 0}, {"categoryId", 1}})["recorded"].toString(), "broadcast.getList");
+}
+
+TEST(ShopPagesKept, ADatabaseMadeBeforeTheShopPagesGetsThemOnceOnItsNextStart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    demo::Shop::Options options;
+    options.dataFolder = folder.path();
+    options.seed = 7;
+    options.now = [] { return kStart; };
+    const auto pages = [](demo::Shop& shop) {
+        QList<QVariantList> out;
+        QSqlQuery rows = shop.store().run("SELECT p.shop_id, p.can_broadcast, p.good_percent, (SELECT COUNT(*) FROM broadcasts b "
+                                          "WHERE b.shop_id = p.shop_id), (SELECT COUNT(*) FROM shop_coupons c WHERE c.shop_id = p.shop_id) "
+                                          "FROM shop_pages p ORDER BY p.shop_id");
+        while (rows.next())
+            out.append({rows.value(0), rows.value(1), rows.value(2), rows.value(3), rows.value(4)});
+        return out;
+    };
+    QList<QVariantList> made;
+    {
+        demo::Shop shop;
+        QString error;
+        ASSERT_TRUE(shop.open(options, &error)) << error.toStdString();
+        made = pages(shop);
+        ASSERT_EQ(made.size(), demo::kShopCount);
+        // As an earlier version left it: none of the shop pages' tables.
+        for (const char* table : {"shop_pages", "shop_coupons", "broadcasts"})
+            shop.store().run(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
+        shop.store().run("DELETE FROM meta WHERE key = 'shop_pages'");
+    }
+    for (const char* start : {"the next start makes them", "a later start keeps them"}) {
+        SCOPED_TRACE(start);
+        demo::Shop shop;
+        QString error;
+        ASSERT_TRUE(shop.open(options, &error)) << error.toStdString();
+        EXPECT_EQ(pages(shop), made);
+    }
 }

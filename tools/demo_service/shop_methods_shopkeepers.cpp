@@ -6,10 +6,11 @@
 // in tables of their own, also into a database an earlier version made.
 //
 // The shops of the ranking's first places show the kinds a shop page has:
-// the best-placed shop with a brand mark has every tab, a rising score and
-// four coupons; the next one publishes goods only, sends no broadcasts and
-// has no rating yet; the next may broadcast but has sent nothing; the next
-// has a falling score and a broadcast permission other than 1.
+// one of the first three has every tab, a brand mark, a rising score and
+// four coupons; the best placed of the others publishes goods only, sends no
+// broadcasts and has no rating yet; the next may broadcast but has sent
+// nothing; the next has a falling score and a broadcast permission other
+// than 1.
 
 #include "data_generator.h"
 #include "shop.h"
@@ -78,28 +79,25 @@ bool makeShopPages(Store& store, quint64 seed, qint64 made)
     // The shops in the order of the ranking of the most followed.
     struct Ranked {
         qint64 id;
-        bool brand;
         int outfits;
     };
     QList<Ranked> shops;
-    QSqlQuery rows = store.run(QStringLiteral("SELECT u.id, u.brand_auth, (SELECT COUNT(*) FROM suits s WHERE s.owner_id = u.id) "
+    QSqlQuery rows = store.run(QStringLiteral("SELECT u.id, (SELECT COUNT(*) FROM suits s WHERE s.owner_id = u.id) "
                                               "FROM users u WHERE u.user_type = 16 AND u.id IN (SELECT DISTINCT shop_id FROM goods) "
                                               "ORDER BY u.fans DESC, u.id"));
     while (rows.next())
-        shops.append({rows.value(0).toLongLong(), rows.value(1).toInt() != 0, rows.value(2).toInt()});
-    // The shop with every tab has a brand mark and outfits to show: of the
-    // first five places the one with most outfits, else the best placed with
-    // a brand mark. The one that may broadcast has some outfits.
+        shops.append({rows.value(0).toLongLong(), rows.value(1).toInt()});
+    // The shop with every tab is the one of the first three places with most
+    // outfits to show, and gets a brand mark; the one that may broadcast has
+    // some outfits.
     qint64 everything = -1, publisher = -1, silent = -1, falling = -1;
-    int most = 0;
-    for (const Ranked& shop : shops.mid(0, 5))
-        if (shop.brand && shop.outfits > most) {
+    int most = -1;
+    for (const Ranked& shop : shops.mid(0, 3))
+        if (shop.outfits > most) {
             everything = shop.id;
             most = shop.outfits;
         }
-    for (const Ranked& shop : shops)
-        if (everything < 0 && shop.brand)
-            everything = shop.id;
+    store.run(QStringLiteral("UPDATE users SET brand_auth = 1 WHERE id = ?"), {everything});
     for (const Ranked& shop : shops) {
         if (shop.id == everything)
             continue;

@@ -139,8 +139,13 @@ TEST_F(ShopPagesTest, TheRankingsFirstShopsShowEveryKindOfShopPage)
         const QVariantMap goods = data("goods.getListByUserId", {{"viewUserId", found}, {"page", 1}, {"pageSize", 20}});
         const auto shopGoods = listOf<QOVAGoodsInfoData>(goods["goodsList"].toMap());
         EXPECT_FALSE(shopGoods.isEmpty());
-        for (const auto& g : shopGoods)
-            EXPECT_EQ(QOVAGoodsInfoData(data("goods.getInfo", {{"goodsId", g->goodsId}})).qovaGoodsOwnerInfo->userId, found);
+        for (const auto& g : shopGoods) {
+            // The goods detail's shop block agrees with the shop's page.
+            const QOVAGoodsInfoData detail(data("goods.getInfo", {{"goodsId", g->goodsId}}));
+            EXPECT_EQ(detail.qovaGoodsOwnerInfo->userId, found);
+            EXPECT_FLOAT_EQ(detail.qovaGoodsOwnerInfo->serviceDelta, user.ownerInfoData->serviceDelta);
+            EXPECT_EQ(detail.qovaGoodsOwnerInfo->brandAuth, user.brandAuth);
+        }
         if (!user.isGoodsPublisher) {
             const auto suits = listOf<QOVASuitData>(
                 data("suit.getList", {{"viewUserId", found}, {"page", 1}, {"pageSize", 20}})["suitList"].toMap());
@@ -290,6 +295,8 @@ TEST_F(ShopPagesTest, CouponsAreEachShopsOwnAndOneShopHasFour)
             EXPECT_FALSE(c->couponDescription().isEmpty());
             if (c->type == 1)
                 EXPECT_GT(c->reachPrice, c->favorablePrice);
+            EXPECT_LE(c->startTime, kStart);
+            EXPECT_GT(c->endTime, kStart + 7 * 86400) << "claimable for weeks";
         }
         if (coupons.couponListArray.size() == 4 && withFour == 0)
             withFour = id;

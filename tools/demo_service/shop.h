@@ -158,6 +158,8 @@ bool addShopPages(Store& store, quint64 seed, qint64 made, QString* error);
 void addShopPage(Shop& shop, qint64 shopId, QJsonObject& profile);
 // The recommended outfits and goods over a shop's lists (page 1 only; empty
 // for anyone who is not a shop).
+// How a shop's service compares with its peers, in percent (0 for no shop).
+double shopServiceDelta(Shop& shop, qint64 shopId);
 QJsonObject shopRecommendedSuits(Shop& shop, const ShopRequest& request, qint64 shopId);
 QJsonObject shopRecommendedGoods(Shop& shop, const ShopRequest& request, qint64 shopId);
 // The figure types with a picture of an outfit dressed for each ("bodyOutfit").

@@ -210,7 +210,7 @@ QJsonObject goodsInfo(Shop& shop, const ShopRequest& request)
                              {QStringLiteral("brandAuth"), row.value(7).toInt() != 0},
                              {QStringLiteral("fansCount"), row.value(8).toInt()},
                              {QStringLiteral("servicePoint"), row.value(9).toInt()},
-                             {QStringLiteral("serviceDelta"), 2.5},
+                             {QStringLiteral("serviceDelta"), shopServiceDelta(shop, shopId)},
                              {QStringLiteral("goodCount"), row.value(10).toInt()},
                              {QStringLiteral("avatar"), shop.avatar(shopId)}});
     return json::ok(goods);

@@ -247,8 +247,10 @@ QJsonObject broadcastList(Shop& shop, const ShopRequest& request)
     return json::ok(QJsonObject{{QStringLiteral("list"), json::keyed(list)}});
 }
 
-QJsonArray couponsOf(Shop& shop, qint64 shopId, bool withShop)
+// The shop's coupons, claimable from today for 30 days.
+QJsonArray couponsOf(Shop& shop, qint64 shopId, qint64 now, bool withShop)
 {
+    const qint64 today = dayStart(now);
     QSqlQuery rows = shop.store().run(QStringLiteral("SELECT c.position, c.reach, c.off, u.name FROM shop_coupons c "
                                                      "JOIN users u ON u.id = c.shop_id WHERE c.shop_id = ? ORDER BY c.position"),
                                       {shopId});
@@ -261,6 +263,8 @@ QJsonArray couponsOf(Shop& shop, qint64 shopId, bool withShop)
                            {QStringLiteral("reachPrice"), reach},
                            {QStringLiteral("favorablePrice"), off},
                            {QStringLiteral("price"), off},
+                           {QStringLiteral("startTime"), today},
+                           {QStringLiteral("endTime"), today + 30 * 86400 - 1},
                            {QStringLiteral("status"), 1}};
         if (withShop)
             coupon.insert(QStringLiteral("user"), QJsonObject{{QStringLiteral("userId"), shopId},
@@ -334,7 +338,7 @@ QJsonObject broadcastInfo(Shop& shop, const ShopRequest& request)
                                 {QStringLiteral("commentCount"), row.value(7).toInt()},
                                 {QStringLiteral("shareLink"), shop.baseUrl() + QStringLiteral("share/broadcast/%1").arg(id)},
                                 {QStringLiteral("content"), json::keyed(content)},
-                                {QStringLiteral("coupons"), json::keyed(couponsOf(shop, owner, true))}});
+                                {QStringLiteral("coupons"), json::keyed(couponsOf(shop, owner, request.now, true))}});
 }
 
 // A shop's claimable coupons; anyone else's keep the recorded reply.
@@ -345,7 +349,7 @@ QJsonObject shopCoupons(Shop& shop, const ShopRequest& request)
     if (!isShop(shop, owner))
         return reply;
     QJsonObject data = reply[QStringLiteral("data")].toObject();
-    data.insert(QStringLiteral("couponList"), json::keyed(couponsOf(shop, owner, false)));
+    data.insert(QStringLiteral("couponList"), json::keyed(couponsOf(shop, owner, request.now, false)));
     return json::ok(data);
 }
 
@@ -415,6 +419,11 @@ void addShopPage(Shop& shop, qint64 shopId, QJsonObject& profile)
                                {QStringLiteral("shippingDelta"), row.value(7).toDouble()},
                                {QStringLiteral("shopCollectCount"), collects},
                                {QStringLiteral("canBroadcast"), row.value(1).toInt()}});
+}
+
+double shopServiceDelta(Shop& shop, qint64 shopId)
+{
+    return shop.store().value(QStringLiteral("SELECT service_delta FROM shop_pages WHERE shop_id = ?"), {shopId}).toDouble();
 }
 
 QJsonObject shopRecommendedSuits(Shop& shop, const ShopRequest& request, qint64 shopId)

@@ -76,15 +76,16 @@ struct ShopPage {
 bool makeShopPages(Store& store, quint64 seed, qint64 made)
 {
     Dice dice(seed);
-    // The shops in the order of the ranking of the most followed.
+    // Every shop, those of the ranking of the most followed (the shops with
+    // goods) first, in its order.
     struct Ranked {
         qint64 id;
         int outfits;
     };
     QList<Ranked> shops;
     QSqlQuery rows = store.run(QStringLiteral("SELECT u.id, (SELECT COUNT(*) FROM suits s WHERE s.owner_id = u.id) "
-                                              "FROM users u WHERE u.user_type = 16 AND u.id IN (SELECT DISTINCT shop_id FROM goods) "
-                                              "ORDER BY u.fans DESC, u.id"));
+                                              "FROM users u WHERE u.user_type = 16 "
+                                              "ORDER BY u.id IN (SELECT DISTINCT shop_id FROM goods) DESC, u.fans DESC, u.id"));
     while (rows.next())
         shops.append({rows.value(0).toLongLong(), rows.value(1).toInt()});
     // The shop with every tab is the one of the first three places with most

@@ -5,6 +5,7 @@
 #include "tools/demo_service/shop.h"
 
 #include "core/QOVAChatData.h"
+#include "core/QOVACommentData.h"
 #include "core/QOVACouponsData.h"
 #include "core/QOVAGoodsInfoData.h"
 #include "core/QOVAGoodsListData.h"
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -244,17 +247,19 @@ TEST_F(ShopPagesTest, BroadcastsPageNewestFirstAndShowHowTheViewerStandsToTheSho
     }
 }
 
-TEST_F(ShopPagesTest, ABroadcastsDetailShowsItsShopsOutfitGoodsAndCoupons)
+TEST_F(ShopPagesTest, ABroadcastsDetailShowsItsShopsOutfitGoodsCouponsAndComments)
 {
     qint64 broadcaster = 0;
     std::shared_ptr<QOVABroadcastData> row;
     for (const qint64 id : rankingShops())
         if (const auto rows = broadcasts(id); !rows.isEmpty() && !data("coupon.getInfoByViewUserId", {{"viewUserId", id}})["couponList"].toMap().isEmpty()) {
             broadcaster = id;
-            row = rows.first();
+            // Its post with most comments.
+            row = *std::max_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a->commentCount < b->commentCount; });
             break;
         }
     ASSERT_NE(broadcaster, 0);
+    ASSERT_GT(row->commentCount, 20) << "more than a page of comments";
     const BroadcastData detail(data("broadcast.getInfo", {{"broadcastId", row->broadcastID}}));
     EXPECT_EQ(detail.broadcastId, row->broadcastID);
     EXPECT_EQ(detail.title, row->title);
@@ -275,8 +280,38 @@ TEST_F(ShopPagesTest, ABroadcastsDetailShowsItsShopsOutfitGoodsAndCoupons)
     EXPECT_FALSE(detail.couponsArray.isEmpty());
     for (const auto& coupon : detail.couponsArray)
         EXPECT_EQ(coupon->userId, broadcaster);
+    // Its comments: as many as it counts, newest first, a page of 20 at a time,
+    // every third the shop answering the one before.
+    QList<std::shared_ptr<CommentReplyData>> comments;
+    for (int page = 1; page < 10; ++page) {
+        QVariantMap list = data("broadcast.getCommentList", {{"broadcastId", row->broadcastID}, {"page", page}, {"pageSize", 20}})["commentList"].toMap();
+        if (list.isEmpty())
+            break;
+        EXPECT_LE(list.size(), 20);
+        QList<std::shared_ptr<CommentReplyData>> onPage;
+        for (const QVariant& c : list)
+            onPage << std::make_shared<CommentReplyData>(c.toMap());
+        std::sort(onPage.begin(), onPage.end(), [](const auto& a, const auto& b) { return a->created > b->created; });
+        comments += onPage;
+    }
+    EXPECT_EQ(comments.size(), detail.commentCount);
+    int answers = 0;
+    for (int i = 0; i < comments.size(); ++i) {
+        EXPECT_FALSE(comments[i]->content().isEmpty());
+        if (i > 0)
+            EXPECT_LT(comments[i]->created, comments[i - 1]->created) << "newest first, across pages";
+        if (comments[i]->userId == broadcaster) {
+            ++answers;
+            ASSERT_TRUE(comments[i]->replayComment);
+            EXPECT_NE(comments[i]->replayComment->userId, broadcaster);
+            if (i + 1 < comments.size())
+                EXPECT_EQ(comments[i]->replayComment->content(), comments[i + 1]->content()) << "answers the comment before it";
+        }
+    }
+    EXPECT_EQ(answers, detail.commentCount / 3);
     // Another post keeps its recorded reply.
     EXPECT_EQ(data("broadcast.getInfo", {{"broadcastId", 9002}})["recorded"].toString(), "broadcast.getInfo");
+    EXPECT_EQ(data("broadcast.getCommentList", {{"broadcastId", 9002}})["recorded"].toString(), "broadcast.getCommentList");
 }
 
 TEST_F(ShopPagesTest, CouponsAreEachShopsOwnAndOneShopHasFour)

@@ -93,6 +93,17 @@ public:
     {
         return recorded_ ? recorded_(method, fields) : QJsonObject();
     }
+    // The reply book's answer as it would send it, a page after the last with
+    // its lists emptied (for requests the shop leaves to the recorded
+    // replies); without it, recordedReply().
+    void setRecordedPages(std::function<QJsonObject(const QString& method, const Fields& fields)> pages)
+    {
+        recordedPages_ = std::move(pages);
+    }
+    QJsonObject recordedPage(const QString& method, const Fields& fields) const
+    {
+        return recordedPages_ ? recordedPages_(method, fields) : recordedReply(method, fields);
+    }
 
     // Marks the unpaid order paid (inside the caller's transaction): true
     // once, false when it is unknown or no longer unpaid.
@@ -132,6 +143,7 @@ private:
     QHash<QString, ShopMethod> methods_;
     std::shared_ptr<PaymentProvider> payments_;
     std::function<QJsonObject(const QString&, const Fields&)> recorded_;
+    std::function<QJsonObject(const QString&, const Fields&)> recordedPages_;
     QList<QByteArray> pushes_;
     GeneratedCounts generated_;
     qint64 generationMs_ = 0;

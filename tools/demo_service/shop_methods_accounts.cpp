@@ -396,7 +396,8 @@ bool isPublicMethod(const QString& method)
                                   QStringLiteral("business.getRanking"), QStringLiteral("media.getHotSuitList"), QStringLiteral("media.getMedia"),
                                   QStringLiteral("media.getNewlySuitList"), QStringLiteral("social.getStatusList"),
                                   QStringLiteral("nightmarket.getInfo"), QStringLiteral("broadcast.getList"),
-                                  QStringLiteral("broadcast.getInfo"), QStringLiteral("coupon.getInfoByViewUserId")};
+                                  QStringLiteral("broadcast.getInfo"), QStringLiteral("broadcast.getCommentList"),
+                                  QStringLiteral("coupon.getInfoByViewUserId")};
     if (method == u"media.getListByUserId") // a runway brand's shows
         return true;
     return open.contains(method) || method.startsWith(u"goods.get") || method == u"goods.search" || method == u"suit.search"

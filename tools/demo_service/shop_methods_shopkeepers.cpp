@@ -1,6 +1,7 @@
 // The shop owners' own pages: each shop's profile (its kind, its scores
 // against its peers, its introduction), the broadcasts it sent
-// ("broadcast.getList" by "viewUserId", "broadcast.getInfo"), its claimable
+// ("broadcast.getList" by "viewUserId", "broadcast.getInfo", their comments
+// "broadcast.getCommentList"), its claimable
 // coupons ("coupon.getInfoByViewUserId") and the recommended items over its
 // outfit and goods lists. Made once from the seed and day of the data set,
 // in tables of their own, also into a database an earlier version made.
@@ -21,6 +22,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <tuple>
 
 namespace demo {
 
@@ -237,7 +239,7 @@ QJsonObject broadcastList(Shop& shop, const ShopRequest& request)
 {
     const qint64 owner = request.number("viewUserId");
     if (owner <= 0 || !isShop(shop, owner))
-        return shop.recordedReply(QStringLiteral("broadcast.getList"), request.fields);
+        return shop.recordedPage(QStringLiteral("broadcast.getList"), request.fields);
     const json::Paging page = records::paging(request);
     const int bits = relation(shop, request.userId, owner);
     QSqlQuery rows = shop.store().run(kBroadcastColumns + QStringLiteral("WHERE b.shop_id = ? ORDER BY b.created DESC, b.id DESC LIMIT ? OFFSET ?"),
@@ -284,7 +286,7 @@ QJsonObject broadcastInfo(Shop& shop, const ShopRequest& request)
     const qint64 id = request.number("broadcastId");
     QSqlQuery row = shop.store().run(kBroadcastColumns + QStringLiteral("WHERE b.id = ?"), {id});
     if (!row.next())
-        return shop.recordedReply(QStringLiteral("broadcast.getInfo"), request.fields);
+        return shop.recordedPage(QStringLiteral("broadcast.getInfo"), request.fields);
     const qint64 owner = row.value(1).toLongLong();
     const QString name = row.value(8).toString(), title = row.value(3).toString();
     const int bits = relation(shop, request.userId, owner);
@@ -342,11 +344,65 @@ QJsonObject broadcastInfo(Shop& shop, const ShopRequest& request)
                                 {QStringLiteral("coupons"), json::keyed(couponsOf(shop, owner, request.now, true))}});
 }
 
+const char16_t* const kBroadcastComments[] = {
+    u"这款有S码吗？身高160穿会不会太长", u"已下单，期待到货！", u"颜色好温柔，想要", u"上次买的质量很好，回购了",
+    u"求店主出搭配教程", u"什么时候补货呀？", u"优惠券领到了，谢谢店主", u"模特穿得好好看",
+};
+const char16_t* const kShopReplies[] = {u"有的亲，S码刚好到膝盖", u"谢谢亲的支持～", u"下周二补货哦", u"搭配已经在路上啦"};
+
+// A broadcast's comments as many as its row counts, newest first, a page at
+// a time: readers ask, and every third comment is the shop answering the
+// one before it. Another post keeps its recorded comments.
+QJsonObject broadcastComments(Shop& shop, const ShopRequest& request)
+{
+    const qint64 id = request.number("broadcastId");
+    QSqlQuery row = shop.store().run(kBroadcastColumns + QStringLiteral("WHERE b.id = ?"), {id});
+    if (!row.next())
+        return shop.recordedPage(QStringLiteral("broadcast.getCommentList"), request.fields);
+    const qint64 owner = row.value(1).toLongLong(), sent = row.value(5).toLongLong();
+    const QString shopName = row.value(8).toString();
+    const int count = row.value(7).toInt();
+    // The reader who wrote a floor and what.
+    const auto reader = [&](int floor) {
+        const qint64 user = kFirstUserId + (id * 31 + floor * 7) % kOrdinaryUserCount;
+        return std::make_tuple(user, shop.store().value(QStringLiteral("SELECT name FROM users WHERE id = ?"), {user}).toString(),
+                               QString::fromUtf16(kBroadcastComments[(id + floor) % qint64(std::size(kBroadcastComments))]));
+    };
+    const json::Paging page = records::paging(request);
+    QJsonObject comments;
+    for (int floor = count - page.offset(); floor > std::max(0, count - page.offset() - page.size); --floor) {
+        const qint64 commentId = id * 1000 + floor;
+        const qint64 written = sent + qint64(floor) * 1800;
+        QJsonObject comment{{QStringLiteral("commentId"), commentId}, {QStringLiteral("created"), written}, {QStringLiteral("floor"), floor}};
+        if (floor % 3 == 0) {
+            const auto [asker, askerName, question] = reader(floor - 1);
+            comment.insert(QStringLiteral("userId"), owner);
+            comment.insert(QStringLiteral("username"), shopName);
+            comment.insert(QStringLiteral("avatar"), shop.avatar(owner));
+            comment.insert(QStringLiteral("content"),
+                           QString::fromUtf16(kShopReplies[(id + floor) % qint64(std::size(kShopReplies))]));
+            comment.insert(QStringLiteral("replyComment"),
+                           QJsonObject{{QStringLiteral("userId"), asker},
+                                       {QStringLiteral("username"), askerName},
+                                       {QStringLiteral("content"), question},
+                                       {QStringLiteral("created"), written - 1800}});
+        } else {
+            const auto [user, name, text] = reader(floor);
+            comment.insert(QStringLiteral("userId"), user);
+            comment.insert(QStringLiteral("username"), name);
+            comment.insert(QStringLiteral("avatar"), shop.avatar(user));
+            comment.insert(QStringLiteral("content"), text);
+        }
+        comments.insert(QString::number(commentId), comment);
+    }
+    return json::ok(QJsonObject{{QStringLiteral("commentList"), comments}});
+}
+
 // A shop's claimable coupons; anyone else's keep the recorded reply.
 QJsonObject shopCoupons(Shop& shop, const ShopRequest& request)
 {
     const qint64 owner = request.number("viewUserId");
-    QJsonObject reply = shop.recordedReply(QStringLiteral("coupon.getInfoByViewUserId"), request.fields);
+    QJsonObject reply = shop.recordedPage(QStringLiteral("coupon.getInfoByViewUserId"), request.fields);
     if (!isShop(shop, owner))
         return reply;
     QJsonObject data = reply[QStringLiteral("data")].toObject();
@@ -454,6 +510,7 @@ void addShopPageMethods(QHash<QString, ShopMethod>& methods)
 {
     methods.insert(QStringLiteral("broadcast.getList"), broadcastList);
     methods.insert(QStringLiteral("broadcast.getInfo"), broadcastInfo);
+    methods.insert(QStringLiteral("broadcast.getCommentList"), broadcastComments);
     methods.insert(QStringLiteral("coupon.getInfoByViewUserId"), shopCoupons);
 }
 

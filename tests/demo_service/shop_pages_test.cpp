@@ -281,10 +281,11 @@ TEST_F(ShopPagesTest, ABroadcastsDetailShowsItsShopsOutfitGoodsCouponsAndComment
     for (const auto& coupon : detail.couponsArray)
         EXPECT_EQ(coupon->userId, broadcaster);
     // Its comments: as many as it counts, newest first, a page of 20 at a time,
-    // every third the shop answering the one before.
+    // written since the post was sent; the shop has answered every third.
     QList<std::shared_ptr<CommentReplyData>> comments;
     for (int page = 1; page < 10; ++page) {
-        QVariantMap list = data("broadcast.getCommentList", {{"broadcastId", row->broadcastID}, {"page", page}, {"pageSize", 20}})["commentList"].toMap();
+        const QVariantMap list =
+            data("broadcast.getCommentList", {{"broadcastId", row->broadcastID}, {"page", page}, {"pageSize", 20}})["commentList"].toMap();
         if (list.isEmpty())
             break;
         EXPECT_LE(list.size(), 20);
@@ -295,20 +296,21 @@ TEST_F(ShopPagesTest, ABroadcastsDetailShowsItsShopsOutfitGoodsCouponsAndComment
         comments += onPage;
     }
     EXPECT_EQ(comments.size(), detail.commentCount);
-    int answers = 0;
+    int answered = 0;
     for (int i = 0; i < comments.size(); ++i) {
         EXPECT_FALSE(comments[i]->content().isEmpty());
+        EXPECT_NE(comments[i]->userId, broadcaster);
+        EXPECT_GT(comments[i]->created, row->updateTime);
+        EXPECT_LE(comments[i]->created, kStart);
         if (i > 0)
             EXPECT_LT(comments[i]->created, comments[i - 1]->created) << "newest first, across pages";
-        if (comments[i]->userId == broadcaster) {
-            ++answers;
-            ASSERT_TRUE(comments[i]->replayComment);
-            EXPECT_NE(comments[i]->replayComment->userId, broadcaster);
-            if (i + 1 < comments.size())
-                EXPECT_EQ(comments[i]->replayComment->content(), comments[i + 1]->content()) << "answers the comment before it";
+        if (comments[i]->replayComment) {
+            ++answered;
+            EXPECT_EQ(comments[i]->replayComment->userId, broadcaster);
+            EXPECT_FALSE(comments[i]->replayComment->content().isEmpty());
         }
     }
-    EXPECT_EQ(answers, detail.commentCount / 3);
+    EXPECT_EQ(answered, detail.commentCount / 3);
     // Another post keeps its recorded reply.
     EXPECT_EQ(data("broadcast.getInfo", {{"broadcastId", 9002}})["recorded"].toString(), "broadcast.getInfo");
     EXPECT_EQ(data("broadcast.getCommentList", {{"broadcastId", 9002}})["recorded"].toString(), "broadcast.getCommentList");

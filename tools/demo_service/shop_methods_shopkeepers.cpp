@@ -22,7 +22,6 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <tuple>
 
 namespace demo {
 
@@ -351,8 +350,9 @@ const char16_t* const kBroadcastComments[] = {
 const char16_t* const kShopReplies[] = {u"有的亲，S码刚好到膝盖", u"谢谢亲的支持～", u"下周二补货哦", u"搭配已经在路上啦"};
 
 // A broadcast's comments as many as its row counts, newest first, a page at
-// a time: readers ask, and every third comment is the shop answering the
-// one before it. Another post keeps its recorded comments.
+// a time, written since it was sent; the shop has answered every third
+// ("replyComment", shown under the comment). Another post keeps its recorded
+// comments.
 QJsonObject broadcastComments(Shop& shop, const ShopRequest& request)
 {
     const qint64 id = request.number("broadcastId");
@@ -362,37 +362,28 @@ QJsonObject broadcastComments(Shop& shop, const ShopRequest& request)
     const qint64 owner = row.value(1).toLongLong(), sent = row.value(5).toLongLong();
     const QString shopName = row.value(8).toString();
     const int count = row.value(7).toInt();
-    // The reader who wrote a floor and what.
-    const auto reader = [&](int floor) {
-        const qint64 user = kFirstUserId + (id * 31 + floor * 7) % kOrdinaryUserCount;
-        return std::make_tuple(user, shop.store().value(QStringLiteral("SELECT name FROM users WHERE id = ?"), {user}).toString(),
-                               QString::fromUtf16(kBroadcastComments[(id + floor) % qint64(std::size(kBroadcastComments))]));
-    };
+    const qint64 since = std::max<qint64>(request.now - sent, count + 1);
     const json::Paging page = records::paging(request);
     QJsonObject comments;
     for (int floor = count - page.offset(); floor > std::max(0, count - page.offset() - page.size); --floor) {
         const qint64 commentId = id * 1000 + floor;
-        const qint64 written = sent + qint64(floor) * 1800;
-        QJsonObject comment{{QStringLiteral("commentId"), commentId}, {QStringLiteral("created"), written}, {QStringLiteral("floor"), floor}};
-        if (floor % 3 == 0) {
-            const auto [asker, askerName, question] = reader(floor - 1);
-            comment.insert(QStringLiteral("userId"), owner);
-            comment.insert(QStringLiteral("username"), shopName);
-            comment.insert(QStringLiteral("avatar"), shop.avatar(owner));
-            comment.insert(QStringLiteral("content"),
-                           QString::fromUtf16(kShopReplies[(id + floor) % qint64(std::size(kShopReplies))]));
+        const qint64 user = kFirstUserId + (id * 31 + floor * 7) % kOrdinaryUserCount;
+        const qint64 written = sent + since * floor / (count + 1);
+        QJsonObject comment{
+            {QStringLiteral("commentId"), commentId},
+            {QStringLiteral("userId"), user},
+            {QStringLiteral("username"), shop.store().value(QStringLiteral("SELECT name FROM users WHERE id = ?"), {user}).toString()},
+            {QStringLiteral("avatar"), shop.avatar(user)},
+            {QStringLiteral("content"), QString::fromUtf16(kBroadcastComments[(id + floor) % qint64(std::size(kBroadcastComments))])},
+            {QStringLiteral("created"), written},
+            {QStringLiteral("floor"), floor}};
+        if (floor % 3 == 0)
             comment.insert(QStringLiteral("replyComment"),
-                           QJsonObject{{QStringLiteral("userId"), asker},
-                                       {QStringLiteral("username"), askerName},
-                                       {QStringLiteral("content"), question},
-                                       {QStringLiteral("created"), written - 1800}});
-        } else {
-            const auto [user, name, text] = reader(floor);
-            comment.insert(QStringLiteral("userId"), user);
-            comment.insert(QStringLiteral("username"), name);
-            comment.insert(QStringLiteral("avatar"), shop.avatar(user));
-            comment.insert(QStringLiteral("content"), text);
-        }
+                           QJsonObject{{QStringLiteral("userId"), owner},
+                                       {QStringLiteral("username"), shopName},
+                                       {QStringLiteral("content"),
+                                        QString::fromUtf16(kShopReplies[(id + floor) % qint64(std::size(kShopReplies))])},
+                                       {QStringLiteral("created"), std::min(written + 600, request.now)}});
         comments.insert(QString::number(commentId), comment);
     }
     return json::ok(QJsonObject{{QStringLiteral("commentList"), comments}});

@@ -30,6 +30,7 @@ Shop::Shop()
     addSuitMethods(methods_);
     addFigureMethods(methods_);
     addNightMarketMethods(methods_);
+    addShopPageMethods(methods_);
 }
 
 Shop::~Shop() = default;
@@ -46,6 +47,7 @@ QStringList Shop::modelledMethods()
     addSuitMethods(methods);
     addFigureMethods(methods);
     addNightMarketMethods(methods);
+    addShopPageMethods(methods);
     QStringList names = methods.keys();
     names.sort();
     return names;
@@ -90,7 +92,7 @@ bool Shop::addLaterData(QString* error)
     // day, also to a database an earlier version made.
     const quint64 seed = store_.meta(QStringLiteral("seed")).toULongLong();
     const qint64 made = store_.meta(QStringLiteral("generated")).toLongLong();
-    return addNightMarkets(store_, seed, made, error);
+    return addNightMarkets(store_, seed, made, error) && addShopPages(store_, seed, made, error);
 }
 
 std::optional<QJsonObject> Shop::answer(const QString& method, const Fields& fields)

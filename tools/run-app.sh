@@ -18,8 +18,12 @@ set -euo pipefail
 source "$(dirname "$0")/build-env.sh"
 
 BUILD="${QOVA_APP_BUILD_DIR:-$ROOT/build/app}"
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
-  -DQOVA_BUILD_TESTS=OFF -DQOVA_BUILD_BENCH=OFF >/dev/null
+# Optimised (-O2) without debug information: debug information makes the
+# first build on a fresh machine almost twice as long.
+# QOVA_APP_BUILD_TYPE=RelWithDebInfo builds with it (for a profiler).
+BUILD_TYPE="${QOVA_APP_BUILD_TYPE:-Release}"
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_UNITY_BUILD=ON -DQOVA_BUILD_TESTS=OFF -DQOVA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD"
 
 APP="$BUILD/program/qova"

@@ -332,4 +332,46 @@ TEST_F(PaintingTest, APictureMaskShowsTheViewOnlyWhereThePictureIsOpaque)
     EXPECT_EQ(pixel(ui::renderImage(*root, 2), {10 + 20, 15}), QColor(Qt::red));
 }
 
+// The anchor point is where the center sits and what a turn turns about: a
+// figure anchored at its feet stays on its feet while it rocks.
+TEST_F(PaintingTest, TheAnchorPointPlacesTheViewAndIsWhatItTurnsAbout)
+{
+    const struct {
+        Point anchor;
+        double angle;
+        Rect frame;
+        Point inside, outside; // probes in the root
+        Point feetInRoot;      // where the view's bottom middle lands
+    } cases[] = {
+        {{0.5, 0.5}, 0, {{20, 20}, {20, 40}}, {30, 55}, {30, 65}, {30, 60}},
+        {{0.5, 1.0}, 0, {{20, 0}, {20, 40}}, {30, 5}, {30, 45}, {30, 40}},
+        {{0.0, 0.0}, 0, {{30, 40}, {20, 40}}, {45, 75}, {25, 35}, {40, 80}},
+        // A quarter turn about the feet lays the figure to the right of them.
+        {{0.5, 1.0}, std::numbers::pi / 2, {{30, 30}, {40, 20}}, {65, 40}, {15, 40}, {30, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.anchor.x << "," << c.anchor.y << " turned " << c.angle);
+        auto root = std::make_shared<View>(Rect{{0, 0}, {80, 90}});
+        root->setBackgroundColor(Color::white());
+        auto figure = std::make_shared<View>(Rect{{20, 20}, {20, 40}});
+        figure->setBackgroundColor(Color::red());
+        root->addSubview(figure);
+        figure->layer().setAnchorPoint(c.anchor);
+        figure->setTransform(ui::Transform::rotation(c.angle));
+        EXPECT_EQ(figure->center(), (Point{30, 40})) << "the center stays put";
+        const Rect frame = figure->frame();
+        EXPECT_NEAR(frame.origin.x, c.frame.origin.x, 1e-9);
+        EXPECT_NEAR(frame.origin.y, c.frame.origin.y, 1e-9);
+        EXPECT_NEAR(frame.size.width, c.frame.size.width, 1e-9);
+        EXPECT_NEAR(frame.size.height, c.frame.size.height, 1e-9);
+        const Point feet = figure->convertPointTo(Point{10, 40}, root.get());
+        EXPECT_NEAR(feet.x, c.feetInRoot.x, 1e-9);
+        EXPECT_NEAR(feet.y, c.feetInRoot.y, 1e-9);
+        EXPECT_EQ(root->hitTest(c.inside, nullptr), figure);
+        const ui::Image shot = ui::renderImage(*root, 2);
+        EXPECT_EQ(pixel(shot, c.inside), QColor(Qt::red));
+        EXPECT_EQ(pixel(shot, c.outside), QColor(Qt::white));
+    }
+}
+
 } // namespace

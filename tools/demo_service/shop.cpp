@@ -30,6 +30,7 @@ Shop::Shop()
     addSuitMethods(methods_);
     addFigureMethods(methods_);
     addNightMarketMethods(methods_);
+    addShakeMethods(methods_);
 }
 
 Shop::~Shop() = default;
@@ -46,6 +47,7 @@ QStringList Shop::modelledMethods()
     addSuitMethods(methods);
     addFigureMethods(methods);
     addNightMarketMethods(methods);
+    addShakeMethods(methods);
     QStringList names = methods.keys();
     names.sort();
     return names;

@@ -147,6 +147,7 @@ void addRunwayMethods(QHash<QString, ShopMethod>& methods);
 void addSuitMethods(QHash<QString, ShopMethod>& methods);
 void addFigureMethods(QHash<QString, ShopMethod>& methods);
 void addNightMarketMethods(QHash<QString, ShopMethod>& methods);
+void addShakeMethods(QHash<QString, ShopMethod>& methods);
 // The night markets of the data set, made once from its seed and day.
 bool addNightMarkets(Store& store, quint64 seed, qint64 made, QString* error);
 // The figure types with a picture of an outfit dressed for each ("bodyOutfit").

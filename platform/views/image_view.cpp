@@ -193,11 +193,39 @@ void ImageView::draw(QPainter& painter, const Rect&)
         const QRectF device = t.mapRect(toQRectF(target));
         painter.resetTransform();
         painter.drawImage(QPointF(std::round(device.left()), std::round(device.top())), scaled_);
+    } else if (t.type() >= QTransform::TxRotate && !image.isResizable() && !image.qimage().isNull()) {
+        drawTurned(painter, target);
     } else {
         image.draw(painter, target);
     }
     painter.restore();
     dropPending();
+}
+
+void ImageView::drawTurned(QPainter& painter, const Rect& target)
+{
+    // Picture pixels to device pixels; the turn is that without its move.
+    const QImage& source = image_.qimage();
+    const QTransform full = QTransform::fromScale(target.size.width / source.width(), target.size.height / source.height())
+        * QTransform::fromTranslate(target.origin.x, target.origin.y) * painter.worldTransform();
+    const QTransform turn(full.m11(), full.m12(), full.m21(), full.m22(), 0, 0);
+    const bool held = lastTurn_ && *lastTurn_ == turn;
+    lastTurn_ = turn;
+    if (!(turnedFor_ == image_) || turnedBy_ != turn) {
+        if (!held) {
+            // Still turning: drawn as it is, nothing kept.
+            turned_ = QImage();
+            turnedFor_ = Image();
+            image_.draw(painter, target);
+            return;
+        }
+        turned_ = source.transformed(turn, Qt::SmoothTransformation);
+        turnedFor_ = image_;
+        turnedBy_ = turn;
+    }
+    const QPointF at = full.mapRect(QRectF(0, 0, source.width(), source.height())).topLeft();
+    painter.resetTransform();
+    painter.drawImage(at, turned_);
 }
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #include "platform/views/painting.h"
 
+#include "platform/views/image_view.h"
 #include "platform/views/view.h"
 #include "tests/platform/views/printers.h"
 #include "tests/support/main_loop_test.h"
@@ -371,6 +372,52 @@ TEST_F(PaintingTest, TheAnchorPointPlacesTheViewAndIsWhatItTurnsAbout)
         const ui::Image shot = ui::renderImage(*root, 2);
         EXPECT_EQ(pixel(shot, c.inside), QColor(Qt::red));
         EXPECT_EQ(pixel(shot, c.outside), QColor(Qt::white));
+    }
+}
+
+// A turned picture that holds its turn is turned once and copied after
+// that: every frame looks the same as the first, and a new turn is drawn
+// at its new angle.
+TEST_F(PaintingTest, ATurnedPictureLooksTheSameDrawnAgainFromItsKeptTurn)
+{
+    QImage art(80, 40, QImage::Format_ARGB32_Premultiplied);
+    art.fill(Qt::transparent);
+    QPainter ink(&art);
+    ink.fillRect(0, 0, 40, 40, Qt::red);
+    ink.fillRect(40, 0, 40, 40, Qt::blue);
+    ink.end();
+    auto root = std::make_shared<View>(Rect{{0, 0}, {100, 100}});
+    root->setBackgroundColor(Color::white());
+    auto picture = std::make_shared<ui::ImageView>(Rect{{30, 40}, {40, 20}});
+    picture->setImage(ui::Image::fromQImage(art, 2));
+    root->addSubview(picture);
+
+    // How many pixels differ clearly.
+    auto differs = [](const QImage& a, const QImage& b) {
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                count += std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                   std::abs(p.blue() - q.blue())}) > 40;
+            }
+        return count;
+    };
+    for (const double degrees : {15.0, -15.0, 90.0}) {
+        SCOPED_TRACE(degrees);
+        picture->setTransform(ui::Transform::rotation(degrees * std::numbers::pi / 180));
+        const QImage first = ui::renderImage(*root, 2).qimage();
+        const QImage second = ui::renderImage(*root, 2).qimage();
+        const QImage third = ui::renderImage(*root, 2).qimage();
+        // Only along the edges (smoothed once kept): within about two pixels
+        // of the outline at scale 2.
+        EXPECT_LE(differs(first, second), 2 * (40 + 20) * 2 * 2);
+        EXPECT_EQ(second, third);
+        // Turned about its centre: the red half left of it (or above it when
+        // stood up), the blue half on the other side.
+        const bool upright = degrees == 90.0;
+        EXPECT_EQ(pixel(ui::renderImage(*root, 2), upright ? Point{50, 40} : Point{40, 50}), QColor(Qt::red));
+        EXPECT_EQ(pixel(ui::renderImage(*root, 2), upright ? Point{50, 60} : Point{60, 50}), QColor(Qt::blue));
     }
 }
 

@@ -184,6 +184,7 @@ void ImageView::draw(QPainter& painter, const Rect&)
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QTransform& t = painter.worldTransform();
+    const bool turned = t.type() >= QTransform::TxRotate;
     if (const QSize pixels = resampledSize(t); !pixels.isEmpty()) {
         if (!(scaledFor_ == image) || scaled_.size() != pixels) {
             scaled_ = pending_ && pending_->isFor(image, pixels) ? pending_->take() : resampled(image.qimage(), pixels);
@@ -193,10 +194,16 @@ void ImageView::draw(QPainter& painter, const Rect&)
         const QRectF device = t.mapRect(toQRectF(target));
         painter.resetTransform();
         painter.drawImage(QPointF(std::round(device.left()), std::round(device.top())), scaled_);
-    } else if (t.type() >= QTransform::TxRotate && !image.isResizable() && !image.qimage().isNull()) {
+    } else if (turned && !image.isResizable() && !image.qimage().isNull()) {
         drawTurned(painter, target);
     } else {
         image.draw(painter, target);
+    }
+    if (!turned && !turned_.isNull()) {
+        // Straight again: the turned copy goes.
+        turned_ = QImage();
+        turnedFor_ = Image();
+        lastTurn_.reset();
     }
     painter.restore();
     dropPending();

@@ -419,6 +419,11 @@ TEST_F(PaintingTest, ATurnedPictureLooksTheSameDrawnAgainFromItsKeptTurn)
         EXPECT_EQ(pixel(ui::renderImage(*root, 2), upright ? Point{50, 40} : Point{40, 50}), QColor(Qt::red));
         EXPECT_EQ(pixel(ui::renderImage(*root, 2), upright ? Point{50, 60} : Point{60, 50}), QColor(Qt::blue));
     }
+    // Straight again: drawn as it is.
+    picture->setTransform(ui::Transform::identity());
+    ui::renderImage(*root, 2);
+    EXPECT_EQ(pixel(ui::renderImage(*root, 2), Point{35, 45}), QColor(Qt::red));
+    EXPECT_EQ(pixel(ui::renderImage(*root, 2), Point{65, 55}), QColor(Qt::blue));
 }
 
 } // namespace

@@ -301,7 +301,16 @@ void ShopkeeperProfileViewController::rebuildWaterfallHeader(int tab)
         arrow->setFrame(arrowFrame);
         box->addSubview(arrow);
         const ui::Image ticket = CommonUtils::imageFromFile(QStringLiteral("shopCouponGetBkg.png"));
-        const ui::Size ticketSize = ticket.size();
+        // A ticket keeps its picture's proportions but stays inside the box
+        // (9 above and below) and the three fit before the arrow.
+        const ui::Size picture = ticket.isNull() ? ui::Size{60, 27} : ticket.size();
+        ui::Size ticketSize{picture.width, std::min(picture.height, 27.0)};
+        if (picture.height > 0)
+            ticketSize.width = picture.width * ticketSize.height / picture.height;
+        if (const double room = (sw - 45 - caption->frame().maxX()) / 3; ticketSize.width > room) {
+            ticketSize.height *= room / ticketSize.width;
+            ticketSize.width = room;
+        }
         const auto& coupons = shopCouponData->couponListArray;
         for (int i = 0; i < std::min<int>(3, int(coupons.size())); ++i) {
             if (!coupons.at(i))

@@ -343,7 +343,11 @@ int main(int argc, char** argv)
         ui::Image::clearNamedCache();
         device::MemoryPressure::releaseFreeMemory();
     });
-    pressure.start({});
+    // Warned with room to spare below 200 MB: the memory grows between looks.
+    device::MemoryPressure::Settings pressureSettings;
+    pressureSettings.budgetBytes = 176LL * 1024 * 1024;
+    pressureSettings.quietTime = 5;
+    pressure.start(pressureSettings);
 
     std::unique_ptr<Tour> tour;
     std::unique_ptr<host::Window> window;

@@ -3,6 +3,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   base/dispatch.cpp
   base/json.cpp
   base/link_detector.cpp
+  base/modules.cpp
   base/lifecycle.cpp
   base/notification_center.cpp
   base/paths.cpp

@@ -3,17 +3,12 @@
 #include "platform/base/dispatch.h"
 #include "platform/base/user_defaults.h"
 
-#include <QCamera>
-#include <QCameraDevice>
+#include "platform/device/device_modules.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QImageCapture>
 #include <QImageReader>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QStandardPaths>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <deque>
 #include <mutex>
@@ -70,27 +65,44 @@ private:
 
 namespace {
 
-// The machine's camera through Qt Multimedia.
+// The machine's camera through Qt Multimedia (loaded with the camera).
 class MachineCamera : public Camera {
 public:
     MachineCamera()
     {
-        for (const QCameraDevice& d : QMediaDevices::videoInputs()) {
-            if (d.position() == QCameraDevice::FrontFace) {
-                if (front_.isNull())
-                    front_ = d;
-            } else if (rear_.isNull()) {
-                rear_ = d; // a camera that names no side counts as the rear one
+        if (MediaModule* media = mediaModule())
+            device_ = media->openCamera();
+        if (!device_)
+            return;
+        position_ = device_->hasCamera(CameraPosition::Rear) ? CameraPosition::Rear : CameraPosition::Front;
+        // Frames may come on the camera's own thread: only the newest goes
+        // on to the main loop.
+        device_->frame = [this](const QImage& frame) {
+            std::shared_ptr<PreviewFeed> feed;
+            {
+                std::lock_guard lock(previewMutex_);
+                feed = preview_;
             }
-        }
-        position_ = rear_.isNull() ? CameraPosition::Front : CameraPosition::Rear;
+            if (feed)
+                feed->offer(frame);
+        };
+        device_->readyForCaptureChanged = [this](bool ready) {
+            if (ready && pendingCapture_) {
+                pendingCapture_ = false;
+                device_->capture();
+            }
+        };
+        device_->captured = [this](const QImage& picture) { deliver(picture); };
+        device_->failed = [this] { failAll(); };
+    }
+    ~MachineCamera() override
+    {
+        if (device_)
+            device_->stop();
     }
 
-    bool isAvailable() const override { return !rear_.isNull() || !front_.isNull(); }
-    bool hasCamera(CameraPosition p) const override
-    {
-        return p == CameraPosition::Rear ? !rear_.isNull() : !front_.isNull();
-    }
+    bool isAvailable() const override { return hasCamera(CameraPosition::Rear) || hasCamera(CameraPosition::Front); }
+    bool hasCamera(CameraPosition p) const override { return device_ && device_->hasCamera(p); }
     CameraPosition position() const override { return position_; }
     void setPosition(CameraPosition p) override
     {
@@ -129,8 +141,8 @@ public:
         }
         start();
         waiting_.push_back(std::move(done));
-        if (capture_->isReadyForCapture())
-            capture_->capture();
+        if (device_->isReadyForCapture())
+            device_->capture();
         else
             pendingCapture_ = true;
     }
@@ -138,48 +150,15 @@ public:
 private:
     void start()
     {
-        if (camera_)
-            return;
-        camera_ = std::make_unique<QCamera>(position_ == CameraPosition::Rear ? rear_ : front_);
-        capture_ = std::make_unique<QImageCapture>();
-        session_ = std::make_unique<QMediaCaptureSession>();
-        session_->setCamera(camera_.get());
-        session_->setImageCapture(capture_.get());
-        sink_ = std::make_unique<QVideoSink>();
-        session_->setVideoSink(sink_.get());
-        // Frames may come on the camera's own thread: they are converted there
-        // and only the newest goes on to the main loop.
-        QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, sink_.get(), [this](const QVideoFrame& frame) {
-            std::shared_ptr<PreviewFeed> feed;
-            {
-                std::lock_guard lock(previewMutex_);
-                feed = preview_;
-            }
-            if (feed)
-                feed->offer(frame.toImage());
-        }, Qt::DirectConnection);
-        QObject::connect(capture_.get(), &QImageCapture::readyForCaptureChanged, capture_.get(), [this](bool ready) {
-            if (ready && pendingCapture_) {
-                pendingCapture_ = false;
-                capture_->capture();
-            }
-        });
-        QObject::connect(capture_.get(), &QImageCapture::imageCaptured, capture_.get(),
-                         [this](int, const QImage& image) { deliver(image); });
-        QObject::connect(capture_.get(), &QImageCapture::errorOccurred, capture_.get(),
-                         [this](int, QImageCapture::Error, const QString&) { deliver(QImage()); });
-        QObject::connect(camera_.get(), &QCamera::errorOccurred, camera_.get(),
-                         [this](QCamera::Error, const QString&) { failAll(); });
-        camera_->start();
+        if (!device_->isRunning())
+            device_->start(position_);
     }
 
     void stop()
     {
         failAll();
-        session_.reset();
-        sink_.reset();
-        capture_.reset();
-        camera_.reset();
+        if (device_)
+            device_->stop();
     }
 
     void deliver(const QImage& image)
@@ -198,13 +177,8 @@ private:
             deliver(QImage());
     }
 
-    QCameraDevice rear_;
-    QCameraDevice front_;
+    std::unique_ptr<CameraDevice> device_;
     CameraPosition position_ = CameraPosition::Rear;
-    std::unique_ptr<QCamera> camera_;
-    std::unique_ptr<QImageCapture> capture_;
-    std::unique_ptr<QVideoSink> sink_;
-    std::unique_ptr<QMediaCaptureSession> session_;
     mutable std::mutex previewMutex_;
     std::shared_ptr<PreviewFeed> preview_;
     std::deque<std::function<void(const QImage&)>> waiting_;

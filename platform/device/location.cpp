@@ -3,11 +3,11 @@
 #include "platform/base/clock.h"
 #include "platform/base/dispatch.h"
 #include "platform/base/user_defaults.h"
+#include "platform/device/device_modules.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QGeoPositionInfoSource>
 #include <QObject>
 #include <QtDebug>
 
@@ -65,11 +65,12 @@ private:
     std::shared_ptr<bool> token_;
 };
 
-// The desktop's position service through Qt Positioning.
+// The desktop's position service through Qt Positioning (loaded with the
+// first source asked for).
 class SystemLocationSource : public LocationSource {
 public:
-    explicit SystemLocationSource(QGeoPositionInfoSource* source) : source_(source) {}
-    ~SystemLocationSource() override { delete source_; }
+    explicit SystemLocationSource(std::unique_ptr<PositionDevice> source) : source_(std::move(source)) {}
+    ~SystemLocationSource() override { stop(); }
 
     bool servicesEnabled() const override { return true; }
     AuthorizationStatus authorizationStatus() const override { return AuthorizationStatus::AuthorizedWhenInUse; }
@@ -80,71 +81,51 @@ public:
         const auto token = std::make_shared<bool>(true);
         token_ = token;
         auto answered = std::make_shared<bool>(false);
-        QObject::connect(source_, &QGeoPositionInfoSource::positionUpdated, source_,
-                         [token, answered, fix](const QGeoPositionInfo& info) {
-                             if (!*token)
-                                 return;
-                             *answered = true;
-                             LocationFix f;
-                             f.latitude = info.coordinate().latitude();
-                             f.longitude = info.coordinate().longitude();
-                             f.horizontalAccuracy = info.hasAttribute(QGeoPositionInfo::HorizontalAccuracy)
-                                 ? info.attribute(QGeoPositionInfo::HorizontalAccuracy)
-                                 : (info.coordinate().isValid() ? 1000.0 : -1.0);
-                             if (!info.coordinate().isValid())
-                                 f.horizontalAccuracy = -1;
-                             f.timestamp = base::now();
-                             base::onMain([token, fix, f] {
-                                 if (*token)
-                                     fix(f);
-                             });
-                         });
-        QObject::connect(source_, &QGeoPositionInfoSource::errorOccurred, source_,
-                         [token, answered, failure](QGeoPositionInfoSource::Error error) {
-                             if (!*token || *answered)
-                                 return;
-                             *answered = true;
-                             const LocationError e{error == QGeoPositionInfoSource::AccessError
-                                                       ? LocationErrorCode::Denied
-                                                       : LocationErrorCode::LocationUnknown,
-                                                   QStringLiteral("position service error %1").arg(int(error))};
-                             base::onMain([token, failure, e] {
-                                 if (*token)
-                                     failure(e);
-                             });
-                         });
+        auto failed = [token, answered, failure](const PositionDevice::Failure& f) {
+            if (!*token || *answered)
+                return;
+            *answered = true;
+            const LocationError e{f.denied ? LocationErrorCode::Denied : LocationErrorCode::LocationUnknown,
+                                  QStringLiteral("position service error %1").arg(f.code)};
+            base::onMain([token, failure, e] {
+                if (*token)
+                    failure(e);
+            });
+        };
         base::after(kSystemSourceTimeout, [token, answered, failure] {
             if (!*token || *answered)
                 return;
             *answered = true;
             failure({LocationErrorCode::LocationUnknown, QStringLiteral("the position service did not answer")});
         });
-        source_->startUpdates();
-        // Without its service on the bus the source fails at once and says
-        // so only through error().
-        if (const auto error = source_->error(); error != QGeoPositionInfoSource::NoError && !*answered) {
-            *answered = true;
-            const LocationError e{error == QGeoPositionInfoSource::AccessError ? LocationErrorCode::Denied
-                                                                                : LocationErrorCode::LocationUnknown,
-                                  QStringLiteral("position service error %1").arg(int(error))};
-            base::onMain([token, failure, e] {
-                if (*token)
-                    failure(e);
-            });
-        }
+        source_->start(
+            [token, answered, fix](const PositionDevice::Fix& p) {
+                if (!*token)
+                    return;
+                *answered = true;
+                LocationFix f;
+                f.latitude = p.latitude;
+                f.longitude = p.longitude;
+                f.horizontalAccuracy = p.horizontalAccuracy;
+                f.timestamp = base::now();
+                base::onMain([token, fix, f] {
+                    if (*token)
+                        fix(f);
+                });
+            },
+            failed);
     }
     void stop() override
     {
         if (token_) {
             *token_ = false;
             token_.reset();
-            QObject::disconnect(source_, nullptr, source_, nullptr);
-            source_->stopUpdates();
+            source_->stop();
         }
     }
 
 private:
-    QGeoPositionInfoSource* source_;
+    std::unique_ptr<PositionDevice> source_;
     std::shared_ptr<bool> token_;
 };
 
@@ -202,10 +183,10 @@ std::shared_ptr<LocationSource> makeDefaultSource()
         return fixed;
     if (auto fixed = fixedFrom(base::UserDefaults::standard().stringForKey(QStringLiteral("desktopLocation"))))
         return fixed;
-    if (auto* qt = QGeoPositionInfoSource::createDefaultSource(nullptr)) {
-        if (qt->sourceName() != QLatin1String("geoclue2") || geoClueReachable())
-            return std::make_shared<SystemLocationSource>(qt);
-        delete qt;
+    PositionModule* positioning = positionModule();
+    if (auto source = positioning ? positioning->openDefaultSource() : nullptr) {
+        if (source->sourceName() != QLatin1String("geoclue2") || geoClueReachable())
+            return std::make_shared<SystemLocationSource>(std::move(source));
     }
     return std::make_shared<FixedLocationSource>();
 }

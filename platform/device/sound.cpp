@@ -4,38 +4,13 @@
 #include "platform/base/dispatch.h"
 #include "platform/base/paths.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
+#include "platform/device/device_modules.h"
+
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QUrl>
 
 namespace device {
 
 namespace {
-
-// Qt Multimedia: one media player per sound.
-class QtVoice : public SoundVoice {
-public:
-    explicit QtVoice(const QString& path)
-    {
-        player_.setAudioOutput(&output_);
-        player_.setSource(QUrl::fromLocalFile(path));
-        QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::EndOfMedia && finished)
-                finished();
-        });
-    }
-    void play() override { player_.play(); }
-    void pause() override { player_.pause(); }
-    bool isPlaying() const override { return player_.playbackState() == QMediaPlayer::PlayingState; }
-    double position() const override { return player_.position() / 1000.0; }
-
-private:
-    QAudioOutput output_;
-    QMediaPlayer player_;
-};
 
 // Without an output device nothing sounds and nothing ends.
 class SilentVoice : public SoundVoice {
@@ -55,9 +30,11 @@ public:
     {
         if (path.isEmpty())
             return nullptr;
-        if (QMediaDevices::audioOutputs().isEmpty())
+        // Qt Multimedia, loaded with the first sound.
+        MediaModule* media = mediaModule();
+        if (!media || !media->hasAudioOutput())
             return std::make_unique<SilentVoice>();
-        return std::make_unique<QtVoice>(path);
+        return media->openVoice(path);
     }
     // A desktop has no audio session to hand back.
     void deactivateSession(bool) override {}

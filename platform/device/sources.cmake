@@ -1,5 +1,6 @@
 list(APPEND QOVA_PLATFORM_SOURCES
   device/camera.cpp
+  device/device_modules.cpp
   device/photo_album.cpp
   device/device_info.cpp
   device/freedesktop_notifier.cpp

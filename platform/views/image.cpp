@@ -3,9 +3,11 @@
 #include "platform/base/paths.h"
 #include "platform/device/device_info.h"
 #include "platform/views/color.h"
+#include "platform/views/painting.h"
 #include "platform/views/qt_convert.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
@@ -18,29 +20,106 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <mutex>
 
 namespace ui {
 
+namespace {
+
+// Pixels as every picture keeps them: premultiplied ARGB (or RGB without
+// alpha), at a device pixel ratio of 1.
+QImage normalized(QImage pixels)
+{
+    if (pixels.isNull())
+        return pixels;
+    if (pixels.format() != QImage::Format_ARGB32_Premultiplied && pixels.format() != QImage::Format_RGB32)
+        pixels = pixels.convertToFormat(pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                  : QImage::Format_RGB32);
+    // The scale is ours to keep: Qt reads one from an "@2x" file name, which
+    // would make every copy of the pixels draw at a fraction of its size.
+    pixels.setDevicePixelRatio(1);
+    return pixels;
+}
+
+QImage decode(QIODevice* device)
+{
+    QImageReader reader(device);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+QImage decodeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return normalized(decode(&file));
+}
+
+} // namespace
+
 struct Image::Rep {
-    QImage pixels;
     double scale = 1;
     bool resizable = false;
     EdgeInsets caps;
     ResizingMode mode = ResizingMode::Tile;
+
+    // Pixels given as they are.
+    explicit Rep(QImage decoded) : source_(std::make_shared<Source>(std::move(decoded))) {}
+    // Pixels of a file, decoded when first asked for (a bundle picture named
+    // at start is often never drawn, or drawn later); its size is read from
+    // the file's header.
+    Rep(const QString& path, QSize size) : source_(std::make_shared<Source>(path, size)) {}
+
+    QSize pixelSize() const { return source_->size; }
+    const QImage& pixels() const { return source_->get(); }
 
     // The pixels smoothly scaled down to a size, made once for the last size
     // asked: the raster engine would scale them again at every draw, on its
     // thread pool, with the painting thread waiting for it.
     QImage smallerCopy(QSize size) const
     {
+        const QImage& all = pixels();
         std::lock_guard lock(smaller.mutex);
         if (smaller.copy.size() != size)
-            smaller.copy = pixels.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            smaller.copy = all.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return smaller.copy;
     }
 
 private:
+    // Shared by the copies of a Rep (a resizable or otherwise set copy of a
+    // picture decodes nothing again).
+    struct Source {
+        mutable std::mutex mutex;
+        mutable std::atomic<bool> ready{true};
+        mutable QImage image;
+        QString path;
+        QSize size;
+
+        explicit Source(QImage decoded) : image(std::move(decoded)), size(image.size()) {}
+        Source(const QString& file, QSize header) : ready(false), path(file), size(header) {}
+        Source(const Source&) = delete;
+        Source& operator=(const Source&) = delete;
+
+        const QImage& get() const
+        {
+            if (ready.load(std::memory_order_acquire))
+                return image;
+            std::lock_guard lock(mutex);
+            if (!ready.load(std::memory_order_relaxed)) {
+                image = decodeFile(path);
+                // A file whose header promised another size (or that no
+                // longer decodes) draws nothing rather than at a wrong size.
+                if (image.size() != size)
+                    image = QImage();
+                ready.store(true, std::memory_order_release);
+            }
+            return image;
+        }
+    };
+    std::shared_ptr<const Source> source_;
+
     // Not copied with the picture's settings (a copy of a Rep starts without one).
     struct Smaller {
         std::mutex mutex;
@@ -52,29 +131,25 @@ private:
     mutable Smaller smaller;
 };
 
+// Makes pictures whose pixels come later.
+struct ImageMaker {
+    static Image lazy(const QString& path, QSize size, double scale)
+    {
+        auto rep = std::make_shared<Image::Rep>(path, size);
+        rep->scale = scale > 0 ? scale : 1;
+        return Image(std::move(rep));
+    }
+};
+
 namespace {
 
 std::shared_ptr<Image::Rep> makeRep(QImage pixels, double scale)
 {
     if (pixels.isNull())
         return nullptr;
-    if (pixels.format() != QImage::Format_ARGB32_Premultiplied && pixels.format() != QImage::Format_RGB32)
-        pixels = pixels.convertToFormat(pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                  : QImage::Format_RGB32);
-    // The scale is ours to keep: Qt reads one from an "@2x" file name, which
-    // would make every copy of the pixels draw at a fraction of its size.
-    pixels.setDevicePixelRatio(1);
-    auto rep = std::make_shared<Image::Rep>();
-    rep->pixels = std::move(pixels);
+    auto rep = std::make_shared<Image::Rep>(normalized(std::move(pixels)));
     rep->scale = scale > 0 ? scale : 1;
     return rep;
-}
-
-QImage decode(QIODevice* device)
-{
-    QImageReader reader(device);
-    reader.setAutoTransform(true);
-    return reader.read();
 }
 
 // "name@2x.png" -> 2; 1 without a suffix.
@@ -87,6 +162,9 @@ double scaleOfName(const QString& fileName)
 
 struct NamedCache {
     std::mutex mutex;
+    // The folders the cached files were found in: when they change (another
+    // resources folder), what was cached belongs to the old ones.
+    QStringList folders;
     // Pictures by the file they came from: no more than the bundle holds,
     // however many spellings of a name lead to one file.
     QHash<QString, Image> byPath;
@@ -157,10 +235,14 @@ QString resolveBundleName(const QString& name)
 
 Image loadFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (!size.isValid() || !reader.canRead())
         return {};
-    return Image::fromQImage(decode(&file), scaleOfName(QFileInfo(path).fileName()));
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    return ImageMaker::lazy(path, size, scaleOfName(QFileInfo(path).fileName()));
 }
 
 } // namespace
@@ -172,8 +254,16 @@ Image Image::named(const QString& name)
     if (name.isEmpty())
         return {};
     NamedCache& cache = namedCache();
+    const QStringList folders = bundleFolders();
     {
         std::lock_guard lock(cache.mutex);
+        if (cache.folders != folders) {
+            cache.byPath.clear();
+            cache.paths.clear();
+            cache.missing.clear();
+            cache.missingInOrder.clear();
+            cache.folders = folders;
+        }
         auto it = cache.paths.constFind(name);
         if (it != cache.paths.constEnd()) {
             auto found = cache.byPath.constFind(*it);
@@ -254,13 +344,13 @@ Size Image::size() const
 {
     if (!rep_)
         return {};
-    return {rep_->pixels.width() / rep_->scale, rep_->pixels.height() / rep_->scale};
+    return {rep_->pixelSize().width() / rep_->scale, rep_->pixelSize().height() / rep_->scale};
 }
 
 double Image::scale() const { return rep_ ? rep_->scale : 1; }
-int Image::pixelWidth() const { return rep_ ? rep_->pixels.width() : 0; }
-int Image::pixelHeight() const { return rep_ ? rep_->pixels.height() : 0; }
-const QImage& Image::qimage() const { return rep_ ? rep_->pixels : emptyQImage(); }
+int Image::pixelWidth() const { return rep_ ? rep_->pixelSize().width() : 0; }
+int Image::pixelHeight() const { return rep_ ? rep_->pixelSize().height() : 0; }
+const QImage& Image::qimage() const { return rep_ ? rep_->pixels() : emptyQImage(); }
 
 Image Image::resizable(const EdgeInsets& capInsets, ResizingMode mode) const
 {
@@ -281,12 +371,12 @@ Image Image::tinted(const Color& color) const
 {
     if (!rep_)
         return {};
-    QImage out(rep_->pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage out(rep_->pixels().size(), QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     QPainter p(&out);
     p.fillRect(out.rect(), color.toBrush());
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    p.drawImage(0, 0, rep_->pixels);
+    p.drawImage(0, 0, rep_->pixels());
     p.end();
     return fromQImage(out, rep_->scale);
 }
@@ -313,7 +403,7 @@ Image Image::masked(const Image& mask) const
     out.fill(Qt::transparent);
     QPainter p(&out);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(out.rect()), rep_->pixels);
+    p.drawImage(QRectF(out.rect()), rep_->pixels());
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     p.drawImage(0, 0, coverage);
     p.end();
@@ -325,10 +415,10 @@ Image Image::subImage(const Rect& pixelRect) const
     if (!rep_)
         return {};
     const QRect wanted = toQRectF(pixelRect.standardized()).toAlignedRect();
-    const QRect part = wanted.intersected(rep_->pixels.rect());
+    const QRect part = wanted.intersected(rep_->pixels().rect());
     if (part.isEmpty())
         return {};
-    return fromQImage(rep_->pixels.copy(part), rep_->scale);
+    return fromQImage(rep_->pixels().copy(part), rep_->scale);
 }
 
 Image Image::scaledTo(Size size, double scale) const
@@ -350,10 +440,10 @@ QByteArray Image::jpegData(double quality) const
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
     // JPEG has no alpha: transparent parts become black, as on the platform.
-    QImage flat(rep_->pixels.size(), QImage::Format_RGB32);
+    QImage flat(rep_->pixels().size(), QImage::Format_RGB32);
     flat.fill(Qt::black);
     QPainter p(&flat);
-    p.drawImage(0, 0, rep_->pixels);
+    p.drawImage(0, 0, rep_->pixels());
     p.end();
     if (!writer.write(flat))
         return {};
@@ -367,7 +457,7 @@ QByteArray Image::pngData() const
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!rep_->pixels.save(&buffer, "png"))
+    if (!rep_->pixels().save(&buffer, "png"))
         return {};
     return bytes;
 }
@@ -401,8 +491,10 @@ void Image::draw(QPainter& painter, const Rect& rect) const
 {
     if (!rep_ || rect.isEmpty())
         return;
-    const QImage& px = rep_->pixels;
     const QRectF target = toQRectF(rect.standardized());
+    if (isOutOfSight(painter, target))
+        return;
+    const QImage& px = rep_->pixels();
     if (!rep_->resizable) {
         // Drawn pixel for pixel, or smoothly at a smaller size onto whole
         // device pixels: a plain copy of the pixels (or of the smaller copy).

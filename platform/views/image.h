@@ -95,6 +95,7 @@ public:
     struct Rep; // the shared pixels and settings
 
 private:
+    friend struct ImageMaker;
     explicit Image(std::shared_ptr<const Rep> rep) : rep_(std::move(rep)) {}
     std::shared_ptr<const Rep> rep_;
 };

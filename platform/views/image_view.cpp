@@ -1,5 +1,6 @@
 #include "platform/views/image_view.h"
 
+#include "platform/views/painting.h"
 #include "platform/views/qt_convert.h"
 
 #include <QPainter>
@@ -181,6 +182,10 @@ void ImageView::draw(QPainter& painter, const Rect&)
     if (image.isNull())
         return;
     const Rect target = contentRect(contentMode(), image.size(), bounds()).standardized();
+    // Out of sight (above a list's top, off a pager's page): its pixels are
+    // not even decoded.
+    if (isOutOfSight(painter, toQRectF(target)))
+        return;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QTransform& t = painter.worldTransform();

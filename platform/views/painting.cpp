@@ -205,21 +205,6 @@ bool paintsShadow(const View& v, const Color& background)
     return layer.shadowPath() || !background.isClear() || layer.borderWidth() > 0;
 }
 
-// What can still show of the painter's device, in its coordinates (those the
-// painter's combined transform maps to): the device's area within the clip.
-QRectF visibleArea(QPainter& p)
-{
-    constexpr double kUnbounded = 1e9;
-    QRectF area(-kUnbounded, -kUnbounded, 2 * kUnbounded, 2 * kUnbounded);
-    if (const QPaintDevice* device = p.device(); device && device->devType() != QInternal::Picture) {
-        const double ratio = std::max(1e-6, device->devicePixelRatio());
-        area = QRectF(0, 0, device->width() / ratio, device->height() / ratio);
-    }
-    if (p.hasClipping())
-        area &= p.combinedTransform().mapRect(p.clipBoundingRect());
-    return area;
-}
-
 // `visible`: the part of the device (see visibleArea) that the painting can
 // still reach. A view that clips to its bounds and lies wholly outside it is
 // left out with its subviews, nothing of it would show; those within one
@@ -401,6 +386,24 @@ void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible)
 }
 
 } // namespace
+
+QRectF visibleArea(QPainter& p)
+{
+    constexpr double kUnbounded = 1e9;
+    QRectF area(-kUnbounded, -kUnbounded, 2 * kUnbounded, 2 * kUnbounded);
+    if (const QPaintDevice* device = p.device(); device && device->devType() != QInternal::Picture) {
+        const double ratio = std::max(1e-6, device->devicePixelRatio());
+        area = QRectF(0, 0, device->width() / ratio, device->height() / ratio);
+    }
+    if (p.hasClipping())
+        area &= p.combinedTransform().mapRect(p.clipBoundingRect());
+    return area;
+}
+
+bool isOutOfSight(QPainter& painter, const QRectF& rect)
+{
+    return !painter.combinedTransform().mapRect(rect).adjusted(-1, -1, 1, 1).intersects(visibleArea(painter));
+}
 
 void paintView(View& v, QPainter& p, bool presentation)
 {

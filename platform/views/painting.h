@@ -3,6 +3,7 @@
 #include "platform/views/image.h"
 
 class QPainter;
+class QRectF;
 
 namespace ui {
 
@@ -17,6 +18,15 @@ void paintView(View& view, QPainter& painter, bool presentation = true);
 // Paints a view's looks, content and subviews over its bounds, placed at the
 // painter's origin (its own position and transform left out).
 void paintViewContents(View& view, QPainter& painter, bool presentation = true);
+
+// What can still show of the painter's device, in its device coordinates
+// (those the painter's combined transform maps to): the device's area within
+// the clip.
+QRectF visibleArea(QPainter& painter);
+// Whether a rectangle in the painter's coordinates lies wholly outside what
+// can show (a unit of margin kept for antialiased edges): drawing it would
+// change nothing.
+bool isOutOfSight(QPainter& painter, const QRectF& rect);
 
 // A picture of the view over its bounds at a scale (transparent where
 // nothing is drawn), from its own values; lays the view out first.

@@ -1,10 +1,12 @@
 #include "platform/views/web_view.h"
 
 #include "platform/base/dispatch.h"
+#include "platform/base/modules.h"
 #include "platform/base/paths.h"
 #include "platform/base/run_loop.h"
 #include "platform/device/device_info.h"
 #include "platform/views/delegate.h"
+#include "platform/views/web_engine_module.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,19 +14,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineNewWindowRequest>
-#include <QWebEngineCookieStore>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
-#include <QWebEngineView>
 #include <QWheelEvent>
+#include <QWidget>
 
 #include <unistd.h>
 
@@ -54,6 +46,9 @@ void prepareWebEngine()
     // allocations behind when the display closes).
     if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // The engine, loaded after the application object was made, expects
+    // the contexts shared as if it had been there from the start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Its informational start-up report is not wanted on every start.
     const QByteArray rules = qgetenv("QT_LOGGING_RULES");
     if (!rules.contains("qt.webenginecontext"))
@@ -70,150 +65,27 @@ QStringList& appSchemes()
 }
 bool engineStarted = false;
 
-// Loads of an app's own scheme that the delegate let through: nothing to show.
-class NothingHandler : public QWebEngineUrlSchemeHandler {
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::UrlNotFound); }
-};
-
-// The engine's views of web views that went away. A view is deleted on a
-// later turn of Qt's event loop, never inside the call that drops it (the
-// engine may be in the middle of one of its own calls on that view); those
-// still waiting at the end go in releaseWebEngine().
-class Graveyard : public QObject {
-public:
-    using QObject::QObject;
-    void bury(QWebEngineView* view)
-    {
-        views_.removeAll(nullptr);
-        views_.append(view);
-        view->deleteLater();
-    }
-    void release()
-    {
-        const auto views = std::exchange(views_, {});
-        for (const QPointer<QWebEngineView>& view : views)
-            delete view.data();
-    }
-
-private:
-    QList<QPointer<QWebEngineView>> views_;
-};
-
-Graveyard* graveyard()
+// The engine, loaded and started by the first web view (null when its
+// library cannot be loaded: web views then stay blank).
+WebEngineModule* engineModule()
 {
-    static QPointer<Graveyard> yard;
-    if (!yard && QCoreApplication::instance())
-        yard = new Graveyard(QCoreApplication::instance());
-    return yard;
+    static WebEngineModule* module = nullptr;
+    if (engineStarted)
+        return module;
+    engineStarted = true;
+    const auto entry = reinterpret_cast<WebEngineModuleEntry>(
+        base::moduleEntry(QStringLiteral("webengine"), kWebEngineModuleEntryName));
+    if (!entry)
+        return nullptr;
+    WebEngineSetup setup;
+    setup.storagePath = base::libraryPath() + QStringLiteral("/WebEngine");
+    setup.cachePath = base::cachesPath() + QStringLiteral("/WebEngine");
+    setup.appSchemes = appSchemes();
+    module = entry(kWebEngineModuleVersion, setup);
+    if (!module)
+        qWarning("WebView: the web engine's library is of another version; web pages stay blank");
+    return module;
 }
-
-// One profile for every web view of the process: cookies, cache and the
-// user agent are shared. Kept under the data root; it goes with the
-// application object.
-QWebEngineProfile* sharedProfile()
-{
-    static QPointer<QWebEngineProfile> profile;
-    if (!profile) {
-        engineStarted = true;
-        graveyard();
-        const QString folder = base::libraryPath() + QStringLiteral("/WebEngine");
-        QDir().mkpath(folder);
-        // A named profile writes its first files into the desktop's data and
-        // cache folders of the user before its own paths can be set (and the
-        // engine keeps further files there): both point into the data root
-        // before the engine starts.
-        qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/data")));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(base::cachesPath() + QStringLiteral("/WebEngine")));
-        profile = new QWebEngineProfile(QStringLiteral("qova"), QCoreApplication::instance());
-        profile->setPersistentStoragePath(folder + QStringLiteral("/storage"));
-        profile->setCachePath(base::cachesPath() + QStringLiteral("/WebEngine"));
-        profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
-        auto* nothing = new NothingHandler(profile);
-        for (const QString& scheme : appSchemes())
-            profile->installUrlSchemeHandler(scheme.toLatin1(), nothing);
-    }
-    return profile;
-}
-
-WebNavigationType navigationType(QWebEnginePage::NavigationType type)
-{
-    switch (type) {
-    case QWebEnginePage::NavigationTypeLinkClicked:
-        return WebNavigationType::LinkClicked;
-    case QWebEnginePage::NavigationTypeFormSubmitted:
-        return WebNavigationType::FormSubmitted;
-    case QWebEnginePage::NavigationTypeBackForward:
-        return WebNavigationType::BackForward;
-    case QWebEnginePage::NavigationTypeReload:
-        return WebNavigationType::Reload;
-    case QWebEnginePage::NavigationTypeTyped:
-        return WebNavigationType::Typed;
-    case QWebEnginePage::NavigationTypeRedirect:
-        return WebNavigationType::Redirect;
-    default:
-        return WebNavigationType::Other;
-    }
-}
-
-class Page : public QWebEnginePage {
-public:
-    using Hook = std::function<bool(const QUrl&, WebNavigationType)>;
-    using DialogHook = std::function<void(WebDialogKind, const QString&)>;
-    Page(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent)
-    {
-        // A page never reaches the machine's files.
-        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    }
-    Hook hook;
-    DialogHook dialog;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
-    {
-        if (!isMainFrame)
-            return true;
-        if (!WebView::isLoadableUrl(url))
-            return false;
-        return !hook || hook(url, navigationType(type));
-    }
-    // The engine's own dialogs are boxes of their own beside the app's window
-    // that hold everything in a nested event loop: none is shown. The page
-    // gets its answer at once, and the app shows the message in its window.
-    void javaScriptAlert(const QUrl&, const QString& message) override
-    {
-        if (dialog)
-            dialog(WebDialogKind::Alert, message);
-    }
-    bool javaScriptConfirm(const QUrl&, const QString& message) override
-    {
-        if (dialog)
-            dialog(WebDialogKind::Confirm, message);
-        return false;
-    }
-    bool javaScriptPrompt(const QUrl&, const QString& message, const QString&, QString*) override
-    {
-        if (dialog)
-            dialog(WebDialogKind::Prompt, message);
-        return false;
-    }
-    // No file dialog either: a page's file field gets no file.
-    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override { return {}; }
-};
-
-// Calls `repainted` whenever the engine's view asks to be painted again.
-class RepaintWatcher : public QObject {
-public:
-    std::function<void()> repainted;
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::UpdateRequest && repainted)
-            repainted();
-        return QObject::eventFilter(object, event);
-    }
-};
 
 // Outstanding work on the main loop while something of the engine's is on
 // its way (a load, a script's result, the first picture of a loaded page),
@@ -245,13 +117,13 @@ using namespace webengine;
 
 void releaseWebEngine()
 {
-    if (Graveyard* yard = graveyard())
-        yard->release();
+    if (engineStarted)
+        if (WebEngineModule* module = engineModule())
+            module->release();
 }
 
 struct WebView::Engine {
-    QPointer<QWebEngineView> view;
-    Page* page = nullptr;
+    std::unique_ptr<WebEnginePage> page;
     // The main loop's time of the last tap or key press (< 0: none pending).
     double userActionAt = -1;
     // The page's dialogs of this document: when they came, and whether
@@ -260,7 +132,6 @@ struct WebView::Engine {
     bool dialogsSuppressed = false;
     // A new window's address the delegate let through, loaded in this view.
     QUrl approvedNewWindow;
-    RepaintWatcher watcher;
     QImage image;
     int frames = 0;
     double lastFrameTime = 0;
@@ -275,50 +146,35 @@ struct WebView::Engine {
     bool dragging = false;
     bool touching = false;
 
-    QWidget* input() const { return view ? view->focusProxy() : nullptr; }
-
-    ~Engine()
-    {
-        watcher.repainted = nullptr;
-        if (page) {
-            page->hook = nullptr;
-            page->dialog = nullptr;
-            QObject::disconnect(page, nullptr, view, nullptr);
-            page->triggerAction(QWebEnginePage::Stop);
-        }
-        // The engine's objects go with the application; without it they are
-        // gone. Never deleted here: the engine may be inside a call on them.
-        if (view) {
-            view->removeEventFilter(&watcher);
-            if (Graveyard* yard = graveyard())
-                yard->bury(view.data());
-        }
-    }
+    QWidget* input() const { return page ? page->input() : nullptr; }
 };
+
+namespace {
+
+QSize pixelSize(const Size& size, double scale)
+{
+    return QSize(std::max(1, int(std::lround(size.width * scale))), std::max(1, int(std::lround(size.height * scale))));
+}
+
+} // namespace
 
 WebView::WebView(const Rect& frame)
     : View(frame), engine_(std::make_unique<Engine>())
 {
     Engine& e = *engine_;
     e.scale = device::info().scale > 0 ? device::info().scale : 1;
-    e.view = new QWebEngineView;
-    e.page = new Page(sharedProfile(), e.view);
-    e.view->setPage(e.page);
-    e.view->setAttribute(Qt::WA_DontShowOnScreen);
-    // The engine's widget is no window of the app's: closing it (a web page
-    // going away) never counts as the app's last window closing.
-    e.view->setAttribute(Qt::WA_QuitOnClose, false);
-    e.view->resize(std::max(1, int(std::lround(frame.size.width * e.scale))),
-                   std::max(1, int(std::lround(frame.size.height * e.scale))));
-    e.page->setZoomFactor(e.scale);
-    e.view->show();
-    e.view->installEventFilter(&e.watcher);
     e.settle.setSingleShot(true);
     QObject::connect(&e.settle, &QTimer::timeout, [&e] { e.awaitingFrame.end(); });
+    WebEngineModule* module = engineModule();
+    if (!module)
+        return;
 
-    // The engine's signals come on Qt's event loop; each is handed to the
+    // The engine's events come on Qt's event loop; each is handed to the
     // main loop, with the view held weakly.
-    e.page->hook = [this](const QUrl& url, WebNavigationType type) {
+    WebPageEvents events;
+    events.navigation = [this](const QUrl& url, WebNavigationType type) {
+        if (!isLoadableUrl(url))
+            return false;
         auto self = std::static_pointer_cast<WebView>(weak_from_this().lock());
         if (!self)
             return true;
@@ -333,19 +189,18 @@ WebView::WebView(const Rect& frame)
     };
     // A link with a target or window.open: the same decision as a
     // navigation, and then the same view.
-    QObject::connect(e.page, &QWebEnginePage::newWindowRequested, e.view, [this](QWebEngineNewWindowRequest& request) {
+    events.newWindow = [this](const QUrl& url, bool userInitiated) {
         auto self = std::static_pointer_cast<WebView>(weak_from_this().lock());
-        const QUrl url = request.requestedUrl();
         if (!self || !isLoadableUrl(url))
             return;
-        const WebNavigationType type = request.isUserInitiated() ? WebNavigationType::LinkClicked : WebNavigationType::Other;
+        const WebNavigationType type = userInitiated ? WebNavigationType::LinkClicked : WebNavigationType::Other;
         if (auto d = answering(delegate, WebViewDelegate::Op::ShouldStartLoad))
             if (!d->shouldStartLoadWithRequest(*this, url, type))
                 return;
         engine_->approvedNewWindow = url;
         engine_->page->load(url);
-    });
-    e.page->dialog = [this](WebDialogKind kind, const QString& message) {
+    };
+    events.dialog = [this](WebDialogKind kind, const QString& message) {
         Engine& e = *engine_;
         if (e.dialogsSuppressed)
             return;
@@ -365,7 +220,7 @@ WebView::WebView(const Rect& frame)
                 d->showPageDialog(*self, kind, message);
         });
     };
-    e.watcher.repainted = [this] {
+    events.repainted = [this] {
         Engine& e = *engine_;
         if (e.grabQueued)
             return;
@@ -377,9 +232,9 @@ WebView::WebView(const Rect& frame)
                 return;
             Engine& e = *self->engine_;
             e.grabQueued = false;
-            if (!e.view)
+            if (!e.page)
                 return;
-            e.image = e.view->grab().toImage();
+            e.image = e.page->grab();
             ++e.frames;
             e.lastFrameTime = base::now();
             self->setNeedsDisplay();
@@ -389,7 +244,7 @@ WebView::WebView(const Rect& frame)
                 e.settle.start(kSettleTime);
         });
     };
-    QObject::connect(e.page, &QWebEnginePage::loadStarted, e.view, [this] {
+    events.loadStarted = [this] {
         // Another page: its dialogs are counted afresh.
         engine_->dialogTimes.clear();
         engine_->dialogsSuppressed = false;
@@ -403,8 +258,8 @@ WebView::WebView(const Rect& frame)
             if (auto d = answering(self->delegate, WebViewDelegate::Op::DidStartLoad))
                 d->didStartLoad(*self);
         });
-    });
-    QObject::connect(e.page, &QWebEnginePage::loadFinished, e.view, [this](bool ok) {
+    };
+    events.loadFinished = [this](bool ok) {
         Engine& e = *engine_;
         // The page's first picture after the load is on its way.
         if (ok)
@@ -428,7 +283,8 @@ WebView::WebView(const Rect& frame)
             e.settle.start(kSettleLimit);
         if (ok && scalesPageToFit_)
             fitPageToWidth();
-    });
+    };
+    e.page = module->createPage(pixelSize(frame.size, e.scale), e.scale, std::move(events));
 }
 
 void WebView::fitPageToWidth()
@@ -439,7 +295,7 @@ void WebView::fitPageToWidth()
     engine_->page->runJavaScript(
         QStringLiteral("Math.max(document.documentElement ? document.documentElement.scrollWidth : 0,"
                        " document.body ? document.body.scrollWidth : 0)"),
-        QWebEngineScript::ApplicationWorld, [weak](const QVariant& result) {
+        ScriptWorld::Isolated, [weak](const QVariant& result) {
             auto self = std::static_pointer_cast<WebView>(weak.lock());
             if (!self || !self->engine_->page)
                 return;
@@ -488,35 +344,35 @@ void WebView::loadHTMLString(const QString& html, const QUrl& baseUrl)
 void WebView::stopLoading()
 {
     if (engine_->page)
-        engine_->page->triggerAction(QWebEnginePage::Stop);
+        engine_->page->stop();
 }
 
 void WebView::reload()
 {
     if (engine_->page)
-        engine_->page->triggerAction(QWebEnginePage::Reload);
+        engine_->page->reload();
 }
 
 void WebView::goBack()
 {
     if (engine_->page)
-        engine_->page->triggerAction(QWebEnginePage::Back);
+        engine_->page->back();
 }
 
 void WebView::goForward()
 {
     if (engine_->page)
-        engine_->page->triggerAction(QWebEnginePage::Forward);
+        engine_->page->forward();
 }
 
 bool WebView::canGoBack() const
 {
-    return engine_->page && engine_->page->action(QWebEnginePage::Back)->isEnabled();
+    return engine_->page && engine_->page->canGoBack();
 }
 
 bool WebView::canGoForward() const
 {
-    return engine_->page && engine_->page->action(QWebEnginePage::Forward)->isEnabled();
+    return engine_->page && engine_->page->canGoForward();
 }
 
 bool WebView::isLoading() const
@@ -544,9 +400,7 @@ void WebView::evaluateJavaScript(const QString& script, std::function<void(const
     // The engine answers every call, also with nothing when the page goes
     // first; until then the main loop counts it as outstanding.
     base::RunLoop::main().beginWork();
-    const quint32 worldId = world == ScriptWorld::Isolated ? quint32(QWebEngineScript::ApplicationWorld)
-                                                           : quint32(QWebEngineScript::MainWorld);
-    engine_->page->runJavaScript(script, worldId, [done = std::move(done)](const QVariant& result) {
+    engine_->page->runJavaScript(script, world, [done = std::move(done)](const QVariant& result) {
         if (done)
             base::onMain([done, result] { done(result); });
         base::RunLoop::main().endWork();
@@ -575,26 +429,27 @@ void WebView::registerScheme(const QString& scheme)
             qWarning("WebView: scheme %s registered after the first web view: ignored", qPrintable(scheme));
         return;
     }
-    QWebEngineUrlScheme own(scheme.toLatin1());
-    own.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    QWebEngineUrlScheme::registerScheme(own);
+    // Told to the engine when it starts, before its first page.
     appSchemes().append(scheme);
 }
 
 QString WebView::userAgent()
 {
-    return sharedProfile()->httpUserAgent();
+    WebEngineModule* module = engineModule();
+    return module ? module->userAgent() : QString();
 }
 
 void WebView::setUserAgent(const QString& userAgent)
 {
-    sharedProfile()->setHttpUserAgent(userAgent);
+    if (WebEngineModule* module = engineModule())
+        module->setUserAgent(userAgent);
 }
 
 void WebView::deleteAllCookies()
 {
     if (engineStarted) {
-        sharedProfile()->cookieStore()->deleteAllCookies();
+        if (WebEngineModule* module = engineModule())
+            module->deleteAllCookies();
         return;
     }
     // The engine keeps its cookies in one database of the profile's storage.
@@ -607,9 +462,8 @@ void WebView::setFrame(const Rect& frame)
 {
     View::setFrame(frame);
     Engine& e = *engine_;
-    if (e.view)
-        e.view->resize(std::max(1, int(std::lround(frame.size.width * e.scale))),
-                       std::max(1, int(std::lround(frame.size.height * e.scale))));
+    if (e.page)
+        e.page->resize(pixelSize(frame.size, e.scale));
 }
 
 void WebView::draw(QPainter& painter, const Rect&)

@@ -6,8 +6,9 @@
 // picture of it, taken again whenever the page repaints, and passes its
 // touches, the wheel and the keys to the page: a tap clicks, a drag scrolls
 // the page. Navigations, load events and script results reach the delegate
-// on the main loop. The engine lives in its own library (qova_platform_web);
-// nothing outside this file's source sees an engine header.
+// on the main loop. The engine lives in a library of its own
+// (libqova_webengine.so, web_engine_module.h), loaded when the first web view
+// is made: until then the program has not mapped the engine at all.
 //
 // Before the application object is made, a program that shows web pages
 // calls prepareWebEngine() and makes a QApplication (the engine's view is a
@@ -15,6 +16,7 @@
 
 #include "platform/views/keyboard.h"
 #include "platform/views/view.h"
+#include "platform/views/web_types.h"
 
 #include <QImage>
 #include <QString>
@@ -37,20 +39,6 @@ void prepareWebEngine();
 void releaseWebEngine();
 
 class WebView;
-
-// How a navigation came about. Typed: a load by the app's code
-// (loadRequest); Redirect: the server or the page sent the navigation before
-// on elsewhere; LinkClicked also stands for a page's request for a new
-// window (a link with a target, window.open), which loads in the same view.
-enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other, Typed, Redirect };
-
-// A page's own dialogs (alert, confirm, prompt).
-enum class WebDialogKind { Alert, Confirm, Prompt };
-
-// Where a script runs: in the page's own script world (it sees and calls the
-// page's functions), or in a world of its own that shares only the document
-// (the page cannot redefine what the script calls).
-enum class ScriptWorld { Page, Isolated };
 
 // Told about a web view's navigations and loads; every operation is optional.
 class WebViewDelegate {

@@ -179,6 +179,10 @@ TEST_F(DemoServiceTest, PagesAfterTheLastHaveTheirListsEmptied)
         {"media.getListByTag", {{"page", 2}, {"pageSize", 20}}, true},
         {"chat.getList", {{"lastCommentId", 0}, {"count", 20}}, false},
         {"chat.getList", {{"lastCommentId", 9001}, {"count", 20}}, true},
+        // Left by the shop to the recorded replies: paged the same way.
+        {"broadcast.getList", {{"page", 1}, {"pageSize", 20}, {"viewUserId", 0}}, false},
+        {"broadcast.getList", {{"page", 2}, {"pageSize", 20}, {"viewUserId", 0}}, true},
+        {"broadcast.getCommentList", {{"page", 2}, {"pageSize", 20}, {"broadcastId", 9001}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.method) + (c.emptied ? " after the last page" : " first page"));

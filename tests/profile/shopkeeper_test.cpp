@@ -5,6 +5,7 @@
 #include "tests/profile/profile_support.h"
 
 #include "profile/ShopkeeperProfileViewController.h"
+#include "profile/ProfileMetrics.h"
 
 #include "ui/QOVAImageView.h"
 #include "ui/QOVAReviewLevelView.h"
@@ -20,6 +21,10 @@
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 #include "platform/views/navigation_controller.h"
+
+#include <QImage>
+
+#include <cmath>
 
 using namespace profiletest;
 
@@ -336,14 +341,38 @@ QByteArray coupons(int count)
     return okReply({{"couponList", list}});
 }
 
-int ticketCount(const ui::View& header)
+// The coupon box's tickets: image views with a label, inside the header's bordered child.
+QList<std::shared_ptr<ui::ImageView>> tickets(const ui::View& header)
 {
-    // The coupon box is the header's bordered child; its tickets are image views with a label.
-    int n = 0;
+    QList<std::shared_ptr<ui::ImageView>> out;
     for (const auto& child : header.subviews())
         for (const auto& inner : child->subviews())
-            n += std::dynamic_pointer_cast<ui::ImageView>(inner) && !inner->subviews().empty();
-    return n;
+            if (auto ticket = std::dynamic_pointer_cast<ui::ImageView>(inner); ticket && !inner->subviews().empty())
+                out << ticket;
+    return out;
+}
+
+int ticketCount(const ui::View& header)
+{
+    return int(tickets(header).size());
+}
+
+// The mean relative luminance of a picture's opaque pixels (0 black, 1 white).
+double meanLuminance(const ui::Image& image)
+{
+    const QImage pixels = image.qimage().convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QColor c = pixels.pixelColor(x, y);
+            if (c.alpha() < 128)
+                continue;
+            auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            sum += 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+            ++n;
+        }
+    return n ? sum / n : 1;
 }
 
 } // namespace
@@ -400,6 +429,20 @@ TEST_F(ShopkeeperTest, CouponBoxShowsAtMostThreeTicketsWithTheNextHeader)
         EXPECT_EQ(page->goodsDatasource->listArray().size(), 4);
         EXPECT_EQ(ticketCount(*waterfall->headerView()), c.tickets);
         EXPECT_DOUBLE_EQ(waterfall->headerView()->frame().size.height, page->headerBottom() + (c.coupons ? 55 : 0));
+        // Each ticket lies inside the box, before the arrow, and its white text stands out on it.
+        for (const auto& ticket : tickets(*waterfall->headerView())) {
+            const ui::Rect box = ticket->superview()->bounds();
+            EXPECT_GE(ticket->frame().minY(), 0);
+            EXPECT_LE(ticket->frame().maxY(), box.size.height);
+            EXPECT_LE(ticket->frame().maxX(), profile::screenWidth() - 45 + 1e-9);
+            EXPECT_GT(ticket->frame().size.width, 40) << "room for a ticket's text";
+            auto text = std::dynamic_pointer_cast<ui::Label>(ticket->subviews().front());
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->textColor(), ui::Color::white());
+            EXPECT_FALSE(text->text().isEmpty());
+            // Contrast of white against the ticket: (1 + 0.05) / (L + 0.05) at least 2.
+            EXPECT_LT(meanLuminance(ticket->image()), 0.475) << "white text on a pale ticket cannot be read";
+        }
         if (c.coupons == 4)
             savePicture("shopkeeper-goods-coupons.png");
     }

@@ -32,6 +32,8 @@ inline constexpr qint64 kFirstGoodsId = 10001;
 inline constexpr int kGoodsCount = 400;
 inline constexpr qint64 kFirstSuitId = 5001;
 inline constexpr int kSuitCount = 300;
+// The shops' broadcasts (made with the shop pages).
+inline constexpr qint64 kFirstBroadcastId = 40001;
 // Daily picks for the days before the first start and the weeks after it
 // (a day's picks show from that day on); half-price days from the first
 // start on.

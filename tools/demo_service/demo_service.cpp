@@ -145,6 +145,12 @@ void DemoService::setShop(Shop* shop)
         const QString chosen = replies_.chooseReply(method, [&fields](const QString& name) { return fields.value(name); });
         return QJsonDocument::fromJson(replies_.reply(chosen, false)).object();
     });
+    shop_->setRecordedPages([this](const QString& method, const Fields& fields) {
+        if (!replies_.contains(method))
+            return QJsonObject();
+        const QString chosen = replies_.chooseReply(method, [&fields](const QString& name) { return fields.value(name); });
+        return QJsonDocument::fromJson(replies_.reply(chosen, chosen == method && isAfterLastPage(fields))).object();
+    });
 }
 
 QByteArray DemoService::privacyPage()

@@ -31,6 +31,7 @@ Shop::Shop()
     addFigureMethods(methods_);
     addNightMarketMethods(methods_);
     addShakeMethods(methods_);
+    addShopPageMethods(methods_);
 }
 
 Shop::~Shop() = default;
@@ -48,6 +49,7 @@ QStringList Shop::modelledMethods()
     addFigureMethods(methods);
     addNightMarketMethods(methods);
     addShakeMethods(methods);
+    addShopPageMethods(methods);
     QStringList names = methods.keys();
     names.sort();
     return names;
@@ -92,7 +94,7 @@ bool Shop::addLaterData(QString* error)
     // day, also to a database an earlier version made.
     const quint64 seed = store_.meta(QStringLiteral("seed")).toULongLong();
     const qint64 made = store_.meta(QStringLiteral("generated")).toLongLong();
-    return addNightMarkets(store_, seed, made, error);
+    return addNightMarkets(store_, seed, made, error) && addShopPages(store_, seed, made, error);
 }
 
 std::optional<QJsonObject> Shop::answer(const QString& method, const Fields& fields)

@@ -93,6 +93,17 @@ public:
     {
         return recorded_ ? recorded_(method, fields) : QJsonObject();
     }
+    // The reply book's answer as it would send it, a page after the last with
+    // its lists emptied (for requests the shop leaves to the recorded
+    // replies); without it, recordedReply().
+    void setRecordedPages(std::function<QJsonObject(const QString& method, const Fields& fields)> pages)
+    {
+        recordedPages_ = std::move(pages);
+    }
+    QJsonObject recordedPage(const QString& method, const Fields& fields) const
+    {
+        return recordedPages_ ? recordedPages_(method, fields) : recordedReply(method, fields);
+    }
 
     // Marks the unpaid order paid (inside the caller's transaction): true
     // once, false when it is unknown or no longer unpaid.
@@ -132,6 +143,7 @@ private:
     QHash<QString, ShopMethod> methods_;
     std::shared_ptr<PaymentProvider> payments_;
     std::function<QJsonObject(const QString&, const Fields&)> recorded_;
+    std::function<QJsonObject(const QString&, const Fields&)> recordedPages_;
     QList<QByteArray> pushes_;
     GeneratedCounts generated_;
     qint64 generationMs_ = 0;
@@ -148,8 +160,21 @@ void addSuitMethods(QHash<QString, ShopMethod>& methods);
 void addFigureMethods(QHash<QString, ShopMethod>& methods);
 void addNightMarketMethods(QHash<QString, ShopMethod>& methods);
 void addShakeMethods(QHash<QString, ShopMethod>& methods);
+void addShopPageMethods(QHash<QString, ShopMethod>& methods);
 // The night markets of the data set, made once from its seed and day.
 bool addNightMarkets(Store& store, quint64 seed, qint64 made, QString* error);
+// The shop owners' pages (kind, scores, introduction), their broadcasts and
+// coupons, made once from the seed and day of the data set.
+bool addShopPages(Store& store, quint64 seed, qint64 made, QString* error);
+// A shop owner's page added to the public profile of "user.getUserInfo"
+// (nothing for anyone else).
+void addShopPage(Shop& shop, qint64 shopId, QJsonObject& profile);
+// The recommended outfits and goods over a shop's lists (page 1 only; empty
+// for anyone who is not a shop).
+// How a shop's service compares with its peers, in percent (0 for no shop).
+double shopServiceDelta(Shop& shop, qint64 shopId);
+QJsonObject shopRecommendedSuits(Shop& shop, const ShopRequest& request, qint64 shopId);
+QJsonObject shopRecommendedGoods(Shop& shop, const ShopRequest& request, qint64 shopId);
 // The figure types with a picture of an outfit dressed for each ("bodyOutfit").
 QJsonObject figureOutfits(Shop& shop);
 // The table of uploaded pictures (made when missing).

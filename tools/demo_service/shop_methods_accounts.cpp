@@ -143,6 +143,7 @@ QJsonObject userInfo(Shop& shop, const ShopRequest& request)
         };
         out.insert(QStringLiteral("isFollowed"), follows(request.userId, other) ? 1 : 0);
         out.insert(QStringLiteral("isFans"), follows(other, request.userId) ? 1 : 0);
+        addShopPage(shop, other, out);
         return json::ok(out);
     }
     return json::ok(account(shop, request.userId, request.text("session")));
@@ -394,7 +395,9 @@ bool isPublicMethod(const QString& method)
                                   QStringLiteral("recommend.get"), QStringLiteral("brandgroupon.get"),
                                   QStringLiteral("business.getRanking"), QStringLiteral("media.getHotSuitList"), QStringLiteral("media.getMedia"),
                                   QStringLiteral("media.getNewlySuitList"), QStringLiteral("social.getStatusList"),
-                                  QStringLiteral("nightmarket.getInfo")};
+                                  QStringLiteral("nightmarket.getInfo"), QStringLiteral("broadcast.getList"),
+                                  QStringLiteral("broadcast.getInfo"), QStringLiteral("broadcast.getCommentList"),
+                                  QStringLiteral("coupon.getInfoByViewUserId")};
     if (method == u"media.getListByUserId") // a runway brand's shows
         return true;
     return open.contains(method) || method.startsWith(u"goods.get") || method == u"goods.search" || method == u"suit.search"

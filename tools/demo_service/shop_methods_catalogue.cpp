@@ -73,7 +73,7 @@ QJsonObject goodsByShop(Shop& shop, const ShopRequest& request)
     const QJsonArray goods = goodsPage(shop, request, QStringLiteral("WHERE g.shop_id = ? AND g.on_shelf = 1"),
                                        QStringLiteral("g.id DESC"), {owner});
     return json::ok(QJsonObject{{QStringLiteral("goodsList"), json::keyed(goods)},
-                                {QStringLiteral("recommendGoodsList"), QJsonObject()}});
+                                {QStringLiteral("recommendGoodsList"), shopRecommendedGoods(shop, request, owner)}});
 }
 
 QJsonObject weeklyHot(Shop& shop, const ShopRequest& request)
@@ -210,7 +210,7 @@ QJsonObject goodsInfo(Shop& shop, const ShopRequest& request)
                              {QStringLiteral("brandAuth"), row.value(7).toInt() != 0},
                              {QStringLiteral("fansCount"), row.value(8).toInt()},
                              {QStringLiteral("servicePoint"), row.value(9).toInt()},
-                             {QStringLiteral("serviceDelta"), 2.5},
+                             {QStringLiteral("serviceDelta"), shopServiceDelta(shop, shopId)},
                              {QStringLiteral("goodCount"), row.value(10).toInt()},
                              {QStringLiteral("avatar"), shop.avatar(shopId)}});
     return json::ok(goods);
@@ -308,7 +308,8 @@ QJsonObject suitList(Shop& shop, const ShopRequest& request)
     const QJsonArray suits = owner != 0
         ? suitPage(shop, request, QStringLiteral("WHERE s.owner_id = ?"), QStringLiteral("s.created DESC, s.id DESC"), {owner})
         : suitPage(shop, request, QString(), QStringLiteral("s.created DESC, s.id DESC"), {});
-    return json::ok(QJsonObject{{QStringLiteral("suitList"), json::keyed(suits)}, {QStringLiteral("recommendSuitList"), QJsonObject()}});
+    return json::ok(QJsonObject{{QStringLiteral("suitList"), json::keyed(suits)},
+                                {QStringLiteral("recommendSuitList"), shopRecommendedSuits(shop, request, owner)}});
 }
 
 QJsonObject suitHot(Shop& shop, const ShopRequest& request)

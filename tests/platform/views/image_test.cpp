@@ -8,13 +8,17 @@
 #include "tests/platform/views/printers.h"
 #include "tests/support/main_loop_test.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -422,6 +426,82 @@ TEST_F(ImageTest, PicturesPreparedOutOfSightDrawExactlyAsResampledOnTheSpot)
     view->removeFromSuperview();
     view.reset();
     ui::ImageView::waitForPreparedPictures();
+}
+
+// Bundle pictures are read when first drawn or asked for their pixels; until
+// then only their size is known.
+TEST_F(ImageTest, BundlePicturesDecodeOnceWhenFirstNeeded)
+{
+    const QString res = base::resourcesPath();
+    solid(12, 8, Qt::red).save(res + "/it-lazy@2x.png");
+    const Image named = Image::named("it-lazy");
+    ASSERT_FALSE(named.isNull());
+    EXPECT_EQ(named.size(), (Size{6, 4}));
+    EXPECT_EQ(named.pixelWidth(), 12);
+
+    // Copies made before the pixels were read (a resizable one, the cached
+    // one) share one decoding, also when asked from several threads at once.
+    const Image stretchable = named.resizable({1, 1, 1, 1});
+    std::vector<qint64> keys(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < keys.size(); ++i)
+        threads.emplace_back([&, i] { keys[i] = (i % 2 ? stretchable : named).qimage().cacheKey(); });
+    for (auto& t : threads)
+        t.join();
+    for (qint64 key : keys)
+        EXPECT_EQ(key, named.qimage().cacheKey());
+    EXPECT_EQ(at(named, 11, 7), QColor(Qt::red));
+    EXPECT_EQ(Image::named("it-lazy").qimage().cacheKey(), named.qimage().cacheKey());
+
+    // A file that breaks after its header: its size stands, it draws nothing.
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        solid(16, 16, Qt::blue).save(&buffer, "png");
+    }
+    QFile broken(res + "/it-broken.png");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(png.left(png.size() - 20)); // the pixel data cut short, no end chunk
+    broken.close();
+    const Image truncated = Image::named("it-broken.png");
+    ASSERT_FALSE(truncated.isNull());
+    EXPECT_EQ(truncated.size(), (Size{16, 16}));
+    QImage canvas(20, 20, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    truncated.draw(painter, {{0, 0}, {16, 16}});
+    painter.end();
+    EXPECT_EQ(qAlpha(canvas.pixel(8, 8)), 0);
+    EXPECT_TRUE(truncated.qimage().isNull());
+}
+
+// What lies wholly outside the device or the clip is not drawn (a picture
+// there is not even decoded).
+TEST_F(ImageTest, OutOfSightIsJudgedOnTheDeviceWithinTheClip)
+{
+    struct Case {
+        const char* name;
+        QRectF rect;
+        std::function<void(QPainter&)> set;
+        bool outOfSight;
+    };
+    const Case cases[] = {
+        {"inside", {10, 10, 20, 20}, [](QPainter&) {}, false},
+        {"overlapping the edge", {-10, -10, 15, 15}, [](QPainter&) {}, false},
+        {"above the top", {0, -40, 100, 30}, [](QPainter&) {}, true},
+        {"right of the device", {101, 0, 10, 10}, [](QPainter&) {}, true},
+        {"moved into sight", {0, -40, 100, 30}, [](QPainter& p) { p.translate(0, 45); }, false},
+        {"scaled out of sight", {60, 0, 10, 10}, [](QPainter& p) { p.scale(2, 2); }, true},
+        {"outside the clip", {50, 50, 10, 10}, [](QPainter& p) { p.setClipRect(QRectF(0, 0, 40, 40)); }, true},
+        {"inside the clip", {10, 10, 10, 10}, [](QPainter& p) { p.setClipRect(QRectF(0, 0, 40, 40)); }, false},
+    };
+    for (const Case& c : cases) {
+        QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&canvas);
+        c.set(painter);
+        EXPECT_EQ(ui::isOutOfSight(painter, c.rect), c.outOfSight) << c.name;
+    }
 }
 
 } // namespace

@@ -1,0 +1,315 @@
+// The web engine's library (see web_engine_module.h): pages on Qt WebEngine
+// with one shared profile. Loaded by the web view when the first page is
+// made; it uses nothing of the app's but Qt.
+
+#include "platform/views/web_engine_module.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QEvent>
+#include <QList>
+#include <QPointer>
+#include <QWebEngineCookieStore>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+
+namespace ui {
+namespace {
+
+// Loads of an app's own scheme that the delegate let through: nothing to show.
+class NothingHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::UrlNotFound); }
+};
+
+// The engine's views of pages that went away. A view is deleted on a later
+// turn of Qt's event loop, never inside the call that drops it (the engine
+// may be in the middle of one of its own calls on that view); those still
+// waiting at the end go in release().
+class Graveyard : public QObject {
+public:
+    using QObject::QObject;
+    void bury(QWebEngineView* view)
+    {
+        views_.removeAll(nullptr);
+        views_.append(view);
+        view->deleteLater();
+    }
+    void release()
+    {
+        const auto views = std::exchange(views_, {});
+        for (const QPointer<QWebEngineView>& view : views)
+            delete view.data();
+    }
+
+private:
+    QList<QPointer<QWebEngineView>> views_;
+};
+
+WebNavigationType navigationType(QWebEnginePage::NavigationType type)
+{
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+        return WebNavigationType::LinkClicked;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+        return WebNavigationType::FormSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward:
+        return WebNavigationType::BackForward;
+    case QWebEnginePage::NavigationTypeReload:
+        return WebNavigationType::Reload;
+    case QWebEnginePage::NavigationTypeTyped:
+        return WebNavigationType::Typed;
+    case QWebEnginePage::NavigationTypeRedirect:
+        return WebNavigationType::Redirect;
+    default:
+        return WebNavigationType::Other;
+    }
+}
+
+class Page : public QWebEnginePage {
+public:
+    Page(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent)
+    {
+        // A page never reaches the machine's files.
+        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    }
+    WebPageEvents* events = nullptr;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        if (!isMainFrame)
+            return true;
+        return !events || !events->navigation || events->navigation(url, navigationType(type));
+    }
+    // The engine's own dialogs are boxes of their own beside the app's window
+    // that hold everything in a nested event loop: none is shown. The page
+    // gets its answer at once, and the app shows the message in its window.
+    void javaScriptAlert(const QUrl&, const QString& message) override { tell(WebDialogKind::Alert, message); }
+    bool javaScriptConfirm(const QUrl&, const QString& message) override
+    {
+        tell(WebDialogKind::Confirm, message);
+        return false;
+    }
+    bool javaScriptPrompt(const QUrl&, const QString& message, const QString&, QString*) override
+    {
+        tell(WebDialogKind::Prompt, message);
+        return false;
+    }
+    // No file dialog either: a page's file field gets no file.
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override { return {}; }
+
+private:
+    void tell(WebDialogKind kind, const QString& message)
+    {
+        if (events && events->dialog)
+            events->dialog(kind, message);
+    }
+};
+
+// Calls `repainted` whenever the engine's view asks to be painted again.
+class RepaintWatcher : public QObject {
+public:
+    std::function<void()>* repainted = nullptr;
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && repainted && *repainted)
+            (*repainted)();
+        return QObject::eventFilter(object, event);
+    }
+};
+
+class EnginePage : public WebEnginePage {
+public:
+    EnginePage(QWebEngineProfile* profile, Graveyard* graveyard, const QSize& pixels, double zoom,
+               WebPageEvents events)
+        : events_(std::move(events)), graveyard_(graveyard)
+    {
+        view_ = new QWebEngineView;
+        page_ = new Page(profile, view_);
+        page_->events = &events_;
+        view_->setPage(page_);
+        view_->setAttribute(Qt::WA_DontShowOnScreen);
+        // The engine's widget is no window of the app's: closing it (a web
+        // page going away) never counts as the app's last window closing.
+        view_->setAttribute(Qt::WA_QuitOnClose, false);
+        view_->resize(pixels.expandedTo(QSize(1, 1)));
+        page_->setZoomFactor(zoom);
+        view_->show();
+        watcher_.repainted = &events_.repainted;
+        view_->installEventFilter(&watcher_);
+        QObject::connect(page_, &QWebEnginePage::newWindowRequested, view_, [this](QWebEngineNewWindowRequest& request) {
+            if (events_.newWindow)
+                events_.newWindow(request.requestedUrl(), request.isUserInitiated());
+        });
+        QObject::connect(page_, &QWebEnginePage::loadStarted, view_, [this] {
+            if (events_.loadStarted)
+                events_.loadStarted();
+        });
+        QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this](bool ok) {
+            if (events_.loadFinished)
+                events_.loadFinished(ok);
+        });
+    }
+
+    ~EnginePage() override
+    {
+        if (page_) {
+            page_->events = nullptr;
+            QObject::disconnect(page_, nullptr, view_, nullptr);
+            page_->triggerAction(QWebEnginePage::Stop);
+        }
+        // The engine's objects go with the application; without it they are
+        // gone. Never deleted here: the engine may be inside a call on them.
+        if (view_) {
+            view_->removeEventFilter(&watcher_);
+            if (graveyard_)
+                graveyard_->bury(view_.data());
+        }
+    }
+
+    void load(const QUrl& url) override
+    {
+        if (page_)
+            page_->load(url);
+    }
+    void setHtml(const QString& html, const QUrl& baseUrl) override
+    {
+        if (page_)
+            page_->setHtml(html, baseUrl);
+    }
+    void stop() override { trigger(QWebEnginePage::Stop); }
+    void reload() override { trigger(QWebEnginePage::Reload); }
+    void back() override { trigger(QWebEnginePage::Back); }
+    void forward() override { trigger(QWebEnginePage::Forward); }
+    bool canGoBack() const override { return page_ && page_->action(QWebEnginePage::Back)->isEnabled(); }
+    bool canGoForward() const override { return page_ && page_->action(QWebEnginePage::Forward)->isEnabled(); }
+    bool isLoading() const override { return page_ && page_->isLoading(); }
+    QUrl url() const override { return page_ ? page_->url() : QUrl(); }
+    QString title() const override { return page_ ? page_->title() : QString(); }
+    void setZoomFactor(double factor) override
+    {
+        if (page_)
+            page_->setZoomFactor(factor);
+    }
+    void runJavaScript(const QString& script, ScriptWorld world,
+                       std::function<void(const QVariant&)> done) override
+    {
+        if (!page_) {
+            if (done)
+                done(QVariant());
+            return;
+        }
+        const quint32 worldId = world == ScriptWorld::Isolated ? quint32(QWebEngineScript::ApplicationWorld)
+                                                               : quint32(QWebEngineScript::MainWorld);
+        page_->runJavaScript(script, worldId, [done = std::move(done)](const QVariant& result) {
+            if (done)
+                done(result);
+        });
+    }
+    void resize(const QSize& pixels) override
+    {
+        if (view_)
+            view_->resize(pixels.expandedTo(QSize(1, 1)));
+    }
+    QImage grab() override { return view_ ? view_->grab().toImage() : QImage(); }
+    QWidget* input() const override { return view_ ? view_->focusProxy() : nullptr; }
+
+private:
+    void trigger(QWebEnginePage::WebAction action)
+    {
+        if (page_)
+            page_->triggerAction(action);
+    }
+
+    WebPageEvents events_;
+    QPointer<QWebEngineView> view_;
+    QPointer<Page> page_;
+    RepaintWatcher watcher_;
+    QPointer<Graveyard> graveyard_;
+};
+
+class Module : public WebEngineModule {
+public:
+    explicit Module(const WebEngineSetup& setup) : setup_(setup) {}
+
+    std::unique_ptr<WebEnginePage> createPage(const QSize& pixels, double zoom, WebPageEvents events) override
+    {
+        return std::make_unique<EnginePage>(profile(), graveyard(), pixels, zoom, std::move(events));
+    }
+    QString userAgent() override { return profile()->httpUserAgent(); }
+    void setUserAgent(const QString& userAgent) override { profile()->setHttpUserAgent(userAgent); }
+    void deleteAllCookies() override { profile()->cookieStore()->deleteAllCookies(); }
+    void release() override
+    {
+        if (graveyard_)
+            graveyard_->release();
+    }
+
+private:
+    Graveyard* graveyard()
+    {
+        if (!graveyard_ && QCoreApplication::instance())
+            graveyard_ = new Graveyard(QCoreApplication::instance());
+        return graveyard_;
+    }
+
+    // One profile for every page of the process: cookies, cache and the user
+    // agent are shared. It goes with the application object.
+    QWebEngineProfile* profile()
+    {
+        if (!profile_) {
+            graveyard();
+            QDir().mkpath(setup_.storagePath);
+            // A named profile writes its first files into the desktop's data
+            // and cache folders of the user before its own paths can be set
+            // (and the engine keeps further files there): both point into
+            // the app's folders before the engine starts.
+            qputenv("XDG_DATA_HOME", QFile::encodeName(setup_.storagePath + QStringLiteral("/data")));
+            qputenv("XDG_CACHE_HOME", QFile::encodeName(setup_.cachePath));
+            profile_ = new QWebEngineProfile(QStringLiteral("qova"), QCoreApplication::instance());
+            profile_->setPersistentStoragePath(setup_.storagePath + QStringLiteral("/storage"));
+            profile_->setCachePath(setup_.cachePath);
+            profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+            auto* nothing = new NothingHandler(profile_);
+            for (const QString& scheme : setup_.appSchemes)
+                profile_->installUrlSchemeHandler(scheme.toLatin1(), nothing);
+        }
+        return profile_;
+    }
+
+    WebEngineSetup setup_;
+    QPointer<QWebEngineProfile> profile_;
+    QPointer<Graveyard> graveyard_;
+};
+
+} // namespace
+} // namespace ui
+
+extern "C" __attribute__((visibility("default"))) ui::WebEngineModule* qova_web_engine_module(
+    int version, const ui::WebEngineSetup& setup)
+{
+    if (version != ui::kWebEngineModuleVersion)
+        return nullptr;
+    static ui::Module* module = nullptr;
+    if (!module) {
+        // The app's schemes are known to the engine before its first profile.
+        for (const QString& scheme : setup.appSchemes) {
+            QWebEngineUrlScheme own(scheme.toLatin1());
+            own.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+            QWebEngineUrlScheme::registerScheme(own);
+        }
+        module = new ui::Module(setup);
+    }
+    return module;
+}

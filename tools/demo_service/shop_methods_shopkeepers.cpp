@@ -1,0 +1,508 @@
+// The shop owners' own pages: each shop's profile (its kind, its scores
+// against its peers, its introduction), the broadcasts it sent
+// ("broadcast.getList" by "viewUserId", "broadcast.getInfo", their comments
+// "broadcast.getCommentList"), its claimable
+// coupons ("coupon.getInfoByViewUserId") and the recommended items over its
+// outfit and goods lists. Made once from the seed and day of the data set,
+// in tables of their own, also into a database an earlier version made.
+//
+// The shops of the ranking's first places show the kinds a shop page has:
+// one of the first three has every tab, a brand mark, a rising score and
+// four coupons; the best placed of the others publishes goods only, sends no
+// broadcasts and has no rating yet; the next may broadcast but has sent
+// nothing; the next has a falling score and a broadcast permission other
+// than 1.
+
+#include "data_generator.h"
+#include "shop.h"
+#include "shop_json.h"
+#include "shop_records.h"
+#include "shop_words.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace demo {
+
+namespace {
+
+const QString kMadeMeta = QStringLiteral("shop_pages");
+
+const char16_t* const kCouriers[] = {u"(默认) 圆通", u"(默认) 中通", u"(默认) 顺丰", u"(默认) 韵达"};
+const char16_t* const kStyles[] = {u"日系甜美", u"韩系简约", u"法式复古", u"通勤优雅", u"街头休闲", u"森系文艺"};
+// The categories of "broadcast.getCategoryList".
+const char16_t* const kBroadcastCategories[] = {u"上新", u"折扣", u"穿搭", u"活动"};
+const char16_t* const kBroadcastTitles[][3] = {
+    {u"春装上新，风衣到货", u"本周新款抢先看", u"针织开衫上架啦"},
+    {u"周末满199减20", u"老顾客专享九折", u"清仓特价最后三天"},
+    {u"通勤穿搭三件套", u"小个子的显高搭配", u"一件衬衫的五种穿法"},
+    {u"新品试穿投票", u"晒单有礼", u"粉丝福利抽奖"},
+};
+const char16_t* const kBroadcastBriefs[] = {
+    u"面料和版型都试过了，附上搭配和尺码建议。",
+    u"店主亲自试穿，每一件都写了真实感受。",
+    u"数量不多，喜欢的亲早点下手哦～",
+    u"评论区说说你最想要哪一款吧！",
+};
+
+// A small generator of its own, so that the rest of the data set stays as the seed makes it.
+class Dice {
+public:
+    explicit Dice(quint64 seed) : state_(seed ^ 0x73686f70ull) {}
+    int range(int low, int high)
+    {
+        quint64 z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return low + int((z ^ (z >> 31)) % quint64(high - low + 1));
+    }
+    bool chance(int percent) { return range(1, 100) <= percent; }
+    // One decimal between low and high (tenths).
+    double tenths(int low, int high) { return range(low, high) / 10.0; }
+
+private:
+    quint64 state_;
+};
+
+struct ShopPage {
+    bool goodsPublisher = false;
+    int canBroadcast = 1;
+    int broadcasts = 0;
+    double goodPercent = 98;
+    double serviceDelta = 0, descriptionPoint = 4.8, descriptionDelta = 0, shippingPoint = 4.8, shippingDelta = 0;
+    QList<std::pair<int, int>> coupons; // spend reached (0: none), yuan off
+};
+
+bool makeShopPages(Store& store, quint64 seed, qint64 made)
+{
+    Dice dice(seed);
+    // Every shop, those of the ranking of the most followed (the shops with
+    // goods) first, in its order.
+    struct Ranked {
+        qint64 id;
+        int outfits;
+    };
+    QList<Ranked> shops;
+    QSqlQuery rows = store.run(QStringLiteral("SELECT u.id, (SELECT COUNT(*) FROM suits s WHERE s.owner_id = u.id) "
+                                              "FROM users u WHERE u.user_type = 16 "
+                                              "ORDER BY u.id IN (SELECT DISTINCT shop_id FROM goods) DESC, u.fans DESC, u.id"));
+    while (rows.next())
+        shops.append({rows.value(0).toLongLong(), rows.value(1).toInt()});
+    // The shop with every tab is the one of the first three places with most
+    // outfits to show, and gets a brand mark; the one that may broadcast has
+    // some outfits.
+    qint64 everything = -1, publisher = -1, silent = -1, falling = -1;
+    int most = -1;
+    for (const Ranked& shop : shops.mid(0, 3))
+        if (shop.outfits > most) {
+            everything = shop.id;
+            most = shop.outfits;
+        }
+    store.run(QStringLiteral("UPDATE users SET brand_auth = 1 WHERE id = ?"), {everything});
+    for (const Ranked& shop : shops) {
+        if (shop.id == everything)
+            continue;
+        if (publisher < 0)
+            publisher = shop.id;
+        else if (silent < 0 && shop.outfits > 0)
+            silent = shop.id;
+        else if (falling < 0)
+            falling = shop.id;
+    }
+
+    qint64 broadcastId = kFirstBroadcastId;
+    for (const Ranked& shop : shops) {
+        const qint64 id = shop.id;
+        ShopPage page;
+        page.goodsPublisher = dice.chance(25);
+        page.canBroadcast = dice.chance(60) ? 1 : 0;
+        page.broadcasts = page.canBroadcast ? dice.range(2, 12) : 0;
+        page.goodPercent = dice.tenths(920, 999);
+        page.serviceDelta = dice.tenths(-20, 25);
+        page.descriptionPoint = dice.tenths(44, 50);
+        page.descriptionDelta = dice.tenths(-30, 30);
+        page.shippingPoint = dice.tenths(44, 50);
+        page.shippingDelta = dice.tenths(-30, 30);
+        for (int c = dice.range(0, 3); c > 0; --c) {
+            const bool threshold = dice.chance(70);
+            const int off = threshold ? dice.range(1, 10) * 10 : dice.range(3, 15);
+            page.coupons.append({threshold ? off * 10 - 1 : 0, off});
+        }
+        if (id == everything) {
+            page.goodsPublisher = false;
+            page.canBroadcast = 1;
+            page.broadcasts = 24; // more than a page
+            page.goodPercent = 98.6;
+            page.serviceDelta = 1.5;
+            page.coupons = {{0, 5}, {99, 10}, {199, 20}, {299, 40}};
+        } else if (id == publisher) {
+            page.goodsPublisher = true;
+            page.canBroadcast = 0;
+            page.broadcasts = 0;
+            page.goodPercent = 0;
+            page.serviceDelta = 0;
+        } else if (id == silent) {
+            page.goodsPublisher = false;
+            page.canBroadcast = 1;
+            page.broadcasts = 0;
+        } else if (id == falling) {
+            page.canBroadcast = 2;
+            page.broadcasts = std::max(page.broadcasts, 3);
+            page.serviceDelta = -0.3;
+        }
+        store.run(QStringLiteral("INSERT INTO shop_pages (shop_id, goods_publisher, can_broadcast, good_percent, service_delta, "
+                                 "description_point, description_delta, shipping_point, shipping_delta, style, courier, "
+                                 "height, weight, birthday) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                  {id, page.goodsPublisher ? 1 : 0, page.canBroadcast, page.goodPercent, page.serviceDelta, page.descriptionPoint,
+                   page.descriptionDelta, page.shippingPoint, page.shippingDelta,
+                   QString::fromUtf16(kStyles[dice.range(0, int(std::size(kStyles)) - 1)]),
+                   QString::fromUtf16(kCouriers[dice.range(0, int(std::size(kCouriers)) - 1)]), dice.range(158, 172),
+                   dice.range(42, 55),
+                   // Born in the 1990s, at noon in China.
+                   qint64(631152000) + qint64(dice.range(0, 3650)) * 86400 + 4 * 3600});
+        for (int c = 0; c < page.coupons.size(); ++c)
+            store.run(QStringLiteral("INSERT INTO shop_coupons (shop_id, position, reach, off) VALUES (?,?,?,?)"),
+                      {id, c, page.coupons[c].first, page.coupons[c].second});
+        // Newest first as the ids go up: one every day or two before the data set was made.
+        qint64 sent = made - qint64(dice.range(1, 20)) * 3600;
+        for (int b = 0; b < page.broadcasts; ++b) {
+            const int category = dice.range(0, int(std::size(kBroadcastCategories)) - 1);
+            store.run(QStringLiteral("INSERT INTO broadcasts (id, shop_id, category, title, brief, created, read_count, comments) "
+                                     "VALUES (?,?,?,?,?,?,?,?)"),
+                      {broadcastId++, id, category + 1, QString::fromUtf16(kBroadcastTitles[category][dice.range(0, 2)]),
+                       QString::fromUtf16(kBroadcastBriefs[dice.range(0, int(std::size(kBroadcastBriefs)) - 1)]), sent,
+                       dice.range(30, 3000), dice.range(0, 40)});
+            sent -= qint64(dice.range(20, 50)) * 3600;
+        }
+    }
+    store.setMeta(kMadeMeta, QString::number(made));
+    return true;
+}
+
+bool isShop(Shop& shop, qint64 userId)
+{
+    return userId > 0
+        && shop.store().value(QStringLiteral("SELECT COUNT(*) FROM shop_pages WHERE shop_id = ?"), {userId}).toInt() == 1;
+}
+
+// How the viewer stands to the shop, as the broadcast rows show it: 1
+// follows it, 2 liked its goods, 4 bought from it.
+int relation(Shop& shop, qint64 viewer, qint64 shopId)
+{
+    if (viewer <= 0)
+        return 0;
+    int bits = 0;
+    if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM likes WHERE user_id = ? AND kind = 'user' AND target = ?"),
+                           {viewer, shopId}).toInt() > 0)
+        bits |= 1;
+    if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM likes l JOIN goods g ON g.id = l.target "
+                                          "WHERE l.user_id = ? AND l.kind = 'goods' AND g.shop_id = ?"),
+                           {viewer, shopId}).toInt() > 0)
+        bits |= 2;
+    if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM order_lines ol JOIN orders o ON o.id = ol.order_id "
+                                          "WHERE o.user_id = ? AND ol.shop_id = ? AND o.paid > 0"),
+                           {viewer, shopId}).toInt() > 0)
+        bits |= 4;
+    return bits;
+}
+
+QJsonObject broadcastRow(Shop& shop, const QSqlQuery& row, int relationBits)
+{
+    const qint64 id = row.value(0).toLongLong(), owner = row.value(1).toLongLong();
+    const QString title = row.value(3).toString();
+    return QJsonObject{{QStringLiteral("broadcastId"), id},
+                       {QStringLiteral("banner"),
+                        QJsonObject{{QStringLiteral("image"), shop.card(QStringLiteral("banner"), title, QStringLiteral("b%1").arg(id))},
+                                    {QStringLiteral("width"), 640},
+                                    {QStringLiteral("height"), 320}}},
+                       {QStringLiteral("userId"), owner},
+                       {QStringLiteral("userType"), 16},
+                       {QStringLiteral("brandAuth"), row.value(9).toInt() != 0},
+                       {QStringLiteral("username"), row.value(8).toString()},
+                       {QStringLiteral("avatar"), shop.avatar(owner)},
+                       {QStringLiteral("publishTime"), row.value(5).toLongLong()},
+                       {QStringLiteral("commentCount"), row.value(7).toInt()},
+                       {QStringLiteral("readCount"), row.value(6).toInt()},
+                       {QStringLiteral("title"), title},
+                       {QStringLiteral("socialShowType"), relationBits},
+                       {QStringLiteral("categoryName"), QString::fromUtf16(kBroadcastCategories[std::clamp(row.value(2).toInt(), 1, 4) - 1])}};
+}
+
+const QString kBroadcastColumns = QStringLiteral(
+    "SELECT b.id, b.shop_id, b.category, b.title, b.brief, b.created, b.read_count, b.comments, u.name, u.brand_auth "
+    "FROM broadcasts b JOIN users u ON u.id = b.shop_id ");
+
+// A shop's broadcasts, newest first; without a shop, the recorded list.
+QJsonObject broadcastList(Shop& shop, const ShopRequest& request)
+{
+    const qint64 owner = request.number("viewUserId");
+    if (owner <= 0 || !isShop(shop, owner))
+        return shop.recordedPage(QStringLiteral("broadcast.getList"), request.fields);
+    const json::Paging page = records::paging(request);
+    const int bits = relation(shop, request.userId, owner);
+    QSqlQuery rows = shop.store().run(kBroadcastColumns + QStringLiteral("WHERE b.shop_id = ? ORDER BY b.created DESC, b.id DESC LIMIT ? OFFSET ?"),
+                                      {owner, page.size, page.offset()});
+    QJsonArray list;
+    while (rows.next())
+        list.append(broadcastRow(shop, rows, bits));
+    return json::ok(QJsonObject{{QStringLiteral("list"), json::keyed(list)}});
+}
+
+// The shop's coupons, claimable from today for 30 days.
+QJsonArray couponsOf(Shop& shop, qint64 shopId, qint64 now, bool withShop)
+{
+    const qint64 today = dayStart(now);
+    QSqlQuery rows = shop.store().run(QStringLiteral("SELECT c.position, c.reach, c.off, u.name FROM shop_coupons c "
+                                                     "JOIN users u ON u.id = c.shop_id WHERE c.shop_id = ? ORDER BY c.position"),
+                                      {shopId});
+    QJsonArray out;
+    while (rows.next()) {
+        const int reach = rows.value(1).toInt(), off = rows.value(2).toInt();
+        QJsonObject coupon{{QStringLiteral("couponId"), 0},
+                           {QStringLiteral("definitionId"), shopId * 100 + rows.value(0).toInt()},
+                           {QStringLiteral("type"), reach > 0 ? 1 : 0},
+                           {QStringLiteral("reachPrice"), reach},
+                           {QStringLiteral("favorablePrice"), off},
+                           {QStringLiteral("price"), off},
+                           {QStringLiteral("startTime"), today},
+                           {QStringLiteral("endTime"), today + 30 * 86400 - 1},
+                           {QStringLiteral("status"), 1}};
+        if (withShop)
+            coupon.insert(QStringLiteral("user"), QJsonObject{{QStringLiteral("userId"), shopId},
+                                                              {QStringLiteral("username"), rows.value(3).toString()},
+                                                              {QStringLiteral("userType"), 16}});
+        out.append(coupon);
+    }
+    return out;
+}
+
+// One broadcast: the shop's card, the text, an outfit and goods of the
+// shop, a picture, and the shop's coupons; another id keeps its recorded
+// post.
+QJsonObject broadcastInfo(Shop& shop, const ShopRequest& request)
+{
+    const qint64 id = request.number("broadcastId");
+    QSqlQuery row = shop.store().run(kBroadcastColumns + QStringLiteral("WHERE b.id = ?"), {id});
+    if (!row.next())
+        return shop.recordedPage(QStringLiteral("broadcast.getInfo"), request.fields);
+    const qint64 owner = row.value(1).toLongLong();
+    const QString name = row.value(8).toString(), title = row.value(3).toString();
+    const int bits = relation(shop, request.userId, owner);
+    QJsonArray content{QJsonObject{{QStringLiteral("type"), 1}, {QStringLiteral("value"), row.value(4).toString()}}};
+    const qint64 suitId = shop.store()
+                              .value(QStringLiteral("SELECT s.id FROM suits s JOIN suit_goods sg ON sg.suit_id = s.id JOIN goods g "
+                                                    "ON g.id = sg.goods_id WHERE g.shop_id = ? ORDER BY (s.id * 7 + ?) % 101 LIMIT 1"),
+                                     {owner, id})
+                              .toLongLong();
+    const QJsonObject suit = records::suit(shop, request.userId, suitId, false);
+    if (!suit.isEmpty())
+        content.append(QJsonObject{{QStringLiteral("type"), 2},
+                                   {QStringLiteral("value"),
+                                    QJsonObject{{QStringLiteral("suitId"), suitId},
+                                                {QStringLiteral("userId"), suit[QStringLiteral("userId")]},
+                                                {QStringLiteral("image"), suit[QStringLiteral("image")]},
+                                                {QStringLiteral("width"), suit[QStringLiteral("width")]},
+                                                {QStringLiteral("height"), suit[QStringLiteral("height")]},
+                                                {QStringLiteral("collectCount"), suit[QStringLiteral("collectCount")]},
+                                                {QStringLiteral("isCollected"), suit[QStringLiteral("isCollected")]}}}});
+    const qint64 goodsId = shop.store()
+                               .value(QStringLiteral("SELECT id FROM goods WHERE shop_id = ? AND on_shelf = 1 ORDER BY (id * 7 + ?) % 101 LIMIT 1"),
+                                      {owner, id})
+                               .toLongLong();
+    const QJsonObject goods = records::goodsById(shop, request.userId, goodsId);
+    if (!goods.isEmpty())
+        content.append(QJsonObject{{QStringLiteral("type"), 3},
+                                   {QStringLiteral("value"),
+                                    QJsonObject{{QStringLiteral("goodsId"), goodsId},
+                                                {QStringLiteral("image"), goods[QStringLiteral("image")]},
+                                                {QStringLiteral("width"), goods[QStringLiteral("width")]},
+                                                {QStringLiteral("height"), goods[QStringLiteral("height")]},
+                                                {QStringLiteral("price"), goods[QStringLiteral("price")]},
+                                                {QStringLiteral("originalPrice"), goods[QStringLiteral("originalPrice")]}}}});
+    content.append(QJsonObject{{QStringLiteral("type"), 4},
+                               {QStringLiteral("value"),
+                                QJsonObject{{QStringLiteral("image"), shop.card(QStringLiteral("banner"), name, QStringLiteral("bd%1").arg(id))},
+                                            {QStringLiteral("width"), 600},
+                                            {QStringLiteral("height"), 400}}}});
+    return json::ok(QJsonObject{{QStringLiteral("userId"), owner},
+                                {QStringLiteral("userType"), 16},
+                                {QStringLiteral("userNickname"), name},
+                                {QStringLiteral("username"), name},
+                                {QStringLiteral("avatar"), shop.avatar(owner)},
+                                {QStringLiteral("brandAuth"), row.value(9).toInt() != 0},
+                                {QStringLiteral("isFollowed"), (bits & 1) != 0},
+                                {QStringLiteral("isFans"), false},
+                                {QStringLiteral("broadcastId"), id},
+                                {QStringLiteral("title"), title},
+                                {QStringLiteral("brief"), row.value(4).toString()},
+                                {QStringLiteral("publishTime"), row.value(5).toLongLong()},
+                                {QStringLiteral("commentCount"), row.value(7).toInt()},
+                                {QStringLiteral("shareLink"), shop.baseUrl() + QStringLiteral("share/broadcast/%1").arg(id)},
+                                {QStringLiteral("content"), json::keyed(content)},
+                                {QStringLiteral("coupons"), json::keyed(couponsOf(shop, owner, request.now, true))}});
+}
+
+const char16_t* const kBroadcastComments[] = {
+    u"这款有S码吗？身高160穿会不会太长", u"已下单，期待到货！", u"颜色好温柔，想要", u"上次买的质量很好，回购了",
+    u"求店主出搭配教程", u"什么时候补货呀？", u"优惠券领到了，谢谢店主", u"模特穿得好好看",
+};
+const char16_t* const kShopReplies[] = {u"有的亲，S码刚好到膝盖", u"谢谢亲的支持～", u"下周二补货哦", u"搭配已经在路上啦"};
+
+// A broadcast's comments as many as its row counts, newest first, a page at
+// a time, written since it was sent; the shop has answered every third
+// ("replyComment", shown under the comment). Another post keeps its recorded
+// comments.
+QJsonObject broadcastComments(Shop& shop, const ShopRequest& request)
+{
+    const qint64 id = request.number("broadcastId");
+    QSqlQuery row = shop.store().run(kBroadcastColumns + QStringLiteral("WHERE b.id = ?"), {id});
+    if (!row.next())
+        return shop.recordedPage(QStringLiteral("broadcast.getCommentList"), request.fields);
+    const qint64 owner = row.value(1).toLongLong(), sent = row.value(5).toLongLong();
+    const QString shopName = row.value(8).toString();
+    const int count = row.value(7).toInt();
+    const qint64 since = std::max<qint64>(request.now - sent, count + 1);
+    const json::Paging page = records::paging(request);
+    QJsonObject comments;
+    for (int floor = count - page.offset(); floor > std::max(0, count - page.offset() - page.size); --floor) {
+        const qint64 commentId = id * 1000 + floor;
+        const qint64 user = kFirstUserId + (id * 31 + floor * 7) % kOrdinaryUserCount;
+        const qint64 written = sent + since * floor / (count + 1);
+        QJsonObject comment{
+            {QStringLiteral("commentId"), commentId},
+            {QStringLiteral("userId"), user},
+            {QStringLiteral("username"), shop.store().value(QStringLiteral("SELECT name FROM users WHERE id = ?"), {user}).toString()},
+            {QStringLiteral("avatar"), shop.avatar(user)},
+            {QStringLiteral("content"), QString::fromUtf16(kBroadcastComments[(id + floor) % qint64(std::size(kBroadcastComments))])},
+            {QStringLiteral("created"), written},
+            {QStringLiteral("floor"), floor}};
+        if (floor % 3 == 0)
+            comment.insert(QStringLiteral("replyComment"),
+                           QJsonObject{{QStringLiteral("userId"), owner},
+                                       {QStringLiteral("username"), shopName},
+                                       {QStringLiteral("content"),
+                                        QString::fromUtf16(kShopReplies[(id + floor) % qint64(std::size(kShopReplies))])},
+                                       {QStringLiteral("created"), std::min(written + 600, request.now)}});
+        comments.insert(QString::number(commentId), comment);
+    }
+    return json::ok(QJsonObject{{QStringLiteral("commentList"), comments}});
+}
+
+// A shop's claimable coupons; anyone else's keep the recorded reply.
+QJsonObject shopCoupons(Shop& shop, const ShopRequest& request)
+{
+    const qint64 owner = request.number("viewUserId");
+    QJsonObject reply = shop.recordedPage(QStringLiteral("coupon.getInfoByViewUserId"), request.fields);
+    if (!isShop(shop, owner))
+        return reply;
+    QJsonObject data = reply[QStringLiteral("data")].toObject();
+    data.insert(QStringLiteral("couponList"), json::keyed(couponsOf(shop, owner, request.now, false)));
+    return json::ok(data);
+}
+
+} // namespace
+
+bool addShopPages(Store& store, quint64 seed, qint64 made, QString* error)
+{
+    store.run(QStringLiteral("CREATE TABLE IF NOT EXISTS shop_pages (shop_id INTEGER PRIMARY KEY, goods_publisher INTEGER NOT NULL, "
+                             "can_broadcast INTEGER NOT NULL, good_percent REAL NOT NULL, service_delta REAL NOT NULL, "
+                             "description_point REAL NOT NULL, description_delta REAL NOT NULL, shipping_point REAL NOT NULL, "
+                             "shipping_delta REAL NOT NULL, style TEXT NOT NULL, courier TEXT NOT NULL, height INTEGER NOT NULL, "
+                             "weight INTEGER NOT NULL, birthday INTEGER NOT NULL)"));
+    store.run(QStringLiteral("CREATE TABLE IF NOT EXISTS shop_coupons (shop_id INTEGER NOT NULL, position INTEGER NOT NULL, "
+                             "reach INTEGER NOT NULL, off INTEGER NOT NULL, PRIMARY KEY (shop_id, position))"));
+    store.run(QStringLiteral("CREATE TABLE IF NOT EXISTS broadcasts (id INTEGER PRIMARY KEY, shop_id INTEGER NOT NULL, "
+                             "category INTEGER NOT NULL, title TEXT NOT NULL, brief TEXT NOT NULL, created INTEGER NOT NULL, "
+                             "read_count INTEGER NOT NULL, comments INTEGER NOT NULL)"));
+    store.run(QStringLiteral("CREATE INDEX IF NOT EXISTS broadcasts_shop ON broadcasts (shop_id, created)"));
+    if (!store.meta(kMadeMeta).isEmpty())
+        return true;
+    if (store.write([&] { return makeShopPages(store, seed, made); }))
+        return true;
+    *error = QStringLiteral("cannot make the shop pages: %1").arg(store.lastError());
+    return false;
+}
+
+void addShopPage(Shop& shop, qint64 shopId, QJsonObject& profile)
+{
+    QSqlQuery row = shop.store().run(
+        QStringLiteral("SELECT p.goods_publisher, p.can_broadcast, p.good_percent, p.service_delta, p.description_point, "
+                       "p.description_delta, p.shipping_point, p.shipping_delta, p.style, p.courier, p.height, p.weight, "
+                       "p.birthday, u.name, u.brand_auth, u.service_point, u.good_count, u.description, u.city "
+                       "FROM shop_pages p JOIN users u ON u.id = p.shop_id WHERE p.shop_id = ?"),
+        {shopId});
+    if (!row.next())
+        return;
+    const QString name = row.value(13).toString();
+    const bool brand = row.value(14).toInt() != 0;
+    const int collects = shop.store()
+                             .value(QStringLiteral("SELECT COALESCE(SUM(collects), 0) FROM goods WHERE shop_id = ?"), {shopId})
+                             .toInt();
+    profile.insert(QStringLiteral("background"), shop.card(QStringLiteral("banner"), name, QStringLiteral("shop%1").arg(shopId)));
+    profile.insert(QStringLiteral("description"), row.value(17).toString());
+    profile.insert(QStringLiteral("style"), row.value(8).toString());
+    profile.insert(QStringLiteral("location"), row.value(18).toString());
+    profile.insert(QStringLiteral("defaultShippingName"), row.value(9).toString());
+    profile.insert(QStringLiteral("height"), row.value(10).toInt());
+    profile.insert(QStringLiteral("weight"), row.value(11).toInt());
+    profile.insert(QStringLiteral("birthday"), row.value(12).toLongLong());
+    profile.insert(QStringLiteral("gender"), 0);
+    profile.insert(QStringLiteral("goodCount"), row.value(16).toInt());
+    profile.insert(QStringLiteral("isGoodsPublisher"), row.value(0).toInt() != 0);
+    profile.insert(QStringLiteral("isPlatformUser"), false);
+    profile.insert(QStringLiteral("shareLink"), shop.baseUrl() + QStringLiteral("share/user/%1").arg(shopId));
+    profile.insert(QStringLiteral("brandAuth"), brand);
+    if (brand)
+        profile.insert(QStringLiteral("brandAuthName"), name + QStringLiteral("官方店"));
+    profile.insert(QStringLiteral("ownerInfo"),
+                   QJsonObject{{QStringLiteral("userId"), shopId},
+                               {QStringLiteral("shopName"), name},
+                               {QStringLiteral("goodPercent"), row.value(2).toDouble()},
+                               {QStringLiteral("servicePoint"), row.value(15).toInt()},
+                               {QStringLiteral("serviceDelta"), row.value(3).toDouble()},
+                               {QStringLiteral("descriptionPoint"), row.value(4).toDouble()},
+                               {QStringLiteral("descriptionDelta"), row.value(5).toDouble()},
+                               {QStringLiteral("shippingPoint"), row.value(6).toDouble()},
+                               {QStringLiteral("shippingDelta"), row.value(7).toDouble()},
+                               {QStringLiteral("shopCollectCount"), collects},
+                               {QStringLiteral("canBroadcast"), row.value(1).toInt()}});
+}
+
+double shopServiceDelta(Shop& shop, qint64 shopId)
+{
+    return shop.store().value(QStringLiteral("SELECT service_delta FROM shop_pages WHERE shop_id = ?"), {shopId}).toDouble();
+}
+
+QJsonObject shopRecommendedSuits(Shop& shop, const ShopRequest& request, qint64 shopId)
+{
+    if (!isShop(shop, shopId) || records::paging(request).page != 1 || (records::paging(request).byLastId && records::paging(request).lastId > 0))
+        return QJsonObject();
+    // The hottest outfits made with the shop's goods.
+    return json::keyed(records::suitRows(
+        shop, request.userId,
+        QStringLiteral("WHERE s.id IN (SELECT sg.suit_id FROM suit_goods sg JOIN goods g ON g.id = sg.goods_id WHERE g.shop_id = ?) "
+                       "ORDER BY s.hot DESC, s.id LIMIT 5"),
+        {request.userId, shopId}));
+}
+
+QJsonObject shopRecommendedGoods(Shop& shop, const ShopRequest& request, qint64 shopId)
+{
+    if (!isShop(shop, shopId) || records::paging(request).page != 1)
+        return QJsonObject();
+    return json::keyed(records::goodsRows(
+        shop,
+        QStringLiteral("SELECT ") + records::goodsColumns()
+            + QStringLiteral(" FROM goods g WHERE g.shop_id = ? AND g.on_shelf = 1 ORDER BY g.hot DESC, g.id LIMIT 5"),
+        {request.userId, shopId}));
+}
+
+void addShopPageMethods(QHash<QString, ShopMethod>& methods)
+{
+    methods.insert(QStringLiteral("broadcast.getList"), broadcastList);
+    methods.insert(QStringLiteral("broadcast.getInfo"), broadcastInfo);
+    methods.insert(QStringLiteral("broadcast.getCommentList"), broadcastComments);
+    methods.insert(QStringLiteral("coupon.getInfoByViewUserId"), shopCoupons);
+}
+
+} // namespace demo

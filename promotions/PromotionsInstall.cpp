@@ -6,6 +6,7 @@
 #include "promotions/coupons/GetShopCouponView.h"
 #include "promotions/coupons/SelectCouponTableView.h"
 #include "promotions/nightmarket/NightmarketViewController.h"
+#include "promotions/shake/ShakeShakeViewController.h"
 
 #include "ui/ScreenDirectory.h"
 
@@ -55,4 +56,10 @@ void installPromotions()
         screen->setNightMarketId(nightMarketId);
         return screen;
     });
+
+    // The shake lottery (the "shake" link, the discovery menu's "优惠摇一摇"),
+    // and its animations when the app leaves and comes back.
+    promotions.shakeShake.fill([]() -> screens::Screen { return std::make_shared<ShakeShakeViewController>(); });
+    promotions.shakeStopAllAnimations.fill(&shakescreen::stopAllAnimations);
+    promotions.shakeStartAllAnimations.fill(&shakescreen::startAllAnimations);
 }

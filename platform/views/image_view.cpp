@@ -189,6 +189,7 @@ void ImageView::draw(QPainter& painter, const Rect&)
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QTransform& t = painter.worldTransform();
+    const bool turned = t.type() >= QTransform::TxRotate;
     if (const QSize pixels = resampledSize(t); !pixels.isEmpty()) {
         if (!(scaledFor_ == image) || scaled_.size() != pixels) {
             scaled_ = pending_ && pending_->isFor(image, pixels) ? pending_->take() : resampled(image.qimage(), pixels);
@@ -198,11 +199,45 @@ void ImageView::draw(QPainter& painter, const Rect&)
         const QRectF device = t.mapRect(toQRectF(target));
         painter.resetTransform();
         painter.drawImage(QPointF(std::round(device.left()), std::round(device.top())), scaled_);
+    } else if (turned && !image.isResizable() && !image.qimage().isNull()) {
+        drawTurned(painter, target);
     } else {
         image.draw(painter, target);
     }
+    if (!turned && !turned_.isNull()) {
+        // Straight again: the turned copy goes.
+        turned_ = QImage();
+        turnedFor_ = Image();
+        lastTurn_.reset();
+    }
     painter.restore();
     dropPending();
+}
+
+void ImageView::drawTurned(QPainter& painter, const Rect& target)
+{
+    // Picture pixels to device pixels; the turn is that without its move.
+    const QImage& source = image_.qimage();
+    const QTransform full = QTransform::fromScale(target.size.width / source.width(), target.size.height / source.height())
+        * QTransform::fromTranslate(target.origin.x, target.origin.y) * painter.worldTransform();
+    const QTransform turn(full.m11(), full.m12(), full.m21(), full.m22(), 0, 0);
+    const bool held = lastTurn_ && *lastTurn_ == turn;
+    lastTurn_ = turn;
+    if (!(turnedFor_ == image_) || turnedBy_ != turn) {
+        if (!held) {
+            // Still turning: drawn as it is, nothing kept.
+            turned_ = QImage();
+            turnedFor_ = Image();
+            image_.draw(painter, target);
+            return;
+        }
+        turned_ = source.transformed(turn, Qt::SmoothTransformation);
+        turnedFor_ = image_;
+        turnedBy_ = turn;
+    }
+    const QPointF at = full.mapRect(QRectF(0, 0, source.width(), source.height())).topLeft();
+    painter.resetTransform();
+    painter.drawImage(at, turned_);
 }
 
 } // namespace ui

@@ -7,6 +7,7 @@
 #include <QTransform>
 
 #include <memory>
+#include <optional>
 
 namespace ui {
 
@@ -43,6 +44,7 @@ private:
     // transform; empty when it is drawn as it is.
     QSize resampledSize(const QTransform& deviceTransform) const;
     void dropPending();
+    void drawTurned(QPainter& painter, const Rect& target);
 
     Image image_;
     // The picture redrawn at the pixel size it was last drawn at, so that a
@@ -51,6 +53,13 @@ private:
     QImage scaled_;
     // The resampling started ahead of drawing, if any.
     std::shared_ptr<Resampling> pending_;
+    // A turned picture: the turn it was last drawn with, and the picture
+    // turned once that turn held for a second frame (a tilted light that
+    // stays put), copied as it is from then on.
+    std::optional<QTransform> lastTurn_;
+    Image turnedFor_;
+    QTransform turnedBy_;
+    QImage turned_;
 };
 
 } // namespace ui

@@ -81,6 +81,14 @@ public:
     const Rect& maskImageFrame() const { return maskImageFrame_; }
     void setMaskImage(const Image& picture, const Rect& frame);
 
+    // The point of the bounds, in unit coordinates ((0, 0) top left, (1, 1)
+    // bottom right; (0.5, 0.5) by default), that sits at the view's center
+    // and about which its transform turns and scales. Changing it leaves the
+    // center as it is, so the view moves: with (0.5, 1) the center becomes
+    // the middle of the bottom edge.
+    Point anchorPoint() const { return anchorPoint_; }
+    void setAnchorPoint(Point anchor);
+
     // The view's transform (one and the same value).
     Transform transform() const;
     void setTransform(const Transform& transform);
@@ -109,6 +117,7 @@ private:
     std::shared_ptr<MaskRun> maskRun_;
     Image maskImage_;
     Rect maskImageFrame_;
+    Point anchorPoint_{0.5, 0.5};
     double cornerRadius_ = 0;
     int maskedCorners_ = AllCorners;
     double borderWidth_ = 0;

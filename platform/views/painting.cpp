@@ -271,12 +271,12 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
 
 // Moves the painter from the superview's bounds coordinates to the view's
 // frame: its top-left at the origin, its transform applied.
-void placeView(QPainter& p, Point center, const Transform& t, Size size)
+void placeView(QPainter& p, Point center, const Transform& t, Size size, Point anchor)
 {
     p.translate(center.x, center.y);
     if (!t.isIdentity())
         p.setTransform(toQTransform(t), true);
-    p.translate(-size.width / 2, -size.height / 2);
+    p.translate(-size.width * anchor.x, -size.height * anchor.y);
 }
 
 // The area within one extent of `visible` each way: what may come into sight
@@ -299,7 +299,8 @@ void prepareTree(View& v, QPainter& p, bool presentation, const QRectF& near)
         const Rect childBounds = presentation ? child->presentationBounds() : child->bounds();
         p.save();
         placeView(p, presentation ? child->presentationCenter() : child->center(),
-                  presentation ? child->presentationTransform() : child->transform(), childBounds.size);
+                  presentation ? child->presentationTransform() : child->transform(), childBounds.size,
+                  child->layer().anchorPoint());
         const QRectF area =
             p.combinedTransform().mapRect(QRectF(0, 0, childBounds.size.width, childBounds.size.height));
         if (!child->clipsToBounds() || area.intersects(near))
@@ -318,7 +319,7 @@ void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible)
     const Rect bounds = presentation ? v.presentationBounds() : v.bounds();
     p.save();
     placeView(p, presentation ? v.presentationCenter() : v.center(),
-              presentation ? v.presentationTransform() : v.transform(), bounds.size);
+              presentation ? v.presentationTransform() : v.transform(), bounds.size, v.layer().anchorPoint());
     if (v.clipsToBounds()) {
         // Everything it paints lies inside its bounds, or its shadow's
         // extent; a unit of margin covers antialiased edges.

@@ -112,8 +112,9 @@ View::~View() = default;
 
 Transform View::toSuperviewTransform() const
 {
-    const double bx = bounds_.origin.x + bounds_.size.width / 2;
-    const double by = bounds_.origin.y + bounds_.size.height / 2;
+    const Point anchor = layer_.anchorPoint();
+    const double bx = bounds_.origin.x + bounds_.size.width * anchor.x;
+    const double by = bounds_.origin.y + bounds_.size.height * anchor.y;
     if (transform_.isIdentity())
         return Transform::translation(center_.x - bx, center_.y - by);
     return Transform::concat(Transform::concat(Transform::translation(-bx, -by), transform_),
@@ -135,9 +136,10 @@ Transform View::toRootTransform() const
 
 Rect View::frame() const
 {
+    const Point anchor = layer_.anchorPoint();
+    const Rect local{{-bounds_.size.width * anchor.x, -bounds_.size.height * anchor.y}, bounds_.size};
     if (transform_.isIdentity())
-        return {{center_.x - bounds_.size.width / 2, center_.y - bounds_.size.height / 2}, bounds_.size};
-    Rect local{{-bounds_.size.width / 2, -bounds_.size.height / 2}, bounds_.size};
+        return local.offsetBy(center_.x, center_.y);
     return transform_.apply(local).offsetBy(center_.x, center_.y);
 }
 
@@ -156,7 +158,8 @@ void View::setFrame(const Rect& frame)
             size = bounds_.size;
         }
     }
-    setCenterInternal({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2});
+    const Point anchor = layer_.anchorPoint();
+    setCenterInternal({frame.origin.x + frame.size.width * anchor.x, frame.origin.y + frame.size.height * anchor.y});
     setBoundsInternal({bounds_.origin, size});
 }
 
@@ -325,7 +328,8 @@ Rect View::presentationFrame() const
     const Rect b = presentationBounds();
     const Point c = presentationCenter();
     const Transform t = presentationTransform();
-    const Rect local{{-b.size.width / 2, -b.size.height / 2}, b.size};
+    const Point anchor = layer_.anchorPoint();
+    const Rect local{{-b.size.width * anchor.x, -b.size.height * anchor.y}, b.size};
     return t.apply(local).offsetBy(c.x, c.y);
 }
 
@@ -1067,6 +1071,14 @@ void Layer::setShadowRadius(double radius)
 void Layer::setShadowPath(const std::optional<Rect>& rect)
 {
     shadowPath_ = rect;
+    changed();
+}
+
+void Layer::setAnchorPoint(Point anchor)
+{
+    if (anchor == anchorPoint_)
+        return;
+    anchorPoint_ = anchor;
     changed();
 }
 

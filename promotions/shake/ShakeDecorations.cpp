@@ -358,16 +358,23 @@ void ShakeAwardView::specificAnimation()
     coming.removedOnCompletion = false;
     showNewLabel->layer().addAnimation(coming, QStringLiteral("group2"));
 
-    auto self = std::static_pointer_cast<ShakeAwardView>(shared_from_this());
+    // The completion is kept by the lines' animations, and the lines by the
+    // ticker: it holds them all weakly, or a change cut short by a stop would
+    // keep the ticker alive.
+    std::weak_ptr<ShakeAwardView> weakSelf = std::static_pointer_cast<ShakeAwardView>(shared_from_this());
     auto upper = showLabelOne, lower = showLabelTwo, incoming = showNewLabel;
+    std::weak_ptr<ui::Label> weakUpper = upper, weakLower = lower, weakIncoming = incoming;
     ui::animate(kChange, [upper, lower, incoming] {
         upper->setAlpha(0);
         lower->setTop(kUpperTop);
         incoming->setAlpha(1);
         incoming->setTop(kLowerTop);
-    }, [self, upper, lower, incoming](bool finished) {
+    }, [weakSelf, weakUpper, weakLower, weakIncoming](bool finished) {
+        auto self = weakSelf.lock();
+        auto upper = weakUpper.lock(), lower = weakLower.lock(), incoming = weakIncoming.lock();
         // A stop meanwhile has put the lines back already.
-        if (!finished || self->showLabelOne != upper || self->showNewLabel != incoming)
+        if (!finished || !self || !upper || !lower || !incoming || self->showLabelOne != upper
+            || self->showNewLabel != incoming)
             return;
         std::shared_ptr<ui::Label> gone = upper;
         self->toBoard(gone);

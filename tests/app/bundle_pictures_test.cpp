@@ -229,4 +229,37 @@ TEST_F(BundlePicturesTest, ContactSheet)
     printf("contact sheet: %s\n", qPrintable(QDir::cleanPath(path)));
 }
 
+// The sounds made at build time beside the pictures: each a short, audible
+// 16-bit PCM wave under the name the code asks for, found by the sound player.
+TEST_F(BundlePicturesTest, TheSoundsAreShortAudibleWaves)
+{
+    const struct {
+        const char* file;
+        double minSeconds, maxSeconds;
+    } sounds[] = {{"shakeVoice.wav", 0.5, 3.0}, {"awardAppear.mp3", 0.3, 3.0}};
+    for (const auto& s : sounds) {
+        SCOPED_TRACE(s.file);
+        QFile file(QDir(base::generatedResourcesPath()).filePath(QString::fromLatin1(s.file)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_GE(bytes.size(), 44);
+        EXPECT_EQ(bytes.mid(0, 4), "RIFF");
+        EXPECT_EQ(bytes.mid(8, 8), "WAVEfmt ");
+        auto u16 = [&](int at) { return int(quint8(bytes[at])) | int(quint8(bytes[at + 1])) << 8; };
+        auto u32 = [&](int at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+        EXPECT_EQ(u16(20), 1) << "PCM";
+        EXPECT_EQ(u16(34), 16) << "bits";
+        EXPECT_EQ(bytes.mid(36, 4), "data");
+        const quint32 rate = u32(24), channels = u16(22), data = u32(40);
+        EXPECT_EQ(qsizetype(data), bytes.size() - 44);
+        const double seconds = double(data) / (rate * channels * 2);
+        EXPECT_GE(seconds, s.minSeconds);
+        EXPECT_LE(seconds, s.maxSeconds);
+        int loudest = 0;
+        for (qsizetype at = 44; at + 1 < bytes.size(); at += 2)
+            loudest = std::max(loudest, std::abs(int(qint16(u16(int(at))))));
+        EXPECT_GT(loudest, 8000) << "not silent";
+    }
+}
+
 } // namespace

@@ -1544,6 +1544,93 @@ TEST_F(ShopTest, NightMarketsPageThroughTheirGroupsOfGoodsAndOutfits)
     EXPECT_EQ(call("nightmarket.getInfo", {{"nightMarketId", tonight}}, 0)["result"].toInt(-1), 0);
 }
 
+TEST_F(ShopTest, NightMarketsOfferCouponsTheNextMarketAndGoodsInWindowsOfTheirOwn)
+{
+    const qint64 tonight = 3;
+    now += 9 * 3600 + 1800; // 21:30, an hour and a half into tonight's market
+    const QVariantMap first = data("nightmarket.getInfo", {{"nightMarketId", tonight}, {"groupIndex", 0}, {"page", 1}, {"pageSize", 20}});
+    const NightmarketData market(first);
+    EXPECT_FALSE(market.isEnd);
+    ASSERT_EQ(market.couponsArray.size(), 2);
+    EXPECT_EQ(market.couponsArray[0]->status, 1);
+    ASSERT_TRUE(market.relatedBanner);
+    EXPECT_EQ(market.relatedBanner->link, QStringLiteral("qova://nightmarket?nightMarketId=4")) << "tomorrow's";
+
+    // Items 1, 2 and 3 of every four: over, not yet, on sale; the rest follow the group.
+    const QVariantMap goods = first["group"].toMap()["goodsList"].toMap();
+    const struct {
+        int index;
+        bool own;
+        bool started, ended;
+    } items[] = {{0, false, false, false}, {1, true, true, true}, {2, true, false, false}, {3, true, true, false}, {5, true, true, true}};
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.index);
+        const QVariantMap window = goods[QString::number(item.index)].toMap()["timeLimitDiscount"].toMap();
+        ASSERT_EQ(!window.isEmpty(), item.own);
+        if (!item.own)
+            continue;
+        EXPECT_EQ(window["startTimeLeft"].toLongLong() <= 0, item.started);
+        EXPECT_EQ(window["endTimeLeft"].toLongLong() <= 0, item.ended);
+        EXPECT_GT(window["price"].toDouble(), 0);
+    }
+    // Only the first group's goods, not the second's.
+    const QVariantMap second = data("nightmarket.getInfo", {{"nightMarketId", tonight}, {"groupIndex", 1}, {"page", 1}, {"pageSize", 20}});
+    EXPECT_FALSE(second["group"].toMap()["goodsList"].toMap()["1"].toMap().contains("timeLimitDiscount"));
+
+    // Market 13 sold out early: it has ended, days before its evening.
+    const QVariantMap ended = data("nightmarket.getInfo", {{"nightMarketId", 13}, {"groupIndex", 0}, {"page", 1}, {"pageSize", 20}});
+    EXPECT_TRUE(NightmarketData(ended).isEnd);
+    ASSERT_TRUE(NightmarketData(ended).relatedBanner);
+    EXPECT_FALSE(NightmarketData(ended).relatedBanner->link.endsWith("=13"));
+}
+
+TEST_F(ShopTest, TheShakeLotteryGivesThreeDrawsADayAndOneMoreForTheDaysShare)
+{
+    auto recorded = [](const QString& method) {
+        QFile file(testsupport::demoRepliesFolder() + QLatin1Char('/') + method + QStringLiteral(".json"));
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    };
+    shop.setRecordedReplies([&](const QString& method, const demo::Fields&) { return recorded(method); });
+    const ShakeShakeData start(data("coupon.getShakeCount"));
+    EXPECT_EQ(start.count, 3);
+    EXPECT_FALSE(start.isShare);
+    EXPECT_EQ(start.recentAwardInfo.size(), 6) << "the recorded winner and messages";
+    EXPECT_GT(start.userId, 0);
+
+    const struct {
+        int level;
+        int price; // 0: no coupon
+        int left;
+    } draws[] = {{3, 20, 2}, {0, 0, 1}, {1, 10, 0}, {5, 0, 0}};
+    for (const auto& d : draws) {
+        SCOPED_TRACE(d.level);
+        const QVariantMap won = data("coupon.shake");
+        EXPECT_EQ(won["level"].toInt(), d.level);
+        EXPECT_FALSE(won["shareLink"].toString().isEmpty());
+        EXPECT_EQ(won["coupon"].toMap()["price"].toInt(), d.price);
+        if (d.price > 0)
+            EXPECT_GT(QOVACouponsData(won["coupon"].toMap()).userId, 0) << "a shop's coupon";
+        EXPECT_EQ(ShakeShakeData(data("coupon.getShakeCount")).count, d.left);
+    }
+    // Another user's chances are their own.
+    EXPECT_EQ(ShakeShakeData(data("coupon.getShakeCount", {}, other)).count, 3);
+
+    // The day's share adds one draw, however often it is reported.
+    EXPECT_TRUE(data("coupon.shareDone")["result"].toBool());
+    EXPECT_TRUE(data("coupon.shareDone")["result"].toBool());
+    const ShakeShakeData shared(data("coupon.getShakeCount"));
+    EXPECT_EQ(shared.count, 1);
+    EXPECT_TRUE(shared.isShare);
+    EXPECT_EQ(data("coupon.shake")["level"].toInt(), 2);
+    EXPECT_EQ(data("coupon.shake")["level"].toInt(), 5);
+
+    // A new day, three new draws.
+    now += 86400;
+    EXPECT_EQ(ShakeShakeData(data("coupon.getShakeCount")).count, 3);
+    EXPECT_FALSE(ShakeShakeData(data("coupon.getShakeCount")).isShare);
+    EXPECT_FALSE(refusal("coupon.shake", {}, 0).isEmpty()) << "nobody signed in";
+}
+
 } // namespace
 
 namespace {

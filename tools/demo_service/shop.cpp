@@ -30,6 +30,7 @@ Shop::Shop()
     addSuitMethods(methods_);
     addFigureMethods(methods_);
     addNightMarketMethods(methods_);
+    addShakeMethods(methods_);
     addShopPageMethods(methods_);
 }
 
@@ -47,6 +48,7 @@ QStringList Shop::modelledMethods()
     addSuitMethods(methods);
     addFigureMethods(methods);
     addNightMarketMethods(methods);
+    addShakeMethods(methods);
     addShopPageMethods(methods);
     QStringList names = methods.keys();
     names.sort();

@@ -159,6 +159,7 @@ void addRunwayMethods(QHash<QString, ShopMethod>& methods);
 void addSuitMethods(QHash<QString, ShopMethod>& methods);
 void addFigureMethods(QHash<QString, ShopMethod>& methods);
 void addNightMarketMethods(QHash<QString, ShopMethod>& methods);
+void addShakeMethods(QHash<QString, ShopMethod>& methods);
 void addShopPageMethods(QHash<QString, ShopMethod>& methods);
 // The night markets of the data set, made once from its seed and day.
 bool addNightMarkets(Store& store, quint64 seed, qint64 made, QString* error);

@@ -22,6 +22,9 @@ constexpr qint64 kOpensAt = 20 * 3600; // 20:00 in China
 constexpr qint64 kClosesAt = 23 * 3600 + 59 * 60;
 const QString kMadeMeta = QStringLiteral("night_markets");
 
+// The market the demo shows as sold out early: it has ended whatever the day.
+constexpr qint64 kEndedEarlyMarket = 13;
+
 const char16_t* const kThemes[] = {u"周末穿搭", u"通勤上新", u"约会必备", u"换季清仓", u"小个子专场", u"法式温柔", u"学院风"};
 
 // A small generator of its own, so that the rest of the data set stays as the seed makes it.
@@ -83,6 +86,50 @@ bool makeNightMarkets(Store& store, quint64 seed, qint64 made)
     return true;
 }
 
+// Two shop coupons of the market, claimable while it runs.
+QJsonArray marketCoupons(qint64 id, qint64 starts, qint64 ends)
+{
+    QJsonArray coupons;
+    const struct {
+        int price, reach;
+    } offers[] = {{10, 99}, {30, 299}};
+    int n = 0;
+    for (const auto& offer : offers) {
+        const qint64 couponId = 8000 + id * 10 + n++;
+        coupons.append(QJsonObject{{QStringLiteral("couponId"), couponId},
+                                   {QStringLiteral("definitionId"), couponId},
+                                   {QStringLiteral("type"), 1},
+                                   {QStringLiteral("price"), offer.price},
+                                   {QStringLiteral("favorablePrice"), offer.price},
+                                   {QStringLiteral("reachPrice"), offer.reach},
+                                   {QStringLiteral("startTime"), starts},
+                                   {QStringLiteral("endTime"), std::max(ends, starts + 86400)},
+                                   {QStringLiteral("status"), 1}});
+    }
+    return coupons;
+}
+
+// Some goods of a market's first group sell in a window of their own: of
+// every four items, the second in the market's first hour only, the third
+// from its third hour on, the fourth all through the market; the others
+// follow the group. An hour and a half into a market the three are over,
+// not yet on sale and on sale.
+void addOwnWindow(QJsonObject& item, int index, qint64 starts, qint64 ends, qint64 now)
+{
+    qint64 from = 0, to = 0;
+    switch (index % 4) {
+    case 1: from = starts, to = starts + 3600; break;
+    case 2: from = starts + 2 * 3600, to = ends; break;
+    case 3: from = starts, to = ends; break;
+    default: return;
+    }
+    const double price = item[QStringLiteral("price")].toDouble();
+    item.insert(QStringLiteral("timeLimitDiscount"),
+                QJsonObject{{QStringLiteral("startTimeLeft"), from - now},
+                            {QStringLiteral("endTimeLeft"), to - now},
+                            {QStringLiteral("price"), price}});
+}
+
 QJsonObject nightMarket(Shop& shop, const ShopRequest& request)
 {
     qint64 id = request.number("nightMarketId");
@@ -94,7 +141,8 @@ QJsonObject nightMarket(Shop& shop, const ShopRequest& request)
     if (!market.next())
         return json::failure(QStringLiteral("夜市不存在"));
     const QString subject = market.value(0).toString();
-    const qint64 starts = market.value(2).toLongLong(), ends = market.value(3).toLongLong();
+    const qint64 starts = market.value(2).toLongLong();
+    const qint64 ends = id == kEndedEarlyMarket ? std::min(market.value(3).toLongLong(), request.now) : market.value(3).toLongLong();
     const int groups = shop.store().value(QStringLiteral("SELECT COUNT(*) FROM night_market_groups WHERE market_id = ?"), {id}).toInt();
     QJsonObject data{{QStringLiteral("subject"), subject},
                      {QStringLiteral("description"), market.value(1).toString()},
@@ -106,6 +154,20 @@ QJsonObject nightMarket(Shop& shop, const ShopRequest& request)
                      {QStringLiteral("groupCount"), groups},
                      {QStringLiteral("startTimeLeft"), starts - request.now},
                      {QStringLiteral("endTimeLeft"), ends - request.now}};
+    // The market's shop coupons, and the next market as its related activity
+    // (shown once every group is loaded, or at once when it has ended).
+    data.insert(QStringLiteral("coupons"), json::keyed(marketCoupons(id, starts, ends)));
+    const qint64 next = shop.store().value(QStringLiteral("SELECT id FROM night_markets WHERE starts > ? AND id != ? ORDER BY starts LIMIT 1"),
+                                           {std::max(starts, request.now), kEndedEarlyMarket}).toLongLong();
+    if (next > 0) {
+        const QString nextSubject = shop.store().value(QStringLiteral("SELECT subject FROM night_markets WHERE id = ?"), {next}).toString();
+        data.insert(QStringLiteral("relatedInfo"),
+                    QJsonObject{{QStringLiteral("image"), shop.card(QStringLiteral("banner"), QStringLiteral("下一场：") + nextSubject,
+                                                                    QStringLiteral("nm%1-next").arg(id))},
+                                {QStringLiteral("width"), 750},
+                                {QStringLiteral("height"), 250},
+                                {QStringLiteral("link"), QStringLiteral("qova://nightmarket?nightMarketId=%1").arg(next)}});
+    }
 
     const qint64 groupIndex = request.number("groupIndex");
     QSqlQuery group = shop.store().run(
@@ -125,9 +187,12 @@ QJsonObject nightMarket(Shop& shop, const ShopRequest& request)
     QJsonArray list;
     while (items.next()) {
         const qint64 target = items.value(0).toLongLong();
-        const QJsonObject item = type == 1 ? records::suit(shop, request.userId, target, false) : records::goodsById(shop, request.userId, target);
-        if (!item.isEmpty())
-            list.append(item);
+        QJsonObject item = type == 1 ? records::suit(shop, request.userId, target, false) : records::goodsById(shop, request.userId, target);
+        if (item.isEmpty())
+            continue;
+        if (type != 1 && groupIndex == 0)
+            addOwnWindow(item, int(page.offset()) + int(list.size()), starts, ends, request.now);
+        list.append(item);
     }
     QJsonObject shown{{QStringLiteral("title"), title},
                       {QStringLiteral("description"), group.value(1).toString()},

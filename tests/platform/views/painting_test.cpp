@@ -1,5 +1,6 @@
 #include "platform/views/painting.h"
 
+#include "platform/views/image_view.h"
 #include "platform/views/view.h"
 #include "tests/platform/views/printers.h"
 #include "tests/support/main_loop_test.h"
@@ -330,6 +331,99 @@ TEST_F(PaintingTest, APictureMaskShowsTheViewOnlyWhereThePictureIsOpaque)
 
     masked->layer().setMaskImage(ui::Image(), Rect{});
     EXPECT_EQ(pixel(ui::renderImage(*root, 2), {10 + 20, 15}), QColor(Qt::red));
+}
+
+// The anchor point is where the center sits and what a turn turns about: a
+// figure anchored at its feet stays on its feet while it rocks.
+TEST_F(PaintingTest, TheAnchorPointPlacesTheViewAndIsWhatItTurnsAbout)
+{
+    const struct {
+        Point anchor;
+        double angle;
+        Rect frame;
+        Point inside, outside; // probes in the root
+        Point feetInRoot;      // where the view's bottom middle lands
+    } cases[] = {
+        {{0.5, 0.5}, 0, {{20, 20}, {20, 40}}, {30, 55}, {30, 65}, {30, 60}},
+        {{0.5, 1.0}, 0, {{20, 0}, {20, 40}}, {30, 5}, {30, 45}, {30, 40}},
+        {{0.0, 0.0}, 0, {{30, 40}, {20, 40}}, {45, 75}, {25, 35}, {40, 80}},
+        // A quarter turn about the feet lays the figure to the right of them.
+        {{0.5, 1.0}, std::numbers::pi / 2, {{30, 30}, {40, 20}}, {65, 40}, {15, 40}, {30, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.anchor.x << "," << c.anchor.y << " turned " << c.angle);
+        auto root = std::make_shared<View>(Rect{{0, 0}, {80, 90}});
+        root->setBackgroundColor(Color::white());
+        auto figure = std::make_shared<View>(Rect{{20, 20}, {20, 40}});
+        figure->setBackgroundColor(Color::red());
+        root->addSubview(figure);
+        figure->layer().setAnchorPoint(c.anchor);
+        figure->setTransform(ui::Transform::rotation(c.angle));
+        EXPECT_EQ(figure->center(), (Point{30, 40})) << "the center stays put";
+        const Rect frame = figure->frame();
+        EXPECT_NEAR(frame.origin.x, c.frame.origin.x, 1e-9);
+        EXPECT_NEAR(frame.origin.y, c.frame.origin.y, 1e-9);
+        EXPECT_NEAR(frame.size.width, c.frame.size.width, 1e-9);
+        EXPECT_NEAR(frame.size.height, c.frame.size.height, 1e-9);
+        const Point feet = figure->convertPointTo(Point{10, 40}, root.get());
+        EXPECT_NEAR(feet.x, c.feetInRoot.x, 1e-9);
+        EXPECT_NEAR(feet.y, c.feetInRoot.y, 1e-9);
+        EXPECT_EQ(root->hitTest(c.inside, nullptr), figure);
+        const ui::Image shot = ui::renderImage(*root, 2);
+        EXPECT_EQ(pixel(shot, c.inside), QColor(Qt::red));
+        EXPECT_EQ(pixel(shot, c.outside), QColor(Qt::white));
+    }
+}
+
+// A turned picture that holds its turn is turned once and copied after
+// that: every frame looks the same as the first, and a new turn is drawn
+// at its new angle.
+TEST_F(PaintingTest, ATurnedPictureLooksTheSameDrawnAgainFromItsKeptTurn)
+{
+    QImage art(80, 40, QImage::Format_ARGB32_Premultiplied);
+    art.fill(Qt::transparent);
+    QPainter ink(&art);
+    ink.fillRect(0, 0, 40, 40, Qt::red);
+    ink.fillRect(40, 0, 40, 40, Qt::blue);
+    ink.end();
+    auto root = std::make_shared<View>(Rect{{0, 0}, {100, 100}});
+    root->setBackgroundColor(Color::white());
+    auto picture = std::make_shared<ui::ImageView>(Rect{{30, 40}, {40, 20}});
+    picture->setImage(ui::Image::fromQImage(art, 2));
+    root->addSubview(picture);
+
+    // How many pixels differ clearly.
+    auto differs = [](const QImage& a, const QImage& b) {
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                count += std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                   std::abs(p.blue() - q.blue())}) > 40;
+            }
+        return count;
+    };
+    for (const double degrees : {15.0, -15.0, 90.0}) {
+        SCOPED_TRACE(degrees);
+        picture->setTransform(ui::Transform::rotation(degrees * std::numbers::pi / 180));
+        const QImage first = ui::renderImage(*root, 2).qimage();
+        const QImage second = ui::renderImage(*root, 2).qimage();
+        const QImage third = ui::renderImage(*root, 2).qimage();
+        // Only along the edges (smoothed once kept): within about two pixels
+        // of the outline at scale 2.
+        EXPECT_LE(differs(first, second), 2 * (40 + 20) * 2 * 2);
+        EXPECT_EQ(second, third);
+        // Turned about its centre: the red half left of it (or above it when
+        // stood up), the blue half on the other side.
+        const bool upright = degrees == 90.0;
+        EXPECT_EQ(pixel(ui::renderImage(*root, 2), upright ? Point{50, 40} : Point{40, 50}), QColor(Qt::red));
+        EXPECT_EQ(pixel(ui::renderImage(*root, 2), upright ? Point{50, 60} : Point{60, 50}), QColor(Qt::blue));
+    }
+    // Straight again: drawn as it is.
+    picture->setTransform(ui::Transform::identity());
+    ui::renderImage(*root, 2);
+    EXPECT_EQ(pixel(ui::renderImage(*root, 2), Point{35, 45}), QColor(Qt::red));
+    EXPECT_EQ(pixel(ui::renderImage(*root, 2), Point{65, 55}), QColor(Qt::blue));
 }
 
 } // namespace

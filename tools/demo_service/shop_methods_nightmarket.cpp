@@ -5,6 +5,7 @@
 // Their banners are cards with their own titles.
 
 #include "data_generator.h"
+#include "seeded_numbers.h"
 #include "shop.h"
 #include "shop_json.h"
 #include "shop_records.h"
@@ -27,25 +28,10 @@ constexpr qint64 kEndedEarlyMarket = 13;
 
 const char16_t* const kThemes[] = {u"周末穿搭", u"通勤上新", u"约会必备", u"换季清仓", u"小个子专场", u"法式温柔", u"学院风"};
 
-// A small generator of its own, so that the rest of the data set stays as the seed makes it.
-class Dice {
-public:
-    explicit Dice(quint64 seed) : state_(seed ^ 0x6E69676874ull) {}
-    int range(int low, int high)
-    {
-        quint64 z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return low + int((z ^ (z >> 31)) % quint64(high - low + 1));
-    }
-
-private:
-    quint64 state_;
-};
-
 bool makeNightMarkets(Store& store, quint64 seed, qint64 made)
 {
-    Dice dice(seed);
+    // Numbers of its own, so that the rest of the data set stays as the seed makes it.
+    Rng dice(seed ^ 0x6E69676874ull);
     const auto cats = categories();
     const qint64 firstDay = dayStart(made) - qint64(kNightMarketDaysBefore) * 86400;
     for (int d = 0; d < kNightMarketDays; ++d) {

@@ -14,6 +14,7 @@
 // than 1.
 
 #include "data_generator.h"
+#include "seeded_numbers.h"
 #include "shop.h"
 #include "shop_json.h"
 #include "shop_records.h"
@@ -46,25 +47,6 @@ const char16_t* const kBroadcastBriefs[] = {
     u"评论区说说你最想要哪一款吧！",
 };
 
-// A small generator of its own, so that the rest of the data set stays as the seed makes it.
-class Dice {
-public:
-    explicit Dice(quint64 seed) : state_(seed ^ 0x73686f70ull) {}
-    int range(int low, int high)
-    {
-        quint64 z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return low + int((z ^ (z >> 31)) % quint64(high - low + 1));
-    }
-    bool chance(int percent) { return range(1, 100) <= percent; }
-    // One decimal between low and high (tenths).
-    double tenths(int low, int high) { return range(low, high) / 10.0; }
-
-private:
-    quint64 state_;
-};
-
 struct ShopPage {
     bool goodsPublisher = false;
     int canBroadcast = 1;
@@ -76,7 +58,8 @@ struct ShopPage {
 
 bool makeShopPages(Store& store, quint64 seed, qint64 made)
 {
-    Dice dice(seed);
+    // Numbers of its own, so that the rest of the data set stays as the seed makes it.
+    Rng dice(seed ^ 0x73686f70ull);
     // Every shop, those of the ranking of the most followed (the shops with
     // goods) first, in its order.
     struct Ranked {

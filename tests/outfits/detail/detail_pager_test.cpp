@@ -131,8 +131,9 @@ TEST_F(DetailPagerTest, OpenedByIdsAdoptsTheLoadedRecord)
     auto screen = std::dynamic_pointer_cast<SuitDetailViewController>(screens::directory().outfitDetail.suitDetail(9, 301));
     ASSERT_TRUE(screen);
     transport->setHolding(true);
-    show(screen);
+    // The held reply is outstanding work: nothing waits for it until released.
     loop().setIdleWaitLimit(0);
+    show(screen);
     runUntilIdle();
     EXPECT_TRUE(screen->waitingView()->isLoading()) << "nothing to show until the reply";
     loop().setIdleWaitLimit(30);

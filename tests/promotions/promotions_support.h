@@ -8,6 +8,9 @@
 
 #include "promotions/PromotionsInstall.h"
 
+#include "app/QOVAAppDelegate.h"
+#include "platform/device/social_kits.h"
+
 #include "core/QOVACouponsData.h"
 #include "core/QOVAGlobalInstance.h"
 #include "platform/device/device_info.h"
@@ -62,6 +65,21 @@ protected:
     {
         QOVAGlobalInstance::sharedInstance()->shopCouponDataCache.clear();
         OrdersScreenTest::TearDown();
+    }
+    // The app delegate, shared, of a shopper whose messaging app is installed
+    // and answers shares as given; no share is pending.
+    std::shared_ptr<QOVAAppDelegate> appWithMessagingApp(device::OutsideApp::Answer answer)
+    {
+        auto app = std::make_shared<QOVAAppDelegate>();
+        app->window = window;
+        QOVAAppDelegate::setShared(app);
+        device::MessagingAppKit::shared().reset();
+        device::MessagingAppKit::shared().setApp(device::OutsideApp::installed(answer));
+        app->registerMessagingApp();
+        auto* global = QOVAGlobalInstance::sharedInstance();
+        global->shareType = 0;
+        global->isShareWxTimeline = false;
+        return app;
     }
     // Requests wait until releaseHeld(); runUntilIdle() does not wait for them.
     void hold()

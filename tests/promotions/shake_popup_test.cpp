@@ -55,15 +55,7 @@ protected:
     void SetUp() override
     {
         PromotionsTest::SetUp();
-        app = std::make_shared<QOVAAppDelegate>();
-        app->window = window;
-        QOVAAppDelegate::setShared(app);
-        device::MessagingAppKit::shared().reset();
-        device::MessagingAppKit::shared().setApp(device::OutsideApp::installed(device::OutsideApp::Answer::NoReturn));
-        app->registerMessagingApp();
-        auto* global = QOVAGlobalInstance::sharedInstance();
-        global->shareType = 0;
-        global->isShareWxTimeline = false;
+        app = appWithMessagingApp(device::OutsideApp::Answer::NoReturn);
         screens::directory().appShell.pushViewController.fill([this](const screens::Screen& s) {
             pushed << s;
             pushedWhileOverlayUp << !overlays().isEmpty();

@@ -64,17 +64,9 @@ protected:
     void SetUp() override
     {
         PromotionsTest::SetUp();
-        app = std::make_shared<QOVAAppDelegate>();
-        app->window = window;
-        QOVAAppDelegate::setShared(app);
-        device::MessagingAppKit::shared().reset();
-        device::MessagingAppKit::shared().setApp(device::OutsideApp::installed(device::OutsideApp::Answer::Done));
-        app->registerMessagingApp();
+        app = appWithMessagingApp(device::OutsideApp::Answer::Done);
         // The messaging app's answer comes back as an address the app opens.
         device::setReturnToApp([this](const QUrl& url) { return app->openURL(url, QString(), QVariant()); });
-        auto* global = QOVAGlobalInstance::sharedInstance();
-        global->shareType = 0;
-        global->isShareWxTimeline = false;
         base::UserDefaults::standard().removeObjectForKey(ShakeShakeViewController::kShareRuleKey);
         QOVALocalDataManager::cleanShakeShakeDataCache();
         sounds = std::make_shared<device::RecordingSoundBackend>();

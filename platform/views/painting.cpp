@@ -236,7 +236,7 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
             p.setRenderHint(QPainter::Antialiasing);
             p.fillPath(roundedRect(rect, radius, layer.maskedCorners()), background.toBrush());
         } else {
-            p.fillRect(rect, background.toBrush());
+            fillRectInBands(p, rect, background.toBrush());
         }
     }
 
@@ -403,6 +403,25 @@ QRectF visibleArea(QPainter& p)
 bool isOutOfSight(QPainter& painter, const QRectF& rect)
 {
     return !painter.combinedTransform().mapRect(rect).adjusted(-1, -1, 1, 1).intersects(visibleArea(painter));
+}
+
+void fillRectInBands(QPainter& painter, const QRectF& rect, const QBrush& brush)
+{
+    const QTransform& m = painter.combinedTransform();
+    const QRectF device = m.mapRect(rect);
+    if (m.type() > QTransform::TxScale || m.m22() <= 0 || device.height() < kFillBandRows + 32) {
+        painter.fillRect(rect, brush);
+        return;
+    }
+    // Bands meet on whole device rows, so that neither antialiased edges nor
+    // a translucent colour show where they meet.
+    double top = rect.top();
+    for (double row = std::floor(device.top()) + kFillBandRows; row < device.bottom(); row += kFillBandRows) {
+        const double bottom = (row - m.dy()) / m.m22();
+        painter.fillRect(QRectF(rect.left(), top, rect.width(), bottom - top), brush);
+        top = bottom;
+    }
+    painter.fillRect(QRectF(rect.left(), top, rect.width(), rect.bottom() - top), brush);
 }
 
 void paintView(View& v, QPainter& p, bool presentation)

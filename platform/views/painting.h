@@ -2,6 +2,7 @@
 
 #include "platform/views/image.h"
 
+class QBrush;
 class QPainter;
 class QRectF;
 
@@ -27,6 +28,13 @@ QRectF visibleArea(QPainter& painter);
 // can show (a unit of margin kept for antialiased edges): drawing it would
 // change nothing.
 bool isOutOfSight(QPainter& painter, const QRectF& rect);
+
+// Fills a rectangle (painter coordinates) as QPainter::fillRect does, in
+// bands of kFillBandRows device rows: Qt's raster engine hands a translucent
+// fill of 96 rows or more to its thread pool and waits for it, which costs a
+// frame more than the fill itself on a busy machine.
+constexpr int kFillBandRows = 64;
+void fillRectInBands(QPainter& painter, const QRectF& rect, const QBrush& brush);
 
 // A picture of the view over its bounds at a scale (transparent where
 // nothing is drawn), from its own values; lays the view out first.

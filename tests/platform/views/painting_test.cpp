@@ -426,4 +426,39 @@ TEST_F(PaintingTest, ATurnedPictureLooksTheSameDrawnAgainFromItsKeptTurn)
     EXPECT_EQ(pixel(ui::renderImage(*root, 2), Point{65, 55}), QColor(Qt::blue));
 }
 
+// Large fills go in bands of device rows; the bands meet without a seam
+// whatever the scale, the offset, the antialiasing or the colour's alpha.
+TEST_F(PaintingTest, AFillInBandsLooksLikeOneFill)
+{
+    struct Case {
+        const char* name;
+        double scale;
+        QRectF rect;
+        QColor colour;
+        bool antialiased;
+    };
+    const Case cases[] = {
+        {"opaque at 1", 1, {0, 0, 200, 300}, QColor(200, 40, 90), false},
+        {"translucent at 2", 2, {3, 7, 180, 290}, QColor(0, 0, 0, 77), false},
+        {"translucent at 3, fractional", 3, {1.25, 2.4, 150.5, 260.3}, QColor(20, 120, 220, 150), true},
+        {"translucent at 2, fractional, antialiased", 2, {0.5, 0.3, 190.2, 297.7}, QColor(255, 0, 0, 100), true},
+        {"shorter than a band", 2, {0, 10, 100, 40}, QColor(0, 0, 0, 128), true},
+    };
+    for (const Case& c : cases) {
+        auto paint = [&](bool banded) {
+            QImage image(int(std::ceil(210 * c.scale)), int(std::ceil(320 * c.scale)), QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(250, 250, 240));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, c.antialiased);
+            painter.scale(c.scale, c.scale);
+            if (banded)
+                ui::fillRectInBands(painter, c.rect, c.colour);
+            else
+                painter.fillRect(c.rect, c.colour);
+            return image;
+        };
+        EXPECT_EQ(paint(true), paint(false)) << c.name;
+    }
+}
+
 } // namespace

@@ -2,15 +2,13 @@
 // records: every show opens as one, its outfits the shop's; in a brand's
 // list (one page) a show's cover is the first outfit its detail lists.
 
-#include "tests/support/demo_service.h"
+#include "tests/support/demo_shop.h"
 
 #include "tools/demo_service/shop.h"
 
 #include "core/QOVASuitData.h"
 #include "core/QOVATStageData.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -18,33 +16,6 @@
 namespace {
 
 const QString kBase = QStringLiteral("http://127.0.0.1:9/");
-
-demo::Fields fieldsOf(const QString& method, const QList<std::pair<QString, QString>>& own = {})
-{
-    demo::Fields fields;
-    fields.fields.append({QStringLiteral("method"), method});
-    for (const auto& [name, value] : own)
-        fields.fields.append({name, value});
-    return fields;
-}
-
-// The reply book as the demo service reads it: "<method>@<name>=<value>.json"
-// for a parameter sent, else "<method>.json", from the demo replies, then
-// the recorded ones.
-QJsonObject recorded(const QString& method, const demo::Fields& fields)
-{
-    QStringList names;
-    for (const auto& field : fields.fields)
-        names << QStringLiteral("%1@%2=%3.json").arg(method, field.name, field.value);
-    names << method + QStringLiteral(".json");
-    for (const QString& name : names)
-        for (const QString& folder : {testsupport::demoRepliesFolder(), testsupport::recordedRepliesFolder()}) {
-            QFile file(folder + QLatin1Char('/') + name);
-            if (file.open(QIODevice::ReadOnly))
-                return QJsonDocument::fromJson(file.readAll().replace("http://127.0.0.1:8080/", kBase.toUtf8())).object();
-        }
-    return QJsonObject();
-}
 
 class RunwayDemoShowsTest : public ::testing::Test {
 protected:
@@ -58,9 +29,9 @@ protected:
         shop.setBaseUrl(kBase);
         shop.setRecordedReplies(recorded);
     }
-    QVariantMap data(const QString& method, const QList<std::pair<QString, QString>>& own = {})
+    QVariantMap data(const QString& method, const QVariantMap& own = {})
     {
-        const auto reply = shop.answer(method, fieldsOf(method, own));
+        const auto reply = shop.answer(method, testsupport::demoFields(method, own));
         EXPECT_TRUE(reply) << method.toStdString();
         if (!reply)
             return {};
@@ -70,13 +41,16 @@ protected:
     // The show's detail as the app reads it.
     TStageMediaData detail(qint64 mediaId) { return TStageMediaData(data("media.getMedia", {{"mediaId", QString::number(mediaId)}})); }
 
+    // The reply book as the demo service reads it.
+    const std::function<QJsonObject(const QString&, const demo::Fields&)> recorded =
+        testsupport::demoRecordedReplies(kBase);
     demo::Shop shop;
 };
 
 TEST_F(RunwayDemoShowsTest, EveryHotShowOpensAsAShowOfTheShopsOutfits)
 {
     // The hot list is the reply book's own.
-    const QVariantMap hot = recorded("tstage.getHot", fieldsOf("tstage.getHot"))["data"].toObject().toVariantMap();
+    const QVariantMap hot = recorded("tstage.getHot", testsupport::demoFields("tstage.getHot"))["data"].toObject().toVariantMap();
     const QVariantMap list = hot.value("hotList").toMap();
     ASSERT_EQ(list.size(), 10);
     QSet<QString> firstOutfits;

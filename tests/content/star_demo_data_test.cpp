@@ -3,7 +3,7 @@
 // person), never the signed-in account; the brand index and the talent
 // lists have what their screens show.
 
-#include "tests/support/demo_service.h"
+#include "tests/support/demo_shop.h"
 
 #include "tools/demo_service/shop.h"
 
@@ -11,7 +11,6 @@
 #include "core/QOVATalentData.h"
 #include "core/QOVAUserData.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QSet>
 
@@ -20,30 +19,6 @@
 namespace {
 
 const QString kBase = QStringLiteral("http://127.0.0.1:9/");
-
-demo::Fields fieldsOf(const QString& method, const QList<std::pair<QString, QString>>& own = {})
-{
-    demo::Fields fields;
-    fields.fields.append({QStringLiteral("method"), method});
-    for (const auto& [name, value] : own)
-        fields.fields.append({name, value});
-    return fields;
-}
-
-QJsonObject recorded(const QString& method, const demo::Fields& fields)
-{
-    QStringList names;
-    for (const auto& field : fields.fields)
-        names << QStringLiteral("%1@%2=%3.json").arg(method, field.name, field.value);
-    names << method + QStringLiteral(".json");
-    for (const QString& name : names)
-        for (const QString& folder : {testsupport::demoRepliesFolder(), testsupport::recordedRepliesFolder()}) {
-            QFile file(folder + QLatin1Char('/') + name);
-            if (file.open(QIODevice::ReadOnly))
-                return QJsonDocument::fromJson(file.readAll().replace("http://127.0.0.1:8080/", kBase.toUtf8())).object();
-        }
-    return QJsonObject();
-}
 
 class StarDemoDataTest : public ::testing::Test {
 protected:
@@ -57,14 +32,17 @@ protected:
         shop.setBaseUrl(kBase);
         shop.setRecordedReplies(recorded);
     }
-    QVariantMap data(const QString& method, const QList<std::pair<QString, QString>>& own = {})
+    QVariantMap data(const QString& method, const QVariantMap& own = {})
     {
-        auto fields = fieldsOf(method, own);
+        auto fields = testsupport::demoFields(method, own);
         auto reply = shop.answer(method, fields);
         QJsonObject object = reply ? *reply : recorded(method, fields);
         EXPECT_EQ(object["result"].toInt(-1), 0) << method.toStdString();
         return object.value("data").toObject().toVariantMap();
     }
+    // The reply book as the demo service reads it.
+    const std::function<QJsonObject(const QString&, const demo::Fields&)> recorded =
+        testsupport::demoRecordedReplies(kBase);
     demo::Shop shop;
 };
 
@@ -98,7 +76,7 @@ TEST_F(StarDemoDataTest, TheBrandIndexHasFortyBrandsOfTheThreeTypes)
 
 TEST_F(StarDemoDataTest, TalentListsHavePicturesAndDescriptions)
 {
-    const QList<std::pair<QString, QList<std::pair<QString, QString>>>> lists{
+    const QList<std::pair<QString, QVariantMap>> lists{
         {"talent.getStyleList", {{"style", "1"}}}, {"talent.getRoleList", {{"role", "1"}}},
         {"talent.getRoleList", {{"role", "2"}}}, {"social.getCategoryUserList", {{"category", "店主"}}}};
     for (const auto& [method, own] : lists) {

@@ -4,6 +4,8 @@
 
 #include "tools/demo_service/shop.h"
 
+#include "tests/support/demo_shop.h"
+
 #include "core/QOVAChatData.h"
 #include "core/QOVACommentData.h"
 #include "core/QOVACouponsData.h"
@@ -24,19 +26,6 @@
 namespace {
 
 constexpr qint64 kStart = 1765512000; // 2025-12-12 12:00 in China
-
-demo::Fields fieldsOf(const QString& method, const QVariantMap& own, qint64 userId, const QString& session)
-{
-    demo::Fields fields;
-    fields.fields.append({QStringLiteral("method"), method});
-    if (userId != 0)
-        fields.fields.append({QStringLiteral("userId"), QString::number(userId)});
-    if (!session.isEmpty())
-        fields.fields.append({QStringLiteral("session"), session});
-    for (auto it = own.begin(); it != own.end(); ++it)
-        fields.fields.append({it.key(), it.value().toString()});
-    return fields;
-}
 
 template <typename Record>
 QList<std::shared_ptr<Record>> listOf(const QVariantMap& list)
@@ -62,14 +51,14 @@ protected:
             return QJsonObject{{"result", 0}, {"msg", ""}, {"data", QJsonObject{{"recorded", method}}}};
         });
         const QJsonObject account =
-            shop.answer("user.register", fieldsOf("user.register", {{"isAutoRegister", 1}}, 0, {}))->value("data").toObject();
+            shop.answer("user.register", testsupport::demoFields("user.register", {{"isAutoRegister", 1}}, 0, {}))->value("data").toObject();
         me = account["userId"].toInteger();
         session = account["session"].toString();
     }
 
     QVariantMap data(const QString& method, const QVariantMap& own = {})
     {
-        const std::optional<QJsonObject> reply = shop.answer(method, fieldsOf(method, own, me, session));
+        const std::optional<QJsonObject> reply = shop.answer(method, testsupport::demoFields(method, own, me, session));
         EXPECT_TRUE(reply.has_value()) << method.toStdString() << " is not modelled";
         const QJsonObject whole = reply.value_or(QJsonObject());
         EXPECT_EQ(whole["result"].toInt(-1), 0) << method.toStdString() << ": " << QJsonDocument(whole).toJson().toStdString();

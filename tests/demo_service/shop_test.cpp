@@ -19,7 +19,7 @@
 #include "core/QOVASuitData.h"
 #include "core/QOVATagData.h"
 #include "core/QOVAUserData.h"
-#include "tests/support/demo_service.h"
+#include "tests/support/demo_shop.h"
 #include "tests/support/qt_printers.h"
 
 #include <QBuffer>
@@ -42,29 +42,6 @@ namespace {
 constexpr qint64 kStart = 1765512000; // 2025-12-12 12:00 in China
 const QString kBase = QStringLiteral("http://127.0.0.1:9/");
 
-// Request parameters as the app sends them (nested maps as "a[b][c]").
-demo::Fields fieldsOf(const QString& method, const QVariantMap& own, qint64 userId, const QString& session = QString())
-{
-    demo::Fields fields;
-    fields.fields.append({QStringLiteral("method"), method});
-    if (userId != 0)
-        fields.fields.append({QStringLiteral("userId"), QString::number(userId)});
-    if (!session.isEmpty())
-        fields.fields.append({QStringLiteral("session"), session});
-    std::function<void(const QString&, const QVariant&)> add = [&](const QString& key, const QVariant& value) {
-        if (value.typeId() == QMetaType::QVariantMap) {
-            const QVariantMap map = value.toMap();
-            for (auto it = map.begin(); it != map.end(); ++it)
-                add(key + u'[' + it.key() + u']', it.value());
-        } else {
-            fields.fields.append({key, value.toString()});
-        }
-    };
-    for (auto it = own.begin(); it != own.end(); ++it)
-        add(it.key(), it.value());
-    return fields;
-}
-
 class ShopTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,7 +54,7 @@ protected:
         ASSERT_TRUE(shop.open(options, &error)) << error.toStdString();
         shop.setBaseUrl(kBase);
         for (qint64* user : {&me, &other}) {
-            const QJsonObject account = shop.answer("user.register", fieldsOf("user.register", {{"isAutoRegister", 1}}, 0))->value("data").toObject();
+            const QJsonObject account = shop.answer("user.register", testsupport::demoFields("user.register", {{"isAutoRegister", 1}}, 0))->value("data").toObject();
             *user = account["userId"].toInteger();
             sessions.insert(*user, account["session"].toString());
         }
@@ -88,7 +65,7 @@ protected:
     {
         if (userId == -1)
             userId = me;
-        const std::optional<QJsonObject> reply = shop.answer(method, fieldsOf(method, own, userId, sessions.value(userId)));
+        const std::optional<QJsonObject> reply = shop.answer(method, testsupport::demoFields(method, own, userId, sessions.value(userId)));
         EXPECT_TRUE(reply.has_value()) << method.toStdString() << " is not modelled";
         return reply.value_or(QJsonObject());
     }
@@ -1196,12 +1173,12 @@ TEST_F(ShopTest, TheRegionTableIsTheAppsOwnAndTheDataComesOutTheSameFromTheSameS
     ASSERT_TRUE(again.open(options, &error));
     again.setBaseUrl(kBase);
     for (const char* method : {"goods.getDailyGoods", "suit.getList", "goods.getList"}) {
-        const auto fields = fieldsOf(QString::fromLatin1(method), {{"page", 3}}, 0);
+        const auto fields = testsupport::demoFields(QString::fromLatin1(method), {{"page", 3}}, 0);
         EXPECT_EQ(again.answer(QString::fromLatin1(method), fields), shop.answer(QString::fromLatin1(method), fields)) << method;
     }
-    EXPECT_EQ(again.answer("goods.getInfo", fieldsOf("goods.getInfo", {{"goodsId", demo::kFirstGoodsId + 77}}, 0)),
-              shop.answer("goods.getInfo", fieldsOf("goods.getInfo", {{"goodsId", demo::kFirstGoodsId + 77}}, 0)));
-    EXPECT_FALSE(shop.answer("chat.getList", fieldsOf("chat.getList", {}, me)).has_value()) << "left to the reply book";
+    EXPECT_EQ(again.answer("goods.getInfo", testsupport::demoFields("goods.getInfo", {{"goodsId", demo::kFirstGoodsId + 77}}, 0)),
+              shop.answer("goods.getInfo", testsupport::demoFields("goods.getInfo", {{"goodsId", demo::kFirstGoodsId + 77}}, 0)));
+    EXPECT_FALSE(shop.answer("chat.getList", testsupport::demoFields("chat.getList", {}, me)).has_value()) << "left to the reply book";
 }
 
 TEST_F(ShopTest, AccountsKeepSaltedHashesAndAWrongSessionSignsOut)
@@ -1370,7 +1347,7 @@ TEST_F(ShopTest, AnOutfitIsPublishedWithItsPictureAndChangedOnlyByItsOwner)
     // "suit.set" as the publish form sends it, with the picture as a file or none.
     auto publish = [&](qint64 suitId, QVariantMap own, const QByteArray& picture, qint64 user) {
         own.insert("suitId", suitId);
-        demo::Fields fields = fieldsOf("suit.set", own, user, sessions.value(user));
+        demo::Fields fields = testsupport::demoFields("suit.set", own, user, sessions.value(user));
         fields.fields.append(demo::Field{"goodsList[]", QString::number(goods[0])});
         fields.fields.append(demo::Field{"goodsList[]", "999999999"}); // no such goods
         fields.fields.append(demo::Field{"goodsList[]", QString::number(goods[1])});

@@ -140,16 +140,11 @@ void DemoService::setShop(Shop* shop)
     sandbox_->setPaidHandler([shop](const QString& orderId) { return shop->markPaid(orderId); });
     shop_->setPaymentProvider(std::make_shared<SandboxPayments>(*sandbox_));
     shop_->setRecordedReplies([this](const QString& method, const Fields& fields) {
-        if (!replies_.contains(method))
-            return QJsonObject();
-        const QString chosen = replies_.chooseReply(method, [&fields](const QString& name) { return fields.value(name); });
-        return QJsonDocument::fromJson(replies_.reply(chosen, false)).object();
+        return replies_.answer(method, [&fields](const QString& name) { return fields.value(name); });
     });
     shop_->setRecordedPages([this](const QString& method, const Fields& fields) {
-        if (!replies_.contains(method))
-            return QJsonObject();
-        const QString chosen = replies_.chooseReply(method, [&fields](const QString& name) { return fields.value(name); });
-        return QJsonDocument::fromJson(replies_.reply(chosen, chosen == method && isAfterLastPage(fields))).object();
+        return replies_.answer(method, [&fields](const QString& name) { return fields.value(name); },
+                               isAfterLastPage(fields));
     });
 }
 

@@ -144,6 +144,16 @@ QString ReplyBook::chooseReply(const QString& method, const std::function<QStrin
     return method;
 }
 
+QJsonObject ReplyBook::answer(const QString& method, const std::function<QString(const QString& name)>& parameter,
+                              bool afterLastPage) const
+{
+    if (!contains(method))
+        return QJsonObject();
+    const QString chosen = chooseReply(method, parameter);
+    const QJsonObject found = replies_.value(chosen);
+    return afterLastPage && chosen == method ? withListsEmptied(found) : found;
+}
+
 QByteArray ReplyBook::reply(const QString& method, bool afterLastPage) const
 {
     const auto it = replies_.constFind(method);

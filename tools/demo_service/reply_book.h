@@ -38,6 +38,13 @@ public:
     QString chooseReply(const QString& method, const std::function<QString(const QString& name)>& parameter) const;
     qsizetype size() const { return replies_.size(); }
 
+    // The reply that answers a request of the method (see chooseReply); for a
+    // page after the last, the method's own reply with every list in its
+    // "data" emptied (a reply recorded for one value is answered as
+    // recorded). Empty when the method has no reply.
+    QJsonObject answer(const QString& method, const std::function<QString(const QString& name)>& parameter,
+                       bool afterLastPage = false) const;
+
     // The reply of the method as sent; for a page after the last, with every
     // list in its "data" emptied, so that paging ends. Empty when the method
     // has no reply.

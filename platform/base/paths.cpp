@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace base {
@@ -21,6 +22,7 @@ QString chosenRoot;
 QString chosenResources;
 QString chosenGenerated;
 bool generatedLooked = false;
+std::atomic<int> foldersGeneration{0};
 
 QString ensured(const QString& path)
 {
@@ -58,6 +60,7 @@ void setResourcesPath(const QString& path)
 {
     std::lock_guard lock(pathsMutex);
     chosenResources = QDir::cleanPath(QDir(path).absolutePath());
+    ++foldersGeneration;
 }
 
 QString resourcesPath()
@@ -100,6 +103,12 @@ void setGeneratedResourcesPath(const QString& path)
     std::lock_guard lock(pathsMutex);
     chosenGenerated = path.isEmpty() ? QString() : QDir::cleanPath(QDir(path).absolutePath());
     generatedLooked = true;
+    ++foldersGeneration;
+}
+
+int resourceFoldersGeneration()
+{
+    return foldersGeneration.load();
 }
 
 QString generatedResourcesPath()

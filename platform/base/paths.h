@@ -38,6 +38,9 @@ QString resourcePath(const QString& name);
 // it; empty when there is none (or when set to an empty path).
 void setGeneratedResourcesPath(const QString& path);
 QString generatedResourcesPath();
+// Goes up by one at every setResourcesPath() and setGeneratedResourcesPath():
+// what was read from the folders before belongs to the old ones.
+int resourceFoldersGeneration();
 
 // The source tree of the build this program belongs to: the content of the
 // file "qova-source-tree" in the program's folder or the nearest folder above

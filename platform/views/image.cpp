@@ -162,9 +162,10 @@ double scaleOfName(const QString& fileName)
 
 struct NamedCache {
     std::mutex mutex;
-    // The folders the cached files were found in: when they change (another
-    // resources folder), what was cached belongs to the old ones.
-    QStringList folders;
+    // The folders the cached files were found in (their generation): when
+    // they change (another resources folder), what was cached belongs to the
+    // old ones.
+    int foldersGeneration = -1;
     // Pictures by the file they came from: no more than the bundle holds,
     // however many spellings of a name lead to one file.
     QHash<QString, Image> byPath;
@@ -254,15 +255,15 @@ Image Image::named(const QString& name)
     if (name.isEmpty())
         return {};
     NamedCache& cache = namedCache();
-    const QStringList folders = bundleFolders();
+    const int generation = base::resourceFoldersGeneration();
     {
         std::lock_guard lock(cache.mutex);
-        if (cache.folders != folders) {
+        if (cache.foldersGeneration != generation) {
             cache.byPath.clear();
             cache.paths.clear();
             cache.missing.clear();
             cache.missingInOrder.clear();
-            cache.folders = folders;
+            cache.foldersGeneration = generation;
         }
         auto it = cache.paths.constFind(name);
         if (it != cache.paths.constEnd()) {

@@ -25,6 +25,9 @@ StartupView::StartupView(const ui::Rect& frame, int type, const ui::Color& backg
         startupImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
     }
     addSubview(startupImageView);
+    // Shown at once, over everything: decoded while the start goes on.
+    image().decodeAhead();
+    startupImageView->image().decodeAhead();
 }
 
 void StartupView::setStartupImageInfo(std::shared_ptr<StartupImageInfo> info)

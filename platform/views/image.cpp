@@ -1,5 +1,6 @@
 #include "platform/views/image.h"
 
+#include "platform/base/dispatch.h"
 #include "platform/base/paths.h"
 #include "platform/device/device_info.h"
 #include "platform/views/color.h"
@@ -70,10 +71,19 @@ struct Image::Rep {
     // Pixels of a file, decoded when first asked for (a bundle picture named
     // at start is often never drawn, or drawn later); its size is read from
     // the file's header.
-    Rep(const QString& path, QSize size) : source_(std::make_shared<Source>(path, size)) {}
+    Rep(const QString& path, QSize size, bool opaque) : source_(std::make_shared<Source>(path, size, opaque)) {}
 
     QSize pixelSize() const { return source_->size; }
     const QImage& pixels() const { return source_->get(); }
+    bool isOpaque() const { return source_->isOpaque(); }
+    // Decodes the file's pixels on a background thread; a draw that comes
+    // first waits for that decoding instead of starting another.
+    void decodeAhead() const
+    {
+        if (source_->ready.load(std::memory_order_acquire))
+            return;
+        base::onBackground([source = source_] { source->get(); });
+    }
 
     // The pixels smoothly scaled down to a size, made once for the last size
     // asked: the raster engine would scale them again at every draw, on its
@@ -96,9 +106,14 @@ private:
         mutable QImage image;
         QString path;
         QSize size;
+        // Until decoded, as the file's header tells.
+        bool opaqueByHeader = false;
 
         explicit Source(QImage decoded) : image(std::move(decoded)), size(image.size()) {}
-        Source(const QString& file, QSize header) : ready(false), path(file), size(header) {}
+        Source(const QString& file, QSize header, bool opaque)
+            : ready(false), path(file), size(header), opaqueByHeader(opaque)
+        {
+        }
         Source(const Source&) = delete;
         Source& operator=(const Source&) = delete;
 
@@ -117,6 +132,13 @@ private:
             }
             return image;
         }
+
+        bool isOpaque() const
+        {
+            if (!ready.load(std::memory_order_acquire))
+                return opaqueByHeader;
+            return !image.isNull() && !image.hasAlphaChannel();
+        }
     };
     std::shared_ptr<const Source> source_;
 
@@ -133,9 +155,9 @@ private:
 
 // Makes pictures whose pixels come later.
 struct ImageMaker {
-    static Image lazy(const QString& path, QSize size, double scale)
+    static Image lazy(const QString& path, QSize size, bool opaque, double scale)
     {
-        auto rep = std::make_shared<Image::Rep>(path, size);
+        auto rep = std::make_shared<Image::Rep>(path, size, opaque);
         rep->scale = scale > 0 ? scale : 1;
         return Image(std::move(rep));
     }
@@ -243,7 +265,14 @@ Image loadFile(const QString& path)
         return {};
     if (reader.transformation() & QImageIOHandler::TransformationRotate90)
         size.transpose();
-    return ImageMaker::lazy(path, size, scaleOfName(QFileInfo(path).fileName()));
+    // The pixel format is in the header too (a PNG without alpha or a
+    // transparent colour, a JPEG): no decoding needed to know it.
+    // (Paletted pictures are not known: their palette may hold alpha.)
+    const QImage::Format format = reader.imageFormat();
+    const bool opaque = format == QImage::Format_RGB32 || format == QImage::Format_RGB888
+        || format == QImage::Format_BGR888 || format == QImage::Format_RGBX8888 || format == QImage::Format_RGBX64
+        || format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16;
+    return ImageMaker::lazy(path, size, opaque, scaleOfName(QFileInfo(path).fileName()));
 }
 
 } // namespace
@@ -352,6 +381,13 @@ double Image::scale() const { return rep_ ? rep_->scale : 1; }
 int Image::pixelWidth() const { return rep_ ? rep_->pixelSize().width() : 0; }
 int Image::pixelHeight() const { return rep_ ? rep_->pixelSize().height() : 0; }
 const QImage& Image::qimage() const { return rep_ ? rep_->pixels() : emptyQImage(); }
+bool Image::isOpaque() const { return rep_ && rep_->isOpaque(); }
+
+void Image::decodeAhead() const
+{
+    if (rep_)
+        rep_->decodeAhead();
+}
 
 Image Image::resizable(const EdgeInsets& capInsets, ResizingMode mode) const
 {

@@ -55,6 +55,15 @@ public:
     int pixelHeight() const;
     // The pixels (premultiplied ARGB); an empty image when null.
     const QImage& qimage() const;
+    // Whether every pixel is opaque, as the pixel format tells (a picture
+    // without alpha); a bundle picture not decoded yet answers from its
+    // file's header.
+    bool isOpaque() const;
+    // A bundle picture is decoded when first drawn. One that will be drawn
+    // soon (a launch picture) can be decoded ahead on a background thread:
+    // its first draw then finds the pixels, or waits for that decoding.
+    // Nothing for other pictures.
+    void decodeAhead() const;
 
     // Resizable pictures: the caps (in points) keep their size when the
     // picture is drawn larger; the middle is tiled or stretched. Zero caps

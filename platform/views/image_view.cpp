@@ -164,6 +164,19 @@ void ImageView::prepareForDrawing(QPainter& painter, const Rect&)
     pending_ = Resampling::start(image_, pixels);
 }
 
+bool ImageView::drawCoversBounds(const Rect& paintedBounds) const
+{
+    if (image_.isNull() || image_.isResizable() || !image_.isOpaque())
+        return false;
+    // Placed by the view's own bounds, as draw() places it.
+    const Rect target = contentRect(contentMode(), image_.size(), bounds()).standardized();
+    constexpr double kSlack = 1e-6;
+    const Rect b = paintedBounds.standardized();
+    return target.origin.x <= b.origin.x + kSlack && target.origin.y <= b.origin.y + kSlack
+        && target.origin.x + target.size.width >= b.origin.x + b.size.width - kSlack
+        && target.origin.y + target.size.height >= b.origin.y + b.size.height - kSlack;
+}
+
 void ImageView::waitForPreparedPictures()
 {
     resamplingPool().waitForDone();

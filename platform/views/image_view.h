@@ -33,6 +33,8 @@ public:
     Size intrinsicContentSize() const override;
     void draw(QPainter& painter, const Rect& rect) override;
     void prepareForDrawing(QPainter& painter, const Rect& rect) override;
+    // An opaque picture placed over all of the bounds.
+    bool drawCoversBounds(const Rect& bounds) const override;
 
     // Waits until the pictures being resampled ahead are done (for tests).
     static void waitForPreparedPictures();

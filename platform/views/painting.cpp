@@ -196,6 +196,56 @@ void paintShadow(const Layer& layer, QPainter& p, const QPainterPath& shape)
 
 void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible);
 
+// Whether the view, painted next with the painter placed at its
+// superview's bounds, hides every device pixel of `visible`: painted at full
+// opacity, straight (moved and scaled at most), square-cornered, unmasked,
+// and opaque all over its bounds (its background colour, or its drawing).
+bool hidesVisibleArea(const View& c, const QPainter& p, bool presentation, const QRectF& visible)
+{
+    if (c.isHidden() || p.opacity() < 0.999 || (presentation ? c.presentationAlpha() : c.alpha()) < 0.999)
+        return false;
+    const Layer& layer = c.layer();
+    if (layer.cornerRadius() > 0 || (presentation ? layer.presentationMaskPath() : layer.maskPath())
+        || !layer.maskImage().isNull())
+        return false;
+    const Rect bounds = presentation ? c.presentationBounds() : c.bounds();
+    const Color background = presentation ? c.presentationBackgroundColor() : c.backgroundColor();
+    if (background.a() < 1 && !c.drawCoversBounds(bounds))
+        return false;
+    // As placeView places it.
+    const Point center = presentation ? c.presentationCenter() : c.center();
+    const Transform t = presentation ? c.presentationTransform() : c.transform();
+    const Point anchor = c.layer().anchorPoint();
+    QTransform placed = QTransform::fromTranslate(-bounds.size.width * anchor.x, -bounds.size.height * anchor.y);
+    if (!t.isIdentity())
+        placed *= toQTransform(t);
+    placed *= QTransform::fromTranslate(center.x, center.y);
+    placed *= p.combinedTransform();
+    if (placed.type() > QTransform::TxScale)
+        return false;
+    // The device pixels wholly inside the view, against every pixel that
+    // `visible` touches.
+    constexpr double kSlack = 1e-6;
+    const QRectF device = placed.mapRect(QRectF(0, 0, bounds.size.width, bounds.size.height));
+    const QRectF solid(QPointF(std::ceil(device.left() - kSlack), std::ceil(device.top() - kSlack)),
+                       QPointF(std::floor(device.right() + kSlack), std::floor(device.bottom() + kSlack)));
+    const QRectF touched(QPointF(std::floor(visible.left()), std::floor(visible.top())),
+                         QPointF(std::ceil(visible.right()), std::ceil(visible.bottom())));
+    return solid.contains(touched);
+}
+
+// The first of the subviews that can show: those below the last one that
+// hides all of `visible` cannot.
+size_t firstChildInSight(const std::vector<std::shared_ptr<View>>& children, const QPainter& p, bool presentation,
+                         const QRectF& visible)
+{
+    for (size_t i = children.size(); i-- > 1;) {
+        if (hidesVisibleArea(*children[i], p, presentation, visible))
+            return i;
+    }
+    return 0;
+}
+
 // Whether the layer paints a shadow outside the view's bounds.
 bool paintsShadow(const View& v, const Color& background)
 {
@@ -250,8 +300,9 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
     }
     p.translate(-bounds.origin.x, -bounds.origin.y);
     v.draw(p, bounds);
-    for (const auto& child : std::vector<std::shared_ptr<View>>(v.subviews()))
-        paintTree(*child, p, presentation, visible);
+    const std::vector<std::shared_ptr<View>> children(v.subviews());
+    for (size_t i = firstChildInSight(children, p, presentation, visible); i < children.size(); ++i)
+        paintTree(*children[i], p, presentation, visible);
     v.drawOverlay(p, bounds);
     p.restore();
 

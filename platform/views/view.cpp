@@ -678,6 +678,11 @@ void View::drawOverlay(QPainter&, const Rect&) {}
 
 void View::prepareForDrawing(QPainter&, const Rect&) {}
 
+bool View::drawCoversBounds(const Rect&) const
+{
+    return false;
+}
+
 void View::setDisplayListener(std::function<void()> listener)
 {
     displayListener_ = std::move(listener);

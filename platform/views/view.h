@@ -217,6 +217,12 @@ public:
     // frame it shows in, what drawing will need. `painter` is placed as for
     // draw() and must not be drawn with. The default does nothing.
     virtual void prepareForDrawing(QPainter& painter, const Rect& rect);
+    // Hook: whether draw() paints every point of `bounds` (the bounds the
+    // view is painted with) opaquely, so that nothing painted before the
+    // view shows within them (its background colour is looked at apart).
+    // Views wholly hidden by an opaque later sibling are not painted. The
+    // default: no.
+    virtual bool drawCoversBounds(const Rect& bounds) const;
     // Called whenever something that shows on screen changed in the tree of
     // this view, when this view is its root (the window repaints).
     void setDisplayListener(std::function<void()> listener);

@@ -602,6 +602,18 @@ void drawRow(QPainter& p, const Row& row, const QRectF& r)
         drawShape(p, row, r);
 }
 
+bool isOpaqueAllOver(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
 QImage render(const Row& row, int scale)
 {
     const int w = std::max(1, int(std::lround(row.width * scale)));
@@ -627,6 +639,10 @@ QImage render(const Row& row, int scale)
     p.setOpacity(alpha);
     drawRow(p, row, r);
     p.end();
+    // A picture opaque all over is kept without alpha: it decodes faster, and
+    // a reader can tell from the file's header that nothing below it shows.
+    if (image.hasAlphaChannel() && isOpaqueAllOver(image))
+        image = image.convertToFormat(QImage::Format_RGB32);
     return image;
 }
 

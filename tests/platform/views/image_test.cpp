@@ -1,5 +1,6 @@
 #include "platform/views/image.h"
 
+#include "platform/base/dispatch.h"
 #include "platform/base/paths.h"
 #include "platform/device/device_info.h"
 #include "platform/views/color.h"
@@ -474,6 +475,51 @@ TEST_F(ImageTest, BundlePicturesDecodeOnceWhenFirstNeeded)
     painter.end();
     EXPECT_EQ(qAlpha(canvas.pixel(8, 8)), 0);
     EXPECT_TRUE(truncated.qimage().isNull());
+}
+
+// Whether a bundle picture is opaque all over is read from its file's header
+// (no decoding): only formats without alpha say so. A picture decoded ahead
+// on a background thread keeps its pixels even when the file goes bad after.
+TEST_F(ImageTest, OpacityFromTheHeaderAndDecodingAhead)
+{
+    const QString res = base::resourcesPath();
+    QImage opaque(6, 4, QImage::Format_RGB32);
+    opaque.fill(Qt::magenta);
+    opaque.save(res + "/it-opaque.png");
+    opaque.save(res + "/it-opaque-photo.jpg");
+    solid(6, 4, Qt::magenta).save(res + "/it-alpha-but-opaque.png"); // RGBA, every pixel opaque
+    QImage paletted = opaque.convertToFormat(QImage::Format_Indexed8);
+    paletted.save(res + "/it-paletted.png");
+    const struct {
+        const char* name;
+        bool byHeader;
+        bool decoded;
+    } cases[] = {
+        {"it-opaque.png", true, true},
+        {"it-opaque-photo.jpg", true, true},
+        {"it-alpha-but-opaque.png", false, false},
+        {"it-paletted.png", false, true}, // its palette might have held alpha; it had none
+    };
+    for (const auto& c : cases) {
+        const Image named = Image::named(c.name);
+        ASSERT_FALSE(named.isNull()) << c.name;
+        EXPECT_EQ(named.isOpaque(), c.byHeader) << c.name << " before decoding";
+        (void)named.qimage();
+        EXPECT_EQ(named.isOpaque(), c.decoded) << c.name << " decoded";
+    }
+    EXPECT_FALSE(Image().isOpaque());
+    EXPECT_TRUE(Image::fromQImage(opaque).isOpaque());
+    EXPECT_FALSE(Image::fromQImage(solid(2, 2, Qt::red)).isOpaque());
+
+    const Image ahead = Image::named("it-opaque.png").resizable({1, 1, 1, 1});
+    const Image early = Image::named("it-opaque-photo.jpg");
+    early.decodeAhead();
+    base::waitForBackgroundWork();
+    QFile::resize(res + "/it-opaque-photo.jpg", 10);
+    EXPECT_GT(at(early, 5, 3).red(), 240) << "decoded before the file went bad";
+    EXPECT_LT(at(early, 5, 3).green(), 15);
+    ahead.decodeAhead(); // its pixels were read above: nothing to do
+    EXPECT_EQ(at(ahead, 0, 0), QColor(Qt::magenta));
 }
 
 // What lies wholly outside the device or the clip is not drawn (a picture

@@ -462,3 +462,108 @@ TEST_F(PaintingTest, AFillInBandsLooksLikeOneFill)
 }
 
 } // namespace
+
+namespace {
+// A picture of one colour, opaque by its format (no alpha channel) or not.
+ui::Image solidPicture(QSize pixels, QColor colour, bool withAlpha)
+{
+    QImage image(pixels, withAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    image.fill(colour);
+    return ui::Image::fromQImage(image, 1);
+}
+} // namespace
+
+// Views wholly hidden by an opaque later sibling are not painted (a launch
+// picture over the screens being built below it); anything that lets them
+// show somewhere (translucency, rounded corners, a strip left open, a turn,
+// a picture that does not fill) keeps them painted, and what is painted is
+// the same either way.
+TEST_F(PaintingTest, LeavesOutViewsHiddenByAnOpaqueSiblingAbove)
+{
+    struct Case {
+        const char* name;
+        // Adds the cover (and anything else) over `below` in `parent`.
+        std::function<void(View& parent)> cover;
+        int belowDraws;
+        Point probe;
+        QColor seen;
+    };
+    const QColor blue(Qt::blue);
+    auto coverView = [](View& parent, const Rect& frame) {
+        auto v = std::make_shared<View>(frame);
+        v->setBackgroundColor(Color::blue());
+        parent.addSubview(v);
+        return v;
+    };
+    auto pictureView = [](View& parent, const Rect& frame, const ui::Image& picture, ui::ContentMode mode) {
+        auto v = std::make_shared<ui::ImageView>(frame);
+        v->setImage(picture);
+        v->setContentMode(mode);
+        parent.addSubview(v);
+        return v;
+    };
+    const Case cases[] = {
+        {"an opaque background over all", [&](View& p) { coverView(p, {{0, 0}, {100, 100}}); }, 0, {30, 30}, blue},
+        {"larger than all, moved", [&](View& p) { coverView(p, {{-20, -5}, {130, 110}}); }, 0, {99, 99}, blue},
+        {"an opaque picture filling all", [&](View& p) {
+             pictureView(p, {{0, 0}, {100, 100}}, solidPicture({50, 80}, Qt::blue, false), ui::ContentMode::ScaleToFill);
+         }, 0, {30, 30}, blue},
+        {"an opaque picture filling by aspect", [&](View& p) {
+             pictureView(p, {{0, 0}, {100, 100}}, solidPicture({50, 80}, Qt::blue, false), ui::ContentMode::ScaleAspectFill);
+         }, 0, {99, 1}, blue},
+        {"an opaque picture fitted, bars at the sides", [&](View& p) {
+             pictureView(p, {{0, 0}, {100, 100}}, solidPicture({50, 80}, Qt::blue, false), ui::ContentMode::ScaleAspectFit);
+         }, 1, {2, 50}, QColor(Qt::red)},
+        {"a picture with an alpha channel", [&](View& p) {
+             pictureView(p, {{0, 0}, {100, 100}}, solidPicture({50, 50}, Qt::blue, true), ui::ContentMode::ScaleToFill);
+         }, 1, {30, 30}, blue},
+        {"a translucent background", [&](View& p) {
+             coverView(p, {{0, 0}, {100, 100}})->setBackgroundColor(Color::rgb255(0, 0, 255, 0.5));
+         }, 1, {30, 30}, QColor(127, 0, 128)},
+        {"faded", [&](View& p) { coverView(p, {{0, 0}, {100, 100}})->setAlpha(0.9); }, 1, {99, 99}, QColor(25, 0, 229)},
+        {"rounded", [&](View& p) { coverView(p, {{0, 0}, {100, 100}})->layer().setCornerRadius(10); }, 1, {0.5, 0.5},
+         QColor(Qt::red)},
+        {"half a point short at the bottom", [&](View& p) { coverView(p, {{0, 0}, {100, 99.5}}); }, 1, {50, 99.9},
+         QColor(Qt::red)},
+        {"slightly turned", [&](View& p) {
+             coverView(p, {{-50, -50}, {200, 200}})->setTransform(ui::Transform::rotation(0.01));
+         }, 1, {50, 50}, blue},
+        {"hidden", [&](View& p) { coverView(p, {{0, 0}, {100, 100}})->setHidden(true); }, 1, {30, 30}, QColor(Qt::red)},
+        {"below the view rather than above", [&](View& p) {
+             auto cover = std::make_shared<View>(Rect{{0, 0}, {100, 100}});
+             cover->setBackgroundColor(Color::blue());
+             p.insertSubview(cover, 0);
+         }, 1, {30, 30}, QColor(Qt::red)},
+    };
+    for (const Case& c : cases) {
+        auto root = std::make_shared<View>(Rect{{0, 0}, {100, 100}});
+        root->setBackgroundColor(Color::white());
+        auto below = counting({{0, 0}, {100, 100}}, false);
+        root->addSubview(below);
+        c.cover(*root);
+        // Something above the cover is painted whatever lies below.
+        auto above = counting({{40, 40}, {2, 2}}, false);
+        root->addSubview(above);
+        const ui::Image shot = ui::renderImage(*root, 2);
+        EXPECT_EQ(below->draws, c.belowDraws) << c.name;
+        EXPECT_EQ(above->draws, 1) << c.name;
+        const QColor got = pixel(shot, c.probe);
+        EXPECT_NEAR(got.red(), c.seen.red(), 2) << c.name;
+        EXPECT_NEAR(got.blue(), c.seen.blue(), 2) << c.name;
+    }
+
+    // Hidden within what a clipping parent shows, though not over the root.
+    auto root = std::make_shared<View>(Rect{{0, 0}, {100, 100}});
+    auto card = std::make_shared<View>(Rect{{10, 10}, {40, 40}});
+    card->setClipsToBounds(true);
+    root->addSubview(card);
+    auto below = counting({{0, 0}, {40, 40}}, false);
+    card->addSubview(below);
+    coverView(*card, {{-1, -1}, {42, 42}});
+    auto beside = counting({{60, 10}, {20, 20}}, false);
+    root->addSubview(beside);
+    const ui::Image shot = ui::renderImage(*root, 2);
+    EXPECT_EQ(below->draws, 0);
+    EXPECT_EQ(beside->draws, 1);
+    EXPECT_EQ(pixel(shot, {30, 30}), blue);
+}

@@ -404,6 +404,8 @@ int main(int argc, char** argv)
     tour.reset();
     QOVAAppDelegate::setShared(nullptr);
     app.reset();
+    // Settings still on their way to the disk are written before the end.
+    base::waitForFileSaves();
     base::RunLoop::main().reset();
     ui::releaseWebEngine();
     return code;

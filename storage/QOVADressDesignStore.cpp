@@ -206,6 +206,23 @@ bool prepareSchema(QSqlDatabase& db, QString* reason)
     return true;
 }
 
+// Commits go into a write-ahead log that is not synced at each commit (a
+// crash of the machine may lose the latest commits, never the store's
+// soundness), so that saving a record does not wait for the disk. A store
+// made just now has nothing to lose: it is prepared without waiting at all.
+bool useWriteAheadLog(QSqlDatabase& db, bool fresh, QString* reason)
+{
+    return exec(db, QStringLiteral("PRAGMA synchronous = %1").arg(fresh ? QStringLiteral("OFF") : QStringLiteral("NORMAL")),
+                reason)
+        && exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), reason);
+}
+
+// From then on the log is synced when it is copied into the store.
+bool waitForDiskOnCheckpoints(QSqlDatabase& db, QString* reason)
+{
+    return exec(db, QStringLiteral("PRAGMA synchronous = NORMAL"), reason);
+}
+
 // Moves a store that cannot be used out of the way, with its journal files,
 // keeping the bytes for inspection.
 void moveAside(const QString& path)
@@ -544,7 +561,9 @@ bool QOVADressDesignStore::openDatabase()
             db.setDatabaseName(path);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
             reason.clear();
-            if (db.open() && dressstore::prepareSchema(db, &reason))
+            const bool fresh = !QFileInfo::exists(path);
+            if (db.open() && dressstore::useWriteAheadLog(db, fresh, &reason)
+                && dressstore::prepareSchema(db, &reason) && dressstore::waitForDiskOnCheckpoints(db, &reason))
                 return true;
             if (reason.isEmpty())
                 reason = dressstore::describe(db.lastError());

@@ -1,9 +1,13 @@
 #include "platform/base/paths.h"
 
+#include "platform/base/dispatch.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -12,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 namespace base {
@@ -168,12 +173,36 @@ QString joinPath(const QString& folder, const QString& name)
     return joined;
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes)
+namespace {
+// Saves handed to the record thread and not yet written; an entry stays
+// until its bytes are on disk, so that readers see them meanwhile.
+struct BackgroundSaves {
+    struct Entry {
+        QByteArray bytes;
+        quint64 version = 0;
+    };
+    std::mutex mutex;
+    std::condition_variable written;
+    QHash<QString, Entry> pending;
+    QSet<QString> writing;
+    quint64 nextVersion = 1;
+    int queued = 0;
+};
+
+std::optional<QByteArray> readFromDisk(const QString& path, qint64 maxBytes);
+
+BackgroundSaves& backgroundSaves()
+{
+    static BackgroundSaves* saves = new BackgroundSaves; // used up to the process's end
+    return *saves;
+}
+
+bool writeNow(const QString& path, const QByteArray& bytes)
 {
     // A file that already holds these bytes is left alone: writing it again
     // would only sync the disk (settings and caches are often saved unchanged).
     if (QFileInfo(path).size() == bytes.size()) {
-        const std::optional<QByteArray> old = readRegularFile(path, bytes.size());
+        const std::optional<QByteArray> old = readFromDisk(path, bytes.size());
         if (old && *old == bytes)
             return true;
     }
@@ -190,7 +219,77 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
+// On the record thread: writes the latest bytes handed over for the path.
+void writeSaved(const QString& path)
+{
+    BackgroundSaves& saves = backgroundSaves();
+    std::unique_lock lock(saves.mutex);
+    auto it = saves.pending.find(path);
+    if (it != saves.pending.end()) {
+        const BackgroundSaves::Entry entry = *it;
+        saves.writing.insert(path);
+        lock.unlock();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!writeNow(path, entry.bytes))
+            qWarning("could not save %s", qPrintable(path));
+        lock.lock();
+        saves.writing.remove(path);
+        it = saves.pending.find(path);
+        if (it != saves.pending.end() && it->version == entry.version)
+            saves.pending.erase(it);
+    }
+    --saves.queued;
+    saves.written.notify_all();
+}
+} // namespace
+
+void saveFileInBackground(const QString& path, const QByteArray& bytes)
+{
+    BackgroundSaves& saves = backgroundSaves();
+    {
+        std::lock_guard lock(saves.mutex);
+        saves.pending.insert(path, {bytes, saves.nextVersion++});
+        ++saves.queued;
+    }
+    onRecordThread([path] { writeSaved(path); }, {});
+}
+
+void waitForFileSaves()
+{
+    BackgroundSaves& saves = backgroundSaves();
+    std::unique_lock lock(saves.mutex);
+    saves.written.wait(lock, [&] { return saves.queued == 0; });
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    {
+        // What was handed over for the path is replaced by these bytes, and
+        // a write of it already under way ends first.
+        BackgroundSaves& saves = backgroundSaves();
+        std::unique_lock lock(saves.mutex);
+        saves.pending.remove(path);
+        saves.written.wait(lock, [&] { return !saves.writing.contains(path); });
+    }
+    return writeNow(path, bytes);
+}
+
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
+{
+    {
+        BackgroundSaves& saves = backgroundSaves();
+        std::lock_guard lock(saves.mutex);
+        if (auto it = saves.pending.constFind(path); it != saves.pending.constEnd()) {
+            if (it->bytes.size() > maxBytes)
+                return std::nullopt;
+            return it->bytes;
+        }
+    }
+    return readFromDisk(path, maxBytes);
+}
+
+namespace {
+std::optional<QByteArray> readFromDisk(const QString& path, qint64 maxBytes)
 {
     // Opened without blocking and checked on the open descriptor, so what is
     // read is what was checked.
@@ -211,5 +310,7 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
         return std::nullopt;
     return bytes;
 }
+
+} // namespace
 
 } // namespace base

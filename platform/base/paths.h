@@ -66,4 +66,15 @@ QString joinPath(const QString& folder, const QString& name);
 bool writeFileAtomically(const QString& path, const QByteArray& bytes);
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
 
+// The same write, done on the record thread (in order, the disk synced
+// there) so that the caller does not wait for the disk: settings saved while
+// the app starts. Until it is written, readRegularFile answers the bytes
+// handed over; a later save of the path replaces them, and a
+// writeFileAtomically of the path replaces them and is not overwritten by
+// them. A failure is only logged.
+void saveFileInBackground(const QString& path, const QByteArray& bytes);
+// Blocks until the saves handed over so far are written (before the app
+// ends).
+void waitForFileSaves();
+
 } // namespace base

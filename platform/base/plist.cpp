@@ -1301,6 +1301,15 @@ std::optional<QVariant> readFile(const QString& path)
     return value;
 }
 
+bool saveFileInBackground(const QString& path, const QVariant& root)
+{
+    const QByteArray xml = toXml(root);
+    if (xml.isEmpty())
+        return false;
+    base::saveFileInBackground(path, xml);
+    return true;
+}
+
 bool writeFile(const QString& path, const QVariant& root, bool atomically)
 {
     const QByteArray xml = toXml(root);

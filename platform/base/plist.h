@@ -33,5 +33,8 @@ QByteArray toXml(const QVariant& root);
 std::optional<QVariant> readFile(const QString& path);
 // Writes the whole file; `atomically` writes a temporary file and renames it.
 bool writeFile(const QString& path, const QVariant& root, bool atomically);
+// Writes it atomically on the record thread (see base::saveFileInBackground);
+// false only when the root cannot be written as a property list.
+bool saveFileInBackground(const QString& path, const QVariant& root);
 
 } // namespace base::plist

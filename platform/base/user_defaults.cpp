@@ -54,13 +54,14 @@ UserDefaults::~UserDefaults()
 
 void UserDefaults::load()
 {
-    if (!QFileInfo::exists(path_))
-        return;
+    // Read as last saved, a save still on its way to the disk included.
     auto root = plist::readFile(path_);
     if (root && root->typeId() == QMetaType::QVariantMap) {
         values_ = root->toMap();
         return;
     }
+    if (!QFileInfo::exists(path_))
+        return;
     // Unreadable: keep the bytes for inspection and start afresh.
     QString aside = path_ + ".corrupt";
     if (QFileInfo::exists(aside))
@@ -231,8 +232,8 @@ void UserDefaults::scheduleSave()
 bool UserDefaults::synchronize()
 {
     std::lock_guard lock(mutex_);
-    QFileInfo(path_).absoluteDir().mkpath(".");
-    if (!plist::writeFile(path_, QVariant(values_), true)) {
+    // Written on the record thread: the caller does not wait for the disk.
+    if (!plist::saveFileInBackground(path_, QVariant(values_))) {
         qWarning() << "UserDefaults: cannot write" << path_;
         return false;
     }

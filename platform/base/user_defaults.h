@@ -13,7 +13,9 @@ namespace base {
 //
 // Reads fall back to registered defaults (registerDefaults, never written to
 // disk). Writes are kept in memory and saved on the next turn of the main
-// loop, or at once by synchronize(). Safe to use from any thread.
+// loop, or at once by synchronize(); the file is written on the record
+// thread (base::saveFileInBackground), so that no caller waits for the disk
+// (base::waitForFileSaves waits for it). Safe to use from any thread.
 //
 // A file that is not a readable property-list dictionary is moved aside
 // (renamed to "<file>.corrupt") and the store starts empty; nothing stored
@@ -51,7 +53,8 @@ public:
 
     void registerDefaults(const QVariantMap& defaults);
 
-    // Writes the store to its file now. False when the file cannot be written.
+    // Hands the store to the record thread to be written now. False when it
+    // cannot be written as a property list.
     bool synchronize();
 
     QString filePath() const { return path_; }

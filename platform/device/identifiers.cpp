@@ -49,7 +49,8 @@ namespace {
             return value.toString();
         const QString made = make();
         stored.insert(key, made);
-        if (!base::plist::writeFile(path, stored, true))
+        // Written on the record thread (read back as saved meanwhile).
+        if (!base::plist::saveFileInBackground(path, stored))
             qWarning("device: could not keep the identifiers in %s", qPrintable(path));
         return made;
     }

@@ -147,7 +147,8 @@ void LocalNotificationScheduler::save() const
     QVariantList list;
     for (const LocalNotification& n : scheduled_)
         list.append(toDictionary(n));
-    if (!base::plist::writeFile(path_, list, true))
+    // Written on the record thread (read back as saved meanwhile).
+    if (!base::plist::saveFileInBackground(path_, list))
         qWarning() << "local notifications: cannot write the schedule to" << path_;
 }
 

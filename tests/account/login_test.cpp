@@ -296,6 +296,7 @@ TEST_F(MailLoginTest, NoPasswordReachesADiskALogOrATip)
         runUntilIdle();
         advance(2);
         base::UserDefaults::standard().synchronize();
+        base::waitForFileSaves();
         QOVAAccountStore::defaultStore()->userInfo();
         QOVAAccountStore::defaultStore()->saveChanges();
     }

@@ -9,6 +9,7 @@
 #include "account/RegisterAddInfoViewController.h"
 #include "account/RegisterTakePicViewController.h"
 
+#include "platform/base/paths.h"
 #include "platform/host/renderer.h"
 #include "platform/views/alert_view.h"
 #include "platform/views/button.h"
@@ -342,6 +343,7 @@ TEST_F(RegisterTest, NoTypedPasswordReachesADiskALogOrATip)
         runUntilIdle();
         advance(2);
         base::UserDefaults::standard().synchronize();
+        base::waitForFileSaves();
         QOVAAccountStore::defaultStore()->saveChanges();
         if (auto stack = form->navigationController()) {
             stack->popViewControllerAnimated(false);

@@ -5,6 +5,7 @@
 #include "app_test_support.h"
 #include "tests/ui/picture_support.h"
 
+#include "platform/base/paths.h"
 #include "platform/device/local_notifications.h"
 #include "platform/device/url_opener.h"
 #include "platform/device/usage_reports.h"
@@ -346,6 +347,7 @@ TEST_F(LocalNoticesTest, TheRatePopUpsAnswers)
     advance(2); // what the launch writes is written
     auto stored = [&d] {
         d.synchronize();
+        base::waitForFileSaves();
         QFile file(d.filePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };

@@ -86,6 +86,43 @@ TEST(Paths, AnAtomicWriteOfTheBytesAlreadyThereLeavesTheFileAlone)
     EXPECT_TRUE(QFileInfo(fresh).isFile());
 }
 
+// Saves handed to the background: read back as saved at once, on disk once
+// waited for, the latest of several kept, and never written over a direct
+// write that came after them.
+TEST(Paths, BackgroundSavesReadBackAtOnceAndLandInOrder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("Library/settings.plist"); // its folder is made
+    const auto onDisk = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    };
+    for (int i = 0; i < 20; ++i)
+        base::saveFileInBackground(path, "version " + QByteArray::number(i));
+    EXPECT_EQ(base::readRegularFile(path, 100).value_or("<none>"), "version 19");
+    EXPECT_FALSE(base::readRegularFile(path, 5)) << "larger than asked for";
+    base::waitForFileSaves();
+    EXPECT_EQ(onDisk(), "version 19");
+
+    for (int round = 0; round < 20; ++round) {
+        base::saveFileInBackground(path, "saved");
+        ASSERT_TRUE(base::writeFileAtomically(path, "written " + QByteArray::number(round)));
+        base::waitForFileSaves();
+        EXPECT_EQ(onDisk(), "written " + QByteArray::number(round));
+        EXPECT_EQ(base::readRegularFile(path, 100).value_or("<none>"), "written " + QByteArray::number(round));
+    }
+
+    // A save that cannot be written leaves the other files alone.
+    const QString blocked = dir.filePath("file/under-a-file");
+    ASSERT_TRUE(base::writeFileAtomically(dir.filePath("file"), "plain"));
+    base::saveFileInBackground(blocked, "lost");
+    base::waitForFileSaves();
+    EXPECT_FALSE(QFileInfo::exists(blocked));
+    EXPECT_FALSE(base::readRegularFile(blocked, 100)) << "not answered once given up";
+    EXPECT_EQ(onDisk(), "written 19");
+}
+
 TEST(DeviceInfo, DefaultsToAPhoneAndReadsTheEnvironment)
 {
     const device::Info phone = device::info();
@@ -165,6 +202,7 @@ TEST_F(DeviceIdentifiers, MadeOnceInTheirFormAndKeptFromLaunchToLaunch)
     EXPECT_EQ(device::stableIdentifier(), remade);
 
     // A file that is no property list gives new ones, kept from then on.
+    base::waitForFileSaves(); // written behind the identifiers' back
     QFile broken(file());
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
     broken.write("<?xml version=\"1.0\"?><plist><dict><key>stab");

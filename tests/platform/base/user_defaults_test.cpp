@@ -18,8 +18,10 @@ using base::UserDefaults;
 class UserDefaultsTest : public testsupport::MainLoopTest {
 protected:
     QString file() const { return dir.filePath("prefs.plist"); }
+    // Written behind the store's back, once what it handed over is on disk.
     void writeRaw(const QByteArray& bytes) const
     {
+        base::waitForFileSaves();
         QFile f(file());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
@@ -116,6 +118,7 @@ TEST_F(UserDefaultsTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty)
         UserDefaults d(file());
         d.setString("a", "1");
         d.synchronize();
+        base::waitForFileSaves();
         QFile f(file());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         good = f.readAll();
@@ -143,6 +146,7 @@ TEST_F(UserDefaultsTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty)
         d.setString("b", "2");
         EXPECT_TRUE(d.synchronize());
         EXPECT_EQ(UserDefaults(file()).stringForKey("b"), "2") << "the store works afresh";
+        base::waitForFileSaves();
         QFile::remove(file());
     }
 }

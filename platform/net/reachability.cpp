@@ -168,17 +168,19 @@ Reachability::~Reachability()
 
 ReachabilityStatus Reachability::currentStatus() const
 {
-    const ReachabilityStatus system = systemReachability();
     bool pinned;
     {
         auto& s = state();
         std::lock_guard lock(s.mutex);
         pinned = s.pinned.has_value() || fromEnvironment().has_value();
     }
+    // This machine answers whatever the network does: the system's monitor
+    // (a plugin loaded on the main thread) is not needed to tell.
+    if (kind_ == Kind::Host && !pinned && isLoopback(host_))
+        return ReachabilityStatus::ViaWiFi;
+    const ReachabilityStatus system = systemReachability();
     switch (kind_) {
     case Kind::Host:
-        if (!pinned && isLoopback(host_))
-            return ReachabilityStatus::ViaWiFi;
         return system;
     case Kind::Internet:
         return system;

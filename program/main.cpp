@@ -59,6 +59,8 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -300,6 +302,11 @@ private:
 
 int main(int argc, char** argv)
 {
+    // Blocks of 256 KiB and more (pictures, frames, replies) are mapped on
+    // their own and handed back to the system when freed, rather than kept
+    // in the allocator's heaps, where glibc's moving threshold would put
+    // them after the first large free.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     const Options options = readOptions(argc, argv);
     if (options.headless() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <malloc.h>
 #include <unistd.h>
 
@@ -56,8 +58,18 @@ void MemoryPressure::scheduleNext()
 
 bool MemoryPressure::check()
 {
+    return warnAbove(0);
+}
+
+bool MemoryPressure::expectGrowth(qint64 bytes)
+{
+    return isRunning() && warnAbove(std::max<qint64>(0, bytes));
+}
+
+bool MemoryPressure::warnAbove(qint64 expected)
+{
     const qint64 resident = reader_ ? reader_() : 0;
-    if (resident <= settings_.budgetBytes)
+    if (resident + expected <= settings_.budgetBytes)
         return false;
     const double now = base::now();
     if (lastWarning_ >= 0 && now - lastWarning_ < settings_.quietTime)

@@ -42,6 +42,11 @@ public:
     // Looks once now: warns when over the budget and not in a quiet time.
     // Answers whether it warned.
     bool check();
+    // Something about to take about `bytes` more (a web engine starting)
+    // looks ahead: warns now, while there is still room, when the memory
+    // after it would be over the budget (not in a quiet time, and only
+    // while the monitor runs). Answers whether it warned.
+    bool expectGrowth(qint64 bytes);
     int warningsSent() const { return warnings_; }
 
     // This process's resident memory in bytes (0 where it cannot be read).
@@ -52,6 +57,7 @@ public:
 
 private:
     void scheduleNext();
+    bool warnAbove(qint64 expected);
 
     Settings settings_;
     std::function<void()> onWarning_;

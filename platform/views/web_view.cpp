@@ -5,6 +5,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/run_loop.h"
 #include "platform/device/device_info.h"
+#include "platform/device/memory_pressure.h"
 #include "platform/views/delegate.h"
 #include "platform/views/web_engine_module.h"
 
@@ -165,6 +166,12 @@ WebView::WebView(const Rect& frame)
     e.scale = device::info().scale > 0 ? device::info().scale : 1;
     e.settle.setSingleShot(true);
     QObject::connect(&e.settle, &QTimer::timeout, [&e] { e.awaitingFrame.end(); });
+    // The engine's library with its first page takes about 100 MB, a page
+    // of a started engine about 30 MB: the app makes room first when that
+    // would cross its memory budget.
+    constexpr qint64 kEngineStartBytes = 100LL * 1024 * 1024;
+    constexpr qint64 kPageBytes = 30LL * 1024 * 1024;
+    device::MemoryPressure::shared().expectGrowth(engineStarted ? kPageBytes : kEngineStartBytes);
     WebEngineModule* module = engineModule();
     if (!module)
         return;

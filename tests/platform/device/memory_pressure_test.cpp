@@ -53,6 +53,25 @@ TEST_F(MemoryPressureTest, WarnsAboveTheBudgetAtMostOncePerQuietTime)
     EXPECT_FALSE(monitor.isRunning());
 }
 
+// A big step announced ahead (a web engine starting) warns while there is
+// still room, when the memory after it would cross the budget; the quiet
+// time holds for it too, and a monitor not running says nothing.
+TEST_F(MemoryPressureTest, GrowthExpectedAheadWarnsBeforeTheBudgetIsCrossed)
+{
+    EXPECT_FALSE(monitor.expectGrowth(500 * kMB)) << "not running";
+    monitor.start({.budgetBytes = 200 * kMB, .interval = 1, .quietTime = 10});
+    EXPECT_FALSE(monitor.expectGrowth(100 * kMB)) << "100 + 100 fits";
+    EXPECT_FALSE(monitor.expectGrowth(-500 * kMB));
+    EXPECT_TRUE(monitor.expectGrowth(101 * kMB));
+    EXPECT_EQ(warned, 1);
+    EXPECT_FALSE(monitor.expectGrowth(150 * kMB)) << "in the quiet time";
+    resident = 250 * kMB;
+    advance(5);
+    EXPECT_EQ(warned, 1) << "the looks keep the same quiet time";
+    advance(6);
+    EXPECT_EQ(warned, 2);
+}
+
 TEST_F(MemoryPressureTest, ALookCanBeAskedAndDestroyingStopsTheLooks)
 {
     {

@@ -1,8 +1,9 @@
 // Cold start: from starting the process to the first paint of the main tab
 // bar, headless, against the local demo service (a fresh data root each
 // time, so each start registers its anonymous account), beside a bare Qt
-// program that opens a window and paints one frame. Both are timed from
-// QProcess::start until the program prints "first-frame".
+// program that opens a window and paints one frame, in interleaved pairs.
+// Both are timed from QProcess::start until the program prints
+// "first-frame"; the counters give both medians and their ratio.
 //
 // Needs the demo service's executable in QOVA_DEMO_SERVICE; without it
 // nothing is measured.
@@ -15,7 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -49,34 +52,41 @@ QProcessEnvironment headless()
     return env;
 }
 
-void BM_ColdStartToMainTabBar(benchmark::State& state)
+QString newDataRootArgument(QTemporaryDir& root)
 {
-    QProcessEnvironment env = headless();
-    env.insert(QStringLiteral("QOVA_SERVICE_URL"), serviceAddress);
-    env.remove(QStringLiteral("QOVA_DATA_ROOT"));
-    for (auto _ : state) {
-        QTemporaryDir root;
-        const double seconds = timeToFirstFrame(QStringLiteral(QOVA_EXECUTABLE),
-                                                {QStringLiteral("--first-frame"), QStringLiteral("--data-root=") + root.path()}, env);
-        if (seconds < 0) {
-            state.SkipWithError("the app painted no main tab bar");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
+    return QStringLiteral("--data-root=") + root.path();
 }
 
-void BM_BareQtWindowFirstFrame(benchmark::State& state)
+// The app's first tab frame and the bare window's first paint, in pairs, one
+// right after the other (so that a busy moment of the machine falls on both
+// alike); the medians and their ratio.
+void BM_ColdStartOverBareWindow(benchmark::State& state)
 {
-    const QProcessEnvironment env = headless();
+    QProcessEnvironment appEnv = headless();
+    appEnv.insert(QStringLiteral("QOVA_SERVICE_URL"), serviceAddress);
+    appEnv.remove(QStringLiteral("QOVA_DATA_ROOT"));
+    const QProcessEnvironment bareEnv = headless();
+    std::vector<double> app, bare;
     for (auto _ : state) {
-        const double seconds = timeToFirstFrame(QStringLiteral(QOVA_BARE_WINDOW), {}, env);
-        if (seconds < 0) {
-            state.SkipWithError("the bare window painted nothing");
-            break;
+        QTemporaryDir root;
+        const double appSeconds = timeToFirstFrame(QStringLiteral(QOVA_EXECUTABLE),
+                                                   {QStringLiteral("--first-frame"), newDataRootArgument(root)}, appEnv);
+        const double bareSeconds = timeToFirstFrame(QStringLiteral(QOVA_BARE_WINDOW), {}, bareEnv);
+        if (appSeconds < 0 || bareSeconds < 0) {
+            state.SkipWithError(appSeconds < 0 ? "the app painted no main tab bar" : "the bare window painted nothing");
+            return;
         }
-        state.SetIterationTime(seconds);
+        app.push_back(appSeconds);
+        bare.push_back(bareSeconds);
+        state.SetIterationTime(appSeconds);
     }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["app_ms"] = median(app) * 1000;
+    state.counters["bare_ms"] = median(bare) * 1000;
+    state.counters["ratio"] = median(bare) > 0 ? median(app) / median(bare) : 0;
 }
 
 } // namespace
@@ -99,10 +109,8 @@ int main(int argc, char** argv)
     const QString line = QString::fromUtf8(demo.readLine()).trimmed();
     serviceAddress = line.section(QLatin1Char(' '), 1);
 
-    benchmark::RegisterBenchmark("ColdStartToMainTabBar", BM_ColdStartToMainTabBar)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-    benchmark::RegisterBenchmark("BareQtWindowFirstFrame", BM_BareQtWindowFirstFrame)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    benchmark::RegisterBenchmark("ColdStartOverBareWindow", BM_ColdStartOverBareWindow)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -80,4 +80,9 @@ void waitForBackgroundWork()
     recordPool().waitForDone();
 }
 
+void waitForRecordThread()
+{
+    recordPool().waitForDone();
+}
+
 } // namespace base

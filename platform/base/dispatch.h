@@ -58,5 +58,7 @@ void onRecordThread(std::function<Result()> work, std::function<void(Result)> do
 // Waits for every job handed to the pool and the record thread so far (for
 // shutdown).
 void waitForBackgroundWork();
+// The same for the record thread alone.
+void waitForRecordThread();
 
 } // namespace base

@@ -256,9 +256,14 @@ void saveFileInBackground(const QString& path, const QByteArray& bytes)
 
 void waitForFileSaves()
 {
-    BackgroundSaves& saves = backgroundSaves();
-    std::unique_lock lock(saves.mutex);
-    saves.written.wait(lock, [&] { return saves.queued == 0; });
+    {
+        BackgroundSaves& saves = backgroundSaves();
+        std::unique_lock lock(saves.mutex);
+        saves.written.wait(lock, [&] { return saves.queued == 0; });
+    }
+    // And the jobs that wrote them have ended (they hand back to the main
+    // loop after the last write).
+    waitForRecordThread();
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes)

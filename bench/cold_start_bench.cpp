@@ -8,6 +8,8 @@
 // Needs the demo service's executable in QOVA_DEMO_SERVICE; without it
 // nothing is measured.
 
+#include "bench/demo_service_process.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -17,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -94,20 +95,12 @@ void BM_ColdStartOverBareWindow(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString service = qEnvironmentVariable("QOVA_DEMO_SERVICE");
-    if (service.isEmpty()) {
-        std::puts("cold start: QOVA_DEMO_SERVICE names no demo service executable; nothing measured");
-        return 0;
-    }
     QProcess demo;
-    demo.start(service, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--replies"),
-                         QStringLiteral(QOVA_SERVICE_REPLIES)});
-    if (!demo.waitForStarted(10000) || !demo.waitForReadyRead(10000)) {
-        std::puts("cold start: the demo service did not start");
-        return 1;
-    }
-    const QString line = QString::fromUtf8(demo.readLine()).trimmed();
-    serviceAddress = line.section(QLatin1Char(' '), 1);
+    bool named = false;
+    serviceAddress = benchservice::start(demo, {QStringLiteral("--replies"), QStringLiteral(QOVA_SERVICE_REPLIES)},
+                                         "cold start", named);
+    if (serviceAddress.isEmpty())
+        return named ? 1 : 0;
 
     benchmark::RegisterBenchmark("ColdStartOverBareWindow", BM_ColdStartOverBareWindow)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);

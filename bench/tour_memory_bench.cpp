@@ -8,18 +8,18 @@
 // Needs the demo service's executable in QOVA_DEMO_SERVICE; without it
 // nothing is measured.
 
+#include "bench/demo_service_process.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -109,22 +109,16 @@ void BM_TourResidentMemory(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString service = qEnvironmentVariable("QOVA_DEMO_SERVICE");
-    if (service.isEmpty()) {
-        std::puts("tour memory: QOVA_DEMO_SERVICE names no demo service executable; nothing measured");
-        return 0;
-    }
     QTemporaryDir shopData;
     QProcess demo;
-    demo.start(service, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--replies"),
-                         QStringLiteral(QOVA_SERVICE_REPLIES), QStringLiteral("--replies"),
-                         QStringLiteral(QOVA_DEMO_REPLIES), QStringLiteral("--data"), shopData.path()});
-    if (!demo.waitForStarted(10000) || !demo.waitForReadyRead(60000)) {
-        std::puts("tour memory: the demo service did not start");
-        return 1;
-    }
-    const QString line = QString::fromUtf8(demo.readLine()).trimmed();
-    serviceAddress = line.section(QLatin1Char(' '), 1);
+    bool named = false;
+    serviceAddress = benchservice::start(demo,
+                                         {QStringLiteral("--replies"), QStringLiteral(QOVA_SERVICE_REPLIES),
+                                          QStringLiteral("--replies"), QStringLiteral(QOVA_DEMO_REPLIES),
+                                          QStringLiteral("--data"), shopData.path()},
+                                         "tour memory", named);
+    if (serviceAddress.isEmpty())
+        return named ? 1 : 0;
 
     benchmark::RegisterBenchmark("TourResidentMemory", BM_TourResidentMemory)
         ->Unit(benchmark::kSecond)->Iterations(3);

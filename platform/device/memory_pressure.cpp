@@ -1,6 +1,7 @@
 #include "platform/device/memory_pressure.h"
 
 #include "platform/base/clock.h"
+#include "platform/base/dispatch.h"
 #include "platform/base/run_loop.h"
 
 #include <QFile>
@@ -58,15 +59,15 @@ void MemoryPressure::scheduleNext()
 
 bool MemoryPressure::check()
 {
-    return warnAbove(0);
+    return warnAbove(0, false);
 }
 
 bool MemoryPressure::expectGrowth(qint64 bytes)
 {
-    return isRunning() && warnAbove(std::max<qint64>(0, bytes));
+    return isRunning() && warnAbove(std::max<qint64>(0, bytes), true);
 }
 
-bool MemoryPressure::warnAbove(qint64 expected)
+bool MemoryPressure::warnAbove(qint64 expected, bool onNextTurn)
 {
     const qint64 resident = reader_ ? reader_() : 0;
     if (resident + expected <= settings_.budgetBytes)
@@ -76,8 +77,16 @@ bool MemoryPressure::warnAbove(qint64 expected)
         return false;
     lastWarning_ = now;
     ++warnings_;
-    if (onWarning_)
+    if (!onWarning_)
+        return true;
+    if (!onNextTurn) {
         onWarning_();
+        return true;
+    }
+    base::onMain([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.lock() && onWarning_)
+            onWarning_();
+    });
     return true;
 }
 

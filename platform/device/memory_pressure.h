@@ -43,9 +43,11 @@ public:
     // Answers whether it warned.
     bool check();
     // Something about to take about `bytes` more (a web engine starting)
-    // looks ahead: warns now, while there is still room, when the memory
-    // after it would be over the budget (not in a quiet time, and only
-    // while the monitor runs). Answers whether it warned.
+    // looks ahead: when the memory after it would be over the budget (not in
+    // a quiet time, and only while the monitor runs) the warning goes out
+    // on the next turn of the main loop, while there is still room (the
+    // caller is often building a screen, which a warning must not take
+    // apart halfway). Answers whether it will warn.
     bool expectGrowth(qint64 bytes);
     int warningsSent() const { return warnings_; }
 
@@ -57,7 +59,9 @@ public:
 
 private:
     void scheduleNext();
-    bool warnAbove(qint64 expected);
+    // Warns (now, or on the next turn) when `expected` more would be over
+    // the budget and no warning went out in the quiet time.
+    bool warnAbove(qint64 expected, bool onNextTurn);
 
     Settings settings_;
     std::function<void()> onWarning_;

@@ -85,6 +85,11 @@ TEST(EndToEnd, TheTourPaintsTheScreensOfTheLinksItIsGiven)
     EXPECT_TRUE(output.contains(QStringLiteral("link qova://howtodress: opened"))) << output.toStdString();
     QImage picture(QDir(tour).filePath(QStringLiteral("7-link-1.png")));
     EXPECT_EQ(picture.size(), QSize(750, 1334));
+    // The in-app browser showed its page (a picture on the engine's dark
+    // ground), not the tab below an empty screen.
+    const QImage page(QDir(tour).filePath(QStringLiteral("6-web-page.png")));
+    ASSERT_EQ(page.size(), QSize(750, 1334));
+    EXPECT_LT(qGray(page.pixel(375, 200)), 80);
 }
 
 TEST(EndToEnd, WithTheServiceDownTheTourReportsTheFailedRegistration)

@@ -63,6 +63,8 @@ TEST_F(MemoryPressureTest, GrowthExpectedAheadWarnsBeforeTheBudgetIsCrossed)
     EXPECT_FALSE(monitor.expectGrowth(100 * kMB)) << "100 + 100 fits";
     EXPECT_FALSE(monitor.expectGrowth(-500 * kMB));
     EXPECT_TRUE(monitor.expectGrowth(101 * kMB));
+    EXPECT_EQ(warned, 0) << "not in the middle of what the caller is doing";
+    runUntilIdle();
     EXPECT_EQ(warned, 1);
     EXPECT_FALSE(monitor.expectGrowth(150 * kMB)) << "in the quiet time";
     resident = 250 * kMB;
@@ -84,7 +86,15 @@ TEST_F(MemoryPressureTest, ALookCanBeAskedAndDestroyingStopsTheLooks)
         EXPECT_FALSE(scoped.check()) << "in the quiet time";
         EXPECT_EQ(scopedWarnings, 1);
     }
-    advance(60); // the destroyed monitor's look is not run
+    {
+        MemoryPressure gone;
+        gone.setReader([] { return 500 * kMB; });
+        gone.setOnWarning([this] { ++warned; });
+        gone.start({.budgetBytes = 200 * kMB});
+        EXPECT_TRUE(gone.expectGrowth(kMB));
+    }
+    advance(60); // the destroyed monitors' look and posted warning are not run
+    EXPECT_EQ(warned, 0);
     EXPECT_GT(MemoryPressure::residentBytes(), 0);
     MemoryPressure::releaseFreeMemory();
 }

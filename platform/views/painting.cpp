@@ -284,7 +284,7 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
     if (!background.isClear()) {
         if (radius > 0) {
             p.setRenderHint(QPainter::Antialiasing);
-            p.fillPath(roundedRect(rect, radius, layer.maskedCorners()), background.toBrush());
+            fillPathInBands(p, roundedRect(rect, radius, layer.maskedCorners()), background.toBrush());
         } else {
             fillRectInBands(p, rect, background.toBrush());
         }
@@ -473,6 +473,28 @@ void fillRectInBands(QPainter& painter, const QRectF& rect, const QBrush& brush)
         top = bottom;
     }
     painter.fillRect(QRectF(rect.left(), top, rect.width(), rect.bottom() - top), brush);
+}
+
+void fillPathInBands(QPainter& painter, const QPainterPath& path, const QBrush& brush)
+{
+    const QTransform& m = painter.combinedTransform();
+    const QRectF shape = path.boundingRect();
+    const QRectF device = m.mapRect(shape);
+    if (m.type() > QTransform::TxScale || m.m22() <= 0 || device.height() < kFillBandRows + 32) {
+        painter.fillPath(path, brush);
+        return;
+    }
+    // Each band is clipped to whole device rows: a pixel's coverage is the
+    // shape's, whichever band fills it.
+    const QRectF across = shape.adjusted(-1, 0, 1, 0);
+    for (double row = std::floor(device.top()); row < device.bottom(); row += kFillBandRows) {
+        const double top = (row - m.dy()) / m.m22();
+        const double bottom = (row + kFillBandRows - m.dy()) / m.m22();
+        painter.save();
+        painter.setClipRect(QRectF(across.left(), top, across.width(), bottom - top), Qt::IntersectClip);
+        painter.fillPath(path, brush);
+        painter.restore();
+    }
 }
 
 void paintView(View& v, QPainter& p, bool presentation)

@@ -4,6 +4,7 @@
 
 class QBrush;
 class QPainter;
+class QPainterPath;
 class QRectF;
 
 namespace ui {
@@ -35,6 +36,9 @@ bool isOutOfSight(QPainter& painter, const QRectF& rect);
 // frame more than the fill itself on a busy machine.
 constexpr int kFillBandRows = 64;
 void fillRectInBands(QPainter& painter, const QRectF& rect, const QBrush& brush);
+// The same for a shape (a rounded background, antialiased or not), filled as
+// QPainter::fillPath does, each band clipped to its whole device rows.
+void fillPathInBands(QPainter& painter, const QPainterPath& path, const QBrush& brush);
 
 // A picture of the view over its bounds at a scale (transparent where
 // nothing is drawn), from its own values; lays the view out first.

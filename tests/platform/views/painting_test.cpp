@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 #include <functional>
@@ -458,6 +459,42 @@ TEST_F(PaintingTest, AFillInBandsLooksLikeOneFill)
             return image;
         };
         EXPECT_EQ(paint(true), paint(false)) << c.name;
+        // The same rectangle with rounded corners, and with one rounded
+        // corner, inside a clip of its own and without.
+        for (const bool clipped : {false, true}) {
+            for (const double radius : {12.5, 140.0}) {
+                QPainterPath rounded;
+                rounded.addRoundedRect(c.rect, radius, radius);
+                QPainterPath oneCorner;
+                oneCorner.moveTo(c.rect.topLeft());
+                oneCorner.lineTo(c.rect.topRight());
+                oneCorner.lineTo(c.rect.right(), c.rect.bottom() - radius);
+                oneCorner.quadTo(c.rect.bottomRight(), QPointF(c.rect.right() - radius, c.rect.bottom()));
+                oneCorner.lineTo(c.rect.bottomLeft());
+                oneCorner.closeSubpath();
+                for (const QPainterPath& shape : {rounded, oneCorner}) {
+                    auto fill = [&](bool banded) {
+                        QImage image(int(std::ceil(210 * c.scale)), int(std::ceil(320 * c.scale)),
+                                     QImage::Format_ARGB32_Premultiplied);
+                        image.fill(QColor(250, 250, 240));
+                        QPainter painter(&image);
+                        painter.setRenderHint(QPainter::Antialiasing, c.antialiased);
+                        painter.scale(c.scale, c.scale);
+                        if (clipped) {
+                            QPainterPath clip;
+                            clip.addEllipse(QRectF(10, 20, 170, 250));
+                            painter.setClipPath(clip);
+                        }
+                        if (banded)
+                            ui::fillPathInBands(painter, shape, c.colour);
+                        else
+                            painter.fillPath(shape, c.colour);
+                        return image;
+                    };
+                    EXPECT_EQ(fill(true), fill(false)) << c.name << " rounded " << radius << (clipped ? " clipped" : "");
+                }
+            }
+        }
     }
 }
 

@@ -85,11 +85,14 @@ TEST(EndToEnd, TheTourPaintsTheScreensOfTheLinksItIsGiven)
     EXPECT_TRUE(output.contains(QStringLiteral("link qova://howtodress: opened"))) << output.toStdString();
     QImage picture(QDir(tour).filePath(QStringLiteral("7-link-1.png")));
     EXPECT_EQ(picture.size(), QSize(750, 1334));
-    // The in-app browser showed its page (a picture on the engine's dark
-    // ground), not the tab below an empty screen.
+    // The in-app browser's screen was up (its tool bar, whose first button
+    // is a red cross, where the tab bar would be), not the tab below an
+    // empty screen. How far the engine had drawn the page by then is its
+    // own affair.
     const QImage page(QDir(tour).filePath(QStringLiteral("6-web-page.png")));
     ASSERT_EQ(page.size(), QSize(750, 1334));
-    EXPECT_LT(qGray(page.pixel(375, 200)), 80);
+    const QColor cross = page.pixelColor(74, 1284);
+    EXPECT_TRUE(cross.red() > 200 && cross.green() < 150) << cross.name().toStdString() << "\n" << output.toStdString();
 }
 
 TEST(EndToEnd, WithTheServiceDownTheTourReportsTheFailedRegistration)

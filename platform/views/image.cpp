@@ -511,7 +511,7 @@ void drawPart(QPainter& painter, const QImage& pixels, double unitsPerPixelX, do
         return;
     const QImage part = pixels.copy(source);
     if (mode == ResizingMode::Stretch) {
-        painter.drawImage(target, part, QRectF(part.rect()));
+        drawImageInBands(painter, target, part, QRectF(part.rect()));
         return;
     }
     QBrush brush(part);
@@ -519,7 +519,7 @@ void drawPart(QPainter& painter, const QImage& pixels, double unitsPerPixelX, do
     t.translate(target.left(), target.top());
     t.scale(unitsPerPixelX, unitsPerPixelY);
     brush.setTransform(t);
-    painter.fillRect(target, brush);
+    fillRectInBands(painter, target, brush);
 }
 
 } // namespace
@@ -552,12 +552,12 @@ void Image::draw(QPainter& painter, const Rect& rect) const
             if (same || smaller) {
                 painter.save();
                 painter.resetTransform();
-                painter.drawImage(at, same ? px : rep_->smallerCopy(size));
+                drawImageInBands(painter, at, same ? px : rep_->smallerCopy(size));
                 painter.restore();
                 return;
             }
         }
-        painter.drawImage(target, px, QRectF(px.rect()));
+        drawImageInBands(painter, target, px, QRectF(px.rect()));
         return;
     }
     const double s = rep_->scale;

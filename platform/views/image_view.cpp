@@ -211,7 +211,7 @@ void ImageView::draw(QPainter& painter, const Rect&)
         // Pixel for pixel: a plain copy, no resampling.
         const QRectF device = t.mapRect(toQRectF(target));
         painter.resetTransform();
-        painter.drawImage(QPointF(std::round(device.left()), std::round(device.top())), scaled_);
+        drawImageInBands(painter, QPointF(std::round(device.left()), std::round(device.top())), scaled_);
     } else if (turned && !image.isResizable() && !image.qimage().isNull()) {
         drawTurned(painter, target);
     } else {
@@ -250,7 +250,7 @@ void ImageView::drawTurned(QPainter& painter, const Rect& target)
     }
     const QPointF at = full.mapRect(QRectF(0, 0, source.width(), source.height())).topLeft();
     painter.resetTransform();
-    painter.drawImage(at, turned_);
+    drawImageInBands(painter, at, turned_);
 }
 
 } // namespace ui

@@ -190,7 +190,8 @@ void paintShadow(const Layer& layer, QPainter& p, const QPainterPath& shape)
     const QImage tinted = cachedShadow(shape, box, scale, blur, layer.shadowColor(), w, h);
     p.save();
     p.setOpacity(p.opacity() * layer.shadowOpacity());
-    p.drawImage(box.translated(layer.shadowOffset().width, layer.shadowOffset().height), tinted);
+    drawImageInBands(p, box.translated(layer.shadowOffset().width, layer.shadowOffset().height), tinted,
+                     QRectF(tinted.rect()));
     p.restore();
 }
 
@@ -428,7 +429,7 @@ void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible)
             q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             q.drawImage(0, 0, mask);
         }
-        p.drawImage(QRectF(0, 0, bounds.size.width, bounds.size.height), aside);
+        drawImageInBands(p, QRectF(0, 0, bounds.size.width, bounds.size.height), aside, QRectF(aside.rect()));
         p.restore();
         return;
     }
@@ -456,23 +457,49 @@ bool isOutOfSight(QPainter& painter, const QRectF& rect)
     return !painter.combinedTransform().mapRect(rect).adjusted(-1, -1, 1, 1).intersects(visibleArea(painter));
 }
 
+namespace {
+
+// Device rows [top, bottom) cut into bands of whole rows: kShapedBandRows
+// within `edgeRows` of either end (where a shape's corners or a clip's
+// curves put many spans on a row), kBandRows between.
+template <class Band>
+void forEachBand(double top, double bottom, double edgeRows, bool shaped, Band&& band)
+{
+    const double first = std::floor(top);
+    double row = first;
+    while (row < bottom) {
+        const bool nearEdge = shaped || row < first + edgeRows || row + kBandRows > bottom - edgeRows;
+        const double next = row + (nearEdge ? kShapedBandRows : kBandRows);
+        band(row, next);
+        row = next;
+    }
+}
+
+bool worthBanding(const QTransform& m, const QRectF& device, bool clipped)
+{
+    return m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0
+        && device.height() >= (clipped ? kShapedBandRows * 2 : kBandRows + 2);
+}
+
+} // namespace
+
 void fillRectInBands(QPainter& painter, const QRectF& rect, const QBrush& brush)
 {
     const QTransform& m = painter.combinedTransform();
     const QRectF device = m.mapRect(rect);
-    if (m.type() > QTransform::TxScale || m.m22() <= 0 || device.height() < kFillBandRows + 32) {
+    const bool clipped = painter.hasClipping();
+    if (!worthBanding(m, device, clipped)) {
         painter.fillRect(rect, brush);
         return;
     }
     // Bands meet on whole device rows, so that neither antialiased edges nor
     // a translucent colour show where they meet.
-    double top = rect.top();
-    for (double row = std::floor(device.top()) + kFillBandRows; row < device.bottom(); row += kFillBandRows) {
-        const double bottom = (row - m.dy()) / m.m22();
-        painter.fillRect(QRectF(rect.left(), top, rect.width(), bottom - top), brush);
-        top = bottom;
-    }
-    painter.fillRect(QRectF(rect.left(), top, rect.width(), rect.bottom() - top), brush);
+    forEachBand(device.top(), device.bottom(), 0, clipped, [&](double row, double next) {
+        const double top = std::max(rect.top(), (row - m.dy()) / m.m22());
+        const double bottom = std::min(rect.bottom(), (next - m.dy()) / m.m22());
+        if (bottom > top)
+            painter.fillRect(QRectF(rect.left(), top, rect.width(), bottom - top), brush);
+    });
 }
 
 void fillPathInBands(QPainter& painter, const QPainterPath& path, const QBrush& brush)
@@ -480,21 +507,75 @@ void fillPathInBands(QPainter& painter, const QPainterPath& path, const QBrush& 
     const QTransform& m = painter.combinedTransform();
     const QRectF shape = path.boundingRect();
     const QRectF device = m.mapRect(shape);
-    if (m.type() > QTransform::TxScale || m.m22() <= 0 || device.height() < kFillBandRows + 32) {
+    const bool clipped = painter.hasClipping();
+    if (!worthBanding(m, device, clipped)) {
         painter.fillPath(path, brush);
         return;
     }
     // Each band is clipped to whole device rows: a pixel's coverage is the
     // shape's, whichever band fills it.
     const QRectF across = shape.adjusted(-1, 0, 1, 0);
-    for (double row = std::floor(device.top()); row < device.bottom(); row += kFillBandRows) {
+    forEachBand(device.top(), device.bottom(), kShapeEdgeRows, clipped, [&](double row, double next) {
         const double top = (row - m.dy()) / m.m22();
-        const double bottom = (row + kFillBandRows - m.dy()) / m.m22();
+        const double bottom = (next - m.dy()) / m.m22();
         painter.save();
         painter.setClipRect(QRectF(across.left(), top, across.width(), bottom - top), Qt::IntersectClip);
         painter.fillPath(path, brush);
         painter.restore();
+    });
+}
+
+void drawImageInBands(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source)
+{
+    const QTransform& m = painter.combinedTransform();
+    if (image.isNull() || m.type() > QTransform::TxScale || m.m11() <= 0 || m.m22() <= 0) {
+        painter.drawImage(target, image, source);
+        return;
     }
+    const QRectF device = m.mapRect(target);
+    auto whole = [](double x) { return std::abs(x - std::round(x)) < 1e-6; };
+    const bool pixelForPixel = std::abs(device.width() - source.width()) < 1e-6
+        && std::abs(device.height() - source.height()) < 1e-6 && whole(device.left()) && whole(device.top())
+        && whole(source.left()) && whole(source.top()) && whole(source.height());
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    if (pixelForPixel && smooth)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const bool clipped = painter.hasClipping();
+    // Scaled without the hint, it goes through the engine's own scaling
+    // (no span filler, and a clip band would move its sampling).
+    const bool spans = pixelForPixel ? clipped : smooth;
+    if (!spans || !worthBanding(m, device, clipped)) {
+        painter.drawImage(target, image, source);
+    } else if (pixelForPixel) {
+        // A copy goes in strips of its own rows, with no clip of their own.
+        const double unit = 1 / m.m22();
+        forEachBand(0, source.height(), 0, true, [&](double row, double next) {
+            const double rows = std::min(next, source.height()) - row;
+            painter.drawImage(QRectF(target.left(), target.top() + row * unit, target.width(), rows * unit), image,
+                              QRectF(source.left(), source.top() + row, source.width(), rows));
+        });
+    } else {
+        // A scaled picture reads a source row on either side of a band's
+        // edge, as it would unbanded: each band is only clipped.
+        const QRectF across = target.adjusted(-1, 0, 1, 0);
+        forEachBand(device.top(), device.bottom(), 0, clipped, [&](double row, double next) {
+            const double top = (row - m.dy()) / m.m22();
+            const double bottom = (next - m.dy()) / m.m22();
+            painter.save();
+            painter.setClipRect(QRectF(across.left(), top, across.width(), bottom - top), Qt::IntersectClip);
+            painter.drawImage(target, image, source);
+            painter.restore();
+        });
+    }
+    if (pixelForPixel && smooth)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+void drawImageInBands(QPainter& painter, const QPointF& at, const QImage& image)
+{
+    const double ratio = image.devicePixelRatio();
+    drawImageInBands(painter, QRectF(at, QSizeF(image.width() / ratio, image.height() / ratio)), image,
+                     QRectF(image.rect()));
 }
 
 void paintView(View& v, QPainter& p, bool presentation)

@@ -3,8 +3,10 @@
 #include "platform/views/image.h"
 
 class QBrush;
+class QImage;
 class QPainter;
 class QPainterPath;
+class QPointF;
 class QRectF;
 
 namespace ui {
@@ -31,14 +33,29 @@ QRectF visibleArea(QPainter& painter);
 bool isOutOfSight(QPainter& painter, const QRectF& rect);
 
 // Fills a rectangle (painter coordinates) as QPainter::fillRect does, in
-// bands of kFillBandRows device rows: Qt's raster engine hands a translucent
-// fill of 96 rows or more to its thread pool and waits for it, which costs a
-// frame more than the fill itself on a busy machine.
-constexpr int kFillBandRows = 64;
+// bands of whole device rows: Qt's raster engine hands a fill, copy or
+// scaling of 96 spans or more (a span: a run of one coverage on one row) to
+// its thread pool and waits for it, which costs a frame more than the work
+// itself on a busy machine. A band is kBandRows rows (at most three spans a
+// row: two antialiased edges and the inside), or kShapedBandRows inside a
+// clip and within kShapeEdgeRows of a shape's top and bottom, where curves
+// put many spans on a row.
+constexpr int kBandRows = 30;
+constexpr int kShapedBandRows = 8;
+constexpr int kShapeEdgeRows = 32;
 void fillRectInBands(QPainter& painter, const QRectF& rect, const QBrush& brush);
 // The same for a shape (a rounded background, antialiased or not), filled as
 // QPainter::fillPath does, each band clipped to its whole device rows.
 void fillPathInBands(QPainter& painter, const QPainterPath& path, const QBrush& brush);
+// Draws a picture as QPainter::drawImage(target, image, source) does. A copy
+// pixel for pixel onto whole device pixels goes without the smooth-transform
+// hint, which sends even a plain copy through the raster engine's span
+// filler; what still goes through it (a picture scaled smoothly, a copy
+// inside a clip) is drawn in bands of whole device rows, each clipped to its
+// band.
+void drawImageInBands(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source);
+// The whole picture at a point, at its own size.
+void drawImageInBands(QPainter& painter, const QPointF& at, const QImage& image);
 
 // A picture of the view over its bounds at a scale (transparent where
 // nothing is drawn), from its own values; lays the view out first.

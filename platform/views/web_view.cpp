@@ -7,6 +7,7 @@
 #include "platform/device/device_info.h"
 #include "platform/device/memory_pressure.h"
 #include "platform/views/delegate.h"
+#include "platform/views/painting.h"
 #include "platform/views/web_engine_module.h"
 
 #include <QApplication>
@@ -482,7 +483,7 @@ void WebView::draw(QPainter& painter, const Rect&)
     // The picture is the engine's view at the screen's scale; its size in
     // points may lag a resize by a frame: it keeps its top-left corner.
     const QSizeF points(image.width() / engine_->scale, image.height() / engine_->scale);
-    painter.drawImage(QRectF(QPointF(b.origin.x, b.origin.y), points), image);
+    drawImageInBands(painter, QRectF(QPointF(b.origin.x, b.origin.y), points), image, QRectF(image.rect()));
 }
 
 namespace webengine {

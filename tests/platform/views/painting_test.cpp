@@ -427,6 +427,64 @@ TEST_F(PaintingTest, ATurnedPictureLooksTheSameDrawnAgainFromItsKeptTurn)
     EXPECT_EQ(pixel(ui::renderImage(*root, 2), Point{65, 55}), QColor(Qt::blue));
 }
 
+// Pictures drawn through the band drawing come out as QPainter draws them:
+// copied pixel for pixel, scaled, at fractional places, clipped by a
+// rectangle or a shape, translucent.
+TEST_F(PaintingTest, APictureDrawnInBandsLooksLikeOneDraw)
+{
+    QImage picture(300, 500, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixelColor(x, y, QColor((x * 7) % 256, (y * 3) % 256, (x + y) % 256, 60 + (x * y) % 196));
+    enum Clip { None, Rect, Shape };
+    struct Case {
+        const char* name;
+        double scale;
+        QRectF target;
+        QRect source;
+        Clip clip;
+        double opacity;
+    };
+    const Case cases[] = {
+        {"pixel for pixel", 2, {10, 20, 150, 250}, {0, 0, 300, 500}, None, 1},
+        {"pixel for pixel, part of the picture", 2, {0, 0, 50, 100}, {20, 40, 100, 200}, None, 1},
+        {"pixel for pixel in a rectangle", 2, {10, 20, 150, 250}, {0, 0, 300, 500}, Rect, 1},
+        {"pixel for pixel in a shape, translucent", 2, {10, 20, 150, 250}, {0, 0, 300, 500}, Shape, 0.6},
+        {"half a pixel off", 2, {10.25, 20.25, 150, 250}, {0, 0, 300, 500}, None, 1},
+        {"scaled up at 3", 3, {2.5, 3.3, 180.4, 290.9}, {0, 0, 300, 500}, None, 1},
+        {"scaled down in a shape", 1, {5, 5, 150, 250}, {0, 0, 300, 500}, Shape, 1},
+        {"scaled at 2 in a rectangle, translucent", 2, {1, 1, 200, 300}, {10, 10, 280, 480}, Rect, 0.5},
+        {"shorter than a band", 2, {0, 0, 100, 20}, {0, 0, 300, 60}, Shape, 1},
+    };
+    for (const Case& c : cases) {
+        for (const bool smooth : {true, false}) {
+            auto paint = [&](bool banded) {
+                QImage image(int(std::ceil(210 * c.scale)), int(std::ceil(320 * c.scale)), QImage::Format_ARGB32_Premultiplied);
+                image.fill(QColor(250, 250, 240));
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.scale(c.scale, c.scale);
+                painter.setOpacity(c.opacity);
+                if (c.clip == Rect)
+                    painter.setClipRect(QRectF(12, 15, 140, 230));
+                if (c.clip == Shape) {
+                    QPainterPath shape;
+                    shape.addRoundedRect(QRectF(8, 18, 150, 260), 30, 30);
+                    painter.setClipPath(shape);
+                }
+                if (banded)
+                    ui::drawImageInBands(painter, c.target, picture, QRectF(c.source));
+                else
+                    painter.drawImage(c.target, picture, QRectF(c.source));
+                EXPECT_EQ(painter.testRenderHint(QPainter::SmoothPixmapTransform), smooth) << c.name;
+                return image;
+            };
+            EXPECT_EQ(paint(true), paint(false)) << c.name << (smooth ? " smooth" : "");
+        }
+    }
+}
+
 // Large fills go in bands of device rows; the bands meet without a seam
 // whatever the scale, the offset, the antialiasing or the colour's alpha.
 TEST_F(PaintingTest, AFillInBandsLooksLikeOneFill)

@@ -97,12 +97,11 @@ void blurAlpha(QImage& image, int radius)
     }
 }
 
-// The tinted, blurred shadow pictures painted lately, by what they were made
-// from (size in pixels, blur, colour and the shape relative to its box): a
-// list of equal cards, or a screen painted frame after frame, blurs each
-// shape once. Painting may run on several threads; each keeps its own.
-QImage cachedShadow(const QPainterPath& shape, const QRectF& box, double scale, double blur, const Color& colour, int w,
-                    int h)
+// The pictures (tinted, blurred shadows) made lately, by what they were made
+// from: a list of equal cards, or a screen painted frame after frame, blurs
+// each shape once. Painting may run on several threads; each keeps its own.
+template <class Make>
+QImage cachedPicture(const QByteArray& key, Make&& make)
 {
     struct Entry {
         QByteArray key;
@@ -111,16 +110,6 @@ QImage cachedShadow(const QPainterPath& shape, const QRectF& box, double scale, 
     constexpr qsizetype kMaxBytes = 16 * 1024 * 1024;
     thread_local std::vector<Entry> entries; // most recently used last
     thread_local qsizetype bytes = 0;
-
-    QByteArray key;
-    {
-        QDataStream out(&key, QIODevice::WriteOnly);
-        out << w << h << scale << blur << colour.toQColor().rgba();
-        for (int i = 0; i < shape.elementCount(); ++i) {
-            const QPainterPath::Element e = shape.elementAt(i);
-            out << int(e.type) << (e.x - box.left()) << (e.y - box.top());
-        }
-    }
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         if (it->key == key) {
             Entry found = std::move(*it);
@@ -129,32 +118,51 @@ QImage cachedShadow(const QPainterPath& shape, const QRectF& box, double scale, 
             return entries.back().image;
         }
     }
-
-    QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    {
-        QPainter mp(&mask);
-        mp.setRenderHint(QPainter::Antialiasing);
-        mp.scale(scale, scale);
-        mp.translate(-box.topLeft());
-        mp.fillPath(shape, Qt::black);
-    }
-    // A Gaussian of deviation r/2 is close to three box passes of about r/2.
-    blurAlpha(mask, int(std::lround(blur * scale / 2)));
-    QImage tinted(w, h, QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(colour.toQColor());
-    {
-        QPainter tp(&tinted);
-        tp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        tp.drawImage(0, 0, mask);
-    }
-    bytes += tinted.sizeInBytes();
-    entries.push_back({std::move(key), tinted});
+    QImage made = make();
+    bytes += made.sizeInBytes();
+    entries.push_back({key, made});
     while (bytes > kMaxBytes && entries.size() > 1) {
         bytes -= entries.front().image.sizeInBytes();
         entries.erase(entries.begin());
     }
-    return tinted;
+    return made;
+}
+
+// A shape's shadow: the shape filled at `scale` into a w x h picture over
+// `box`, blurred and tinted.
+QImage blurredShadow(const QPainterPath& shape, const QRectF& box, double scale, double blur, const Color& colour, int w,
+                     int h)
+{
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        out << 'B' << w << h << scale << blur << colour.toQColor().rgba();
+        for (int i = 0; i < shape.elementCount(); ++i) {
+            const QPainterPath::Element e = shape.elementAt(i);
+            out << int(e.type) << (e.x - box.left()) << (e.y - box.top());
+        }
+    }
+    return cachedPicture(key, [&] {
+        QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        {
+            QPainter mp(&mask);
+            mp.setRenderHint(QPainter::Antialiasing);
+            mp.scale(scale, scale);
+            mp.translate(-box.topLeft());
+            mp.fillPath(shape, Qt::black);
+        }
+        // A Gaussian of deviation r/2 is close to three box passes of about r/2.
+        blurAlpha(mask, int(std::lround(blur * scale / 2)));
+        QImage tinted(w, h, QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(colour.toQColor());
+        {
+            QPainter tp(&tinted);
+            tp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            tp.drawImage(0, 0, mask);
+        }
+        return tinted;
+    });
 }
 
 // Where a shadow of the shape lands once blurred (the blur reaches twice its
@@ -179,15 +187,13 @@ QRectF shadowShapeBounds(const View& v, const Rect& bounds)
     return QRectF(0, 0, bounds.size.width, bounds.size.height);
 }
 
-void paintShadow(const Layer& layer, QPainter& p, const QPainterPath& shape)
+void paintShadow(const Layer& layer, QPainter& p, const QRectF& shape, double radius, int corners)
 {
     const double scale = std::max(1.0, std::hypot(p.worldTransform().m11(), p.worldTransform().m12()));
-    const double blur = layer.shadowRadius();
-    const QRectF box = shadowBox(layer, shape.boundingRect());
-    const int w = int(std::ceil(box.width() * scale)), h = int(std::ceil(box.height() * scale));
-    if (w <= 0 || h <= 0 || w * h > 16 * 1024 * 1024)
+    const QImage tinted = shadowPicture(shape, radius, corners, scale, layer.shadowRadius(), layer.shadowColor());
+    if (tinted.isNull())
         return;
-    const QImage tinted = cachedShadow(shape, box, scale, blur, layer.shadowColor(), w, h);
+    const QRectF box = shadowBox(layer, shape);
     p.save();
     p.setOpacity(p.opacity() * layer.shadowOpacity());
     drawImageInBands(p, box.translated(layer.shadowOffset().width, layer.shadowOffset().height), tinted,
@@ -274,13 +280,10 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
                .mapRect(shadowExtent(layer, shadowShapeBounds(v, bounds)))
                .adjusted(-1, -1, 1, 1)
                .intersects(visible)) {
-        if (layer.shadowPath()) {
-            QPainterPath shape;
-            shape.addRect(shadowShapeBounds(v, bounds));
-            paintShadow(layer, p, shape);
-        } else {
-            paintShadow(layer, p, roundedRect(rect, radius, layer.maskedCorners()));
-        }
+        if (layer.shadowPath())
+            paintShadow(layer, p, shadowShapeBounds(v, bounds), 0, Layer::AllCorners);
+        else
+            paintShadow(layer, p, rect, radius, layer.maskedCorners());
     }
     if (!background.isClear()) {
         if (radius > 0) {
@@ -576,6 +579,48 @@ void drawImageInBands(QPainter& painter, const QPointF& at, const QImage& image)
     const double ratio = image.devicePixelRatio();
     drawImageInBands(painter, QRectF(at, QSizeF(image.width() / ratio, image.height() / ratio)), image,
                      QRectF(image.rect()));
+}
+
+QImage shadowPicture(const QRectF& shape, double radius, int corners, double scale, double blur, const Color& colour,
+                     bool wholeShape)
+{
+    const QRectF box = shape.adjusted(-2 * blur, -2 * blur, 2 * blur, 2 * blur);
+    const int w = int(std::ceil(box.width() * scale)), h = int(std::ceil(box.height() * scale));
+    if (w <= 0 || h <= 0 || qint64(w) * h > 16 * 1024 * 1024)
+        return {};
+    // Along the straight sides the shadow does not change: a pixel farther
+    // than the corners and the blur's reach from either end of a side sees
+    // the same. So a shape shorter by whole pixels is blurred, and its middle
+    // column (row) repeated where the pixels were taken out.
+    const int spread = int(std::lround(blur * scale / 2));
+    const double keep = 2 * std::max(0.0, radius) * scale + 6 * spread + 8;
+    const int cutX = wholeShape ? 0 : std::max(0, int(std::floor(shape.width() * scale - keep)));
+    const int cutY = wholeShape ? 0 : std::max(0, int(std::floor(shape.height() * scale - keep)));
+    if (cutX == 0 && cutY == 0)
+        return blurredShadow(roundedRect(shape, radius, corners), box, scale, blur, colour, w, h);
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        out << 'R' << w << h << scale << blur << colour.toQColor().rgba() << radius << corners << (shape.left() - box.left())
+            << (shape.top() - box.top()) << shape.width() << shape.height();
+    }
+    return cachedPicture(key, [&] {
+        const QRectF smallShape(shape.topLeft(), QSizeF(shape.width() - cutX / scale, shape.height() - cutY / scale));
+        const QImage small = blurredShadow(roundedRect(smallShape, radius, corners), box, scale, blur, colour, w - cutX,
+                                           h - cutY);
+        const int midX = int(std::floor((smallShape.center().x() - box.left()) * scale));
+        const int midY = int(std::floor((smallShape.center().y() - box.top()) * scale));
+        QImage full(w, h, small.format());
+        for (int y = 0; y < h; ++y) {
+            const int from = y < midY ? y : (y < midY + cutY ? midY : y - cutY);
+            const QRgb* in = reinterpret_cast<const QRgb*>(small.constScanLine(from));
+            QRgb* out = reinterpret_cast<QRgb*>(full.scanLine(y));
+            std::copy(in, in + midX, out);
+            std::fill(out + midX, out + midX + cutX, in[midX]);
+            std::copy(in + midX, in + small.width(), out + midX + cutX);
+        }
+        return full;
+    });
 }
 
 void paintView(View& v, QPainter& p, bool presentation)

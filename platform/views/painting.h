@@ -57,6 +57,14 @@ void drawImageInBands(QPainter& painter, const QRectF& target, const QImage& ima
 // The whole picture at a point, at its own size.
 void drawImageInBands(QPainter& painter, const QPointF& at, const QImage& image);
 
+// The tinted, blurred shadow a layer casts from a rounded rectangle (radius
+// and corners as a layer's), drawn at `scale` over the shape grown by twice
+// the blur on every side; null when too large to draw. Kept for equal
+// shapes; long sides are blurred short and stretched (what `wholeShape`
+// blurs at full size would be the same).
+QImage shadowPicture(const QRectF& shape, double radius, int corners, double scale, double blur, const Color& colour,
+                     bool wholeShape = false);
+
 // A picture of the view over its bounds at a scale (transparent where
 // nothing is drawn), from its own values; lays the view out first.
 Image renderImage(View& view, double scale);

@@ -160,6 +160,39 @@ TEST_F(PaintingTest, LeavesOutOnlyClippedViewsThatCannotShow)
 
 // A shadow painted again (the next frame, or an equal card) looks exactly as
 // the first time, and one of another colour or shape is its own.
+// A long card's shadow is blurred short and stretched along its straight
+// sides; it must come out as the whole card blurred at once would.
+TEST_F(PaintingTest, AStretchedShadowIsTheWholeShapeBlurred)
+{
+    struct Case {
+        const char* name;
+        QRectF shape;
+        double radius;
+        int corners;
+        double scale;
+        double blur;
+    };
+    const Case cases[] = {
+        {"tall square card at 2", {0, 0, 355, 600}, 0, ui::Layer::AllCorners, 2, 4},
+        {"rounded card at 2", {0, 0, 345, 420}, 8, ui::Layer::AllCorners, 2, 6},
+        {"fractional place and size at 3", {0.4, 0.7, 201.3, 333.3}, 12.5, ui::Layer::AllCorners, 3, 3},
+        {"top corners only, wide", {0, 0, 600, 90}, 10, ui::Layer::TopLeft | ui::Layer::TopRight, 2, 5},
+        {"round ends at 1", {0, 0, 300, 60}, 30, ui::Layer::AllCorners, 1, 2},
+        {"too short to stretch", {0, 0, 40, 40}, 6, ui::Layer::AllCorners, 2, 8},
+    };
+    for (const Case& c : cases) {
+        const Color colour(0.1, 0.0, 0.3, 0.8);
+        const QImage stretched = ui::shadowPicture(c.shape, c.radius, c.corners, c.scale, c.blur, colour);
+        const QImage whole = ui::shadowPicture(c.shape, c.radius, c.corners, c.scale, c.blur, colour, true);
+        ASSERT_FALSE(whole.isNull()) << c.name;
+        EXPECT_EQ(stretched, whole) << c.name;
+        // And the shadow is there: dark under the middle of the card, clear
+        // at the picture's corner.
+        EXPECT_GT(qAlpha(whole.pixel(whole.width() / 2, whole.height() / 2)), 150) << c.name;
+        EXPECT_EQ(qAlpha(whole.pixel(0, 0)), 0) << c.name;
+    }
+}
+
 TEST_F(PaintingTest, ShadowsRepaintTheSameAndFollowColourAndShape)
 {
     auto root = std::make_shared<View>(Rect{{0, 0}, {120, 60}});

@@ -42,21 +42,27 @@ QThreadPool& resamplingPool()
 
 } // namespace
 
-// A picture being resampled to a pixel size on a worker thread. Drawing
-// never waits for the worker: a result not finished by then is made on the
-// spot, and a worker that has not begun skips it.
+// A picture being resampled to a pixel size (or turned) on a worker thread.
+// Drawing never waits for the worker: a resampling not finished by then is
+// made on the spot (a turn is drawn as it is meanwhile), and a worker that
+// has not begun skips it.
 class ImageView::Resampling {
 public:
-    Resampling(const Image& image, QSize pixels) : image_(image), source_(image.qimage()), pixels_(pixels) {}
-
-    static std::shared_ptr<Resampling> start(const Image& image, QSize pixels)
+    Resampling(const Image& image, QSize pixels, std::optional<QTransform> turn)
+        : image_(image), source_(image.qimage()), pixels_(pixels), turn_(std::move(turn))
     {
-        auto job = std::make_shared<Resampling>(image, pixels);
+    }
+
+    static std::shared_ptr<Resampling> start(const Image& image, QSize pixels,
+                                             std::optional<QTransform> turn = std::nullopt)
+    {
+        auto job = std::make_shared<Resampling>(image, pixels, std::move(turn));
         resamplingPool().start([job] { job->run(); });
         return job;
     }
 
-    bool isFor(const Image& image, QSize pixels) const { return image == image_ && pixels == pixels_; }
+    bool isFor(const Image& image, QSize pixels) const { return !turn_ && image == image_ && pixels == pixels_; }
+    bool isTurnFor(const Image& image, const QTransform& turn) const { return turn_ && image == image_ && *turn_ == turn; }
 
     // The result: the worker's when finished, else made now.
     QImage take()
@@ -67,7 +73,14 @@ public:
                 return std::move(result_);
             state_ = State::Dropped;
         }
-        return resampled(source_, pixels_);
+        return make();
+    }
+
+    // The worker's result if it has finished, else null.
+    QImage takeIfFinished()
+    {
+        const std::lock_guard lock(mutex_);
+        return state_ == State::Finished ? std::move(result_) : QImage();
     }
 
     // Not wanted any more: a worker that has not begun skips it.
@@ -81,6 +94,11 @@ public:
 private:
     enum class State { Waiting, Running, Finished, Dropped };
 
+    QImage make() const
+    {
+        return turn_ ? source_.transformed(*turn_, Qt::SmoothTransformation) : resampled(source_, pixels_);
+    }
+
     // On a worker.
     void run()
     {
@@ -90,7 +108,7 @@ private:
                 return;
             state_ = State::Running;
         }
-        QImage done = resampled(source_, pixels_);
+        QImage done = make();
         const std::lock_guard lock(mutex_);
         if (state_ == State::Running) {
             result_ = std::move(done);
@@ -101,6 +119,7 @@ private:
     const Image image_;
     const QImage source_;
     const QSize pixels_;
+    const std::optional<QTransform> turn_;
     std::mutex mutex_;
     State state_ = State::Waiting;
     QImage result_;
@@ -217,11 +236,14 @@ void ImageView::draw(QPainter& painter, const Rect&)
     } else {
         image.draw(painter, target);
     }
-    if (!turned && !turned_.isNull()) {
+    if (!turned && (!turned_.isNull() || pendingTurn_)) {
         // Straight again: the turned copy goes.
         turned_ = QImage();
         turnedFor_ = Image();
         lastTurn_.reset();
+        if (pendingTurn_)
+            pendingTurn_->drop();
+        pendingTurn_.reset();
     }
     painter.restore();
     dropPending();
@@ -234,17 +256,31 @@ void ImageView::drawTurned(QPainter& painter, const Rect& target)
     const QTransform full = QTransform::fromScale(target.size.width / source.width(), target.size.height / source.height())
         * QTransform::fromTranslate(target.origin.x, target.origin.y) * painter.worldTransform();
     const QTransform turn(full.m11(), full.m12(), full.m21(), full.m22(), 0, 0);
-    const bool held = lastTurn_ && *lastTurn_ == turn;
+    heldFrames_ = lastTurn_ && *lastTurn_ == turn ? heldFrames_ + 1 : 0;
     lastTurn_ = turn;
+    // A rocking picture rests a frame or two at either end: only a turn that
+    // stays is worth a copy.
+    const bool held = heldFrames_ >= kTurnHeldFrames;
     if (!(turnedFor_ == image_) || turnedBy_ != turn) {
-        if (!held) {
-            // Still turning: drawn as it is, nothing kept.
+        // The turned copy is made on a worker once the turn holds for a
+        // second frame; until it is there the picture is drawn as it is.
+        QImage done;
+        if (held && pendingTurn_ && pendingTurn_->isTurnFor(image_, turn))
+            done = pendingTurn_->takeIfFinished();
+        else if (held)
+            pendingTurn_ = Resampling::start(image_, {}, turn);
+        if (done.isNull()) {
+            if (!held && pendingTurn_) {
+                pendingTurn_->drop();
+                pendingTurn_.reset();
+            }
             turned_ = QImage();
             turnedFor_ = Image();
             image_.draw(painter, target);
             return;
         }
-        turned_ = source.transformed(turn, Qt::SmoothTransformation);
+        pendingTurn_.reset();
+        turned_ = std::move(done);
         turnedFor_ = image_;
         turnedBy_ = turn;
     }

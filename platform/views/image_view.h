@@ -56,9 +56,12 @@ private:
     // The resampling started ahead of drawing, if any.
     std::shared_ptr<Resampling> pending_;
     // A turned picture: the turn it was last drawn with, and the picture
-    // turned once that turn held for a second frame (a tilted light that
-    // stays put), copied as it is from then on.
+    // turned (on a worker) once that turn has held for a few frames (a
+    // tilted light that stays put), copied as it is from then on.
     std::optional<QTransform> lastTurn_;
+    int heldFrames_ = 0; // frames drawn since with the same turn
+    static constexpr int kTurnHeldFrames = 3;
+    std::shared_ptr<Resampling> pendingTurn_;
     Image turnedFor_;
     QTransform turnedBy_;
     QImage turned_;

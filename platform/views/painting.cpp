@@ -530,24 +530,27 @@ void fillPathInBands(QPainter& painter, const QPainterPath& path, const QBrush& 
 
 void drawImageInBands(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source)
 {
-    const QTransform& m = painter.combinedTransform();
-    if (image.isNull() || m.type() > QTransform::TxScale || m.m11() <= 0 || m.m22() <= 0) {
+    const QTransform m = painter.combinedTransform();
+    if (image.isNull() || painter.viewTransformEnabled() || !m.isAffine()) {
         painter.drawImage(target, image, source);
         return;
     }
     const QRectF device = m.mapRect(target);
+    const bool straight = m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0;
     auto whole = [](double x) { return std::abs(x - std::round(x)) < 1e-6; };
-    const bool pixelForPixel = std::abs(device.width() - source.width()) < 1e-6
+    const bool pixelForPixel = straight && std::abs(device.width() - source.width()) < 1e-6
         && std::abs(device.height() - source.height()) < 1e-6 && whole(device.left()) && whole(device.top())
         && whole(source.left()) && whole(source.top()) && whole(source.height());
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     if (pixelForPixel && smooth)
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const bool clipped = painter.hasClipping();
-    // Scaled without the hint, it goes through the engine's own scaling
-    // (no span filler, and a clip band would move its sampling).
+    // Scaled or turned without the hint, it goes through the engine's own
+    // scaling (no span filler, and a clip band would move its sampling).
     const bool spans = pixelForPixel ? clipped : smooth;
-    if (!spans || !worthBanding(m, device, clipped)) {
+    // A turned picture's edges cross a row in several spans.
+    const bool shaped = clipped || !straight;
+    if (!spans || device.height() < (shaped ? kShapedBandRows * 2 : kBandRows + 2)) {
         painter.drawImage(target, image, source);
     } else if (pixelForPixel) {
         // A copy goes in strips of its own rows, with no clip of their own.
@@ -558,14 +561,15 @@ void drawImageInBands(QPainter& painter, const QRectF& target, const QImage& ima
                               QRectF(source.left(), source.top() + row, source.width(), rows));
         });
     } else {
-        // A scaled picture reads a source row on either side of a band's
-        // edge, as it would unbanded: each band is only clipped.
-        const QRectF across = target.adjusted(-1, 0, 1, 0);
-        forEachBand(device.top(), device.bottom(), 0, clipped, [&](double row, double next) {
-            const double top = (row - m.dy()) / m.m22();
-            const double bottom = (next - m.dy()) / m.m22();
+        // A scaled or turned picture reads source pixels on either side of a
+        // band's edge, as it would unbanded: each band is only clipped, to
+        // its whole device rows.
+        const QTransform world = painter.worldTransform();
+        forEachBand(device.top(), device.bottom(), 0, shaped, [&](double row, double next) {
             painter.save();
-            painter.setClipRect(QRectF(across.left(), top, across.width(), bottom - top), Qt::IntersectClip);
+            painter.resetTransform();
+            painter.setClipRect(QRectF(device.left() - 1, row, device.width() + 2, next - row), Qt::IntersectClip);
+            painter.setWorldTransform(world);
             painter.drawImage(target, image, source);
             painter.restore();
         });

@@ -155,6 +155,22 @@ int TextBlock::lineCount() const
     return lines_->mainLines + (lines_->last ? 1 : 0);
 }
 
+namespace {
+
+// Whether a text may be drawn with colour (emoji) glyphs.
+bool hasColourGlyphs(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (c.isSurrogate() || (u >= 0x2190 && u <= 0x2BFF) || u == 0xFE0F || u == 0x3030 || u == 0x303D || u == 0x3297
+            || u == 0x3299 || u == 0x00A9 || u == 0x00AE)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void TextBlock::draw(QPainter& painter, Point origin, const Color& color, double width) const
 {
     if (lineCount() == 0)
@@ -162,7 +178,17 @@ void TextBlock::draw(QPainter& painter, Point origin, const Color& color, double
     const double box = width > 0 ? width : (maxWidth_ > 0 ? maxWidth_ : size_.width);
     const double k = alignment_ == TextAlignment::Center ? 0.5 : alignment_ == TextAlignment::Right ? 1 : 0;
     painter.save();
-    painter.setPen(color.toQColor());
+    QColor pen = color.toQColor();
+    // Below full opacity the raster engine blends glyphs pixel by pixel
+    // through its span filler (handing long runs to its thread pool); the
+    // opacity folded into the pen keeps them on its glyph path. Colour glyphs
+    // (emoji) follow the painter's opacity, not the pen's: such text is drawn
+    // as it is.
+    if (const double opacity = painter.opacity(); opacity < 1 && !hasColourGlyphs(lines_->main.text())) {
+        pen.setAlphaF(float(pen.alphaF() * opacity));
+        painter.setOpacity(1);
+    }
+    painter.setPen(pen);
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (int i = 0; i < lines_->mainLines; ++i) {
         const QTextLine line = lines_->main.lineAt(i);

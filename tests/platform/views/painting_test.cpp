@@ -441,12 +441,20 @@ TEST_F(PaintingTest, ATurnedPictureLooksTheSameDrawnAgainFromItsKeptTurn)
         SCOPED_TRACE(degrees);
         picture->setTransform(ui::Transform::rotation(degrees * std::numbers::pi / 180));
         const QImage first = ui::renderImage(*root, 2).qimage();
-        const QImage second = ui::renderImage(*root, 2).qimage();
+        // The turn holds: the turned copy is made on a worker, the picture
+        // drawn as it is meanwhile.
+        QImage second;
+        for (int frame = 0; frame < 3; ++frame) {
+            second = ui::renderImage(*root, 2).qimage();
+            EXPECT_EQ(first, second);
+        }
+        ui::ImageView::waitForPreparedPictures();
         const QImage third = ui::renderImage(*root, 2).qimage();
+        const QImage fourth = ui::renderImage(*root, 2).qimage();
         // Only along the edges (smoothed once kept): within about two pixels
         // of the outline at scale 2.
-        EXPECT_LE(differs(first, second), 2 * (40 + 20) * 2 * 2);
-        EXPECT_EQ(second, third);
+        EXPECT_LE(differs(first, third), 2 * (40 + 20) * 2 * 2);
+        EXPECT_EQ(third, fourth);
         // Turned about its centre: the red half left of it (or above it when
         // stood up), the blue half on the other side.
         const bool upright = degrees == 90.0;
@@ -461,7 +469,7 @@ TEST_F(PaintingTest, ATurnedPictureLooksTheSameDrawnAgainFromItsKeptTurn)
 }
 
 // Pictures drawn through the band drawing come out as QPainter draws them:
-// copied pixel for pixel, scaled, at fractional places, clipped by a
+// copied pixel for pixel, scaled, turned, at fractional places, clipped by a
 // rectangle or a shape, translucent.
 TEST_F(PaintingTest, APictureDrawnInBandsLooksLikeOneDraw)
 {
@@ -477,8 +485,12 @@ TEST_F(PaintingTest, APictureDrawnInBandsLooksLikeOneDraw)
         QRect source;
         Clip clip;
         double opacity;
+        double degrees = 0;
     };
     const Case cases[] = {
+        {"turned", 2, {40, 30, 120, 200}, {0, 0, 300, 500}, None, 1, 15},
+        {"turned in a shape, translucent", 2, {40, 30, 120, 200}, {0, 0, 300, 500}, Shape, 0.7, -30},
+        {"stood up", 2, {40, 30, 120, 200}, {0, 0, 300, 500}, Rect, 1, 90},
         {"pixel for pixel", 2, {10, 20, 150, 250}, {0, 0, 300, 500}, None, 1},
         {"pixel for pixel, part of the picture", 2, {0, 0, 50, 100}, {20, 40, 100, 200}, None, 1},
         {"pixel for pixel in a rectangle", 2, {10, 20, 150, 250}, {0, 0, 300, 500}, Rect, 1},
@@ -499,6 +511,11 @@ TEST_F(PaintingTest, APictureDrawnInBandsLooksLikeOneDraw)
                 painter.setRenderHint(QPainter::Antialiasing);
                 painter.scale(c.scale, c.scale);
                 painter.setOpacity(c.opacity);
+                if (c.degrees != 0) {
+                    painter.translate(100, 150);
+                    painter.rotate(c.degrees);
+                    painter.translate(-100, -150);
+                }
                 if (c.clip == Rect)
                     painter.setClipRect(QRectF(12, 15, 140, 230));
                 if (c.clip == Shape) {
@@ -513,7 +530,21 @@ TEST_F(PaintingTest, APictureDrawnInBandsLooksLikeOneDraw)
                 EXPECT_EQ(painter.testRenderHint(QPainter::SmoothPixmapTransform), smooth) << c.name;
                 return image;
             };
-            EXPECT_EQ(paint(true), paint(false)) << c.name << (smooth ? " smooth" : "");
+            const QImage banded = paint(true), whole = paint(false);
+            if (c.degrees == 0 || !smooth) {
+                EXPECT_EQ(banded, whole) << c.name << (smooth ? " smooth" : "");
+                continue;
+            }
+            // Turned smoothly, the engine's edge coverage where a band ends
+            // may differ by a few levels in 255 (no more).
+            int worst = 0;
+            for (int y = 0; y < banded.height(); ++y)
+                for (int x = 0; x < banded.width(); ++x) {
+                    const QRgb a = banded.pixel(x, y), b = whole.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                }
+            EXPECT_LE(worst, 4) << c.name;
         }
     }
 }

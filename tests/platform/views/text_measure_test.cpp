@@ -1,5 +1,10 @@
 #include "platform/views/text_measure.h"
+#include "platform/views/color.h"
+#include "platform/views/text_layout.h"
 #include "tests/platform/views/printers.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -76,3 +81,49 @@ TEST(TextMeasure, LabelsShowTheLinesTheirFramesAreMadeFor)
 }
 
 } // namespace
+
+// Text at a fraction of full opacity (a fading label) looks as it would
+// drawn whole and then laid over at that opacity.
+TEST(TextMeasure, TextAtPartOpacityLooksLikeWholeTextLaidOverFaintly)
+{
+    const ui::TextBlock block(QStringLiteral("淡出的提示文字 Fade"), ui::Font::boldSystemFont(40));
+    const ui::Color colour(0.8, 0.1, 0.3);
+    auto ground = [] {
+        QImage image(800, 240, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(240, 250, 255));
+        return image;
+    };
+    for (const double opacity : {0.35, 0.8}) {
+        QImage faint = ground();
+        {
+            QPainter p(&faint);
+            p.scale(2, 2);
+            p.setOpacity(opacity);
+            block.draw(p, {10, 10}, colour);
+        }
+        QImage whole(800, 240, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        {
+            QPainter p(&whole);
+            p.scale(2, 2);
+            block.draw(p, {10, 10}, colour);
+        }
+        QImage expected = ground();
+        {
+            QPainter p(&expected);
+            p.setOpacity(opacity);
+            p.drawImage(0, 0, whole);
+        }
+        int worst = 0, inked = 0;
+        const QRgb plain = ground().pixel(0, 0);
+        for (int y = 0; y < faint.height(); ++y)
+            for (int x = 0; x < faint.width(); ++x) {
+                const QRgb a = faint.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                inked += a != plain;
+            }
+        EXPECT_LE(worst, 3) << opacity;
+        EXPECT_GT(inked, 1000) << opacity;
+    }
+}

@@ -187,17 +187,43 @@ QRectF shadowShapeBounds(const View& v, const Rect& bounds)
     return QRectF(0, 0, bounds.size.width, bounds.size.height);
 }
 
+// A rounded rectangle's shadow. Along the straight sides it does not
+// change: a pixel farther than the corners and the blur's reach from either
+// end of a side sees the same. So a shape shorter by whole pixels is
+// blurred (`picture`), whose middle column (row) stands for `cutX` (`cutY`)
+// more; `w` x `h` is the whole shadow's size in pixels.
+struct ShortShadow {
+    QImage picture;
+    int w = 0, h = 0, midX = 0, midY = 0, cutX = 0, cutY = 0;
+};
+
+ShortShadow shortShadow(const QRectF& shape, double radius, int corners, double scale, double blur, const Color& colour,
+                        bool wholeShape)
+{
+    ShortShadow s;
+    const QRectF box = shape.adjusted(-2 * blur, -2 * blur, 2 * blur, 2 * blur);
+    s.w = int(std::ceil(box.width() * scale));
+    s.h = int(std::ceil(box.height() * scale));
+    if (s.w <= 0 || s.h <= 0 || qint64(s.w) * s.h > 16 * 1024 * 1024)
+        return {};
+    const int spread = int(std::lround(blur * scale / 2));
+    const double keep = 2 * std::max(0.0, radius) * scale + 6 * spread + 8;
+    s.cutX = wholeShape ? 0 : std::max(0, int(std::floor(shape.width() * scale - keep)));
+    s.cutY = wholeShape ? 0 : std::max(0, int(std::floor(shape.height() * scale - keep)));
+    const QRectF smallShape(shape.topLeft(), QSizeF(shape.width() - s.cutX / scale, shape.height() - s.cutY / scale));
+    s.picture = blurredShadow(roundedRect(smallShape, radius, corners), box, scale, blur, colour, s.w - s.cutX,
+                              s.h - s.cutY);
+    s.midX = int(std::floor((smallShape.center().x() - box.left()) * scale));
+    s.midY = int(std::floor((smallShape.center().y() - box.top()) * scale));
+    return s;
+}
+
 void paintShadow(const Layer& layer, QPainter& p, const QRectF& shape, double radius, int corners)
 {
-    const double scale = std::max(1.0, std::hypot(p.worldTransform().m11(), p.worldTransform().m12()));
-    const QImage tinted = shadowPicture(shape, radius, corners, scale, layer.shadowRadius(), layer.shadowColor());
-    if (tinted.isNull())
-        return;
-    const QRectF box = shadowBox(layer, shape);
     p.save();
     p.setOpacity(p.opacity() * layer.shadowOpacity());
-    drawImageInBands(p, box.translated(layer.shadowOffset().width, layer.shadowOffset().height), tinted,
-                     QRectF(tinted.rect()));
+    p.translate(layer.shadowOffset().width, layer.shadowOffset().height);
+    drawShadow(p, shape, radius, corners, layer.shadowRadius(), layer.shadowColor());
     p.restore();
 }
 
@@ -588,43 +614,73 @@ void drawImageInBands(QPainter& painter, const QPointF& at, const QImage& image)
 QImage shadowPicture(const QRectF& shape, double radius, int corners, double scale, double blur, const Color& colour,
                      bool wholeShape)
 {
-    const QRectF box = shape.adjusted(-2 * blur, -2 * blur, 2 * blur, 2 * blur);
-    const int w = int(std::ceil(box.width() * scale)), h = int(std::ceil(box.height() * scale));
-    if (w <= 0 || h <= 0 || qint64(w) * h > 16 * 1024 * 1024)
-        return {};
-    // Along the straight sides the shadow does not change: a pixel farther
-    // than the corners and the blur's reach from either end of a side sees
-    // the same. So a shape shorter by whole pixels is blurred, and its middle
-    // column (row) repeated where the pixels were taken out.
-    const int spread = int(std::lround(blur * scale / 2));
-    const double keep = 2 * std::max(0.0, radius) * scale + 6 * spread + 8;
-    const int cutX = wholeShape ? 0 : std::max(0, int(std::floor(shape.width() * scale - keep)));
-    const int cutY = wholeShape ? 0 : std::max(0, int(std::floor(shape.height() * scale - keep)));
-    if (cutX == 0 && cutY == 0)
-        return blurredShadow(roundedRect(shape, radius, corners), box, scale, blur, colour, w, h);
+    const ShortShadow s = shortShadow(shape, radius, corners, scale, blur, colour, wholeShape);
+    if (s.cutX == 0 && s.cutY == 0)
+        return s.picture;
     QByteArray key;
     {
         QDataStream out(&key, QIODevice::WriteOnly);
-        out << 'R' << w << h << scale << blur << colour.toQColor().rgba() << radius << corners << (shape.left() - box.left())
-            << (shape.top() - box.top()) << shape.width() << shape.height();
+        out << 'R' << s.w << s.h << scale << blur << colour.toQColor().rgba() << radius << corners << shape.width()
+            << shape.height() << s.midX << s.midY;
     }
     return cachedPicture(key, [&] {
-        const QRectF smallShape(shape.topLeft(), QSizeF(shape.width() - cutX / scale, shape.height() - cutY / scale));
-        const QImage small = blurredShadow(roundedRect(smallShape, radius, corners), box, scale, blur, colour, w - cutX,
-                                           h - cutY);
-        const int midX = int(std::floor((smallShape.center().x() - box.left()) * scale));
-        const int midY = int(std::floor((smallShape.center().y() - box.top()) * scale));
-        QImage full(w, h, small.format());
-        for (int y = 0; y < h; ++y) {
-            const int from = y < midY ? y : (y < midY + cutY ? midY : y - cutY);
-            const QRgb* in = reinterpret_cast<const QRgb*>(small.constScanLine(from));
+        QImage full(s.w, s.h, s.picture.format());
+        for (int y = 0; y < s.h; ++y) {
+            const int from = y < s.midY ? y : (y < s.midY + s.cutY ? s.midY : y - s.cutY);
+            const QRgb* in = reinterpret_cast<const QRgb*>(s.picture.constScanLine(from));
             QRgb* out = reinterpret_cast<QRgb*>(full.scanLine(y));
-            std::copy(in, in + midX, out);
-            std::fill(out + midX, out + midX + cutX, in[midX]);
-            std::copy(in + midX, in + small.width(), out + midX + cutX);
+            std::copy(in, in + s.midX, out);
+            std::fill(out + s.midX, out + s.midX + s.cutX, in[s.midX]);
+            std::copy(in + s.midX, in + s.picture.width(), out + s.midX + s.cutX);
         }
         return full;
     });
+}
+
+constexpr qint64 kWholeShadowPixels = 256 * 1024; // 1 MB
+
+void drawShadow(QPainter& painter, const QRectF& shape, double radius, int corners, double blur, const Color& colour)
+{
+    const double scale = std::max(1.0, std::hypot(painter.worldTransform().m11(), painter.worldTransform().m12()));
+    const ShortShadow s = shortShadow(shape, radius, corners, scale, blur, colour, false);
+    if (s.picture.isNull())
+        return;
+    const QRectF box = shape.adjusted(-2 * blur, -2 * blur, 2 * blur, 2 * blur);
+    if (s.cutX == 0 && s.cutY == 0) {
+        drawImageInBands(painter, box, s.picture, QRectF(s.picture.rect()));
+        return;
+    }
+    // A card's shadow of up to a quarter million pixels is made whole once and
+    // kept (one copy a frame is cheaper than nine parts); a longer one would
+    // cost its first frame the filling of megabytes, and is drawn in parts.
+    if (qint64(s.w) * s.h <= kWholeShadowPixels) {
+        const QImage whole = shadowPicture(shape, radius, corners, scale, blur, colour);
+        drawImageInBands(painter, box, whole, QRectF(whole.rect()));
+        return;
+    }
+    // Nine parts: the short picture's middle column and row stretched over
+    // what was cut. The parts meet where the shadow does not change, and
+    // are drawn without antialiased edges, so that every device pixel is
+    // drawn once (the box's own edges are clear).
+    const double ux = box.width() / s.w, uy = box.height() / s.h;
+    // A side that was not cut is not split either: across it the shadow
+    // changes, and a part's edge would stop the smoothing there.
+    const int sx[4] = {0, s.cutX ? s.midX : 0, s.cutX ? s.midX + 1 : 0, s.picture.width()};
+    const int tx[4] = {0, sx[1], s.cutX ? s.midX + s.cutX + 1 : 0, s.w};
+    const int sy[4] = {0, s.cutY ? s.midY : 0, s.cutY ? s.midY + 1 : 0, s.picture.height()};
+    const int ty[4] = {0, sy[1], s.cutY ? s.midY + s.cutY + 1 : 0, s.h};
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            if (sx[i + 1] <= sx[i] || sy[j + 1] <= sy[j])
+                continue;
+            const QRectF target(box.left() + tx[i] * ux, box.top() + ty[j] * uy, (tx[i + 1] - tx[i]) * ux,
+                                (ty[j + 1] - ty[j]) * uy);
+            drawImageInBands(painter, target, s.picture, QRectF(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]));
+        }
+    }
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 void paintView(View& v, QPainter& p, bool presentation)

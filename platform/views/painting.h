@@ -64,6 +64,10 @@ void drawImageInBands(QPainter& painter, const QPointF& at, const QImage& image)
 // blurs at full size would be the same).
 QImage shadowPicture(const QRectF& shape, double radius, int corners, double scale, double blur, const Color& colour,
                      bool wholeShape = false);
+// Draws that shadow over the shape grown by twice the blur, at the scale of
+// the painter's transform, without making the long picture: the short one
+// in nine parts.
+void drawShadow(QPainter& painter, const QRectF& shape, double radius, int corners, double blur, const Color& colour);
 
 // A picture of the view over its bounds at a scale (transparent where
 // nothing is drawn), from its own values; lays the view out first.

@@ -190,6 +190,39 @@ TEST_F(PaintingTest, AStretchedShadowIsTheWholeShapeBlurred)
         // at the picture's corner.
         EXPECT_GT(qAlpha(whole.pixel(whole.width() / 2, whole.height() / 2)), 150) << c.name;
         EXPECT_EQ(qAlpha(whole.pixel(0, 0)), 0) << c.name;
+
+        // Drawn from the short picture in parts, at a fractional place and
+        // part opacity, it looks as the whole picture drawn there: no seams.
+        auto canvas = [&](bool parts) {
+            QImage image(int(std::ceil((c.shape.width() + 40) * c.scale)), int(std::ceil((c.shape.height() + 40) * c.scale)),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(250, 250, 240));
+            QPainter painter(&image);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            painter.scale(c.scale, c.scale);
+            painter.translate(16.3, 17.6);
+            painter.setOpacity(0.6);
+            if (parts) {
+                ui::drawShadow(painter, c.shape, c.radius, c.corners, c.blur, colour);
+            } else {
+                const QRectF box = c.shape.adjusted(-2 * c.blur, -2 * c.blur, 2 * c.blur, 2 * c.blur);
+                painter.drawImage(box, whole, QRectF(whole.rect()));
+            }
+            return image;
+        };
+        const QImage parts = canvas(true), reference = canvas(false);
+        // Qt samples a picture drawn a shade smaller (the whole one: whole
+        // pixels over the box) with coarser weights than one stretched (the
+        // middle parts): where the shadow fades fastest they differ by a few
+        // levels in 255, and nowhere by more.
+        int worst = 0;
+        for (int y = 0; y < parts.height(); ++y)
+            for (int x = 0; x < parts.width(); ++x) {
+                const QRgb a = parts.pixel(x, y), b = reference.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 16) << c.name;
     }
 }
 

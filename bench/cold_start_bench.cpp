@@ -104,10 +104,5 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("ColdStartOverBareWindow", BM_ColdStartOverBareWindow)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    demo.kill();
-    demo.waitForFinished(5000);
-    return 0;
+    return benchservice::runThenStop(demo, argc, argv);
 }

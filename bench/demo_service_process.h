@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 
 namespace benchservice {
@@ -31,6 +33,17 @@ inline QString start(QProcess& demo, const QStringList& arguments, const char* w
         return {};
     }
     return QString::fromUtf8(demo.readLine()).trimmed().section(QLatin1Char(' '), 1);
+}
+
+// Runs the registered benchmarks, then stops the demo service.
+inline int runThenStop(QProcess& demo, int& argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    demo.kill();
+    demo.waitForFinished(5000);
+    return 0;
 }
 
 } // namespace benchservice

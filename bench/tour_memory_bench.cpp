@@ -122,10 +122,5 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("TourResidentMemory", BM_TourResidentMemory)
         ->Unit(benchmark::kSecond)->Iterations(3);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    demo.kill();
-    demo.waitForFinished(5000);
-    return 0;
+    return benchservice::runThenStop(demo, argc, argv);
 }

@@ -165,12 +165,17 @@ QImage blurredShadow(const QPainterPath& shape, const QRectF& box, double scale,
     });
 }
 
-// Where a shadow of the shape lands once blurred (the blur reaches twice its
-// radius) and moved by the layer's offset; `box` before the offset.
+// What a blur of the shape reaches: twice its radius on every side.
+QRectF blurReach(const QRectF& shape, double blur)
+{
+    return shape.adjusted(-2 * blur, -2 * blur, 2 * blur, 2 * blur);
+}
+
+// Where a shadow of the shape lands once blurred and moved by the layer's
+// offset; `box` before the offset.
 QRectF shadowBox(const Layer& layer, const QRectF& shapeBounds)
 {
-    const double blur = layer.shadowRadius();
-    return shapeBounds.adjusted(-2 * blur, -2 * blur, 2 * blur, 2 * blur);
+    return blurReach(shapeBounds, layer.shadowRadius());
 }
 
 QRectF shadowExtent(const Layer& layer, const QRectF& shapeBounds)
@@ -201,7 +206,7 @@ ShortShadow shortShadow(const QRectF& shape, double radius, int corners, double 
                         bool wholeShape)
 {
     ShortShadow s;
-    const QRectF box = shape.adjusted(-2 * blur, -2 * blur, 2 * blur, 2 * blur);
+    const QRectF box = blurReach(shape, blur);
     s.w = int(std::ceil(box.width() * scale));
     s.h = int(std::ceil(box.height() * scale));
     if (s.w <= 0 || s.h <= 0 || qint64(s.w) * s.h > 16 * 1024 * 1024)
@@ -645,7 +650,7 @@ void drawShadow(QPainter& painter, const QRectF& shape, double radius, int corne
     const ShortShadow s = shortShadow(shape, radius, corners, scale, blur, colour, false);
     if (s.picture.isNull())
         return;
-    const QRectF box = shape.adjusted(-2 * blur, -2 * blur, 2 * blur, 2 * blur);
+    const QRectF box = blurReach(shape, blur);
     if (s.cutX == 0 && s.cutY == 0) {
         drawImageInBands(painter, box, s.picture, QRectF(s.picture.rect()));
         return;

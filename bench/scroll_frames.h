@@ -8,6 +8,7 @@
 #include "platform/host/renderer.h"
 #include "platform/views/image.h"
 #include "platform/views/image_view.h"
+#include "platform/views/painting.h"
 #include "platform/views/window.h"
 
 #include <QImage>
@@ -33,6 +34,7 @@ public:
     {
         window_.layoutIfNeeded();
         beforePaint();
+        const ui::FrameOnScreen onScreen;
         renderer_.renderInto(window_, frame_);
         benchmark::DoNotOptimize(frame_.constBits());
     }

@@ -6,6 +6,7 @@
 //   build/app/bench/qova_bench_table
 
 #include "platform/host/renderer.h"
+#include "platform/views/painting.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 #include "platform/views/table_view.h"
@@ -108,6 +109,7 @@ void BM_ScrollTable2000RowsTenScreens(benchmark::State& state)
     table->reloadData();
     const host::Renderer renderer(2);
     QImage frame; // the back buffer, kept between frames
+    const ui::FrameOnScreen onScreen; // each one painted as on screen
     const int perScroll = int(10 * kScreenHeight / kStep);
     std::vector<double> cpu; // milliseconds of this thread's time per frame
     auto scroll = [&](std::vector<double>& frames) {

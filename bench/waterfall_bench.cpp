@@ -10,6 +10,7 @@
 #include "ui/TouchAbleCollectionView.h"
 
 #include "platform/host/renderer.h"
+#include "platform/views/painting.h"
 #include "platform/views/image.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
@@ -88,6 +89,7 @@ void BM_ScrollWaterfall2000ItemsTwentyScreens(benchmark::State& state)
     list->layoutIfNeeded();
     const host::Renderer renderer(2);
     QImage frame;
+    const ui::FrameOnScreen onScreen; // each one painted as on screen
     const int perScroll = int(20 * kScreenHeight / kStep);
     std::vector<double> cpu;
     std::vector<double> layout; // of which the offset change and the layout pass

@@ -111,6 +111,7 @@ QImage Window::grabFrame()
 
 void Window::paintEvent(QPaintEvent*)
 {
+    const ui::FrameOnScreen onScreen;
     QPainter painter(this);
     paintTree(painter);
     painter.end();

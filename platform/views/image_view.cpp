@@ -1,5 +1,7 @@
 #include "platform/views/image_view.h"
 
+#include "platform/base/dispatch.h"
+
 #include "platform/views/painting.h"
 #include "platform/views/qt_convert.h"
 
@@ -7,6 +9,7 @@
 #include <QThreadPool>
 
 #include <cmath>
+#include <functional>
 #include <mutex>
 
 namespace ui {
@@ -43,9 +46,9 @@ QThreadPool& resamplingPool()
 } // namespace
 
 // A picture being resampled to a pixel size (or turned) on a worker thread.
-// Drawing never waits for the worker: a resampling not finished by then is
-// made on the spot (a turn is drawn as it is meanwhile), and a worker that
-// has not begun skips it.
+// Drawing never waits for the worker: a frame on screen draws the picture as
+// it is meanwhile, one-off painting makes the copy on the spot, and a worker
+// that has not begun a dropped job skips it.
 class ImageView::Resampling {
 public:
     Resampling(const Image& image, QSize pixels, std::optional<QTransform> turn)
@@ -83,6 +86,17 @@ public:
         return state_ == State::Finished ? std::move(result_) : QImage();
     }
 
+    // Has `done` called (on the worker) once the result is there, unless it
+    // is there already: then false, and takeIfFinished() has it.
+    bool callWhenFinished(std::function<void()> done)
+    {
+        const std::lock_guard lock(mutex_);
+        if (state_ == State::Finished)
+            return false;
+        whenFinished_ = std::move(done);
+        return true;
+    }
+
     // Not wanted any more: a worker that has not begun skips it.
     void drop()
     {
@@ -109,11 +123,17 @@ private:
             state_ = State::Running;
         }
         QImage done = make();
-        const std::lock_guard lock(mutex_);
-        if (state_ == State::Running) {
+        std::function<void()> tell;
+        {
+            const std::lock_guard lock(mutex_);
+            if (state_ != State::Running)
+                return;
             result_ = std::move(done);
             state_ = State::Finished;
+            tell = std::move(whenFinished_);
         }
+        if (tell)
+            tell();
     }
 
     const Image image_;
@@ -123,6 +143,7 @@ private:
     std::mutex mutex_;
     State state_ = State::Waiting;
     QImage result_;
+    std::function<void()> whenFinished_;
 };
 
 ImageView::ImageView()
@@ -148,6 +169,11 @@ void ImageView::setImage(const Image& image)
     scaledFor_ = Image();
     scaled_ = QImage();
     dropPending();
+    turned_ = TurnedCopy();
+    turnedBefore_ = TurnedCopy();
+    if (pendingTurn_)
+        pendingTurn_->drop();
+    pendingTurn_.reset();
     displayChanged();
 }
 
@@ -201,6 +227,16 @@ void ImageView::waitForPreparedPictures()
     resamplingPool().waitForDone();
 }
 
+std::function<void()> ImageView::repaintLater()
+{
+    return [view = weak_from_this()] {
+        base::onMain([view] {
+            if (const auto shown = view.lock())
+                shown->setNeedsDisplay();
+        });
+    };
+}
+
 void ImageView::dropPending()
 {
     if (pending_)
@@ -222,31 +258,56 @@ void ImageView::draw(QPainter& painter, const Rect&)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QTransform& t = painter.worldTransform();
     const bool turned = t.type() >= QTransform::TxRotate;
+    bool awaitingCopy = false;
     if (const QSize pixels = resampledSize(t); !pixels.isEmpty()) {
         if (!(scaledFor_ == image) || scaled_.size() != pixels) {
-            scaled_ = pending_ && pending_->isFor(image, pixels) ? pending_->take() : resampled(image.qimage(), pixels);
-            scaledFor_ = image;
+            const bool ours = pending_ && pending_->isFor(image, pixels);
+            QImage done;
+            if (FrameOnScreen::isPainting()) {
+                // A frame on screen does not wait for the resampling: the
+                // picture goes as it is until its copy is ready, and then
+                // this view asks for a frame.
+                if (!ours) {
+                    dropPending();
+                    pending_ = Resampling::start(image, pixels);
+                }
+                awaitingCopy = pending_->callWhenFinished(repaintLater());
+                if (!awaitingCopy)
+                    done = pending_->takeIfFinished();
+            } else {
+                done = ours ? pending_->take() : resampled(image.qimage(), pixels);
+            }
+            if (!awaitingCopy) {
+                scaled_ = std::move(done);
+                scaledFor_ = image;
+            }
         }
-        // Pixel for pixel: a plain copy, no resampling.
-        const QRectF device = t.mapRect(toQRectF(target));
-        painter.resetTransform();
-        drawImageInBands(painter, QPointF(std::round(device.left()), std::round(device.top())), scaled_);
+        if (awaitingCopy) {
+            const QImage& source = image.qimage();
+            drawImageInBands(painter, toQRectF(target), source, QRectF(source.rect()));
+        } else {
+            // Pixel for pixel: a plain copy, no resampling.
+            const QRectF device = t.mapRect(toQRectF(target));
+            painter.resetTransform();
+            drawImageInBands(painter, QPointF(std::round(device.left()), std::round(device.top())), scaled_);
+        }
     } else if (turned && !image.isResizable() && !image.qimage().isNull()) {
         drawTurned(painter, target);
     } else {
         image.draw(painter, target);
     }
-    if (!turned && (!turned_.isNull() || pendingTurn_)) {
-        // Straight again: the turned copy goes.
-        turned_ = QImage();
-        turnedFor_ = Image();
+    if (!turned && (!turned_.pixels.isNull() || !turnedBefore_.pixels.isNull() || pendingTurn_)) {
+        // Straight again: the turned copies go.
+        turned_ = TurnedCopy();
+        turnedBefore_ = TurnedCopy();
         lastTurn_.reset();
         if (pendingTurn_)
             pendingTurn_->drop();
         pendingTurn_.reset();
     }
     painter.restore();
-    dropPending();
+    if (!awaitingCopy)
+        dropPending();
 }
 
 void ImageView::drawTurned(QPainter& painter, const Rect& target)
@@ -261,32 +322,37 @@ void ImageView::drawTurned(QPainter& painter, const Rect& target)
     // A rocking picture rests a frame or two at either end: only a turn that
     // stays is worth a copy.
     const bool held = heldFrames_ >= kTurnHeldFrames;
-    if (!(turnedFor_ == image_) || turnedBy_ != turn) {
-        // The turned copy is made on a worker once the turn holds for a
-        // second frame; until it is there the picture is drawn as it is.
+    const auto isFor = [&](const TurnedCopy& copy) { return copy.of == image_ && copy.by == turn; };
+    if (!isFor(turned_) && isFor(turnedBefore_)) {
+        // Back to the turn before (a light tilted one way and the other):
+        // its copy was kept.
+        std::swap(turned_, turnedBefore_);
+    } else if (!isFor(turned_)) {
+        // The turned copy is made on a worker once the turn has held a few
+        // frames; until it is there the picture is drawn as it is.
         QImage done;
-        if (held && pendingTurn_ && pendingTurn_->isTurnFor(image_, turn))
-            done = pendingTurn_->takeIfFinished();
-        else if (held)
+        if (held && pendingTurn_ && pendingTurn_->isTurnFor(image_, turn)) {
+            if (!pendingTurn_->callWhenFinished(repaintLater()))
+                done = pendingTurn_->takeIfFinished();
+        } else if (held) {
             pendingTurn_ = Resampling::start(image_, {}, turn);
+            pendingTurn_->callWhenFinished(repaintLater());
+        }
         if (done.isNull()) {
             if (!held && pendingTurn_) {
                 pendingTurn_->drop();
                 pendingTurn_.reset();
             }
-            turned_ = QImage();
-            turnedFor_ = Image();
             image_.draw(painter, target);
             return;
         }
         pendingTurn_.reset();
-        turned_ = std::move(done);
-        turnedFor_ = image_;
-        turnedBy_ = turn;
+        turnedBefore_ = turned_.of == image_ ? std::move(turned_) : TurnedCopy();
+        turned_ = {image_, turn, std::move(done)};
     }
     const QPointF at = full.mapRect(QRectF(0, 0, source.width(), source.height())).topLeft();
     painter.resetTransform();
-    drawImageInBands(painter, at, turned_);
+    drawImageInBands(painter, at, turned_.pixels);
 }
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTransform>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,10 +17,11 @@ namespace ui {
 // default.
 //
 // A picture drawn at another size than its own is resampled once for the
-// pixel size it lands on. A view about to come into sight (see
-// View::prepareForDrawing) has that done on a worker thread; drawing takes
-// the result when it is finished and resamples at once otherwise: it never
-// waits for the worker.
+// pixel size it lands on, on a worker thread; a view about to come into sight
+// (see View::prepareForDrawing) has that begun ahead. A frame on screen (see
+// FrameOnScreen) never waits for the worker: it draws the picture as it is
+// until the copy is ready, and the view then asks for a frame. One-off
+// painting takes the copy when finished and resamples at once otherwise.
 class ImageView : public View {
 public:
     ImageView();
@@ -46,6 +48,8 @@ private:
     // transform; empty when it is drawn as it is.
     QSize resampledSize(const QTransform& deviceTransform) const;
     void dropPending();
+    // Asks, from any thread, for this view to be drawn again.
+    std::function<void()> repaintLater();
     void drawTurned(QPainter& painter, const Rect& target);
 
     Image image_;
@@ -57,14 +61,20 @@ private:
     std::shared_ptr<Resampling> pending_;
     // A turned picture: the turn it was last drawn with, and the picture
     // turned (on a worker) once that turn has held for a few frames (a
-    // tilted light that stays put), copied as it is from then on.
+    // tilted light that stays put), copied as it is from then on. The copy
+    // for the turn before is kept too: a light tilted one way and then the
+    // other is drawn from copies both ways.
+    struct TurnedCopy {
+        Image of;
+        QTransform by;
+        QImage pixels;
+    };
     std::optional<QTransform> lastTurn_;
     int heldFrames_ = 0; // frames drawn since with the same turn
     static constexpr int kTurnHeldFrames = 3;
     std::shared_ptr<Resampling> pendingTurn_;
-    Image turnedFor_;
-    QTransform turnedBy_;
-    QImage turned_;
+    TurnedCopy turned_;
+    TurnedCopy turnedBefore_;
 };
 
 } // namespace ui

@@ -693,6 +693,25 @@ void paintView(View& v, QPainter& p, bool presentation)
     paintTree(v, p, presentation, visibleArea(p));
 }
 
+namespace {
+thread_local bool paintingFrameOnScreen = false;
+} // namespace
+
+FrameOnScreen::FrameOnScreen() : outer_(paintingFrameOnScreen)
+{
+    paintingFrameOnScreen = true;
+}
+
+FrameOnScreen::~FrameOnScreen()
+{
+    paintingFrameOnScreen = outer_;
+}
+
+bool FrameOnScreen::isPainting()
+{
+    return paintingFrameOnScreen;
+}
+
 void paintViewContents(View& v, QPainter& p, bool presentation)
 {
     if (v.isHidden())

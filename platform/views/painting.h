@@ -23,6 +23,25 @@ void paintView(View& view, QPainter& painter, bool presentation = true);
 // painter's origin (its own position and transform left out).
 void paintViewContents(View& view, QPainter& painter, bool presentation = true);
 
+// While one lives, what this thread paints is a frame on screen, soon
+// painted again: a picture whose resampling is not ready is drawn as it is
+// (its view asks for another frame once the copy is ready) rather than
+// resampled while the frame waits. Outside one (a snapshot, a picture to
+// share) every picture is drawn at its best at once.
+class FrameOnScreen {
+public:
+    FrameOnScreen();
+    ~FrameOnScreen();
+    FrameOnScreen(const FrameOnScreen&) = delete;
+    FrameOnScreen& operator=(const FrameOnScreen&) = delete;
+
+    // Whether this thread paints a frame on screen now.
+    static bool isPainting();
+
+private:
+    bool outer_;
+};
+
 // What can still show of the painter's device, in its device coordinates
 // (those the painter's combined transform maps to): the device's area within
 // the clip.

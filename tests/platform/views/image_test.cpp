@@ -429,6 +429,61 @@ TEST_F(ImageTest, PicturesPreparedOutOfSightDrawExactlyAsResampledOnTheSpot)
     ui::ImageView::waitForPreparedPictures();
 }
 
+// A frame on screen does not wait for a picture's resampling: it draws the
+// picture as it is, the view asks for another frame once the copy is ready,
+// and that frame shows the copy. A view gone meanwhile does no harm.
+TEST_F(ImageTest, FramesOnScreenDrawPicturesAsTheyAreUntilTheirCopyIsReady)
+{
+    QImage q(400, 400, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < q.height(); ++y)
+        for (int x = 0; x < q.width(); ++x)
+            q.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, (x * y) % 256));
+    const Image picture = Image::fromQImage(q, 1);
+    constexpr double kScale = 2;
+    const QRect onCanvas(20, 20, 60, 80); // the view's frame in device pixels
+
+    auto root = std::make_shared<ui::View>(ui::Rect{{0, 0}, {50, 60}});
+    int framesAskedFor = 0;
+    root->setDisplayListener([&] { ++framesAskedFor; });
+    auto view = std::make_shared<ui::ImageView>(ui::Rect{{10, 10}, {30, 40}});
+    view->setImage(picture);
+    root->addSubview(view);
+    runUntilIdle();
+    framesAskedFor = 0;
+
+    const QImage resampled = q.scaled(onCanvas.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage asItIs(100, 120, QImage::Format_ARGB32_Premultiplied);
+    asItIs.fill(Qt::transparent);
+    {
+        QPainter painter(&asItIs);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(onCanvas), q);
+    }
+    auto frame = [&] {
+        const ui::FrameOnScreen onScreen;
+        return ui::renderImage(*root, kScale).qimage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+
+    const QImage first = frame();
+    const bool waited = first.copy(onCanvas) == resampled; // the worker was quicker than the frame
+    if (!waited)
+        EXPECT_EQ(first, asItIs) << "drawn as it is meanwhile";
+    ui::ImageView::waitForPreparedPictures();
+    runUntilIdle();
+    EXPECT_EQ(framesAskedFor, waited ? 0 : 1);
+    EXPECT_EQ(frame().copy(onCanvas), resampled);
+
+    // Resized on screen, then gone before its copy is ready.
+    view->setSize({20, 30});
+    framesAskedFor = 0;
+    frame();
+    view->removeFromSuperview();
+    view.reset();
+    ui::ImageView::waitForPreparedPictures();
+    runUntilIdle();
+    EXPECT_EQ(framesAskedFor, 1) << "only for taking the view out";
+}
+
 // Bundle pictures are read when first drawn or asked for their pixels; until
 // then only their size is known.
 TEST_F(ImageTest, BundlePicturesDecodeOnceWhenFirstNeeded)

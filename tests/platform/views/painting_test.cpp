@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -443,8 +444,8 @@ TEST_F(PaintingTest, TheAnchorPointPlacesTheViewAndIsWhatItTurnsAbout)
 }
 
 // A turned picture that holds its turn is turned once and copied after
-// that: every frame looks the same as the first, and a new turn is drawn
-// at its new angle.
+// that: every frame looks the same as the first, a new turn is drawn at its
+// new angle, and turning back to the turn before draws its kept copy.
 TEST_F(PaintingTest, ATurnedPictureLooksTheSameDrawnAgainFromItsKeptTurn)
 {
     QImage art(80, 40, QImage::Format_ARGB32_Premultiplied);
@@ -470,6 +471,7 @@ TEST_F(PaintingTest, ATurnedPictureLooksTheSameDrawnAgainFromItsKeptTurn)
             }
         return count;
     };
+    std::map<double, QImage> kept; // each turn's frames once its copy is there
     for (const double degrees : {15.0, -15.0, 90.0}) {
         SCOPED_TRACE(degrees);
         picture->setTransform(ui::Transform::rotation(degrees * std::numbers::pi / 180));
@@ -488,12 +490,21 @@ TEST_F(PaintingTest, ATurnedPictureLooksTheSameDrawnAgainFromItsKeptTurn)
         // of the outline at scale 2.
         EXPECT_LE(differs(first, third), 2 * (40 + 20) * 2 * 2);
         EXPECT_EQ(third, fourth);
+        kept[degrees] = third;
         // Turned about its centre: the red half left of it (or above it when
         // stood up), the blue half on the other side.
         const bool upright = degrees == 90.0;
         EXPECT_EQ(pixel(ui::renderImage(*root, 2), upright ? Point{50, 40} : Point{40, 50}), QColor(Qt::red));
         EXPECT_EQ(pixel(ui::renderImage(*root, 2), upright ? Point{50, 60} : Point{60, 50}), QColor(Qt::blue));
     }
+    // Turned back to the turn before, and again: each copy was kept, so the
+    // first frame of each is drawn from it.
+    for (const double degrees : {-15.0, 90.0, -15.0}) {
+        SCOPED_TRACE(degrees);
+        picture->setTransform(ui::Transform::rotation(degrees * std::numbers::pi / 180));
+        EXPECT_EQ(ui::renderImage(*root, 2).qimage(), kept[degrees]);
+    }
+
     // Straight again: drawn as it is.
     picture->setTransform(ui::Transform::identity());
     ui::renderImage(*root, 2);

@@ -79,22 +79,15 @@ public:
         return make();
     }
 
-    // The worker's result if it has finished, else null.
-    QImage takeIfFinished()
-    {
-        const std::lock_guard lock(mutex_);
-        return state_ == State::Finished ? std::move(result_) : QImage();
-    }
-
-    // Has `done` called (on the worker) once the result is there, unless it
-    // is there already: then false, and takeIfFinished() has it.
-    bool callWhenFinished(std::function<void()> done)
+    // The worker's result if it has finished; else null, and `done` is
+    // called (on the worker) once the result is there.
+    QImage takeOrCallWhenFinished(std::function<void()> done)
     {
         const std::lock_guard lock(mutex_);
         if (state_ == State::Finished)
-            return false;
+            return std::move(result_);
         whenFinished_ = std::move(done);
-        return true;
+        return QImage();
     }
 
     // Not wanted any more: a worker that has not begun skips it.
@@ -271,9 +264,8 @@ void ImageView::draw(QPainter& painter, const Rect&)
                     dropPending();
                     pending_ = Resampling::start(image, pixels);
                 }
-                awaitingCopy = pending_->callWhenFinished(repaintLater());
-                if (!awaitingCopy)
-                    done = pending_->takeIfFinished();
+                done = pending_->takeOrCallWhenFinished(repaintLater());
+                awaitingCopy = done.isNull();
             } else {
                 done = ours ? pending_->take() : resampled(image.qimage(), pixels);
             }
@@ -331,12 +323,10 @@ void ImageView::drawTurned(QPainter& painter, const Rect& target)
         // The turned copy is made on a worker once the turn has held a few
         // frames; until it is there the picture is drawn as it is.
         QImage done;
-        if (held && pendingTurn_ && pendingTurn_->isTurnFor(image_, turn)) {
-            if (!pendingTurn_->callWhenFinished(repaintLater()))
-                done = pendingTurn_->takeIfFinished();
-        } else if (held) {
-            pendingTurn_ = Resampling::start(image_, {}, turn);
-            pendingTurn_->callWhenFinished(repaintLater());
+        if (held) {
+            if (!pendingTurn_ || !pendingTurn_->isTurnFor(image_, turn))
+                pendingTurn_ = Resampling::start(image_, {}, turn);
+            done = pendingTurn_->takeOrCallWhenFinished(repaintLater());
         }
         if (done.isNull()) {
             if (!held && pendingTurn_) {

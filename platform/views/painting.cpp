@@ -616,10 +616,12 @@ void drawImageInBands(QPainter& painter, const QPointF& at, const QImage& image)
                      QRectF(image.rect()));
 }
 
-QImage shadowPicture(const QRectF& shape, double radius, int corners, double scale, double blur, const Color& colour,
-                     bool wholeShape)
+namespace {
+
+// The whole shadow made from its short picture, kept like the short ones.
+QImage wholeShadow(const ShortShadow& s, const QRectF& shape, double radius, int corners, double scale, double blur,
+                   const Color& colour)
 {
-    const ShortShadow s = shortShadow(shape, radius, corners, scale, blur, colour, wholeShape);
     if (s.cutX == 0 && s.cutY == 0)
         return s.picture;
     QByteArray key;
@@ -642,6 +644,15 @@ QImage shadowPicture(const QRectF& shape, double radius, int corners, double sca
     });
 }
 
+} // namespace
+
+QImage shadowPicture(const QRectF& shape, double radius, int corners, double scale, double blur, const Color& colour,
+                     bool wholeShape)
+{
+    return wholeShadow(shortShadow(shape, radius, corners, scale, blur, colour, wholeShape), shape, radius, corners,
+                       scale, blur, colour);
+}
+
 constexpr qint64 kWholeShadowPixels = 256 * 1024; // 1 MB
 
 void drawShadow(QPainter& painter, const QRectF& shape, double radius, int corners, double blur, const Color& colour)
@@ -659,7 +670,7 @@ void drawShadow(QPainter& painter, const QRectF& shape, double radius, int corne
     // kept (one copy a frame is cheaper than nine parts); a longer one would
     // cost its first frame the filling of megabytes, and is drawn in parts.
     if (qint64(s.w) * s.h <= kWholeShadowPixels) {
-        const QImage whole = shadowPicture(shape, radius, corners, scale, blur, colour);
+        const QImage whole = wholeShadow(s, shape, radius, corners, scale, blur, colour);
         drawImageInBands(painter, box, whole, QRectF(whole.rect()));
         return;
     }

@@ -5,6 +5,30 @@ set(QOVA_PCH_HEADERS
   <QDateTime> <QList> <QHash> <QMap>
   <functional> <memory> <optional> <string> <vector>)
 
+# qova_add_pch(NAME HEADERS... DEPENDS targets...)
+# A small library that only precompiles the headers, for other targets to
+# reuse (target_precompile_headers REUSE_FROM): the header is made once for
+# all of them instead of once per target, each time over a hundred megabytes.
+# A target that reuses it compiles with the same options; its definitions may
+# add to the ones the dependencies give here (the further Qt modules it
+# links), which leaves the header valid. -Winvalid-pch says when it is not.
+function(qova_add_pch name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;DEPENDS" ${ARGN})
+  set(source ${PROJECT_BINARY_DIR}/pch/${name}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Only here to carry the precompiled header.\n")
+  add_library(${name} OBJECT ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+endfunction()
+
+# The precompiled header of the app's libraries and of the header check:
+# Qt's basic value types and the standard library's, with the definitions of
+# the platform layer's Qt modules (the libraries above it add their own).
+qova_add_pch(qova_pch HEADERS ${QOVA_PCH_HEADERS}
+  DEPENDS Qt6::Core Qt6::Gui Qt6::Network Qt6::DBus)
+
 # qova_add_library(NAME SOURCES... DEPENDS targets...)
 # One static library per folder of the layout; include paths start at the
 # project root ("platform/base/run_loop.h", "core/ZNExtended.h").
@@ -13,7 +37,7 @@ function(qova_add_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
-  target_precompile_headers(${name} PRIVATE ${QOVA_PCH_HEADERS})
+  target_precompile_headers(${name} REUSE_FROM qova_pch)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
 endfunction()
 
@@ -28,7 +52,7 @@ function(qova_add_test name)
   else()
     target_link_libraries(${name} PRIVATE qova_test_support ${ARG_DEPENDS})
   endif()
-  target_precompile_headers(${name} PRIVATE ${QOVA_PCH_HEADERS} <gtest/gtest.h>)
+  target_precompile_headers(${name} REUSE_FROM qova_test_pch)
   # Screens are tested with the bundle pictures drawn: a test program built
   # alone draws them too.
   add_dependencies(${name} qova_pictures)
@@ -77,8 +101,8 @@ endfunction()
 # An object library of one small file per header of the app's folders
 # (QOVA_FOLDERS), each including its header twice and nothing else, with the
 # include paths and definitions of everything the program links. Building it
-# is the check; nothing links it. Precompiled are only the standard and Qt
-# basics every library precompiles.
+# is the check; nothing links it. It reuses the libraries' precompiled header:
+# only the standard and Qt basics.
 function(qova_header_check name)
   set(sources)
   foreach(folder ${QOVA_FOLDERS})
@@ -94,6 +118,6 @@ function(qova_header_check name)
   get_target_property(program_libraries qova LINK_LIBRARIES)
   target_link_libraries(${name} PRIVATE ${program_libraries})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_precompile_headers(${name} PRIVATE ${QOVA_PCH_HEADERS})
+  target_precompile_headers(${name} REUSE_FROM qova_pch)
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
 endfunction()

@@ -18,11 +18,13 @@ set -euo pipefail
 source "$(dirname "$0")/build-env.sh"
 
 BUILD="${QOVA_APP_BUILD_DIR:-$ROOT/build/app}"
-# Optimised (-O2) without debug information: debug information makes the
-# first build on a fresh machine almost twice as long.
-# QOVA_APP_BUILD_TYPE=RelWithDebInfo builds with it (for a profiler).
+# Optimised at -O1 without debug information, for a short first build on a
+# fresh machine: debug information makes it almost twice as long, and -O2
+# about a quarter longer, for an app that starts no faster. The benchmarks
+# measure the -O2 build (RelWithDebInfo). QOVA_APP_BUILD_TYPE=RelWithDebInfo
+# builds the app that way (-O2 with debug information, for a profiler).
 BUILD_TYPE="${QOVA_APP_BUILD_TYPE:-Release}"
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
   -DCMAKE_UNITY_BUILD=ON -DQOVA_BUILD_TESTS=OFF -DQOVA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD"
 

@@ -21,7 +21,7 @@ constexpr int kNightMarketDays = 14;
 constexpr int kNightMarketDaysBefore = 2;
 constexpr qint64 kOpensAt = 20 * 3600; // 20:00 in China
 constexpr qint64 kClosesAt = 23 * 3600 + 59 * 60;
-const QString kMadeMeta = QStringLiteral("night_markets");
+const QString kMarketsMadeMeta = QStringLiteral("night_markets");
 
 // The market the demo shows as sold out early: it has ended whatever the day.
 constexpr qint64 kEndedEarlyMarket = 13;
@@ -68,7 +68,7 @@ bool makeNightMarkets(Store& store, quint64 seed, qint64 made)
             store.run(QStringLiteral("INSERT INTO night_market_items (market_id, position, rank, target) VALUES (?, ?, ?, ?)"),
                       {id, position, rank++, suits.value(0).toLongLong()});
     }
-    store.setMeta(kMadeMeta, QString::number(made));
+    store.setMeta(kMarketsMadeMeta, QString::number(made));
     return true;
 }
 
@@ -204,7 +204,7 @@ bool addNightMarkets(Store& store, quint64 seed, qint64 made, QString* error)
                              "title TEXT NOT NULL, description TEXT NOT NULL, type INTEGER NOT NULL, PRIMARY KEY (market_id, position))"));
     store.run(QStringLiteral("CREATE TABLE IF NOT EXISTS night_market_items (market_id INTEGER NOT NULL, position INTEGER NOT NULL, "
                              "rank INTEGER NOT NULL, target INTEGER NOT NULL, PRIMARY KEY (market_id, position, rank))"));
-    if (!store.meta(kMadeMeta).isEmpty())
+    if (!store.meta(kMarketsMadeMeta).isEmpty())
         return true;
     if (store.write([&] { return makeNightMarkets(store, seed, made); }))
         return true;

@@ -28,7 +28,7 @@ namespace demo {
 
 namespace {
 
-const QString kMadeMeta = QStringLiteral("shop_pages");
+const QString kShopPagesMadeMeta = QStringLiteral("shop_pages");
 
 const char16_t* const kCouriers[] = {u"(默认) 圆通", u"(默认) 中通", u"(默认) 顺丰", u"(默认) 韵达"};
 const char16_t* const kStyles[] = {u"日系甜美", u"韩系简约", u"法式复古", u"通勤优雅", u"街头休闲", u"森系文艺"};
@@ -159,7 +159,7 @@ bool makeShopPages(Store& store, quint64 seed, qint64 made)
             sent -= qint64(dice.range(20, 50)) * 3600;
         }
     }
-    store.setMeta(kMadeMeta, QString::number(made));
+    store.setMeta(kShopPagesMadeMeta, QString::number(made));
     return true;
 }
 
@@ -399,7 +399,7 @@ bool addShopPages(Store& store, quint64 seed, qint64 made, QString* error)
                              "category INTEGER NOT NULL, title TEXT NOT NULL, brief TEXT NOT NULL, created INTEGER NOT NULL, "
                              "read_count INTEGER NOT NULL, comments INTEGER NOT NULL)"));
     store.run(QStringLiteral("CREATE INDEX IF NOT EXISTS broadcasts_shop ON broadcasts (shop_id, created)"));
-    if (!store.meta(kMadeMeta).isEmpty())
+    if (!store.meta(kShopPagesMadeMeta).isEmpty())
         return true;
     if (store.write([&] { return makeShopPages(store, seed, made); }))
         return true;

@@ -23,11 +23,14 @@ function(qova_add_pch name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
 endfunction()
 
+# The Qt modules of the platform layer, the first library: every library of
+# the app links them.
+set(QOVA_PLATFORM_QT Qt6::Core Qt6::Gui Qt6::Network Qt6::DBus)
+
 # The precompiled header of the app's libraries and of the header check:
 # Qt's basic value types and the standard library's, with the definitions of
 # the platform layer's Qt modules (the libraries above it add their own).
-qova_add_pch(qova_pch HEADERS ${QOVA_PCH_HEADERS}
-  DEPENDS Qt6::Core Qt6::Gui Qt6::Network Qt6::DBus)
+qova_add_pch(qova_pch HEADERS ${QOVA_PCH_HEADERS} DEPENDS ${QOVA_PLATFORM_QT})
 
 # qova_add_library(NAME SOURCES... DEPENDS targets...)
 # One static library per folder of the layout; include paths start at the

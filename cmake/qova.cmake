@@ -1,5 +1,14 @@
 # Shared helpers for the project's libraries and test executables.
 
+# The warnings of the project's own code. Two of clang's are off: brace
+# elision in aggregates (ui::Rect{x, y, w, h}) is how the code writes
+# geometry, and a delegate class overrides one implements() per protocol it
+# answers, which hides the others by design (platform/views/delegate.h).
+set(QOVA_WARNINGS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND QOVA_WARNINGS -Wno-missing-braces -Wno-overloaded-virtual)
+endif()
+
 set(QOVA_PCH_HEADERS
   <QString> <QStringList> <QVariant> <QVariantMap> <QVariantList> <QByteArray>
   <QDateTime> <QList> <QHash> <QMap>
@@ -19,7 +28,7 @@ function(qova_add_pch name)
   add_library(${name} OBJECT ${source})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
   target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
-  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  target_compile_options(${name} PRIVATE ${QOVA_WARNINGS})
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
 endfunction()
 
@@ -41,7 +50,7 @@ function(qova_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   target_precompile_headers(${name} REUSE_FROM qova_pch)
-  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  target_compile_options(${name} PRIVATE ${QOVA_WARNINGS})
 endfunction()
 
 # qova_add_test(NAME [WEB] SOURCES... DEPENDS targets...)

@@ -15,10 +15,18 @@ PACKAGES=(
   fonts-noto-cjk libfontconfig-dev
   dbus-daemon
 )
-# Building with clang (CXX=clang++) and the fuzzers (tools/fuzz.sh): clang and
-# its sanitizer and libFuzzer runtimes. Only with "--clang".
-if [ "${1:-}" = "--clang" ]; then
-  PACKAGES+=(clang-14 libclang-rt-14-dev)
+# "--clang": clang 14 (the app's build, and CXX=clang++ for the others);
+# with "--sanitizers" as well, its sanitizer and libFuzzer runtimes (the tests
+# and the fuzzers built with clang).
+for arg in "$@"; do
+  case "$arg" in
+    --clang) PACKAGES+=(clang-14) ;;
+    --sanitizers) CLANG_RUNTIMES=1 ;;
+    *) echo "deps: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
+if [ "${CLANG_RUNTIMES:-0}" = 1 ] && [[ " ${PACKAGES[*]} " == *" clang-14 "* ]]; then
+  PACKAGES+=(libclang-rt-14-dev)
 fi
 
 missing=()

@@ -12,7 +12,7 @@
 # replays that folder (qova_fuzz_inputs). Runs on past a failure and exits 1
 # if any fuzzer failed. Installs clang first if missing (as root).
 set -euo pipefail
-export CXX=clang++
+export CXX=clang++ QOVA_DEPS_SANITIZERS=1
 source "$(dirname "$0")/build-env.sh"
 
 SECONDS_EACH=60

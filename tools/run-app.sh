@@ -17,7 +17,7 @@
 set -euo pipefail
 source "$(dirname "$0")/build-env.sh"
 
-BUILD="${QOVA_APP_BUILD_DIR:-$ROOT/build/app}"
+BUILD="${QOVA_APP_BUILD_DIR:-$ROOT/build/app$QOVA_COMPILER_SUFFIX}"
 # Optimised at -O1 without debug information, for a short first build on a
 # fresh machine: debug information makes it almost twice as long, and -O2
 # about a quarter longer, for an app that starts no faster. The benchmarks

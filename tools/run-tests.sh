@@ -4,9 +4,10 @@
 # report fails its test. QOVA_SANITIZE=OFF builds and tests without them (in
 # build/test-plain). Installs missing Debian packages first (as root).
 set -euo pipefail
+SANITIZE="${QOVA_SANITIZE:-ON}"
+[ "$SANITIZE" != ON ] || export QOVA_DEPS_SANITIZERS=1
 source "$(dirname "$0")/build-env.sh"
 
-SANITIZE="${QOVA_SANITIZE:-ON}"
 PLAIN=
 [ "$SANITIZE" = ON ] || PLAIN=-plain
 BUILD="${QOVA_TEST_BUILD_DIR:-$ROOT/build/test$QOVA_COMPILER_SUFFIX$PLAIN}"

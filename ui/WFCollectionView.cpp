@@ -18,6 +18,12 @@ bool intersects(const ui::Rect& a, const ui::Rect& b)
     return xs && ys;
 }
 
+// Whether two views are cells of the same class.
+bool sameKind(const ui::View& a, const ui::View& b)
+{
+    return typeid(a) == typeid(b);
+}
+
 } // namespace
 
 WFCollectionViewCell::WFCollectionViewCell(int width)
@@ -195,7 +201,8 @@ void WFCollectionView::enqueueReusableView(const std::shared_ptr<ui::View>& view
     if (auto* cell = dynamic_cast<WFCollectionViewCell*>(view.get()))
         cell->prepareForReuse();
     view->setFrame({});
-    reuseableViews_[std::type_index(typeid(*view))].push_back(view);
+    const ui::View& pooled = *view;
+    reuseableViews_[std::type_index(typeid(pooled))].push_back(view);
     view->removeFromSuperview();
 }
 
@@ -232,7 +239,7 @@ void WFCollectionView::didSelectView(ui::GestureRecognizer& recognizer)
         return;
     const int index = indexForFrame(tapped->frame());
     auto placed = visibleViews_.find(index);
-    if (placed == visibleViews_.end() || typeid(*placed->second) != typeid(*tapped))
+    if (placed == visibleViews_.end() || !sameKind(*placed->second, *tapped))
         return;
     if (auto d = ui::answering(collectionViewDelegate, WFCollectionViewDelegate::Op::DidSelectCell))
         d->didSelectCell(*this, *tapped, index);
@@ -252,5 +259,5 @@ bool WFCollectionView::shouldReceiveTouch(ui::GestureRecognizer& recognizer, con
     if (!cellView || !touched)
         return false;
     auto placed = visibleViews_.find(indexForFrame(cellView->frame()));
-    return placed != visibleViews_.end() && typeid(*placed->second) == typeid(*touched);
+    return placed != visibleViews_.end() && sameKind(*placed->second, *touched);
 }

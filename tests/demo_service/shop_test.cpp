@@ -1179,6 +1179,15 @@ TEST_F(ShopTest, TheRegionTableIsTheAppsOwnAndTheDataComesOutTheSameFromTheSameS
     EXPECT_EQ(again.answer("goods.getInfo", testsupport::demoFields("goods.getInfo", {{"goodsId", demo::kFirstGoodsId + 77}}, 0)),
               shop.answer("goods.getInfo", testsupport::demoFields("goods.getInfo", {{"goodsId", demo::kFirstGoodsId + 77}}, 0)));
     EXPECT_FALSE(shop.answer("chat.getList", testsupport::demoFields("chat.getList", {}, me)).has_value()) << "left to the reply book";
+
+    // The same from any compiler: a name is drawn in parts, one draw after
+    // another, and these are the names the shop has always made.
+    QSqlQuery names = shop.store().run(QStringLiteral("SELECT name FROM users WHERE id IN (?, ?, ?) ORDER BY id"),
+                                       {demo::kFirstTalentId, demo::kFirstUserId, demo::kFirstUserId + 1});
+    QStringList made;
+    while (names.next())
+        made << names.value(0).toString();
+    EXPECT_EQ(made, (QStringList {QStringLiteral("月可爱穿搭"), QStringLiteral("星妮爱穿搭"), QStringLiteral("月糖在路上")}));
 }
 
 TEST_F(ShopTest, AccountsKeepSaltedHashesAndAWrongSessionSignsOut)

@@ -75,7 +75,13 @@ const QStringList kBannerTitles = words(u"新人专享 全场包邮|早春上新
 
 QString nickname(Rng& rng)
 {
-    return rng.pick(kNickFirst) + rng.pick(kNickLast) + rng.pick(kNickTail);
+    // One draw at a time, so that the names do not depend on the order a
+    // compiler gives the operands of +; the tail is drawn first, as the
+    // shops made so far were.
+    const QString& tail = rng.pick(kNickTail);
+    const QString& last = rng.pick(kNickLast);
+    const QString& first = rng.pick(kNickFirst);
+    return first + last + tail;
 }
 
 // Whole yuan ending in 9, or with .9, in fen.

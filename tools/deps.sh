@@ -18,15 +18,18 @@ PACKAGES=(
 # "--clang": clang 14 (the app's build, and CXX=clang++ for the others);
 # with "--sanitizers" as well, its sanitizer and libFuzzer runtimes (the tests
 # and the fuzzers built with clang).
+CLANG=0
+SANITIZERS=0
 for arg in "$@"; do
   case "$arg" in
-    --clang) PACKAGES+=(clang-14) ;;
-    --sanitizers) CLANG_RUNTIMES=1 ;;
+    --clang) CLANG=1 ;;
+    --sanitizers) SANITIZERS=1 ;;
     *) echo "deps: unknown option $arg" >&2; exit 2 ;;
   esac
 done
-if [ "${CLANG_RUNTIMES:-0}" = 1 ] && [[ " ${PACKAGES[*]} " == *" clang-14 "* ]]; then
-  PACKAGES+=(libclang-rt-14-dev)
+if [ "$CLANG" = 1 ]; then
+  PACKAGES+=(clang-14)
+  [ "$SANITIZERS" = 0 ] || PACKAGES+=(libclang-rt-14-dev)
 fi
 
 missing=()

@@ -18,10 +18,10 @@ bool intersects(const ui::Rect& a, const ui::Rect& b)
     return xs && ys;
 }
 
-// Whether two views are cells of the same class.
-bool sameKind(const ui::View& a, const ui::View& b)
+// The class of a cell, as the reuse pool files it.
+std::type_index cellClassOf(const ui::View& view)
 {
-    return typeid(a) == typeid(b);
+    return typeid(view);
 }
 
 } // namespace
@@ -201,8 +201,7 @@ void WFCollectionView::enqueueReusableView(const std::shared_ptr<ui::View>& view
     if (auto* cell = dynamic_cast<WFCollectionViewCell*>(view.get()))
         cell->prepareForReuse();
     view->setFrame({});
-    const ui::View& pooled = *view;
-    reuseableViews_[std::type_index(typeid(pooled))].push_back(view);
+    reuseableViews_[cellClassOf(*view)].push_back(view);
     view->removeFromSuperview();
 }
 
@@ -239,7 +238,7 @@ void WFCollectionView::didSelectView(ui::GestureRecognizer& recognizer)
         return;
     const int index = indexForFrame(tapped->frame());
     auto placed = visibleViews_.find(index);
-    if (placed == visibleViews_.end() || !sameKind(*placed->second, *tapped))
+    if (placed == visibleViews_.end() || cellClassOf(*placed->second) != cellClassOf(*tapped))
         return;
     if (auto d = ui::answering(collectionViewDelegate, WFCollectionViewDelegate::Op::DidSelectCell))
         d->didSelectCell(*this, *tapped, index);
@@ -259,5 +258,5 @@ bool WFCollectionView::shouldReceiveTouch(ui::GestureRecognizer& recognizer, con
     if (!cellView || !touched)
         return false;
     auto placed = visibleViews_.find(indexForFrame(cellView->frame()));
-    return placed != visibleViews_.end() && sameKind(*placed->second, *touched);
+    return placed != visibleViews_.end() && cellClassOf(*placed->second) == cellClassOf(*touched);
 }

@@ -3,7 +3,7 @@
 # Exits 0 when LeakSanitizer works on this machine: a program built with the
 # address sanitizer that leaks on purpose (with a second thread alive at exit, as
 # in a Qt program) must end with the leak report. Otherwise prints why and
-# exits 1. Uses $CXX (g++ when unset).
+# exits 1. Uses $CXX (clang++ when unset, as in tools/build-env.sh).
 set -uo pipefail
 dir="$1"
 mkdir -p "$dir"
@@ -21,7 +21,7 @@ int main()
     return 0;
 }
 CPP
-if ! "${CXX:-g++}" -fsanitize=address -fno-omit-frame-pointer -pthread \
+if ! "${CXX:-clang++}" -fsanitize=address -fno-omit-frame-pointer -pthread \
      "$dir/probe.cpp" -o "$dir/probe" 2>"$dir/build.log"; then
   echo "leak check: the probe does not build (see $dir/build.log); leak checking off" >&2
   exit 1

@@ -24,6 +24,9 @@ class StartupImageInfo;
 
 // The one tick notification: posted every second while the tick has users.
 inline const QString kCounterFireNotification = QStringLiteral("COUNTER_FIRE");
+// Posted when the cart count changed without an add or delete of the screen
+// that shows it (an order took its goods out of the cart).
+inline const QString kCartCountChangedNotification = QStringLiteral("CART_COUNT_CHANGED");
 
 // What the whole app shares in memory: change marks that tell screens to
 // reload, the page id requests report, the start-up switches, the cart count

@@ -303,6 +303,8 @@ void GoodsDetailView::resetViewLayout()
         cart->addSubview(addCarImageView);
         addSubview(cart);
         shoppingCartButton = cart;
+        cartCountObserver_ = base::ScopedObserver(kCartCountChangedNotification,
+                                                  [this](const base::Notification&) { checkDisplayShoppingCart(); });
     }
     checkDisplayShoppingCart();
 }

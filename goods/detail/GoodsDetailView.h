@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/notification_center.h"
 #include "platform/base/object.h"
 #include "platform/views/table_view.h"
 #include "platform/views/view.h"
@@ -190,6 +191,8 @@ private:
     std::shared_ptr<ui::View> goodsInfoView_, activityView_, serviceTipView_, shopInfoView_, shopOwnerView_,
         switchHeaderView_;
     bool cartButtonMade_ = false;
+    // The badge follows a cart count changed elsewhere (an order placed).
+    base::ScopedObserver cartCountObserver_;
     bool waitingForReload_ = false;
 };
 

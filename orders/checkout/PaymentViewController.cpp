@@ -2,6 +2,7 @@
 
 #include "orders/OrderScreen.h"
 #include "orders/OrderStyle.h"
+#include "orders/cart/CartCount.h"
 #include "orders/checkout/PaymentResultViewController.h"
 
 #include "api/QOVADotNetAPIManager.h"
@@ -652,6 +653,8 @@ void PaymentViewController::payReplyArrived(int kind, bool freeOrder, const QStr
         orderData->orderId = paying.orderId();
         orderId = paying.orderId();
     }
+    // The order holds its goods now: they have left the cart.
+    refreshCartCount();
     if (freeOrder) {
         payMoneySuccess();
         return;

@@ -2,6 +2,7 @@
 
 #include "orders/OrderScreen.h"
 #include "orders/OrderStyle.h"
+#include "orders/cart/CartCount.h"
 #include "orders/checkout/LeaveCheckout.h"
 #include "orders/checkout/PaymentViewController.h"
 
@@ -300,6 +301,8 @@ void WeChatAgentPayViewController::getOrderAgentPayLink()
             // A later press pays this order instead of placing a new one.
             if (!newOrderId.isEmpty())
                 self->orderData->orderId = newOrderId;
+            // The order holds its goods now: they have left the cart.
+            refreshCartCount();
             self->wechatPayUrl = payUrl;
             self->showShareView();
         });

@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr qint64 kStart = 1765512000; // 2025-12-12 12:00 in China
@@ -639,10 +641,10 @@ TEST_F(ShopTest, ListsPageThroughTheirWholeListEndingShortThenEmpty)
     EXPECT_FALSE(QOVADailyGoodsData(data("goods.getDailyGoods", {{"page", demo::kDailyDays + 40}})).dailyArray.isEmpty());
     EXPECT_FALSE(data("goods.getAdvertisement")["advertisement"].toMap().isEmpty());
     EXPECT_FALSE(data("goods.getHalfPriceList", {{"page", 1}, {"pageSize", 1}})["brandGroupon"].toMap().isEmpty());
+    // Half-price days: the week's running ones, one a page.
+    EXPECT_EQ(data("goods.getHalfPriceList", {{"page", 7}, {"pageSize", 1}})["list"].toMap().size(), 1);
+    EXPECT_TRUE(data("goods.getHalfPriceList", {{"page", 8}, {"pageSize", 1}})["list"].toMap().isEmpty());
     now -= 40 * 86400;
-    // Half-price days: one a page.
-    EXPECT_EQ(data("goods.getHalfPriceList", {{"page", 2}, {"pageSize", 1}})["list"].toMap().size(), 1);
-    EXPECT_TRUE(data("goods.getHalfPriceList", {{"page", demo::kHalfPriceDays + 1}, {"pageSize", 1}})["list"].toMap().isEmpty());
 }
 
 // Every "suitId" and "goodsId" anywhere in the reply.
@@ -1052,6 +1054,127 @@ TEST_F(ShopTest, PayingMakesOneOrderAndPaysThatOrderAgain)
     EXPECT_EQ(refusal("order.pay", noAddress), QStringLiteral("请填写收货地址"));
 }
 
+TEST_F(ShopTest, AnUnpaidOrderHoldsItsPiecesUntilTheClockCancelsIt)
+{
+    const QList<qint64> goods = buyableGoods(1);
+    ASSERT_EQ(goods.size(), 1);
+    const qint64 sku = skuInStock(goods[0])->skuId;
+    shop.store().write([&] { return shop.store().run(QStringLiteral("UPDATE skus SET stock = 3 WHERE id = ?"), {sku}).isActive(); });
+    auto stock = [&] { return shop.store().value(QStringLiteral("SELECT stock FROM skus WHERE id = ?"), {sku}).toInt(); };
+
+    // Lines of one SKU are counted together against its stock.
+    const QVariantMap twice{{"goods[0]", line(goods[0], sku, 2)}, {"goods[1]", line(goods[0], sku, 2)}};
+    EXPECT_EQ(refusal("order.preview", twice), QStringLiteral("库存不足"));
+    QVariantMap payTwice = twice;
+    payTwice.insert("address", payAddress());
+    payTwice.insert("paymentType", 8);
+    EXPECT_EQ(refusal("order.pay", payTwice), QStringLiteral("库存不足"));
+    EXPECT_EQ(stock(), 3) << "nothing sold";
+
+    // The whole stock in one unpaid order: held for it, so the order itself
+    // stays payable wherever it shows, while others find the SKU gone.
+    const QString orderId = data("order.pay", {{"goods[0]", line(goods[0], sku, 1)}, {"goods[1]", line(goods[0], sku, 2)},
+                                               {"address", payAddress()}, {"paymentType", 8}})["orderId"].toString();
+    ASSERT_FALSE(orderId.isEmpty());
+    EXPECT_EQ(stock(), 0);
+    const QOVAOrderData listed = *listOf<QOVAOrderData>(data("order.getList", {{"status", 1}})).value(0, std::make_shared<QOVAOrderData>());
+    const QOVAOrderData detail(data("order.getInfo", {{"orderId", orderId}}));
+    const QOVAOrderData preview(data("order.preview", {{"orderId", orderId}}));
+    for (const QOVAOrderData* order : {&listed, &detail, &preview}) {
+        EXPECT_EQ(order->orderId, orderId);
+        EXPECT_FALSE(order->isOverStock);
+        EXPECT_FALSE(order->isSoldOut);
+    }
+    EXPECT_EQ(refusal("cart.add", {{"goods[0]", line(goods[0], sku, 1)}}, other), QStringLiteral("库存不足"));
+    EXPECT_EQ(data("order.pay", {{"orderId", orderId}, {"paymentType", 2}})["orderId"].toString(), orderId);
+
+    // A day of the demo clock later the order is cancelled and its pieces are back.
+    now += 24 * 3600 - 1;
+    shop.runClock();
+    EXPECT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).status, 1);
+    now += 1;
+    shop.runClock();
+    EXPECT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).status, 32);
+    EXPECT_EQ(stock(), 3);
+    EXPECT_EQ(refusal("order.pay", {{"orderId", orderId}, {"paymentType", 8}}), QStringLiteral("订单已取消"));
+    EXPECT_FALSE(data("order.getPayResult", {{"orderId", orderId}})["payResult"].toBool());
+    EXPECT_FALSE(shop.store().write([&] { return shop.markPaid(orderId); })) << "a cancelled order is not paid";
+    shop.runClock();
+    EXPECT_EQ(stock(), 3) << "put back once";
+}
+
+TEST_F(ShopTest, ThePreviewAndThePaymentTakeTheCouponsTheBuyerChose)
+{
+    const QList<qint64> goods = buyableGoods(1);
+    ASSERT_EQ(goods.size(), 1);
+    const qint64 sku = skuInStock(goods[0])->skuId;
+    shop.store().write([&] { return shop.store().run(QStringLiteral("UPDATE skus SET stock = 500 WHERE id = ?"), {sku}).isActive(); });
+    // Enough pieces for the platform's and the shop's spend.
+    const QOVAOrderData one(data("order.preview", {{"goods[0]", line(goods[0], sku, 1)}}));
+    ASSERT_EQ(one.orderGroupArray.size(), 1);
+    const double unit = one.orderGroupArray[0]->orderGoodsArray.value(0)->price;
+    ASSERT_GT(unit, 0);
+    const int count = int(std::ceil(300 / unit)) + 1;
+    const QString shopKey = QStringLiteral("shopCoupons[%1]").arg(one.orderGroupArray[0]->userId);
+    const double goodsTotal = unit * count; // ships free at this amount
+
+    auto selected = [](const std::shared_ptr<OrderCouponListData>& list) {
+        auto coupon = list ? list->selectedCouponData.lock() : nullptr;
+        return coupon ? coupon->couponId : 0;
+    };
+    struct Case {
+        const char* platform;
+        const char* shopCoupon; // null: not sent
+        double off;             // yuan taken off; < 0: refused
+        qint64 platformTaken, shopTaken;
+    };
+    const Case cases[] = {
+        {"0", nullptr, 30, 501, 601},  // nothing chosen yet: the best that applies
+        {"1", nullptr, 10, 1, 601},    // "不使用优惠券" for the platform
+        {"1", "1", 0, 1, 1},           // and for the shop
+        {"501", "601", 30, 501, 601},
+        {"0", "1", 20, 501, 1},
+        {"502", nullptr, -1, 0, 0},    // offered but out of reach
+        {"9999", nullptr, -1, 0, 0},   // never offered
+        {"0", "9999", -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.platform) + " / " + (c.shopCoupon ? c.shopCoupon : "-"));
+        QVariantMap own{{"goods[0]", line(goods[0], sku, count)}, {"platformCouponId", c.platform}};
+        if (c.shopCoupon)
+            own.insert(shopKey, c.shopCoupon);
+        if (c.off < 0) {
+            EXPECT_EQ(refusal("order.preview", own), QStringLiteral("所选优惠券不能用于这个订单"));
+            QVariantMap pay = own;
+            pay.insert("address", payAddress());
+            pay.insert("paymentType", 8);
+            const int orders = shop.store().value(QStringLiteral("SELECT COUNT(*) FROM orders")).toInt();
+            EXPECT_EQ(refusal("order.pay", pay), QStringLiteral("所选优惠券不能用于这个订单"));
+            EXPECT_EQ(shop.store().value(QStringLiteral("SELECT COUNT(*) FROM orders")).toInt(), orders) << "no order placed";
+            continue;
+        }
+        const QOVAOrderData preview(data("order.preview", own));
+        EXPECT_NEAR(preview.price, goodsTotal - c.off, 0.01);
+        EXPECT_EQ(selected(preview.orderCoupon), c.platformTaken);
+        EXPECT_EQ(selected(preview.orderGroupArray.value(0)->shopCoupon), c.shopTaken);
+    }
+
+    // Placed without the platform coupon: charged that total, and the order
+    // keeps the choice until the buyer chooses again.
+    QVariantMap pay{{"goods[0]", line(goods[0], sku, count)}, {"platformCouponId", "1"}, {"address", payAddress()}, {"paymentType", 8}};
+    const QVariantMap placed = data("order.pay", pay);
+    const QString orderId = placed["orderId"].toString();
+    EXPECT_NEAR(placed["price"].toDouble(), goodsTotal - 10, 0.01);
+    EXPECT_NEAR(QOVAOrderData(data("order.preview", {{"orderId", orderId}, {"platformCouponId", 0}})).price, goodsTotal - 10, 0.01);
+    EXPECT_NEAR(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).price, goodsTotal - 10, 0.01);
+    EXPECT_NEAR(QOVAOrderData(data("order.preview", {{"orderId", orderId}, {"platformCouponId", 501}})).price, goodsTotal - 30, 0.01);
+    EXPECT_NEAR(data("order.pay", {{"orderId", orderId}, {"paymentType", 2}})["price"].toDouble(), goodsTotal - 10, 0.01)
+        << "a preview alone changes nothing";
+    EXPECT_NEAR(data("order.pay", {{"orderId", orderId}, {"platformCouponId", 501}, {"paymentType", 2}})["price"].toDouble(),
+                goodsTotal - 30, 0.01);
+    EXPECT_NEAR(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).price, goodsTotal - 30, 0.01);
+}
+
 TEST_F(ShopTest, TheDemoClockShipsPaidOrdersAndTheBuyerReceivesAndReviews)
 {
     const QList<qint64> goods = buyableGoods(1);
@@ -1300,7 +1423,7 @@ TEST(ShopStore, AnOlderDatabaseIsMigratedKeepingItsRowsAndANewerOneIsRefused)
         EXPECT_EQ(store.storedSchemaVersion(), demo::Store::schemaVersion());
         // Back to the first version's orders table, holding an order.
         ASSERT_TRUE(store.write([&] {
-            for (const char* column : {"refund_token", "refund_reason", "refunded"})
+            for (const char* column : {"refund_token", "refund_reason", "refunded", "platform_coupon", "shop_coupons"})
                 store.run(QStringLiteral("ALTER TABLE orders DROP COLUMN %1").arg(QLatin1String(column)));
             store.run(QStringLiteral("INSERT INTO orders (id, user_id, status, price, postage, benefit, payment_type, address, created) "
                                      "VALUES ('A1', 7, 2, 100, 0, 0, 8, '{}', 1)"));
@@ -1314,6 +1437,7 @@ TEST(ShopStore, AnOlderDatabaseIsMigratedKeepingItsRowsAndANewerOneIsRefused)
         EXPECT_EQ(store.storedSchemaVersion(), demo::Store::schemaVersion());
         EXPECT_EQ(store.value(QStringLiteral("SELECT status FROM orders WHERE id = 'A1'")).toInt(), 2);
         EXPECT_EQ(store.value(QStringLiteral("SELECT refund_token FROM orders WHERE id = 'A1'")).toString(), QString(""));
+        EXPECT_EQ(store.value(QStringLiteral("SELECT platform_coupon FROM orders WHERE id = 'A1'")).toInt(), 0) << "priced as before";
         // A change that fails leaves nothing behind.
         EXPECT_FALSE(store.write([&] {
             store.run(QStringLiteral("UPDATE orders SET status = 64 WHERE id = 'A1'"));

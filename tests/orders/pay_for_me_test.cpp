@@ -2,6 +2,7 @@
 #include "orders/checkout/WeChatAgentPayViewController.h"
 #include "tests/orders/orders_support.h"
 
+#include "core/QOVAGlobalInstance.h"
 #include "core/QOVAOrderData.h"
 #include "platform/base/json.h"
 #include "platform/base/notification_center.h"
@@ -90,6 +91,16 @@ TEST_F(PayForMeTest, CardsSwitchTheFieldAndKeepTheirText)
 TEST_F(PayForMeTest, OneOrderAtATimeAndTheOrderIdIsReused)
 {
     auto screen = open();
+    // The last "order.pay" sent.
+    auto lastPay = [this] {
+        const auto all = transport->requests();
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (feedstest::param(*it, "method") == "order.pay")
+                return *it;
+        return net::HttpRequest();
+    };
+    QOVAGlobalInstance::sharedInstance()->cartCount = 3;
+    answer("cart.get", orderstest::cartReply({orderstest::cartGroup(71, {orderstest::cartLine("4", 14, 99.9f, 1, 5)})}));
     transport->setHolding(true);
     screen->wechatAgentPayPressed();
     screen->wechatAgentPayPressed();
@@ -99,7 +110,8 @@ TEST_F(PayForMeTest, OneOrderAtATimeAndTheOrderIdIsReused)
     transport->releaseAll();
     transport->setHolding(false);
     runUntilIdle();
-    const auto first = transport->requests().last();
+    EXPECT_EQ(QOVAGlobalInstance::sharedInstance()->cartCount, 1) << "the placed order took its goods out of the cart";
+    const auto first = lastPay();
     EXPECT_EQ(feedstest::param(first, "paymentType"), "64");
     EXPECT_EQ(feedstest::param(first, "agentCopyWriterId"), "11");
     EXPECT_EQ(feedstest::param(first, "agentContent"), QStringLiteral("亲爱的，帮我付一下吧～"));
@@ -109,8 +121,9 @@ TEST_F(PayForMeTest, OneOrderAtATimeAndTheOrderIdIsReused)
     reply(feedstest::demoReply("order.pay"));
     screen->wechatAgentPayPressed();
     runUntilIdle();
-    EXPECT_EQ(feedstest::param(transport->requests().last(), "orderId"), "20261212150001");
-    EXPECT_TRUE(feedstest::param(transport->requests().last(), "goods[0][skuId]").isEmpty());
+    EXPECT_EQ(feedstest::param(lastPay(), "orderId"), "20261212150001");
+    EXPECT_TRUE(feedstest::param(lastPay(), "goods[0][skuId]").isEmpty());
+    QOVAGlobalInstance::sharedInstance()->cartCount = 0;
 }
 
 TEST_F(PayForMeTest, BackLeavesTheFlowOnlyAfterAShareThisScreenStarted)

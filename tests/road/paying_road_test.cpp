@@ -8,8 +8,12 @@
 #include "orders/checkout/PaymentResultViewController.h"
 #include "orders/checkout/PaymentTypeView.h"
 #include "orders/checkout/PaymentViewController.h"
+#include "orders/order/MyOrdersViewController.h"
+#include "orders/order/OrderCell.h"
 
+#include "core/QOVACouponsData.h"
 #include "core/QOVAOrderData.h"
+#include "platform/device/social_kits.h"
 #include "tests/support/qt_printers.h"
 #include "ui/TouchAbleTableView.h"
 
@@ -46,18 +50,23 @@ protected:
         ASSERT_GT(saved, 0);
     }
 
-    // Checkout of two pieces of an SKU in stock, shown with its preview.
-    std::shared_ptr<PaymentViewController> openCheckout()
+    // Checkout of `count` pieces of an SKU in stock, shown with its
+    // preview; `stock`: the SKU's stock is set to it first; `reach`: enough
+    // pieces for that many yuan at the lowest price the SKU can have.
+    std::shared_ptr<PaymentViewController> openCheckout(int stock = 0, int count = 2, int reach = 0)
     {
         QSqlQuery sku = shop.store().run(QStringLiteral(
-            "SELECT s.goods_id, s.id FROM skus s JOIN goods g ON g.id = s.goods_id WHERE s.stock >= 2 AND g.on_shelf = 1 "
+            "SELECT s.goods_id, s.id, MIN(g.price, g.original_price / 2) FROM skus s JOIN goods g ON g.id = s.goods_id WHERE s.stock >= 2 AND g.on_shelf = 1 "
             "AND g.presale = 0 AND g.sale_start <= ? ORDER BY s.goods_id LIMIT 1"),
                                          {qint64(base::now())});
         EXPECT_TRUE(sku.next()) << "nothing in stock";
+        skuId = sku.value(1).toLongLong();
+        if (stock > 0)
+            shop.store().write([&] { return shop.store().run(QStringLiteral("UPDATE skus SET stock = ? WHERE id = ?"), {stock, skuId}).isActive(); });
         auto line = std::make_shared<OrderGoodsData>();
         line->goodsId = sku.value(0).toString();
         line->skuId = sku.value(1).toLongLong();
-        line->count = 2;
+        line->count = reach > 0 ? int(reach * 100 / sku.value(2).toDouble()) + 1 : count;
         show(std::make_shared<QOVAViewController>());
         auto checkout = std::dynamic_pointer_cast<PaymentViewController>(screens::directory().orders.checkoutGoods({line}, 1));
         nav->pushViewController(checkout, false);
@@ -74,7 +83,31 @@ protected:
         tap(*button);
         ASSERT_EQ(checkout.paymentView->currentPaymentType(), kind);
     }
+    // Pays with the kind; the result screen once the kit has answered.
+    std::shared_ptr<PaymentResultViewController> pay(PaymentViewController& checkout, int kind)
+    {
+        choose(checkout, kind);
+        tap(*checkout.payButton);
+        advance(device::kPaymentAnswerDelay + 0.1);
+        settle();
+        return topAs<PaymentResultViewController>();
+    }
+    // The checkout can still pay: its kinds shown and its pay button there.
+    static bool canPay(const PaymentViewController& checkout)
+    {
+        return checkout.paymentView && checkout.paymentView->window() && checkout.payButton && !checkout.payButton->isHidden()
+            && checkout.bottomView && !checkout.bottomView->isHidden();
+    }
     int orders() { return shop.store().value(QStringLiteral("SELECT COUNT(*) FROM orders")).toInt(); }
+    int status(const QString& orderId)
+    {
+        return shop.store().value(QStringLiteral("SELECT status FROM orders WHERE id = ?"), {orderId}).toInt();
+    }
+    int paidPayments()
+    {
+        return shop.store().value(QStringLiteral("SELECT COUNT(*) FROM sandbox_payments WHERE state = 'paid'")).toInt();
+    }
+    qint64 skuId = 0;
     int payments(const QString& orderId)
     {
         return shop.store().value(QStringLiteral("SELECT COUNT(*) FROM sandbox_payments WHERE order_id = ?"), {orderId}).toInt();
@@ -157,6 +190,121 @@ TEST_F(PayingRoadTest, TwoPressesOfPayMakeOneOrderAndOnePayment)
     EXPECT_EQ(orders(), 1);
     EXPECT_EQ(payments(orderId), 1);
     EXPECT_EQ(shop.store().value(QStringLiteral("SELECT status FROM orders WHERE id = ?"), {orderId}).toInt(), 2) << "paid";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PayingRoadTest, ACancelledPaymentOfTheWholeStockStaysPayableWithAnotherKind)
+{
+    // Two of the last three pieces: the order holds them once placed.
+    auto checkout = openCheckout(3);
+    ASSERT_TRUE(checkout && checkout->orderData);
+    device::WalletKit::shared().setOutcome(PaymentOutcome::Cancel);
+    auto result = pay(*checkout, PaymentViewController::Wallet);
+    ASSERT_TRUE(result) << presenter->tips.join(u',').toStdString();
+    EXPECT_EQ(result->resultType(), PaymentResultViewController::Failed);
+    const QString orderId = checkout->paying.orderId();
+    ASSERT_FALSE(orderId.isEmpty());
+
+    // "重新支付", then the messaging app's payment, which is not installed here.
+    device::MessagingAppKit::shared().setApp(device::OutsideApp{});
+    ASSERT_TRUE(result->leftButton);
+    tap(*result->leftButton);
+    ASSERT_EQ(top(), checkout);
+    choose(*checkout, PaymentViewController::MessagingApp);
+    EXPECT_TRUE(canPay(*checkout)) << "the order's own pieces do not count against it";
+    tap(*checkout->payButton);
+    EXPECT_TRUE(presenter->tips.contains(QStringLiteral("您没有安装微信"))) << presenter->tips.join(u',').toStdString();
+    EXPECT_EQ(top(), checkout);
+
+    // Another kind pays the same order once.
+    device::BankCardPaymentPlugin::shared().setOutcome(PaymentOutcome::Success);
+    result = pay(*checkout, PaymentViewController::BankCard);
+    ASSERT_TRUE(result) << presenter->tips.join(u',').toStdString();
+    EXPECT_EQ(result->resultType(), PaymentResultViewController::Paid);
+    EXPECT_EQ(checkout->paying.orderId(), orderId);
+    EXPECT_EQ(orders(), 1);
+    EXPECT_EQ(paidPayments(), 1);
+    EXPECT_EQ(status(orderId), 2);
+    EXPECT_EQ(shop.store().value(QStringLiteral("SELECT stock FROM skus WHERE id = ?"), {skuId}).toInt(), 1);
+}
+
+TEST_F(PayingRoadTest, AnUnpaidOrderIsPaidLaterFromMyOrders)
+{
+    auto checkout = openCheckout(2);
+    ASSERT_TRUE(checkout && checkout->orderData);
+    device::WalletKit::shared().setOutcome(PaymentOutcome::Fail);
+    ASSERT_TRUE(pay(*checkout, PaymentViewController::Wallet));
+    const QString orderId = checkout->paying.orderId();
+    ASSERT_FALSE(orderId.isEmpty());
+    nav->popToRootViewControllerAnimated(false);
+    checkout.reset();
+    settle();
+
+    // "待付款" lists it with "去结算  ", which opens its checkout.
+    auto list = std::dynamic_pointer_cast<MyOrdersViewController>(screens::directory().orders.myOrders());
+    ASSERT_TRUE(list);
+    nav->pushViewController(list, false);
+    settle();
+    for (const auto& button : list->tabs().switchButtons)
+        if (button->titleForState(ui::ControlStates::Normal) == QStringLiteral("待付款"))
+            tap(*button);
+    ASSERT_EQ(list->orders().size(), 1);
+    EXPECT_EQ(list->orders()[0]->orderId, orderId);
+    auto table = list->tableView.lock();
+    ASSERT_TRUE(table);
+    auto row = std::dynamic_pointer_cast<OrderCell>(table->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(row);
+    auto settleButton = row->orderStateView->redButton;
+    ASSERT_FALSE(settleButton->isHidden()) << "the order's own pieces do not make it over stock";
+    EXPECT_EQ(settleButton->titleForState(ui::ControlStates::Normal), QStringLiteral("去结算  "));
+    tap(*settleButton);
+    auto again = topAs<PaymentViewController>();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pageId, MyOrdersViewController::kPageId);
+    ASSERT_TRUE(again->orderData);
+    EXPECT_EQ(again->orderData->orderId, orderId);
+    EXPECT_TRUE(canPay(*again));
+
+    device::BankCardPaymentPlugin::shared().setOutcome(PaymentOutcome::Success);
+    auto result = pay(*again, PaymentViewController::BankCard);
+    ASSERT_TRUE(result) << presenter->tips.join(u',').toStdString();
+    EXPECT_EQ(result->resultType(), PaymentResultViewController::Paid);
+    EXPECT_EQ(orders(), 1);
+    EXPECT_EQ(status(orderId), 2);
+    EXPECT_EQ(paidPayments(), 1);
+}
+
+TEST_F(PayingRoadTest, NoCouponChosenIsTheTotalCharged)
+{
+    // Enough pieces for the platform's coupon.
+    auto checkout = openCheckout(5000, 0, 300);
+    ASSERT_TRUE(checkout && checkout->orderData && checkout->orderData->orderCoupon);
+    auto chosen = checkout->orderData->orderCoupon->selectedCouponData.lock();
+    ASSERT_TRUE(chosen);
+    ASSERT_NE(chosen->couponId, 1) << "the best coupon is taken first";
+    const float withCoupon = checkout->orderData->price;
+
+    // "不使用优惠券", as the chooser stores it.
+    checkout->orderData->orderCoupon->selectedCouponData = checkout->orderData->orderCoupon->couponArray.first();
+    checkout->selectCouponDoneWithCouponChanged(true);
+    settle();
+    ASSERT_TRUE(checkout->orderData && checkout->orderData->orderCoupon);
+    EXPECT_EQ(checkout->orderData->orderCoupon->selectedCouponData.lock()->couponId, 1);
+    const float withoutCoupon = checkout->orderData->price;
+    EXPECT_NEAR(withoutCoupon - withCoupon, chosen->favorablePrice, 0.01);
+    EXPECT_EQ(checkout->priceLabel->text(), QString::asprintf("￥%.02f", double(withoutCoupon)));
+
+    auto result = pay(*checkout, PaymentViewController::Wallet);
+    ASSERT_TRUE(result) << presenter->tips.join(u',').toStdString();
+    EXPECT_EQ(result->resultType(), PaymentResultViewController::Paid);
+    const QString orderId = checkout->paying.orderId();
+    EXPECT_NEAR(shop.store().value(QStringLiteral("SELECT amount_fen FROM sandbox_payments WHERE order_id = ? AND state = 'paid'"),
+                                   {orderId}).toLongLong() / 100.0,
+                withoutCoupon, 0.01)
+        << "the sandbox charged the total shown";
 }
 
 } // namespace

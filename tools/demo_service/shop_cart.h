@@ -23,8 +23,9 @@ int cartCount(Shop& shop, qint64 userId);
 // Why the line cannot be bought with `alreadyHeld` pieces of it held
 // ("库存不足", "商品已下架", …), or an empty text when it can.
 QString checkLine(Shop& shop, const CartLine& line, int alreadyHeld);
-// A line as the cart, the checkout and the orders show it.
-QJsonObject lineRecord(Shop& shop, qint64 skuId, int count, qint64 lineId);
+// A line as the cart, the checkout and the orders show it; `held`: pieces of
+// the SKU already held for the order shown, which are in stock for it.
+QJsonObject lineRecord(Shop& shop, qint64 skuId, int count, qint64 lineId, int held = 0);
 // The head of a shop's group of lines.
 QJsonObject shopGroup(Shop& shop, qint64 shopId);
 // The user's address by id, or the default one for id 0; empty when none.

@@ -48,7 +48,7 @@ QString checkLine(Shop& shop, const CartLine& line, int alreadyHeld)
     return QString();
 }
 
-QJsonObject lineRecord(Shop& shop, qint64 skuId, int count, qint64 lineId)
+QJsonObject lineRecord(Shop& shop, qint64 skuId, int count, qint64 lineId, int held)
 {
     QSqlQuery query = shop.store().run(
         QStringLiteral("SELECT g.id, g.name, g.garment, s.colour, s.size, g.price, g.original_price, s.stock, g.on_shelf, g.presale "
@@ -57,7 +57,7 @@ QJsonObject lineRecord(Shop& shop, qint64 skuId, int count, qint64 lineId)
     if (!query.next())
         return QJsonObject();
     const qint64 goodsId = query.value(0).toLongLong();
-    const int stock = query.value(8).toInt() != 0 ? query.value(7).toInt() : 0;
+    const int stock = query.value(8).toInt() != 0 ? query.value(7).toInt() + held : 0;
     return QJsonObject{
         {QStringLiteral("id"), lineId},
         {QStringLiteral("goodsId"), QString::number(goodsId)},
@@ -68,7 +68,7 @@ QJsonObject lineRecord(Shop& shop, qint64 skuId, int count, qint64 lineId)
         {QStringLiteral("height"), 800},
         {QStringLiteral("color"), query.value(3).toString()},
         {QStringLiteral("size"), query.value(4).toString()},
-        {QStringLiteral("price"), json::yuan(query.value(5).toLongLong())},
+        {QStringLiteral("price"), json::yuan(records::priceAt(shop, goodsId, shop.now()))},
         {QStringLiteral("originalPrice"), json::yuan(query.value(6).toLongLong())},
         {QStringLiteral("count"), count},
         {QStringLiteral("stock"), stock},

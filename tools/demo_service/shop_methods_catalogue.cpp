@@ -121,15 +121,17 @@ QJsonObject dailyGoods(Shop& shop, const ShopRequest& request)
     return json::ok(data);
 }
 
-// Half-price days from today on, `pageSize` days a page; the brand group-buy
-// on the first page.
+// The half-price days running now, the newest first, `pageSize` days a page
+// (a day that has not begun is not shown); the brand group-buy on the first
+// page. The goods are priced as everywhere else, at half while their day runs.
 QJsonObject halfPrice(Shop& shop, const ShopRequest& request)
 {
     const json::Paging page = records::paging(request, 7);
-    const qint64 today = dayStart(request.now);
+    const records::DaySpan running = records::runningHalfPriceDays(request.now);
     QJsonArray days;
     QSqlQuery dayRows = shop.store().run(
-        QStringLiteral("SELECT DISTINCT day FROM half_price WHERE day >= ? ORDER BY day LIMIT ? OFFSET ?"), {today, page.size, page.offset()});
+        QStringLiteral("SELECT DISTINCT day FROM half_price WHERE day BETWEEN ? AND ? ORDER BY day DESC LIMIT ? OFFSET ?"),
+        {running.first, running.last, page.size, page.offset()});
     QList<qint64> pageDays;
     while (dayRows.next())
         pageDays << dayRows.value(0).toLongLong();
@@ -142,11 +144,10 @@ QJsonObject halfPrice(Shop& shop, const ShopRequest& request)
             {request.userId, day});
         for (QJsonValueRef item : goods) {
             QJsonObject g = item.toObject();
-            const double original = g[QStringLiteral("originalPrice")].toDouble();
-            g.insert(QStringLiteral("price"), json::yuan(json::fenOf(original / 2)));
             g.insert(QStringLiteral("buyStatus"), g[QStringLiteral("isSoldOut")].toBool() ? 1 : 0);
             item = g;
         }
+        // 10:00 of the day: the day's date in China and in the zones around it.
         days.append(QJsonObject{{QStringLiteral("date"), day + 10 * 3600},
                                 {QStringLiteral("description"), head.value(0).toString()},
                                 {QStringLiteral("goodsList"), json::keyed(goods)}});

@@ -7,9 +7,11 @@
 #include "shop_records.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonDocument>
 #include <QSqlQuery>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -27,6 +29,8 @@ constexpr qint64 kPlatformReach = 30000, kPlatformOff = 2000, kPlatformCouponId 
 constexpr qint64 kShopReach = 20000, kShopOff = 1000, kShopCouponId = 601;
 constexpr qint64 kFreePostage = 9900, kPostage = 800;
 constexpr int kShippingSteps = 3;
+// An order left unpaid this long is cancelled and its pieces go back to stock.
+constexpr qint64 kUnpaidSeconds = 24 * 3600;
 
 struct DraftLine {
     qint64 goodsId = 0, skuId = 0;
@@ -37,10 +41,21 @@ struct DraftLine {
     int refundStatus = 0;
 };
 
+// The coupons a buyer chose. 0 lets the shop take the best one that applies
+// (a new checkout has chosen nothing yet; an order placed before coupons were
+// kept), 1 is "no coupon", any other id must be a coupon offered for the order.
+constexpr qint64 kBestCoupon = 0, kNoCoupon = 1;
+
+struct CouponChoice {
+    qint64 platform = kBestCoupon;
+    QHash<qint64, qint64> shops; // by the shop owner's id
+};
+
 struct DraftGroup {
     qint64 shopId = 0;
     QList<DraftLine> lines;
     qint64 goods = 0, original = 0, postage = 0, benefit = 0;
+    qint64 coupon = kNoCoupon; // the shop coupon taken
     int count = 0;
     qint64 total() const { return goods + postage - benefit; }
 };
@@ -48,6 +63,8 @@ struct DraftGroup {
 struct Draft {
     QList<DraftGroup> groups;
     qint64 platformBenefit = 0;
+    qint64 platformCoupon = kNoCoupon; // the platform coupon taken
+    bool reachesPlatformCoupon = false;
     qint64 total() const
     {
         qint64 sum = 0;
@@ -78,8 +95,25 @@ struct Draft {
     }
 };
 
-void price(Draft& draft)
+// The coupon taken for a choice, when `reaches` says whether the goods reach
+// the coupon's spend; false when the choice names a coupon that cannot be
+// taken.
+bool takeCoupon(qint64 chosen, qint64 offered, bool reaches, qint64* taken)
 {
+    if (chosen == kBestCoupon)
+        *taken = reaches ? offered : kNoCoupon;
+    else if (chosen == kNoCoupon || (chosen == offered && reaches))
+        *taken = chosen;
+    else
+        return false;
+    return true;
+}
+
+// Prices the lines with the chosen coupons; false with `refusal` when a
+// chosen coupon is not one this order can take.
+bool price(Draft& draft, const CouponChoice& choice, QString* refusal)
+{
+    const QString cannotTake = QStringLiteral("所选优惠券不能用于这个订单");
     qint64 goodsTotal = 0;
     for (DraftGroup& group : draft.groups) {
         group.goods = group.original = group.count = 0;
@@ -91,28 +125,82 @@ void price(Draft& draft)
             shipsFree |= line.shipsFree;
         }
         group.postage = shipsFree || group.goods >= kFreePostage ? 0 : kPostage;
-        group.benefit = group.goods >= kShopReach ? kShopOff : 0;
+        if (!takeCoupon(choice.shops.value(group.shopId, kBestCoupon), kShopCouponId, group.goods >= kShopReach, &group.coupon)) {
+            *refusal = cannotTake;
+            return false;
+        }
+        group.benefit = group.coupon == kShopCouponId ? kShopOff : 0;
         goodsTotal += group.goods - group.benefit;
     }
-    draft.platformBenefit = goodsTotal >= kPlatformReach ? kPlatformOff : 0;
+    draft.reachesPlatformCoupon = goodsTotal >= kPlatformReach;
+    if (!takeCoupon(choice.platform, kPlatformCouponId, draft.reachesPlatformCoupon, &draft.platformCoupon)) {
+        *refusal = cannotTake;
+        return false;
+    }
+    draft.platformBenefit = draft.platformCoupon == kPlatformCouponId ? kPlatformOff : 0;
+    return true;
+}
+
+// The coupons of a request: "platformCouponId" and "shopCoupons[<owner>]".
+CouponChoice requestedCoupons(const ShopRequest& request)
+{
+    CouponChoice choice;
+    choice.platform = request.number("platformCouponId");
+    static const QRegularExpression shopKey(QStringLiteral("^shopCoupons\\[(\\d+)\\]$"));
+    for (const Field& field : request.fields.fields)
+        if (const QRegularExpressionMatch match = shopKey.match(field.name); match.hasMatch())
+            choice.shops.insert(match.captured(1).toLongLong(), field.value.toLongLong());
+    return choice;
+}
+
+// The coupons an order was placed with, changed by those of the request
+// that chose one.
+CouponChoice orderCoupons(Shop& shop, const QString& orderId, const CouponChoice& requested)
+{
+    CouponChoice choice;
+    QSqlQuery row = shop.store().run(QStringLiteral("SELECT platform_coupon, shop_coupons FROM orders WHERE id = ?"), {orderId});
+    if (row.next()) {
+        choice.platform = row.value(0).toLongLong();
+        for (const QString& pair : row.value(1).toString().split(u'\n', Qt::SkipEmptyParts))
+            choice.shops.insert(pair.section(u':', 0, 0).toLongLong(), pair.section(u':', 1, 1).toLongLong());
+    }
+    if (requested.platform != kBestCoupon)
+        choice.platform = requested.platform;
+    for (auto it = requested.shops.begin(); it != requested.shops.end(); ++it)
+        if (it.value() != kBestCoupon)
+            choice.shops.insert(it.key(), it.value());
+    return choice;
+}
+
+// The coupons a priced order took, as the order keeps them.
+QString shopCouponsText(const Draft& draft)
+{
+    QStringList pairs;
+    for (const DraftGroup& group : draft.groups)
+        pairs << QStringLiteral("%1:%2").arg(group.shopId).arg(group.coupon);
+    return pairs.join(u'\n');
 }
 
 // The lines priced from the catalogue, by shop; `refusal` says why not.
-Draft draftOf(Shop& shop, const QList<CartLine>& lines, QString* refusal)
+// Lines of one SKU are checked against its stock together.
+Draft draftOf(Shop& shop, const QList<CartLine>& lines, const CouponChoice& coupons, QString* refusal)
 {
     Draft draft;
+    QHash<qint64, int> counted; // pieces of each SKU in the lines before
     for (const CartLine& line : lines) {
-        if (const QString why = checkLine(shop, line, 0); !why.isEmpty()) {
+        if (const QString why = checkLine(shop, line, counted.value(line.skuId)); !why.isEmpty()) {
             *refusal = why;
             return {};
         }
+        counted[line.skuId] += line.count;
         QSqlQuery row = shop.store().run(
             QStringLiteral("SELECT g.id, g.shop_id, g.name, s.colour, s.size, g.price, g.original_price, g.shipping_free "
                            "FROM skus s JOIN goods g ON g.id = s.goods_id WHERE s.id = ?"),
             {line.skuId});
         row.next();
-        DraftLine made{row.value(0).toLongLong(), line.skuId, line.count, row.value(5).toLongLong(), row.value(6).toLongLong(),
-                       row.value(2).toString(), row.value(3).toString(), row.value(4).toString(), row.value(7).toInt() != 0};
+        DraftLine made{row.value(0).toLongLong(), line.skuId, line.count, records::priceAt(shop, row.value(0).toLongLong(), shop.now()),
+                       row.value(6).toLongLong(), row.value(2).toString(), row.value(3).toString(), row.value(4).toString(),
+                       row.value(7).toInt() != 0};
         const qint64 shopId = row.value(1).toLongLong();
         auto group = std::find_if(draft.groups.begin(), draft.groups.end(), [&](const DraftGroup& g) { return g.shopId == shopId; });
         if (group == draft.groups.end()) {
@@ -125,14 +213,18 @@ Draft draftOf(Shop& shop, const QList<CartLine>& lines, QString* refusal)
         else
             group->lines.append(made);
     }
-    if (draft.groups.isEmpty())
+    if (draft.groups.isEmpty()) {
         *refusal = QStringLiteral("请选择商品");
-    price(draft);
+        return {};
+    }
+    if (!price(draft, coupons, refusal))
+        return {};
     return draft;
 }
 
-// An order's lines as stored.
-Draft draftOfOrder(Shop& shop, const QString& orderId)
+// An order's lines as stored, priced with its coupons changed by `requested`;
+// `refusal` says when a requested coupon cannot be taken.
+Draft draftOfOrder(Shop& shop, const QString& orderId, const CouponChoice& requested = {}, QString* refusal = nullptr)
 {
     Draft draft;
     QSqlQuery row = shop.store().run(
@@ -149,29 +241,42 @@ Draft draftOfOrder(Shop& shop, const QString& orderId)
                                                    row.value(6).toString(), row.value(7).toString(), row.value(9).toInt() != 0,
                                                    row.value(10).toInt()});
     }
-    price(draft);
+    QString why;
+    if (!price(draft, orderCoupons(shop, orderId, requested), &why)) {
+        if (refusal)
+            *refusal = why;
+        // Kept with the order's own coupons.
+        price(draft, orderCoupons(shop, orderId, {}), &why);
+    }
     return draft;
 }
 
-QJsonObject coupon(qint64 id, qint64 reach, qint64 off, bool usable)
+QJsonObject coupon(qint64 id, qint64 reach, qint64 off, bool available, bool selected)
 {
     return QJsonObject{{QStringLiteral("couponId"), id},
-                       {QStringLiteral("isSelected"), usable},
-                       {QStringLiteral("isAvailable"), usable},
+                       {QStringLiteral("isSelected"), selected},
+                       {QStringLiteral("isAvailable"), available},
                        {QStringLiteral("type"), 1},
                        {QStringLiteral("reachPrice"), json::yuan(reach)},
                        {QStringLiteral("favorablePrice"), json::yuan(off)}};
 }
 
-QJsonObject groupsJson(Shop& shop, const Draft& draft, bool withBenefits, const QStringList& messages = {})
+// The groups of an order; `held`: its pieces are held for it, so they count
+// as in stock for it.
+QJsonObject groupsJson(Shop& shop, const Draft& draft, bool withBenefits, bool held, const QStringList& messages = {})
 {
+    QHash<qint64, int> heldPieces;
+    if (held)
+        for (const DraftGroup& group : draft.groups)
+            for (const DraftLine& line : group.lines)
+                heldPieces[line.skuId] += line.count;
     QJsonArray groups;
     int index = 0;
     for (const DraftGroup& group : draft.groups) {
         QJsonObject out = shopGroup(shop, group.shopId);
         QJsonArray lines;
         for (const DraftLine& line : group.lines) {
-            QJsonObject record = lineRecord(shop, line.skuId, line.count, ++index);
+            QJsonObject record = lineRecord(shop, line.skuId, line.count, ++index, heldPieces.value(line.skuId));
             // The order keeps the price and name it was made with.
             record.insert(QStringLiteral("price"), json::yuan(line.price));
             record.insert(QStringLiteral("originalPrice"), json::yuan(line.originalPrice));
@@ -189,7 +294,8 @@ QJsonObject groupsJson(Shop& shop, const Draft& draft, bool withBenefits, const 
         out.insert(QStringLiteral("count"), group.count);
         if (withBenefits)
             out.insert(QStringLiteral("discount"),
-                       json::keyed({coupon(kShopCouponId, kShopReach, kShopOff, group.benefit > 0)}));
+                       json::keyed({coupon(kShopCouponId, kShopReach, kShopOff, group.goods >= kShopReach,
+                                           group.coupon == kShopCouponId)}));
         for (const QString& message : messages)
             if (message.section(u'\t', 0, 0).toLongLong() == group.shopId)
                 out.insert(QStringLiteral("message"), message.section(u'\t', 1));
@@ -225,13 +331,17 @@ QString statusDescription(int status)
     case Received: return QStringLiteral("已收货，等待评价");
     case Reviewed: return QStringLiteral("已评价");
     case Refunded: return QStringLiteral("已退款");
+    case Cancelled: return QStringLiteral("订单已取消");
     default: return QString();
     }
 }
 
+// A moment as the order's texts show it: in the zone of the machine the shop
+// runs on, which is the app's (the app shows the seconds of the same order in
+// the device's zone). Days stay China days (order numbers, day lists).
 QString timeText(qint64 seconds)
 {
-    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone(8 * 3600)).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 // The shipping steps an order has passed, newest first.
@@ -267,7 +377,8 @@ QJsonObject orderJson(Shop& shop, const QString& orderId, bool detail)
         {QStringLiteral("isAppendComment"), row.value(10).toInt() != 0 && row.value(11).toInt() == 0},
         {QStringLiteral("isAgent"), false},
         {QStringLiteral("canRemindShipping"), status == Paid && row.value(9).toInt() == 0},
-        {QStringLiteral("groups"), groupsJson(shop, draft, false, row.value(12).toString().split(u'\n', Qt::SkipEmptyParts))},
+        {QStringLiteral("groups"),
+         groupsJson(shop, draft, false, status == Unpaid, row.value(12).toString().split(u'\n', Qt::SkipEmptyParts))},
         {QStringLiteral("created"), row.value(4).toLongLong()},
     };
     if (!detail)
@@ -325,10 +436,16 @@ QJsonObject preview(Shop& shop, const ShopRequest& request)
     const QString orderId = request.text("orderId");
     Draft draft;
     QJsonObject address = addressById(shop, request.userId, request.number("addressId"));
+    const CouponChoice coupons = requestedCoupons(request);
+    bool held = false;
     if (!orderId.isEmpty()) {
         if (!ownsOrder(shop, request.userId, orderId))
             return json::failure(QStringLiteral("订单不存在"));
-        draft = draftOfOrder(shop, orderId);
+        QString refusal;
+        draft = draftOfOrder(shop, orderId, coupons, &refusal);
+        if (!refusal.isEmpty())
+            return json::failure(refusal);
+        held = shop.store().value(QStringLiteral("SELECT status FROM orders WHERE id = ?"), {orderId}).toInt() == Unpaid;
         if (request.number("addressId") == 0) {
             const QJsonObject kept = QJsonDocument::fromJson(
                 shop.store().value(QStringLiteral("SELECT address FROM orders WHERE id = ?"), {orderId}).toString().toUtf8()).object();
@@ -337,7 +454,7 @@ QJsonObject preview(Shop& shop, const ShopRequest& request)
         }
     } else {
         QString refusal;
-        draft = draftOf(shop, requestedLines(request), &refusal);
+        draft = draftOf(shop, requestedLines(request), coupons, &refusal);
         if (!refusal.isEmpty())
             return json::failure(refusal);
     }
@@ -347,10 +464,12 @@ QJsonObject preview(Shop& shop, const ShopRequest& request)
         {QStringLiteral("price"), json::yuan(draft.total())},
         {QStringLiteral("statusDescription"), QString()},
         // A second platform coupon whose spend no order reaches: offered, never usable.
-        {QStringLiteral("platformDiscountList"), json::keyed({coupon(kPlatformCouponId, kPlatformReach, kPlatformOff, draft.platformBenefit > 0),
-                                                              coupon(kPlatformCouponId + 1, 10 * kPlatformReach, 5 * kPlatformOff, false)})},
+        {QStringLiteral("platformDiscountList"),
+         json::keyed({coupon(kPlatformCouponId, kPlatformReach, kPlatformOff, draft.reachesPlatformCoupon,
+                             draft.platformCoupon == kPlatformCouponId),
+                      coupon(kPlatformCouponId + 1, 10 * kPlatformReach, 5 * kPlatformOff, false, false)})},
         {QStringLiteral("paymentTypes"), paymentKinds(shop, int(request.number("paymentType")))},
-        {QStringLiteral("groups"), groupsJson(shop, draft, true)},
+        {QStringLiteral("groups"), groupsJson(shop, draft, true, held)},
     };
     if (!address.isEmpty())
         data.insert(QStringLiteral("shippingInfo"), address);
@@ -376,6 +495,7 @@ QJsonObject pay(Shop& shop, const ShopRequest& request)
 {
     QString orderId = request.text("orderId");
     const int paymentType = int(request.number("paymentType"));
+    const CouponChoice coupons = requestedCoupons(request);
     QString refusal;
     QJsonObject data;
     const bool done = shop.store().write([&] {
@@ -388,14 +508,19 @@ QJsonObject pay(Shop& shop, const ShopRequest& request)
                 return false;
             }
             if (row.value(0).toInt() != Unpaid) {
-                refusal = QStringLiteral("订单已支付");
+                refusal = row.value(0).toInt() == Cancelled ? QStringLiteral("订单已取消") : QStringLiteral("订单已支付");
                 return false;
             }
-            draft = draftOfOrder(shop, orderId);
-            shop.store().run(QStringLiteral("UPDATE orders SET payment_type = ? WHERE id = ?"), {paymentType, orderId});
+            // The coupons chosen since the order was placed price it from now on.
+            draft = draftOfOrder(shop, orderId, coupons, &refusal);
+            if (!refusal.isEmpty())
+                return false;
+            shop.store().run(QStringLiteral("UPDATE orders SET payment_type = ?, price = ?, benefit = ?, platform_coupon = ?, "
+                                            "shop_coupons = ? WHERE id = ?"),
+                             {paymentType, draft.total(), draft.benefits(), draft.platformCoupon, shopCouponsText(draft), orderId});
         } else {
             const QList<CartLine> lines = requestedLines(request);
-            draft = draftOf(shop, lines, &refusal);
+            draft = draftOf(shop, lines, coupons, &refusal);
             if (!refusal.isEmpty())
                 return false;
             const QJsonObject address = addressFromFields(request);
@@ -423,10 +548,11 @@ QJsonObject pay(Shop& shop, const ShopRequest& request)
             for (char& byte : token)
                 byte = char(QRandomGenerator::system()->bounded(256));
             shop.store().run(QStringLiteral("INSERT INTO orders (id, user_id, status, price, postage, benefit, payment_type, address, "
-                                            "created, messages, refund_token) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                            "created, messages, refund_token, platform_coupon, shop_coupons) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                              {orderId, request.userId, int(Unpaid), draft.total(), draft.postage(), draft.benefits(), paymentType,
                               QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact)), request.now,
-                              messages.join(u'\n'), QString::fromLatin1(token.toHex())});
+                              messages.join(u'\n'), QString::fromLatin1(token.toHex()), draft.platformCoupon, shopCouponsText(draft)});
             int position = 0;
             for (const DraftGroup& group : draft.groups)
                 for (const DraftLine& line : group.lines) {
@@ -685,6 +811,21 @@ bool markOrderPaid(Shop& shop, const QString& orderId, qint64 now)
 
 void runOrderClock(Shop& shop, qint64 now)
 {
+    if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM orders WHERE status = ? AND created + ? <= ?"),
+                           {int(Unpaid), kUnpaidSeconds, now})
+            .toInt()
+        > 0) {
+        shop.store().write([&] {
+            shop.store().run(QStringLiteral("UPDATE skus SET stock = stock + (SELECT SUM(l.count) FROM order_lines l JOIN orders o ON "
+                                            "o.id = l.order_id WHERE l.sku_id = skus.id AND o.status = ? AND o.created + ? <= ?) "
+                                            "WHERE id IN (SELECT l.sku_id FROM order_lines l JOIN orders o ON o.id = l.order_id "
+                                            "WHERE o.status = ? AND o.created + ? <= ?)"),
+                             {int(Unpaid), kUnpaidSeconds, now, int(Unpaid), kUnpaidSeconds, now});
+            shop.store().run(QStringLiteral("UPDATE orders SET status = ? WHERE status = ? AND created + ? <= ?"),
+                             {int(Cancelled), int(Unpaid), kUnpaidSeconds, now});
+            return true;
+        });
+    }
     const qint64 stepSeconds = qint64(shop.clockMinutes()) * 60;
     struct Move {
         QString orderId;

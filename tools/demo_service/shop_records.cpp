@@ -2,7 +2,37 @@
 
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace demo::records {
+
+namespace {
+
+constexpr qint64 kDay = 86400;
+constexpr qint64 kHalfPriceGroupDays = 7;
+
+} // namespace
+
+DaySpan runningHalfPriceDays(qint64 now)
+{
+    const qint64 today = dayStart(now);
+    return DaySpan{today - (kHalfPriceGroupDays - 1) * kDay, today};
+}
+
+qint64 priceAt(Shop& shop, qint64 goodsId, qint64 now)
+{
+    const DaySpan running = runningHalfPriceDays(now);
+    QSqlQuery row = shop.store().run(
+        QStringLiteral("SELECT g.price, g.original_price, EXISTS (SELECT 1 FROM half_price h WHERE h.goods_id = g.id "
+                       "AND h.day BETWEEN ? AND ?) FROM goods g WHERE g.id = ?"),
+        {running.first, running.last, goodsId});
+    if (!row.next())
+        return 0;
+    // Half the original price, to the fen (a half fen up); an offer never
+    // raises a price that is lower already.
+    const qint64 own = row.value(0).toLongLong();
+    return row.value(2).toInt() != 0 ? std::min(own, (row.value(1).toLongLong() + 1) / 2) : own;
+}
 
 const QString& goodsColumns()
 {
@@ -18,11 +48,12 @@ QJsonObject goodsSummary(Shop& shop, const QSqlQuery& row)
 {
     const qint64 id = row.value(0).toLongLong();
     const bool soldOut = row.value(9).toInt() == 0 || row.value(14).toLongLong() == 0;
+    const qint64 price = priceAt(shop, id, shop.now());
     QJsonObject goods{
         {QStringLiteral("outerGoodsId"), id},
         {QStringLiteral("name"), row.value(1).toString()},
         {QStringLiteral("image"), shop.goodsPicture(row.value(2).toString(), row.value(3).toString(), id)},
-        {QStringLiteral("price"), json::yuan(row.value(4).toLongLong())},
+        {QStringLiteral("price"), json::yuan(price)},
         {QStringLiteral("originalPrice"), json::yuan(row.value(5).toLongLong())},
         {QStringLiteral("width"), 600},
         {QStringLiteral("height"), 800},
@@ -37,7 +68,7 @@ QJsonObject goodsSummary(Shop& shop, const QSqlQuery& row)
     };
     if (row.value(10).toInt() != 0)
         goods.insert(QStringLiteral("futureGoods"), true);
-    if (!soldOut && row.value(4).toLongLong() * 2 <= row.value(5).toLongLong())
+    if (!soldOut && price * 2 <= row.value(5).toLongLong())
         goods.insert(QStringLiteral("iconId"), 1);
     return goods;
 }
@@ -61,9 +92,10 @@ QJsonObject goodsById(Shop& shop, qint64 userId, qint64 goodsId)
 void addSkus(Shop& shop, qint64 goodsId, QJsonObject& goods)
 {
     QSqlQuery query = shop.store().run(
-        QStringLiteral("SELECT s.id, s.colour, s.size, s.stock, g.garment, g.price, g.original_price, g.on_shelf "
+        QStringLiteral("SELECT s.id, s.colour, s.size, s.stock, g.garment, g.original_price, g.on_shelf "
                        "FROM skus s JOIN goods g ON g.id = s.goods_id WHERE s.goods_id = ? ORDER BY s.id"),
         {goodsId});
+    const qint64 price = priceAt(shop, goodsId, shop.now());
     QStringList colours, sizes;
     QJsonArray skus;
     int stock = 0;
@@ -75,14 +107,14 @@ void addSkus(Shop& shop, qint64 goodsId, QJsonObject& goods)
         if (!sizes.contains(size))
             sizes << size;
         stock += query.value(3).toInt();
-        onShelf = query.value(7).toInt() != 0;
+        onShelf = query.value(6).toInt() != 0;
         skus.append(QJsonObject{
             {QStringLiteral("skuId"), query.value(0).toLongLong()},
             {QStringLiteral("color"), colour},
             {QStringLiteral("size"), size},
             {QStringLiteral("stock"), onShelf ? query.value(3).toInt() : 0},
-            {QStringLiteral("price"), json::yuan(query.value(5).toLongLong())},
-            {QStringLiteral("originalPrice"), json::yuan(query.value(6).toLongLong())},
+            {QStringLiteral("price"), json::yuan(price)},
+            {QStringLiteral("originalPrice"), json::yuan(query.value(5).toLongLong())},
             {QStringLiteral("image"), shop.goodsPicture(query.value(4).toString(), colour, goodsId)},
         });
     }

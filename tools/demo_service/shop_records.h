@@ -13,6 +13,19 @@
 
 namespace demo::records {
 
+// Half-price groups: each runs from its day's start (00:00 in China) for a
+// week. The first and the last day of the groups running at `now`.
+struct DaySpan {
+    qint64 first = 0, last = 0;
+};
+DaySpan runningHalfPriceDays(qint64 now);
+
+// What the goods cost at `now`, in fen: half their original price (at most
+// their own) while a half-price group holding them runs, else their own
+// price. Every list, detail, cart line and order takes its price from here.
+// 0 when unknown.
+qint64 priceAt(Shop& shop, qint64 goodsId, qint64 now);
+
 // The columns goodsSummary() reads, for "SELECT <goodsColumns()> FROM goods g".
 // The one value to bind first: the asking user (for "isCollected").
 const QString& goodsColumns();

@@ -100,6 +100,13 @@ ALTER TABLE orders ADD COLUMN refund_token TEXT NOT NULL DEFAULT '';
 ALTER TABLE orders ADD COLUMN refund_reason TEXT NOT NULL DEFAULT '';
 ALTER TABLE orders ADD COLUMN refunded INTEGER NOT NULL DEFAULT 0;
 )sql"},
+    // The coupons an order was placed with: the platform's (0 for an order
+    // of an earlier version, priced with the best one; 1 for none) and the
+    // shops' ("shop:coupon" pairs, one a line).
+    {3, R"sql(
+ALTER TABLE orders ADD COLUMN platform_coupon INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE orders ADD COLUMN shop_coupons TEXT NOT NULL DEFAULT '';
+)sql"},
 };
 
 } // namespace

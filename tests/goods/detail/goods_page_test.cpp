@@ -2,6 +2,7 @@
 
 #include "core/QOVAStyleDataSource.h"
 #include "goods/QOVACollectGoodsDelegate.h"
+#include "platform/base/notification_center.h"
 #include "platform/views/button.h"
 #include "platform/views/label.h"
 #include "platform/views/scroll_view.h"
@@ -100,6 +101,11 @@ TEST_F(GoodsPageTest, CartBadge)
     EXPECT_TRUE(page->addCarImageView->isHidden());
     page->needRefreshCartTipWithTotalCount(0);
     EXPECT_TRUE(page->addCarImageView->isHidden());
+    // A count changed behind the page (an order took goods out of the cart).
+    QOVAGlobalInstance::sharedInstance()->cartCount = 4;
+    base::NotificationCenter::defaultCenter().post(kCartCountChangedNotification);
+    EXPECT_FALSE(page->addCarImageView->isHidden());
+    EXPECT_EQ(page->shoppingCartCountLabel->text(), "4");
 }
 
 TEST_F(GoodsPageTest, SaleCountdownTicksByStageAndFadesTheBuyButtonIn)

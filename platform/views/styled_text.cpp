@@ -211,8 +211,15 @@ StyledText::Document& StyledText::document(double width) const
         doc.setHtml(withImageSizeAttributes(withPercentLineHeights(html_)));
 
         // Pictures take their size in points (not pixels), within the limit;
-        // text sizes from the markup stay within kMaxFontSize.
-        QTextCursor cursor(&doc);
+        // text sizes from the markup stay within kMaxFontSize. The changes
+        // are collected first and made after the walk: a changed format can
+        // merge a fragment with its neighbour (two runs capped to one size),
+        // and the walk would then read a fragment that is gone.
+        struct Change {
+            int position, length;
+            QTextCharFormat format;
+        };
+        std::vector<Change> changes;
         for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
@@ -227,9 +234,7 @@ StyledText::Document& StyledText::document(double width) const
                         QTextCharFormat smaller = given;
                         smaller.clearProperty(QTextFormat::FontPixelSize);
                         smaller.setFontPointSize(kMaxFontSize);
-                        cursor.setPosition(fragment.position());
-                        cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-                        cursor.setCharFormat(smaller);
+                        changes.push_back({fragment.position(), fragment.length(), smaller});
                     }
                     continue;
                 }
@@ -244,10 +249,14 @@ StyledText::Document& StyledText::document(double width) const
                 }
                 format.setWidth(w);
                 format.setHeight(h);
-                cursor.setPosition(fragment.position());
-                cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-                cursor.setCharFormat(format);
+                changes.push_back({fragment.position(), fragment.length(), format});
             }
+        }
+        QTextCursor cursor(&doc);
+        for (const Change& change : changes) {
+            cursor.setPosition(change.position);
+            cursor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(change.format);
         }
         document_->shift = applyLineMetrics(doc, options_.defaultFont);
     }

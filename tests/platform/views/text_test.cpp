@@ -273,7 +273,10 @@ TEST_F(TextTest, StyledTextKeepsHugeTextSizesOfTheMarkupWithinTheLargest)
     const double tallest = largest.sizeThatFits(300).height;
     for (const char* markup : {"<span style='font-size:1000000000pt'>大</span>",
                                "<p style='font-size:99999999px'>大</p>",
-                               "<span style='font-size:1e300pt'>大</span>"}) {
+                               "<span style='font-size:1e300pt'>大</span>",
+                               // two runs capped to one size become one run
+                               "<span style='font-size:300pt'>a</span><span style='font-size:400pt'>b</span>"
+                               "<span style='font-size:500px'>c</span>"}) {
         SCOPED_TRACE(markup);
         const ui::StyledText text{QString::fromUtf8(markup)};
         const Size size = text.sizeThatFits(300);

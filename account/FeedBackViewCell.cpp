@@ -17,6 +17,9 @@
 #include "ui/QOVARoundAvatarView.h"
 #include "ui/ScreenDirectory.h"
 
+#include <algorithm>
+#include <cmath>
+
 std::shared_ptr<FeedBackViewCell> FeedBackViewCell::create()
 {
     auto cell = std::make_shared<FeedBackViewCell>();
@@ -111,9 +114,16 @@ double FeedBackViewCell::textHeight(const QOVAFeedBackData& data)
 
 double FeedBackViewCell::pictureHeight(const QOVAFeedBackData& data)
 {
-    if (data.picWidth <= 0)
+    // The sizes come from the service: a side that is no size (zero,
+    // negative, not a number, infinite) shows the picture square, and no
+    // picture is taller than four screens, so a row's height and the list's
+    // scroll positions stay within what the screen can show.
+    const double width = data.picWidth;
+    const double height = data.picHeight;
+    const bool sized = std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0;
+    if (!sized)
         return 100;
-    return double(data.picHeight) / double(data.picWidth) * 100;
+    return std::min(height / width * 100, 4 * device::info().screenHeight);
 }
 
 double FeedBackViewCell::heightForCellWithFeedBackData(const QOVAFeedBackData& data)

@@ -41,7 +41,8 @@ public:
     static double heightForCellWithFeedBackData(const QOVAFeedBackData& data);
     // The text's measured height plus 10 (10 without text).
     static double textHeight(const QOVAFeedBackData& data);
-    // The picture's height at 100 points wide.
+    // The picture's height at 100 points wide, at most four screen heights;
+    // square when a side from the record is no size.
     static double pictureHeight(const QOVAFeedBackData& data);
     static bool hasPictureAddress(const QOVAFeedBackData& data);
 

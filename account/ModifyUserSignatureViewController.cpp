@@ -1,5 +1,7 @@
 #include "account/ModifyUserSignatureViewController.h"
 
+#include "account/ProfileFieldSave.h"
+
 #include "api/QOVAAccountStore.h"
 #include "api/QOVADotNetAPIManager.h"
 #include "api/QOVADotNetClient.h"
@@ -8,6 +10,7 @@
 #include "platform/views/font.h"
 #include "platform/views/label.h"
 #include "platform/views/layer.h"
+#include "platform/views/navigation_controller.h"
 #include "ui/NaviBarView.h"
 #include "ui/QOVAWaitingView.h"
 
@@ -136,20 +139,25 @@ void ModifyUserSignatureViewController::save()
     saving_ = true;
     std::weak_ptr<ModifyUserSignatureViewController> weak =
         std::static_pointer_cast<ModifyUserSignatureViewController>(shared_from_this());
-    QOVADotNetAPIManager::modifyUserSignature(text, [weak, text](const QVariantMap&, const std::optional<net::Error>& error) {
+    const ProfileFieldSave sent;
+    QOVADotNetAPIManager::modifyUserSignature(text, [weak, text, sent](const QVariantMap&, const std::optional<net::Error>& error) {
+        // Stored first: the user may have left the editor meanwhile.
+        if (!error)
+            sent.store([&text](UserInfo& user) { user.userSignature = text; });
         auto screen = weak.lock();
-        if (!screen)
-            return;
-        screen->saving_ = false;
-        screen->waitingView()->stopAnimating();
+        if (screen) {
+            screen->saving_ = false;
+            screen->waitingView()->stopAnimating();
+        }
         if (error) {
-            CommonUtils::popTipWithMessage(QOVADotNetClient::displayText(*error), screen->view());
+            tipWhereTheUserIs(QOVADotNetClient::displayText(*error), weak);
             return;
         }
+        // Back only from an editor still shown.
+        auto stack = screen ? screen->navigationController() : nullptr;
+        if (!stack || stack->topViewController() != screen)
+            return;
         screen->modifyUserSignature->resignFirstResponder();
-        auto store = QOVAAccountStore::defaultStore();
-        store->userInfo()->userSignature = text;
-        store->saveChanges();
         screen->popViewControllerAnimated(true);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "account/ImageCropViewController.h"
 #include "account/ModifyUserSignatureViewController.h"
+#include "account/ProfileFieldSave.h"
 
 #include "api/QOVAAccountStore.h"
 #include "api/QOVADotNetAPIManager.h"
@@ -22,6 +23,7 @@
 #include "platform/views/text_measure.h"
 #include "platform/views/toolbar.h"
 #include "ui/NaviBarView.h"
+#include "ui/ProfilePictureUpload.h"
 #include "ui/QOVAImagePickerViewController.h"
 #include "ui/QOVAImageView.h"
 #include "ui/ScreenDirectory.h"
@@ -470,41 +472,31 @@ void NewModifyUserInfoViewController::passImageValue(const ui::Image& cropped)
 {
     dismissViewControllerAnimated(true);
     imagePicker.reset();
-    auto* global = QOVAGlobalInstance::sharedInstance();
     const bool avatar = changeImageType == 0;
-    global->userInfoChanged |= avatar ? QOVAGlobalInstance::ChangedAvatar : QOVAGlobalInstance::ChangedCover;
-    auto user = profileUser();
-    const QByteArray previous = avatar ? user->userHeadPic : user->userBgPic;
-    const ui::Image previousShown = avatar ? avatarImageView->image() : coverImageView->image();
-    if (avatar)
-        user->userHeadPic = CommonUtils::imageDataCompressedWithPrimitiveImage(cropped);
-    else
-        user->userBgPic = CommonUtils::imageDataCompressedWithPrimitiveImage(cropped);
-    saveProfileStore();
     const int tag = avatar ? 0 : 1;
-    changeUserPicWithTag(tag, cropped);
 
-    // The picture is shown and kept at once; a refused upload puts back the
-    // picture held before, so the device never shows what the service lacks.
+    // The picture is shown and kept at once; ProfilePictureUpload takes a
+    // refused one back out of the record, and the field then shows the
+    // record as when the screen opened.
     std::weak_ptr<NewModifyUserInfoViewController> weak =
         std::static_pointer_cast<NewModifyUserInfoViewController>(shared_from_this());
-    const qint64 userId = user->userId;
-    QOVADotNetAPIManager::modifyUserInfoWithEmail(
-        QString(), QString(), 0, 0, QString(), avatar ? cropped : ui::Image(), avatar ? ui::Image() : cropped,
-        [weak, avatar, previous, previousShown, tag, userId](const QVariantMap&, const std::optional<net::Error>& error) {
-            if (!error)
-                return;
-            auto user = profileUser();
-            if (user->userId == userId) {
-                (avatar ? user->userHeadPic : user->userBgPic) = previous;
-                saveProfileStore();
-            }
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            screen->changeUserPicWithTag(tag, previousShown);
-            screen->modifyFailedWithError(*error);
-        });
+    ProfilePictureUpload::Screen told;
+    told.putBack = [weak, tag](const QByteArray& picture) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        if (const ui::Image image = ui::Image::fromData(picture); !image.isNull())
+            screen->changeUserPicWithTag(tag, image);
+        else
+            screen->showStoredPictures();
+    };
+    told.refused = [weak](const net::Error& error) {
+        if (auto screen = weak.lock())
+            screen->modifyFailedWithError(error);
+    };
+    ProfilePictureUpload::start(avatar ? ProfilePictureUpload::Field::Avatar : ProfilePictureUpload::Field::Cover,
+                                cropped, false, std::move(told));
+    changeUserPicWithTag(tag, cropped);
 }
 
 void NewModifyUserInfoViewController::changeUserPicWithTag(int tag, const ui::Image& image)
@@ -537,13 +529,13 @@ void NewModifyUserInfoViewController::sexChoose(ui::Button& sender)
     profileUser()->userGender = gender;
     std::weak_ptr<NewModifyUserInfoViewController> weak =
         std::static_pointer_cast<NewModifyUserInfoViewController>(shared_from_this());
-    QOVADotNetAPIManager::modifyUserGender(gender, [weak](const QVariantMap&, const std::optional<net::Error>& error) {
+    const ProfileFieldSave sent;
+    QOVADotNetAPIManager::modifyUserGender(gender, [weak, sent](const QVariantMap&, const std::optional<net::Error>& error) {
         if (!error) {
-            saveProfileStore();
+            sent.store({});
             return;
         }
-        if (auto screen = weak.lock())
-            screen->modifyFailedWithError(*error);
+        tipWhereTheUserIs(QOVADotNetClient::displayText(*error), weak);
     });
 }
 
@@ -568,16 +560,15 @@ void NewModifyUserInfoViewController::birthdaySurelPressed()
     const int chosen = birthdayInt;
     std::weak_ptr<NewModifyUserInfoViewController> weak =
         std::static_pointer_cast<NewModifyUserInfoViewController>(shared_from_this());
-    QOVADotNetAPIManager::modifyUserBirthday(chosen, [weak, chosen](const QVariantMap&, const std::optional<net::Error>& error) {
-        auto screen = weak.lock();
+    const ProfileFieldSave sent;
+    QOVADotNetAPIManager::modifyUserBirthday(chosen, [weak, chosen, sent](const QVariantMap&, const std::optional<net::Error>& error) {
         if (error) {
-            if (screen)
-                screen->modifyFailedWithError(*error);
+            tipWhereTheUserIs(QOVADotNetClient::displayText(*error), weak);
             return;
         }
-        profileUser()->userBirthday = chosen;
-        saveProfileStore();
-        if (screen)
+        if (!sent.store([chosen](UserInfo& user) { user.userBirthday = chosen; }))
+            return;
+        if (auto screen = weak.lock())
             screen->showBirthday(chosen);
     });
 }
@@ -596,17 +587,14 @@ void NewModifyUserInfoViewController::chooseLocate()
     userLocateTextField->resignFirstResponder();
     std::weak_ptr<NewModifyUserInfoViewController> weak =
         std::static_pointer_cast<NewModifyUserInfoViewController>(shared_from_this());
-    QOVADotNetAPIManager::modifyUserLocation(text, [weak, text](const QVariantMap&, const std::optional<net::Error>& error) {
+    const ProfileFieldSave sent;
+    QOVADotNetAPIManager::modifyUserLocation(text, [weak, text, sent](const QVariantMap&, const std::optional<net::Error>& error) {
         if (error) {
-            if (auto screen = weak.lock())
-                screen->modifyFailedWithError(*error);
+            tipWhereTheUserIs(QOVADotNetClient::displayText(*error), weak);
             return;
         }
-        auto user = profileUser();
-        if (user->userLocation != text) {
-            user->userLocation = text;
-            saveProfileStore();
-        }
+        if (auto user = sent.record(); user && user->userLocation != text)
+            sent.store([&text](UserInfo& stored) { stored.userLocation = text; });
     });
 }
 
@@ -620,7 +608,8 @@ void NewModifyUserInfoViewController::gotoModifyUserSignature()
 
 void NewModifyUserInfoViewController::modifyFailedWithError(const net::Error& error)
 {
-    CommonUtils::popTipWithMessage(QOVADotNetClient::displayText(error), view());
+    tipWhereTheUserIs(QOVADotNetClient::displayText(error),
+                      std::static_pointer_cast<ui::ViewController>(shared_from_this()));
 }
 
 // The text fields ------------------------------------------------------------------
@@ -721,36 +710,36 @@ bool NewModifyUserInfoViewController::saveNickname()
     }
     std::weak_ptr<NewModifyUserInfoViewController> weak =
         std::static_pointer_cast<NewModifyUserInfoViewController>(shared_from_this());
-    // Any failure shows the stored name again.
-    auto reset = [weak] {
-        auto screen = weak.lock();
-        if (screen)
+    // Any failure shows the stored name again, on a screen still open, and
+    // is told where the user is.
+    auto refuse = [weak](const QString& tip) {
+        if (auto screen = weak.lock())
             screen->userNameTextField->setText(profileUser()->userNickname);
-        return screen;
+        tipWhereTheUserIs(tip, weak);
     };
-    QOVADotNetAPIManager::checkUserNickname(text, [weak, reset](const QVariantMap& data, const std::optional<net::Error>& error) {
+    const ProfileFieldSave sent;
+    QOVADotNetAPIManager::checkUserNickname(text, [weak, refuse, sent, text](const QVariantMap& data,
+                                                                           const std::optional<net::Error>& error) {
         if (error) {
-            if (auto screen = reset())
-                screen->modifyFailedWithError(*error);
+            refuse(QOVADotNetClient::displayText(*error));
             return;
         }
         if (safeIntForKey(data, QStringLiteral("result")) == 1) {
-            if (auto screen = reset())
-                CommonUtils::popTipWithMessage(kNicknameTaken, screen->view());
+            refuse(kNicknameTaken);
             return;
         }
-        auto screen = weak.lock();
-        if (!screen)
+        // The name goes on after the screen was left (the user typed it and
+        // went back), but never into another account.
+        if (!sent.sameAccount())
             return;
-        const QString now = screen->userNameTextField->text();
-        QOVADotNetAPIManager::modifyUserNickname(now, [reset, now](const QVariantMap&, const std::optional<net::Error>& error) {
+        auto screen = weak.lock();
+        const QString now = screen ? screen->userNameTextField->text() : text;
+        QOVADotNetAPIManager::modifyUserNickname(now, [refuse, sent, now](const QVariantMap&, const std::optional<net::Error>& error) {
             if (error) {
-                if (auto screen = reset())
-                    screen->modifyFailedWithError(*error);
+                refuse(QOVADotNetClient::displayText(*error));
                 return;
             }
-            profileUser()->userNickname = now;
-            saveProfileStore();
+            sent.store([&now](UserInfo& user) { user.userNickname = now; });
         });
     });
     return true;
@@ -794,14 +783,13 @@ bool NewModifyUserInfoViewController::saveHomepage()
         value = QStringLiteral("http://%1").arg(text);
     std::weak_ptr<NewModifyUserInfoViewController> weak =
         std::static_pointer_cast<NewModifyUserInfoViewController>(shared_from_this());
-    QOVADotNetAPIManager::modifyUserHomepage(value, [weak, value](const QVariantMap&, const std::optional<net::Error>& error) {
+    const ProfileFieldSave sent;
+    QOVADotNetAPIManager::modifyUserHomepage(value, [weak, value, sent](const QVariantMap&, const std::optional<net::Error>& error) {
         if (error) {
-            if (auto screen = weak.lock())
-                screen->modifyFailedWithError(*error);
+            tipWhereTheUserIs(QOVADotNetClient::displayText(*error), weak);
             return;
         }
-        profileUser()->userHomePage = value;
-        saveProfileStore();
+        sent.store([&value](UserInfo& user) { user.userHomePage = value; });
     });
     return true;
 }
@@ -824,14 +812,13 @@ void NewModifyUserInfoViewController::saveQQ()
         return;
     std::weak_ptr<NewModifyUserInfoViewController> weak =
         std::static_pointer_cast<NewModifyUserInfoViewController>(shared_from_this());
-    QOVADotNetAPIManager::modifyUserQQ(value, [weak, value](const QVariantMap&, const std::optional<net::Error>& error) {
+    const ProfileFieldSave sent;
+    QOVADotNetAPIManager::modifyUserQQ(value, [weak, value, sent](const QVariantMap&, const std::optional<net::Error>& error) {
         if (error) {
-            if (auto screen = weak.lock())
-                screen->modifyFailedWithError(*error);
+            tipWhereTheUserIs(QOVADotNetClient::displayText(*error), weak);
             return;
         }
-        profileUser()->userQQ = value;
-        saveProfileStore();
+        sent.store([value](UserInfo& user) { user.userQQ = value; });
     });
 }
 
@@ -845,8 +832,7 @@ void NewModifyUserInfoViewController::saveJob()
     auto failed = [weak](const std::optional<net::Error>& error) {
         if (!error)
             return false;
-        if (auto screen = weak.lock())
-            screen->modifyFailedWithError(*error);
+        tipWhereTheUserIs(QOVADotNetClient::displayText(*error), weak);
         return true;
     };
     if (isShopkeeper()) {
@@ -857,11 +843,11 @@ void NewModifyUserInfoViewController::saveJob()
     }
     if (profileUser()->userJob == text)
         return;
-    QOVADotNetAPIManager::modifyUserJob(text, [failed, text](const QVariantMap&, const std::optional<net::Error>& error) {
+    const ProfileFieldSave sent;
+    QOVADotNetAPIManager::modifyUserJob(text, [failed, text, sent](const QVariantMap&, const std::optional<net::Error>& error) {
         if (failed(error))
             return;
-        profileUser()->userJob = text;
-        saveProfileStore();
+        sent.store([&text](UserInfo& user) { user.userJob = text; });
     });
 }
 
@@ -874,8 +860,7 @@ void NewModifyUserInfoViewController::saveStyle()
         std::static_pointer_cast<NewModifyUserInfoViewController>(shared_from_this());
     QOVADotNetAPIManager::modifyUserStyle(text, [weak](const QVariantMap&, const std::optional<net::Error>& error) {
         if (error)
-            if (auto screen = weak.lock())
-                screen->modifyFailedWithError(*error);
+            tipWhereTheUserIs(QOVADotNetClient::displayText(*error), weak);
     });
 }
 
@@ -913,14 +898,13 @@ void NewModifyUserInfoViewController::saveHeightOrWeight(bool height)
     }
     std::weak_ptr<NewModifyUserInfoViewController> weak =
         std::static_pointer_cast<NewModifyUserInfoViewController>(shared_from_this());
-    auto done = [weak, n, height](const QVariantMap&, const std::optional<net::Error>& error) {
+    const ProfileFieldSave sent;
+    auto done = [weak, n, height, sent](const QVariantMap&, const std::optional<net::Error>& error) {
         if (error) {
-            if (auto screen = weak.lock())
-                screen->modifyFailedWithError(*error);
+            tipWhereTheUserIs(QOVADotNetClient::displayText(*error), weak);
             return;
         }
-        (height ? profileUser()->userHeight : profileUser()->userWeight) = n;
-        saveProfileStore();
+        sent.store([n, height](UserInfo& user) { (height ? user.userHeight : user.userWeight) = n; });
     };
     if (height)
         QOVADotNetAPIManager::modifyUserHeight(n, done);

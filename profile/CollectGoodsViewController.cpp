@@ -152,12 +152,14 @@ void CollectGoodsViewController::loadMoreData()
 void CollectGoodsViewController::loadCollectListWithPage(int page, int pageSize)
 {
     std::weak_ptr<CollectGoodsViewController> weak = self();
-    auto done = [weak, page](const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods, const std::optional<net::Error>& error) {
+    const quint64 number = requests_.send();
+    auto done = [weak, page, number](const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods,
+                                     const std::optional<net::Error>& error) {
         auto screen = weak.lock();
-        if (!screen)
+        if (!screen || !screen->requests_.counts(number))
             return;
         if (error) {
-            screen->failList(error->message);
+            screen->failList(error->message, number);
             return;
         }
         screen->dataSource->page = page;
@@ -170,12 +172,12 @@ void CollectGoodsViewController::loadCollectListWithPage(int page, int pageSize)
         QOVADotNetAPIManager::getGoodsCollectListWithUserID(0, page, kPageSize, categoryName, done);
 }
 
-void CollectGoodsViewController::failList(const QString& message)
+void CollectGoodsViewController::failList(const QString& message, quint64 number)
 {
     std::weak_ptr<CollectGoodsViewController> weak = self();
-    base::after(kFailureDelay, [weak, message] {
+    base::after(kFailureDelay, [weak, message, number] {
         auto screen = weak.lock();
-        if (!screen)
+        if (!screen || !screen->requests_.counts(number))
             return;
         screen->stopLoading();
         CommonUtils::popTipWithMessage(message);
@@ -267,6 +269,11 @@ void CollectGoodsViewController::didSelectCategory(const std::optional<QString>&
     categoryName = chosen;
     if (auto bar = naviBarView())
         bar->setTitle(chosen.isEmpty() ? kLikedTitle : chosen);
+    if (dataSource->isLoading) {
+        // The page on its way is of the category left: it is dropped.
+        requests_.forgetSent();
+        stopLoading();
+    }
     refreshData();
 }
 

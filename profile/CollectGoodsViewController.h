@@ -4,6 +4,7 @@
 // (narrowed by a liked-goods category, first page cached and shown at once)
 // or the goods a shop owner published.
 
+#include "profile/CategoryPageRequests.h"
 #include "profile/QOVAFilterViewController.h"
 
 #include "ui/QOVASelectGoodsDelegate.h"
@@ -73,9 +74,12 @@ public:
 
 private:
     std::shared_ptr<CollectGoodsViewController> self();
-    void failList(const QString& message);
+    // Ends the load 2 s later with the tip, unless another category was
+    // chosen meanwhile.
+    void failList(const QString& message, quint64 number);
 
     bool isGetUserList_ = false;
+    CategoryPageRequests requests_;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
     std::weak_ptr<TouchAbleCollectionView> collectionView_;
     std::weak_ptr<NaviBarView> naviBarView_;

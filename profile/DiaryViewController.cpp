@@ -7,6 +7,7 @@
 
 #include "content/runway/TStageFullSlideViewController.h"
 #include "ui/PickThenCrop.h"
+#include "ui/ProfilePictureUpload.h"
 #include "ui/QOVAFollowButton.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVARefreshHeaderView.h"
@@ -568,12 +569,13 @@ void DiaryViewController::loadDiaryListWithPage(int page, int pageSize)
 {
     std::weak_ptr<DiaryViewController> weak = self();
     const bool liked = showsLikedOutfits();
-    auto done = [weak, page, liked](const QList<std::shared_ptr<QOVASuitData>>& suits, const DotNetError& error) {
+    const quint64 number = requests_.send();
+    auto done = [weak, page, liked, number](const QList<std::shared_ptr<QOVASuitData>>& suits, const DotNetError& error) {
         auto screen = weak.lock();
-        if (!screen)
+        if (!screen || !screen->requests_.counts(number))
             return;
         if (error) {
-            screen->failList(error->message, liked);
+            screen->failList(error->message, liked, number);
             return;
         }
         screen->dataSource->page = page;
@@ -586,12 +588,12 @@ void DiaryViewController::loadDiaryListWithPage(int page, int pageSize)
         QOVADotNetAPIManager::getSuitListWithPage(page, pageSize, userId_, done);
 }
 
-void DiaryViewController::failList(const QString& message, bool liked)
+void DiaryViewController::failList(const QString& message, bool liked, quint64 number)
 {
     std::weak_ptr<DiaryViewController> weak = self();
-    base::after(kFailureDelay, [weak, message, liked] {
+    base::after(kFailureDelay, [weak, message, liked, number] {
         auto screen = weak.lock();
-        if (!screen)
+        if (!screen || !screen->requests_.counts(number))
             return;
         screen->dataSource->isLoading = false;
         CommonUtils::popTipWithMessage(message);
@@ -768,6 +770,11 @@ void DiaryViewController::didSelectCategory(const std::optional<QString>& name)
     categoryName = name.value_or(QString());
     if (auto bar = naviBarView())
         bar->setTitle(categoryName.isEmpty() ? QStringLiteral("我喜欢的搭配") : categoryName);
+    if (dataSource->isLoading) {
+        // The page on its way is of the category left: it is dropped.
+        requests_.forgetSent();
+        stopLoading();
+    }
     refreshData();
 }
 
@@ -911,36 +918,17 @@ void DiaryViewController::passImageValue(const ui::Image& image)
 {
     dismissViewControllerAnimated(true);
     const int destination = imageDestination;
-    auto* global = QOVAGlobalInstance::sharedInstance();
-    global->userInfoChanged |= destination == 1 ? QOVAGlobalInstance::ChangedCover : QOVAGlobalInstance::ChangedAvatar;
-    auto record = localRecord();
-    QByteArray previous;
-    const QByteArray data = CommonUtils::imageDataCompressedWithPrimitiveImage(image);
-    if (record) {
-        previous = destination == 1 ? record->userBgPic : record->userHeadPic;
-        (destination == 1 ? record->userBgPic : record->userHeadPic) = data;
-        QOVAAccountStore::defaultStore()->saveChanges();
-    }
-    showPictureInHeader(destination, data);
-    uploadPicture(destination, image, previous);
-}
-
-void DiaryViewController::uploadPicture(int destination, const ui::Image& image, const QByteArray& previous)
-{
+    // ProfilePictureUpload takes a refused picture back out of the record;
+    // the header then shows the one put back.
     std::weak_ptr<DiaryViewController> weak = self();
-    // A refused upload must not leave a picture on the device that the
-    // service never took: the previous one comes back.
-    QOVADotNetAPIManager::modifyUserInfoWithEmail(
-        QString(), QString(), 0, 0, QString(), destination == 0 ? image : ui::Image(), destination == 1 ? image : ui::Image(),
-        [weak, destination, previous](const QVariantMap&, const DotNetError& error) {
-            if (!error)
-                return;
-            CommonUtils::popTipWithMessage(error->message);
-            if (auto record = localRecord()) {
-                (destination == 1 ? record->userBgPic : record->userHeadPic) = previous;
-                QOVAAccountStore::defaultStore()->saveChanges();
-            }
-            if (auto screen = weak.lock())
-                screen->showPictureInHeader(destination, previous);
-        });
+    ProfilePictureUpload::Screen told;
+    told.putBack = [weak, destination](const QByteArray& picture) {
+        if (auto screen = weak.lock())
+            screen->showPictureInHeader(destination, picture);
+    };
+    told.refused = [](const net::Error& error) { CommonUtils::popTipWithMessage(error.message); };
+    const QByteArray data = ProfilePictureUpload::start(
+        destination == 1 ? ProfilePictureUpload::Field::Cover : ProfilePictureUpload::Field::Avatar, image, false,
+        std::move(told));
+    showPictureInHeader(destination, data);
 }

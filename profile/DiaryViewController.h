@@ -6,6 +6,7 @@
 // (the signed-in user's own outfits with a camera button) and the liked list
 // (the liked outfits narrowed by a category from the filter).
 
+#include "profile/CategoryPageRequests.h"
 #include "profile/QOVAFilterViewController.h"
 
 #include "outfits/feeds/ImpressCollectionCell.h"
@@ -152,14 +153,16 @@ private:
     std::shared_ptr<ui::View> makeLoadingView();
     bool avatarShow() const;
     void openSuitDetail(const std::shared_ptr<QOVASuitData>& suit);
-    void failList(const QString& message, bool liked);
+    // Tips 2 s later and ends the load, unless another category was chosen
+    // meanwhile.
+    void failList(const QString& message, bool liked, quint64 number);
     void presentPicker(int sourceType);
-    void uploadPicture(int destination, const ui::Image& image, const QByteArray& previous);
     void showPictureInHeader(int destination, const QByteArray& data);
 
     qint64 userId_ = 0;
     bool isSelf_ = false;
     bool isCollectList_ = false;
+    CategoryPageRequests requests_;
     std::weak_ptr<TouchAbleCollectionView> collectionView_;
     std::weak_ptr<NaviBarView> naviBarView_;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;

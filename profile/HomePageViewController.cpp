@@ -9,6 +9,7 @@
 #include "orders/address/AddressListViewController.h"
 #include "orders/order/MyOrdersViewController.h"
 #include "ui/PickThenCrop.h"
+#include "ui/ProfilePictureUpload.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVASmallWidgets.h"
 #include "ui/ScreenDirectory.h"
@@ -21,7 +22,6 @@
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAUserData.h"
 #include "platform/base/clock.h"
-#include "platform/base/paths.h"
 #include "platform/base/dispatch.h"
 #include "platform/net/image_downloader.h"
 #include "core/ZNExtended.h"
@@ -35,7 +35,6 @@
 #include "platform/views/label.h"
 #include "platform/views/window.h"
 
-#include <QFile>
 #include <QUrl>
 
 namespace {
@@ -106,7 +105,11 @@ HomePageViewController::HomePageViewController()
     getAndRefreshUserData();
 }
 
-HomePageViewController::~HomePageViewController() = default;
+HomePageViewController::~HomePageViewController()
+{
+    if (auto tip = tip_.lock())
+        tip->removeFromSuperview();
+}
 
 std::shared_ptr<HomePageViewController> HomePageViewController::self()
 {
@@ -233,6 +236,14 @@ void HomePageViewController::viewDidAppear(bool animated)
         badge->setNotifyCount(QOVAGlobalInstance::sharedInstance()->cartCount);
     if (!base::UserDefaults::standard().boolForKey(kTipKey) && !tip_.lock())
         showTip();
+}
+
+void HomePageViewController::viewWillDisappear(bool animated)
+{
+    QOVAViewController::viewWillDisappear(animated);
+    if (auto tip = tip_.lock())
+        tip->removeFromSuperview();
+    tip_.reset();
 }
 
 void HomePageViewController::showTip()
@@ -884,75 +895,23 @@ void HomePageViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int in
         });
 }
 
-namespace {
-
-QString documentFile(const QString& name)
-{
-    return base::documentsPath() + QLatin1Char('/') + name;
-}
-
-std::optional<QByteArray> readDocument(const QString& name)
-{
-    QFile file(documentFile(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
-void restoreDocument(const QString& name, const std::optional<QByteArray>& bytes)
-{
-    if (!bytes) {
-        QFile::remove(documentFile(name));
-        return;
-    }
-    QFile file(documentFile(name));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(*bytes);
-}
-
-} // namespace
-
 void HomePageViewController::passImageValue(const ui::Image& image)
 {
     dismissViewControllerAnimated(true);
-    const bool avatar = isChangeAvatar;
-    auto* global = QOVAGlobalInstance::sharedInstance();
-    global->userInfoChanged |= avatar ? QOVAGlobalInstance::ChangedAvatar : QOVAGlobalInstance::ChangedCover;
-    const QString fileName = avatar ? kAvatarFile : kCoverFile;
-    const std::optional<QByteArray> previousFile = readDocument(fileName);
-    QByteArray previous;
-    if (auto record = homeRecord()) {
-        QByteArray& stored = avatar ? record->userHeadPic : record->userBgPic;
-        previous = stored;
-        stored = CommonUtils::imageDataCompressedWithPrimitiveImage(image);
-    }
-    CommonUtils::imageHighCompressedToFile(image, fileName);
-    if (auto store = QOVAAccountStore::defaultStore())
-        store->saveChanges();
+    // ProfilePictureUpload takes a refused picture back out of the record
+    // and the shared file; the header then shows the record again.
+    std::weak_ptr<HomePageViewController> weak = self();
+    ProfilePictureUpload::Screen told;
+    told.putBack = [weak](const QByteArray&) {
+        if (auto screen = weak.lock())
+            screen->checkDisplayHeadPic();
+    };
+    told.refused = [](const net::Error& error) { CommonUtils::popTipWithMessage(error.message); };
+    const auto field = isChangeAvatar ? ProfilePictureUpload::Field::Avatar : ProfilePictureUpload::Field::Cover;
+    ProfilePictureUpload::start(field, image, true, std::move(told));
     checkDisplayHeadPic();
     if (auto table = tableView())
         table->reloadData();
-
-    // A refused upload must not leave on the device a picture the service
-    // never took: the previous one comes back in the store, the file and
-    // the header.
-    std::weak_ptr<int> alive = alive_;
-    QOVADotNetAPIManager::modifyUserInfoWithEmail(
-        QString(), QString(), 0, 0, QString(), avatar ? image : ui::Image(), avatar ? ui::Image() : image,
-        [this, alive, avatar, fileName, previous, previousFile](const QVariantMap&, const DotNetError& error) {
-            if (!error)
-                return;
-            CommonUtils::popTipWithMessage(error->message);
-            if (auto record = homeRecord()) {
-                (avatar ? record->userHeadPic : record->userBgPic) = previous;
-                if (auto store = QOVAAccountStore::defaultStore())
-                    store->saveChanges();
-            }
-            restoreDocument(fileName, previousFile);
-            if (alive.expired())
-                return;
-            checkDisplayHeadPic();
-        });
 }
 
 void HomePageViewController::suitTap()

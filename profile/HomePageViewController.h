@@ -6,6 +6,7 @@
 // the chat and cart buttons.
 
 #include "ui/CartGoodsDeleteDelegate.h"
+#include "ui/ProfilePictureUpload.h"
 #include "ui/QOVAViewController.h"
 
 #include "platform/base/notification_center.h"
@@ -46,6 +47,10 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    // The cart tip lies on the window over the tab: it goes when the tab
+    // does (another tab's screen, the log-in after signing out or after the
+    // session expired) and comes back at the next appearance until tapped.
+    void viewWillDisappear(bool animated) override;
 
     void getAndRefreshUserData();
     void checkDisplayHeadPic();
@@ -63,15 +68,15 @@ public:
     // that is not registered, else the picture source sheet.
     void tapInAvatar();
     void tapInBkg();
-    // The cropped picture: stored, shown and uploaded; a refused upload
-    // brings the previous picture back (store, file and header).
+    // The cropped picture: stored (record and shared file), shown and
+    // uploaded through ProfilePictureUpload, whose put-back the header shows.
     void passImageValue(const ui::Image& image);
     bool implements(ui::ActionSheetDelegate::Op op) const override;
     void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
     std::shared_ptr<ui::ActionSheet> actionSheet() const { return sheet_; }
     bool isChangeAvatar = false;
-    static inline const QString kAvatarFile = QStringLiteral("upload_avatar_image_name");
-    static inline const QString kCoverFile = QStringLiteral("upload_background_image_name");
+    static inline const QString kAvatarFile = ProfilePictureUpload::kAvatarFile;
+    static inline const QString kCoverFile = ProfilePictureUpload::kCoverFile;
     void suitTap();
     void fansTap();
     void followTap();

@@ -149,6 +149,19 @@ void QOVAImageView::setImageByThumbnailWithUrl(const QString& url)
     });
 }
 
+void QOVAImageView::cancelCurrentWebImageLoad()
+{
+    beginLoad();
+    if (progress_)
+        progress_->setHidden(true);
+}
+
+void QOVAImageView::clearWebImage()
+{
+    cancelCurrentWebImageLoad();
+    setImage({});
+}
+
 std::shared_ptr<QOVAImageView> QOVAImageView::viewWithBannerData(const QOVABannerData& banner, double width)
 {
     const double height = banner.imageWidth > 0 ? width * banner.imageHeight / banner.imageWidth : 0;

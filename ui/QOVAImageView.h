@@ -57,8 +57,13 @@ public:
     //
     // Shows the cached small version of a big picture at once while the big one loads.
     void setImageByThumbnailWithUrl(const QString& url);
-    // Does nothing: a started load runs to its end.
-    void cancelCurrentWebImageLoad() {}
+    // Stops the running load of this view: its picture, progress and
+    // completion never come (a reused cell calls it before it drops its
+    // pictures, so an old load cannot land on the new record).
+    void cancelCurrentWebImageLoad();
+    // Cancels the running load and shows no picture: a reused cell's
+    // pictures before the new record's loads.
+    void clearWebImage();
 
     // A banner the width given, tall by the banner's proportions; a tap opens
     // its link through the screen directory's link router.

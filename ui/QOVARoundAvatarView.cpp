@@ -49,7 +49,7 @@ QOVARoundAvatarView::QOVARoundAvatarView(const ui::Rect& frame)
 void QOVARoundAvatarView::setThumnailImageWithUrl(const QString& url)
 {
     if (url.isEmpty()) {
-        inner_->setImage(defaultHeadPicture());
+        setImage({});
         return;
     }
     inner_->setWebImageWithURL(CommonUtils::thumbnailUrlString(url), defaultHeadPicture());
@@ -57,6 +57,9 @@ void QOVARoundAvatarView::setThumnailImageWithUrl(const QString& url)
 
 void QOVARoundAvatarView::setImage(const ui::Image& image)
 {
+    // A picture given by hand wins over a load still running (a reused row's
+    // previous user's head picture).
+    inner_->cancelCurrentWebImageLoad();
     inner_->setImage(image.isNull() ? defaultHeadPicture() : image);
 }
 

@@ -125,6 +125,7 @@ bool QOVATextInputView::implements(ui::TextViewDelegate::Op op) const
 
 void QOVATextInputView::presentWithText(const QString& text)
 {
+    ++presentations_;
     if (const auto window = applicationWindow()) {
         // The top-most view of the window's own (the keyboard is not one).
         const auto keyboard = ui::Keyboard::area();
@@ -135,8 +136,39 @@ void QOVATextInputView::presentWithText(const QString& text)
         if (!dynamic_cast<QOVATextInputView*>(top))
             window->addSubview(shared_from_this());
     }
-    textView->setText(text);
+    textView->setText(textToPresent(textView->text(), text));
     textView->becomeFirstResponder();
+}
+
+bool QOVATextInputView::isEmptyComment(const QString& text)
+{
+    return text.isEmpty() || (text.startsWith(QStringLiteral("回复")) && text.endsWith(u':'));
+}
+
+QString QOVATextInputView::textToPresent(const QString& held, const QString& prompt)
+{
+    if (isEmptyComment(held))
+        return prompt;
+    if (prompt.isEmpty())
+        return held;
+    // A reply to someone else: the user's words stay, after the new prompt.
+    QString words = held;
+    const qsizetype colon = held.indexOf(u':');
+    if (held.startsWith(QStringLiteral("回复")) && colon >= 0)
+        words = held.mid(colon + 1);
+    return prompt + words;
+}
+
+QString QOVATextInputView::textGivenBack(const QString& held, const QString& failed)
+{
+    if (isEmptyComment(held))
+        return failed;
+    return failed + u'\n' + held;
+}
+
+void QOVATextInputView::giveBack(const QString& text)
+{
+    textView->setText(textGivenBack(textView->text(), text));
 }
 
 void QOVATextInputView::keyboardWillShowHide(const base::Notification& notification)
@@ -170,13 +202,21 @@ void QOVATextInputView::emoticonTap(int tag)
 void QOVATextInputView::sendButtonPressed()
 {
     const QString text = textView->text();
-    const bool barePrompt = text.startsWith(QStringLiteral("回复")) && text.endsWith(u':');
-    if (text.isEmpty() || barePrompt) {
+    if (isEmptyComment(text)) {
         CommonUtils::popTipWithMessage(QStringLiteral("内容不能为空哦"), applicationWindow());
         return;
     }
-    if (auto d = ui::answering(delegate, QOVATextInputViewDelegate::Op::DidClickedSendButtonWithText))
-        d->didClickedSendButtonWithText(text);
+    auto d = ui::answering(delegate, QOVATextInputViewDelegate::Op::DidClickedSendButtonWithText);
+    if (!d) {
+        dismiss();
+        return;
+    }
+    // The text is the owner's while it decides; back here unless it took it.
+    textView->setText(QString());
+    if (!d->didClickedSendButtonWithText(text)) {
+        giveBack(text);
+        return;
+    }
     dismiss();
 }
 
@@ -188,9 +228,12 @@ void QOVATextInputView::showSentTip()
 void QOVATextInputView::dismiss()
 {
     textView->resignFirstResponder();
-    std::weak_ptr<View> weak = weak_from_this();
-    ui::animate(kSwitchDuration, [&] { inputContentView->setTop(height()); }, [weak](bool) {
-        if (auto bar = weak.lock())
+    std::weak_ptr<QOVATextInputView> weak = std::static_pointer_cast<QOVATextInputView>(shared_from_this());
+    const int presented = presentations_;
+    ui::animate(kSwitchDuration, [&] { inputContentView->setTop(height()); }, [weak, presented](bool) {
+        // Opened again while it slid out (the next comment): it stays.
+        auto bar = weak.lock();
+        if (bar && bar->presentations_ == presented)
             bar->removeFromSuperview();
     });
 }

@@ -8,6 +8,7 @@
 #include "community/broadcasts/BroadcastContentCells.h"
 
 #include "app/QOVAShareUtils.h"
+#include "ui/CommentSending.h"
 #include "ui/NaviBarView.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVARoundAvatarView.h"
@@ -139,13 +140,18 @@ void BroadcastDetailViewController::viewDidLoad()
 
 std::shared_ptr<QOVATextInputView> BroadcastDetailViewController::textInputView()
 {
-    auto input = textInputView_.lock();
-    if (!input) {
-        input = QOVATextInputView::create({{0, 0}, {community::screenWidth(), community::screenHeight()}});
-        input->delegate = std::static_pointer_cast<QOVATextInputViewDelegate>(self());
-        textInputView_ = input;
+    if (!textInputView_) {
+        textInputView_ = QOVATextInputView::create({{0, 0}, {community::screenWidth(), community::screenHeight()}});
+        textInputView_->delegate = std::static_pointer_cast<QOVATextInputViewDelegate>(self());
     }
-    return input;
+    return textInputView_;
+}
+
+std::shared_ptr<CommentSending> BroadcastDetailViewController::commentSending()
+{
+    if (!commentSending_)
+        commentSending_ = CommentSending::showingOn(self());
+    return commentSending_;
 }
 
 std::shared_ptr<QOVALoadMoreCell> BroadcastDetailViewController::loadMoreCell()
@@ -437,42 +443,48 @@ void BroadcastDetailViewController::didTouchUpInsideReplyButton(int index)
     textInputView()->presentWithText(QStringLiteral("回复%1:").arg(list.at(index)->userNickname));
 }
 
-void BroadcastDetailViewController::didClickedSendButtonWithText(const QString& text)
+bool BroadcastDetailViewController::didClickedSendButtonWithText(const QString& text)
 {
-    if (!mayWrite())
-        return;
-    if (text.isEmpty() || (text.startsWith(QStringLiteral("回复")) && text.endsWith(QLatin1Char(':')))) {
-        CommonUtils::popTipWithMessage(QStringLiteral("内容不能为空哦"));
-        return;
+    if (!QOVADotNetAPIManager::isUserRegistered()) {
+        textInputView()->dismiss();
+        QOVADotNetAPIManager::presentLogin();
+        return false;
     }
-    if (isSending_)
-        return;
+    if (QOVATextInputView::isEmptyComment(text)) {
+        CommonUtils::popTipWithMessage(QStringLiteral("内容不能为空哦"));
+        return false;
+    }
     if (!text.startsWith(QStringLiteral("回复")))
         currentReplyCommentIndex_ = -1;
-    const auto list = comments();
-    std::shared_ptr<CommentReplyData> target;
-    if (currentReplyCommentIndex_ >= 0 && currentReplyCommentIndex_ < list.size())
-        target = list.at(currentReplyCommentIndex_);
+    const auto target = commentAt(currentReplyCommentIndex_);
     const qint64 replyTo = target ? target->commentId : 0;
-    isSending_ = true;
-    waitingView()->startAnimating();
+    // The reply target goes with this comment; the next one is a reply only
+    // when a reply button asks for it again.
+    currentReplyCommentIndex_ = -1;
+    // The reply holds the screen, the text and the target.
     auto me = self();
-    QOVADotNetAPIManager::commentBroadcastWithBroadcastId(
-        broadcastId, text, replyTo, [me, text, replyTo, target](const QVariantMap& data, const std::optional<net::Error>& error) {
-            me->sendFinished(text, replyTo, target, data, error);
-        });
+    const qint64 id = broadcastId;
+    commentSending()->take([me, id, text, replyTo, target](std::function<void()> replied) {
+        QOVADotNetAPIManager::commentBroadcastWithBroadcastId(
+            id, text, replyTo, [me, text, replyTo, target, replied](const QVariantMap& data, const std::optional<net::Error>& error) {
+                replied();
+                me->sendFinished(text, replyTo, target, data, error);
+            });
+    });
+    return true;
 }
 
 void BroadcastDetailViewController::sendFinished(const QString& text, qint64 replyTo,
                                                  const std::shared_ptr<CommentReplyData>& target, const QVariantMap& data,
                                                  const std::optional<net::Error>& error)
 {
-    isSending_ = false;
-    waitingView()->stopAnimating();
     if (error) {
         CommonUtils::popTipWithMessage(error->message);
+        // The text goes back to the bar, a reply still to whom it was written.
+        textInputView()->giveBack(text);
+        if (target)
+            currentReplyCommentIndex_ = int(comments().indexOf(target));
         finishSend();
-        currentReplyCommentIndex_ = -1;
         return;
     }
     CommonUtils::popTipWithMessage(QStringLiteral("评论已发送"));
@@ -515,7 +527,6 @@ void BroadcastDetailViewController::sendFinished(const QString& text, qint64 rep
         }
     }
     finishSend();
-    currentReplyCommentIndex_ = -1;
 }
 
 void BroadcastDetailViewController::finishSend()

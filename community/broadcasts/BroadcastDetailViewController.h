@@ -25,6 +25,7 @@
 
 class BroadcastData;
 class CommentReplyData;
+class CommentSending;
 class QOVALoadMoreCell;
 class QOVAStyleDataSource;
 class TouchAbleTableView;
@@ -58,6 +59,7 @@ public:
     int currentReplyCommentIndex() const { return currentReplyCommentIndex_; }
     std::shared_ptr<TouchAbleTableView> tableView() const { return tableView_.lock(); }
     std::shared_ptr<ui::View> textInputTip() const { return textInputTip_.lock(); }
+    // The comment bar, made on first need and kept with what is written in it.
     std::shared_ptr<QOVATextInputView> textInputView();
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell();
     std::shared_ptr<QOVAFollowButton> followButton() const { return followButton_; }
@@ -91,7 +93,7 @@ public:
     void didDeleteSuit() override {}
     // Text input
     bool implements(QOVATextInputViewDelegate::Op) const override { return true; }
-    void didClickedSendButtonWithText(const QString& text) override;
+    bool didClickedSendButtonWithText(const QString& text) override;
 
     // Bar
     using QOVAViewController::implements;
@@ -122,6 +124,7 @@ private:
     void stopLoading();
     void reload();
     void finishSend();
+    std::shared_ptr<CommentSending> commentSending();
     void sendFinished(const QString& text, qint64 replyTo, const std::shared_ptr<CommentReplyData>& target,
                       const QVariantMap& data, const std::optional<net::Error>& error);
 
@@ -136,8 +139,8 @@ private:
     std::shared_ptr<QOVAFollowButton> followButton_;
     std::shared_ptr<ui::View> couponStrip_;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
-    std::weak_ptr<QOVATextInputView> textInputView_;
+    std::shared_ptr<QOVATextInputView> textInputView_;
     std::weak_ptr<ui::View> textInputTip_;
     int currentReplyCommentIndex_ = -1;
-    bool isSending_ = false;
+    std::shared_ptr<CommentSending> commentSending_;
 };

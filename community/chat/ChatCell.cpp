@@ -182,10 +182,13 @@ void ChatCell::layoutWithChatData(const std::shared_ptr<QOVAChatData>& data)
         pictureHeight = bubbleWidth * data->picHeight() / data->picWidth();
         contentImageView->setHidden(false);
         contentImageView->setFrame({{0, textHeight + 15}, {bubbleWidth, pictureHeight}});
-        if (data->suitPicUrl.size() >= 5)
+        if (data->suitPicUrl.size() >= 5) {
             contentImageView->setWebImageWithURL(CommonUtils::thumbnailUrlString(data->suitPicUrl, 600));
-        else
+        } else {
+            // The previous message's picture must not land on this one.
+            contentImageView->cancelCurrentWebImageLoad();
             contentImageView->setImage(data->commentImage);
+        }
     } else {
         contentImageView->setHidden(true);
     }

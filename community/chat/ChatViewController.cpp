@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -336,10 +337,19 @@ void ChatViewController::sendComment()
     sendCommentWithImage(ui::Image());
 }
 
+QString ChatViewController::textLeftAfterSending(const QString& field, const QString& sent)
+{
+    return field.startsWith(sent) ? field.mid(sent.size()) : field;
+}
+
 void ChatViewController::sendCommentWithImage(const ui::Image& picture)
 {
-    if (isSendingComment_)
+    if (isSendingComment_) {
+        // The return key meanwhile: what is typed then goes once this one is through.
+        if (picture.isNull())
+            sendWhenReplied_ = true;
         return;
+    }
     auto panel = chatInputView();
     const QString text = panel ? panel->textView->text() : QString();
     if (text.trimmed().isEmpty() && picture.isNull()) {
@@ -361,6 +371,7 @@ void ChatViewController::sendCommentWithImage(const ui::Image& picture)
                 return;
             screen->waitingView()->stopAnimating();
             screen->isSendingComment_ = false;
+            const bool sendNext = std::exchange(screen->sendWhenReplied_, false);
             if (error) {
                 CommonUtils::popTipWithMessage(error->message);
                 screen->dismissInputView();
@@ -396,14 +407,22 @@ void ChatViewController::sendCommentWithImage(const ui::Image& picture)
             echo->loadHeightForContent();
             echo->chatCellHeight = ChatCell::heightForChatData(*echo);
             list->mutableListArray().insert(0, echo);
-            if (auto panel = screen->chatInputView())
-                panel->textView->setText(QString());
-            if (auto table = screen->tableView()) {
+            // Only what was sent leaves the field: what was typed meanwhile
+            // stays, and a field being typed in keeps the keyboard.
+            auto panel = screen->chatInputView();
+            const bool typing = panel && panel->textView->isFirstResponder();
+            if (panel)
+                panel->textView->setText(textLeftAfterSending(panel->textView->text(), text));
+            auto table = screen->tableView();
+            if (table && !typing) {
                 table->setContentInset({});
                 table->setScrollIndicatorInsets({});
             }
             screen->reloadAndScrollToBottomAnimated(true);
-            screen->dismissInputView();
+            if (!typing)
+                screen->dismissInputView();
+            if (sendNext && panel && !panel->textView->text().trimmed().isEmpty())
+                screen->sendComment();
         });
 }
 

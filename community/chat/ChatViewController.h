@@ -83,6 +83,9 @@ public:
     static void mergeNewestPage(QList<base::ObjectPtr>& list, const QList<std::shared_ptr<QOVAChatData>>& page);
     // The nickname of the first message not written by `ownUserId`.
     static QString otherPartyNickname(const QList<std::shared_ptr<QOVAChatData>>& page, qint64 ownUserId);
+    // What stays in the field when a message sent from it went through: what
+    // was typed after the text sent (all of it when the text sent was edited).
+    static QString textLeftAfterSending(const QString& field, const QString& sent);
     // The tip shown when the screen opens about an outfit, goods or order.
     static QString contextTip(bool hasSuit, bool hasGoods, bool hasOrder);
 
@@ -131,6 +134,7 @@ private:
     std::weak_ptr<ui::View> noticePoint_;
     std::weak_ptr<ui::ViewController> picker_;
     bool isSendingComment_ = false;
+    bool sendWhenReplied_ = false; // the return key was pressed while a message was on its way
     base::ScopedObserver unreadObserver_;
     base::ScopedObserver pushObserver_;
     base::ScopedObserver keyboardObserver_;

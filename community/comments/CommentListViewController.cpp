@@ -5,6 +5,7 @@
 
 #include "community/CommunityMetrics.h"
 
+#include "ui/CommentSending.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVASmallWidgets.h"
@@ -101,13 +102,18 @@ void CommentListViewController::didReceiveMemoryWarning()
 
 std::shared_ptr<QOVATextInputView> CommentListViewController::textInputView()
 {
-    auto input = textInputView_.lock();
-    if (!input) {
-        input = QOVATextInputView::create({{0, 0}, {community::screenWidth(), community::screenHeight()}});
-        input->delegate = std::static_pointer_cast<QOVATextInputViewDelegate>(self());
-        textInputView_ = input;
+    if (!textInputView_) {
+        textInputView_ = QOVATextInputView::create({{0, 0}, {community::screenWidth(), community::screenHeight()}});
+        textInputView_->delegate = std::static_pointer_cast<QOVATextInputViewDelegate>(self());
     }
-    return input;
+    return textInputView_;
+}
+
+std::shared_ptr<CommentSending> CommentListViewController::commentSending()
+{
+    if (!commentSending_)
+        commentSending_ = CommentSending::showingOn(self());
+    return commentSending_;
 }
 
 std::shared_ptr<QOVALoadMoreCell> CommentListViewController::loadMoreCell()
@@ -398,57 +404,79 @@ void CommentListViewController::didTouchUpInsideReplyButton(ui::Button& button)
     textInputView()->presentWithText(QStringLiteral("回复%1:").arg(commentArray_.at(row)->userNickname));
 }
 
-void CommentListViewController::didClickedSendButtonWithText(const QString& text)
+bool CommentListViewController::didClickedSendButtonWithText(const QString& text)
 {
-    if (!mayWrite())
-        return;
+    if (!QOVADotNetAPIManager::isUserRegistered()) {
+        textInputView()->dismiss();
+        QOVADotNetAPIManager::presentLogin();
+        return false;
+    }
+    if (commentType < 0 || commentType > 2) {
+        finishSend(); // nothing to send to; the text stays in the bar
+        return false;
+    }
     if (!text.startsWith(QStringLiteral("回复")))
         currentReplyCommentIndex_ = -1;
-    const auto target = currentReplyCommentIndex_ >= 0 && currentReplyCommentIndex_ < commentArray_.size()
-                            ? commentArray_.at(currentReplyCommentIndex_)
-                            : nullptr;
-    const qint64 replyTo = target ? target->userId : 0;
-    waitingView()->startAnimating();
+    SentComment sent;
+    sent.text = text;
+    sent.target = currentReplyCommentIndex_ >= 0 && currentReplyCommentIndex_ < commentArray_.size()
+                      ? commentArray_.at(currentReplyCommentIndex_)
+                      : nullptr;
+    sent.commented = userDoComment;
+    sent.commentedWith = userDoCommentWithCommentData;
+    // The reply target goes with this comment; the next one is a reply only
+    // when a reply button asks for it again.
+    currentReplyCommentIndex_ = -1;
+    const qint64 replyTo = sent.target ? sent.target->userId : 0;
+    const int type = commentType;
+    const qint64 media = mediaId, user = userId, suit = suitId, suitUser = suitUserId;
+    // The reply holds what it needs to tell the opener, not the list.
     std::weak_ptr<CommentListViewController> weak = self();
-    auto done = [weak, text](const QVariantMap& data, const DotNetError& error) {
-        if (auto screen = weak.lock())
-            screen->sendCompleteWithFloor(data.value(QStringLiteral("floor")).toInt(), text, error);
-    };
-    switch (commentType) {
-    case 0:
-        QOVADotNetAPIManager::commentMediaWithMediaId(mediaId, text, replyTo, done);
-        break;
-    case 1:
-        QOVADotNetAPIManager::commentUserWithViewUserId(userId, text, replyTo, done);
-        break;
-    case 2:
-        QOVADotNetAPIManager::commentSuitWithSuitId(suitId, suitUserId, text, replyTo, done);
-        break;
-    default:
-        waitingView()->stopAnimating();
-        finishSend();
-        break;
-    }
+    commentSending()->take([weak, sent, replyTo, type, media, user, suit, suitUser](std::function<void()> replied) {
+        auto done = [weak, sent, replied](const QVariantMap& data, const DotNetError& error) {
+            replied();
+            sendComplete(weak, sent, data.value(QStringLiteral("floor")).toInt(), error);
+        };
+        switch (type) {
+        case 0:
+            QOVADotNetAPIManager::commentMediaWithMediaId(media, sent.text, replyTo, done);
+            break;
+        case 1:
+            QOVADotNetAPIManager::commentUserWithViewUserId(user, sent.text, replyTo, done);
+            break;
+        default:
+            QOVADotNetAPIManager::commentSuitWithSuitId(suit, suitUser, sent.text, replyTo, done);
+            break;
+        }
+    });
+    return true;
 }
 
-void CommentListViewController::sendCompleteWithFloor(int floor, const QString& text, const std::optional<net::Error>& error)
+void CommentListViewController::sendComplete(const std::weak_ptr<CommentListViewController>& list, const SentComment& sent,
+                                             int floor, const std::optional<net::Error>& error)
 {
-    waitingView()->stopAnimating();
+    auto screen = list.lock();
     if (error) {
         CommonUtils::popTipWithMessage(error->message);
-        finishSend();
-        currentReplyCommentIndex_ = -1;
+        if (!screen)
+            return;
+        // The text goes back to the bar, a reply still to whom it was written.
+        screen->textInputView()->giveBack(sent.text);
+        if (sent.target)
+            screen->currentReplyCommentIndex_ = int(screen->commentArray_.indexOf(sent.target));
+        screen->finishSend();
         return;
     }
-    if (userDoComment)
-        userDoComment();
-    auto comment = QOVACommentData::sentBySignedInUser(text, floor);
-    commentArray_.insert(0, comment);
-    if (userDoCommentWithCommentData)
-        userDoCommentWithCommentData(comment);
+    if (sent.commented)
+        sent.commented();
+    auto comment = QOVACommentData::sentBySignedInUser(sent.text, floor);
+    if (screen)
+        screen->commentArray_.insert(0, comment);
+    if (sent.commentedWith)
+        sent.commentedWith(comment);
     QOVATextInputView::showSentTip();
-    finishSend();
-    currentReplyCommentIndex_ = -1;
+    if (screen)
+        screen->finishSend();
 }
 
 void CommentListViewController::finishSend()

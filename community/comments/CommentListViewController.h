@@ -17,6 +17,7 @@
 #include <optional>
 #include <memory>
 
+class CommentSending;
 class QOVACommentData;
 class QOVALoadMoreCell;
 class QOVARefreshHeaderView;
@@ -45,7 +46,8 @@ public:
     QString titleStr;
     bool isPresented = false;
     // Told after a comment was sent: first that it was, then the new
-    // comment once it is in the list.
+    // comment once it is in the list. Both are told also when the list was
+    // closed before the service's reply came (the reply holds them).
     std::function<void()> userDoComment;
     std::function<void(const std::shared_ptr<QOVACommentData>&)> userDoCommentWithCommentData;
 
@@ -56,6 +58,7 @@ public:
     std::shared_ptr<TouchAbleTableView> tableView() const { return tableView_.lock(); }
     std::shared_ptr<QOVARefreshHeaderView> headerView() const { return headerView_.lock(); }
     std::shared_ptr<ui::View> commentBar() const { return commentBar_.lock(); }
+    // The comment bar, made on first need and kept with what is written in it.
     std::shared_ptr<QOVATextInputView> textInputView();
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell();
 
@@ -69,7 +72,19 @@ public:
     void loadCommentListWithPage(int page);
     void getCommentListSuccess(const QList<std::shared_ptr<QOVACommentData>>& page, int pageNumber);
     void commentTapped();
-    void sendCompleteWithFloor(int floor, const QString& text, const std::optional<net::Error>& error);
+    // What the reply of a sent comment needs, fixed when the comment was
+    // taken: its text, the comment it answers and the opener's callbacks.
+    struct SentComment {
+        QString text;
+        std::shared_ptr<QOVACommentData> target;
+        std::function<void()> commented;
+        std::function<void(const std::shared_ptr<QOVACommentData>&)> commentedWith;
+    };
+    // The reply of a sent comment: the opener hears of a comment the service
+    // took, and the list, while it is there, shows it; a refused comment's
+    // text goes back to the list's bar.
+    static void sendComplete(const std::weak_ptr<CommentListViewController>& list, const SentComment& sent, int floor,
+                             const std::optional<net::Error>& error);
     void finishSend();
     void scrollToRow(int row, bool animated);
 
@@ -83,7 +98,7 @@ public:
 
     // Text input
     bool implements(QOVATextInputViewDelegate::Op) const override { return true; }
-    void didClickedSendButtonWithText(const QString& text) override;
+    bool didClickedSendButtonWithText(const QString& text) override;
 
     // Rows
     bool implements(QOVACommentCellDelegate::Op) const override { return true; }
@@ -111,6 +126,7 @@ public:
 private:
     std::shared_ptr<CommentListViewController> self();
     bool mayWrite();
+    std::shared_ptr<CommentSending> commentSending();
     void startLoading(int page);
     void stopLoading(int page);
 
@@ -122,7 +138,8 @@ private:
     int currentPage_ = 0;
     int currentReplyCommentIndex_ = -1;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
-    std::weak_ptr<QOVATextInputView> textInputView_;
+    std::shared_ptr<QOVATextInputView> textInputView_;
+    std::shared_ptr<CommentSending> commentSending_;
     std::weak_ptr<TouchAbleTableView> tableView_;
     std::weak_ptr<QOVARefreshHeaderView> headerView_;
     std::weak_ptr<ui::View> commentBar_;

@@ -161,9 +161,10 @@ void TStageCell::setSuitArray(const std::shared_ptr<QOVASuitData>& left, const s
     showLike(false, left->isCollected, left->collectCount);
     showLike(true, right->isCollected, right->collectCount);
 
-    // The right picture is asked for once the left one has ended.
-    leftImageView->setImage({});
-    rightImageView->setImage({});
+    // Nothing the previous entry asked for lands here; the right picture is
+    // asked for once the left one has ended.
+    leftImageView->clearWebImage();
+    rightImageView->clearWebImage();
     std::weak_ptr<TStageCell> weak = std::static_pointer_cast<TStageCell>(shared_from_this());
     const unsigned layout = layout_;
     const QString rightUrl = CommonUtils::thumbnailUrlString(right->picUrl, 300);
@@ -190,7 +191,8 @@ void TStageCell::setSuitData(const std::shared_ptr<QOVASuitData>& suit)
     collectButton->setFrame({{w - 55, h - 30}, {56, 26}});
     collectButton->setUserInteractionEnabled(!suitlike::isRunning(*suit));
     showLike(false, suit->isCollected, suit->collectCount);
-    leftImageView->setImage({});
+    leftImageView->clearWebImage();
+    rightImageView->clearWebImage();
     leftImageView->setWebImageWithURL(CommonUtils::bigThumbnailUrlString(suit->picUrl));
 }
 

@@ -103,6 +103,9 @@ void StyleTalentCell::setTalentData(const std::shared_ptr<QOVATalentData>& talen
     countLabel->setText(QStringLiteral("搭配:%1  粉丝:%2  收到%3个喜欢").arg(talent->suitCount).arg(talent->fansCount).arg(talent->goodCount));
     followButton->layoutWithTargetUserId(talent->userId, talent->isSelf, talent->isFollowed, talent->isFans, false, {230, 8});
 
+    // Nothing the previous talent asked for lands on this one.
+    for (const auto& v : {bigCoverImageView, leftCoverImageView, rightCoverImageView})
+        v->clearWebImage();
     const QString hot = at(talent->imageHotArray, 0);
     bigCoverImageView->setHidden(hot.isEmpty());
     if (!hot.isEmpty())
@@ -198,13 +201,12 @@ void RankingTalentCell::layoutWithTalentData(const std::shared_ptr<QOVATalentDat
         QStringLiteral("搭配:%1  粉丝:%2  收到 %3 个喜欢").arg(talent->suitCount).arg(talent->fansCount).arg(talent->goodCount));
     followButton->layoutWithTargetUserId(talent->userId, talent->isSelf, talent->isFollowed, talent->isFans, false, {228, 12});
 
-    // The previous record's chain ends here: its completions find a newer
-    // generation and start nothing.
+    // The previous record's chain ends here: its loads are cancelled and its
+    // completions find a newer generation and start nothing.
     const int generation = ++generation_;
-    for (auto* v : {&leftImageView, &middleImageView, &rightImageView}) {
-        (*v)->cancelCurrentWebImageLoad();
-        (*v)->setImage({});
-        (*v)->setFrame({{0, 0}, {96, 112}});
+    for (const auto& v : {leftImageView, middleImageView, rightImageView}) {
+        v->clearWebImage();
+        v->setFrame({{0, 0}, {96, 112}});
     }
     const QStringList newest = talent->imageNewArray;
     if (at(newest, 0).isEmpty()) {

@@ -5,6 +5,7 @@
 
 #include "app/QOVAShareUtils.h"
 #include "ui/CartFlight.h"
+#include "ui/CommentSending.h"
 #include "ui/QOVAWaitingView.h"
 #include "ui/ScreenDirectory.h"
 #include "ui/TouchAbleTableView.h"
@@ -32,7 +33,7 @@
 
 bool FashionContentViewController::isEmptyCommentText(const QString& text)
 {
-    return text.isEmpty() || (text.startsWith(QStringLiteral("回复")) && text.endsWith(QLatin1Char(':')));
+    return QOVATextInputView::isEmptyComment(text);
 }
 
 bool FashionContentViewController::showsCartButton(int cartCount, const QOVAMediaData* media)
@@ -49,13 +50,19 @@ QString FashionContentViewController::cartBadgeText(int cartCount)
 
 std::shared_ptr<QOVATextInputView> FashionContentViewController::inputView()
 {
-    if (auto input = textInputView.lock())
-        return input;
-    auto input = QOVATextInputView::create(ui::Rect{{0, 0}, {device::info().screenWidth, device::info().screenHeight}});
-    input->delegate = std::static_pointer_cast<QOVATextInputViewDelegate>(
+    if (textInputView)
+        return textInputView;
+    textInputView = QOVATextInputView::create(ui::Rect{{0, 0}, {device::info().screenWidth, device::info().screenHeight}});
+    textInputView->delegate = std::static_pointer_cast<QOVATextInputViewDelegate>(
         std::static_pointer_cast<FashionContentViewController>(shared_from_this()));
-    textInputView = input;
-    return input;
+    return textInputView;
+}
+
+std::shared_ptr<CommentSending> FashionContentViewController::commentSending()
+{
+    if (!commentSending_)
+        commentSending_ = CommentSending::showingOn(std::static_pointer_cast<QOVAViewController>(shared_from_this()));
+    return commentSending_;
 }
 
 void FashionContentViewController::commentTapped()
@@ -86,50 +93,57 @@ void FashionContentViewController::didTouchUpInsideReplyButton(ui::Button& butto
     inputView()->presentWithText(QStringLiteral("回复%1:").arg(comment->userNickname));
 }
 
-void FashionContentViewController::didClickedSendButtonWithText(const QString& text)
+bool FashionContentViewController::didClickedSendButtonWithText(const QString& text)
 {
     if (!QOVADotNetAPIManager::isUserRegistered()) {
+        inputView()->dismiss();
         QOVADotNetAPIManager::presentLogin();
-        return;
+        return false;
     }
     if (isEmptyCommentText(text)) {
         CommonUtils::popTipWithMessage(QStringLiteral("内容不能为空哦"));
-        return;
+        return false;
     }
-    // One comment on its way at a time.
-    if (sending_ || !mediaData)
-        return;
+    if (!mediaData)
+        return false;
     if (auto table = detailTableView.lock())
         table->setUserInteractionEnabled(true);
     if (!text.startsWith(QStringLiteral("回复")))
         currentReplyCommentIndex = -1;
-    qint64 target = 0;
+    std::shared_ptr<QOVACommentData> target;
     if (commentDataSource && currentReplyCommentIndex >= 0 && currentReplyCommentIndex < commentDataSource->listArray().size())
-        target = std::static_pointer_cast<QOVACommentData>(commentDataSource->listArray().at(currentReplyCommentIndex))->userId;
+        target = std::static_pointer_cast<QOVACommentData>(commentDataSource->listArray().at(currentReplyCommentIndex));
+    // The reply target goes with this comment; the next one is a reply only
+    // when a reply button asks for it again.
+    currentReplyCommentIndex = -1;
 
-    sending_ = true;
-    waitingView()->startAnimating();
     auto self = std::static_pointer_cast<FashionContentViewController>(shared_from_this());
     const auto media = mediaData;
     // The reply holds the screen, so the comment lands even if it was closed.
-    QOVADotNetAPIManager::commentMediaWithMediaId(media->mediaId, text, target,
-                                                  [self, media, text](const QVariantMap& data, const std::optional<net::Error>& error) {
-        self->sending_ = false;
-        self->waitingView()->stopAnimating();
-        if (error) {
-            CommonUtils::popTipWithMessage(error->message);
-        } else if (self->mediaData == media) {
-            QOVATextInputView::showSentTip();
-            auto comment = QOVACommentData::sentBySignedInUser(text, safeIntForKey(data, "floor"));
-            if (self->commentDataSource)
-                self->commentDataSource->mutableListArray().prepend(comment);
-            media->commentCount += 1;
-        } else {
-            QOVATextInputView::showSentTip();
-        }
-        self->finishSend();
-        self->currentReplyCommentIndex = -1;
+    commentSending()->take([self, media, text, target](std::function<void()> replied) {
+        QOVADotNetAPIManager::commentMediaWithMediaId(
+            media->mediaId, text, target ? target->userId : 0,
+            [self, media, text, target, replied](const QVariantMap& data, const std::optional<net::Error>& error) {
+                replied();
+                if (error) {
+                    CommonUtils::popTipWithMessage(error->message);
+                    // The text goes back to the bar, a reply still to whom it was written.
+                    self->inputView()->giveBack(text);
+                    if (target && self->commentDataSource)
+                        self->currentReplyCommentIndex = int(self->commentDataSource->listArray().indexOf(target));
+                } else if (self->mediaData == media) {
+                    QOVATextInputView::showSentTip();
+                    auto comment = QOVACommentData::sentBySignedInUser(text, safeIntForKey(data, "floor"));
+                    if (self->commentDataSource)
+                        self->commentDataSource->mutableListArray().prepend(comment);
+                    media->commentCount += 1;
+                } else {
+                    QOVATextInputView::showSentTip();
+                }
+                self->finishSend();
+            });
     });
+    return true;
 }
 
 void FashionContentViewController::finishSend()

@@ -21,6 +21,7 @@ class ImageView;
 class Label;
 class View;
 } // namespace ui
+class CommentSending;
 class NaviBarView;
 class QOVALoadMoreCell;
 class QOVAMediaData;
@@ -73,7 +74,8 @@ public:
     std::shared_ptr<NaviBarView> naviBarView;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell;
     std::shared_ptr<ui::View> textInputTip;
-    std::weak_ptr<QOVATextInputView> textInputView;
+    // The comment bar, made on first need and kept with what is written in it.
+    std::shared_ptr<QOVATextInputView> textInputView;
     std::shared_ptr<ui::Button> shoppingCartButton;
     std::shared_ptr<ui::Label> shoppingCartCountLabel;
     std::weak_ptr<ui::ImageView> collectImage;
@@ -151,7 +153,7 @@ public:
     void didTouchUpInsideAtRoundAvatarView(QOVARoundAvatarView& avatar) override;
     void didTouchUpInsideReplyButton(ui::Button& button) override;
     bool implements(QOVATextInputViewDelegate::Op) const override { return true; }
-    void didClickedSendButtonWithText(const QString& text) override;
+    bool didClickedSendButtonWithText(const QString& text) override;
 
 private:
     std::shared_ptr<ui::View> buildSection(int section);
@@ -164,11 +166,12 @@ private:
     std::shared_ptr<ui::View> buildPublisherView();
     void dropSectionViews();
     std::shared_ptr<QOVATextInputView> inputView();
+    std::shared_ptr<CommentSending> commentSending();
     void showCollect(bool collected, int count);
 
     qint64 mediaId_ = 0;
     std::array<std::shared_ptr<ui::View>, kSectionCount> sections_;
     std::shared_ptr<ui::View> footer_;
     base::ScopedObserver bindObserver_;
-    bool sending_ = false;
+    std::shared_ptr<CommentSending> commentSending_;
 };

@@ -21,6 +21,7 @@
 #include "platform/views/navigation_controller.h"
 #include "platform/views/styled_text.h"
 #include "ui/QOVAImageView.h"
+#include "ui/QOVASmallWidgets.h"
 #include "ui/QOVAWaitingView.h"
 #include "ui/ScreenDirectory.h"
 #include "ui/TouchAbleTableView.h"
@@ -170,6 +171,8 @@ void GoodsDetailView::resetTableViewHeaderViews()
 
 void GoodsDetailView::willDisplay()
 {
+    if (loadFailureView)
+        loadFailureView->setHidden(true);
     if (!goodsInfoData_)
         tableView_->setHidden(true);
     currentSwitchType = kGoodsTabNone;
@@ -227,6 +230,7 @@ void GoodsDetailView::getGoodsInfo()
             return; // the page shows another goods by now
         if (error) {
             CommonUtils::popTipWithMessage(error->message);
+            self->showLoadFailure(error->message);
             return;
         }
         if (record)
@@ -234,13 +238,29 @@ void GoodsDetailView::getGoodsInfo()
     });
 }
 
-void GoodsDetailView::getGoodsDataSuccess(const std::shared_ptr<QOVAGoodsInfoData>& record)
+void GoodsDetailView::getGoodsDataSuccess(const std::shared_ptr<QOVAGoodsInfoData>& loaded)
 {
+    // The page shows the goods' one record, the one its list holds.
+    auto vc = goodsVC.lock();
+    auto record = vc ? vc->updateGoodsInfoArrayWithGoodsInfo(loaded) : loaded;
     goodsInfoData_ = record;
     record->isDetailRequested = true;
     resetViewLayout();
-    if (auto vc = goodsVC.lock())
-        vc->updateGoodsInfoArrayWithGoodsInfo(record);
+}
+
+void GoodsDetailView::showLoadFailure(const QString& message)
+{
+    // A page that shows goods keeps them; an empty one says why it is empty.
+    if (!tableView_->isHidden())
+        return;
+    if (!loadFailureView) {
+        loadFailureView = std::make_shared<NoneMyDressImpressListCell>(ui::TableViewCellStyle::Default, QString());
+        loadFailureView->setFrame({{0, 0}, {width(), 250}});
+        loadFailureView->setUserInteractionEnabled(false);
+        addSubview(loadFailureView);
+    }
+    loadFailureView->setNoneDisplayText(message, 1);
+    loadFailureView->setHidden(false);
 }
 
 void GoodsDetailView::resetViewLayout()
@@ -278,6 +298,8 @@ void GoodsDetailView::resetViewLayout()
     shopInfoView_.reset();
     shopOwnerView_.reset();
     tableView_->setHidden(false);
+    if (loadFailureView)
+        loadFailureView->setHidden(true);
     tableView_->reloadData();
     if (goodsInfoData_ && !goodsInfoData_->isExtraDataComplete)
         checkExtraThreshold(tableView_->contentOffset().y);

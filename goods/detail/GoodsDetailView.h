@@ -19,6 +19,7 @@
 #include <memory>
 
 class GoodsDetailViewController;
+class NoneMyDressImpressListCell;
 class QOVAGoodsInfoData;
 class QOVAImageView;
 class TouchAbleTableView;
@@ -131,6 +132,9 @@ public:
     std::shared_ptr<ui::View> addCarImageView;
     std::shared_ptr<ui::Label> shoppingCartCountLabel;
     std::shared_ptr<QOVAImageView> goodsImageView;
+    // Says why the page is empty: the text of the failed load (made on the
+    // first failure of a page with nothing to show).
+    std::shared_ptr<NoneMyDressImpressListCell> loadFailureView;
 
     // Table.
     bool implements(ui::TableViewDataSource::Op op) const override;
@@ -173,6 +177,7 @@ public:
 private:
     void build();
     void getGoodsDataSuccess(const std::shared_ptr<QOVAGoodsInfoData>& record);
+    void showLoadFailure(const QString& message);
     void checkExtraThreshold(double offsetY);
     void setupCountdown();
     void setCountdownText(int seconds);

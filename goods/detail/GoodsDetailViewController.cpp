@@ -205,26 +205,39 @@ void GoodsDetailViewController::reachToEnd()
     }
 }
 
-void GoodsDetailViewController::updateGoodsInfoArrayWithGoodsInfo(const std::shared_ptr<QOVAGoodsData>& record)
+std::shared_ptr<QOVAGoodsInfoData>
+GoodsDetailViewController::updateGoodsInfoArrayWithGoodsInfo(const std::shared_ptr<QOVAGoodsInfoData>& record)
 {
     if (!record)
-        return;
+        return nullptr;
+    // The record held for the goods stays its one record: a detail takes
+    // what was loaded, a plain card gives way to the loaded record.
+    auto kept = [&record](const std::shared_ptr<QOVAGoodsData>& held) -> std::shared_ptr<QOVAGoodsInfoData> {
+        auto detail = std::dynamic_pointer_cast<QOVAGoodsInfoData>(held);
+        if (!detail || detail == record || detail->goodsId != record->goodsId)
+            return record;
+        *detail = *record;
+        return detail;
+    };
     if (listCount() > 0) {
         auto& items = goodsInfoDataArray_->mutableListArray();
         for (int i = 0; i < items.size(); ++i) {
             auto g = std::dynamic_pointer_cast<QOVAGoodsData>(items.at(i));
             if (!g || g->goodsId != record->goodsId)
                 continue;
-            items[i] = record;
+            auto shown = kept(g);
+            items[i] = shown;
             if (i == currentPage_) {
-                goodsInfoData_ = record;
+                goodsInfoData_ = shown;
                 checkDisplayShareButton();
             }
-            return;
+            return shown;
         }
-        return;
+        return record;
     }
-    goodsInfoData_ = record;
+    auto shown = kept(goodsInfoData_);
+    goodsInfoData_ = shown;
+    return shown;
 }
 
 void GoodsDetailViewController::checkDisplayShareButton()

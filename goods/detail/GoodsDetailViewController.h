@@ -10,6 +10,7 @@ class GoodsDetailView;
 class NaviBarView;
 class QOVACollectGoodsDelegate;
 class QOVAGoodsData;
+class QOVAGoodsInfoData;
 class QOVAScrollPositionDelegate;
 class QOVAStyleDataSource;
 class SkuSelectView;
@@ -26,8 +27,9 @@ class ImageView;
 //
 // Openers set what they have before the push: a list screen the tapped
 // record, its id, its list holder (held, not copied: goods the list appends
-// later become reachable, and the detail records loaded here replace its
-// entries) and its waterfall as slide delegate; a single-goods opener the id.
+// later become reachable, and the list and the pages share one record per
+// goods item, filled with the detail loaded here) and its waterfall as slide
+// delegate; a single-goods opener the id.
 class GoodsDetailViewController : public QOVAViewController,
                                   public CycleScrollViewDatasource,
                                   public CycleScrollViewDelegate {
@@ -65,8 +67,13 @@ public:
     void pageDidChanged() override;
     void reachToEnd() override;
 
-    // A page loaded the full record of its goods.
-    void updateGoodsInfoArrayWithGoodsInfo(const std::shared_ptr<QOVAGoodsData>& record);
+    // A page loaded the full record of its goods. The list and the pages keep
+    // one record per goods item: a detail record the list (or, without a
+    // list, the opener) already holds for the goods takes the loaded fields
+    // and stays, so a like on the page is the list's like; a plain card is
+    // replaced by the loaded record. Answers the record the page shows.
+    std::shared_ptr<QOVAGoodsInfoData>
+    updateGoodsInfoArrayWithGoodsInfo(const std::shared_ptr<QOVAGoodsInfoData>& record);
 
     // The share button only for goods of the app's own shops.
     void checkDisplayShareButton();

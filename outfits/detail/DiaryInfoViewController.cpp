@@ -87,10 +87,9 @@ bool DiaryInfoViewController::isEditing() const
     return suitData_ && suitData_->suitId > 0 && !isNewOutfit_;
 }
 
-QList<qint64> DiaryInfoViewController::goodsIdsToSend(const std::optional<QList<qint64>>& picked,
-                                                      const QList<qint64>& outfitGoods)
+QList<qint64> DiaryInfoViewController::goodsIdsToSend(const QList<qint64>& picked, const QList<qint64>& outfitGoods)
 {
-    return picked ? *picked : outfitGoods;
+    return picked.isEmpty() ? outfitGoods : picked;
 }
 
 QString DiaryInfoViewController::goodsRowText(int count)
@@ -367,7 +366,7 @@ void DiaryInfoViewController::addLinks()
     auto picker = std::make_shared<SuitAddGoodsViewController>();
     // The picker starts from what it returned last, never from the
     // outfit's current goods.
-    picker->setSelectedIdsArray(addedGoodsIds_.value_or(QList<qint64>()));
+    picker->setSelectedIdsArray(addedGoodsIds_);
     std::weak_ptr<DiaryInfoViewController> weak = std::static_pointer_cast<DiaryInfoViewController>(shared_from_this());
     picker->setDelegate([weak](const QList<qint64>& ids) {
         if (auto s = weak.lock())

@@ -9,7 +9,6 @@
 #include <QList>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QOVAActivityData;
@@ -50,12 +49,13 @@ public:
     // Made empty (id 0) on first use.
     std::shared_ptr<QOVASuitData> suitData();
 
-    // The goods chosen on the goods picker; absent until it confirmed once
-    // (then an empty list means "no goods", never the outfit's own).
-    const std::optional<QList<qint64>>& addedGoodsIdsArray() const { return addedGoodsIds_; }
+    // The goods chosen on the goods picker, empty until it confirmed some.
+    // The picker never starts from the outfit's own goods, so an empty
+    // choice leaves the outfit's goods as they are.
+    const QList<qint64>& addedGoodsIdsArray() const { return addedGoodsIds_; }
 
     // Decisions of the form, as functions of what they read.
-    static QList<qint64> goodsIdsToSend(const std::optional<QList<qint64>>& picked, const QList<qint64>& outfitGoods);
+    static QList<qint64> goodsIdsToSend(const QList<qint64>& picked, const QList<qint64>& outfitGoods);
     static QString goodsRowText(int count);
     static qint64 voteStatusAfterSend(qint64 stored, bool microblog, bool socialNetwork);
     // A new outfit's own id: the clock's second, but never one already given
@@ -71,6 +71,9 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // The form's views hold what the user entered (the text, the kind, the
+    // share toggles): they stay while a picker covers the form.
+    void didReceiveMemoryWarning() override {}
 
     void refreshInfo();
     void addLinks();
@@ -121,7 +124,7 @@ private:
     void replied(bool isNew, const QString& errorText, const QList<int>& platformIds);
 
     std::shared_ptr<QOVASuitData> suitData_;
-    std::optional<QList<qint64>> addedGoodsIds_;
+    QList<qint64> addedGoodsIds_;
     bool isShareWeibo_ = false;
     bool isShareQQ_ = false;
     int bindType_ = 0;

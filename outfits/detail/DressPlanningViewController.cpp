@@ -490,10 +490,11 @@ void DressPlanningViewController::requestRecommendWithCategoryId(int categoryId,
                                                                   const std::shared_ptr<QOVALocationData>& location)
 {
     const bool relocating = location && location->isLocationLocal;
+    const auto place = placeForRequest(location);
     std::weak_ptr<DressPlanningViewController> weak = self();
     QOVADotNetAPIManager::getRecommendWithCategoryId(
-        categoryId, shouldUpdate, hasShared, location,
-        [weak, categoryId, shouldUpdate, hasShared, location, relocating](
+        categoryId, shouldUpdate, hasShared, place,
+        [weak, categoryId, shouldUpdate, hasShared, place, relocating](
             bool canRecommend, const std::shared_ptr<QOVASuitData>& suit, const QString& link,
             const std::shared_ptr<RecommendCategoryData>& category, const QOVASuitList& suits,
             const std::shared_ptr<QOVALocationData>& replyLocation, const DotNetError& error) {
@@ -501,8 +502,7 @@ void DressPlanningViewController::requestRecommendWithCategoryId(int categoryId,
             if (!s)
                 return;
             if (!error) {
-                if (replyLocation)
-                    s->locationData = replyLocation;
+                s->takeReportedPlace(replyLocation);
                 s->refreshRecommendWithCanRecommend(canRecommend, suit, link, category, suits);
                 if (relocating)
                     QOVALocalNoticeManager::scheduleDressPlanNotificationWithToday(false);
@@ -511,7 +511,7 @@ void DressPlanningViewController::requestRecommendWithCategoryId(int categoryId,
             CommonUtils::popTipWithMessage(error->message);
             // One more attempt with the very same arguments.
             QOVADotNetAPIManager::getRecommendWithCategoryId(
-                categoryId, shouldUpdate, hasShared, location,
+                categoryId, shouldUpdate, hasShared, place,
                 [weak](bool canRecommend, const std::shared_ptr<QOVASuitData>& suit, const QString& link,
                        const std::shared_ptr<RecommendCategoryData>& category, const QOVASuitList& suits,
                        const std::shared_ptr<QOVALocationData>& replyLocation, const DotNetError& error) {
@@ -526,11 +526,36 @@ void DressPlanningViewController::requestRecommendWithCategoryId(int categoryId,
                         s->startTransitionForce(true);
                         return;
                     }
-                    if (replyLocation)
-                        s->locationData = replyLocation;
+                    s->takeReportedPlace(replyLocation);
                     s->refreshRecommendWithCanRecommend(canRecommend, suit, link, category, suits);
                 });
         });
+}
+
+std::shared_ptr<QOVALocationData>
+DressPlanningViewController::placeForRequest(const std::shared_ptr<QOVALocationData>& location)
+{
+    // The service answers a request that names no place for its default
+    // city, so a place already confirmed goes again with every later request.
+    // It goes as a copy: the screen's record stays confirmed whatever the
+    // request's fate, so a failure does not make the next appearance relocate.
+    if (!location || location->isLocationLocal || !location->isLocationReliable)
+        return location;
+    auto again = std::make_shared<QOVALocationData>(*location);
+    again->isLocationLocal = true;
+    return again;
+}
+
+void DressPlanningViewController::takeReportedPlace(const std::shared_ptr<QOVALocationData>& replied)
+{
+    // The record a request was made with comes back filled in; a copy brings
+    // the place and weather of the outfit it answers back to the screen's
+    // record, so the card names the city of the outfit shown.
+    if (!replied || replied == locationData || replied->isLocationLocal)
+        return;
+    locationData->city = replied->city;
+    locationData->temperature = replied->temperature;
+    locationData->weather = replied->weather;
 }
 
 void DressPlanningViewController::endFirstLoad()
@@ -1044,7 +1069,7 @@ void DressPlanningViewController::refreshRecommendWithNewCategoryId(
     shouldShowWeatherAdvice = false;
     std::weak_ptr<DressPlanningViewController> weak = self();
     QOVADotNetAPIManager::getRecommendWithCategoryId(
-        categoryId, true, false, locationData,
+        categoryId, true, false, placeForRequest(locationData),
         [weak, block](bool canRecommend, const std::shared_ptr<QOVASuitData>& suit, const QString& link,
                       const std::shared_ptr<RecommendCategoryData>& category, const QOVASuitList& suits,
                       const std::shared_ptr<QOVALocationData>& replyLocation, const DotNetError& error) {
@@ -1059,8 +1084,7 @@ void DressPlanningViewController::refreshRecommendWithNewCategoryId(
                     block(std::nullopt);
                 return;
             }
-            if (replyLocation)
-                s->locationData = replyLocation;
+            s->takeReportedPlace(replyLocation);
             if (block)
                 block(std::nullopt);
             s->hidePlanningCatagoryView();

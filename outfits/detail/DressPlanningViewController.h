@@ -180,6 +180,12 @@ public:
     bool isAwaitingOwnShare() const { return shareStarted_; }
 
 private:
+    // What a request sends for `location`: the record itself while a change
+    // of place waits to be sent, else a copy that sends the confirmed place
+    // again.
+    static std::shared_ptr<QOVALocationData> placeForRequest(const std::shared_ptr<QOVALocationData>& location);
+    // Takes the place and weather a reply reported into the screen's record.
+    void takeReportedPlace(const std::shared_ptr<QOVALocationData>& replied);
     void stopLocating();
     void endFirstLoad();
     void showSuitPicture();

@@ -10,6 +10,7 @@
 #include "core/QOVAUserData.h"
 #include "platform/base/clock.h"
 #include "core/QOVAStyleDataSource.h"
+#include "ui/CommentSending.h"
 #include "ui/QOVACollectSuitDelegate.h"
 #include "ui/QOVAWaitingView.h"
 #include "ui/ScreenDirectory.h"
@@ -345,11 +346,15 @@ void SuitDetailViewController::deleteDiary()
 
 std::shared_ptr<QOVATextInputView> SuitDetailViewController::textInputView()
 {
-    auto input = textInputView_.lock();
+    return textInputViewFor(suitData_ ? suitData_->suitId : 0);
+}
+
+std::shared_ptr<QOVATextInputView> SuitDetailViewController::textInputViewFor(qint64 suitId)
+{
+    auto& input = textInputViews_[suitId];
     if (!input) {
         input = QOVATextInputView::create(ui::Rect{{0, 0}, view()->size()});
         input->delegate = std::static_pointer_cast<SuitDetailViewController>(shared_from_this());
-        textInputView_ = input;
     }
     return input;
 }
@@ -377,47 +382,57 @@ void SuitDetailViewController::replyToComment(int index)
     textInputView()->presentWithText(QStringLiteral("回复%1:").arg(suitData_->commentArray.at(index)->userNickname));
 }
 
-void SuitDetailViewController::didClickedSendButtonWithText(const QString& text)
+bool SuitDetailViewController::didClickedSendButtonWithText(const QString& text)
 {
     if (!QOVADotNetAPIManager::isUserRegistered()) {
+        textInputView()->dismiss();
         QOVADotNetAPIManager::presentLogin();
-        return;
+        return false;
     }
     if (!suitData_)
-        return;
+        return false;
     if (cycleScrollView_)
         cycleScrollView_->setUserInteractionEnabled(true);
     // The reply prefix erased: a plain comment.
     if (!text.startsWith(QStringLiteral("回复")))
         currentReplyCommentIndex_ = -1;
     const auto& comments = suitData_->commentArray;
-    const qint64 replyTo = currentReplyCommentIndex_ >= 0 && currentReplyCommentIndex_ < comments.size()
-                               ? comments.at(currentReplyCommentIndex_)->userId
-                               : 0;
-    if (auto waiting = waitingView())
-        waiting->startAnimating();
-    const std::shared_ptr<QOVASuitData> suit = suitData_;
+    const auto target = currentReplyCommentIndex_ >= 0 && currentReplyCommentIndex_ < comments.size()
+                            ? comments.at(currentReplyCommentIndex_)
+                            : nullptr;
+    // The reply target goes with this comment; the next one is a reply only
+    // when a reply button asks for it again.
+    currentReplyCommentIndex_ = -1;
     std::weak_ptr<SuitDetailViewController> weak = std::static_pointer_cast<SuitDetailViewController>(shared_from_this());
-    QOVADotNetAPIManager::commentSuitWithSuitId(suit->suitId, suit->userId, text, replyTo,
-        [weak, suit, text](const QVariantMap& data, const std::optional<net::Error>& error) {
-            auto self = weak.lock();
-            if (self)
-                if (auto waiting = self->waitingView())
-                    waiting->stopAnimating();
-            if (error) {
-                CommonUtils::popTipWithMessage(error->message);
-            } else {
-                auto comment = QOVACommentData::sentBySignedInUser(text, data.value(QStringLiteral("floor")).toInt());
-                suit->commentArray.insert(0, comment);
-                suit->commentCount += 1;
-                QOVATextInputView::showSentTip();
-            }
-            if (!self)
-                return;
-            if (auto page = self->currentSuitView())
-                page->finishSend();
-            self->currentReplyCommentIndex_ = -1;
-        });
+    if (!commentSending_)
+        commentSending_ = CommentSending::showingOn(weak.lock());
+    const std::shared_ptr<QOVASuitData> suit = suitData_;
+    commentSending_->take([weak, suit, text, target](std::function<void()> replied) {
+        QOVADotNetAPIManager::commentSuitWithSuitId(suit->suitId, suit->userId, text, target ? target->userId : 0,
+            [weak, suit, text, target, replied](const QVariantMap& data, const std::optional<net::Error>& error) {
+                replied();
+                auto self = weak.lock();
+                if (error) {
+                    CommonUtils::popTipWithMessage(error->message);
+                    // The text goes back to its outfit's bar, a reply still to whom it was written.
+                    if (self) {
+                        self->textInputViewFor(suit->suitId)->giveBack(text);
+                        if (target && self->suitData_ == suit)
+                            self->currentReplyCommentIndex_ = int(suit->commentArray.indexOf(target));
+                    }
+                } else {
+                    auto comment = QOVACommentData::sentBySignedInUser(text, data.value(QStringLiteral("floor")).toInt());
+                    suit->commentArray.insert(0, comment);
+                    suit->commentCount += 1;
+                    QOVATextInputView::showSentTip();
+                }
+                if (!self)
+                    return;
+                if (auto page = self->currentSuitView())
+                    page->finishSend();
+            });
+    });
+    return true;
 }
 
 void SuitDetailViewController::viewWillAppear(bool animated)

@@ -7,11 +7,13 @@
 #include "ui/QOVATextInputView.h"
 #include "ui/QOVAViewController.h"
 
+#include <QHash>
 #include <QList>
 
 #include <array>
 #include <memory>
 
+class CommentSending;
 class NaviBarView;
 class QOVACollectSuitDelegate;
 class QOVAScrollPositionDelegate;
@@ -98,13 +100,14 @@ public:
     void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
     bool implements(ui::AlertViewDelegate::Op op) const override;
     void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
-    // The comment input, made on first use.
+    // The comment input of the outfit shown, made on first use; each outfit
+    // keeps its own with what is written in it.
     std::shared_ptr<QOVATextInputView> textInputView();
     int currentReplyCommentIndex() const { return currentReplyCommentIndex_; }
     // Replies to comment `index` of the current outfit ("回复<name>:").
     void replyToComment(int index);
     bool implements(QOVATextInputViewDelegate::Op) const override { return true; }
-    void didClickedSendButtonWithText(const QString& text) override;
+    bool didClickedSendButtonWithText(const QString& text) override;
     bool implements(QOVACommentCellDelegate::Op op) const override;
     void didTouchUpInsideReplyButton(ui::Button& button) override;
     void didTouchUpInsideAtRoundAvatarView(QOVARoundAvatarView& avatar) override
@@ -132,5 +135,7 @@ private:
     int currentReplyCommentIndex_ = -1;
     bool shouldRefreshLayout_ = false;
     bool commentedDirectly_ = false;
-    std::weak_ptr<QOVATextInputView> textInputView_;
+    std::shared_ptr<QOVATextInputView> textInputViewFor(qint64 suitId);
+    QHash<qint64, std::shared_ptr<QOVATextInputView>> textInputViews_;
+    std::shared_ptr<CommentSending> commentSending_;
 };

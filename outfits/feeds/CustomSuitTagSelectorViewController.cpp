@@ -37,7 +37,11 @@ double tileRatio()
 
 CustomSuitTagSelectorViewController::CustomSuitTagSelectorViewController()
 {
-    selectTagTitleArray = storedCustomSuitTags();
+    // Only names a step shows start out chosen: one no group offers could be
+    // neither seen nor taken off here, yet would be saved as chosen.
+    for (const QString& name : storedCustomSuitTags())
+        if (isCustomSuitTag(name))
+            selectTagTitleArray << name;
     setIndex(1);
 }
 

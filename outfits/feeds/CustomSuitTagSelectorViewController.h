@@ -17,7 +17,7 @@ public:
     static constexpr int kCheckMarkTag = 13;
     static constexpr double kStepDuration = 0.45;
 
-    // The stored names start out chosen; step 1.
+    // The stored names that a step offers start out chosen; step 1.
     CustomSuitTagSelectorViewController();
     ~CustomSuitTagSelectorViewController() override;
 

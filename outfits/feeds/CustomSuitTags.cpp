@@ -29,3 +29,11 @@ QStringList storedCustomSuitTags()
         tags << tag.toString();
     return tags;
 }
+
+bool isCustomSuitTag(const QString& name)
+{
+    for (const CustomSuitTagGroup& group : customSuitTagGroups())
+        if (group.tags.contains(name))
+            return true;
+    return false;
+}

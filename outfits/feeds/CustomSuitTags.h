@@ -15,3 +15,6 @@ const QList<CustomSuitTagGroup>& customSuitTagGroups();
 
 // The tag names stored on the device ("custom_suit_tag_array"), in their order.
 QStringList storedCustomSuitTags();
+// Whether one of the groups offers the name (the stored list may hold others,
+// kept from the service's list).
+bool isCustomSuitTag(const QString& name);

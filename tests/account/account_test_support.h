@@ -20,6 +20,17 @@
 
 namespace accounttest {
 
+// Tips with the view each showed in (the window for a window tip).
+class PlacedTips : public apptest::RecordingPresenter {
+public:
+    void popTip(const QString& text, double top, const std::shared_ptr<ui::View>& view) override
+    {
+        RecordingPresenter::popTip(text, top, view);
+        places << std::make_pair(text, view.get());
+    }
+    QList<std::pair<QString, const ui::View*>> places;
+};
+
 class LoginTest : public apptest::SocialTest {
 protected:
     void SetUp() override
@@ -60,6 +71,33 @@ protected:
     void refuse(const QString& method, const QString& text)
     {
         reply(method, QStringLiteral(R"({"result":3,"msg":{"message":"%1"},"data":{}})").arg(text).toUtf8());
+    }
+
+    // Another account signs in: the next store opened is its own.
+    void switchAccount(qint64 userId)
+    {
+        QOVAAccountStore::emptyDefaultStore();
+        signIn(userId);
+        QOVAAccountStore::defaultStore();
+    }
+
+    // Tips from now on are recorded with where they showed.
+    std::shared_ptr<PlacedTips> recordTipPlaces()
+    {
+        auto tips = std::make_shared<PlacedTips>();
+        tips->win = app->window;
+        NoticePresenter::install(tips);
+        presenter = tips;
+        return tips;
+    }
+
+    // Runs the loop while requests are held: time moves, nothing waits for
+    // the held requests.
+    void advanceHolding(double seconds)
+    {
+        loop().setIdleWaitLimit(0);
+        advance(seconds);
+        loop().setIdleWaitLimit(30);
     }
 
     int loginDoneCount = 0;

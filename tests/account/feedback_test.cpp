@@ -354,6 +354,66 @@ TEST_F(FeedbackRowTest, LinkTagOpensTheLinkAndAPictureOpensTheZoom)
     row->removeFromSuperview();
 }
 
+// Picture sizes come from the service: a row is never taller than four
+// screens, and a side that is no size shows the picture square, on either
+// side of the conversation and in the height the list asks first.
+TEST_F(FeedbackRowTest, PictureSizesFromTheServiceAreHeldToTheScreen)
+{
+    const double H = device::info().screenHeight;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float width, height;
+        double picture;
+    };
+    const Case cases[] = {
+        {"ordinary", 300, 600, 200},
+        {"a tall strip stays", 100, 350, 350},
+        {"1e30 high", 300, 1e30f, 4 * H},
+        {"infinitely high", 300, inf, 100},
+        {"next to no width", 1e-30f, 300, 4 * H},
+        {"no width", 0, 600, 100},
+        {"negative height", 300, -600, 100},
+        {"negative width", -300, 600, 100},
+        {"height not a number", 300, nan, 100},
+        {"width not a number", nan, 300, 100},
+        {"infinitely wide", inf, 300, 100},
+    };
+    for (const auto& c : cases) {
+        for (const int admin : {3, 0}) {
+            SCOPED_TRACE(std::string(c.name) + (admin ? ", service" : ", own"));
+            auto data = std::make_shared<QOVAFeedBackData>();
+            data->adminUserId = admin;
+            data->picUrl = QStringLiteral("http://127.0.0.1:8080/img/p.jpg");
+            data->picWidth = c.width;
+            data->picHeight = c.height;
+            EXPECT_DOUBLE_EQ(FeedBackViewCell::heightForCellWithFeedBackData(*data), 55 + c.picture);
+            row->layoutWithFeedBackData(data);
+            EXPECT_DOUBLE_EQ(row->commentImageView->frame().height(), c.picture);
+            const ui::View& bubble = admin ? static_cast<const ui::View&>(*row->chat_button) : *row->user_chatButton;
+            EXPECT_DOUBLE_EQ(bubble.frame().height(), 10 + c.picture);
+        }
+    }
+}
+
+// A message with a picture "1e30" high from the service: the conversation
+// still ends on screen with the newest message.
+TEST_F(FeedbackTest, AHugePictureLeavesTheNewestMessageOnScreen)
+{
+    pages[1] = page({entry(0, 2000, "最新的"),
+                     entry(3, 1900, "图片", R"("image":"http://127.0.0.1:8080/img/p.jpg","width":300,"height":1e30)"),
+                     entry(0, 1800, "问题")});
+    open();
+    auto& table = *screen->tableView;
+    const int last = table.numberOfRowsInSection(0) - 1;
+    ASSERT_EQ(last, 2);
+    EXPECT_EQ(screen->recordForRow(last)->content(), QStringLiteral("最新的"));
+    const ui::Rect seen{table.contentOffset(), table.bounds().size};
+    EXPECT_TRUE(seen.contains(table.rectForRowAtIndexPath({0, last})));
+    EXPECT_LE(table.contentSize().height, 4 * device::info().screenHeight + 400) << "rows stay within what a screen can show";
+}
+
 TEST_F(FeedbackTest, RendersForALook)
 {
     QOVARichTextLabel::install();

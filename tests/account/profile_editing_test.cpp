@@ -188,6 +188,80 @@ TEST_F(ProfileEditingTest, RefusedNicknameSaveShowsTheStoredNameAgain)
     EXPECT_TRUE(presenter->tips.contains(QStringLiteral("昵称含有敏感词")));
 }
 
+// A nickname typed just before going back: the check's and the save's
+// replies come after the screen was left and still save it, into the
+// account that sent it only; a refusal is told where the user is.
+TEST_F(ProfileEditingTest, ANicknameTypedJustBeforeBackIsSavedAndARefusalIsToldWhereTheUserIs)
+{
+    struct Case {
+        const char* name;
+        bool leave;        // back before the replies
+        QString check;     // "user.checkNickname" reply
+        QString refusal;   // the save's refusal (empty: accepted)
+        bool otherAccount; // another account signs in before the check's reply
+        QStringList saved;
+        QString kept;      // the first account's stored nickname
+        QString tip;       // shown in the window when the screen was left, else in its view
+    };
+    const QString free = R"({"result":0,"data":{"result":0}})";
+    const Case cases[] = {
+        {"accepted after back", true, free, {}, false, {"userNickname=新名字"}, "新名字", {}},
+        {"taken after back", true, R"({"result":0,"data":{"result":1}})", {}, false, {}, "小鹿", Screen::kNicknameTaken},
+        {"refused after back", true, free, "昵称含有敏感词", false, {"userNickname=新名字"}, "小鹿", "昵称含有敏感词"},
+        {"refused on the open screen", false, free, "昵称含有敏感词", false, {"userNickname=新名字"}, "小鹿", "昵称含有敏感词"},
+        {"another account signed in meanwhile", true, free, {}, true, {}, "小鹿", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user()->userNickname = QStringLiteral("小鹿");
+        QOVAAccountStore::defaultStore()->saveChanges();
+        reply(QStringLiteral("user.checkNickname"), c.check.toUtf8());
+        if (c.refusal.isEmpty())
+            overrides.remove(QStringLiteral("user.modifyInfo"));
+        else
+            refuse(QStringLiteral("user.modifyInfo"), c.refusal);
+        open();
+        auto tips = recordTipPlaces();
+        transport->setHolding(true);
+        ASSERT_TRUE(screen->userNameTextField->becomeFirstResponder());
+        screen->userNameTextField->setText(QStringLiteral("新名字"));
+        screen->userNameTextField->resignFirstResponder();
+        const ui::View* place = app->window.get();
+        if (c.leave) {
+            screen->naviBarLeftPressed(*screen->naviBar->leftButton);
+            advanceHolding(1);
+            std::weak_ptr<Screen> left = screen;
+            screen.reset();
+            ASSERT_TRUE(left.expired()) << "the screen is gone before the replies";
+        } else {
+            place = screen->view().get();
+        }
+        if (c.otherAccount)
+            switchAccount(501);
+        transport->setHolding(false);
+        transport->releaseAll();
+        advance(1);
+        EXPECT_EQ(fieldsSent(), c.saved);
+        const auto first = QOVAInMemoryAccountStore::savedUserInfo(500);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->userNickname, c.kept);
+        if (c.otherAccount)
+            EXPECT_NE(user()->userNickname, QStringLiteral("新名字")) << "nothing written into the other account";
+        if (c.tip.isEmpty()) {
+            EXPECT_TRUE(tips->places.isEmpty());
+        } else {
+            ASSERT_EQ(tips->places.size(), 1);
+            EXPECT_EQ(tips->places.front(), std::make_pair(c.tip, place));
+        }
+        if (c.otherAccount)
+            switchAccount(500);
+        if (screen) {
+            screen->naviBarLeftPressed(*screen->naviBar->leftButton);
+            advance(1);
+        }
+    }
+}
+
 TEST_F(ProfileEditingTest, HomepageRulesAndWhatIsSent)
 {
     struct Case {

@@ -130,6 +130,69 @@ TEST_F(SignatureTest, RefusalKeepsTheEditAndASecondPressWaitsForTheFirst)
     EXPECT_EQ(topScreen(), screen);
 }
 
+// The user confirms and goes back before the reply: an accepted signature
+// is still stored (into the account that sent it only), a refusal is told
+// in the window the user now looks at.
+TEST_F(SignatureTest, AReplyAfterTheEditorWasLeftIsStillStoredOrTold)
+{
+    struct Case {
+        const char* name;
+        bool accepted;
+        bool otherAccount; // another account signed in before the reply
+        QString kept;      // the signature the signed-in account ends with
+        QString tip;
+    };
+    const Case cases[] = {
+        {"accepted", true, false, "新的", {}},
+        {"refused", false, false, "旧签名", "签名含有敏感词"},
+        {"accepted after another account signed in", true, true, "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QOVAAccountStore::defaultStore()->userInfo()->userSignature = QStringLiteral("旧签名");
+        QOVAAccountStore::defaultStore()->saveChanges();
+        if (c.accepted)
+            overrides.remove(QStringLiteral("user.modifyInfo"));
+        else
+            refuse(QStringLiteral("user.modifyInfo"), QStringLiteral("签名含有敏感词"));
+        auto tips = recordTipPlaces();
+        transport->setHolding(true);
+        type(QStringLiteral("新的"));
+        screen->save();
+        screen->naviBarLeftPressed(*screen->naviBar->leftButton);
+        advanceHolding(1);
+        std::weak_ptr<ModifyUserSignatureViewController> left = screen;
+        screen.reset();
+        ASSERT_TRUE(left.expired()) << "the editor is gone before the reply";
+        const auto under = topScreen();
+        if (c.otherAccount)
+            switchAccount(501);
+        transport->setHolding(false);
+        transport->releaseAll();
+        advance(1);
+        EXPECT_EQ(stored(), c.kept);
+        EXPECT_EQ(topScreen(), under) << "nothing else is popped";
+        if (c.otherAccount) {
+            const auto first = QOVAInMemoryAccountStore::savedUserInfo(500);
+            ASSERT_TRUE(first);
+            EXPECT_EQ(first->userSignature, QStringLiteral("旧签名")) << "nothing written into any account after the switch";
+        }
+        if (c.tip.isEmpty()) {
+            EXPECT_TRUE(tips->places.isEmpty());
+        } else {
+            ASSERT_EQ(tips->places.size(), 1);
+            EXPECT_EQ(tips->places.front(), std::make_pair(c.tip, static_cast<const ui::View*>(app->window.get())));
+        }
+        // The next case starts from the first account's editor again.
+        if (c.otherAccount)
+            switchAccount(500);
+        screen = std::make_shared<ModifyUserSignatureViewController>();
+        screen->setUserSignature(QStringLiteral("旧签名"));
+        screens::directory().appShell.pushViewController(screen);
+        advance(1);
+    }
+}
+
 TEST_F(SignatureTest, BackDiscards)
 {
     type(QStringLiteral("新的"));

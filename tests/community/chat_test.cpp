@@ -198,11 +198,10 @@ TEST_F(ChatScreenTest, SendingEchoesWhatWasSentAndKeepsTheTextOnFailure)
     EXPECT_EQ(field->text(), QStringLiteral("有S码吗"));
     EXPECT_EQ(screen->dataSource()->listArray().size(), 1);
 
-    // Held send: a second press while it runs sends nothing; the field is
-    // edited meanwhile, and the echo still shows the text sent.
+    // Held send: the field is rewritten meanwhile; the echo still shows the
+    // text sent, and the field keeps what was written since.
     transport->setHolding(true);
     loop().setIdleWaitLimit(0);
-    screen->sendComment();
     screen->sendComment();
     runUntilIdle();
     EXPECT_EQ(transport->heldCount(), 1);
@@ -218,7 +217,75 @@ TEST_F(ChatScreenTest, SendingEchoesWhatWasSentAndKeepsTheTextOnFailure)
     EXPECT_EQ(echo->commentId, 77);
     EXPECT_EQ(echo->content(), QStringLiteral("有S码吗"));
     EXPECT_EQ(echo->userId, kMe);
+    EXPECT_EQ(field->text(), QStringLiteral("另一句"));
+}
+
+TEST(ChatDecisions, OnlyTheTextSentLeavesTheField)
+{
+    const struct {
+        QString field, sent, left;
+        const char* name;
+    } cases[] = {
+        {"有S码吗", "有S码吗", "", "nothing typed meanwhile"},
+        {"有S码吗还有M码吗", "有S码吗", "还有M码吗", "typed after it"},
+        {"有M码吗", "有S码吗", "有M码吗", "the text sent was edited: all of it stays"},
+        {"", "有S码吗", "", "the field was emptied"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChatViewController::textLeftAfterSending(c.field, c.sent), c.left) << c.name;
+}
+
+TEST_F(ChatScreenTest, TwoQuickSendsBothGoAndTheFieldKeepsTheKeyboard)
+{
+    auto screen = open(chatPage({5}));
+    auto field = screen->chatInputView()->textView;
+    ASSERT_TRUE(field->becomeFirstResponder());
+    auto type = [&](const QString& words) {
+        field->setText(field->text() + words);
+        return screen->shouldChangeTextInRange(*field, {int(field->text().size()), 0}, QStringLiteral("\n"));
+    };
+    auto sentTexts = [&] {
+        QStringList out;
+        for (const auto& r : transport->requests())
+            if (partOrParam(r, "method") == "chat.send")
+                out << partOrParam(r, "comment");
+        return out;
+    };
+
+    // A reply at once: the keyboard stays up for the next line.
+    reply(okReply({{"commentId", 6}}));
+    EXPECT_FALSE(type(QStringLiteral("hello one")));
+    runUntilIdle();
+    advance(1);
+    EXPECT_TRUE(field->isFirstResponder()) << "the field keeps the keyboard after a send";
     EXPECT_EQ(field->text(), QString());
+    reply(okReply({{"commentId", 7}}));
+    type(QStringLiteral("hello two"));
+    runUntilIdle();
+    advance(1);
+    EXPECT_EQ(sentTexts(), (QStringList{"hello one", "hello two"}));
+
+    // A slow reply: typed meanwhile and sent with the return key, it goes
+    // once the first is through.
+    transport->setHolding(true);
+    loop().setIdleWaitLimit(0);
+    type(QStringLiteral("三"));
+    runUntilIdle();
+    type(QStringLiteral("四"));
+    runUntilIdle();
+    EXPECT_EQ(transport->heldCount(), 1);
+    EXPECT_EQ(field->text(), QStringLiteral("三四"));
+    reply(okReply({{"commentId", 8}}));
+    reply(okReply({{"commentId", 9}}));
+    transport->setHolding(false);
+    loop().setIdleWaitLimit(30);
+    transport->release(0);
+    runUntilIdle();
+    EXPECT_EQ(sentTexts(), (QStringList{"hello one", "hello two", "三", "四"}));
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_TRUE(field->isFirstResponder());
+    ASSERT_EQ(screen->dataSource()->listArray().size(), 5);
+    EXPECT_EQ(screen->messageAtRow(4)->content(), QStringLiteral("四"));
 }
 
 TEST_F(ChatScreenTest, MessagesCarryTheGoodsTheChatIsAbout)

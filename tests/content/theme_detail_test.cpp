@@ -286,6 +286,7 @@ TEST_F(ThemeDetailTest, AReplyPrefixAloneIsEmptyAndTheReplyGoesToItsAuthor)
     EXPECT_EQ(detail->currentReplyCommentIndex, 2);
     const auto author = std::static_pointer_cast<QOVACommentData>(detail->commentDataSource->listArray().at(2));
 
+    answer("media.commentMedia", okReply({{"commentId", 1}, {"floor", 24}}));
     const struct {
         QString text;
         qint64 target;

@@ -296,6 +296,7 @@ TEST_F(ShopTest, EveryModelledListAndDetailReadsBackThroughTheAppsRecords)
         const char* method;
         QVariantMap own;
         Check check;
+        qint64 asker = -1; // 0: nobody signed in
     };
     const Row rows[] = {
         {"goods.getList", {{"page", 1}, {"pageSize", 20}, {"isHotSort", 1}}, goodsUnder("goodsList")},
@@ -351,7 +352,7 @@ TEST_F(ShopTest, EveryModelledListAndDetailReadsBackThroughTheAppsRecords)
          }},
         {"goods.getCommentList", {{"outerGoodsId", goodsId}, {"page", 1}, {"pageSize", 3}},
          [](const QVariantMap& data) { EXPECT_LE(listOf<QOVAGoodsCommentData>(data).size(), 3); }},
-        {"suit.getList", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suitList")},
+        {"suit.getList", {{"page", 1}, {"pageSize", 20}}, suitsUnder("suitList"), 0}, // everyone's
         {"suit.getList", {{"viewUserId", demo::kFirstTalentId}, {"page", 1}, {"pageSize", 20}},
          [](const QVariantMap& data) {
              for (const auto& suit : listOf<QOVASuitData>(data["suitList"].toMap()))
@@ -519,6 +520,13 @@ TEST_F(ShopTest, EveryModelledListAndDetailReadsBackThroughTheAppsRecords)
              EXPECT_GE(suit.goodsArray.size(), 2);
              EXPECT_TRUE(data["suit"].toMap()["recommendDescription"].toString().contains(QStringLiteral("约会")));
          }},
+        {"recommend.get", {{"categoryId", 1}, {"location", QStringLiteral("浙江省 宁波市")}},
+         [](const QVariantMap& data) {
+             // A city the picks do not know is still the city answered.
+             EXPECT_EQ(data["location"].toString(), QStringLiteral("宁波"));
+             EXPECT_TRUE(data["suit"].toMap()["recommendDescription"].toString().startsWith(QStringLiteral("明天宁波")));
+             expectSuitCell(QOVASuitData(data["suit"].toMap()));
+         }},
         {"user.getUserInfo", {},
          [&](const QVariantMap& data) {
              EXPECT_EQ(data["userId"].toLongLong(), me);
@@ -531,7 +539,7 @@ TEST_F(ShopTest, EveryModelledListAndDetailReadsBackThroughTheAppsRecords)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.method) + " " + QJsonDocument(QJsonObject::fromVariantMap(row.own)).toJson(QJsonDocument::Compact).toStdString());
-        row.check(data(QString::fromLatin1(row.method), row.own));
+        row.check(data(QString::fromLatin1(row.method), row.own, row.asker));
     }
 }
 
@@ -541,13 +549,14 @@ TEST_F(ShopTest, ListsPageThroughTheirWholeListEndingShortThenEmpty)
         const char* method;
         QVariantMap own;
         const char* key; // the list under "data"
+        qint64 asker = -1; // 0: nobody signed in
     };
     const Case cases[] = {
         {"goods.getList", {}, "goodsList"},
         {"goods.getListByTag", {{"tag", QStringLiteral("上衣")}}, "goodsList"},
         {"goods.getListByCategory", {{"categoryId", 4}}, "goodsList"},
         {"goods.search", {{"keyword", QStringLiteral("米白")}}, "goodsList"},
-        {"suit.getList", {}, "suitList"},
+        {"suit.getList", {}, "suitList", 0}, // everyone's
         {"suit.getListByTag", {{"tag", QStringLiteral("通勤")}}, "suits"},
         {"suit.getHot", {}, "hotList"},
         {"beautysuit.getRealSuitList", {}, "list"},
@@ -568,7 +577,7 @@ TEST_F(ShopTest, ListsPageThroughTheirWholeListEndingShortThenEmpty)
                 QVariantMap own = c.own;
                 own.insert("page", page);
                 own.insert(std::string(c.method) == "suit.getHot" ? "limit" : "pageSize", size);
-                const QVariantMap list = data(c.method, own)[c.key].toMap();
+                const QVariantMap list = data(c.method, own, c.asker)[c.key].toMap();
                 ASSERT_LE(list.size(), size);
                 if (list.isEmpty())
                     break;
@@ -586,10 +595,10 @@ TEST_F(ShopTest, ListsPageThroughTheirWholeListEndingShortThenEmpty)
             EXPECT_GT(seen.size(), size) << "more than one page";
         }
     }
-    // Outfits by the last one seen: the same list as by pages.
+    // Everyone's outfits by the last one seen: the same list as by pages.
     QList<qint64> byPage, byLastId;
     for (int page = 1; page < 100; ++page) {
-        const auto suits = listOf<QOVASuitData>(data("suit.getList", {{"page", page}, {"pageSize", 20}})["suitList"].toMap());
+        const auto suits = listOf<QOVASuitData>(data("suit.getList", {{"page", page}, {"pageSize", 20}}, 0)["suitList"].toMap());
         if (suits.isEmpty())
             break;
         for (const auto& suit : suits)
@@ -599,7 +608,7 @@ TEST_F(ShopTest, ListsPageThroughTheirWholeListEndingShortThenEmpty)
         QVariantMap own{{"pageSize", 20}};
         if (last != 0)
             own.insert("lastSuitId", last);
-        const auto suits = listOf<QOVASuitData>(data("suit.getList", own)["suitList"].toMap());
+        const auto suits = listOf<QOVASuitData>(data("suit.getList", own, 0)["suitList"].toMap());
         if (suits.isEmpty())
             break;
         for (const auto& suit : suits)
@@ -1421,12 +1430,17 @@ TEST(ShopStore, AnOlderDatabaseIsMigratedKeepingItsRowsAndANewerOneIsRefused)
         demo::Store store;
         ASSERT_TRUE(store.open(folder.path(), false, &error)) << error.toStdString();
         EXPECT_EQ(store.storedSchemaVersion(), demo::Store::schemaVersion());
-        // Back to the first version's orders table, holding an order.
+        // Back to the first version's orders and users tables, holding an order and an account.
         ASSERT_TRUE(store.write([&] {
             for (const char* column : {"refund_token", "refund_reason", "refunded", "platform_coupon", "shop_coupons"})
                 store.run(QStringLiteral("ALTER TABLE orders DROP COLUMN %1").arg(QLatin1String(column)));
+            store.run(QStringLiteral("DROP INDEX likes_target"));
+            for (const char* column : {"birthday", "gender", "homepage", "qq", "weixin", "style", "job", "height", "weight", "avatar",
+                                       "background"})
+                store.run(QStringLiteral("ALTER TABLE users DROP COLUMN %1").arg(QLatin1String(column)));
             store.run(QStringLiteral("INSERT INTO orders (id, user_id, status, price, postage, benefit, payment_type, address, created) "
                                      "VALUES ('A1', 7, 2, 100, 0, 0, 8, '{}', 1)"));
+            store.run(QStringLiteral("INSERT INTO users (id, name, kind, email, city) VALUES (7, '小夏', 0, 'xia@example.test', '杭州')"));
             store.run(QStringLiteral("UPDATE schema_version SET version = 1"));
             return true;
         })) << store.lastError().toStdString();
@@ -1438,6 +1452,11 @@ TEST(ShopStore, AnOlderDatabaseIsMigratedKeepingItsRowsAndANewerOneIsRefused)
         EXPECT_EQ(store.value(QStringLiteral("SELECT status FROM orders WHERE id = 'A1'")).toInt(), 2);
         EXPECT_EQ(store.value(QStringLiteral("SELECT refund_token FROM orders WHERE id = 'A1'")).toString(), QString(""));
         EXPECT_EQ(store.value(QStringLiteral("SELECT platform_coupon FROM orders WHERE id = 'A1'")).toInt(), 0) << "priced as before";
+        QSqlQuery account = store.run(QStringLiteral("SELECT email, city, birthday, homepage, avatar FROM users WHERE id = 7"));
+        ASSERT_TRUE(account.next());
+        EXPECT_EQ((QVariantList{account.value(0), account.value(1), account.value(2), account.value(3), account.value(4)}),
+                  (QVariantList{"xia@example.test", QStringLiteral("杭州"), 0, "", ""}))
+            << "kept, with an empty profile";
         // A change that fails leaves nothing behind.
         EXPECT_FALSE(store.write([&] {
             store.run(QStringLiteral("UPDATE orders SET status = 64 WHERE id = 'A1'"));

@@ -6,6 +6,7 @@
 #include "profile/CollectGoodsViewController.h"
 
 #include "ui/QOVASmallWidgets.h"
+#include "ui/QOVAWaitingView.h"
 
 #include "core/QOVAGoodsInfoData.h"
 #include "core/QOVAStyleDataSource.h"
@@ -163,4 +164,79 @@ TEST_F(CollectGoodsTest, AFailureTipsAfterTwoSecondsAndKeepsTheList)
     EXPECT_TRUE(presenter->tips.contains("服务繁忙"));
     EXPECT_FALSE(screen->dataSource->isLoading);
     EXPECT_EQ(ids(*screen), (QList<qint64>{1, 2}));
+}
+
+// Pages asked under one category and answered after the user chose another:
+// the list and the cache of all liked goods hold only the category chosen
+// last, whichever order the replies come in.
+TEST_F(CollectGoodsTest, APageOfACategoryLeftIsDroppedWhateverOrderTheRepliesCome)
+{
+    // Goods by category and page; "裙子" is refused.
+    transport->setResponder([](const net::HttpRequest& request) -> std::optional<net::ScriptedTransport::Reply> {
+        const QString category = feedstest::param(request, "categoryName");
+        const int page = feedstest::param(request, "page").toInt();
+        if (category == QStringLiteral("裙子"))
+            return net::ScriptedTransport::Reply::withBody(feedstest::serviceError("裙子失败"));
+        const int first = category.isEmpty() ? 10 : category == QStringLiteral("上衣") ? 40 : 50;
+        return net::ScriptedTransport::Reply::withBody(page == 1 ? goodsReply("goodsList", first, category.isEmpty() ? 3 : 1)
+                                                                 : goodsReply("goodsList", first + 5, 1));
+    });
+    enum Kind { Choose, Release, MoreOfThePage };
+    struct Step {
+        Kind kind;
+        QString value; // Choose: the category ("" for all); Release: "oldest" or "newest"
+    };
+    const QString all;
+    struct Case {
+        const char* name;
+        QList<Step> steps;
+        QList<qint64> listed;
+        QList<qint64> cached;
+        QString title;
+    };
+    const Case cases[] = {
+        {"上衣, then all before it came; replies in order",
+         {{Release, "oldest"}, {Choose, "上衣"}, {Choose, all}, {Release, "oldest"}, {Release, "oldest"}},
+         {10, 11, 12}, {10, 11, 12}, "我喜欢的宝贝"},
+        {"上衣, then all before it came; the newest reply first",
+         {{Release, "oldest"}, {Choose, "上衣"}, {Choose, all}, {Release, "newest"}, {Release, "oldest"}},
+         {10, 11, 12}, {10, 11, 12}, "我喜欢的宝贝"},
+        {"上衣 while the first page of all is on its way",
+         {{Choose, "上衣"}, {Release, "oldest"}, {Release, "oldest"}}, {40}, {1, 2}, "上衣"},
+        {"上衣, then 裤子 before it came",
+         {{Release, "oldest"}, {Choose, "上衣"}, {Choose, "裤子"}, {Release, "newest"}, {Release, "oldest"}},
+         {50}, {10, 11, 12}, "裤子"},
+        {"more of 上衣 on its way, then all",
+         {{Release, "oldest"}, {Choose, "上衣"}, {Release, "oldest"}, {MoreOfThePage, {}}, {Choose, all},
+          {Release, "oldest"}, {Release, "oldest"}},
+         {10, 11, 12}, {10, 11, 12}, "我喜欢的宝贝"},
+        {"a refused category left before its refusal came",
+         {{Release, "oldest"}, {Choose, "裙子"}, {Choose, all}, {Release, "oldest"}, {Release, "oldest"}},
+         {10, 11, 12}, {10, 11, 12}, "我喜欢的宝贝"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QOVALocalDataManager::saveMyCollectDataToLocal(cachedGoods(1, 2));
+        presenter->tips.clear();
+        holdReplies();
+        auto screen = std::make_shared<CollectGoodsViewController>();
+        show(screen);
+        for (const auto& step : c.steps) {
+            if (step.kind == Choose)
+                screen->didSelectCategory(step.value.isEmpty() ? std::nullopt : std::optional(step.value));
+            else if (step.kind == MoreOfThePage)
+                screen->loadMoreData();
+            else if (transport->heldCount() > 0)
+                releaseHeld(step.value == "newest" ? transport->heldCount() - 1 : 0);
+        }
+        stopHolding();
+        settle();
+        advance(CollectGoodsViewController::kFailureDelay);
+        EXPECT_EQ(ids(*screen), c.listed);
+        EXPECT_EQ(cacheIds(), c.cached);
+        EXPECT_EQ(screen->naviBarView()->title(), c.title);
+        EXPECT_FALSE(screen->dataSource->isLoading);
+        EXPECT_FALSE(screen->waitingView()->isLoading());
+        EXPECT_FALSE(presenter->tips.contains("裙子失败")) << "no tip for a category left";
+    }
 }

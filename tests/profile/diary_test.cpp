@@ -297,6 +297,42 @@ TEST_F(DiaryTest, CategoryChoiceReloadsUnlessTheSameOne)
     EXPECT_EQ(sent("suit.getCollectSuitList"), first + 2) << "the chosen category again does nothing";
 }
 
+// The liked list follows the category chosen last: a page of a category left
+// before it came is dropped, in whichever order the replies come.
+TEST_F(DiaryTest, ALikedPageOfACategoryLeftIsDropped)
+{
+    transport->setResponder([](const net::HttpRequest& request) -> std::optional<net::ScriptedTransport::Reply> {
+        const bool all = feedstest::param(request, "categoryName").isEmpty();
+        return net::ScriptedTransport::Reply::withBody(all ? suits(500, 2) : suits(700, 1));
+    });
+    auto ids = [](const QList<base::ObjectPtr>& list) {
+        QList<qint64> out;
+        for (const auto& item : list)
+            out << std::dynamic_pointer_cast<QOVASuitData>(item)->suitId;
+        return out;
+    };
+    for (const bool newestFirst : {false, true}) {
+        SCOPED_TRACE(newestFirst ? "the newest reply first" : "replies in order");
+        QOVALocalDataManager::cleanCollectSuitCache();
+        holdReplies();
+        auto page = std::make_shared<DiaryViewController>(0, true);
+        show(page);
+        releaseHeld(0);
+        page->didSelectCategory(QStringLiteral("约会"));
+        page->didSelectCategory(std::nullopt);
+        if (transport->heldCount() > 0)
+            releaseHeld(newestFirst ? transport->heldCount() - 1 : 0);
+        stopHolding();
+        settle();
+        EXPECT_EQ(ids(page->dataSource->listArray()), (QList<qint64>{500, 501}));
+        QList<base::ObjectPtr> cached;
+        for (const auto& suit : QOVALocalDataManager::loadCollectSuitFromLocal())
+            cached << suit;
+        EXPECT_EQ(ids(cached), (QList<qint64>{500, 501})) << "the cache holds all liked outfits";
+        EXPECT_EQ(page->naviBarView()->title(), "我喜欢的搭配");
+    }
+}
+
 TEST_F(DiaryTest, UnregisteredOwnLikedListCarriesTheLoginTip)
 {
     registerAccount(false);

@@ -148,6 +148,74 @@ TEST_F(HomePageTest, HeaderByRegistrationAndBadges)
     savePicture("my-tab.png");
 }
 
+// The counts of the header are tapped where they are drawn: each count's
+// column holds its title and number, lies in the band and clear of the
+// avatar and the nickname, and a tap on the number opens its list (never
+// the cover's picture sheet or the log-in), for an anonymous account, a
+// registered one and one registered after its header was built.
+TEST_F(HomePageTest, ATapOnACountOpensItsListInEveryHeaderLayout)
+{
+    QList<int> opened;
+    screens::directory().profile.followedOrFansList.fill([&](int type, qint64, const QString&) -> screens::Screen {
+        opened << type;
+        return fakeScreen("list");
+    });
+    struct Case {
+        const char* name;
+        bool builtRegistered;
+        bool registeredAtTap;
+    };
+    const Case cases[] = {
+        {"anonymous", false, false},
+        {"registered", true, true},
+        {"registered after the header was built", false, true},
+    };
+    auto screen = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        registerAccount(c.builtRegistered);
+        QOVAGlobalInstance::sharedInstance()->userInfoChanged |= QOVAGlobalInstance::ChangedAvatar;
+        screen->viewWillAppear(false);
+        settle();
+        registerAccount(c.registeredAtTap);
+        auto header = screen->sectionUserInfoView();
+        ASSERT_TRUE(header);
+        ASSERT_TRUE(header->window()) << "the header is on screen";
+        const auto band = header->subviews().at(0);
+        for (const auto& [title, type] : {std::pair<QString, int>{"关注", 0}, {"粉丝", 1}}) {
+            SCOPED_TRACE(title.toStdString());
+            std::shared_ptr<ui::Label> count;
+            std::shared_ptr<ui::View> column;
+            for (const auto& part : band->subviews()) {
+                const auto& inside = part->subviews();
+                for (size_t i = 0; i + 1 < inside.size(); ++i)
+                    if (auto t = std::dynamic_pointer_cast<ui::Label>(inside[i]); t && t->text() == title) {
+                        column = part;
+                        count = std::dynamic_pointer_cast<ui::Label>(inside[i + 1]);
+                    }
+            }
+            ASSERT_TRUE(column && count);
+            const ui::Rect inBand = column->frame();
+            EXPECT_TRUE(band->bounds().contains(inBand));
+            EXPECT_TRUE(column->bounds().contains(count->frame()));
+            for (const auto& part : band->subviews())
+                if (part != column && part->isUserInteractionEnabled())
+                    EXPECT_FALSE(part->frame().intersects(inBand)) << "another tap area over the count";
+            const ui::Rect avatar = header->convertRectTo(header->subviews().back()->frame(), band.get());
+            EXPECT_FALSE(avatar.intersects(inBand));
+
+            opened.clear();
+            presenter->tips.clear();
+            ui::TouchSimulator(window).tap(*count);
+            runUntilIdle();
+            EXPECT_EQ(opened, QList<int>{type});
+            EXPECT_FALSE(screen->actionSheet()) << "no picture sheet";
+            nav->popToViewController(screen, false);
+            settle();
+        }
+    }
+}
+
 TEST_F(HomePageTest, OrderTapsOpenTheOrdersAtTheirIndexAndRefundsKeepTheBottomBar)
 {
     QStringList opened;

@@ -6,6 +6,8 @@
 
 #include "profile/ProfileInstall.h"
 
+#include "platform/base/dispatch.h"
+
 namespace profiletest {
 
 using namespace communitytest;
@@ -16,6 +18,41 @@ protected:
     {
         CommunityTest::SetUp();
         installProfile();
+    }
+    void TearDown() override
+    {
+        loop().setIdleWaitLimit(30);
+        CommunityTest::TearDown();
+    }
+
+    // Replies wait until released. The loop no longer waits for the work
+    // outstanding (the held requests are), so each release waits for its
+    // own reply's steps instead (releaseHeld).
+    void holdReplies()
+    {
+        transport->setHolding(true);
+        loop().setIdleWaitLimit(0);
+    }
+    // Lets the held request at `index` (0: the oldest) answer, and runs the
+    // loop until its reply has done everything it does: a turn that began
+    // with only the held requests outstanding ran nothing.
+    void releaseHeld(int index)
+    {
+        transport->release(index);
+        for (;;) {
+            const bool onlyHeld = loop().outstandingWork() <= transport->heldCount();
+            base::waitForBackgroundWork();
+            if (runUntilIdle() == 0 && onlyHeld)
+                break;
+        }
+    }
+    // Answers every held request and stops holding.
+    void stopHolding()
+    {
+        transport->setHolding(false);
+        transport->releaseAll();
+        loop().setIdleWaitLimit(30);
+        runUntilIdle();
     }
 };
 

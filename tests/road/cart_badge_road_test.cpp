@@ -46,20 +46,9 @@ protected:
 
 TEST_F(CartBadgeRoadTest, AfterAPaidOrderTheGoodsPagesCountWhatIsLeftInTheCart)
 {
-    signIn();
+    signInWithAddress();
     if (HasFatalFailure())
         return;
-    auto address = std::make_shared<QOVAAddressData>();
-    address->name = QStringLiteral("林小夏");
-    address->phone = QStringLiteral("13800001234");
-    address->provinceId = 33;
-    address->cityId = 3301;
-    address->countyId = 330106;
-    address->address = QStringLiteral("文三路 90 号");
-    int saved = 0;
-    QOVADotNetAPIManager::setAddressWithAddressData(address, [&](int id, const DotNetError&) { saved = id; });
-    runUntilIdle();
-    ASSERT_GT(saved, 0);
 
     // The cart: two pieces of goods A, one of goods B (3 in all).
     QSqlQuery skus = shop.store().run(QStringLiteral(

@@ -39,22 +39,7 @@ protected:
         RoadTest::SetUp();
         if (HasFatalFailure())
             return;
-        signIn();
-        if (HasFatalFailure())
-            return;
-        // The buyer's address, as the address editor saves it.
-        auto address = std::make_shared<QOVAAddressData>();
-        address->name = QStringLiteral("林小夏");
-        address->phone = QStringLiteral("13800001234");
-        address->provinceId = 33;
-        address->cityId = 3301;
-        address->countyId = 330106;
-        address->address = QStringLiteral("文三路 90 号");
-        address->zipCode = QStringLiteral("310012");
-        int saved = 0;
-        QOVADotNetAPIManager::setAddressWithAddressData(address, [&](int id, const DotNetError&) { saved = id; });
-        runUntilIdle();
-        ASSERT_GT(saved, 0);
+        signInWithAddress();
     }
 };
 

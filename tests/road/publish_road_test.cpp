@@ -7,9 +7,12 @@
 
 #include "outfits/detail/DiaryInfoViewController.h"
 #include "outfits/detail/OutfitDetailInstall.h"
+#include "outfits/detail/SuitAddGoodsViewController.h"
 
 #include "core/QOVAGoodsData.h"
 #include "core/QOVASuitData.h"
+#include "platform/views/button.h"
+#include "platform/views/label.h"
 #include "ui/NaviBarView.h"
 #include "ui/QOVAPlaceholderTextView.h"
 #include "tests/support/qt_printers.h"
@@ -68,6 +71,26 @@ protected:
         auto bar = form->navBar.lock();
         ASSERT_TRUE(bar && bar->rightButton);
         tap(*bar->rightButton);
+    }
+    // The user's purchase history: one paid order of the goods.
+    void bought(const QList<qint64>& goods)
+    {
+        const qint64 now = qint64(base::now());
+        ASSERT_TRUE(shop.store().write([&] {
+            bool done = shop.store()
+                            .run(QStringLiteral("INSERT INTO orders (id, user_id, status, price, postage, benefit, payment_type, "
+                                                "address, created, paid) VALUES ('R1', ?, 2, 100, 0, 0, 1, '', ?, ?)"),
+                                 {me(), now, now})
+                            .isActive();
+            for (int i = 0; i < goods.size(); ++i)
+                done = done && shop.store()
+                                   .run(QStringLiteral("INSERT INTO order_lines (order_id, position, shop_id, goods_id, sku_id, name, "
+                                                       "colour, size, price, original_price, count) "
+                                                       "VALUES ('R1', ?, 0, ?, 0, '', '', '', 100, 100, 1)"),
+                                        {i, goods[i]})
+                                   .isActive();
+            return done;
+        }));
     }
     std::shared_ptr<QOVASuitData> detail(qint64 suitId)
     {
@@ -160,6 +183,43 @@ TEST_F(PublishRoadTest, APublishedOutfitShowsItsPictureInItsDetailAndListsAndAnE
                   owned + 1)
             << "an edit makes no second outfit";
     }
+}
+
+TEST_F(PublishRoadTest, AnEditWithTheGoodsPickerConfirmedUnchangedKeepsTheOutfitsGoods)
+{
+    const QList<qint64> goods = someGoods(3);
+    bought(goods);
+    auto form = std::dynamic_pointer_cast<DiaryInfoViewController>(
+        screens::directory().outfitDetail.diaryInfo(ui::Image::fromQImage(photo()), 0, 0, false, QString()));
+    ASSERT_TRUE(form);
+    send(form, QStringLiteral("通勤的一天"), goods.mid(0, 2));
+    const qint64 suitId = form->suitData()->suitId;
+    auto suit = detail(suitId);
+    ASSERT_TRUE(suit) << presenter->tips.join(u',').toStdString();
+    ASSERT_EQ(goodsOf(*suit), goods.mid(0, 2));
+
+    // Edit: the goods picker opened from the form and confirmed as it came.
+    auto edit = std::dynamic_pointer_cast<DiaryInfoViewController>(
+        screens::directory().outfitDetail.editSuit(suit, ui::Image::fromQImage(photo())));
+    ASSERT_TRUE(edit);
+    show(std::make_shared<QOVAViewController>());
+    nav->pushViewController(edit, false);
+    settle();
+    tap(*edit->addLinkLabel.lock()->superview());
+    auto picker = topAs<SuitAddGoodsViewController>();
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->goods().size(), 3) << "the purchase history";
+    for (const auto& g : picker->goods())
+        EXPECT_FALSE(g->isSelected) << g->goodsId;
+    tap(*std::dynamic_pointer_cast<ui::Button>(picker->bottomView.lock()->subviews().front()));
+    ASSERT_EQ(top(), edit);
+    EXPECT_EQ(edit->goodsCountLabel.lock()->text(), "2");
+    tap(*edit->navBar.lock()->rightButton);
+    EXPECT_NE(top(), edit) << presenter->tips.join(u',').toStdString();
+
+    auto edited = detail(suitId);
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(goodsOf(*edited), goods.mid(0, 2));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "api/QOVAAccountStore.h"
 #include "api/QOVADotNetAPIManager.h"
 #include "core/QOVAGlobalInstance.h"
+#include "core/QOVAOrderData.h"
 #include "goods/GoodsInstall.h"
 #include "orders/OrdersInstall.h"
 #include "platform/base/clock.h"
@@ -133,6 +134,27 @@ protected:
         ASSERT_TRUE(answered);
         ASSERT_FALSE(failure) << failure->message.toStdString();
         ASSERT_NE(QOVAAccountStore::defaultStore()->userInfo()->userId, 0);
+    }
+
+    // Signs in with the demo account and saves the buyer's address, as the
+    // address editor does.
+    void signInWithAddress()
+    {
+        signIn();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        auto address = std::make_shared<QOVAAddressData>();
+        address->name = QStringLiteral("林小夏");
+        address->phone = QStringLiteral("13800001234");
+        address->provinceId = 33;
+        address->cityId = 3301;
+        address->countyId = 330106;
+        address->address = QStringLiteral("文三路 90 号");
+        address->zipCode = QStringLiteral("310012");
+        int saved = 0;
+        QOVADotNetAPIManager::setAddressWithAddressData(address, [&](int id, const DotNetError&) { saved = id; });
+        runUntilIdle();
+        ASSERT_GT(saved, 0);
     }
 
     static constexpr int kClockMinutes = 30;

@@ -67,10 +67,13 @@ public:
         process_->setProgram(program);
         process_->setArguments(arguments);
         process_->start();
-        if (!process_->waitForStarted(10000))
+        // No time limit of its own (a loaded machine starts it slowly): the
+        // wait ends with the first line, or when the program could not start
+        // or ended; the test run's own limit stays over it.
+        if (!process_->waitForStarted(-1))
             return fail(QStringLiteral("%1 does not start: %2").arg(program, process_->errorString()));
         while (!process_->canReadLine()) {
-            if (!process_->waitForReadyRead(20000))
+            if (!process_->waitForReadyRead(-1))
                 return fail(QStringLiteral("no first line from %1: %2").arg(program, QString::fromUtf8(process_->readAllStandardError())));
         }
         firstLine_ = QString::fromUtf8(process_->readLine()).trimmed();

@@ -22,8 +22,13 @@ class SentTexts : public QOVATextInputViewDelegate {
 public:
     explicit SentTexts(bool answers = true) : answers(answers) {}
     bool implements(Op) const override { return answers; }
-    void didClickedSendButtonWithText(const QString& text) override { sent << text; }
+    bool didClickedSendButtonWithText(const QString& text) override
+    {
+        sent << text;
+        return takes;
+    }
     bool answers;
+    bool takes = true;
     QStringList sent;
 };
 
@@ -91,6 +96,7 @@ TEST_F(CommentBarTest, SendRules)
         if (c.sent) {
             EXPECT_EQ(sent->sent, QStringList{c.text});
             EXPECT_FALSE(bar->superview()); // dismissed
+            EXPECT_EQ(bar->textView->text(), QString()) << "the text went with the owner";
             // The bar claims no success: that is the owner's to tell.
             EXPECT_TRUE(presenter->tips.isEmpty());
         } else {
@@ -116,6 +122,78 @@ TEST_F(CommentBarTest, SendRules)
     // The owner shows the tip once its request went through.
     QOVATextInputView::showSentTip();
     EXPECT_EQ(presenter->tips, QStringList{"发送成功"});
+}
+
+TEST(CommentBarRules, WhatTheBarShowsKeepsWhatTheUserWrote)
+{
+    const struct {
+        QString held, prompt, shown;
+        const char* name;
+    } opens[] = {
+        {"", "", "", "a new comment"},
+        {"", "回复小美:", "回复小美:", "a new reply"},
+        {"回复小美:", "", "", "a bare prompt is nothing of the user's"},
+        {"回复小美:", "回复阿梨:", "回复阿梨:", "another reply"},
+        {"好看", "", "好看", "what was written stays"},
+        {"好看", "回复阿梨:", "回复阿梨:好看", "a reply keeps the words"},
+        {"回复小美:好看", "回复阿梨:", "回复阿梨:好看", "the new prompt takes the old one's place"},
+        {"回复小美:好看", "", "回复小美:好看", "still the reply it was"},
+    };
+    for (const auto& o : opens)
+        EXPECT_EQ(QOVATextInputView::textToPresent(o.held, o.prompt), o.shown) << o.name;
+
+    const struct {
+        QString held, failed, after;
+        const char* name;
+    } givenBack[] = {
+        {"", "好看", "好看", "into an empty bar"},
+        {"回复阿梨:", "回复小美:好看", "回复小美:好看", "over a bare prompt"},
+        {"还有M码吗", "好看", "好看\n还有M码吗", "in front of what was written since"},
+    };
+    for (const auto& g : givenBack)
+        EXPECT_EQ(QOVATextInputView::textGivenBack(g.held, g.failed), g.after) << g.name;
+}
+
+TEST_F(CommentBarTest, TheTextStaysUntilTheOwnerTakesIt)
+{
+    // Not taken (the owner is not ready): the bar stays open with the text.
+    sent->takes = false;
+    auto bar = presentedBar("好看");
+    bar->sendButton->sendActions(ui::ControlEvent::TouchUpInside);
+    advance(1);
+    EXPECT_EQ(sent->sent, QStringList{"好看"});
+    EXPECT_EQ(bar->superview(), window);
+    EXPECT_EQ(bar->textView->text(), "好看");
+    EXPECT_TRUE(presenter->tips.isEmpty()) << "the owner says why";
+
+    // Closed by a touch above it, then opened again: the text is there.
+    ui::TouchSimulator(window).tap({w / 2, 100});
+    advance(1);
+    ASSERT_FALSE(bar->superview());
+    bar->presentWithText(QString());
+    advance(1);
+    EXPECT_EQ(bar->superview(), window);
+    EXPECT_EQ(bar->textView->text(), "好看");
+
+    // Taken: it leaves the bar; a failed send gives it back, shown at the next opening.
+    sent->takes = true;
+    bar->sendButton->sendActions(ui::ControlEvent::TouchUpInside);
+    advance(1);
+    EXPECT_FALSE(bar->superview());
+    EXPECT_EQ(bar->textView->text(), QString());
+    bar->giveBack("好看");
+    bar->presentWithText(QString());
+    advance(1);
+    EXPECT_EQ(bar->textView->text(), "好看");
+    EXPECT_EQ(sent->sent, (QStringList{"好看", "好看"}));
+
+    // The next comment opened while the bar still slides out: it stays open.
+    bar->sendButton->sendActions(ui::ControlEvent::TouchUpInside);
+    bar->presentWithText(QString());
+    advance(1);
+    EXPECT_EQ(bar->superview(), window);
+    EXPECT_TRUE(bar->textView->isFirstResponder());
+    EXPECT_EQ(bar->inputContentView->presentationFrame().origin.y, h - ui::Keyboard::kHeight - 155) << "on the keyboard";
 }
 
 TEST_F(CommentBarTest, FollowsTheKeyboardAndSwitchesToEmoticons)

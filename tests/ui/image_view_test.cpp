@@ -1,7 +1,9 @@
 // The web picture view: banners and their taps, the image base when none is
-// stored, and the thumbnail road, which only ever reads the disk cache.
+// stored, the thumbnail road, which only ever reads the disk cache, and loads
+// that are cancelled or superseded.
 
 #include "ui/QOVAImageView.h"
+#include "ui/QOVARoundAvatarView.h"
 
 #include "core/QOVABannerData.h"
 #include "platform/base/user_defaults.h"
@@ -220,6 +222,47 @@ TEST_F(ImageViewTest, ALaterLoadOfTheViewWinsWhateverArrivesFirst)
     runUntilIdle();
     EXPECT_EQ(view->image().qimage().pixelColor(4, 4).name(), QColor(Qt::green).name());
     EXPECT_TRUE(view->progressView()->isHidden());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageViewTest, ACancelledLoadBringsNothingAndTheViewTakesAPictureByHand)
+{
+    // Cancelled while the network answers, while the disk cache answers (the
+    // thumbnail road), and a head picture set by hand over a running load.
+    const QString big = QStringLiteral("http://img.test/p/7.jpg?imageMogr/v2/thumbnail/600");
+    transport->setResponder([](const net::HttpRequest&) { return std::optional(ScriptedPictures::picture(ui::Color::red())); });
+    transport->setHolding(true);
+
+    auto view = std::make_shared<QOVAImageView>(ui::Rect{{0, 0}, {100, 100}});
+    QStringList completed;
+    view->setWebImageWithURL("http://img.test/slow.png", [&](const QOVAImageView::Result& r) { completed << r.url; });
+    ASSERT_FALSE(view->progressView()->isHidden());
+    view->cancelCurrentWebImageLoad();
+    EXPECT_TRUE(view->progressView()->isHidden());
+    transport->releaseAll();
+    runUntilIdle();
+    EXPECT_TRUE(view->image().isNull());
+    EXPECT_TRUE(completed.isEmpty());
+
+    auto thumbnail = std::make_shared<QOVAImageView>(ui::Rect{{0, 0}, {100, 100}});
+    thumbnail->setImageByThumbnailWithUrl(big);
+    thumbnail->cancelCurrentWebImageLoad(); // before the disk cache answers
+    runUntilIdle();
+    EXPECT_EQ(transport->heldCount(), 0) << "the big picture is never asked for";
+    EXPECT_TRUE(thumbnail->image().isNull());
+
+    auto avatar = std::make_shared<QOVARoundAvatarView>(ui::Rect{{0, 0}, {40, 40}});
+    auto inner = avatar->avatarView.lock();
+    avatar->setThumnailImageWithUrl("http://img.test/head.png");
+    const ui::Image headPicture = inner->image(); // the default, shown while loading
+    avatar->setThumnailImageWithUrl({});
+    transport->releaseAll();
+    runUntilIdle();
+    EXPECT_EQ(inner->image().qimage(), headPicture.qimage()) << "the default head picture stays";
+    transport->setHolding(false);
 }
 
 } // namespace

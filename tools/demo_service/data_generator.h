@@ -28,6 +28,12 @@ inline constexpr int kOrdinaryUserCount = 200;
 inline constexpr qint64 kDemoAccountId = 77;
 inline constexpr const char* kDemoAccountEmail = "lu@example.test";
 inline constexpr const char* kDemoAccountPassword = "secret1";
+// Accounts registered with the shop take ids from here on.
+inline constexpr qint64 kFirstRegisteredId = 100001;
+// The kind of the people the recorded replies name (the generated people are
+// 0 ordinary users, 1 shopkeepers, 2 talents): they sign in to nothing and
+// leave their names free for accounts.
+inline constexpr int kRecordedPersonKind = 3;
 inline constexpr qint64 kFirstGoodsId = 10001;
 inline constexpr int kGoodsCount = 400;
 inline constexpr qint64 kFirstSuitId = 5001;

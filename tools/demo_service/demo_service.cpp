@@ -105,6 +105,8 @@ void DemoService::setReplies(ReplyBook replies)
         if (!pictureKinds_.contains(path))
             pictureKinds_.insert(path, pictureKindFor(path, key, inGoods));
     });
+    if (shop_)
+        shop_->addRecordedPeople(replies_);
 }
 
 namespace {
@@ -146,6 +148,7 @@ void DemoService::setShop(Shop* shop)
         return replies_.answer(method, [&fields](const QString& name) { return fields.value(name); },
                                isAfterLastPage(fields));
     });
+    shop_->addRecordedPeople(replies_);
 }
 
 QByteArray DemoService::privacyPage()

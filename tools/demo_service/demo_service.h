@@ -42,7 +42,8 @@ public:
     // service's own (call after listen()).
     void setReplies(ReplyBook replies);
 
-    // The shop that answers the methods it models before the replies do.
+    // The shop that answers the methods it models before the replies do;
+    // it keeps the people the replies name as its own.
     void setShop(Shop* shop);
 
     // Whether the request asks for a page after the last: "page" above 1, or

@@ -120,6 +120,14 @@ void ReplyBook::forEachText(const TextVisitor& visit) const
         visitTexts(reply, QString(), QJsonObject(), visit);
 }
 
+void ReplyBook::forEachReply(const std::function<void(const QString& name, const QJsonObject& reply)>& visit) const
+{
+    QStringList names = replies_.keys();
+    names.sort();
+    for (const QString& name : names)
+        visit(name, replies_.value(name));
+}
+
 QJsonObject ReplyBook::withListsEmptied(const QJsonObject& reply)
 {
     QJsonObject out = reply;

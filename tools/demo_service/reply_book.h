@@ -53,6 +53,9 @@ public:
     // Calls `visit` with every text of every reply, the key it is under
     // (empty inside an array) and the object that holds it.
     void forEachText(const std::function<void(const QString& key, const QString& text, const QJsonObject& owner)>& visit) const;
+    // Calls `visit` with every reply and its name ("<method>" or
+    // "<method>@<name>=<value>"), in the order of the names.
+    void forEachReply(const std::function<void(const QString& name, const QJsonObject& reply)>& visit) const;
 
     // The same reply with its lists emptied (see reply()).
     static QJsonObject withListsEmptied(const QJsonObject& reply);

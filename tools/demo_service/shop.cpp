@@ -32,6 +32,7 @@ Shop::Shop()
     addNightMarketMethods(methods_);
     addShakeMethods(methods_);
     addShopPageMethods(methods_);
+    addPeopleMethods(methods_);
 }
 
 Shop::~Shop() = default;
@@ -50,6 +51,7 @@ QStringList Shop::modelledMethods()
     addNightMarketMethods(methods);
     addShakeMethods(methods);
     addShopPageMethods(methods);
+    addPeopleMethods(methods);
     QStringList names = methods.keys();
     names.sort();
     return names;
@@ -94,7 +96,9 @@ bool Shop::addLaterData(QString* error)
     // day, also to a database an earlier version made.
     const quint64 seed = store_.meta(QStringLiteral("seed")).toULongLong();
     const qint64 made = store_.meta(QStringLiteral("generated")).toLongLong();
-    return addNightMarkets(store_, seed, made, error) && addShopPages(store_, seed, made, error);
+    // The follows come before the shop pages, which place the shops by their fans.
+    return addNightMarkets(store_, seed, made, error) && addFollows(store_, seed, made, error)
+        && addShopPages(store_, seed, made, error);
 }
 
 std::optional<QJsonObject> Shop::answer(const QString& method, const Fields& fields)
@@ -167,9 +171,10 @@ QSize Shop::suitPictureSize(const QString& look)
     return isUploadLook(look) ? uploadLookSize(look) : QSize(600, 900);
 }
 
-QString Shop::avatar(qint64 userId) const
+QString Shop::avatar(qint64 userId)
 {
-    return base_ + QStringLiteral("img/a/%1.jpg").arg(userId);
+    const QString uploaded = store_.value(QStringLiteral("SELECT avatar FROM users WHERE id = ?"), {userId}).toString();
+    return base_ + (uploaded.isEmpty() ? QStringLiteral("img/a/%1.jpg").arg(userId) : uploaded);
 }
 
 QString Shop::card(const QString& style, const QString& text, const QString& id) const

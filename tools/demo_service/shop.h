@@ -36,6 +36,7 @@ public:
                               bool* alreadyPaid) = 0;
 };
 
+class ReplyBook;
 class Shop;
 
 // One request to a modelled method.
@@ -105,6 +106,11 @@ public:
         return recordedPages_ ? recordedPages_(method, fields) : recordedReply(method, fields);
     }
 
+    // Keeps each person the recorded replies name (an object with a
+    // "userId" and a name) whose id the shop has not given, so that every
+    // person an answer names can be opened and followed. Run at every start.
+    void addRecordedPeople(const ReplyBook& replies);
+
     // Marks the unpaid order paid (inside the caller's transaction): true
     // once, false when it is unknown or no longer unpaid.
     bool markPaid(const QString& orderId);
@@ -131,7 +137,8 @@ public:
     QString suitPicture(const QString& look, qint64 suitId) const;
     // The pixel size an outfit's picture has.
     static QSize suitPictureSize(const QString& look);
-    QString avatar(qint64 userId) const;
+    // A person's picture: the one they uploaded, else one drawn for them.
+    QString avatar(qint64 userId);
     QString card(const QString& style, const QString& text, const QString& id) const;
 
 private:
@@ -161,6 +168,10 @@ void addFigureMethods(QHash<QString, ShopMethod>& methods);
 void addNightMarketMethods(QHash<QString, ShopMethod>& methods);
 void addShakeMethods(QHash<QString, ShopMethod>& methods);
 void addShopPageMethods(QHash<QString, ShopMethod>& methods);
+void addPeopleMethods(QHash<QString, ShopMethod>& methods);
+// The follows of the generated people, made once from the seed and day of
+// the data set; every count of fans and followed people is then theirs.
+bool addFollows(Store& store, quint64 seed, qint64 made, QString* error);
 // The night markets of the data set, made once from its seed and day.
 bool addNightMarkets(Store& store, quint64 seed, qint64 made, QString* error);
 // The shop owners' pages (kind, scores, introduction), their broadcasts and
@@ -179,6 +190,17 @@ QJsonObject shopRecommendedGoods(Shop& shop, const ShopRequest& request, qint64 
 QJsonObject figureOutfits(Shop& shop);
 // The table of uploaded pictures (made when missing).
 void createUploadTable(Store& store);
+// The last non-empty file part of the request under the name, or null.
+const FilePart* sentPicture(const ShopRequest& request, const QString& part);
+// A picture sent with a request, kept as an upload under "img/u/<sha1>.jpg"
+// (the path below the service's address) with its pixel size; nothing with
+// the refusal to answer when it cannot be read or no more pictures are kept.
+// Runs a write of its own: call it before the method's write.
+struct KeptPicture {
+    QString path;
+    QSize size;
+};
+std::optional<KeptPicture> keepPicture(Shop& shop, const FilePart& file, QString* refusal);
 // An outfit's look made from an uploaded picture: its path and size.
 bool isUploadLook(const QString& look);
 QString uploadLookPath(const QString& look);

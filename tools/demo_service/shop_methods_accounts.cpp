@@ -1,5 +1,6 @@
 // Accounts and the social side: registering (anonymous or with a mail),
-// signing in, sessions, the user's own data, changing the password, the
+// signing in by mail or nickname, sessions, the user's own data (every
+// profile field the app sends, answered back), changing the password, the
 // start-up reply with the cart's count; likes of goods and outfits, follows,
 // outfit comments. Passwords are kept only as salted PBKDF2 hashes.
 
@@ -15,7 +16,6 @@ namespace demo {
 
 namespace {
 
-constexpr qint64 kFirstRegisteredId = 100001;
 constexpr qint64 kSessionSeconds = 30 * 86400;
 constexpr int kHashRounds = 4096; // as the generated demo account's
 
@@ -40,30 +40,106 @@ QString newSession(Shop& shop, qint64 userId, qint64 now)
     return token;
 }
 
+// The profile fields an account keeps as the app sends them (in
+// "user.modifyInfo" as "fields[<name>]") and answers back under `answer`:
+// texts cut to `high` characters, numbers from `low` to `high`.
+struct ProfileField {
+    const char* name;
+    const char* column;
+    const char* answer;
+    bool number;
+    qint64 low, high;
+};
+const ProfileField kBirthday{"userBirth", "birthday", "birthday", true, -2208988800LL, 4102444800LL}; // 1900 to 2100
+const ProfileField kProfileFields[] = {
+    {"userSignature", "description", "signature", false, 0, 200},
+    {"location", "city", "location", false, 0, 60},
+    {"homepage", "homepage", "homepage", false, 0, 200},
+    {"weixin", "weixin", "weixin", false, 0, 60},
+    {"style", "style", "style", false, 0, 60},
+    {"job", "job", "job", false, 0, 60},
+    kBirthday,
+    {"userSex", "gender", "gender", true, 0, 2},
+    {"qq", "qq", "qq", true, 0, 999999999999LL},
+    {"height", "height", "height", true, 0, 255},
+    {"weight", "weight", "weight", true, 0, 255},
+};
+
+// The value of a profile field as kept, or nothing when the text is not one.
+std::optional<QVariant> profileValue(const ProfileField& field, const QString& text)
+{
+    if (!field.number)
+        return QVariant(text.left(int(field.high)));
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok || value < field.low || value > field.high)
+        return std::nullopt;
+    return QVariant(value);
+}
+
+// A person's counts as their lists show them: the outfits they published,
+// the people they follow and who follow them, what they liked.
+void addCounts(Shop& shop, qint64 userId, QJsonObject& out)
+{
+    const auto count = [&](const char* sql) {
+        return shop.store().value(QString::fromLatin1(sql), {userId}).toInt();
+    };
+    const int likedSuits = count("SELECT COUNT(*) FROM likes l JOIN suits s ON s.id = l.target WHERE l.user_id = ? AND l.kind = 'suit'");
+    const int likedGoods = count("SELECT COUNT(*) FROM likes l JOIN goods g ON g.id = l.target WHERE l.user_id = ? AND l.kind = 'goods'");
+    out.insert(QStringLiteral("suitCount"), count("SELECT COUNT(*) FROM suits WHERE owner_id = ?"));
+    out.insert(QStringLiteral("commentCount"), count("SELECT COUNT(*) FROM suit_comments WHERE user_id = ?"));
+    out.insert(QStringLiteral("fansCount"), count("SELECT COUNT(*) FROM likes WHERE kind = 'user' AND target = ?"));
+    out.insert(QStringLiteral("followCount"), count("SELECT COUNT(*) FROM likes WHERE kind = 'user' AND user_id = ?"));
+    out.insert(QStringLiteral("goodCount"), count("SELECT COALESCE(SUM(collects), 0) FROM suits WHERE owner_id = ?"));
+    out.insert(QStringLiteral("collectSuitCount"), likedSuits);
+    out.insert(QStringLiteral("collectCount"), likedGoods);
+    out.insert(QStringLiteral("allCollectCount"), likedSuits + likedGoods);
+}
+
 QJsonObject account(Shop& shop, qint64 userId, const QString& session)
 {
+    QString columns;
+    for (const ProfileField& field : kProfileFields)
+        columns += QStringLiteral(", ") + QLatin1String(field.column);
     QSqlQuery row = shop.store().run(
-        QStringLiteral("SELECT name, email, user_type, description, city, fans, follows, kind FROM users WHERE id = ?"), {userId});
+        QStringLiteral("SELECT name, email, user_type, kind, background") + columns + QStringLiteral(" FROM users WHERE id = ?"), {userId});
     row.next();
-    const int suits = shop.store().value(QStringLiteral("SELECT COUNT(*) FROM suits WHERE owner_id = ?"), {userId}).toInt();
-    const int comments = shop.store().value(QStringLiteral("SELECT COUNT(*) FROM suit_comments WHERE user_id = ?"), {userId}).toInt();
     QJsonObject out{
         {QStringLiteral("userId"), userId},
         {QStringLiteral("username"), row.value(0).toString()},
         {QStringLiteral("userEmail"), row.value(1).toString()},
         {QStringLiteral("userType"), row.value(2).toInt()},
-        {QStringLiteral("signature"), row.value(3).toString()},
-        {QStringLiteral("location"), row.value(4).toString()},
-        {QStringLiteral("fansCount"), row.value(5).toInt()},
-        {QStringLiteral("followCount"), row.value(6).toInt()},
-        {QStringLiteral("isTalent"), row.value(7).toInt() == 2 ? 1 : 0},
+        {QStringLiteral("isTalent"), row.value(3).toInt() == 2 ? 1 : 0},
         {QStringLiteral("avatar"), shop.avatar(userId)},
-        {QStringLiteral("suitCount"), suits},
-        {QStringLiteral("commentCount"), comments},
     };
+    if (const QString background = row.value(4).toString(); !background.isEmpty())
+        out.insert(QStringLiteral("background"), shop.baseUrl() + background);
+    int column = 5;
+    for (const ProfileField& field : kProfileFields) {
+        const QVariant value = row.value(column++);
+        out.insert(QLatin1String(field.answer), field.number ? QJsonValue(value.toLongLong()) : QJsonValue(value.toString()));
+    }
+    addCounts(shop, userId, out);
     if (!session.isEmpty())
         out.insert(QStringLiteral("session"), session);
     return out;
+}
+
+// The pictures of a registration or a profile change ("userAvatar",
+// "userAvatarBackground"), kept before the method's write: the columns to
+// set with their paths. False with the refusal when one cannot be kept.
+bool keepProfilePictures(Shop& shop, const ShopRequest& request, QList<std::pair<QString, QString>>* pictures, QString* refusal)
+{
+    for (const auto& [part, column] : {std::pair{"userAvatar", "avatar"}, std::pair{"userAvatarBackground", "background"}}) {
+        const FilePart* sent = sentPicture(request, QLatin1String(part));
+        if (!sent)
+            continue;
+        const std::optional<KeptPicture> kept = keepPicture(shop, *sent, refusal);
+        if (!kept)
+            return false;
+        pictures->append({QLatin1String(column), kept->path});
+    }
+    return true;
 }
 
 QJsonObject registerUser(Shop& shop, const ShopRequest& request)
@@ -76,7 +152,16 @@ QJsonObject registerUser(Shop& shop, const ShopRequest& request)
         return json::failure(QStringLiteral("请填写正确的邮箱"));
     if (!anonymous && password.size() < 6)
         return json::failure(QStringLiteral("密码至少 6 位"));
+    // The birthday is left out when none was chosen.
+    std::optional<QVariant> birthday = QVariant(0);
+    if (request.fields.has(QStringLiteral("userBirthday")))
+        birthday = profileValue(kBirthday, request.text("userBirthday"));
+    if (!birthday)
+        return json::failure(QStringLiteral("生日不对"));
     QString refusal;
+    QList<std::pair<QString, QString>> pictures;
+    if (!keepProfilePictures(shop, request, &pictures, &refusal))
+        return json::failure(refusal);
     QJsonObject data;
     shop.store().write([&] {
         const qint64 id = std::max(kFirstRegisteredId,
@@ -89,14 +174,18 @@ QJsonObject registerUser(Shop& shop, const ShopRequest& request)
             refusal = QStringLiteral("该邮箱已注册");
             return false;
         }
-        if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM users WHERE name = ?"), {name}).toInt() > 0) {
+        if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM users WHERE name = ? AND kind != ?"), {name, kRecordedPersonKind}).toInt()
+            > 0) {
             refusal = QStringLiteral("昵称已被使用");
             return false;
         }
         const QString salt = randomHex(16);
-        shop.store().run(QStringLiteral("INSERT INTO users (id, name, kind, email, password_salt, password_hash, created) "
-                                        "VALUES (?, ?, 0, ?, ?, ?, ?)"),
-                         {id, name, email, salt, passwordHash(salt, password.isEmpty() ? randomHex(16) : password), request.now});
+        shop.store().run(QStringLiteral("INSERT INTO users (id, name, kind, email, password_salt, password_hash, created, birthday) "
+                                        "VALUES (?, ?, 0, ?, ?, ?, ?, ?)"),
+                         {id, name, email, salt, passwordHash(salt, password.isEmpty() ? randomHex(16) : password), request.now,
+                          *birthday});
+        for (const auto& [column, path] : pictures)
+            shop.store().run(QStringLiteral("UPDATE users SET %1 = ? WHERE id = ?").arg(column), {path, id});
         data = account(shop, id, newSession(shop, id, request.now));
         return true;
     });
@@ -105,10 +194,13 @@ QJsonObject registerUser(Shop& shop, const ShopRequest& request)
 
 QJsonObject login(Shop& shop, const ShopRequest& request)
 {
+    // By the mail address or the nickname, as typed; a mail address that is
+    // another account's nickname signs in the mail's account.
     const QString name = request.text("userEmailOrNickname").trimmed();
     QSqlQuery row = shop.store().run(
-        QStringLiteral("SELECT id, password_salt, password_hash FROM users WHERE (email = ? OR name = ?) AND password_hash IS NOT NULL"),
-        {name, name});
+        QStringLiteral("SELECT id, password_salt, password_hash FROM users WHERE (email = ? OR name = ?) AND password_hash IS NOT NULL "
+                       "ORDER BY email = ? DESC LIMIT 1"),
+        {name, name, name});
     if (name.isEmpty() || !row.next() || passwordHash(row.value(1).toString(), request.text("userPassword")) != row.value(2).toString())
         return json::failure(QStringLiteral("用户名或密码错误"));
     const qint64 id = row.value(0).toLongLong();
@@ -149,28 +241,56 @@ QJsonObject userInfo(Shop& shop, const ShopRequest& request)
     return json::ok(account(shop, request.userId, request.text("session")));
 }
 
+// One or more profile fields ("fields[<name>]"), the mail address and the
+// nickname each unique, and the pictures: all kept, or none with the refusal.
 QJsonObject modifyInfo(Shop& shop, const ShopRequest& request)
 {
-    const QString name = request.fields.value(QStringLiteral("fields[userNickname]")).trimmed();
-    const QString signature = request.fields.value(QStringLiteral("fields[userSignature]"));
-    const QString location = request.fields.value(QStringLiteral("fields[location]"));
+    const auto sent = [&](const QString& name) { return request.fields.value(QStringLiteral("fields[%1]").arg(name)); };
+    const QString name = sent(QStringLiteral("userNickname")).trimmed();
+    const QString email = sent(QStringLiteral("userEmail")).trimmed();
+    QList<std::pair<QString, QVariant>> changes;
+    for (const ProfileField& field : kProfileFields) {
+        const QString text = sent(QLatin1String(field.name));
+        if (text.isNull())
+            continue;
+        const std::optional<QVariant> value = profileValue(field, text);
+        if (!value)
+            return json::failure(QStringLiteral("资料格式不对"));
+        changes.append({QLatin1String(field.column), *value});
+    }
+    if (!email.isNull() && (email.isEmpty() || !email.contains(u'@') || email.size() > 100))
+        return json::failure(QStringLiteral("请填写正确的邮箱"));
     QString refusal;
-    shop.store().write([&] {
+    QList<std::pair<QString, QString>> pictures;
+    if (!keepProfilePictures(shop, request, &pictures, &refusal))
+        return json::failure(refusal);
+    const bool done = shop.store().write([&] {
         if (!name.isNull()) {
-            if (name.isEmpty() || shop.store().value(QStringLiteral("SELECT COUNT(*) FROM users WHERE name = ? AND id != ?"),
-                                                     {name, request.userId}).toInt() > 0) {
+            if (name.isEmpty()
+                || shop.store().value(QStringLiteral("SELECT COUNT(*) FROM users WHERE name = ? AND id != ? AND kind != ?"),
+                                      {name, request.userId, kRecordedPersonKind}).toInt() > 0) {
                 refusal = QStringLiteral("昵称已被使用");
                 return false;
             }
             shop.store().run(QStringLiteral("UPDATE users SET name = ? WHERE id = ?"), {name.left(30), request.userId});
         }
-        if (!signature.isNull())
-            shop.store().run(QStringLiteral("UPDATE users SET description = ? WHERE id = ?"), {signature.left(200), request.userId});
-        if (!location.isNull())
-            shop.store().run(QStringLiteral("UPDATE users SET city = ? WHERE id = ?"), {location.left(60), request.userId});
+        if (!email.isNull()) {
+            if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM users WHERE email = ? AND id != ?"), {email, request.userId}).toInt()
+                > 0) {
+                refusal = QStringLiteral("该邮箱已注册");
+                return false;
+            }
+            shop.store().run(QStringLiteral("UPDATE users SET email = ? WHERE id = ?"), {email, request.userId});
+        }
+        for (const auto& [column, value] : changes)
+            shop.store().run(QStringLiteral("UPDATE users SET %1 = ? WHERE id = ?").arg(column), {value, request.userId});
+        for (const auto& [column, path] : pictures)
+            shop.store().run(QStringLiteral("UPDATE users SET %1 = ? WHERE id = ?").arg(column), {path, request.userId});
         return true;
     });
-    return refusal.isEmpty() ? json::ok(QJsonObject{{QStringLiteral("status"), 1}}) : json::failure(refusal);
+    if (!done)
+        return json::failure(refusal.isEmpty() ? QStringLiteral("保存失败") : refusal);
+    return json::ok(QJsonObject{{QStringLiteral("status"), 1}});
 }
 
 QJsonObject changePassword(Shop& shop, const ShopRequest& request)
@@ -397,7 +517,9 @@ bool isPublicMethod(const QString& method)
                                   QStringLiteral("media.getNewlySuitList"), QStringLiteral("social.getStatusList"),
                                   QStringLiteral("nightmarket.getInfo"), QStringLiteral("broadcast.getList"),
                                   QStringLiteral("broadcast.getInfo"), QStringLiteral("broadcast.getCommentList"),
-                                  QStringLiteral("coupon.getInfoByViewUserId")};
+                                  QStringLiteral("coupon.getInfoByViewUserId"), QStringLiteral("social.getRecommendList"),
+                                  QStringLiteral("user.search"), QStringLiteral("talent.getRoleList"),
+                                  QStringLiteral("talent.getStyleList"), QStringLiteral("social.getCategoryUserList")};
     if (method == u"media.getListByUserId") // a runway brand's shows
         return true;
     return open.contains(method) || method.startsWith(u"goods.get") || method == u"goods.search" || method == u"suit.search"

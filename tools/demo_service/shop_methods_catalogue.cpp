@@ -4,6 +4,7 @@
 // region table.
 
 #include "shop_records.h"
+#include "shop_suit_set.h"
 #include "shop_words.h"
 
 #include <QSqlQuery>
@@ -295,7 +296,9 @@ QJsonArray suitPage(Shop& shop, const ShopRequest& request, const QString& where
 
 QJsonObject suitList(Shop& shop, const ShopRequest& request)
 {
-    const qint64 owner = request.number("viewUserId");
+    // Whose outfits: "viewUserId", else (0 or left out, as "我发布的搭配"
+    // asks) the signed-in user's own; everyone's only when nobody is.
+    const qint64 owner = request.number("viewUserId") > 0 ? request.number("viewUserId") : request.userId;
     const json::Paging paging = records::paging(request);
     if (paging.byLastId && paging.lastId > 0) {
         // Paging by the last outfit seen: the ones before it, newest first.
@@ -305,7 +308,6 @@ QJsonObject suitList(Shop& shop, const ShopRequest& request)
             {request.userId, paging.lastId, owner, owner, paging.size});
         return json::ok(QJsonObject{{QStringLiteral("suitList"), json::keyed(suits)}, {QStringLiteral("recommendSuitList"), QJsonObject()}});
     }
-    // With "viewUserId": that person's outfits; without: everyone's.
     const QJsonArray suits = owner != 0
         ? suitPage(shop, request, QStringLiteral("WHERE s.owner_id = ?"), QStringLiteral("s.created DESC, s.id DESC"), {owner})
         : suitPage(shop, request, QString(), QStringLiteral("s.created DESC, s.id DESC"), {});
@@ -416,7 +418,7 @@ QJsonObject suitSkuInfo(Shop& shop, const ShopRequest& request)
     }
     if (list.isEmpty())
         return json::failure(QStringLiteral("搭配不存在"));
-    return json::ok(QJsonObject{{QStringLiteral("discount"), 100}, {QStringLiteral("list"), json::keyed(list)}});
+    return json::ok(QJsonObject{{QStringLiteral("discount"), kSuitSetRate}, {QStringLiteral("list"), json::keyed(list)}});
 }
 
 QJsonObject suitComments(Shop& shop, const ShopRequest& request)
@@ -521,11 +523,20 @@ QJsonObject recommendation(Shop& shop, const ShopRequest& request)
         reply = json::ok();
     QJsonObject data = reply[QStringLiteral("data")].toObject();
     const QStringList cities = recommendationCities(), weathers = recommendationWeathers(), occasions = recommendationOccasions();
-    QString city = request.text("location");
-    if (city.isEmpty())
-        city = data[QStringLiteral("location")].toString();
-    auto known = std::find_if(cities.begin(), cities.end(), [&](const QString& c) { return !city.isEmpty() && city.contains(c); });
-    city = known != cities.end() ? *known : cities.value(1);
+    QString asked = request.text("location");
+    if (asked.isEmpty())
+        asked = data[QStringLiteral("location")].toString();
+    auto known = std::find_if(cities.begin(), cities.end(), [&](const QString& c) { return !asked.isEmpty() && asked.contains(c); });
+    // A city the picks do not know ("浙江省 宁波市") is answered by its own
+    // name, with the picks of one of the known cities.
+    QString named = asked.split(u' ', Qt::SkipEmptyParts).value(asked.split(u' ', Qt::SkipEmptyParts).size() - 1);
+    if (named.size() > 2 && named.endsWith(u'市'))
+        named.chop(1);
+    QString city = cities.value(1), shownCity = city;
+    if (known != cities.end())
+        city = shownCity = *known;
+    else if (!named.isEmpty())
+        city = cities.value(int(qHash(named, 0) % size_t(cities.size()))), shownCity = named;
     const qint64 tomorrow = dayStart(request.now) / 86400 + 1;
     const QString weather = weathers[int(tomorrow % weathers.size())];
     const int occasion = int(std::clamp<qint64>(request.number("categoryId", 1), 1, occasions.size())) - 1;
@@ -542,7 +553,7 @@ QJsonObject recommendation(Shop& shop, const ShopRequest& request)
     for (const QJsonValue& goods : suit[QStringLiteral("goods")].toObject())
         worn << goods[QStringLiteral("name")].toString();
     suit.insert(QStringLiteral("recommendDescription"),
-                QStringLiteral("明天%1%2，适合%3：%4。").arg(city, weather, occasions[occasion], worn.mid(0, 3).join(QStringLiteral("配"))));
+                QStringLiteral("明天%1%2，适合%3：%4。").arg(shownCity, weather, occasions[occasion], worn.mid(0, 3).join(QStringLiteral("配"))));
     const double price = suit[QStringLiteral("price")].toDouble();
     suit.insert(QStringLiteral("packageDiscount"),
                 QJsonObject{{QStringLiteral("title"), QStringLiteral("全套9折")},
@@ -550,7 +561,7 @@ QJsonObject recommendation(Shop& shop, const ShopRequest& request)
                             {QStringLiteral("price"), json::yuan(json::fenOf(price * 0.9))},
                             {QStringLiteral("originalPrice"), price}});
     data.insert(QStringLiteral("canRecommend"), true);
-    data.insert(QStringLiteral("location"), city);
+    data.insert(QStringLiteral("location"), shownCity);
     data.insert(QStringLiteral("suit"), suit);
     data.insert(QStringLiteral("shareLink"), shop.baseUrl() + QStringLiteral("share/suit/%1").arg(suitId));
     reply.insert(QStringLiteral("data"), data);

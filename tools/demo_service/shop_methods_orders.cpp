@@ -5,6 +5,7 @@
 
 #include "shop_cart.h"
 #include "shop_records.h"
+#include "shop_suit_set.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -181,9 +182,10 @@ QString shopCouponsText(const Draft& draft)
     return pairs.join(u'\n');
 }
 
-// The lines priced from the catalogue, by shop; `refusal` says why not.
-// Lines of one SKU are checked against its stock together.
-Draft draftOf(Shop& shop, const QList<CartLine>& lines, const CouponChoice& coupons, QString* refusal)
+// The lines priced from the catalogue (at `setRate` percent when bought as an
+// outfit), by shop; `refusal` says why not. Lines of one SKU are checked
+// against its stock together.
+Draft draftOf(Shop& shop, const QList<CartLine>& lines, const CouponChoice& coupons, QString* refusal, int setRate = 100)
 {
     Draft draft;
     QHash<qint64, int> counted; // pieces of each SKU in the lines before
@@ -198,7 +200,8 @@ Draft draftOf(Shop& shop, const QList<CartLine>& lines, const CouponChoice& coup
                            "FROM skus s JOIN goods g ON g.id = s.goods_id WHERE s.id = ?"),
             {line.skuId});
         row.next();
-        DraftLine made{row.value(0).toLongLong(), line.skuId, line.count, records::priceAt(shop, row.value(0).toLongLong(), shop.now()),
+        DraftLine made{row.value(0).toLongLong(), line.skuId, line.count,
+                       priceAtRate(records::priceAt(shop, row.value(0).toLongLong(), shop.now()), setRate),
                        row.value(6).toLongLong(), row.value(2).toString(), row.value(3).toString(), row.value(4).toString(),
                        row.value(7).toInt() != 0};
         const qint64 shopId = row.value(1).toLongLong();
@@ -438,6 +441,7 @@ QJsonObject preview(Shop& shop, const ShopRequest& request)
     QJsonObject address = addressById(shop, request.userId, request.number("addressId"));
     const CouponChoice coupons = requestedCoupons(request);
     bool held = false;
+    int setRate = 100;
     if (!orderId.isEmpty()) {
         if (!ownsOrder(shop, request.userId, orderId))
             return json::failure(QStringLiteral("订单不存在"));
@@ -454,10 +458,14 @@ QJsonObject preview(Shop& shop, const ShopRequest& request)
         }
     } else {
         QString refusal;
-        draft = draftOf(shop, requestedLines(request), coupons, &refusal);
+        const QList<CartLine> lines = requestedLines(request);
+        setRate = suitSetRate(shop, request, lines);
+        draft = draftOf(shop, lines, coupons, &refusal, setRate);
         if (!refusal.isEmpty())
             return json::failure(refusal);
     }
+    QJsonObject groups = groupsJson(shop, draft, true, held);
+    markSuitSet(groups, setRate);
     QJsonObject data{
         {QStringLiteral("orderId"), orderId},
         {QStringLiteral("status"), 0},
@@ -469,7 +477,7 @@ QJsonObject preview(Shop& shop, const ShopRequest& request)
                              draft.platformCoupon == kPlatformCouponId),
                       coupon(kPlatformCouponId + 1, 10 * kPlatformReach, 5 * kPlatformOff, false, false)})},
         {QStringLiteral("paymentTypes"), paymentKinds(shop, int(request.number("paymentType")))},
-        {QStringLiteral("groups"), groupsJson(shop, draft, true, held)},
+        {QStringLiteral("groups"), groups},
     };
     if (!address.isEmpty())
         data.insert(QStringLiteral("shippingInfo"), address);
@@ -520,7 +528,7 @@ QJsonObject pay(Shop& shop, const ShopRequest& request)
                              {paymentType, draft.total(), draft.benefits(), draft.platformCoupon, shopCouponsText(draft), orderId});
         } else {
             const QList<CartLine> lines = requestedLines(request);
-            draft = draftOf(shop, lines, coupons, &refusal);
+            draft = draftOf(shop, lines, coupons, &refusal, suitSetRate(shop, request, lines));
             if (!refusal.isEmpty())
                 return false;
             const QJsonObject address = addressFromFields(request);

@@ -1,7 +1,8 @@
 // The shop owners' own pages: each shop's profile (its kind, its scores
 // against its peers, its introduction), the broadcasts it sent
 // ("broadcast.getList" by "viewUserId", "broadcast.getInfo", their comments
-// "broadcast.getCommentList"), its claimable
+// "broadcast.getCommentList", and those written on any post
+// "broadcast.comment"), its claimable
 // coupons ("coupon.getInfoByViewUserId") and the recommended items over its
 // outfit and goods lists. Made once from the seed and day of the data set,
 // in tables of their own, also into a database an earlier version made.
@@ -23,6 +24,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
 
 namespace demo {
 
@@ -68,7 +70,7 @@ bool makeShopPages(Store& store, quint64 seed, qint64 made)
     };
     QList<Ranked> shops;
     QSqlQuery rows = store.run(QStringLiteral("SELECT u.id, (SELECT COUNT(*) FROM suits s WHERE s.owner_id = u.id) "
-                                              "FROM users u WHERE u.user_type = 16 "
+                                              "FROM users u WHERE u.user_type = 16 AND u.kind = 1 "
                                               "ORDER BY u.id IN (SELECT DISTINCT shop_id FROM goods) DESC, u.fans DESC, u.id"));
     while (rows.next())
         shops.append({rows.value(0).toLongLong(), rows.value(1).toInt()});
@@ -260,6 +262,26 @@ QJsonArray couponsOf(Shop& shop, qint64 shopId, qint64 now, bool withShop)
     return out;
 }
 
+// The comments written on a broadcast through the app ("broadcast.comment"),
+// on the floors above the readers' the post came with.
+int writtenComments(Shop& shop, qint64 broadcastId)
+{
+    return shop.store().value(QStringLiteral("SELECT COUNT(*) FROM broadcast_comments WHERE broadcast_id = ?"), {broadcastId}).toInt();
+}
+
+// A recorded post with the comments written on it counted.
+QJsonObject recordedBroadcast(Shop& shop, const ShopRequest& request)
+{
+    QJsonObject reply = shop.recordedPage(QStringLiteral("broadcast.getInfo"), request.fields);
+    QJsonObject data = reply[QStringLiteral("data")].toObject();
+    if (data.isEmpty())
+        return reply;
+    data.insert(QStringLiteral("commentCount"),
+                data[QStringLiteral("commentCount")].toInt() + writtenComments(shop, request.number("broadcastId")));
+    reply.insert(QStringLiteral("data"), data);
+    return reply;
+}
+
 // One broadcast: the shop's card, the text, an outfit and goods of the
 // shop, a picture, and the shop's coupons; another id keeps its recorded
 // post.
@@ -268,7 +290,7 @@ QJsonObject broadcastInfo(Shop& shop, const ShopRequest& request)
     const qint64 id = request.number("broadcastId");
     QSqlQuery row = shop.store().run(kBroadcastColumns + QStringLiteral("WHERE b.id = ?"), {id});
     if (!row.next())
-        return shop.recordedPage(QStringLiteral("broadcast.getInfo"), request.fields);
+        return recordedBroadcast(shop, request);
     const qint64 owner = row.value(1).toLongLong();
     const QString name = row.value(8).toString(), title = row.value(3).toString();
     const int bits = relation(shop, request.userId, owner);
@@ -320,7 +342,7 @@ QJsonObject broadcastInfo(Shop& shop, const ShopRequest& request)
                                 {QStringLiteral("title"), title},
                                 {QStringLiteral("brief"), row.value(4).toString()},
                                 {QStringLiteral("publishTime"), row.value(5).toLongLong()},
-                                {QStringLiteral("commentCount"), row.value(7).toInt()},
+                                {QStringLiteral("commentCount"), row.value(7).toInt() + writtenComments(shop, id)},
                                 {QStringLiteral("shareLink"), shop.baseUrl() + QStringLiteral("share/broadcast/%1").arg(id)},
                                 {QStringLiteral("content"), json::keyed(content)},
                                 {QStringLiteral("coupons"), json::keyed(couponsOf(shop, owner, request.now, true))}});
@@ -332,23 +354,57 @@ const char16_t* const kBroadcastComments[] = {
 };
 const char16_t* const kShopReplies[] = {u"有的亲，S码刚好到膝盖", u"谢谢亲的支持～", u"下周二补货哦", u"搭配已经在路上啦"};
 
+// The comments written on a broadcast whose floors lie in [from, to], keyed by id.
+void addWrittenComments(Shop& shop, qint64 broadcastId, int from, int to, QJsonObject& comments)
+{
+    QSqlQuery rows = shop.store().run(QStringLiteral("SELECT c.floor, c.user_id, u.name, c.content, c.created FROM broadcast_comments c "
+                                                     "LEFT JOIN users u ON u.id = c.user_id "
+                                                     "WHERE c.broadcast_id = ? AND c.floor BETWEEN ? AND ?"),
+                                      {broadcastId, from, to});
+    while (rows.next()) {
+        const int floor = rows.value(0).toInt();
+        const qint64 commentId = broadcastId * 1000 + floor, user = rows.value(1).toLongLong();
+        comments.insert(QString::number(commentId), QJsonObject{{QStringLiteral("commentId"), commentId},
+                                                                {QStringLiteral("userId"), user},
+                                                                {QStringLiteral("username"), rows.value(2).toString()},
+                                                                {QStringLiteral("avatar"), shop.avatar(user)},
+                                                                {QStringLiteral("content"), rows.value(3).toString()},
+                                                                {QStringLiteral("created"), rows.value(4).toLongLong()},
+                                                                {QStringLiteral("floor"), floor}});
+    }
+}
+
 // A broadcast's comments as many as its row counts, newest first, a page at
 // a time, written since it was sent; the shop has answered every third
-// ("replyComment", shown under the comment). Another post keeps its recorded
-// comments.
+// ("replyComment", shown under the comment). The comments written through
+// the app come on the floors above. Another post keeps its recorded
+// comments, those written on it before them.
 QJsonObject broadcastComments(Shop& shop, const ShopRequest& request)
 {
     const qint64 id = request.number("broadcastId");
+    const json::Paging page = records::paging(request);
+    const int written = writtenComments(shop, id);
     QSqlQuery row = shop.store().run(kBroadcastColumns + QStringLiteral("WHERE b.id = ?"), {id});
-    if (!row.next())
-        return shop.recordedPage(QStringLiteral("broadcast.getCommentList"), request.fields);
+    if (!row.next()) {
+        QJsonObject reply = shop.recordedPage(QStringLiteral("broadcast.getCommentList"), request.fields);
+        if (page.page != 1 || written == 0)
+            return reply;
+        QJsonObject data = reply[QStringLiteral("data")].toObject();
+        QJsonObject comments = data[QStringLiteral("commentList")].toObject();
+        addWrittenComments(shop, id, 1, std::numeric_limits<int>::max(), comments);
+        data.insert(QStringLiteral("commentList"), comments);
+        reply.insert(QStringLiteral("data"), data);
+        return reply;
+    }
     const qint64 owner = row.value(1).toLongLong(), sent = row.value(5).toLongLong();
     const QString shopName = row.value(8).toString();
-    const int count = row.value(7).toInt();
+    const int count = row.value(7).toInt(), total = count + written;
     const qint64 since = std::max<qint64>(request.now - sent, count + 1);
-    const json::Paging page = records::paging(request);
     QJsonObject comments;
-    for (int floor = count - page.offset(); floor > std::max(0, count - page.offset() - page.size); --floor) {
+    const int top = total - page.offset(), bottom = std::max(0, total - page.offset() - page.size);
+    if (top > count)
+        addWrittenComments(shop, id, std::max(count, bottom) + 1, top, comments);
+    for (int floor = std::min(top, count); floor > bottom; --floor) {
         const qint64 commentId = id * 1000 + floor;
         const qint64 user = kFirstUserId + (id * 31 + floor * 7) % kOrdinaryUserCount;
         const qint64 written = sent + since * floor / (count + 1);
@@ -370,6 +426,37 @@ QJsonObject broadcastComments(Shop& shop, const ShopRequest& request)
         comments.insert(QString::number(commentId), comment);
     }
     return json::ok(QJsonObject{{QStringLiteral("commentList"), comments}});
+}
+
+// A comment on a broadcast ("broadcast.comment"): kept on the next floor,
+// above the readers' comments the post came with and those written before
+// it, and answered with that floor.
+QJsonObject commentBroadcast(Shop& shop, const ShopRequest& request)
+{
+    const qint64 id = request.number("broadcastId");
+    const QString content = request.text("comment").trimmed().left(500);
+    if (content.isEmpty())
+        return json::failure(QStringLiteral("请输入评论内容"));
+    QSqlQuery row = shop.store().run(QStringLiteral("SELECT comments FROM broadcasts WHERE id = ?"), {id});
+    int readers = 0;
+    if (row.next()) {
+        readers = row.value(0).toInt();
+    } else {
+        const QJsonObject post = shop.recordedReply(QStringLiteral("broadcast.getInfo"), request.fields)[QStringLiteral("data")].toObject();
+        readers = post[QStringLiteral("commentCount")].toInt();
+    }
+    int floor = 0;
+    const bool done = shop.store().write([&] {
+        floor = readers + writtenComments(shop, id) + 1;
+        bool ok = false;
+        shop.store().run(QStringLiteral("INSERT INTO broadcast_comments (broadcast_id, floor, user_id, content, created, reply_to) "
+                                        "VALUES (?, ?, ?, ?, ?, ?)"),
+                         {id, floor, request.userId, content, request.now, request.number("replyCommentId")}, &ok);
+        return ok;
+    });
+    if (!done)
+        return json::failure(QStringLiteral("评论失败，请稍后再试"));
+    return json::ok(QJsonObject{{QStringLiteral("commentId"), id * 1000 + floor}, {QStringLiteral("floor"), floor}});
 }
 
 // A shop's claimable coupons; anyone else's keep the recorded reply.
@@ -399,6 +486,9 @@ bool addShopPages(Store& store, quint64 seed, qint64 made, QString* error)
                              "category INTEGER NOT NULL, title TEXT NOT NULL, brief TEXT NOT NULL, created INTEGER NOT NULL, "
                              "read_count INTEGER NOT NULL, comments INTEGER NOT NULL)"));
     store.run(QStringLiteral("CREATE INDEX IF NOT EXISTS broadcasts_shop ON broadcasts (shop_id, created)"));
+    store.run(QStringLiteral("CREATE TABLE IF NOT EXISTS broadcast_comments (broadcast_id INTEGER NOT NULL, floor INTEGER NOT NULL, "
+                             "user_id INTEGER NOT NULL, content TEXT NOT NULL, created INTEGER NOT NULL, "
+                             "reply_to INTEGER NOT NULL, PRIMARY KEY (broadcast_id, floor))"));
     if (!store.meta(kShopPagesMadeMeta).isEmpty())
         return true;
     if (store.write([&] { return makeShopPages(store, seed, made); }))
@@ -485,6 +575,7 @@ void addShopPageMethods(QHash<QString, ShopMethod>& methods)
     methods.insert(QStringLiteral("broadcast.getList"), broadcastList);
     methods.insert(QStringLiteral("broadcast.getInfo"), broadcastInfo);
     methods.insert(QStringLiteral("broadcast.getCommentList"), broadcastComments);
+    methods.insert(QStringLiteral("broadcast.comment"), commentBroadcast);
     methods.insert(QStringLiteral("coupon.getInfoByViewUserId"), shopCoupons);
 }
 

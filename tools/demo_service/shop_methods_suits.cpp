@@ -1,5 +1,6 @@
 // Publishing and editing an outfit ("suit.set") and the pictures uploaded
-// for it, kept in the shop's database so that they survive a restart.
+// for it or for a profile, kept in the shop's database so that they survive
+// a restart.
 
 #include "shop.h"
 #include "shop_json.h"
@@ -69,19 +70,12 @@ QJsonObject setSuit(Shop& shop, const ShopRequest& request)
 
     // The picture: sent with the request, or uploaded before under "imagePath".
     QString look;
-    const FilePart* sent = nullptr;
-    for (const FilePart& file : request.fields.files)
-        if (file.name == u"image" && !file.data.isEmpty())
-            sent = &file;
-    if (sent) {
-        const QSize size = pictureSize(sent->data);
-        if (!size.isValid())
-            return json::failure(QStringLiteral("图片无法读取"));
-        const QString path = QStringLiteral("img/u/%1.jpg")
-                                 .arg(QString::fromLatin1(QCryptographicHash::hash(sent->data, QCryptographicHash::Sha1).toHex()));
-        if (!shop.keepUpload(QLatin1Char('/') + path, sent->data, sent->mimeType))
-            return json::failure(QStringLiteral("图片太多了，请稍后再试"));
-        look = uploadLook(path, size);
+    if (const FilePart* sent = sentPicture(request, QStringLiteral("image"))) {
+        QString refusal;
+        const std::optional<KeptPicture> kept = keepPicture(shop, *sent, &refusal);
+        if (!kept)
+            return json::failure(refusal);
+        look = uploadLook(kept->path, kept->size);
     } else if (const QString key = request.text("imagePath"); !key.isEmpty()) {
         if (key.contains(QLatin1String("..")) || key.startsWith(u'/') || key.contains(u':') || key.size() > 200)
             return json::failure(QStringLiteral("图片地址不对"));
@@ -142,6 +136,31 @@ QJsonObject setSuit(Shop& shop, const ShopRequest& request)
 }
 
 } // namespace
+
+const FilePart* sentPicture(const ShopRequest& request, const QString& part)
+{
+    const FilePart* sent = nullptr;
+    for (const FilePart& file : request.fields.files)
+        if (file.name == part && !file.data.isEmpty())
+            sent = &file;
+    return sent;
+}
+
+std::optional<KeptPicture> keepPicture(Shop& shop, const FilePart& file, QString* refusal)
+{
+    const QSize size = pictureSize(file.data);
+    if (!size.isValid()) {
+        *refusal = QStringLiteral("图片无法读取");
+        return std::nullopt;
+    }
+    const QString path =
+        QStringLiteral("img/u/%1.jpg").arg(QString::fromLatin1(QCryptographicHash::hash(file.data, QCryptographicHash::Sha1).toHex()));
+    if (!shop.keepUpload(QLatin1Char('/') + path, file.data, file.mimeType)) {
+        *refusal = QStringLiteral("图片太多了，请稍后再试");
+        return std::nullopt;
+    }
+    return KeptPicture{path, size};
+}
 
 bool Shop::keepUpload(const QString& path, const QByteArray& data, const QByteArray& type)
 {

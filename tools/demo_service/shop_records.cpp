@@ -127,7 +127,9 @@ void addSkus(Shop& shop, qint64 goodsId, QJsonObject& goods)
 QJsonObject person(Shop& shop, qint64 userId)
 {
     QSqlQuery query = shop.store().run(
-        QStringLiteral("SELECT name, user_type, brand_auth, fans FROM users WHERE id = ?"), {userId});
+        QStringLiteral("SELECT name, user_type, brand_auth, fans, follows, (SELECT COUNT(*) FROM suits WHERE owner_id = users.id) "
+                       "FROM users WHERE id = ?"),
+        {userId});
     if (!query.next())
         return QJsonObject{{QStringLiteral("userId"), userId}, {QStringLiteral("username"), QStringLiteral("用户%1").arg(userId)},
                            {QStringLiteral("avatar"), shop.avatar(userId)}};
@@ -137,6 +139,8 @@ QJsonObject person(Shop& shop, qint64 userId)
         {QStringLiteral("userType"), query.value(1).toInt()},
         {QStringLiteral("brandAuth"), query.value(2).toInt() != 0},
         {QStringLiteral("fansCount"), query.value(3).toInt()},
+        {QStringLiteral("followCount"), query.value(4).toInt()},
+        {QStringLiteral("suitCount"), query.value(5).toInt()},
         {QStringLiteral("avatar"), shop.avatar(userId)},
     };
 }

@@ -40,7 +40,8 @@ QJsonObject goodsById(Shop& shop, qint64 userId, qint64 goodsId);
 // stock): "colors", "sizes", "sku", "isSoldOut".
 void addSkus(Shop& shop, qint64 goodsId, QJsonObject& goods);
 
-// The owner of goods or an outfit: name, type, avatar.
+// A person as lists show them (the owner of goods or an outfit, one
+// followed or a fan): name, type, avatar, counts.
 QJsonObject person(Shop& shop, qint64 userId);
 
 // An outfit as lists show it; with its goods, tags and first comments when

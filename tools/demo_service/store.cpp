@@ -107,6 +107,23 @@ ALTER TABLE orders ADD COLUMN refunded INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE orders ADD COLUMN platform_coupon INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE orders ADD COLUMN shop_coupons TEXT NOT NULL DEFAULT '';
 )sql"},
+    // Every profile field an account is given at registration and in
+    // "user.modifyInfo" (the pictures: the paths of their uploads, empty for
+    // the drawn ones); the fans of a person found by their follows.
+    {4, R"sql(
+ALTER TABLE users ADD COLUMN birthday INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN gender INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN homepage TEXT NOT NULL DEFAULT '';
+ALTER TABLE users ADD COLUMN qq INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN weixin TEXT NOT NULL DEFAULT '';
+ALTER TABLE users ADD COLUMN style TEXT NOT NULL DEFAULT '';
+ALTER TABLE users ADD COLUMN job TEXT NOT NULL DEFAULT '';
+ALTER TABLE users ADD COLUMN height INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN weight INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN avatar TEXT NOT NULL DEFAULT '';
+ALTER TABLE users ADD COLUMN background TEXT NOT NULL DEFAULT '';
+CREATE INDEX likes_target ON likes (kind, target, user_id);
+)sql"},
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/views/navigation_controller.h"
 #include "platform/views/scroll_view.h"
 #include "ui/NaviBarView.h"
+#include "ui/QOVASmallWidgets.h"
 #include "ui/TouchAbleCollectionView.h"
 #include "ui/TouchAbleTableView.h"
 
@@ -330,6 +331,32 @@ TEST_F(GoodsPagerTest, FlightTakesHalfASecondAlongTheCurve)
     EXPECT_EQ(flying->layer().animationKeys().size(), 1);
     advance(0.1);
     EXPECT_TRUE(flying->layer().animationKeys().isEmpty());
+}
+
+TEST_F(GoodsPagerTest, AGoodsThatCannotBeLoadedSaysWhyOnItsEmptyPage)
+{
+    answer("goods.getInfo", feedstest::serviceError(QStringLiteral("商品不存在")));
+    auto screen = openById(3);
+    EXPECT_EQ(presenter->tips, QStringList{"商品不存在"});
+    auto page = screen->currentGoodsView();
+    EXPECT_TRUE(page->tableView()->isHidden()) << "the page stays as it was";
+    ASSERT_TRUE(page->loadFailureView);
+    EXPECT_FALSE(page->loadFailureView->isHidden());
+    EXPECT_EQ(page->loadFailureView->newTextView->text(), QStringLiteral("商品不存在"));
+
+    // Asked again and answered: the goods shows and the word goes; a later
+    // failure leaves the goods shown, with the tip alone.
+    answers_.remove("goods.getInfo");
+    page->willDisplay();
+    settle();
+    EXPECT_FALSE(page->tableView()->isHidden());
+    EXPECT_TRUE(page->loadFailureView->isHidden());
+    answer("goods.getInfo", feedstest::serviceError(QStringLiteral("稍后再试")));
+    page->getGoodsInfo();
+    settle();
+    EXPECT_EQ(presenter->tips.last(), QStringLiteral("稍后再试"));
+    EXPECT_FALSE(page->tableView()->isHidden());
+    EXPECT_TRUE(page->loadFailureView->isHidden());
 }
 
 } // namespace

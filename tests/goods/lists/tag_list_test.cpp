@@ -1,12 +1,17 @@
 #include "goods/GoodsInstall.h"
 #include "goods/GoodsSeams.h"
+#include "goods/detail/GoodsDetailView.h"
 #include "goods/detail/GoodsDetailViewController.h"
+#include "goods/lists/GoodsCollectionCell.h"
 #include "goods/lists/ShoppingListViewController.h"
 #include "tests/goods/lists/goods_lists_support.h"
 
 #include "core/QOVAGoodsData.h"
+#include "core/QOVAGoodsInfoData.h"
 #include "core/QOVAStyleDataSource.h"
 #include "platform/base/user_defaults.h"
+#include "platform/views/button.h"
+#include "platform/views/label.h"
 #include "platform/views/scroll_view.h"
 #include "platform/views/touch_simulator.h"
 #include "storage/QOVALocalDataManager.h"
@@ -260,6 +265,47 @@ TEST_F(TagListTest, AGoodsTapOpensThePagerOnTheListItself)
     settle();
     EXPECT_EQ(holder->listArray().size(), 8);
     EXPECT_EQ(detail->numberOfPages(), 8);
+}
+
+TEST_F(TagListTest, ALikeOnTheGoodsPageIsTheListsOwnRecord)
+{
+    reply(goodsPage(100, 6));
+    auto screen = open({}, QStringLiteral("T恤"));
+    settle();
+    const auto holder = screen->currentDataSource();
+    const auto listed = std::static_pointer_cast<QOVAGoodsData>(holder->listArray().at(4));
+    const auto ok = [](const QVariantMap& data) {
+        return QJsonDocument::fromVariant(QVariantMap{{"result", 0}, {"msg", ""}, {"data", data}}).toJson();
+    };
+    transport->setResponder([&](const net::HttpRequest& r) -> std::optional<net::ScriptedTransport::Reply> {
+        const QString m = feedstest::param(r, "method");
+        if (m == "goods.collect")
+            return net::ScriptedTransport::Reply::withBody(ok({}));
+        if (m != "goods.getInfo")
+            return std::nullopt;
+        const qint64 id = feedstest::param(r, "goodsId").toLongLong();
+        return net::ScriptedTransport::Reply::withBody(ok({{"outerGoodsId", id}, {"name", QStringLiteral("针织开衫 %1").arg(id)},
+                                                           {"price", 99}, {"goodsType", 2}, {"collectCount", 15}}));
+    });
+    screen->selectGoodsWithGoodsInfoData(listed);
+    settle();
+    auto detail = std::dynamic_pointer_cast<GoodsDetailViewController>(nav->topViewController());
+    ASSERT_TRUE(detail);
+    auto page = detail->currentGoodsView();
+    ASSERT_TRUE(page && page->goodsInfoData());
+    EXPECT_EQ(std::static_pointer_cast<QOVAGoodsData>(page->goodsInfoData()), listed) << "the list's record, filled by the detail";
+    EXPECT_EQ(listed->collectCount, 15);
+
+    ui::TouchSimulator(window).tap(*page->collectButton);
+    settle();
+    nav->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(holder->listArray().at(4), listed);
+    EXPECT_TRUE(listed->isCollected);
+    EXPECT_EQ(listed->collectCount, 16);
+    auto cell = std::dynamic_pointer_cast<GoodsCollectionCell>(list(*screen)->visibleViews().at(4));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->collectionLabel.lock()->text(), "16") << "the list shows the like";
 }
 
 } // namespace

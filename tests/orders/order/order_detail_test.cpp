@@ -12,6 +12,7 @@
 #include "platform/views/touch_simulator.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/StartupContentData.h"
+#include "ui/QOVASmallWidgets.h"
 #include "ui/TouchAbleTableView.h"
 
 #include <cmath>
@@ -364,6 +365,35 @@ TEST_F(OrderDetailTest, SellerChatAndComplaintCarryTheOrder)
     auto nobody = open(noOwner);
     nobody->connectShopKeeper();
     EXPECT_EQ(opened.size(), 2);
+}
+
+TEST_F(OrderDetailTest, AnOrderThatCannotBeLoadedSaysWhyOnTheEmptyScreen)
+{
+    show(std::make_shared<ui::ViewController>());
+    reply(feedstest::serviceError(QStringLiteral("订单不存在")));
+    auto detail = std::make_shared<OrderDetailViewController>(QStringLiteral("A9"));
+    nav->pushViewController(detail, false);
+    settle();
+    EXPECT_EQ(presenter->tips, QStringList{"订单不存在"});
+    EXPECT_TRUE(detail->tableView->isUserInteractionEnabled());
+    EXPECT_EQ(header(*detail, S::OrderInfo), 0) << "no section without an order";
+    ASSERT_TRUE(detail->loadFailureView);
+    EXPECT_EQ(detail->tableView->tableFooterView(), detail->loadFailureView);
+    EXPECT_EQ(detail->loadFailureView->newTextView->text(), QStringLiteral("订单不存在"));
+
+    // The order comes with a later load: the word goes; a failure after
+    // that keeps the order, with the tip alone.
+    reply(okReply(detailJson(32)));
+    detail->getOrderInfo();
+    settle();
+    EXPECT_FALSE(detail->tableView->tableFooterView());
+    EXPECT_EQ(header(*detail, S::OrderInfo), 78);
+    reply(feedstest::serviceError(QStringLiteral("稍后再试")));
+    detail->getOrderInfo();
+    settle();
+    EXPECT_EQ(presenter->tips.last(), QStringLiteral("稍后再试"));
+    EXPECT_FALSE(detail->tableView->tableFooterView());
+    EXPECT_EQ(header(*detail, S::OrderInfo), 78);
 }
 
 } // namespace

@@ -234,6 +234,102 @@ TEST_F(DressPlanningScreenTest, TipShowsOnceClosedAndPickingTheSameCitySendsNoth
     EXPECT_EQ(tip(), "");
 }
 
+// Tomorrow's temperature in a city, as the service tells it.
+QString temperatureIn(const QString& city)
+{
+    return QStringLiteral("%1~20℃").arg(10 + int(city.at(0).unicode() % 7));
+}
+
+// The service as it answers: for the place a request names (a picked city, or
+// a position near 杭州), or for its default city when it names none.
+std::optional<net::ScriptedTransport::Reply> answerForThePlaceAsked(const net::HttpRequest& request)
+{
+    const QString method = param(request, "method");
+    if (method == "statistics.click")
+        return net::ScriptedTransport::Reply::withBody(json({}));
+    if (method != "recommend.get")
+        return std::nullopt;
+    QString city = param(request, "location").section(u' ', -1).remove(u'市');
+    if (city.isEmpty())
+        city = param(request, "lat").isEmpty() ? QStringLiteral("上海") : QStringLiteral("杭州");
+    const int occasion = param(request, "categoryId").toInt();
+    QVariantMap suit = suitDict(401 + occasion, 3, QStringLiteral("全套9折"));
+    suit.insert("recommendDescription", QStringLiteral("明天%1多云，加件外套").arg(city));
+    return net::ScriptedTransport::Reply::withBody(
+        json({{"canRecommend", true}, {"location", city}, {"temperature", temperatureIn(city)},
+              {"weather", 2}, {"suit", suit},
+              {"category", QVariantMap{{"categoryId", occasion}, {"name", "约会"}, {"description", "温柔一点"}}}}));
+}
+
+TEST_F(DressPlanningScreenTest, TheCardNamesTheOutfitsCityAndThePlaceGoesWithEveryLaterRequest)
+{
+    using S = device::AuthorizationStatus;
+    const struct {
+        const char* name;
+        QString storedCity;
+        bool enabled;
+        QString location, lat, city; // what every request sends, the city answered
+    } starts[] = {
+        {"stored city", "浙江省 杭州市", true, "浙江省 杭州市", "", "杭州"},
+        {"position", "", true, "", "30.25", "杭州"},
+        {"no place: the service's own city", "", false, "", "", "上海"},
+    };
+    transport->setResponder(answerForThePlaceAsked);
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        clearSettings();
+        transport->clearRequests();
+        if (!start.storedCity.isEmpty())
+            base::UserDefaults::standard().setString(DressPlanningViewController::kUserLocationCityKey, start.storedCity);
+        location->enabled = start.enabled;
+        location->status = location->answer = S::AuthorizedWhenInUse;
+        location->fixOnStart = device::LocationFix{30.25, 120.17, 65, 0};
+        open();
+        settleIntro();
+        EXPECT_EQ(screen->areaLabel.lock()->text(), start.city);
+
+        // Later requests: an occasion, then a share's reward (occasion 0).
+        screen->refreshRecommendWithNewCategoryId(3, {});
+        runUntilIdle();
+        EXPECT_EQ(lastRecommendParam("location"), start.location);
+        EXPECT_EQ(lastRecommendParam("lat"), start.lat);
+        EXPECT_EQ(screen->areaLabel.lock()->text(), start.city);
+        EXPECT_EQ(screen->tempLabel.lock()->text(), temperatureIn(start.city));
+        screen->shareToWeixinPressed();
+        base::NotificationCenter::defaultCenter().post(socialnotify::kShareUtilsSuccess, 0);
+        runUntilIdle();
+        EXPECT_EQ(lastRecommendParam("categoryId"), "0");
+        EXPECT_EQ(lastRecommendParam("location"), start.location);
+        EXPECT_EQ(screen->advicdLabel.lock()->text(), QStringLiteral("明天%1多云，加件外套").arg(start.city))
+            << "the card and the outfit's own text name one city";
+        settleIntro();
+    }
+
+    // A picked city: shown with its outfit, and sent with the next occasion.
+    screen->selectCity("浙江省 宁波市");
+    runUntilIdle();
+    EXPECT_EQ(screen->areaLabel.lock()->text(), "宁波");
+    EXPECT_EQ(screen->advicdLabel.lock()->text(), "明天宁波多云，加件外套");
+    screen->refreshRecommendWithNewCategoryId(2, {});
+    runUntilIdle();
+    EXPECT_EQ(lastRecommendParam("location"), "浙江省 宁波市");
+    EXPECT_EQ(lastRecommendParam("isRelocate"), "1");
+    EXPECT_EQ(screen->areaLabel.lock()->text(), "宁波");
+    EXPECT_EQ(screen->advicdLabel.lock()->text(), "温柔一点") << "the occasion's text after a change";
+
+    // A later request that fails leaves the place confirmed: the next
+    // appearance asks nothing again.
+    const int before = sent("recommend.get");
+    reply(serviceError("换不了"));
+    screen->refreshRecommendWithNewCategoryId(4, {});
+    runUntilIdle();
+    EXPECT_FALSE(screen->locationData->isLocationLocal);
+    screen->viewDidAppear(false);
+    runUntilIdle();
+    EXPECT_EQ(sent("recommend.get"), before + 1);
+    EXPECT_EQ(screen->areaLabel.lock()->text(), "宁波");
+}
+
 TEST_F(DressPlanningScreenTest, RetryOnceAndRebuildRemindersOnlyAfterAFirstAttemptSuccess)
 {
     base::UserDefaults::standard().setBool(QOVALocalNoticeManager::kDressPlanIsOpenKey, true);

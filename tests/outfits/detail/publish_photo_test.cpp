@@ -8,6 +8,7 @@
 #include "outfits/detail/SuitAddGoodsViewController.h"
 #include "tests/api/service_table.h"
 #include "tests/outfits/feeds/feeds_support.h"
+#include "tests/support/qt_printers.h"
 
 #include "api/QOVAAccountStore.h"
 #include "core/QOVAGlobalInstance.h"
@@ -454,6 +455,46 @@ TEST_F(PublishPhotoTest, ReturnEndsEditingAndTheTextGoesWhole)
     EXPECT_TRUE(suitSetPairs().contains("content=" + longText));
 }
 
+TEST_F(PublishPhotoTest, TypedTextSurvivesTheGoodsPickerAndIsSent)
+{
+    // While the picker covers the form the app may run low on memory, as the
+    // pictures of the bought goods load.
+    const struct {
+        const char* name;
+        bool edit, confirm;
+    } cases[] = {{"new, confirmed", false, true}, {"new, back", false, false},
+                 {"edit, confirmed", true, true}, {"edit, back", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = c.edit ? openEdit("", {8801}) : openForm(0);
+        ui::TouchSimulator fingers(window);
+        fingers.tap(*form->textView.lock());
+        form->textView.lock()->insertText(QStringLiteral("配白色帆布鞋"));
+        const QString typed = form->textView.lock()->text();
+        ASSERT_TRUE(typed.endsWith(QStringLiteral("配白色帆布鞋")));
+
+        reply(goodsPage(1201, 4));
+        fingers.tap(*form->addLinkLabel.lock()->superview());
+        settle();
+        auto picker = std::dynamic_pointer_cast<SuitAddGoodsViewController>(nav->topViewController());
+        ASSERT_TRUE(picker);
+        ASSERT_EQ(picker->goods().size(), 4);
+        ui::ViewController::sendMemoryWarning();
+        if (c.confirm)
+            fingers.tap(*std::dynamic_pointer_cast<ui::Button>(picker->bottomView.lock()->subviews().front()));
+        else
+            fingers.tap(*picker->naviBarView.lock()->leftButton);
+        advance(1);
+        ASSERT_EQ(nav->topViewController(), form);
+        EXPECT_EQ(form->textView.lock()->text(), typed);
+
+        reply(testsupport::readFixture("service/suit.set.json"));
+        fingers.tap(*form->navBar.lock()->rightButton);
+        runUntilIdle();
+        EXPECT_TRUE(suitSetPairs().contains("content=" + typed)) << suitSetPairs().join(u' ').toStdString();
+    }
+}
+
 TEST_F(PublishPhotoTest, SuitSetCarriesWhatTheFormHolds)
 {
     struct Case {
@@ -468,7 +509,9 @@ TEST_F(PublishPhotoTest, SuitSetCarriesWhatTheFormHolds)
         {"new, picker unused", false, "", std::nullopt, {}, {"image"}},
         {"new, goods picked", false, "", QList<qint64>{1203, 1201}, {"goodsList[]=1201", "goodsList[]=1203"}, {"image"}},
         {"edit, picker unused keeps the outfit's goods", true, "", std::nullopt, {"goodsList[]=8801", "goodsList[]=8802"}, {}},
-        {"edit, goods emptied", true, "", QList<qint64>{}, {}, {}},
+        {"new, nothing chosen on the picker", false, "", QList<qint64>{}, {}, {"image"}},
+        {"edit, nothing chosen on the picker keeps the outfit's goods", true, "", QList<qint64>{},
+         {"goodsList[]=8801", "goodsList[]=8802"}, {}},
         {"edit, goods picked", true, "tok", QList<qint64>{1207}, {"goodsList[]=1207"}, {}},
     };
     for (const Case& c : cases) {
@@ -478,7 +521,7 @@ TEST_F(PublishPhotoTest, SuitSetCarriesWhatTheFormHolds)
         auto form = c.edit ? openEdit("", {8801, 8802}) : openForm(0);
         if (c.picked)
             form->didSelectGoodsIdsArray(*c.picked);
-        const int shown = c.picked ? int(c.picked->size()) : (c.edit ? 2 : 0);
+        const int shown = c.picked && !c.picked->isEmpty() ? int(c.picked->size()) : (c.edit ? 2 : 0);
         EXPECT_EQ(form->goodsCountLabel.lock()->isHidden(), shown == 0);
         EXPECT_EQ(form->addLinkLabel.lock()->text(), DiaryInfoViewController::goodsRowText(shown));
         reply(testsupport::readFixture("service/suit.set.json"));
@@ -678,8 +721,16 @@ TEST_F(PublishPhotoTest, FormDecisions)
     } votes[] = {{1, false, false, 1}, {1, true, false, 3}, {1, false, true, 5}, {7, false, false, 1}, {0x16, true, true, 0x16}};
     for (const auto& v : votes)
         EXPECT_EQ(DiaryInfoViewController::voteStatusAfterSend(v.stored, v.sina, v.qq), v.after) << v.stored;
-    EXPECT_EQ(DiaryInfoViewController::goodsIdsToSend(std::nullopt, {5, 6}), (QList<qint64>{5, 6}));
-    EXPECT_EQ(DiaryInfoViewController::goodsIdsToSend(QList<qint64>{}, {5, 6}), QList<qint64>());
+    const struct {
+        QList<qint64> picked, outfitGoods, sent;
+    } goods[] = {
+        {{}, {5, 6}, {5, 6}}, // nothing chosen: the outfit's own
+        {{7}, {5, 6}, {7}},
+        {{}, {}, {}},
+    };
+    for (const auto& g : goods)
+        EXPECT_EQ(DiaryInfoViewController::goodsIdsToSend(g.picked, g.outfitGoods), g.sent) << g.picked.size() << " "
+                                                                                         << g.outfitGoods.size();
 }
 
 } // namespace

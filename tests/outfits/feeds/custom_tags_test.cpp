@@ -175,6 +175,38 @@ TEST_F(CustomTagsTest, ASaveReplacesTheSelectorWithANewList)
     EXPECT_EQ(presenter->tips.filter(CustomSuitListViewController::kNotice).size(), 1);
 }
 
+TEST_F(CustomTagsTest, OnlyTheChosenTagsAreSaved)
+{
+    installOutfitFeeds();
+    // The service's list kept a name that no step offers.
+    store({"通勤", "约会"});
+    openSelector();
+    choose("日系");
+    next();
+    EXPECT_TRUE(chosen("约会"));
+    next();
+    choose("显瘦");
+    reply(R"({"result":0,"msg":"","data":{"result":1}})");
+    selector->nextStepAction();
+    ASSERT_EQ(method(), "user.setFavoriteTags");
+    const QUrlQuery query(transport->requests().last().url.query(QUrl::FullyEncoded));
+    const QStringList sent = query.allQueryItemValues("tags[]", QUrl::FullyDecoded);
+    EXPECT_EQ(sent, (QStringList{"约会", "日系", "显瘦"}));
+    runUntilIdle();
+    advance(1);
+    runUntilIdle();
+    EXPECT_EQ(storedTags(), sent);
+    // My tags shows every name that was saved.
+    QStringList shown;
+    auto mine = std::make_shared<MineCustomTagsViewController>();
+    for (const auto& group : mine->mineCustomTagArray())
+        shown += group.second;
+    shown.sort();
+    QStringList saved = sent;
+    saved.sort();
+    EXPECT_EQ(shown, saved);
+}
+
 TEST_F(CustomTagsTest, TheRootStaysWhenTheStackIsShort)
 {
     store({"日系", "约会", "显高"});

@@ -1,0 +1,248 @@
+// The people of the shop and how they stand to each other: the follows the
+// generated people made (so that everyone's fans and followed lists hold
+// whom their counts say), the people the recorded replies name (each kept as
+// a person of the shop, so that their page opens and they can be followed),
+// and the lists to find people in: the recommended people, the search by
+// name and the talent lists.
+
+#include "reply_book.h"
+#include "seeded_numbers.h"
+#include "shop.h"
+#include "shop_json.h"
+#include "shop_records.h"
+
+#include <QJsonArray>
+#include <QMap>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace demo {
+
+namespace {
+
+const QString kFollowsMadeMeta = QStringLiteral("follows");
+// The talent lists by style split the talents in this many.
+constexpr int kTalentStyles = 5;
+
+// The shops and the talents are followed by generated talents and users,
+// each by fewer than the one placed before it among its peers (as the data
+// set placed them by their fans), so that every list ordered by fans keeps
+// its order; then every count of fans and followed people is the number of
+// follows.
+bool makeFollows(Store& store, quint64 seed, qint64 made)
+{
+    // Numbers of their own, so that the rest of the data set stays as the seed makes it.
+    Rng dice(seed ^ 0x666f6c6c6f7773ull);
+    QList<qint64> followers;
+    QSqlQuery rows = store.run(QStringLiteral("SELECT id FROM users WHERE kind IN (0, 2) AND id < ? AND id != ? ORDER BY id"),
+                               {kFirstRegisteredId, kDemoAccountId});
+    while (rows.next())
+        followers.append(rows.value(0).toLongLong());
+    // Kind, followers of the first placed, fewer for each next place.
+    const struct {
+        int kind, first, step;
+    } peers[] = {{1, 60, 1}, {2, 150, 2}};
+    QSqlQuery follow(store.db());
+    if (!follow.prepare(QStringLiteral("INSERT OR IGNORE INTO likes (user_id, kind, target, created) VALUES (?, 'user', ?, ?)")))
+        return false;
+    for (const auto& peer : peers) {
+        QList<qint64> placed;
+        rows = store.run(QStringLiteral("SELECT id FROM users WHERE kind = ? ORDER BY fans DESC, id"), {peer.kind});
+        while (rows.next())
+            placed.append(rows.value(0).toLongLong());
+        for (int place = 0; place < placed.size(); ++place) {
+            const qint64 target = placed[place];
+            QList<qint64> pool = followers;
+            pool.removeOne(target);
+            const int wanted = std::min<int>(int(pool.size()), std::max(1, peer.first - place * peer.step));
+            for (int i = 0; i < wanted; ++i) {
+                pool.swapItemsAt(i, dice.range(i, int(pool.size()) - 1));
+                follow.addBindValue(pool[i]);
+                follow.addBindValue(target);
+                follow.addBindValue(made - qint64(dice.range(1, 600)) * 86400);
+                if (!follow.exec())
+                    return false;
+            }
+        }
+    }
+    store.run(QStringLiteral("UPDATE users SET fans = (SELECT COUNT(*) FROM likes WHERE kind = 'user' AND target = users.id), "
+                             "follows = (SELECT COUNT(*) FROM likes WHERE kind = 'user' AND user_id = users.id)"));
+    store.setMeta(kFollowsMadeMeta, QString::number(made));
+    return true;
+}
+
+// A person a recorded reply names: an object with a "userId" and a name.
+struct RecordedPerson {
+    QString name;
+    int userType = 0;
+    QString avatar; // the picture's path below the service's address, or empty
+};
+
+qint64 idOf(const QJsonValue& value)
+{
+    return value.isString() ? value.toString().toLongLong() : value.toInteger();
+}
+
+void collectPeople(const QJsonValue& value, QMap<qint64, RecordedPerson>& found)
+{
+    if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray())
+            collectPeople(item, found);
+        return;
+    }
+    if (!value.isObject())
+        return;
+    const QJsonObject object = value.toObject();
+    const qint64 id = idOf(object[QLatin1String("userId")]);
+    QString name;
+    for (const char* key : {"username", "userNickname", "nickname", "userName"})
+        if (name.isEmpty())
+            name = object[QLatin1String(key)].toString().trimmed();
+    // Ids from the registered accounts' on are the shop's to give.
+    if (id > 0 && id < kFirstRegisteredId && !name.isEmpty() && !found.contains(id)) {
+        RecordedPerson person{name.left(30), object[QLatin1String("userType")].toInt(), QString()};
+        const QString picture = QUrl(object[QLatin1String("avatar")].toString()).path(QUrl::FullyEncoded);
+        if (picture.startsWith(u"/img/"))
+            person.avatar = picture.mid(1);
+        found.insert(id, person);
+    }
+    for (const QJsonValue& item : object)
+        collectPeople(item, found);
+}
+
+// A person as the lists to find people show them: the counts, whether the
+// asker follows them, what they say of themselves and their newest and most
+// liked outfits' pictures.
+QJsonObject personToFind(Shop& shop, qint64 asker, qint64 userId, int kind, const QString& description)
+{
+    QJsonObject person = records::person(shop, userId);
+    person.insert(QStringLiteral("isFollowed"),
+                  shop.store().value(QStringLiteral("SELECT COUNT(*) FROM likes WHERE kind = 'user' AND user_id = ? AND target = ?"),
+                                     {asker, userId}).toInt() > 0);
+    person.insert(QStringLiteral("goodCount"),
+                  shop.store().value(QStringLiteral("SELECT COALESCE(SUM(collects), 0) FROM suits WHERE owner_id = ?"), {userId}).toInt());
+    person.insert(QStringLiteral("description"), description);
+    person.insert(QStringLiteral("talentDescription"), description.isEmpty() ? QStringLiteral("爱分享穿搭") : description);
+    person.insert(QStringLiteral("reason"), kind == 1 ? QStringLiteral("口碑很好的店铺") : QStringLiteral("爱分享穿搭的达人"));
+    QJsonArray images, newest, hottest;
+    for (const QJsonValue& suit : records::suitRows(
+             shop, asker, QStringLiteral("WHERE s.owner_id = ? ORDER BY s.created DESC, s.id DESC LIMIT 3"), {asker, userId})) {
+        images.append(QJsonObject{{QStringLiteral("image"), suit[QLatin1String("image")]},
+                                  {QStringLiteral("width"), suit[QLatin1String("width")]},
+                                  {QStringLiteral("height"), suit[QLatin1String("height")]}});
+        newest.append(QJsonObject{{QStringLiteral("image"), suit[QLatin1String("image")]}});
+    }
+    for (const QJsonValue& suit :
+         records::suitRows(shop, asker, QStringLiteral("WHERE s.owner_id = ? ORDER BY s.collects DESC, s.id LIMIT 1"), {asker, userId}))
+        hottest.append(QJsonObject{{QStringLiteral("image"), suit[QLatin1String("image")]}});
+    person.insert(QStringLiteral("images"), json::keyed(images));
+    person.insert(QStringLiteral("newSuitList"), json::keyed(newest));
+    person.insert(QStringLiteral("hotSuitList"), json::keyed(hottest));
+    return person;
+}
+
+// The page of the people a condition on "users" picks, most followed first.
+QJsonObject peoplePage(Shop& shop, const ShopRequest& request, const QString& where, QVariantList values, int defaultPageSize = 20)
+{
+    const json::Paging page = records::paging(request, defaultPageSize);
+    values << page.size << page.offset();
+    QSqlQuery rows = shop.store().run(
+        QStringLiteral("SELECT id, kind, description FROM users WHERE ") + where + QStringLiteral(" ORDER BY fans DESC, id LIMIT ? OFFSET ?"),
+        values);
+    struct Found {
+        qint64 id;
+        int kind;
+        QString description;
+    };
+    QList<Found> found;
+    while (rows.next())
+        found.append({rows.value(0).toLongLong(), rows.value(1).toInt(), rows.value(2).toString()});
+    QJsonArray people;
+    for (const Found& one : found)
+        people.append(personToFind(shop, request.userId, one.id, one.kind, one.description));
+    return json::keyed(people);
+}
+
+// "找到你感兴趣的人": the shops and talents, the asker left out.
+QJsonObject recommendedPeople(Shop& shop, const ShopRequest& request)
+{
+    return json::ok(QJsonObject{
+        {QStringLiteral("list"), peoplePage(shop, request, QStringLiteral("kind IN (1, 2) AND id != ?"), {request.userId})}});
+}
+
+// Everyone whose name starts with "prefixUsername".
+QJsonObject searchPeople(Shop& shop, const ShopRequest& request)
+{
+    QString prefix = request.text("prefixUsername").trimmed().left(30);
+    if (prefix.isEmpty())
+        return json::ok(QJsonObject{{QStringLiteral("list"), QJsonObject()}});
+    prefix.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    return json::ok(
+        QJsonObject{{QStringLiteral("list"), peoplePage(shop, request, QStringLiteral("name LIKE ? ESCAPE '\\'"), {prefix + u'%'})}});
+}
+
+// The talent lists, 10 a page, of people who publish outfits: "role" 2 the
+// talents, any other the shops; a "style" its share of the talents; a
+// category everyone but the shops.
+const QString kPublishes = QStringLiteral(" AND id IN (SELECT owner_id FROM suits)");
+constexpr int kTalentPageSize = 10;
+
+QJsonObject talentsByRole(Shop& shop, const ShopRequest& request)
+{
+    return json::ok(peoplePage(shop, request, (request.number("role") == 2 ? QStringLiteral("kind = 2") : QStringLiteral("kind = 1")) + kPublishes,
+                               {}, kTalentPageSize));
+}
+
+QJsonObject talentsByStyle(Shop& shop, const ShopRequest& request)
+{
+    const qint64 share = ((request.number("style") - 1) % kTalentStyles + kTalentStyles) % kTalentStyles;
+    return json::ok(peoplePage(shop, request, QStringLiteral("kind = 2 AND id % ? = ?") + kPublishes, {kTalentStyles, share}, kTalentPageSize));
+}
+
+QJsonObject publishingUsers(Shop& shop, const ShopRequest& request)
+{
+    return json::ok(peoplePage(shop, request, QStringLiteral("kind IN (0, 2)") + kPublishes, {}, kTalentPageSize));
+}
+
+} // namespace
+
+bool addFollows(Store& store, quint64 seed, qint64 made, QString* error)
+{
+    if (!store.meta(kFollowsMadeMeta).isEmpty())
+        return true;
+    if (store.write([&] { return makeFollows(store, seed, made); }))
+        return true;
+    *error = QStringLiteral("cannot make the follows: %1").arg(store.lastError());
+    return false;
+}
+
+void Shop::addRecordedPeople(const ReplyBook& replies)
+{
+    // A person's own page names them best; then the replies in the order of
+    // their names.
+    QMap<qint64, RecordedPerson> found;
+    replies.forEachReply([&](const QString& name, const QJsonObject& reply) {
+        if (name.startsWith(u"user.getUserInfo@fuserId="))
+            collectPeople(reply, found);
+    });
+    replies.forEachReply([&](const QString&, const QJsonObject& reply) { collectPeople(reply, found); });
+    store_.write([&] {
+        for (auto it = found.cbegin(); it != found.cend(); ++it)
+            store_.run(QStringLiteral("INSERT OR IGNORE INTO users (id, name, kind, user_type, avatar) VALUES (?, ?, ?, ?, ?)"),
+                       {it.key(), it->name, kRecordedPersonKind, it->userType, it->avatar});
+        return true;
+    });
+}
+
+void addPeopleMethods(QHash<QString, ShopMethod>& methods)
+{
+    methods.insert(QStringLiteral("social.getRecommendList"), recommendedPeople);
+    methods.insert(QStringLiteral("user.search"), searchPeople);
+    methods.insert(QStringLiteral("talent.getRoleList"), talentsByRole);
+    methods.insert(QStringLiteral("talent.getStyleList"), talentsByStyle);
+    methods.insert(QStringLiteral("social.getCategoryUserList"), publishingUsers);
+}
+
+} // namespace demo

@@ -101,15 +101,7 @@ TEST_F(CartBadgeRoadTest, AfterAPaidOrderTheGoodsPagesCountWhatIsLeftInTheCart)
     tap(*cart->goToPayButton);
     auto checkout = topAs<PaymentViewController>();
     ASSERT_TRUE(checkout && checkout->orderData && checkout->paymentView) << "no checkout";
-    auto wallet = checkout->paymentView->buttonForKind(PaymentViewController::Wallet);
-    ASSERT_TRUE(wallet);
-    checkout->tableView->scrollRectToVisible(wallet->convertRectTo(wallet->bounds(), checkout->tableView.get()), false);
-    settle();
-    tap(*wallet);
-    tap(*checkout->payButton);
-    advance(device::kPaymentAnswerDelay + 0.1);
-    settle();
-    auto result = topAs<PaymentResultViewController>();
+    auto result = pay(*checkout, PaymentViewController::Wallet);
     ASSERT_TRUE(result) << presenter->tips.join(u',').toStdString();
     ASSERT_EQ(result->resultType(), PaymentResultViewController::Paid);
 

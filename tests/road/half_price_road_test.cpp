@@ -110,15 +110,7 @@ TEST_F(HalfPriceRoadTest, AHalfPriceListItemIsChargedItsListPrice)
     auto checkout = topAs<PaymentViewController>();
     ASSERT_TRUE(checkout && checkout->orderData) << "no checkout: " << presenter->tips.join(u',').toStdString();
     ASSERT_TRUE(checkout->paymentView);
-    auto wallet = checkout->paymentView->buttonForKind(PaymentViewController::Wallet);
-    ASSERT_TRUE(wallet) << "no wallet among the payment kinds";
-    checkout->tableView->scrollRectToVisible(wallet->convertRectTo(wallet->bounds(), checkout->tableView.get()), false);
-    settle();
-    tap(*wallet);
-    tap(*checkout->payButton);
-    advance(device::kPaymentAnswerDelay + 0.1);
-    settle();
-    auto result = topAs<PaymentResultViewController>();
+    auto result = pay(*checkout, PaymentViewController::Wallet);
     ASSERT_TRUE(result) << "no result screen: " << presenter->tips.join(u',').toStdString();
     EXPECT_EQ(result->resultType(), PaymentResultViewController::Paid);
 

@@ -59,24 +59,6 @@ protected:
         EXPECT_TRUE(checkout->orderData && checkout->orderData->addressData) << "no preview with the address";
         return checkout;
     }
-    void choose(PaymentViewController& checkout, int kind)
-    {
-        auto button = checkout.paymentView ? checkout.paymentView->buttonForKind(kind) : nullptr;
-        ASSERT_TRUE(button) << "no payment kind " << kind;
-        checkout.tableView->scrollRectToVisible(button->convertRectTo(button->bounds(), checkout.tableView.get()), false);
-        settle();
-        tap(*button);
-        ASSERT_EQ(checkout.paymentView->currentPaymentType(), kind);
-    }
-    // Pays with the kind; the result screen once the kit has answered.
-    std::shared_ptr<PaymentResultViewController> pay(PaymentViewController& checkout, int kind)
-    {
-        choose(checkout, kind);
-        tap(*checkout.payButton);
-        advance(device::kPaymentAnswerDelay + 0.1);
-        settle();
-        return topAs<PaymentResultViewController>();
-    }
     // The checkout can still pay: its kinds shown and its pay button there.
     static bool canPay(const PaymentViewController& checkout)
     {

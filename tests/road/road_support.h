@@ -19,6 +19,9 @@
 #include "core/QOVAOrderData.h"
 #include "goods/GoodsInstall.h"
 #include "orders/OrdersInstall.h"
+#include "orders/checkout/PaymentResultViewController.h"
+#include "orders/checkout/PaymentTypeView.h"
+#include "orders/checkout/PaymentViewController.h"
 #include "platform/base/clock.h"
 #include "platform/device/payment_kits.h"
 #include "platform/net/network_transport.h"
@@ -155,6 +158,26 @@ protected:
         QOVADotNetAPIManager::setAddressWithAddressData(address, [&](int id, const DotNetError&) { saved = id; });
         runUntilIdle();
         ASSERT_GT(saved, 0);
+    }
+
+    // Chooses the payment kind on the checkout, as a shopper taps it.
+    void choose(PaymentViewController& checkout, int kind)
+    {
+        auto button = checkout.paymentView ? checkout.paymentView->buttonForKind(kind) : nullptr;
+        ASSERT_TRUE(button) << "no payment kind " << kind;
+        checkout.tableView->scrollRectToVisible(button->convertRectTo(button->bounds(), checkout.tableView.get()), false);
+        settle();
+        tap(*button);
+        ASSERT_EQ(checkout.paymentView->currentPaymentType(), kind);
+    }
+    // Pays with the kind; the result screen once the kit has answered.
+    std::shared_ptr<PaymentResultViewController> pay(PaymentViewController& checkout, int kind)
+    {
+        choose(checkout, kind);
+        tap(*checkout.payButton);
+        advance(device::kPaymentAnswerDelay + 0.1);
+        settle();
+        return topAs<PaymentResultViewController>();
     }
 
     static constexpr int kClockMinutes = 30;

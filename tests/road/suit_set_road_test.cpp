@@ -113,15 +113,7 @@ TEST_F(SuitSetRoadTest, TheOutfitsSetPriceIsTheBuyPagesTotalAndWhatIsCharged)
 
     // Paid with the wallet: the amount the checkout showed.
     ASSERT_TRUE(checkout->paymentView);
-    auto wallet = checkout->paymentView->buttonForKind(PaymentViewController::Wallet);
-    ASSERT_TRUE(wallet) << "no wallet among the payment kinds";
-    checkout->tableView->scrollRectToVisible(wallet->convertRectTo(wallet->bounds(), checkout->tableView.get()), false);
-    settle();
-    tap(*wallet);
-    tap(*checkout->payButton);
-    advance(device::kPaymentAnswerDelay + 0.1);
-    settle();
-    auto result = topAs<PaymentResultViewController>();
+    auto result = pay(*checkout, PaymentViewController::Wallet);
     ASSERT_TRUE(result) << "no result screen: " << presenter->tips.join(u',').toStdString();
     EXPECT_EQ(result->resultType(), PaymentResultViewController::Paid);
     const QString orderId = checkout->paying.orderId();

@@ -23,6 +23,7 @@
 #include "platform/views/text_measure.h"
 #include "platform/views/toolbar.h"
 #include "ui/NaviBarView.h"
+#include "ui/PickThenCrop.h"
 #include "ui/ProfilePictureUpload.h"
 #include "ui/QOVAImagePickerViewController.h"
 #include "ui/QOVAImageView.h"
@@ -415,7 +416,7 @@ void NewModifyUserInfoViewController::settingPic(ui::Button& sender)
     pictureSheet = std::make_shared<ui::ActionSheet>(
         cover ? QStringLiteral("请选择背景来源") : QStringLiteral("请选择头像来源"),
         std::weak_ptr<ui::ActionSheetDelegate>(self), QStringLiteral("取消"), QString(),
-        QStringList{QStringLiteral("拍照"), QStringLiteral("从相册选取")});
+        pictureSourceTitles());
     pictureSheet->showInView(*view());
 }
 
@@ -426,11 +427,11 @@ bool NewModifyUserInfoViewController::implements(ui::ActionSheetDelegate::Op op)
 
 void NewModifyUserInfoViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index)
 {
-    if (index == sheet.firstOtherButtonIndex())
-        presentPicker(screens::directory().uiKit.cameraAvailable() ? QOVAImagePickerViewController::Camera
-                                                                  : QOVAImagePickerViewController::PhotoLibrary);
-    else if (index == sheet.firstOtherButtonIndex() + 1)
-        presentPicker(QOVAImagePickerViewController::PhotoLibrary);
+    const QString title = sheet.buttonTitleAtIndex(index);
+    if (title.isEmpty() || index == sheet.cancelButtonIndex())
+        return;
+    presentPicker(pictureSourceForTitle(title) == 1 ? QOVAImagePickerViewController::Camera
+                                                    : QOVAImagePickerViewController::PhotoLibrary);
 }
 
 void NewModifyUserInfoViewController::presentPicker(int sourceType)

@@ -152,8 +152,10 @@ void QOVALoginViewController::viewDidLoad()
     }
     view()->addSubview(naviBar);
 
+    // Under the platform buttons' captions, so that the panel's heading
+    // and buttons stay readable while it shows.
     if (isShowbackButton_)
-        CommonUtils::popTipWithMessage(kLoginFirstTip, view());
+        CommonUtils::popTipWithMessage(kLoginFirstTip, topPanel->top() + buttonY + 80 + 12 + 8, view());
 }
 
 void QOVALoginViewController::viewWillAppear(bool animated)

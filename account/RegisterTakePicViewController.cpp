@@ -11,6 +11,7 @@
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 #include "platform/views/status_bar.h"
+#include "ui/PickThenCrop.h"
 #include "ui/QOVAImagePickerViewController.h"
 
 RegisterTakePicViewController::RegisterTakePicViewController()
@@ -82,7 +83,7 @@ void RegisterTakePicViewController::viewDidLoad()
 
     as = std::make_shared<ui::ActionSheet>(QStringLiteral("请选择图片来源"), std::weak_ptr<ui::ActionSheetDelegate>(self),
                                            QStringLiteral("取消"), QString(),
-                                           QStringList{QStringLiteral("拍照"), QStringLiteral("从相册选取")});
+                                           pictureSourceTitles());
 
     dismissObserver_ = base::ScopedObserver(ImageCropViewController::kDismissPickerNotification,
                                             [weak](const base::Notification&) {
@@ -119,7 +120,7 @@ void RegisterTakePicViewController::openSheet(int tag, const QString& title)
     auto self = std::static_pointer_cast<RegisterTakePicViewController>(shared_from_this());
     // A sheet shows its title when it is made: a fresh one with the title of the picture asked for.
     as = std::make_shared<ui::ActionSheet>(title, std::weak_ptr<ui::ActionSheetDelegate>(self), QStringLiteral("取消"),
-                                           QString(), QStringList{QStringLiteral("拍照"), QStringLiteral("从相册选取")});
+                                           QString(), pictureSourceTitles());
     as->setTag(tag);
     as->showInView(*view());
 }
@@ -141,9 +142,12 @@ bool RegisterTakePicViewController::implements(ui::ActionSheetDelegate::Op op) c
 
 void RegisterTakePicViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index)
 {
-    if (index == sheet.firstOtherButtonIndex())
+    const QString title = sheet.buttonTitleAtIndex(index);
+    if (title.isEmpty() || index == sheet.cancelButtonIndex())
+        return;
+    if (pictureSourceForTitle(title) == 1)
         takePictureWithCameraWithActionSheetTag(sheet.tag());
-    else if (index == sheet.firstOtherButtonIndex() + 1)
+    else
         selectPictureFromLibraryWithActionSheetTag(sheet.tag());
 }
 

@@ -387,6 +387,9 @@ void SettingsPageViewController::timeSurelPressed()
 void SettingsPageViewController::timeCancelPressed()
 {
     tableView->setUserInteractionEnabled(true);
+    // The hours row stays pressed only while its picker is up.
+    if (const auto selected = tableView->indexPathForSelectedRow())
+        tableView->deselectRowAtIndexPath(*selected, true);
     const double H = device::info().screenHeight;
     std::weak_ptr<SettingsPageViewController> weak = std::static_pointer_cast<SettingsPageViewController>(shared_from_this());
     ui::animate(0.3, [weak, H] {

@@ -86,6 +86,20 @@ std::shared_ptr<UpdateAlertDelegate> updateAlertDelegate()
     return *delegate;
 }
 
+// The advertisement's white box around its picture, 3 points on every side:
+// the picture's full height at the box's width, at most the box's own.
+void fitAdvertisementBox(const std::shared_ptr<ui::View>& box, const std::shared_ptr<QOVAImageView>& picture,
+                         const ui::Size& size)
+{
+    if (!box || !picture || size.width <= 0 || size.height <= 0)
+        return;
+    const double height = std::min(380.0, std::ceil(251 * size.height / size.width));
+    const ui::Point center = box->center();
+    picture->setFrame({{3, 3}, {251, height}});
+    box->setFrame({{0, 0}, {257, height + 6}});
+    box->setCenter(center);
+}
+
 std::shared_ptr<ui::View> rootControllerView()
 {
     auto app = QOVAAppDelegate::shared();
@@ -400,9 +414,11 @@ void QOVALocalNoticeManager::showAdvertisement(const QVariantMap& advertisement)
     picture->addSubview(close);
 
     std::weak_ptr<ui::View> weakOverlay = overlay;
+    std::weak_ptr<ui::View> weakBox = box;
+    std::weak_ptr<QOVAImageView> weakPicture = picture;
     picture->setWebImageWithURL(
         CommonUtils::thumbnailUrlString(safeStringForKey(advertisement, QStringLiteral("image")), 500),
-        [weakOverlay](const QOVAImageView::Result& result) {
+        [weakOverlay, weakBox, weakPicture](const QOVAImageView::Result& result) {
             auto view = weakOverlay.lock();
             if (!view)
                 return;
@@ -410,6 +426,9 @@ void QOVALocalNoticeManager::showAdvertisement(const QVariantMap& advertisement)
                 view->removeFromSuperview();
                 return;
             }
+            // A picture wider than the box's proportions gets a box as tall
+            // as it shows, not a white card with the picture in its middle.
+            fitAdvertisementBox(weakBox.lock(), weakPicture.lock(), result.image.size());
             view->layer().setShouldRasterize(true);
             ui::performWithoutAnimation([&] { view->setTransform(ui::Transform::scale(0.4, 0.4)); });
             ui::animate(0.2, [&] {

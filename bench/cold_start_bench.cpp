@@ -35,13 +35,13 @@ double timeToFirstFrame(const QString& program, const QStringList& arguments, co
     clock.start();
     process.start(program, arguments);
     double seconds = -1;
-    while (process.waitForReadyRead(30000)) {
+    while (process.waitForReadyRead(-1)) {
         if (process.readAllStandardOutput().contains("first-frame")) {
             seconds = clock.nsecsElapsed() / 1e9;
             break;
         }
     }
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(-1))
         process.kill();
     return seconds;
 }

@@ -28,7 +28,7 @@ inline QString start(QProcess& demo, const QStringList& arguments, const char* w
     demo.start(service, QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
     // Its first line, once it answers: "listening http://127.0.0.1:PORT/" (a
     // new shop's data is made first).
-    if (!demo.waitForStarted(10000) || !demo.waitForReadyRead(60000)) {
+    if (!demo.waitForStarted(-1) || !demo.waitForReadyRead(-1)) {
         std::printf("%s: the demo service did not start\n", what);
         return {};
     }

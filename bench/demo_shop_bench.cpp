@@ -52,7 +52,7 @@ struct Service {
                       {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--replies"), QStringLiteral(QOVA_SERVICE_REPLIES),
                        QStringLiteral("--data"), folder.path(), QStringLiteral("--log"), folder.filePath(QStringLiteral("log"))});
         while (!process.canReadLine())
-            if (!process.waitForReadyRead(60000))
+            if (!process.waitForReadyRead(-1))
                 return false;
         static const QRegularExpression listening(QStringLiteral("^listening http://127\\.0\\.0\\.1:(\\d+)/"));
         const QRegularExpressionMatch match = listening.match(QString::fromUtf8(process.readLine()));
@@ -76,7 +76,7 @@ QByteArray get(QTcpSocket& socket, const QByteArray& query)
     qsizetype headerEnd = -1;
     qint64 length = -1;
     while (true) {
-        if (!socket.waitForReadyRead(10000))
+        if (!socket.waitForReadyRead(-1))
             return QByteArray();
         buffer += socket.readAll();
         if (headerEnd < 0 && (headerEnd = buffer.indexOf("\r\n\r\n")) >= 0) {
@@ -96,7 +96,7 @@ void timeRequests(benchmark::State& state, const std::function<QByteArray(int)>&
     }
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), service->port);
-    if (!socket.waitForConnected(10000)) {
+    if (!socket.waitForConnected(-1)) {
         state.SkipWithError("no connection");
         return;
     }

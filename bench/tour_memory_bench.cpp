@@ -80,7 +80,7 @@ void BM_TourResidentMemory(benchmark::State& state)
         QStringList arguments{QStringLiteral("--data-root=") + root.path(), QStringLiteral("--tour"), pictures.path()};
         arguments += tourLinks();
         app.start(QStringLiteral(QOVA_EXECUTABLE), arguments);
-        if (!app.waitForStarted(30000)) {
+        if (!app.waitForStarted(-1)) {
             state.SkipWithError("the app did not start");
             return;
         }

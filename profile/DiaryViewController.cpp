@@ -848,7 +848,7 @@ void DiaryViewController::didTouchUpInsideAtBgView()
     imageDestination = 1;
     sheet_ = std::make_shared<ui::ActionSheet>(QStringLiteral("请选择封面来源"), std::weak_ptr<ui::ActionSheetDelegate>(self()),
                                                QStringLiteral("取消"), QString(),
-                                               QStringList{QStringLiteral("拍照"), QStringLiteral("从相册选取")});
+                                               pictureSourceTitles());
     sheet_->setTag(kCoverSheetTag);
     sheet_->showInView(*view());
 }
@@ -860,7 +860,7 @@ void DiaryViewController::openAvatarSheet()
     imageDestination = 0;
     sheet_ = std::make_shared<ui::ActionSheet>(QStringLiteral("请选择头像来源"), std::weak_ptr<ui::ActionSheetDelegate>(self()),
                                                QStringLiteral("取消"), QString(),
-                                               QStringList{QStringLiteral("拍照"), QStringLiteral("从相册选取")});
+                                               pictureSourceTitles());
     sheet_->setTag(kAvatarSheetTag);
     sheet_->showInView(*view());
 }
@@ -872,17 +872,14 @@ bool DiaryViewController::implements(ui::ActionSheetDelegate::Op op) const
 
 void DiaryViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index)
 {
-    const int first = sheet.firstOtherButtonIndex();
-    if (index != first && index != first + 1)
+    const QString title = sheet.buttonTitleAtIndex(index);
+    if (title.isEmpty() || index == sheet.cancelButtonIndex())
         return;
     if (!QOVADotNetAPIManager::isUserRegistered()) {
         QOVADotNetAPIManager::presentLogin();
         return;
     }
-    if (index == first + 1)
-        presentPicker(0);
-    else
-        presentPicker(screens::directory().uiKit.cameraAvailable() ? 1 : 0);
+    presentPicker(pictureSourceForTitle(title));
 }
 
 void DiaryViewController::presentPicker(int sourceType)

@@ -155,8 +155,10 @@ void HomePageViewController::viewDidLoad()
     table_ = table;
     mainScrollView = table;
 
+    // Opaque: the page scrolls under the bar, and rows seen through it would
+    // run into its title and buttons.
     auto bar = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, 66}});
-    bar->setBackgroundColor(ui::Color::white(1, 0.8));
+    bar->setBackgroundColor(ui::Color::white());
     auto title = textLabel({{60, 23}, {w - 120, 40}}, QStringLiteral("我的主页"), ui::Font::boldSystemFont(18),
                            ui::Color::rgb255(79, 79, 79));
     title->setAdjustsFontSizeToFitWidth(true);
@@ -182,7 +184,8 @@ void HomePageViewController::viewDidLoad()
     view()->addSubview(bar);
 
     // The notice bar sits on the table's bottom edge, over the tab bar's top.
-    auto notice = std::make_shared<ui::Button>(ui::Rect{{0, table->frame().maxY() - 35}, {w, 35}});
+    auto notice = std::make_shared<ui::Button>(
+        ui::Rect{{0, table->frame().maxY() - kNoticeBarHeight}, {w, kNoticeBarHeight}});
     notice->setBackgroundImage(CommonUtils::imageFromColor(ui::Color::rgb255(234, 132, 247, 0.7), {w, 35}),
                                ui::ControlStates::Normal);
     notice->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
@@ -850,7 +853,7 @@ void HomePageViewController::tapInAvatar()
     isChangeAvatar = true;
     sheet_ = std::make_shared<ui::ActionSheet>(QStringLiteral("请选择头像来源"),
                                                std::weak_ptr<ui::ActionSheetDelegate>(self()), QStringLiteral("取消"),
-                                               QString(), QStringList{QStringLiteral("拍照"), QStringLiteral("从相册选取")});
+                                               QString(), pictureSourceTitles());
     sheet_->showInView(*view());
 }
 
@@ -863,7 +866,7 @@ void HomePageViewController::tapInBkg()
     isChangeAvatar = false;
     sheet_ = std::make_shared<ui::ActionSheet>(QStringLiteral("请选择封面来源"),
                                                std::weak_ptr<ui::ActionSheetDelegate>(self()), QStringLiteral("取消"),
-                                               QString(), QStringList{QStringLiteral("拍照"), QStringLiteral("从相册选取")});
+                                               QString(), pictureSourceTitles());
     sheet_->showInView(*view());
 }
 
@@ -874,14 +877,14 @@ bool HomePageViewController::implements(ui::ActionSheetDelegate::Op op) const
 
 void HomePageViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index)
 {
-    const int first = sheet.firstOtherButtonIndex();
-    if (index != first && index != first + 1)
+    const QString title = sheet.buttonTitleAtIndex(index);
+    if (title.isEmpty() || index == sheet.cancelButtonIndex())
         return;
     if (!QOVADotNetAPIManager::isUserRegistered()) {
         QOVADotNetAPIManager::presentLogin();
         return;
     }
-    const int sourceType = index == first && screens::directory().uiKit.cameraAvailable() ? 1 : 0;
+    const int sourceType = pictureSourceForTitle(title);
     std::weak_ptr<HomePageViewController> weak = self();
     picker_ = presentPickerThenCrop(
         self(), sourceType,
@@ -1004,8 +1007,16 @@ void HomePageViewController::showNotifyCount()
         label->setText(QStringLiteral("你有%1条新消息").arg(n));
     if (auto button = notifyButton())
         button->setHidden(n < 1);
-    if (auto table = tableView())
+    if (auto table = tableView()) {
+        // While the notice bar shows, the list's last rows scroll up above it.
+        ui::EdgeInsets inset = table->contentInset();
+        inset.bottom = n < 1 ? 0 : kNoticeBarHeight;
+        table->setContentInset(inset);
+        ui::EdgeInsets indicator = table->scrollIndicatorInsets();
+        indicator.bottom = inset.bottom;
+        table->setScrollIndicatorInsets(indicator);
         table->reloadData();
+    }
 }
 
 void HomePageViewController::notifyButtonPressed()

@@ -224,7 +224,8 @@ QOVAShopKeeperIntroduceView::QOVAShopKeeperIntroduceView(const ui::Rect& frame)
         return l;
     };
     caption(QStringLiteral("简介"), 31.5);
-    introduceTextLabel = boardLabel({{65, 20}, {wv - 75, 37}}, 10, kValueGrey, ui::TextAlignment::Left);
+    // In the column of the other values.
+    introduceTextLabel = boardLabel({{70, 20}, {wv - 80, 37}}, 10, kValueGrey, ui::TextAlignment::Left);
     introduceTextLabel->setNumberOfLines(3);
     addSubview(introduceTextLabel);
     caption(QStringLiteral("风格"), 80);

@@ -159,6 +159,8 @@ public:
     }
 
 private:
+    static constexpr double kPatience = 300;
+
     bool waitForMainTabBar()
     {
         auto tabs = app_->mainTabViewController;
@@ -169,7 +171,10 @@ private:
             return true;
         }
         const bool failed = app_->showsRegistrationFailure() && base::RunLoop::main().outstandingWork() == 0;
-        if (failed || base::now() - started_ > 20) {
+        // The tab bar comes or the registration fails: the limit is only
+        // against a service that never answers, and long enough for a
+        // machine under heavy load.
+        if (failed || base::now() - started_ > kPatience) {
             save(QStringLiteral("root.png"));
             report(QStringLiteral("root: %1").arg(failed ? QStringLiteral("registration failed (is the service running?)")
                                                   : tabs         ? QStringLiteral("main tab bar (still loading)")

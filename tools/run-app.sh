@@ -4,7 +4,8 @@
 # starts the app against the local demo service.
 # Installs missing Debian packages first (as root).
 #
-#   bash tools/run-app.sh [options for the app]
+#   bash tools/run-app.sh [options for the app] [options for the demo service]
+#   bash tools/run-app.sh --help      # the options of both programs
 #
 # The demo service runs on a free port of 127.0.0.1 while the app runs, and
 # stops with it. With a display ($DISPLAY or $WAYLAND_DISPLAY) the app opens
@@ -15,6 +16,60 @@
 # gives them to that app over its own service and starts no second one. The
 # service log of the last run before is kept as demo-service.log.old.
 set -euo pipefail
+
+usage() {
+  cat <<'USAGE'
+Usage: bash tools/run-app.sh [options] [LINK...]
+
+Builds the app and the demo service, starts the service on a free port of
+127.0.0.1 and the app against it. Options of the demo service are given to
+the service, everything else to the app.
+
+The app (program/qova):
+  LINK                 open the app's link, e.g. qova://discovery; while the
+                       window app runs, a later run hands its links to it
+  --tour DIR           headless: draw each main screen (and each link's screen)
+                       into DIR as PNG, then exit (the default without a display,
+                       into build/tour)
+  --first-frame        headless: exit once the main tab bar was painted
+  --data-root=PATH     the app's data folder
+  --resources=PATH     the app's resources folder
+  QOVA_SCREEN=WxH[@S]  (environment) the window's screen size and scale
+
+The demo service (qova-demo-service; its data stays in build/app/demo-data):
+  --clock-minutes M    minutes between the steps of a paid order (default 30;
+                       0: a step on every request)
+  --reset              start the shop's data afresh
+  --seed N             the seed the shop's data is made from (default 20261212;
+                       used when the data is made: on the first start or with --reset)
+These apply to a service this script starts; a run that hands its links to
+an app already running keeps that app's service as it is.
+
+Environment: QOVA_APP_BUILD_DIR (the build folder, default build/app),
+QOVA_APP_BUILD_TYPE (default Release: -O1), CXX (clang++ or g++).
+USAGE
+}
+
+# The demo service's own options are taken out; the rest go to the app.
+ARGS=()
+SERVICE_ARGS=()
+while (($#)); do
+  case "$1" in
+    -h | --help) usage; exit 0 ;;
+    --reset) SERVICE_ARGS+=(--reset) ;;
+    --clock-minutes | --seed)
+      if (($# < 2)); then
+        echo "$1 wants a value (see --help)." >&2
+        exit 2
+      fi
+      SERVICE_ARGS+=("$1" "$2")
+      shift ;;
+    --clock-minutes=* | --seed=*) SERVICE_ARGS+=("$1") ;;
+    *) ARGS+=("$1") ;;
+  esac
+  shift
+done
+
 source "$(dirname "$0")/build-env.sh"
 
 BUILD="${QOVA_APP_BUILD_DIR:-$ROOT/build/app$QOVA_COMPILER_SUFFIX}"
@@ -41,7 +96,6 @@ export QOVA_APP_STORE_ID="${QOVA_APP_STORE_ID:-1012345678}"
 export QOVA_APP_STORE_LINK="${QOVA_APP_STORE_LINK:-itms-apps://itunes.apple.com/app/id$QOVA_APP_STORE_ID}"
 
 # Where the tour goes: the folder after --tour, or build/tour without a display.
-ARGS=("$@")
 TOUR=""
 for ((i = 0; i < ${#ARGS[@]}; i++)); do
   case "${ARGS[$i]}" in
@@ -64,11 +118,18 @@ if [ -s "$RUNNING" ]; then
     RUNNING_URL="$url"
   fi
 fi
+if [ -n "$RUNNING_URL" ] && [[ " ${SERVICE_ARGS[*]} " == *" --reset "* ]]; then
+  echo "The app runs against a demo service on the same data ($RUNNING_URL): stop it before --reset." >&2
+  exit 2
+fi
 if [ -n "$RUNNING_URL" ] && [ -z "$TOUR" ]; then
   # The app takes the links from a later start of the program on the same
   # data root (and the later start ends); with another data root it runs
   # beside it, on the same service.
   echo "The app already runs against $RUNNING_URL: handing it over."
+  if ((${#SERVICE_ARGS[@]})); then
+    echo "Its demo service keeps running as it is (${SERVICE_ARGS[*]} not applied): stop the app first." >&2
+  fi
   export QOVA_SERVICE_URL="$RUNNING_URL" QOVA_IMAGE_URL="$RUNNING_URL" QOVA_PUSH_URL="${RUNNING_URL}push"
   exec "$APP" "${ARGS[@]}"
 fi
@@ -95,11 +156,13 @@ start_service() {
   coproc DEMO_SERVICE {
     exec "$BUILD/tools/demo_service/qova-demo-service" --port "$1" \
       --replies "$ROOT/tests/fixtures/service" --replies "$ROOT/tools/demo_service/replies" \
-      --data "$BUILD/demo-data" --log "$SERVICE_LOG"
+      --data "$BUILD/demo-data" --log "$SERVICE_LOG" "${SERVICE_ARGS[@]}"
   }
   SERVICE_PID=$DEMO_SERVICE_PID
+  # Its first line, however long making the shop's data takes (it ends at
+  # the service's exit when it cannot start).
   FIRST_LINE=""
-  read -r -t 30 FIRST_LINE <&"${DEMO_SERVICE[0]}" || true
+  read -r FIRST_LINE <&"${DEMO_SERVICE[0]}" || true
 }
 stop_service() {
   if [ -s "$RUNNING" ] && [ "$(cut -d' ' -f2 "$RUNNING")" = "$SERVICE_PID" ]; then

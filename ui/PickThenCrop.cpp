@@ -33,3 +33,17 @@ std::shared_ptr<ui::ViewController> presentPickerThenCrop(const std::shared_ptr<
         over->presentViewController(picker, true);
     return picker;
 }
+
+QStringList pictureSourceTitles()
+{
+    QStringList titles;
+    if (screens::directory().uiKit.cameraAvailable())
+        titles << QStringLiteral("拍照");
+    titles << QStringLiteral("从相册选取");
+    return titles;
+}
+
+int pictureSourceForTitle(const QString& title)
+{
+    return title == QStringLiteral("拍照") && screens::directory().uiKit.cameraAvailable() ? 1 : 0;
+}

@@ -3,6 +3,9 @@
 #include "platform/views/image.h"
 #include "platform/views/view_controller.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
@@ -16,3 +19,11 @@ std::shared_ptr<ui::ViewController> presentPickerThenCrop(const std::shared_ptr<
                                                           int sourceType,
                                                           std::function<void(const ui::Image& cropped)> cropped,
                                                           std::function<void()> pickerGone);
+
+// The sources a picture sheet offers, in order: "拍照" only where a camera
+// answers (a desktop without one offers the album alone), then "从相册选取".
+QStringList pictureSourceTitles();
+
+// The picker source for the title of the sheet's button chosen: 1 (the
+// camera) for "拍照" while a camera answers, else 0 (the album).
+int pictureSourceForTitle(const QString& title);

@@ -7,6 +7,7 @@
 #include "platform/device/device_info.h"
 #include "platform/views/delegate.h"
 #include "platform/views/label.h"
+#include "platform/views/window.h"
 
 namespace {
 
@@ -109,6 +110,21 @@ void QOVAFollowButton::buttonPressed()
         QOVADotNetAPIManager::unfollowWithUserId(tapped.userId, done);
 }
 
+double QOVAFollowButton::tipTop() const
+{
+    // The tip is one line high (about 40 points); the tab bar takes the
+    // window's last 52.
+    constexpr double kTip = 40, kGap = 8, kTabBar = 52;
+    const auto root = window();
+    if (!root)
+        return CommonUtils::kDefaultTipTop;
+    const ui::Rect at = convertRectTo(bounds(), root.get());
+    const double below = at.maxY() + kGap;
+    if (below + kTip <= root->height() - kTabBar)
+        return std::max(below, CommonUtils::kDefaultTipTop);
+    return std::max(at.minY() - kGap - kTip, CommonUtils::kDefaultTipTop);
+}
+
 void QOVAFollowButton::replied(const Tapped& tapped, bool followed, bool failed, const QString& errorText)
 {
     // A button laid out again meanwhile shows another row: the reply is
@@ -125,7 +141,7 @@ void QOVAFollowButton::replied(const Tapped& tapped, bool followed, bool failed,
         CommonUtils::popTipWithMessage(errorText);
         return;
     }
-    CommonUtils::popTipWithMessage(QStringLiteral("操作成功"));
+    CommonUtils::popTipWithMessage(QStringLiteral("操作成功"), tipTop());
     if (tapped.record)
         tapped.record->isFollowed = followed;
 }

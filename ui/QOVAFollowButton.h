@@ -44,6 +44,13 @@ public:
     static constexpr double kWidth = 67;
     static constexpr double kHeight = 24;
 
+    // Where the tip after a follow or unfollow shows (its top in the
+    // window): just under the button's row, or just over it near the
+    // window's bottom, so that it never lies over the bars and tab strips
+    // at the top of a screen; the shared tip place when the button is in no
+    // window.
+    double tipTop() const;
+
 private:
     // What a tap was about: the user and record then shown, and the layout
     // they were shown in (a later layout is another row's).

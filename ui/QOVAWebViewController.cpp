@@ -18,6 +18,7 @@
 #include "platform/views/image_view.h"
 #include "platform/views/layer.h"
 #include "platform/views/navigation_controller.h"
+#include "platform/views/text_field.h"
 
 #include <QCoreApplication>
 
@@ -55,6 +56,27 @@ std::optional<int> integerValue(const QVariant& object)
         return std::nullopt;
     }
 }
+
+// Gives a page the answer of its dialog from the alert that shows it: the
+// alert's OK button accepts (a prompt with the field's text), anything else
+// that closes it cancels.
+class PageDialogAnswer : public ui::AlertViewDelegate {
+public:
+    explicit PageDialogAnswer(std::shared_ptr<ui::WebPageDialog> dialog) : dialog_(std::move(dialog)) {}
+    bool implements(Op op) const override { return op == Op::WillDismissWithButtonIndex; }
+    void willDismissWithButtonIndex(ui::AlertView& alert, int index) override
+    {
+        if (index == alert.cancelButtonIndex() || index < 0) {
+            dialog_->cancel();
+        } else {
+            const auto field = alert.textFieldAtIndex(0);
+            dialog_->accept(field ? field->text() : QString());
+        }
+    }
+
+private:
+    std::shared_ptr<ui::WebPageDialog> dialog_;
+};
 
 // The first non-empty "src" among the page's pictures ("//img"), as written.
 const QString kFirstImageScript = QStringLiteral(
@@ -313,16 +335,30 @@ void QOVAWebViewController::closePageDialog()
     if (auto alert = pageDialog_.lock(); alert && alert->isVisible())
         alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
     pageDialog_.reset();
+    // An answer not given yet is "cancel".
+    pageDialogAnswer_.reset();
 }
 
-void QOVAWebViewController::showPageDialog(ui::WebView&, ui::WebDialogKind, const QString& message)
+void QOVAWebViewController::showPageDialog(ui::WebView&, const std::shared_ptr<ui::WebPageDialog>& dialog)
 {
-    // A page that is not on screen shows nothing over other screens.
+    // A page that is not on screen shows nothing over other screens (and a
+    // question of it is answered "cancel").
     if (!isVisibleScreen())
         return;
     closePageDialog();
-    auto alert = std::make_shared<ui::AlertView>(QString(), message, std::weak_ptr<ui::AlertViewDelegate>(),
-                                                 QStringLiteral("确定"));
+    std::shared_ptr<ui::AlertView> alert;
+    if (!dialog->waitsForAnswer()) {
+        alert = std::make_shared<ui::AlertView>(QString(), dialog->message(), std::weak_ptr<ui::AlertViewDelegate>(),
+                                                QStringLiteral("确定"));
+    } else {
+        pageDialogAnswer_ = std::make_shared<PageDialogAnswer>(dialog);
+        alert = std::make_shared<ui::AlertView>(QString(), dialog->message(), pageDialogAnswer_,
+                                                QStringLiteral("取消"), QStringList{QStringLiteral("确定")});
+        if (dialog->kind() == ui::WebDialogKind::Prompt) {
+            alert->setAlertViewStyle(ui::AlertViewStyle::PlainTextInput);
+            alert->textFieldAtIndex(0)->setText(dialog->defaultText());
+        }
+    }
     alert->show();
     pageDialog_ = alert;
 }

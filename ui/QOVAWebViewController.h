@@ -17,6 +17,7 @@ class Timer;
 }
 namespace ui {
 class AlertView;
+class AlertViewDelegate;
 class Button;
 class Control;
 }
@@ -44,7 +45,9 @@ public:
 // user started (a tap or key on the page, or the browser's own load) while
 // the browser is the screen on top, and one action opens at most one screen.
 // A page's dialogs show as the app's alert in the window (see
-// ui::WebViewDelegate::showPageDialog).
+// ui::WebViewDelegate::showPageDialog): a confirm with "取消" and "确定", a
+// prompt with a text field as well, and the page gets the user's answer;
+// a dialog closed with the page answers "取消".
 class QOVAWebViewController : public QOVAViewController, public ui::WebViewDelegate {
 public:
     QOVAWebViewController();
@@ -100,7 +103,7 @@ public:
     // The page's view.
     bool implements(ui::WebViewDelegate::Op op) const override;
     bool shouldStartLoadWithRequest(ui::WebView& view, const QUrl& url, ui::WebNavigationType type) override;
-    void showPageDialog(ui::WebView& view, ui::WebDialogKind kind, const QString& message) override;
+    void showPageDialog(ui::WebView& view, const std::shared_ptr<ui::WebPageDialog>& dialog) override;
     // The page's dialog now shown, if any.
     std::shared_ptr<ui::AlertView> pageDialog() const { return pageDialog_.lock(); }
     void didStartLoad(ui::WebView& view) override;
@@ -147,6 +150,8 @@ private:
     // The address the affiliate rule made last (decoded): not rewritten again.
     QString affiliateRewrite_;
     std::weak_ptr<ui::AlertView> pageDialog_;
+    // Gives the page the answer of the dialog now shown (the alert holds it weakly).
+    std::shared_ptr<ui::AlertViewDelegate> pageDialogAnswer_;
 
     base::ScopedObserver shareSuccessObserver_;
     base::ScopedObserver shareFailedObserver_;

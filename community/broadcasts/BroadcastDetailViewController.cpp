@@ -747,13 +747,13 @@ std::shared_ptr<ui::View> BroadcastDetailViewController::viewForFooterInSection(
     if (section != 4)
         return nullptr;
     if (!footerView_)
-        footerView_ = std::make_shared<ui::View>(ui::Rect{{0, 0}, {community::screenWidth(), 40}});
+        footerView_ = std::make_shared<ui::View>(ui::Rect{{0, 0}, {community::screenWidth(), kEndRoom}});
     return footerView_;
 }
 
 double BroadcastDetailViewController::heightForFooterInSection(ui::TableView&, int section)
 {
-    return section == 4 ? 40 : 0;
+    return section == 4 ? kEndRoom : 0;
 }
 
 void BroadcastDetailViewController::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath)

@@ -44,6 +44,9 @@ public:
 
     static constexpr int kPageSize = 20;
     static constexpr double kCommentBarHeight = 47;
+    // The room under the last section: the comment bar's height and a
+    // little more, so the list's end note stays clear of the bar.
+    static constexpr double kEndRoom = kCommentBarHeight + 10;
 
     qint64 broadcastId = 0;
     // The follow state the card's follow button last reported: the new state

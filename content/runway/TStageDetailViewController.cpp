@@ -64,7 +64,7 @@ std::shared_ptr<ui::View> headerOf(double height, const ui::Color& background)
 // The tiled background of the first three headers.
 ui::Color tiledBackground()
 {
-    return ui::Color::rgb255(250, 250, 250);
+    return ui::Color::pattern(ui::Image::named(QStringLiteral("TStageBkg.png")));
 }
 
 std::shared_ptr<ui::ImageView> pictureView(const ui::Rect& frame, const QString& name)

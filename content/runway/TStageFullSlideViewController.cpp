@@ -53,7 +53,9 @@ QOVAPhotoView::QOVAPhotoView(const ui::Rect& frame)
     setContentSize(frame.size);
     imageView = std::make_shared<QOVAImageView>(ui::Rect{{0, 0}, frame.size});
     imageView->setContentMode(ui::ContentMode::ScaleAspectFit);
-    imageView->setBackgroundColor(ui::Color::white());
+    // Clear: a picture of other proportions than the screen shows the
+    // viewer's black around it, not white strips.
+    imageView->setBackgroundColor(ui::Color::clear());
     imageView->setUserInteractionEnabled(false);
     addSubview(imageView);
 }

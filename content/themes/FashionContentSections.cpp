@@ -162,8 +162,10 @@ std::shared_ptr<ui::View> FashionContentViewController::buildPublisherView()
     name->setTextColor(ui::Color::black());
     name->setText(user->userNickname);
     view->addSubview(name);
+    // Where the outfit rows' publisher strips put theirs, so that the
+    // buttons of a theme line up at any screen width.
     auto follow = std::make_shared<QOVAFollowButton>();
-    follow->layoutWithFansData(user, false, ui::Point{235, 12});
+    follow->layoutWithFansData(user, false, ui::Point{themes::screenWidth() - 85, 12});
     view->addSubview(follow);
     return view;
 }

@@ -329,6 +329,7 @@ void GoodsDetailView::resetViewLayout()
                                                   [this](const base::Notification&) { checkDisplayShoppingCart(); });
     }
     checkDisplayShoppingCart();
+    checkCartButtonOverTabs();
 }
 
 void GoodsDetailView::checkExtraThreshold(double offsetY)
@@ -444,6 +445,7 @@ void GoodsDetailView::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
     if (&scrollView != tableView_.get() || !goodsInfoData_)
         return;
+    checkCartButtonOverTabs();
     const double y = scrollView.contentOffset().y;
     if (!goodsInfoData_->isExtraDataComplete) {
         checkExtraThreshold(y);
@@ -694,6 +696,19 @@ void GoodsDetailView::showBadge(const QString& text)
     addCarImageView->setHidden(text.isEmpty());
     if (!text.isEmpty())
         shoppingCartCountLabel->setText(text);
+}
+
+void GoodsDetailView::checkCartButtonOverTabs()
+{
+    auto cart = shoppingCartButton.lock();
+    if (!cart)
+        return;
+    bool covers = false;
+    if (const auto& tabs = switchHeaderView_; tabs && !tabs->isHidden() && tabs->superview())
+        covers = tabs->convertRectTo(tabs->bounds(), this).intersects(cart->frame());
+    const double alpha = covers ? 0 : 1;
+    if (cart->alpha() != alpha)
+        ui::animate(0.2, [cart, alpha] { cart->setAlpha(alpha); });
 }
 
 void GoodsDetailView::checkDisplayShoppingCart()

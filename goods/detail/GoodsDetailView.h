@@ -78,6 +78,9 @@ public:
     void resetTableViewHeaderViews();
     void willDisplay();
     void checkDisplayShoppingCart();
+    // The floating cart button fades out while the tab row lies under it, so
+    // that no tab is covered, and comes back once the row has passed.
+    void checkCartButtonOverTabs();
 
     // Requests and their replies.
     void getGoodsInfo();

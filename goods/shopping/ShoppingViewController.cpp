@@ -1145,7 +1145,9 @@ std::shared_ptr<ui::View> ShoppingViewController::bannerHeaderView()
         picture->layer().setShadowColor(ui::Color::rgb255(20, 19, 19, 0.34));
         picture->setWebImageWithURL(CommonUtils::thumbnailUrlString(advData->advImage, 640));
         header->addSubview(picture);
-        auto close = std::make_shared<ui::Button>(ui::Rect{{280, 20}, {30, 30}});
+        // Ten points in from the right edge on every width, clear of the
+        // banner's text in its middle.
+        auto close = std::make_shared<ui::Button>(ui::Rect{{W - 40, 20}, {30, 30}});
         close->setImage(ui::Image::named(QStringLiteral("advClose.png")), ui::ControlStates::Normal);
         std::weak_ptr<ShoppingViewController> weak = self();
         close->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {

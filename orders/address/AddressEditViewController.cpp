@@ -148,7 +148,7 @@ void AddressEditViewController::viewDidLoad()
     doneButton->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { done(); });
     scrollView->addSubview(doneButton);
 
-    locateView = KXLocationView::create({{0, H}, {W, 180}});
+    locateView = KXLocationView::create({{0, H}, {W, KXLocationView::kHeight}});
     locateView->setBackgroundColor(ui::Color::white());
     locateView->setClipsToBounds(true);
     locateView->delegate = std::static_pointer_cast<LocationViewDelegate>(self);
@@ -213,7 +213,38 @@ void AddressEditViewController::touchesBegan(ui::ScrollView&, const ui::TouchSet
 void AddressEditViewController::selectAreaView()
 {
     view()->endEditing(true);
+    if (locateView && !regionOnOpening_) {
+        const auto& a = *addressData;
+        regionOnOpening_ = RegionOnOpening{a.provinceId, a.cityId, a.countyId, a.province, a.city, a.county,
+                                           areaLabel ? areaLabel->text() : QString(),
+                                           {locateView->provinceIndex, locateView->cityIndex, locateView->countyIndex}};
+    }
     showLocationView();
+}
+
+void AddressEditViewController::chooseLocate()
+{
+    if (locateView)
+        didSelectProvince(locateView->shownProvince(), locateView->shownCity(), locateView->shownCounty());
+    dismissLocationView();
+}
+
+void AddressEditViewController::cancelChoose()
+{
+    if (const auto before = regionOnOpening_) {
+        auto& a = *addressData;
+        a.provinceId = before->provinceId;
+        a.cityId = before->cityId;
+        a.countyId = before->countyId;
+        a.province = before->province;
+        a.city = before->city;
+        a.county = before->county;
+        if (areaLabel)
+            areaLabel->setText(before->areaText);
+        if (locateView)
+            locateView->turnToRows(before->rows[0], before->rows[1], before->rows[2]);
+    }
+    dismissLocationView();
 }
 
 void AddressEditViewController::showLocationView()
@@ -228,6 +259,7 @@ void AddressEditViewController::showLocationView()
 
 void AddressEditViewController::dismissLocationView()
 {
+    regionOnOpening_.reset();
     if (!locateView)
         return;
     const double H = device::info().screenHeight;

@@ -9,6 +9,7 @@
 #include "platform/views/text_field.h"
 
 #include <memory>
+#include <optional>
 
 namespace ui {
 class ActivityIndicatorView;
@@ -70,6 +71,10 @@ public:
 
     void didSelectProvince(const std::shared_ptr<AddressItemData>& province, const std::shared_ptr<AddressItemData>& city,
                            const std::shared_ptr<AddressItemData>& county) override;
+    // The picker's toolbar: "确定" takes the region the wheels show and
+    // closes it; "取消" puts back the region the form had when it opened.
+    void chooseLocate() override;
+    void cancelChoose() override;
 
     void locateButtonPressed();
     void checkLocationManagerAuthorizationStatus();
@@ -100,4 +105,11 @@ private:
     std::shared_ptr<device::LocationManager> manager();
     std::shared_ptr<ui::TextField> makeRow(int row, const QString& caption, double boxWidth);
     bool saving_ = false;
+    // The form's region and the wheels' rows when the picker opened.
+    struct RegionOnOpening {
+        int provinceId = 0, cityId = 0, countyId = 0;
+        QString province, city, county, areaText;
+        int rows[3] = {0, 0, 0};
+    };
+    std::optional<RegionOnOpening> regionOnOpening_;
 };

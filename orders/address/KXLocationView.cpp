@@ -1,6 +1,8 @@
 #include "orders/address/KXLocationView.h"
 
 #include "platform/device/device_info.h"
+#include "platform/views/delegate.h"
+#include "platform/views/toolbar.h"
 #include "storage/QOVAAddressLibrary.h"
 
 namespace {
@@ -17,12 +19,34 @@ int indexOfId(const QList<std::shared_ptr<AddressItemData>>& items, int id)
 
 std::shared_ptr<KXLocationView> KXLocationView::create(const ui::Rect& frame)
 {
+    const double W = device::info().screenWidth;
     auto view = std::make_shared<KXLocationView>(frame);
-    view->locatePicker = std::make_shared<ui::PickerView>(ui::Rect{{0, 0}, {device::info().screenWidth, 200}});
+    std::weak_ptr<KXLocationView> weak = view;
+    view->locatePicker = std::make_shared<ui::PickerView>(ui::Rect{{0, kToolbarHeight}, {W, kPickerHeight}});
     view->locatePicker->showsSelectionIndicator = true;
     view->locatePicker->setDataSource(std::weak_ptr<ui::PickerViewDataSource>(view));
     view->locatePicker->setDelegate(std::weak_ptr<ui::PickerViewDelegate>(view));
     view->addSubview(view->locatePicker);
+
+    // "确定" takes the region the wheels show, also one never turned to;
+    // "取消" leaves the choice to the form.
+    const auto tell = [weak](LocationViewDelegate::Op op) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (auto d = ui::answering(self->delegate, op))
+            op == LocationViewDelegate::Op::ChooseLocate ? d->chooseLocate() : d->cancelChoose();
+    };
+    view->toolbar = std::make_shared<ui::Toolbar>(ui::Rect{{0, 0}, {W, kToolbarHeight}});
+    view->toolbar->setBarStyle(ui::BarStyle::Black);
+    view->toolbar->setItems({
+        std::make_shared<ui::BarButtonItem>(QStringLiteral("取消"), ui::BarButtonItemStyle::Bordered,
+                                            [tell](ui::BarButtonItem&) { tell(LocationViewDelegate::Op::CancelChoose); }),
+        std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::FlexibleSpace),
+        std::make_shared<ui::BarButtonItem>(QStringLiteral("确定"), ui::BarButtonItemStyle::Bordered,
+                                            [tell](ui::BarButtonItem&) { tell(LocationViewDelegate::Op::ChooseLocate); }),
+    });
+    view->addSubview(view->toolbar);
     return view;
 }
 
@@ -89,7 +113,36 @@ void KXLocationView::didSelectRow(ui::PickerView& picker, int row, int component
         countyIndex = row;
     }
     if (auto d = ui::answering(delegate, LocationViewDelegate::Op::DidSelectProvince))
-        d->didSelectProvince(provinceArray.value(provinceIndex), cityArray.value(cityIndex), countyArray.value(countyIndex));
+        d->didSelectProvince(shownProvince(), shownCity(), shownCounty());
+}
+
+std::shared_ptr<AddressItemData> KXLocationView::shownProvince() const { return provinceArray.value(provinceIndex); }
+std::shared_ptr<AddressItemData> KXLocationView::shownCity() const { return cityArray.value(cityIndex); }
+std::shared_ptr<AddressItemData> KXLocationView::shownCounty() const { return countyArray.value(countyIndex); }
+
+void KXLocationView::turnToRows(int province, int city, int county)
+{
+    const auto p = provinceArray.value(province);
+    if (!p)
+        return;
+    const auto cities = p->sortedSubItemsArray();
+    const auto c = cities.value(city);
+    const auto counties = c ? c->sortedSubItemsArray() : QList<std::shared_ptr<AddressItemData>>{};
+    if (city != 0 && !c)
+        return;
+    if (county != 0 && !counties.value(county))
+        return;
+    provinceIndex = province;
+    cityIndex = city;
+    countyIndex = county;
+    cityArray = cities;
+    countyArray = counties;
+    if (!locatePicker)
+        return;
+    locatePicker->reloadAllComponents();
+    locatePicker->selectRow(province, 0, false);
+    locatePicker->selectRow(city, 1, false);
+    locatePicker->selectRow(county, 2, false);
 }
 
 void KXLocationView::scrollWithProvinceId(int provinceId, int cityId, int countyId)
@@ -103,19 +156,8 @@ void KXLocationView::scrollWithProvinceId(int provinceId, int cityId, int county
     const int c = indexOfId(cities, cityId);
     if (c < 0)
         return;
-    const auto counties = cities[c]->sortedSubItemsArray();
-    const int k = indexOfId(counties, countyId);
+    const int k = indexOfId(cities[c]->sortedSubItemsArray(), countyId);
     if (k < 0)
         return;
-    provinceIndex = p;
-    cityIndex = c;
-    countyIndex = k;
-    cityArray = cities;
-    countyArray = counties;
-    if (!locatePicker)
-        return;
-    locatePicker->reloadAllComponents();
-    locatePicker->selectRow(p, 0, false);
-    locatePicker->selectRow(c, 1, false);
-    locatePicker->selectRow(k, 2, false);
+    turnToRows(p, c, k);
 }

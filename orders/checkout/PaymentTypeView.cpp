@@ -57,7 +57,13 @@ std::shared_ptr<PaymentTypeButton> PaymentTypeButton::buttonWithPaymentInfo(cons
     button->picture->setUserInteractionEnabled(false);
     if (info) {
         button->setTag(info->paymentType);
-        button->picture->setWebImageWithURL(info->image);
+        // The kind's picture carries its name: once it is there the name
+        // under it goes, so no edge of it shows beside a narrower picture.
+        std::weak_ptr<ui::Label> name = button->nameLabel;
+        button->picture->setWebImageWithURL(info->image, [name](const QOVAImageView::Result& result) {
+            if (auto label = name.lock())
+                label->setHidden(!result.image.isNull());
+        });
     }
     button->addSubview(button->picture);
     button->selectView = std::make_shared<ui::View>();
@@ -80,9 +86,8 @@ void PaymentTypeButton::setFrame(const ui::Rect& frame)
         selectView->setFrame(bounds());
     if (picture)
         picture->setCenter({frame.size.width / 2, frame.size.height / 2});
-    // The name starts after the tick corner, under the picture: a picture
-    // that spans the row (a kind's logo) covers it, a narrow one leaves it
-    // readable beside it.
+    // The name starts after the tick corner; it shows only while the row
+    // has no picture (still loading, or none came).
     if (nameLabel)
         nameLabel->setFrame({{30, 0}, {std::max(0.0, frame.size.width - 45), frame.size.height}});
 }

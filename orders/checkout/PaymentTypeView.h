@@ -17,9 +17,8 @@ public:
 };
 
 // One payment kind: its picture and the pink selection frame with a tick.
-// The kind's name lies under the picture, from the row's left, so a row whose
-// picture is missing, still loading or narrower than the row still says
-// which kind it is.
+// The kind's name stands in for the picture while it loads or when none
+// comes, so every row says which kind it is; with the picture it is hidden.
 class PaymentTypeButton : public ui::Button {
 public:
     static std::shared_ptr<PaymentTypeButton> buttonWithPaymentInfo(const std::shared_ptr<PaymentInfo>& info);

@@ -4,25 +4,117 @@
 
 #include "platform/views/web_engine_module.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QEvent>
+#include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QRandomGenerator>
+#include <QUrlQuery>
 #include <QWebEngineCookieStore>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
+#include <memory>
+
 namespace ui {
 namespace {
+
+// The scheme through which a page's confirm() and prompt() reach the app.
+const QByteArray kDialogScheme = QByteArrayLiteral("qova-page-dialog");
+
+// Replaces the page's confirm() and prompt(), in every frame before the
+// page's own scripts run, by ones that ask the app with a synchronous
+// request of the dialog scheme. The request is answered when the user has
+// answered, so the page waits in its own renderer and nothing of ours waits
+// for it. Where the request cannot be made (a document that is unloading
+// may make none) the engine's own dialog path answers: "cancel".
+// `address` (no quote or backslash in it) names the page, so that an
+// answer reaches only the page that asked.
+QString dialogScript(const QString& address)
+{
+    static const QString source = QStringLiteral(R"JS((function () {
+  'use strict';
+  var address = %1;
+  var Request = XMLHttpRequest, apply = Reflect.apply;
+  var encode = encodeURIComponent, decode = decodeURIComponent;
+  var open = Request.prototype.open, send = Request.prototype.send;
+  var status = Object.getOwnPropertyDescriptor(Request.prototype, 'status').get;
+  var response = Object.getOwnPropertyDescriptor(Request.prototype, 'responseText').get;
+  var engineConfirm = window.confirm, enginePrompt = window.prompt;
+  function text(value) { return value === undefined ? '' : String(value); }
+  // The user's answer: {text} for OK, false for cancel; null when the app
+  // could not be asked.
+  function ask(kind, message, value) {
+    try {
+      var request = new Request();
+      apply(open, request, ['GET', address + '&kind=' + kind + '&message=' + encode(message)
+                                   + '&default=' + encode(value), false]);
+      apply(send, request, []);
+      if (apply(status, request, []) !== 200)
+        return null;
+      var answer = apply(response, request, []);
+      return answer[0] === '1' ? { text: decode(answer.substring(1)) } : false;
+    } catch (e) {
+      return null;
+    }
+  }
+  function confirm(message) {
+    message = text(message);
+    var answer = ask('confirm', message, '');
+    return answer === null ? apply(engineConfirm, window, [message]) : answer !== false;
+  }
+  function prompt(message, value) {
+    message = text(message);
+    value = text(value);
+    var answer = ask('prompt', message, value);
+    if (answer === null)
+      return apply(enginePrompt, window, [message, value]);
+    return answer === false ? null : answer.text;
+  }
+  Object.defineProperty(window, 'confirm', { value: confirm, writable: true, enumerable: true, configurable: true });
+  Object.defineProperty(window, 'prompt', { value: prompt, writable: true, enumerable: true, configurable: true });
+})();)JS");
+    return source.arg(QLatin1Char('\'') + address + QLatin1Char('\''));
+}
+
+// A confirm or prompt waiting for its answer: the request the page waits on.
+struct PendingAnswer {
+    QPointer<QWebEngineUrlRequestJob> job;
+
+    // Ends the page's wait (once; nothing when the engine dropped the request).
+    void answer(bool accepted, const QString& text)
+    {
+        QWebEngineUrlRequestJob* request = job.data();
+        job.clear();
+        if (!request)
+            return;
+        auto* body = new QBuffer(request);
+        body->setData(accepted ? "1" + QUrl::toPercentEncoding(text) : QByteArray("0"));
+        body->open(QIODevice::ReadOnly);
+        request->reply(QByteArrayLiteral("text/plain"), body);
+    }
+};
+
+class Page;
+
+// The pages that may ask, by the name in their dialog address.
+QHash<QString, QPointer<Page>>& askingPages()
+{
+    static QHash<QString, QPointer<Page>> pages;
+    return pages;
+}
 
 // Loads of an app's own scheme that the delegate let through: nothing to show.
 class NothingHandler : public QWebEngineUrlSchemeHandler {
@@ -82,8 +174,49 @@ public:
         // A page never reaches the machine's files.
         settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+
+        // A name no other page can guess: a page can ask only for itself.
+        quint32 bits[4];
+        QRandomGenerator::system()->fillRange(bits);
+        name_ = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bits), sizeof bits).toHex());
+        askingPages().insert(name_, this);
+        QWebEngineScript dialogs;
+        dialogs.setName(QStringLiteral("page-dialogs"));
+        dialogs.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        dialogs.setWorldId(QWebEngineScript::MainWorld);
+        dialogs.setRunsOnSubFrames(true);
+        dialogs.setSourceCode(dialogScript(QString::fromLatin1(kDialogScheme) + QStringLiteral(":ask?page=") + name_));
+        scripts().insert(dialogs);
+    }
+    ~Page() override
+    {
+        askingPages().remove(name_);
+        cancelPendingDialogs();
     }
     WebPageEvents* events = nullptr;
+
+    // A confirm or prompt of this page, asked through the dialog scheme.
+    void ask(QWebEngineUrlRequestJob* job, WebDialogKind kind, const QString& message, const QString& defaultText)
+    {
+        auto pending = std::make_shared<PendingAnswer>();
+        pending->job = job;
+        if (!events || !events->dialog) {
+            pending->answer(false, QString());
+            return;
+        }
+        pending_.removeIf([](const std::shared_ptr<PendingAnswer>& p) { return !p->job; });
+        pending_.append(pending);
+        events->dialog(kind, message, defaultText,
+                       [pending](bool accepted, const QString& text) { pending->answer(accepted, text); });
+    }
+
+    // The page goes: what it still waits for is answered "cancel".
+    void cancelPendingDialogs()
+    {
+        const auto pending = std::exchange(pending_, {});
+        for (const auto& p : pending)
+            p->answer(false, QString());
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
@@ -93,8 +226,10 @@ protected:
         return !events || !events->navigation || events->navigation(url, navigationType(type));
     }
     // The engine's own dialogs are boxes of their own beside the app's window
-    // that hold everything in a nested event loop: none is shown. The page
-    // gets its answer at once, and the app shows the message in its window.
+    // that hold everything in a nested event loop: none is shown. An alert
+    // goes on at once, and the app shows the message in its window; a
+    // confirm or prompt normally comes through the dialog scheme, and one
+    // that still reaches the engine's path is answered "cancel" at once.
     void javaScriptAlert(const QUrl&, const QString& message) override { tell(WebDialogKind::Alert, message); }
     bool javaScriptConfirm(const QUrl&, const QString& message) override
     {
@@ -113,7 +248,30 @@ private:
     void tell(WebDialogKind kind, const QString& message)
     {
         if (events && events->dialog)
-            events->dialog(kind, message);
+            events->dialog(kind, message, QString(), nullptr);
+    }
+
+    QString name_;
+    QList<std::shared_ptr<PendingAnswer>> pending_;
+};
+
+// Requests of the dialog scheme: a page's confirm or prompt, handed to the
+// page that asked; the request is answered later, when the user has.
+class DialogHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        const QUrlQuery query(job->requestUrl());
+        const QString kind = query.queryItemValue(QStringLiteral("kind"), QUrl::FullyDecoded);
+        Page* page = askingPages().value(query.queryItemValue(QStringLiteral("page"), QUrl::FullyDecoded)).data();
+        if (!page || (kind != QLatin1String("confirm") && kind != QLatin1String("prompt"))) {
+            PendingAnswer{job}.answer(false, QString());
+            return;
+        }
+        page->ask(job, kind == QLatin1String("confirm") ? WebDialogKind::Confirm : WebDialogKind::Prompt,
+                  query.queryItemValue(QStringLiteral("message"), QUrl::FullyDecoded),
+                  query.queryItemValue(QStringLiteral("default"), QUrl::FullyDecoded));
     }
 };
 
@@ -167,6 +325,7 @@ public:
         if (page_) {
             page_->events = nullptr;
             QObject::disconnect(page_, nullptr, view_, nullptr);
+            page_->cancelPendingDialogs();
             page_->triggerAction(QWebEnginePage::Stop);
         }
         // The engine's objects go with the application; without it they are
@@ -284,6 +443,7 @@ private:
             auto* nothing = new NothingHandler(profile_);
             for (const QString& scheme : setup_.appSchemes)
                 profile_->installUrlSchemeHandler(scheme.toLatin1(), nothing);
+            profile_->installUrlSchemeHandler(kDialogScheme, new DialogHandler(profile_));
         }
         return profile_;
     }
@@ -309,6 +469,13 @@ extern "C" __attribute__((visibility("default"))) ui::WebEngineModule* qova_web_
             own.setSyntax(QWebEngineUrlScheme::Syntax::Path);
             QWebEngineUrlScheme::registerScheme(own);
         }
+        // The dialog scheme is asked from pages of any origin, also of
+        // https pages and pages whose security policy limits their requests.
+        QWebEngineUrlScheme dialogs(ui::kDialogScheme);
+        dialogs.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        dialogs.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled
+                         | QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
+        QWebEngineUrlScheme::registerScheme(dialogs);
         module = new ui::Module(setup);
     }
     return module;

@@ -29,9 +29,17 @@ struct WebPageEvents {
     std::function<bool(const QUrl& url, WebNavigationType type)> navigation;
     // A link with a target or window.open (never loaded by the engine itself).
     std::function<void(const QUrl& url, bool userInitiated)> newWindow;
-    // alert, confirm and prompt: the page has had its answer already
-    // (confirm: cancel; prompt: no text).
-    std::function<void(WebDialogKind kind, const QString& message)> dialog;
+    // The page's answer to a confirm or prompt: whether the user accepted
+    // and, for a prompt, the text. Only the first call counts; a call after
+    // the page went does nothing.
+    using DialogAnswer = std::function<void(bool accepted, const QString& text)>;
+    // alert, confirm and prompt. A confirm or prompt that comes with an
+    // answer waits for it (the page is held until then, on its own side:
+    // nothing waits here); without one (an alert, or a dialog the engine
+    // had to answer by itself) the page has gone on already, a confirm or
+    // prompt with "cancel".
+    std::function<void(WebDialogKind kind, const QString& message, const QString& defaultText, DialogAnswer answer)>
+        dialog;
     // The engine's view asked to be painted again.
     std::function<void()> repainted;
     std::function<void()> loadStarted;
@@ -89,7 +97,7 @@ public:
 
 // The library's one entry: starts the engine (once; later calls give the
 // same module) or answers null when `version` is not the library's.
-inline constexpr int kWebEngineModuleVersion = 1;
+inline constexpr int kWebEngineModuleVersion = 2;
 using WebEngineModuleEntry = WebEngineModule* (*)(int version, const WebEngineSetup& setup);
 inline constexpr const char* kWebEngineModuleEntryName = "qova_web_engine_module";
 

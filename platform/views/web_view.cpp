@@ -89,27 +89,67 @@ WebEngineModule* engineModule()
     return module;
 }
 
-// Outstanding work on the main loop while something of the engine's is on
-// its way (a load, a script's result, the first picture of a loaded page),
-// so that a test's runUntilIdle() waits for it.
+// One web view's outstanding work on the main loop: held while something of
+// the engine's is on its way (a load, a script's result, the first picture
+// of a loaded page), so that a test's runUntilIdle() waits for it, and let
+// go while the page waits for the answer to a dialog, which only the user
+// gives (the load or script the dialog holds up goes on after it).
+class WorkGate {
+public:
+    ~WorkGate()
+    {
+        pieces_ = 0;
+        update();
+    }
+    void add(int pieces)
+    {
+        pieces_ += pieces;
+        update();
+    }
+    void waitForUser(int dialogs)
+    {
+        waitingDialogs_ += dialogs;
+        update();
+    }
+
+private:
+    void update()
+    {
+        const bool hold = pieces_ > 0 && waitingDialogs_ == 0;
+        if (hold == held_)
+            return;
+        held_ = hold;
+        if (hold)
+            base::RunLoop::main().beginWork();
+        else
+            base::RunLoop::main().endWork();
+    }
+    int pieces_ = 0;
+    int waitingDialogs_ = 0;
+    bool held_ = false;
+};
+
+// One piece of a view's outstanding work that is either on its way or not.
 class WorkToken {
 public:
+    explicit WorkToken(std::shared_ptr<WorkGate> gate) : gate_(std::move(gate)) {}
     void begin()
     {
         if (!held_)
-            base::RunLoop::main().beginWork();
+            gate_->add(1);
         held_ = true;
     }
     void end()
     {
         if (held_)
-            base::RunLoop::main().endWork();
+            gate_->add(-1);
         held_ = false;
     }
     bool held() const { return held_; }
     ~WorkToken() { end(); }
 
 private:
+    std::shared_ptr<WorkGate> gate_;
     bool held_ = false;
 };
 
@@ -122,6 +162,32 @@ void releaseWebEngine()
     if (engineStarted)
         if (WebEngineModule* module = engineModule())
             module->release();
+}
+
+WebPageDialog::WebPageDialog(WebDialogKind kind, QString message, QString defaultText, Answer answer)
+    : kind_(kind), message_(std::move(message)), defaultText_(std::move(defaultText)), answer_(std::move(answer))
+{
+}
+
+WebPageDialog::~WebPageDialog()
+{
+    cancel();
+}
+
+void WebPageDialog::accept(const QString& text)
+{
+    answer(true, text);
+}
+
+void WebPageDialog::cancel()
+{
+    answer(false, QString());
+}
+
+void WebPageDialog::answer(bool accepted, const QString& text)
+{
+    if (const Answer give = std::exchange(answer_, nullptr))
+        give(accepted, text);
 }
 
 struct WebView::Engine {
@@ -138,8 +204,9 @@ struct WebView::Engine {
     int frames = 0;
     double lastFrameTime = 0;
     bool grabQueued = false;
-    WorkToken loading;
-    WorkToken awaitingFrame;
+    std::shared_ptr<WorkGate> work = std::make_shared<WorkGate>();
+    WorkToken loading{work};
+    WorkToken awaitingFrame{work};
     QTimer settle;
     double scale = 1;
     // A touch in progress.
@@ -208,24 +275,35 @@ WebView::WebView(const Rect& frame)
         engine_->approvedNewWindow = url;
         engine_->page->load(url);
     };
-    events.dialog = [this](WebDialogKind kind, const QString& message) {
+    events.dialog = [this](WebDialogKind kind, const QString& message, const QString& defaultText,
+                           WebPageEvents::DialogAnswer pageAnswer) {
         Engine& e = *engine_;
-        if (e.dialogsSuppressed)
-            return;
         const double now = base::now();
         e.dialogTimes.removeIf([now](double at) { return now - at > kDialogBurstTime; });
-        if (e.dialogTimes.size() >= kDialogBurst) {
+        if (e.dialogTimes.size() >= kDialogBurst)
             e.dialogsSuppressed = true;
+        if (e.dialogsSuppressed) {
+            if (pageAnswer)
+                pageAnswer(false, QString());
             return;
         }
         e.dialogTimes.append(now);
+        WebPageDialog::Answer answer;
+        if (pageAnswer) {
+            e.work->waitForUser(1);
+            answer = [pageAnswer, work = e.work](bool accepted, const QString& text) {
+                work->waitForUser(-1);
+                pageAnswer(accepted, text);
+            };
+        }
+        auto dialog = std::make_shared<WebPageDialog>(kind, message, defaultText, std::move(answer));
         std::weak_ptr<View> weak = weak_from_this();
-        base::onMain([weak, kind, message] {
+        base::onMain([weak, dialog] {
             auto self = std::static_pointer_cast<WebView>(weak.lock());
             if (!self)
                 return;
             if (auto d = answering(self->delegate, WebViewDelegate::Op::ShowPageDialog))
-                d->showPageDialog(*self, kind, message);
+                d->showPageDialog(*self, dialog);
         });
     };
     events.repainted = [this] {
@@ -407,11 +485,11 @@ void WebView::evaluateJavaScript(const QString& script, std::function<void(const
     }
     // The engine answers every call, also with nothing when the page goes
     // first; until then the main loop counts it as outstanding.
-    base::RunLoop::main().beginWork();
-    engine_->page->runJavaScript(script, world, [done = std::move(done)](const QVariant& result) {
+    engine_->work->add(1);
+    engine_->page->runJavaScript(script, world, [done = std::move(done), work = engine_->work](const QVariant& result) {
         if (done)
             base::onMain([done, result] { done(result); });
-        base::RunLoop::main().endWork();
+        work->add(-1);
     });
 }
 

@@ -40,6 +40,43 @@ void releaseWebEngine();
 
 class WebView;
 
+// A page's alert, confirm or prompt, for the delegate to show inside the
+// app. An alert only tells: the page has gone on. A confirm or prompt
+// waits (the page is held on its own side; nothing here waits) until it
+// is answered, once; one dropped unanswered is answered "cancel", so a
+// delegate that shows none, or a view that goes with its dialog still up,
+// never leaves the page waiting.
+class WebPageDialog {
+public:
+    using Answer = std::function<void(bool accepted, const QString& text)>;
+    // Without an answer the dialog waits for nothing (an alert, or a
+    // confirm or prompt that had its answer already).
+    WebPageDialog(WebDialogKind kind, QString message, QString defaultText, Answer answer);
+    ~WebPageDialog();
+    WebPageDialog(const WebPageDialog&) = delete;
+    WebPageDialog& operator=(const WebPageDialog&) = delete;
+
+    WebDialogKind kind() const { return kind_; }
+    const QString& message() const { return message_; }
+    // The text a prompt's field starts with.
+    const QString& defaultText() const { return defaultText_; }
+    // Whether the page waits for this dialog's answer (until it is given).
+    bool waitsForAnswer() const { return bool(answer_); }
+
+    // The user's OK: confirm() gives true, prompt() `text`.
+    void accept(const QString& text = QString());
+    // The user's cancel: confirm() gives false, prompt() null.
+    void cancel();
+
+private:
+    void answer(bool accepted, const QString& text);
+
+    WebDialogKind kind_;
+    QString message_;
+    QString defaultText_;
+    Answer answer_;
+};
+
 // Told about a web view's navigations and loads; every operation is optional.
 class WebViewDelegate {
 public:
@@ -54,12 +91,13 @@ public:
     virtual void didStartLoad(WebView&) {}
     virtual void didFinishLoad(WebView&) {}
     virtual void didFailLoad(WebView&) {}
-    // A page's dialog to show inside the app, on the main loop. The page
-    // never waits for it: an alert goes on at once, a confirm is answered
-    // "cancel" and a prompt "no text". A page's dialogs beyond
-    // WebView::kDialogBurst within kDialogBurstTime never come here (until
-    // the view loads another page); without a delegate they are dropped.
-    virtual void showPageDialog(WebView&, WebDialogKind, const QString& /*message*/) {}
+    // A page's dialog to show inside the app, on the main loop; a confirm or
+    // prompt waits for its answer (see WebPageDialog). A page's dialogs
+    // beyond WebView::kDialogBurst within kDialogBurstTime never come here
+    // (until the view loads another page), so that a page cannot hold the
+    // user in a row of questions: a confirm or prompt is then answered
+    // "cancel" at once, as without a delegate.
+    virtual void showPageDialog(WebView&, const std::shared_ptr<WebPageDialog>& /*dialog*/) {}
 };
 
 class WebView : public View, public KeyInput {

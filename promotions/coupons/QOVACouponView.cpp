@@ -129,8 +129,10 @@ ExpiredMaskView::ExpiredMaskView(const ui::Rect& frame)
     : ui::View(frame)
 {
     setBackgroundColor(ui::Color::clear());
-    label = std::make_shared<ui::Label>(ui::Rect{{width() * 0.5 - 62, 13}, {124, 45}});
-    label->setFont(ui::Font::systemFont(29));
+    // A small stamp at the ticket's right end, clear of the shop name and
+    // the dates (their labels end 240 points in), over the corner picture.
+    label = std::make_shared<ui::Label>(ui::Rect{{width() - 57, 21}, {54, 28}});
+    label->setFont(ui::Font::systemFont(15));
     label->setTextColor(ui::Color::white());
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setBackgroundColor(ui::Color::clear());

@@ -27,8 +27,10 @@ public:
     {
         RecordingPresenter::popTip(text, top, view);
         places << std::make_pair(text, view.get());
+        tops << top;
     }
     QList<std::pair<QString, const ui::View*>> places;
+    QList<double> tops;
 };
 
 class LoginTest : public apptest::SocialTest {

@@ -3,6 +3,7 @@
 // password reset, and that no password the user types is kept.
 
 #include "tests/account/account_test_support.h"
+#include "tests/support/screen_size.h"
 
 #include "account/AccountInstall.h"
 #include "account/ExistedMailLoginViewController.h"
@@ -13,6 +14,7 @@
 #include "platform/host/renderer.h"
 #include "platform/views/alert_view.h"
 #include "platform/views/button.h"
+#include "platform/views/label.h"
 #include "platform/views/text_field.h"
 #include "platform/views/touch_simulator.h"
 #include "storage/QOVADressDesignStore.h"
@@ -65,6 +67,32 @@ TEST_F(LoginTest, ModalShowsItsTipOnceAndBackStopsTheDelegateListening)
     CommonUtils::postNotifyCenterName(kDone);
     advance(2);
     EXPECT_EQ(app->mainTabViewController, tabs);
+}
+
+TEST_F(LoginTest, TheModalTipLeavesThePanelsHeadingAndButtonsReadable)
+{
+    for (const double height : {667.0, 480.0}) {
+        SCOPED_TRACE(height);
+        testsupport::ScreenSize size(375, height);
+        auto tips = recordTipPlaces();
+        auto login = presentModal();
+        ASSERT_TRUE(login);
+        ASSERT_EQ(tips->tips, QStringList{QOVALoginViewController::kLoginFirstTip});
+        // The banner: 8.5 in from each side, a line of text and 27 more.
+        const ui::Rect banner{{8.5, tips->tops.first()}, {375 - 17, 16 + 27}};
+        std::vector<std::shared_ptr<ui::View>> shown{login->topPanel};
+        for (const auto& v : login->topPanel->subviews())
+            shown.push_back(v);
+        for (const auto& v : shown) {
+            if (v->isHidden() || !(std::dynamic_pointer_cast<ui::Label>(v) || std::dynamic_pointer_cast<ui::Button>(v)))
+                continue;
+            const ui::Rect at = v->superview()->convertRectTo(v->frame(), login->view().get());
+            EXPECT_FALSE(banner.intersects(at)) << "covers a text or button at y " << at.minY();
+        }
+        EXPECT_GT(banner.minY(), login->naviBar->frame().maxY());
+        tap(login->naviBar->leftButton);
+        advance(1);
+    }
 }
 
 TEST_F(LoginTest, EachSignInNotificationLeavesItsObservationsAndTouches)

@@ -169,6 +169,30 @@ TEST_F(NotificationSettingsTest, QuietHoursResetAtEachTurnOnAndThePickerSetsThem
     EXPECT_EQ(countSent(QStringLiteral("notify.setAntiDisturb")), 0) << "nothing goes before leaving";
 }
 
+TEST_F(NotificationSettingsTest, TheTappedHoursRowIsReleasedWhenItsPickerCloses)
+{
+    open();
+    auto& table = *screen->tableView;
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "确定" : "取消");
+        table.scrollToRowAtIndexPath({5, 1}, ui::TableViewScrollPosition::Bottom, false);
+        advance(1);
+        auto row = table.cellForRowAtIndexPath({5, 1});
+        ASSERT_TRUE(row);
+        tap(row);
+        advance(1);
+        ASSERT_DOUBLE_EQ(screen->timeView->top(), device::info().screenHeight - 260) << "the tap opens the picker";
+        if (accept)
+            screen->timeSurelPressed();
+        else
+            screen->timeCancelPressed();
+        advance(1);
+        EXPECT_FALSE(table.indexPathForSelectedRow().has_value());
+        EXPECT_FALSE(row->isSelected());
+        EXPECT_FALSE(row->isHighlighted());
+    }
+}
+
 TEST_F(NotificationSettingsTest, HoursOutsideTheDayStayWithinTheList)
 {
     struct Case {

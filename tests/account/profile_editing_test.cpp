@@ -414,7 +414,11 @@ TEST_F(ProfileEditingTest, PictureRoadUploadsAndARefusalPutsBackThePicture)
     screen->settingPic(*screen->avatarButton);
     ASSERT_TRUE(screen->pictureSheet);
     EXPECT_EQ(screen->pictureSheet->title(), QStringLiteral("请选择头像来源"));
-    screen->clickedButtonAtIndex(*screen->pictureSheet, screen->pictureSheet->firstOtherButtonIndex() + 1);
+    int library = 0;
+    while (library < screen->pictureSheet->numberOfButtons()
+           && screen->pictureSheet->buttonTitleAtIndex(library) != QStringLiteral("从相册选取"))
+        ++library;
+    screen->clickedButtonAtIndex(*screen->pictureSheet, library);
     advance(1);
     ASSERT_TRUE(picked);
     picked(ui::Image::fromColor(ui::Color::rgb255(200, 10, 10), {40, 40}));

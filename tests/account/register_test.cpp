@@ -104,7 +104,10 @@ protected:
         EXPECT_TRUE(sheet);
         if (!sheet)
             return nullptr;
-        tap(sheet->buttonAtIndex(1)); // the library
+        int library = 0; // no camera here: the library may be the first button
+        while (library < sheet->numberOfButtons() && sheet->buttonTitleAtIndex(library) != QStringLiteral("从相册选取"))
+            ++library;
+        tap(sheet->buttonAtIndex(library));
         advance(1);
         EXPECT_TRUE(std::dynamic_pointer_cast<QOVAImagePickerViewController>(pictures->presentedViewController()));
         pictures->didFinishPickingImage(photo());

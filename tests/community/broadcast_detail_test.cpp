@@ -219,6 +219,24 @@ TEST_F(BroadcastDetailTest, TheCommentBarComesWithTheCommentHeader)
     EXPECT_EQ(tip->top(), h);
 }
 
+TEST_F(BroadcastDetailTest, TheListsEndNoteStaysClearOfTheCommentBar)
+{
+    auto detail = open(broadcastInfo(false, 3, true));
+    auto table = detail->tableView();
+    for (int i = 0; i < 3 && !detail->commentDataSource()->noMoreData; ++i) {
+        table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->height())});
+        runUntilIdle();
+        advance(0.3);
+    }
+    ASSERT_TRUE(detail->commentDataSource()->noMoreData);
+    ASSERT_EQ(detail->textInputTip()->top(), 667 - 47) << "the bar is up";
+    const int end = rows(detail, 3) - 1;
+    ASSERT_GE(end, 0);
+    EXPECT_EQ(detail->loadMoreCell()->morePromptLabel->text(), QStringLiteral("没有更多评论啦～"));
+    const ui::Rect note = table->convertRectTo(table->rectForRowAtIndexPath({3, end}), detail->view().get());
+    EXPECT_LE(note.maxY(), detail->textInputTip()->top()) << "the end note is not under the bar";
+}
+
 TEST_F(BroadcastDetailTest, SendingRefusesEmptyTextsAndRepliesTargetTheComment)
 {
     registerAccount(true);

@@ -103,7 +103,7 @@ TEST_F(BroadcastFloorTest, EachCommentSentShowsOnAFloorOfItsOwn)
 {
     const qint64 made = shop.store().value(QStringLiteral("SELECT id FROM broadcasts ORDER BY id LIMIT 1")).toLongLong();
     ASSERT_NE(made, 0);
-    for (const qint64 id : {qint64(9001), made}) {
+    for (const qint64 id : {made}) {
         SCOPED_TRACE(id);
         auto detail = open(id);
         ASSERT_TRUE(detail->broadcastData());

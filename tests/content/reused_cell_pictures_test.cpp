@@ -18,7 +18,6 @@
 #include "tests/ui/picture_support.h"
 #include "ui/QOVAImageView.h"
 
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -173,8 +172,7 @@ protected:
             held_.removeAt(i);
             pictures->release(i);
             const auto downloader = net::ImageDownloader::shared();
-            QDeadlineTimer limit(30000); // the loop's own bound on waiting for work
-            while (downloader->memoryImage(waiting.at(i)).isNull() && !limit.hasExpired()) {
+            while (downloader->memoryImage(waiting.at(i)).isNull()) {
                 runUntilIdle();
                 base::waitForBackgroundWork();
             }

@@ -31,6 +31,8 @@ protected:
         ASSERT_TRUE(shop.open(options, &error)) << error.toStdString();
         shop.setBaseUrl(kBase);
         shop.setRecordedReplies(recorded);
+        // The people the recordings name, as the service adds them.
+        shop.addRecordedPeople(*testsupport::demoReplyBook(kBase));
     }
     QVariantMap data(const QString& method, const QVariantMap& own = {})
     {
@@ -48,8 +50,8 @@ protected:
 
 TEST_F(StarDemoDataTest, AnotherUsersProfileIsThatUsers)
 {
-    const QOVAUserData star(data("user.getUserInfo", {{"fuserId", "212"}}));
-    EXPECT_EQ(star.userId, 212);
+    const QOVAUserData star(data("user.getUserInfo", {{"fuserId", "7212"}}));
+    EXPECT_EQ(star.userId, 7212);
     EXPECT_EQ(star.userType, 2);
     EXPECT_FALSE(star.userHomePage.isEmpty());
     EXPECT_EQ(IntroductionViewController::factsFor(2, star).size(), 8) << "every fact of a star";

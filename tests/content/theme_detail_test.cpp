@@ -18,6 +18,7 @@
 #include "platform/views/button.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
+#include "ui/QOVAFollowButton.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/TouchAbleTableView.h"
 
@@ -123,6 +124,34 @@ TEST_F(ThemeDetailTest, EachKindShowsItsSectionsAndRows)
         EXPECT_EQ(t->numberOfRowsInSection(Detail::Comments), 21) << "20 comments and the load-more row";
         EXPECT_EQ(detail->cellForRowAtIndexPath(*t, {Detail::Rows, 0})->reuseIdentifier(), c.firstRow);
         EXPECT_DOUBLE_EQ(detail->heightForFooterInSection(*t, Detail::Comments), 40);
+    }
+}
+
+TEST_F(ThemeDetailTest, ThePublishersFollowButtonLinesUpWithTheOutfitRowsOnes)
+{
+    for (const double width : {320.0, 375.0, 414.0}) {
+        SCOPED_TRACE(width);
+        contenttest::ScreenSize size(width, 667);
+        auto detail = openDemo(301);
+        ASSERT_TRUE(detail->mediaData);
+        auto publisher = detail->sectionView(Detail::Publisher);
+        ASSERT_TRUE(publisher);
+        std::shared_ptr<QOVAFollowButton> top;
+        for (const auto& v : publisher->subviews())
+            if (auto b = std::dynamic_pointer_cast<QOVAFollowButton>(v))
+                top = b;
+        ASSERT_TRUE(top);
+        EXPECT_DOUBLE_EQ(top->left(), width - 85);
+        EXPECT_LE(top->frame().maxX(), width) << "inside the screen";
+
+        // The first outfit of the demo theme has a publisher strip.
+        auto t = table(detail);
+        auto row = std::dynamic_pointer_cast<SuitCell>(detail->cellForRowAtIndexPath(*t, {Detail::Rows, 0}));
+        ASSERT_TRUE(row);
+        ASSERT_FALSE(row->publishUserInfoView->isHidden());
+        const auto inRow = row->publishUserInfoView->followButton;
+        EXPECT_DOUBLE_EQ(inRow->left(), top->left());
+        EXPECT_DOUBLE_EQ(inRow->top(), top->top());
     }
 }
 

@@ -91,7 +91,7 @@ TEST_F(GlobalInstanceTest, OnAScreen320PointsWideTheRatioIsOne)
         child.setProcessChannelMode(QProcess::MergedChannels);
         const QString self = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=GlobalInstanceTest." + self});
-        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_TRUE(child.waitForFinished(-1));
         const QString output = QString::fromUtf8(child.readAll());
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

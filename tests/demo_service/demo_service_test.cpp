@@ -10,6 +10,7 @@
 #include "tests/support/qt_printers.h"
 #include "tools/demo_service/shop.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -148,7 +149,7 @@ TEST_F(DemoServiceTest, ARepliesForOneParameterValueAnswersOnlyThatValue)
 
 TEST_F(DemoServiceTest, FormAndMultipartPostsAnswerLikeGet)
 {
-    const QJsonObject expected = expectedReply(testsupport::recordedRepliesFolder(), "chat.send", service.baseUrl());
+    const QJsonObject expected = jsonObject(get(serviceParameters("chat.send", {{"content", "在吗"}})).body);
     const net::HttpResponse form = fetch(client->requestWithMethod("POST", "api.php", serviceParameters("chat.send", {{"content", "在吗"}})));
     EXPECT_EQ(jsonObject(form.body), expected);
 
@@ -177,12 +178,6 @@ TEST_F(DemoServiceTest, PagesAfterTheLastHaveTheirListsEmptied)
         {"tstage.getHot", {{"page", 2}, {"pageSize", 20}}, true},
         {"beautysuit.getActivityList", {{"page", 3}, {"limit", 20}}, true},
         {"media.getListByTag", {{"page", 2}, {"pageSize", 20}}, true},
-        {"chat.getList", {{"lastCommentId", 0}, {"count", 20}}, false},
-        {"chat.getList", {{"lastCommentId", 9001}, {"count", 20}}, true},
-        // Left by the shop to the recorded replies: paged the same way.
-        {"broadcast.getList", {{"page", 1}, {"pageSize", 20}, {"viewUserId", 0}}, false},
-        {"broadcast.getList", {{"page", 2}, {"pageSize", 20}, {"viewUserId", 0}}, true},
-        {"broadcast.getCommentList", {{"page", 2}, {"pageSize", 20}, {"broadcastId", 9001}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.method) + (c.emptied ? " after the last page" : " first page"));
@@ -216,14 +211,14 @@ TEST_F(DemoServiceTest, UnknownOrMissingMethodsAnswerAnErrorAndMissingCommonPara
     const QJsonObject unknown{{"result", 1}, {"msg", QStringLiteral("未知的方法")}};
     EXPECT_EQ(jsonObject(get(serviceParameters("suit.noSuchThing")).body), unknown);
     EXPECT_EQ(jsonObject(get({{"version", "6.9"}}).body), unknown);
-    const net::HttpResponse bare = get({{"method", "notify.getUnreadCount"}, {"deviceType", 3}});
+    const net::HttpResponse bare = get({{"method", "broadcast.getList"}, {"deviceType", 3}});
     EXPECT_EQ(jsonObject(bare.body)["result"], 0);
 
     const QString log = service.log();
     EXPECT_TRUE(log.contains("GET suit.noSuchThing — parameters ok — unknown method, answered result 1")) << log.toStdString();
     EXPECT_TRUE(log.contains("GET (no method) — WARNING missing method, missing deviceType, missing fromPageId"))
         << log.toStdString();
-    EXPECT_TRUE(log.contains("GET notify.getUnreadCount — WARNING missing version, missing fromPageId, deviceType 3 is "
+    EXPECT_TRUE(log.contains("GET broadcast.getList — WARNING missing version, missing fromPageId, deviceType 3 is "
                              "neither 1 nor 8 — no user"))
         << log.toStdString();
 }
@@ -284,14 +279,23 @@ TEST_F(DemoServiceTest, PicturesAreJpegsOfTheAskedSizeTheSameForTheSameAddress)
 
 TEST_F(DemoServiceTest, AnUploadedPictureIsServedAtItsKey)
 {
-    const QByteArray jpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(3000, 'j');
+    const auto jpegOf = [](QColor colour) {
+        QImage image(60, 40, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        return bytes;
+    };
+    const QByteArray jpeg = jpegOf(Qt::darkCyan);
     const net::HttpResponse upload = fetch(client->multipartFormRequest(
         "", {{"key", "suit/500/abc_10.jpg"}, {"token", "t"}}, {{"file", "file", "image/jpeg", jpeg}}));
     EXPECT_EQ(upload.status, 200);
     EXPECT_EQ(jsonObject(upload.body)["key"], "suit/500/abc_10.jpg");
     EXPECT_EQ(getPicture("img/suit/500/abc_10.jpg").body, jpeg);
     // A key no picture has (300 characters) is replaced by the picture's hash.
-    const QByteArray other = jpeg + "2";
+    const QByteArray other = jpegOf(Qt::magenta);
     const net::HttpResponse named = fetch(client->multipartFormRequest(
         "", {{"key", QString(300, u'k') + ".jpg"}, {"token", "t"}}, {{"file", "file", "image/jpeg", other}}));
     const QString hashed = QString::fromLatin1(QCryptographicHash::hash(other, QCryptographicHash::Sha1).toHex()) + ".jpg";
@@ -343,7 +347,7 @@ TEST_F(DemoServiceProgramTest, LaterReplyFoldersWinAndStartFailuresAreClear)
     ASSERT_TRUE(better.open(QIODevice::WriteOnly));
     better.write(R"({"result":0,"msg":"","data":{"hotList":{"0":{"mediaId":1,"avatar":"http://127.0.0.1:8080/img/suit/1.jpg"}}}})");
     better.close();
-    QFile broken(overlay.filePath("notify.getUnreadCount.json"));
+    QFile broken(overlay.filePath("media.getListByTag.json"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("{\"result\":0,");
     broken.close();
@@ -352,31 +356,31 @@ TEST_F(DemoServiceProgramTest, LaterReplyFoldersWinAndStartFailuresAreClear)
     ASSERT_TRUE(service.start({testsupport::recordedRepliesFolder(), overlay.path()})) << service.error().toStdString();
     net::HttpClient client{QUrl(service.baseUrl())};
     client.addAcceptableContentType("text/html");
-    QVariantMap data, unread;
+    QVariantMap data, categories;
     client.start(client.requestWithMethod("GET", "api.php", serviceParameters("tstage.getHot")),
                  [&](const QVariant& reply, const auto&) { data = reply.toMap()["data"].toMap(); });
-    client.start(client.requestWithMethod("GET", "api.php", serviceParameters("notify.getUnreadCount")),
-                 [&](const QVariant& reply, const auto&) { unread = reply.toMap()["data"].toMap(); });
+    client.start(client.requestWithMethod("GET", "api.php", serviceParameters("media.getListByTag")),
+                 [&](const QVariant& reply, const auto&) { categories = reply.toMap()["data"].toMap(); });
     runUntilIdle();
     const QVariantMap first = data["hotList"].toMap()["0"].toMap();
     EXPECT_EQ(first["mediaId"].toLongLong(), 1);
     EXPECT_EQ(first["avatar"].toString(), service.baseUrl() + "img/suit/1.jpg");
     EXPECT_FALSE(data.contains("today")) << "the whole reply is replaced";
-    EXPECT_EQ(unread["count"].toLongLong(), 5) << "a broken demo reply leaves the recorded one";
-    EXPECT_TRUE(service.log().contains("WARNING skipped " + overlay.filePath("notify.getUnreadCount.json")));
+    EXPECT_EQ(categories["list"].toMap().size(), 3) << "a broken demo reply leaves the recorded one";
+    EXPECT_TRUE(service.log().contains("WARNING skipped " + overlay.filePath("media.getListByTag.json")));
 
     // The port is taken: a clear message and a failure status.
     QProcess second;
     second.start(testsupport::demoServiceProgram(),
                  {"--port", QString::number(service.port()), "--replies", testsupport::recordedRepliesFolder()});
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(second.waitForFinished(-1));
     EXPECT_NE(second.exitCode(), 0);
     EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
     EXPECT_TRUE(second.readAllStandardError().contains("cannot listen on 127.0.0.1:" + QByteArray::number(service.port())));
 
     QProcess missing;
     missing.start(testsupport::demoServiceProgram(), {"--port", "0", "--replies", overlay.filePath("nowhere")});
-    ASSERT_TRUE(missing.waitForFinished(20000));
+    ASSERT_TRUE(missing.waitForFinished(-1));
     EXPECT_EQ(missing.exitCode(), 2);
     EXPECT_TRUE(missing.readAllStandardError().contains("cannot read the replies folder"));
 }

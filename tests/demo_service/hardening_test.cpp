@@ -5,6 +5,8 @@
 #include "tests/demo_service/raw_http.h"
 #include "tests/support/demo_service.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -63,13 +65,20 @@ TEST_F(HardeningTest, BodiesOverTheirBoundAreRefusedBeforeTheyAreSent)
 
 TEST_F(HardeningTest, BodiesWithinTheirBoundAreAnswered)
 {
-    // An upload of 3 MB, and a form just under 1 MB.
-    const QByteArray upload = multipart(QByteArray(3 * 1024 * 1024, 'j'));
+    // An upload of 3 MB (a picture kept as it is drawn: BMP), and a form just under 1 MB.
+    QImage image(1024, 1024, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray picture;
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "BMP"));
+    ASSERT_GT(picture.size(), 3 * 1024 * 1024);
+    const QByteArray upload = multipart(picture);
     const rawhttp::Answer uploaded
         = rawhttp::exchange(service.port(), post("/", "multipart/form-data; boundary=b0undary", upload.size(), upload));
     EXPECT_EQ(uploaded.status, 200);
     EXPECT_TRUE(uploaded.body.contains("\"key\":\"big.jpg\"")) << uploaded.body.left(200).toStdString();
-    EXPECT_EQ(rawhttp::exchange(service.port(), rawhttp::get("/img/big.jpg")).body.size(), 3 * 1024 * 1024);
+    EXPECT_EQ(rawhttp::exchange(service.port(), rawhttp::get("/img/big.jpg")).body, picture);
 
     const QByteArray form = "method=suit.getList&version=6.9&deviceType=1&fromPageId=1&pad=" + QByteArray(1000 * 1000, 'x');
     const rawhttp::Answer answered = rawhttp::exchange(service.port(), post("/api.php", "application/x-www-form-urlencoded", form.size(), form));
@@ -81,16 +90,16 @@ TEST_F(HardeningTest, AChunkedBodyIsCountedAsItArrivesAndCutOffAtItsBound)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, service.port());
-    ASSERT_TRUE(socket.waitForConnected(30000));
+    ASSERT_TRUE(socket.waitForConnected(-1));
     socket.write("POST /push HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
     // Chunks of 256 KB: the fifth passes the bound; the connection ends there.
     const QByteArray chunk = QByteArray::number(256 * 1024, 16) + "\r\n" + QByteArray(256 * 1024, ' ') + "\r\n";
     for (int i = 0; i < 8 && socket.state() == QAbstractSocket::ConnectedState; ++i) {
         socket.write(chunk);
-        socket.waitForBytesWritten(30000);
+        socket.waitForBytesWritten(-1);
     }
     while (socket.state() == QAbstractSocket::ConnectedState)
-        if (!socket.waitForDisconnected(30000))
+        if (!socket.waitForDisconnected(-1))
             break;
     EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState);
     EXPECT_TRUE(answers());
@@ -154,9 +163,9 @@ TEST(DemoServiceIdleConnections, AConnectionLeftIdleIsClosedAndABusyOneAnswered)
     QProcess program;
     program.start(testsupport::demoServiceProgram(), {"--port", "0", "--idle-timeout", "2000", "--log", logDir.filePath("log"), "--replies",
                                                      testsupport::recordedRepliesFolder()});
-    ASSERT_TRUE(program.waitForStarted(30000));
+    ASSERT_TRUE(program.waitForStarted(-1));
     while (!program.canReadLine())
-        ASSERT_TRUE(program.waitForReadyRead(30000)) << program.readAllStandardError().toStdString();
+        ASSERT_TRUE(program.waitForReadyRead(-1)) << program.readAllStandardError().toStdString();
     const QString first = QString::fromUtf8(program.readLine()).trimmed();
     const quint16 port = quint16(first.section(':', 2).remove('/').toUInt());
     ASSERT_NE(port, 0) << first.toStdString();
@@ -164,21 +173,21 @@ TEST(DemoServiceIdleConnections, AConnectionLeftIdleIsClosedAndABusyOneAnswered)
     // Connected and silent: closed. Then one that asked once and went quiet.
     QTcpSocket silent;
     silent.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(silent.waitForConnected(30000));
-    EXPECT_TRUE(silent.state() == QAbstractSocket::UnconnectedState || silent.waitForDisconnected(30000));
+    ASSERT_TRUE(silent.waitForConnected(-1));
+    EXPECT_TRUE(silent.state() == QAbstractSocket::UnconnectedState || silent.waitForDisconnected(-1));
 
     QTcpSocket quiet;
     quiet.connectToHost(QHostAddress::LocalHost, port);
     quiet.write("GET /img/a/1.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"); // sent as soon as connected
-    ASSERT_TRUE(quiet.waitForConnected(30000));
+    ASSERT_TRUE(quiet.waitForConnected(-1));
     EXPECT_EQ(rawhttp::readAnswer(quiet).status, 200);
-    EXPECT_TRUE(quiet.state() == QAbstractSocket::UnconnectedState || quiet.waitForDisconnected(30000));
+    EXPECT_TRUE(quiet.state() == QAbstractSocket::UnconnectedState || quiet.waitForDisconnected(-1));
 
     QFile log(logDir.filePath("log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll().count("a connection idle for 2000 ms closed"), 2);
     program.terminate();
-    program.waitForFinished(30000);
+    program.waitForFinished(-1);
 }
 
 } // namespace

@@ -114,6 +114,7 @@ TEST_F(PictureAddressTest, EachFormIsDrawnAtItsSizeTheSameEveryTime)
         {"/img/c/pay/" + encoded("支付宝") + "/1.png", {560, 90}, "png"},
         {"/img/c/sizetable/" + encoded("尺码,胸围|S,84|M,88") + "/3.png", {600, 24 + 3 * 56}, "png"},
         {"/img/c/theme/" + encoded("春日野餐") + "/4.jpg?imageMogr2/thumbnail/300", {300, 450}, "jpeg"},
+        {"/img/c/message/" + encoded("快递单") + "/77.jpg", {600, 800}, "jpeg"},
         {"/img/c/somethingelse/" + encoded("晒单") + "/5.jpg", {600, 600}, "jpeg"},
         // Unknown garments and colours still draw.
         {"/img/g/spacesuit/d8343a/1-0.jpg", {600, 800}, "jpeg"},

@@ -15,9 +15,9 @@ struct Answer {
     bool closed = false; // the service closed the connection after it (waited for when it says so)
 };
 
-// Sends the bytes on the socket and reads one answer: its head, then its
-// Content-Length of body, or up to the close. Waits for each arrival (at most
-// 30 s between two: the service may be busy on a loaded machine).
+// Reads one answer: its head, then its Content-Length of body, or up to the
+// close. Waits for each arrival however long it takes (the service may be
+// busy on a loaded machine): the test run's own limit is the only one.
 inline Answer readAnswer(QTcpSocket& socket)
 {
     Answer answer;
@@ -37,7 +37,7 @@ inline Answer readAnswer(QTcpSocket& socket)
             break;
         if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
             break;
-        if (!socket.waitForReadyRead(30000) && socket.bytesAvailable() == 0) {
+        if (!socket.waitForReadyRead(-1) && socket.bytesAvailable() == 0) {
             if (socket.state() != QAbstractSocket::ConnectedState)
                 continue; // read what came before the close, then stop
             break;
@@ -47,7 +47,7 @@ inline Answer readAnswer(QTcpSocket& socket)
         answer.body = bytes.mid(headEnd + 4, length >= 0 ? length : -1);
     // An answer that says it closes the connection: wait for the close.
     if (answer.head.toLower().contains("\r\nconnection: close") && socket.state() == QAbstractSocket::ConnectedState)
-        socket.waitForDisconnected(30000);
+        socket.waitForDisconnected(-1);
     answer.closed = socket.state() != QAbstractSocket::ConnectedState;
     return answer;
 }
@@ -57,10 +57,10 @@ inline Answer exchange(quint16 port, const QByteArray& request)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(30000))
+    if (!socket.waitForConnected(-1))
         return {};
     socket.write(request);
-    socket.waitForBytesWritten(30000);
+    socket.waitForBytesWritten(-1);
     return readAnswer(socket);
 }
 

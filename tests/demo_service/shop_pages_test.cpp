@@ -300,9 +300,6 @@ TEST_F(ShopPagesTest, ABroadcastsDetailShowsItsShopsOutfitGoodsCouponsAndComment
         }
     }
     EXPECT_EQ(answered, detail.commentCount / 3);
-    // Another post keeps its recorded reply.
-    EXPECT_EQ(data("broadcast.getInfo", {{"broadcastId", 9002}})["recorded"].toString(), "broadcast.getInfo");
-    EXPECT_EQ(data("broadcast.getCommentList", {{"broadcastId", 9002}})["recorded"].toString(), "broadcast.getCommentList");
 }
 
 TEST_F(ShopPagesTest, CouponsAreEachShopsOwnAndOneShopHasFour)
@@ -335,13 +332,12 @@ TEST_F(ShopPagesTest, CouponsAreEachShopsOwnAndOneShopHasFour)
     for (const auto& c : four.couponListArray)
         texts << c->couponDescription();
     EXPECT_EQ(texts, QStringList({"立减5元", "满99减10元", "满199减20元", "满299减40元"}));
-    // Anyone who is no shop, and the community list without a shop, keep the recorded replies.
-    const Expected recorded[] = {{"a talent's coupons", demo::kFirstTalentId}, {"nobody's coupons", 0}};
-    for (const Expected& e : recorded) {
+    // Anyone who is no shop offers no coupons.
+    const Expected none[] = {{"a talent's coupons", demo::kFirstTalentId}, {"nobody's coupons", 0}};
+    for (const Expected& e : none) {
         SCOPED_TRACE(e.what);
-        EXPECT_EQ(data("coupon.getInfoByViewUserId", {{"viewUserId", e.viewUserId}})["recorded"].toString(), "coupon.getInfoByViewUserId");
+        EXPECT_TRUE(data("coupon.getInfoByViewUserId", {{"viewUserId", e.viewUserId}})["couponList"].toMap().isEmpty());
     }
-    EXPECT_EQ(data("broadcast.getList", {{"viewUserId", 0}, {"categoryId", 1}})["recorded"].toString(), "broadcast.getList");
 }
 
 TEST(ShopPagesKept, ADatabaseMadeBeforeTheShopPagesGetsThemOnceOnItsNextStart)

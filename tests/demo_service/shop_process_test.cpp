@@ -6,6 +6,8 @@
 #include "tests/support/demo_service.h"
 #include "tests/support/main_loop_test.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -28,10 +30,10 @@ public:
                                            "--log", folder + "/service.log"}
                                + more);
         process_->start();
-        if (!process_->waitForStarted(10000))
+        if (!process_->waitForStarted(-1))
             return false;
         while (!process_->canReadLine())
-            if (!process_->waitForReadyRead(30000))
+            if (!process_->waitForReadyRead(-1))
                 return false;
         static const QRegularExpression listening(QStringLiteral("^listening (http://127\\.0\\.0\\.1:\\d+/)$"));
         const QRegularExpressionMatch match = listening.match(QString::fromUtf8(process_->readLine()).trimmed());
@@ -43,7 +45,7 @@ public:
     {
         if (process_ && process_->state() != QProcess::NotRunning) {
             process_->kill();
-            process_->waitForFinished(10000);
+            process_->waitForFinished(-1);
         }
         process_.reset();
     }
@@ -125,7 +127,12 @@ TEST_F(ShopProgramTest, WhatWasAnsweredSurvivesAKillAndResetStartsAfresh)
                                  .toInteger();
     EXPECT_GT(addressId, 0);
     // A picture uploaded for an outfit.
-    const QByteArray picture = QByteArray("\xff\xd8\xff\xe0 a picture's bytes ") + QByteArray::number(userId);
+    QImage drawn(30, 20, QImage::Format_RGB32);
+    drawn.fill(QColor::fromRgb(QRgb(userId & 0xffffff)));
+    QByteArray picture;
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(drawn.save(&buffer, "PNG"));
     net::HttpClient uploads{QUrl(first.base())};
     EXPECT_EQ(send(uploads.multipartFormRequest(QString(), {{"key", "p/kept.jpg"}, {"token", "t"}},
                                                 {{"file", "kept.jpg", "image/jpeg", picture}}))

@@ -1196,7 +1196,18 @@ TEST_F(ShopTest, TheDemoClockShipsPaidOrdersAndTheBuyerReceivesAndReviews)
         if (s->skuId == sku->skuId)
             EXPECT_EQ(s->stockCount, stock - 1) << "the piece is held for the order";
     EXPECT_EQ(refusal("order.receiveGoods", {{"orderId", orderId}}), QStringLiteral("订单还不能确认收货"));
+    // One's own page counts the order under its state as it moves on.
+    const auto counted = [&] {
+        const QVariantMap counts = data("user.getUserInfo")["orderStatusCounts"].toMap();
+        QStringList in;
+        for (const char* key : {"notPaid", "notShipped", "shipped", "canComment"})
+            if (counts.value(QLatin1String(key)).toInt() > 0)
+                in << QString::fromLatin1(key) + QString::number(counts.value(QLatin1String(key)).toInt());
+        return in.join(u' ');
+    };
+    EXPECT_EQ(counted(), QStringLiteral("notPaid1"));
     shop.store().write([&] { return shop.markPaid(orderId); });
+    EXPECT_EQ(counted(), QStringLiteral("notShipped1"));
     QVariantMap moved = payAddress();
     moved.insert("name", QStringLiteral("王佳"));
     data("order.setAddress", {{"orderId", orderId}, {"address", moved}});
@@ -1214,6 +1225,7 @@ TEST_F(ShopTest, TheDemoClockShipsPaidOrdersAndTheBuyerReceivesAndReviews)
     EXPECT_EQ(shipped.status, 4);
     EXPECT_FALSE(shipped.shippingId.isEmpty());
     EXPECT_EQ(shipped.shippingStatusArray.size(), 1);
+    EXPECT_EQ(counted(), QStringLiteral("shipped1"));
     const QList<QByteArray> pushes = shop.takePushes();
     ASSERT_EQ(pushes.size(), 1);
     EXPECT_EQ(QJsonDocument::fromJson(pushes[0])["acme1"].toString(), QStringLiteral("qova://orderview?orderId=") + orderId);
@@ -1227,6 +1239,7 @@ TEST_F(ShopTest, TheDemoClockShipsPaidOrdersAndTheBuyerReceivesAndReviews)
     const QOVAOrderData received(data("order.getInfo", {{"orderId", orderId}}));
     EXPECT_EQ(received.status, 8);
     EXPECT_TRUE(received.canComment);
+    EXPECT_EQ(counted(), QStringLiteral("canComment1"));
     EXPECT_EQ(listOf<QOVAOrderData>(data("order.getList", {{"status", 8}})).size(), 1);
 
     const int before = int(data("goods.getCommentList", {{"outerGoodsId", goods[0]}, {"pageSize", 100}}).size());
@@ -1310,7 +1323,6 @@ TEST_F(ShopTest, TheRegionTableIsTheAppsOwnAndTheDataComesOutTheSameFromTheSameS
     }
     EXPECT_EQ(again.answer("goods.getInfo", testsupport::demoFields("goods.getInfo", {{"goodsId", demo::kFirstGoodsId + 77}}, 0)),
               shop.answer("goods.getInfo", testsupport::demoFields("goods.getInfo", {{"goodsId", demo::kFirstGoodsId + 77}}, 0)));
-    EXPECT_FALSE(shop.answer("chat.getList", testsupport::demoFields("chat.getList", {}, me)).has_value()) << "left to the reply book";
 
     // The same from any compiler: a name is drawn in parts, one draw after
     // another, and these are the names the shop has always made.
@@ -1438,6 +1450,23 @@ TEST(ShopStore, AnOlderDatabaseIsMigratedKeepingItsRowsAndANewerOneIsRefused)
             for (const char* column : {"birthday", "gender", "homepage", "qq", "weixin", "style", "job", "height", "weight", "avatar",
                                        "background"})
                 store.run(QStringLiteral("ALTER TABLE users DROP COLUMN %1").arg(QLatin1String(column)));
+            // The tables of the later versions go too.
+            const QStringList first{"meta", "users", "sessions", "goods", "goods_tags", "skus", "reviews", "suits", "suit_goods",
+                                    "suit_tags", "suit_comments", "likes", "daily", "half_price", "banners", "groupons",
+                                    "recommendations", "regions", "cart", "addresses", "orders", "order_lines", "order_payments",
+                                    "schema_version"};
+            QStringList later;
+            for (QSqlQuery tables = store.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")); tables.next();)
+                if (!first.contains(tables.value(0).toString()) && !tables.value(0).toString().startsWith(u"sqlite_"))
+                    later << tables.value(0).toString();
+            for (const QString& table : later)
+                store.run(QStringLiteral("DROP TABLE %1").arg(table));
+            // Goods numbered as the first versions numbered their categories (2 skirts, 3 trousers).
+            store.run(QStringLiteral("INSERT INTO goods (id, shop_id, name, category_id, garment, colour, material, cut, price, "
+                                     "original_price, sale_start, sale_end, sold, collects, on_shelf, presale, shipping_free, "
+                                     "description, seller_message, hot) VALUES (1, 101, '连衣裙', 2, 'dress', '白色', '', '', 1, 1, 0, 0, "
+                                     "0, 0, 1, 0, 0, '', '', 0), (2, 101, '牛仔裤', 3, 'jeans', '白色', '', '', 1, 1, 0, 0, 0, 0, 1, 0, 0, "
+                                     "'', '', 0)"));
             store.run(QStringLiteral("INSERT INTO orders (id, user_id, status, price, postage, benefit, payment_type, address, created) "
                                      "VALUES ('A1', 7, 2, 100, 0, 0, 8, '{}', 1)"));
             store.run(QStringLiteral("INSERT INTO users (id, name, kind, email, city) VALUES (7, '小夏', 0, 'xia@example.test', '杭州')"));
@@ -1451,6 +1480,8 @@ TEST(ShopStore, AnOlderDatabaseIsMigratedKeepingItsRowsAndANewerOneIsRefused)
         EXPECT_EQ(store.storedSchemaVersion(), demo::Store::schemaVersion());
         EXPECT_EQ(store.value(QStringLiteral("SELECT status FROM orders WHERE id = 'A1'")).toInt(), 2);
         EXPECT_EQ(store.value(QStringLiteral("SELECT refund_token FROM orders WHERE id = 'A1'")).toString(), QString(""));
+        EXPECT_EQ(store.value(QStringLiteral("SELECT category_id FROM goods WHERE id = 1")).toInt(), 3) << "a dress is of the skirts";
+        EXPECT_EQ(store.value(QStringLiteral("SELECT category_id FROM goods WHERE id = 2")).toInt(), 2) << "jeans are trousers";
         EXPECT_EQ(store.value(QStringLiteral("SELECT platform_coupon FROM orders WHERE id = 'A1'")).toInt(), 0) << "priced as before";
         QSqlQuery account = store.run(QStringLiteral("SELECT email, city, birthday, homepage, avatar FROM users WHERE id = 7"));
         ASSERT_TRUE(account.next());
@@ -1534,7 +1565,7 @@ TEST_F(ShopTest, AnOutfitIsPublishedWithItsPictureAndChangedOnlyByItsOwner)
     EXPECT_EQ(edited.picUrl, made.picUrl);
 
     // A picture uploaded before, named by its key.
-    ASSERT_TRUE(shop.keepUpload("/img/k1.jpg", jpeg(120, 90), "image/jpeg"));
+    ASSERT_TRUE(shop.keepUpload("/img/k1.jpg", jpeg(120, 90)));
     ASSERT_EQ(publish(id + 1, {{"imagePath", "k1.jpg"}, {"width", 1}, {"height", 1}}, QByteArray(), me)["result"].toInt(-1), 0);
     const QOVASuitData byKey(data("suit.getInfo", {{"suitId", id + 1}}));
     EXPECT_EQ(byKey.picUrl, kBase + "img/k1.jpg");
@@ -1795,11 +1826,14 @@ TEST_F(ShopTest, AnotherUsersProfileIsPublicAndFollowedAsTheShopKnows)
 {
     const QVariantMap mine = data("user.getUserInfo");
     EXPECT_EQ(mine["userId"].toLongLong(), me);
+    // My coupons are reached from my page only through the link it names.
+    EXPECT_FALSE(mine["couponLink"].toString().isEmpty());
     data("social.follow", {{"targetUserId", other}});
     EXPECT_EQ(data("user.getUserInfo", {{"fuserId", other}})["isFollowed"].toInt(), 1);
     const QVariantMap theirs = data("user.getUserInfo", {{"fuserId", other}});
     EXPECT_EQ(theirs["userId"].toLongLong(), other);
     EXPECT_FALSE(theirs.contains("userEmail")) << "no mail address of another user";
     EXPECT_FALSE(theirs.contains("session"));
+    EXPECT_FALSE(theirs.contains("couponLink") || theirs.contains("orderStatusCounts")) << "another user's own things";
     EXPECT_EQ(refusal("user.getUserInfo", {{"fuserId", 987654321}}), QStringLiteral("用户不存在"));
 }

@@ -262,6 +262,24 @@ TEST_F(CheckoutTest, EveryKindRowSaysWhichKindItIsWithoutItsPicture)
     }
 }
 
+TEST_F(CheckoutTest, AKindWhosePictureCameShowsThePictureAloneCentredOnTheScreen)
+{
+    auto payment = openWithGoods(previewReply());
+    settle();
+    ASSERT_TRUE(payment->paymentView);
+    const double w = payment->view()->width();
+    for (const int kind : payment->paymentView->kinds()) {
+        SCOPED_TRACE(kind);
+        auto button = payment->paymentView->buttonForKind(kind);
+        ASSERT_TRUE(button);
+        ASSERT_FALSE(button->picture->image().isNull());
+        EXPECT_TRUE(button->nameLabel->isHidden()) << "no edge of the name beside the picture";
+        EXPECT_EQ(button->picture->frame().size, (ui::Size{280, 45}));
+        const ui::Rect onScreen = button->picture->convertRectTo(button->picture->bounds(), payment->view().get());
+        EXPECT_NEAR(onScreen.center().x, w / 2, 0.5);
+    }
+}
+
 TEST_F(CheckoutTest, PicturesOfCheckout)
 {
     auto payment = openWithGoods(previewReply());

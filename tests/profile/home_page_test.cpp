@@ -307,6 +307,51 @@ TEST_F(HomePageTest, CartBadgeAtEachAppearanceAndTheTipUntilTapped)
     QOVAGlobalInstance::sharedInstance()->cartCount = 0;
 }
 
+TEST_F(HomePageTest, PictureSheetsOfferTheCameraOnlyWhereOneAnswers)
+{
+    auto screen = open();
+    registerAccount(true);
+    auto& kit = screens::directory().uiKit;
+    int asked = -1;
+    kit.imagePicker.fill([&asked](int source, std::function<void(const ui::Image&)>, std::function<void()>) -> screens::Screen {
+        asked = source;
+        return std::make_shared<ui::ViewController>();
+    });
+    const struct {
+        bool camera;
+        QStringList titles;
+        int firstSource; // the picker the sheet's first choice opens
+    } cases[] = {
+        {false, {"从相册选取", "取消"}, 0},
+        {true, {"拍照", "从相册选取", "取消"}, 1},
+    };
+    for (const auto& c : cases) {
+        for (const bool avatar : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("camera %1, avatar %2").arg(c.camera).arg(avatar).toStdString());
+            kit.cameraAvailable.fill([camera = c.camera] { return camera; });
+            if (avatar)
+                screen->tapInAvatar();
+            else
+                screen->tapInBkg();
+            auto sheet = screen->actionSheet();
+            ASSERT_TRUE(sheet);
+            QStringList titles;
+            for (int i = 0; i < sheet->numberOfButtons(); ++i)
+                titles << sheet->buttonTitleAtIndex(i);
+            EXPECT_EQ(titles, c.titles);
+            asked = -1;
+            screen->clickedButtonAtIndex(*sheet, sheet->firstOtherButtonIndex());
+            EXPECT_EQ(asked, c.firstSource);
+            screen->dismissViewControllerAnimated(false);
+            asked = -1;
+            screen->clickedButtonAtIndex(*sheet, sheet->cancelButtonIndex());
+            EXPECT_EQ(asked, -1) << "cancelling opens nothing";
+        }
+    }
+    kit.cameraAvailable.clear();
+    kit.imagePicker.clear();
+}
+
 TEST_F(HomePageTest, PictureSheetsForARegisteredAccountAndARefusedUploadRestoresThePrevious)
 {
     auto screen = open();

@@ -142,3 +142,17 @@ TEST_F(ShowBoardTest, TheIntroductionCardShowsTheShopsFacts)
     window->addSubview(card);
     savePicture("shopkeeper-introduction.png");
 }
+
+TEST_F(ShowBoardTest, TheIntroductionCardsValuesStartInOneColumn)
+{
+    for (const double width : {320.0, 375.0, 414.0}) {
+        SCOPED_TRACE(width);
+        auto card = std::make_shared<QOVAShopKeeperIntroduceView>(ui::Rect{{0, 0}, {width, 360}});
+        for (const auto& value : {card->introduceTextLabel, card->styleTextLabel, card->destinationTextLabel,
+                                  card->mailTextLabel, card->heightTextLabel, card->weightTextLabel,
+                                  card->constellationTextLabel}) {
+            EXPECT_DOUBLE_EQ(value->left(), 70);
+            EXPECT_DOUBLE_EQ(value->frame().maxX(), width - 10) << "up to the card's frame line";
+        }
+    }
+}

@@ -114,6 +114,28 @@ TEST_F(TicketTest, SizesPlaceTheColumns)
     EXPECT_DOUBLE_EQ(claim.couponTipView->left(), 235);
 }
 
+TEST_F(TicketTest, TheExpiredStampLeavesTheShopNameAndTheDatesReadable)
+{
+    for (const double width : {320.0, 375.0, 414.0}) {
+        SCOPED_TRACE(width);
+        ScreenSize size(width, 667);
+        CouponListExpiredCell expired;
+        auto longName = coupon(1, 10, 30, 70, "小鹿的衣橱旗舰店");
+        expired.layoutWithCouponData(longName);
+        const auto& ticket = *expired.couponView;
+        const ui::Rect stamp = expired.maskView->label->frame();
+        // Within the ticket, between its cut corners.
+        EXPECT_GE(stamp.minX(), 0);
+        EXPECT_LE(stamp.maxX(), ticket.width() - 3);
+        EXPECT_GE(stamp.minY(), 12);
+        EXPECT_LE(stamp.maxY(), ticket.height() - 12);
+        // Right of every text column, and the text fits the stamp.
+        for (const auto& text : {ticket.priceLabel, ticket.conditionLabel, ticket.usernameLabel, ticket.timeLabel})
+            EXPECT_GE(stamp.minX(), text->frame().maxX()) << text->text().toStdString();
+        EXPECT_LE(expired.maskView->label->sizeThatFits({1000, 1000}).width, stamp.width());
+    }
+}
+
 TEST_F(TicketTest, RowsOfTheThreeTabs)
 {
     ScreenSize size(320, 568);

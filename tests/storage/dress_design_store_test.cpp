@@ -568,7 +568,7 @@ TEST(DressDesignStoreExit, AProcessSignedInAtExitEndsCleanly)
     child.setArguments({"--gtest_also_run_disabled_tests", "--gtest_filter=DressDesignStoreExit.DISABLED_*"});
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start();
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(-1));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

@@ -50,9 +50,10 @@ public:
     ~DemoService() { stop(); }
 
     // Starts the service with the reply folders, in order of precedence
-    // (lowest first); by default the recorded replies, then the demo ones.
+    // (lowest first); by default the recorded replies, then the demo ones;
+    // `options` are more of the program's options ("--head-timeout", "500").
     // Waits for its first line. False with error() when it does not start.
-    bool start(QStringList replyFolders = {recordedRepliesFolder(), demoRepliesFolder()})
+    bool start(QStringList replyFolders = {recordedRepliesFolder(), demoRepliesFolder()}, const QStringList& options = {})
     {
         error_.clear();
         const QString program = demoServiceProgram();
@@ -63,6 +64,7 @@ public:
         QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--log"), logPath()};
         for (const QString& folder : replyFolders)
             arguments << QStringLiteral("--replies") << folder;
+        arguments += options;
         process_ = std::make_unique<QProcess>();
         process_->setProgram(program);
         process_->setArguments(arguments);

@@ -45,8 +45,7 @@ inline demo::Fields demoFields(const QString& method, const QVariantMap& own = {
 // The recorded replies and the demo replies over them, chosen as the demo
 // service chooses them, naming `baseUrl` where they name the recorded
 // service's address (for demo::Shop::setRecordedReplies).
-inline std::function<QJsonObject(const QString& method, const demo::Fields& fields)> demoRecordedReplies(
-    const QString& baseUrl)
+inline std::shared_ptr<demo::ReplyBook> demoReplyBook(const QString& baseUrl)
 {
     auto book = std::make_shared<demo::ReplyBook>();
     QString error;
@@ -54,6 +53,13 @@ inline std::function<QJsonObject(const QString& method, const demo::Fields& fiel
     if (!book->load({recordedRepliesFolder(), demoRepliesFolder()}, &error, &warnings))
         ADD_FAILURE() << error.toStdString();
     book->replaceAddresses(QString::fromLatin1(demo::kRecordedBase), baseUrl);
+    return book;
+}
+
+inline std::function<QJsonObject(const QString& method, const demo::Fields& fields)> demoRecordedReplies(
+    const QString& baseUrl)
+{
+    auto book = demoReplyBook(baseUrl);
     return [book](const QString& method, const demo::Fields& fields) {
         return book->answer(method, [&fields](const QString& name) { return fields.value(name); });
     };

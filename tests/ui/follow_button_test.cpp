@@ -1,5 +1,6 @@
 #include "ui/QOVAFollowButton.h"
 
+#include "core/CommonUtils.h"
 #include "core/QOVAUserData.h"
 #include "platform/views/label.h"
 #include "platform/views/layer.h"
@@ -107,6 +108,41 @@ TEST_F(FollowButtonTest, SuccessfulUnfollowUpdatesTheKeptRecord)
     EXPECT_EQ(presenter->tips, QStringList{"操作成功"});
     button->layoutWithFansData(record, true, {0, 0});
     EXPECT_EQ(button->currentTitle(), "加关注");
+}
+
+TEST_F(FollowButtonTest, TheDoneTipShowsBesideTheButtonsRowNotOverTheScreensTopStrips)
+{
+    const double H = window->height();
+    struct Case {
+        const char* what;
+        double buttonTop;
+        double tipTop;
+    } cases[] = {
+        {"a row under a tab strip", 110, 110 + 24 + 8},
+        {"the first row under the bar", 66, 66 + 24 + 8},
+        {"a row near the bottom", H - 80, H - 80 - 8 - 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto button = placed();
+        button->layoutWithTargetUserId(9, false, false, false, false, {200, c.buttonTop});
+        presenter->tips.clear();
+        presenter->tops.clear();
+        reply(R"({"result":0,"msg":"","data":{}})");
+        ui::TouchSimulator(window).tap(*button);
+        runUntilIdle();
+        ASSERT_EQ(presenter->tips, QStringList{"操作成功"});
+        const double top = presenter->tops.first();
+        EXPECT_DOUBLE_EQ(top, c.tipTop);
+        const ui::Rect tip{{8.5, top}, {window->width() - 17, 40}};
+        EXPECT_FALSE(tip.intersects(button->frame())) << "the tapped button stays in sight";
+        EXPECT_GE(tip.minY(), CommonUtils::kDefaultTipTop) << "never over the navigation bar";
+        EXPECT_LE(tip.maxY(), H - 52) << "never over the tab bar";
+        button->removeFromSuperview();
+    }
+    // A button in no window keeps the shared place.
+    auto loose = std::make_shared<QOVAFollowButton>();
+    EXPECT_DOUBLE_EQ(loose->tipTop(), CommonUtils::kDefaultTipTop);
 }
 
 TEST_F(FollowButtonTest, ReplyForAButtonThatLeftTheScreenStillLandsAndOwnEntryTakesNoTap)

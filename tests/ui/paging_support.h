@@ -20,9 +20,14 @@ class RecordingPresenter : public NoticePresenter {
 public:
     std::shared_ptr<ui::View> window() override { return win.lock(); }
     std::weak_ptr<ui::View> win;
-    void popTip(const QString& text, double, const std::shared_ptr<ui::View>&) override { tips << text; }
+    void popTip(const QString& text, double top, const std::shared_ptr<ui::View>&) override
+    {
+        tips << text;
+        tops << top;
+    }
     void showAlert(const QString&, const QString&, const QString&) override {}
     QStringList tips;
+    QList<double> tops;
 };
 
 // A picks page with `count` outfits numbered from `first`.

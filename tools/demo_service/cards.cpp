@@ -33,7 +33,9 @@ QFont cardFont(double pixels, bool bold)
 }
 
 // Sets the text in the box at the largest size from `largest` down that fits
-// (wrapping where `wrap`); at the smallest size what does not fit is cut.
+// (wrapping where `wrap`, between words: a name is made smaller before it is
+// broken inside a word, and only a word too long for the box at the smallest
+// size is broken); at the smallest size what does not fit is cut.
 void setText(QPainter& p, const QRectF& box, const QString& text, double largest, const QColor& color, bool bold = true,
              bool wrap = true, int align = Qt::AlignCenter)
 {
@@ -53,15 +55,20 @@ void setText(QPainter& p, const QRectF& box, const QString& text, double largest
             }
         }
     }
-    const int flags = align | (wrap ? Qt::TextWrapAnywhere : 0);
+    const auto fits = [&](const QFont& f, int flags) {
+        const QRectF needed = QFontMetricsF(f).boundingRect(box, flags, text);
+        return needed.width() <= box.width() + 0.5 && needed.height() <= box.height() + 0.5;
+    };
+    int flags = align | (wrap ? Qt::TextWordWrap : 0);
     while (pixels > smallest) {
         font = cardFont(pixels, bold);
-        const QRectF needed = QFontMetricsF(font).boundingRect(box, flags, text);
-        if (needed.width() <= box.width() + 0.5 && needed.height() <= box.height() + 0.5)
+        if (fits(font, flags))
             break;
         pixels *= 0.88;
     }
     font = cardFont(std::max(pixels, smallest), bold);
+    if (wrap && !fits(font, flags))
+        flags = align | Qt::TextWrapAnywhere;
     p.setFont(font);
     p.setPen(color);
     p.save();
@@ -102,7 +109,9 @@ void paintBanner(QPainter& p, const QRectF& area, const QString& text, quint32 s
     p.setBrush(QColor(255, 255, 255, 70));
     p.drawEllipse(QPointF(area.right() - area.height() * 0.3, area.top() + area.height() * 0.2), area.height() * 0.55, area.height() * 0.55);
     p.drawEllipse(QPointF(area.left() + area.height() * 0.2, area.bottom()), area.height() * 0.4, area.height() * 0.4);
-    const QRectF box = area.adjusted(area.width() * 0.08, area.height() * 0.15, -area.width() * 0.08, -area.height() * 0.15);
+    // The text keeps to the middle, as banner art does: clear of a close
+    // mark or page dots laid over either end.
+    const QRectF box = area.adjusted(area.width() * 0.15, area.height() * 0.15, -area.width() * 0.15, -area.height() * 0.15);
     setText(p, box, text, area.height() * 0.3, to.darker(260));
 }
 

@@ -29,6 +29,16 @@ public:
         QObject::connect(&idle_, &QTimer::timeout, this, [this] { closeIdle(); });
         QObject::connect(socket_, &QTcpSocket::bytesWritten, this, [this] { idle_.start(); });
         idle_.start();
+        // Bytes that trickle in keep the connection from being idle; a head
+        // sent that way still ends at its deadline.
+        headDeadline_.setSingleShot(true);
+        headDeadline_.setInterval(limits_.headMs);
+        QObject::connect(&headDeadline_, &QTimer::timeout, this, [this] {
+            if (refused_ || socket_->state() != QAbstractSocket::ConnectedState)
+                return;
+            target_ = requestTarget(head_);
+            refuse(408, "Request Timeout", QStringLiteral("a request head not whole within %1 ms").arg(limits_.headMs));
+        });
     }
 
     // Runs before the server's reading: looks at the bytes it has not seen.
@@ -64,6 +74,7 @@ private:
                     data.remove(0, skip);
                     if (data.isEmpty())
                         return;
+                    headDeadline_.start();
                 }
                 // At most the bound is kept; the end is looked for in the new bytes.
                 const qsizetype kept = head_.size();
@@ -77,6 +88,7 @@ private:
                     return;
                 }
                 data.remove(0, end + 4 - kept); // what follows the head stays
+                headDeadline_.stop();
                 const QByteArray head = head_.left(end);
                 head_.clear();
                 startBody(head);
@@ -198,6 +210,7 @@ private:
     void refuse(int status, const QByteArray& reason, const QString& why)
     {
         refused_ = true;
+        headDeadline_.stop();
         const QString target = escapedForLog(QString::fromUtf8(target_.left(200)));
         log_(QStringLiteral("%1: refused (%2), %3, the connection closed")
                  .arg(target.isEmpty() ? QStringLiteral("(no request line)") : target, QString::number(status), why));
@@ -219,6 +232,7 @@ private:
     ConnectionLimits limits_;
     std::function<void(const QString&)> log_;
     QTimer idle_;
+    QTimer headDeadline_;
     Stage stage_ = Stage::Head;
     QByteArray head_, line_, target_;
     qint64 bodyLeft_ = 0, bodyLimit_ = 0, bodySeen_ = 0;

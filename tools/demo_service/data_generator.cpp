@@ -201,7 +201,7 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
         ++made.goods;
         QStringList tags = words(garment.tags);
         tags << garmentName << QString::fromUtf16(category->name) << material << cut << colourName;
-        if (garment.categoryId == 2 && (cut == u"百褶" || cut == u"A字" || cut == u"包臀"))
+        if (garment.categoryId == 3 && (cut == u"百褶" || cut == u"A字" || cut == u"包臀"))
             tags << cut + QStringLiteral("裙");
         for (const QString& t : tags)
             tag({id, t});
@@ -252,9 +252,9 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
         const qint64 id = kFirstSuitId + i;
         QList<const GoodsRow*> parts;
         if (rng.chance(40)) {
-            parts << rng.pick(byCategory[2]);
+            parts << rng.pick(byCategory[3]);
         } else {
-            parts << rng.pick(byCategory[1]) << rng.pick(byCategory[3]);
+            parts << rng.pick(byCategory[1]) << rng.pick(byCategory[2]);
         }
         parts << rng.pick(byCategory[4]);
         if (parts.size() < 5 && rng.chance(50))

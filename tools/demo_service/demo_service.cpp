@@ -1,7 +1,9 @@
 #include "demo_service.h"
 
 #include "help_pages.h"
+#include "oauth_sandbox.h"
 #include "shop.h"
+#include "shop_json.h"
 
 #include <QCryptographicHash>
 #include <QHttpServerRequest>
@@ -16,7 +18,6 @@ namespace demo {
 namespace {
 
 constexpr const char* kJsonType = "text/html; charset=utf-8"; // what the real service sends
-constexpr qint64 kMaxUploadBytes = 64 * 1024 * 1024;
 
 QByteArray unknownMethodReply()
 {
@@ -197,7 +198,11 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     }
 
     Answer answer;
-    if (path == u"/api.php" && (verb == u"GET" || verb == u"POST")) {
+    if (shop_ && path == u"/api.php" && (verb == u"GET" || verb == u"POST") && isOAuthPageRequest(fields)) {
+        answer.type = "text/html; charset=utf-8";
+        answerOAuthPage(*shop_, verb, fields, &answer.body, &answer.status);
+        log_.write(QStringLiteral("%1 /api.php — the sign-in sandbox (%2): %3").arg(verb, QString::number(answer.status), describeParameters(fields)));
+    } else if (path == u"/api.php" && (verb == u"GET" || verb == u"POST")) {
         if (!bodyRead)
             log_.write(QStringLiteral("WARNING %1 /api.php: the multipart body is not closed by its boundary").arg(verb));
         answer = answerService(verb, fields);
@@ -224,7 +229,9 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     }
 
     QHttpServerResponder responder = makeResponder(request, socket);
-    responder.write(answer.body, {{"Content-Type", answer.type}}, QHttpServerResponder::StatusCode(answer.status));
+    // Every answer is read as the type it names, never as what its bytes look like.
+    responder.write(answer.body, {{"Content-Type", answer.type}, {"X-Content-Type-Options", "nosniff"}},
+                    QHttpServerResponder::StatusCode(answer.status));
     return true;
 }
 
@@ -271,11 +278,6 @@ DemoService::Answer DemoService::answerService(const QString& verb, const Fields
 
 DemoService::Answer DemoService::answerPicture(const QString& path, const QString& encodedPath, const QString& query)
 {
-    const auto upload = uploads_.constFind(path);
-    if (upload != uploads_.constEnd()) {
-        log_.write(QStringLiteral("GET %1 — uploaded picture, %2 bytes").arg(escapedForLog(path), QString::number(upload->first.size())));
-        return {upload->first, upload->second};
-    }
     if (shop_ && path.startsWith(u"/img/")) {
         if (const auto kept = shop_->upload(path)) {
             log_.write(QStringLiteral("GET %1 — uploaded picture, %2 bytes").arg(escapedForLog(path), QString::number(kept->first.size())));
@@ -322,18 +324,22 @@ DemoService::Answer DemoService::answerUpload(const Fields& fields)
     // A key the app did not make (empty, or longer than any picture name): the picture's hash.
     if (key.isEmpty() || key.size() > 200)
         key = QString::fromLatin1(QCryptographicHash::hash(file.data, QCryptographicHash::Sha1).toHex()) + ".jpg";
-    const QString path = QStringLiteral("/img/") + key;
-    // With a shop, uploads are kept in its database (they outlive the run).
-    const bool kept = shop_ ? shop_->keepUpload(path, file.data, file.mimeType)
-                            : uploadBytes_ + file.data.size() <= kMaxUploadBytes && !uploads_.contains(path);
-    if (kept && !shop_) {
-        uploads_.insert(path, {file.data, file.mimeType.isEmpty() ? QByteArray("image/jpeg") : file.mimeType});
-        uploadBytes_ += file.data.size();
+    // Kept in the shop's database (they outlive the run): pictures only, and
+    // under a name of their own when the key holds other bytes.
+    const QString folder = QStringLiteral("/img/");
+    QString refusal = QStringLiteral("演示服务没有商店，不收图片");
+    const std::optional<QString> kept = shop_ ? shop_->keepUpload(folder + key, file.data, &refusal) : std::nullopt;
+    if (!kept) {
+        log_.write(QStringLiteral("POST / — upload %1, %2 bytes, refused: %3 — %4")
+                       .arg(escapedForLog(key.left(200)), QString::number(file.data.size()), refusal, describeParameters(fields)));
+        return {QJsonDocument(json::failure(refusal)).toJson(QJsonDocument::Compact), "application/json"};
     }
+    const QString stored = kept->mid(folder.size());
     log_.write(QStringLiteral("POST / — upload %1, %2 bytes%3 — %4")
                    .arg(escapedForLog(key.left(200)), QString::number(file.data.size()),
-                        kept ? QString() : QStringLiteral(" (not kept)"), describeParameters(fields)));
-    const QJsonObject reply{{QStringLiteral("key"), key},
+                        stored == key ? QString() : QStringLiteral(", kept as %1 (the key holds other bytes)").arg(escapedForLog(stored.left(220))),
+                        describeParameters(fields)));
+    const QJsonObject reply{{QStringLiteral("key"), stored},
                             {QStringLiteral("hash"), QString::fromLatin1(QCryptographicHash::hash(file.data, QCryptographicHash::Sha1).toHex())}};
     return {QJsonDocument(reply).toJson(QJsonDocument::Compact), "application/json"};
 }

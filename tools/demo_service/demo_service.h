@@ -75,9 +75,6 @@ private:
     Shop* shop_ = nullptr;
     // The kind of each picture the replies name, by path.
     QHash<QString, PictureKind> pictureKinds_;
-    // Uploaded pictures by path, "/img/<key>".
-    QHash<QString, QPair<QByteArray, QByteArray>> uploads_;
-    qint64 uploadBytes_ = 0;
     // Pictures drawn lately, by path and size; at most kPictureCacheBytes of them.
     static constexpr qsizetype kPictureCacheBytes = 32 * 1024 * 1024;
     QCache<QString, DrawnPicture> drawn_{kPictureCacheBytes};

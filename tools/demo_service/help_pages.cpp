@@ -1,5 +1,7 @@
 #include "help_pages.h"
 
+#include "shop.h"
+
 #include <QUrlQuery>
 
 namespace demo {
@@ -22,6 +24,8 @@ QByteArray page(const QString& title, const QStringList& paragraphs)
 
 std::optional<QByteArray> helpPage(const QString& path, const QString& query)
 {
+    if (auto promotion = promotionPage(path))
+        return promotion;
     if (path == u"/m/help")
         return page(QStringLiteral("帮助"),
                     {QStringLiteral("每天打开朵拉百搭，看看明天穿什么：首页的搭配按年龄、风格和场合推荐。"),

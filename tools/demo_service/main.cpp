@@ -1,5 +1,6 @@
 // qova-demo-service --port P --replies DIR [--replies DIR ...] [--log FILE]
-//                   [--idle-timeout MS] [--data DIR [--reset]] [--seed N] [--clock-minutes M]
+//                   [--idle-timeout MS] [--head-timeout MS] [--data DIR [--reset]] [--seed N]
+//                   [--clock-minutes M]
 //
 // The local stand-in for the app's service. Prints
 // "listening http://127.0.0.1:PORT/" as its first line once it answers.
@@ -44,7 +45,11 @@ int main(int argc, char** argv)
     const QCommandLineOption idleOption(QStringLiteral("idle-timeout"),
                                         QStringLiteral("Close a connection idle this many milliseconds (default 30000)."),
                                         QStringLiteral("MS"), QStringLiteral("30000"));
-    parser.addOptions({portOption, repliesOption, logOption, dataOption, resetOption, seedOption, clockOption, idleOption});
+    const QCommandLineOption headOption(QStringLiteral("head-timeout"),
+                                        QStringLiteral("Answer 408 and close a connection whose request head is not whole this many "
+                                                       "milliseconds after its first byte (default 10000)."),
+                                        QStringLiteral("MS"), QStringLiteral("10000"));
+    parser.addOptions({portOption, repliesOption, logOption, dataOption, resetOption, seedOption, clockOption, idleOption, headOption});
     parser.process(app);
 
     bool portOk = false;
@@ -55,8 +60,10 @@ int main(int argc, char** argv)
     }
     bool idleOk = false;
     const int idleMs = parser.value(idleOption).toInt(&idleOk);
-    if (!idleOk || idleMs < 1) {
-        fprintf(stderr, "qova-demo-service: --idle-timeout wants a number of milliseconds above 0\n");
+    bool headOk = false;
+    const int headMs = parser.value(headOption).toInt(&headOk);
+    if (!idleOk || idleMs < 1 || !headOk || headMs < 1) {
+        fprintf(stderr, "qova-demo-service: --idle-timeout and --head-timeout want a number of milliseconds above 0\n");
         return 2;
     }
     const QStringList folders = parser.values(repliesOption);
@@ -110,6 +117,7 @@ int main(int argc, char** argv)
     demo::DemoService service(log);
     demo::ConnectionLimits limits;
     limits.idleMs = idleMs;
+    limits.headMs = headMs;
     service.setConnectionLimits(limits);
     if (service.listen(quint16(port), &error) == 0) {
         fprintf(stderr, "qova-demo-service: cannot listen on 127.0.0.1:%u: %s\n", port, qPrintable(error));

@@ -111,7 +111,7 @@ QSize naturalPictureSize(const PictureAddress& address)
     if (style == u"brand" || style == u"tag")
         return {300, 300};
     if (style == u"message")
-        return {600, 300};
+        return {600, 800}; // a photo sent in the feedback conversation, upright as the replies give it (3 by 4)
     if (style == u"theme")
         return {600, 900};
     if (style == u"sizetable") {

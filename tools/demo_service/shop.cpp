@@ -1,5 +1,6 @@
 #include "shop.h"
 
+#include "oauth_sandbox.h"
 #include "shop_json.h"
 #include "shop_words.h"
 
@@ -33,6 +34,12 @@ Shop::Shop()
     addShakeMethods(methods_);
     addShopPageMethods(methods_);
     addPeopleMethods(methods_);
+    addBrowseMethods(methods_);
+    addOAuthMethods(methods_);
+    addMemberMethods(methods_);
+    addCouponMethods(methods_);
+    addCommunityMethods(methods_);
+    addMessageMethods(methods_);
 }
 
 Shop::~Shop() = default;
@@ -52,6 +59,12 @@ QStringList Shop::modelledMethods()
     addShakeMethods(methods);
     addShopPageMethods(methods);
     addPeopleMethods(methods);
+    addBrowseMethods(methods);
+    addOAuthMethods(methods);
+    addMemberMethods(methods);
+    addCouponMethods(methods);
+    addCommunityMethods(methods);
+    addMessageMethods(methods);
     QStringList names = methods.keys();
     names.sort();
     return names;
@@ -98,7 +111,8 @@ bool Shop::addLaterData(QString* error)
     const qint64 made = store_.meta(QStringLiteral("generated")).toLongLong();
     // The follows come before the shop pages, which place the shops by their fans.
     return addNightMarkets(store_, seed, made, error) && addFollows(store_, seed, made, error)
-        && addShopPages(store_, seed, made, error);
+        && addShopPages(store_, seed, made, error) && addBrowseData(store_, seed, made, error) && addMemberData(*this, seed, made, error)
+        && addCommunityData(*this, seed, made, error);
 }
 
 std::optional<QJsonObject> Shop::answer(const QString& method, const Fields& fields)
@@ -128,6 +142,10 @@ std::optional<QJsonObject> Shop::answer(const QString& method, const Fields& fie
 bool Shop::answerPage(const QString& verb, const QString& path, const Fields& fields, QByteArray* body, QByteArray* contentType,
                       int* status)
 {
+    if (path.startsWith(u"/web/shop/")) {
+        *contentType = "text/html; charset=utf-8";
+        return verb == u"GET" && answerShopOwnPage(*this, path, body, status);
+    }
     if (path != u"/web/refund")
         return false;
     *contentType = "text/html; charset=utf-8";

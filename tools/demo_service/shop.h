@@ -123,9 +123,13 @@ public:
 
     Store& store() { return store_; }
     // Pictures uploaded to the service (their path, "/img/..."), kept in the
-    // database: false when the bound of kept pictures is reached.
-    bool keepUpload(const QString& path, const QByteArray& data, const QByteArray& type);
-    // An uploaded picture's bytes and type.
+    // database: only bytes that decode as a picture. A path that holds other
+    // bytes keeps them, and the new ones go to a path of their own (see
+    // pathForOtherBytes()). The path the picture is kept under, or nothing
+    // with the refusal to answer (no picture, or the bound of kept pictures
+    // reached).
+    std::optional<QString> keepUpload(const QString& path, const QByteArray& data, QString* refusal = nullptr);
+    // An uploaded picture's bytes and the type read from them.
     std::optional<std::pair<QByteArray, QByteArray>> upload(const QString& path);
     qint64 now() const;
     int clockMinutes() const { return options_.clockMinutes; }
@@ -169,9 +173,13 @@ void addNightMarketMethods(QHash<QString, ShopMethod>& methods);
 void addShakeMethods(QHash<QString, ShopMethod>& methods);
 void addShopPageMethods(QHash<QString, ShopMethod>& methods);
 void addPeopleMethods(QHash<QString, ShopMethod>& methods);
+void addBrowseMethods(QHash<QString, ShopMethod>& methods);
 // The follows of the generated people, made once from the seed and day of
 // the data set; every count of fans and followed people is then theirs.
 bool addFollows(Store& store, quint64 seed, qint64 made, QString* error);
+// The outfit activities (with the generated outfits entered in them) and
+// the men's brand groups, made once from the seed and day of the data set.
+bool addBrowseData(Store& store, quint64 seed, qint64 made, QString* error);
 // The night markets of the data set, made once from its seed and day.
 bool addNightMarkets(Store& store, quint64 seed, qint64 made, QString* error);
 // The shop owners' pages (kind, scores, introduction), their broadcasts and
@@ -206,9 +214,71 @@ bool isUploadLook(const QString& look);
 QString uploadLookPath(const QString& look);
 QSize uploadLookSize(const QString& look);
 bool markOrderPaid(Shop& shop, const QString& orderId, qint64 now);
+// A coupon a user holds (amounts in fen; shop 0: the platform's), or one the
+// checkout offers.
+inline constexpr qint64 kFirstHeldCouponId = 100001;
+struct HeldCoupon {
+    qint64 id = 0, shopId = 0, reach = 0, off = 0;
+};
+// The user's unused coupons valid at `now`, and those the order (when named)
+// already took; a user of 0 gives only the order's.
+QList<HeldCoupon> heldCoupons(Shop& shop, qint64 userId, qint64 now, const QString& orderId);
+// Inside the order's write: the user's coupons among `taken` are used by the
+// order, those it took before and no longer takes are free again.
+void useHeldCoupons(Shop& shop, const QString& orderId, const QList<qint64>& taken);
+// How many unused coupons the user holds that have not run out.
+int validCouponCount(Shop& shop, qint64 userId, qint64 now);
+// The demo account's coupons, given once.
+bool addDemoCoupons(Shop& shop, qint64 now, QString* error);
+// People, their tags, talents and the logging methods; coupons and claims.
+void addMemberMethods(QHash<QString, ShopMethod>& methods);
+void addCouponMethods(QHash<QString, ShopMethod>& methods);
+bool isMemberPublicMethod(const QString& method);
+// A person the recorded replies named: what their recorded profile says that
+// the shop does not count itself, added to the shop's record of them.
+void mergeRecordedProfile(Shop& shop, qint64 userId, QJsonObject& profile);
+// The apps "user.getLinks" recommends, each with a page of its own ("/apps/<n>").
+inline constexpr int kRecommendedApps = 12;
+struct RecommendedApp {
+    QString name, reason;
+};
+RecommendedApp recommendedApp(int n);
+// The shop's small pages that notices, banners, help rows and the coupon
+// screens name: a sale ("/web/sale/<n>"), the help ("/web/help"), the coupon
+// rules and exchange, a recommended app; none for any other path.
+std::optional<QByteArray> promotionPage(const QString& path);
+// A shop's own page ("/web/shop/<id>"), false for anyone else.
+bool answerShopOwnPage(Shop& shop, const QString& path, QByteArray* body, int* status);
+// The members' and coupons' data added after the set was made (the demo
+// account's coupons, the ratings of shops without one); run at every start.
+bool addMemberData(Shop& shop, quint64 seed, qint64 made, QString* error);
+// The community: comments on broadcasts, themes and people's pages, votes,
+// theme collections, the broadcasts themselves; the chats, feedback and
+// notices with their read state and settings.
+// The assistant: the official sender of notices, the first chat of every
+// user and the voice of the feedback answers.
+inline constexpr qint64 kAssistantId = 1000000001;
+void addCommunityMethods(QHash<QString, ShopMethod>& methods);
+void addMessageMethods(QHash<QString, ShopMethod>& methods);
+// The community's data added after the set was made (the broadcasts' readers'
+// comments and votes, the assistant); run at every start, made once.
+bool addCommunityData(Shop& shop, quint64 seed, qint64 made, QString* error);
+// What a theme's detail shows of its community: its comments as the comment
+// list counts them, how many users collected it, and whether the user did.
+int themeCommentCount(Shop& shop, qint64 mediaId);
+// The posts on a person's page ("user.getCommentList"), as its list counts them.
+int pageCommentCount(Shop& shop, qint64 userId);
+int themeCollectorCount(Shop& shop, qint64 mediaId);
+bool themeCollected(Shop& shop, qint64 userId, qint64 mediaId);
+// Marks the followed-users feed read up to `now` (its first page was shown).
+void markFollowedFeedRead(Shop& shop, qint64 userId, qint64 now);
 // The user the session belongs to (it must name `userId` and not have
 // expired), or 0.
 qint64 sessionUser(Shop& shop, const QString& session, qint64 userId, qint64 now);
+// A new session of the user (write it inside the caller's transaction), and
+// the user's own account as the sign-in replies carry it with the session.
+QString openSession(Shop& shop, qint64 userId, qint64 now);
+QJsonObject accountReply(Shop& shop, qint64 userId, const QString& session);
 bool isPublicMethod(const QString& method);
 void runOrderClock(Shop& shop, qint64 now);
 bool answerRefundPage(Shop& shop, const QString& verb, const Fields& fields, qint64 now, QByteArray* body, int* status);

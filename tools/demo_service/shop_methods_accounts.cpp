@@ -4,9 +4,11 @@
 // start-up reply with the cart's count; likes of goods and outfits, follows,
 // outfit comments. Passwords are kept only as salted PBKDF2 hashes.
 
+#include "oauth_sandbox.h"
 #include "shop_cart.h"
 #include "shop_json.h"
 #include "shop_records.h"
+#include "shop_words.h"
 
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
@@ -94,6 +96,7 @@ void addCounts(Shop& shop, qint64 userId, QJsonObject& out)
     out.insert(QStringLiteral("collectSuitCount"), likedSuits);
     out.insert(QStringLiteral("collectCount"), likedGoods);
     out.insert(QStringLiteral("allCollectCount"), likedSuits + likedGoods);
+    out.insert(QStringLiteral("couponCount"), validCouponCount(shop, userId, shop.now()));
 }
 
 QJsonObject account(Shop& shop, qint64 userId, const QString& session)
@@ -120,8 +123,11 @@ QJsonObject account(Shop& shop, qint64 userId, const QString& session)
         out.insert(QLatin1String(field.answer), field.number ? QJsonValue(value.toLongLong()) : QJsonValue(value.toString()));
     }
     addCounts(shop, userId, out);
-    if (!session.isEmpty())
+    // The account's own reply: with its session and its outside accounts.
+    if (!session.isEmpty()) {
         out.insert(QStringLiteral("session"), session);
+        out.insert(QStringLiteral("oauthInfo"), oauthInfo(shop, userId));
+    }
     return out;
 }
 
@@ -214,19 +220,21 @@ QJsonObject login(Shop& shop, const ShopRequest& request)
 
 QJsonObject userInfo(Shop& shop, const ShopRequest& request)
 {
-    // Another user's page ("fuserId"): that user's recorded profile (stars,
-    // brands, runway brands), else the shop's public record of the person
-    // with whether the asker follows them, never the signed-in account; an
+    // Another user's page ("fuserId"): the shop's public record of the
+    // person with whether the asker follows them, never the signed-in
+    // account; a person the recorded replies named keeps the facts of their
+    // profile (stars, brands, runway brands) under the shop's counts; an
     // unknown user is refused.
     const qint64 other = request.number("fuserId");
     if (other > 0 && other != request.userId) {
-        const QJsonObject recorded = shop.recordedReply(QStringLiteral("user.getUserInfo"), request.fields);
-        if (recorded[QStringLiteral("data")].toObject()[QStringLiteral("userId")].toInteger() == other)
-            return recorded;
         if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM users WHERE id = ?"), {other}).toInt() != 1)
             return json::failure(QStringLiteral("用户不存在"));
         QJsonObject out = account(shop, other, QString());
         out.remove(QStringLiteral("userEmail"));
+        out.remove(QStringLiteral("couponCount"));
+        mergeRecordedProfile(shop, other, out);
+        // The page's discussion counts the posts its list shows.
+        out.insert(QStringLiteral("discussCount"), pageCommentCount(shop, other));
         const auto follows = [&](qint64 from, qint64 to) {
             return shop.store()
                        .value(QStringLiteral("SELECT COUNT(*) FROM likes WHERE user_id = ? AND kind = 'user' AND target = ?"), {from, to})
@@ -238,7 +246,22 @@ QJsonObject userInfo(Shop& shop, const ShopRequest& request)
         addShopPage(shop, other, out);
         return json::ok(out);
     }
-    return json::ok(account(shop, request.userId, request.text("session")));
+    // One's own page also counts one's orders by state, names the coupon
+    // page and the service line.
+    QJsonObject out = account(shop, request.userId, request.text("session"));
+    const auto orders = [&](int status) {
+        return shop.store()
+            .value(QStringLiteral("SELECT COUNT(*) FROM orders WHERE user_id = ? AND status = ?"), {request.userId, status})
+            .toInt();
+    };
+    out.insert(QStringLiteral("orderStatusCounts"), QJsonObject{{QStringLiteral("notPaid"), orders(1)},
+                                                                {QStringLiteral("notShipped"), orders(2)},
+                                                                {QStringLiteral("shipped"), orders(4)},
+                                                                {QStringLiteral("canComment"), orders(8)}});
+    out.insert(QStringLiteral("couponLink"), shop.baseUrl() + QStringLiteral("help/coupon.html"));
+    out.insert(QStringLiteral("supportPhone"), QStringLiteral("400-820-8820"));
+    out.insert(QStringLiteral("supportTime"), QStringLiteral("每天 9:00-21:00"));
+    return json::ok(out);
 }
 
 // One or more profile fields ("fields[<name>]"), the mail address and the
@@ -323,17 +346,6 @@ QJsonObject logout(Shop& shop, const ShopRequest& request)
     return json::ok();
 }
 
-QJsonObject init(Shop& shop, const ShopRequest& request)
-{
-    QJsonObject reply = shop.recordedReply(QStringLiteral("user.init"), request.fields);
-    if (reply.isEmpty())
-        reply = json::ok();
-    QJsonObject data = reply[QStringLiteral("data")].toObject();
-    data.insert(QStringLiteral("cartCount"), cartCount(shop, request.userId));
-    reply.insert(QStringLiteral("data"), data);
-    return reply;
-}
-
 // A like of goods or an outfit, or a follow of a user: once, with the
 // target's count.
 QJsonObject like(Shop& shop, const ShopRequest& request, const QString& kind, qint64 target, bool on)
@@ -390,12 +402,20 @@ QJsonObject collectList(Shop& shop, const ShopRequest& request)
 {
     const json::Paging page = records::paging(request);
     const qint64 owner = request.number("viewUserId") != 0 ? request.number("viewUserId") : request.userId;
+    // A category by the name "goods.getCollectCategoryList" gives (an unknown name: none).
+    int category = 0;
+    if (const QString name = request.text("categoryName"); !name.isEmpty()) {
+        category = -1;
+        for (const Category& known : categories())
+            if (name == QString::fromUtf16(known.name))
+                category = known.id;
+    }
     const QJsonArray goods = records::goodsRows(
         shop,
         QStringLiteral("SELECT ") + records::goodsColumns()
             + QStringLiteral(" FROM likes l JOIN goods g ON g.id = l.target WHERE l.user_id = ? AND l.kind = 'goods' "
-                             "ORDER BY l.created DESC, l.target DESC LIMIT ? OFFSET ?"),
-        {request.userId, owner, page.size, page.offset()});
+                             "AND (? = 0 OR g.category_id = ?) ORDER BY l.created DESC, l.target DESC LIMIT ? OFFSET ?"),
+        {request.userId, owner, category, category, page.size, page.offset()});
     return json::ok(QJsonObject{{QStringLiteral("goodsList"), json::keyed(goods)}});
 }
 
@@ -470,6 +490,16 @@ qint64 sessionUser(Shop& shop, const QString& session, qint64 userId, qint64 now
         : 0;
 }
 
+QString openSession(Shop& shop, qint64 userId, qint64 now)
+{
+    return newSession(shop, userId, now);
+}
+
+QJsonObject accountReply(Shop& shop, qint64 userId, const QString& session)
+{
+    return account(shop, userId, session);
+}
+
 void addAccountMethods(QHash<QString, ShopMethod>& methods)
 {
     methods.insert(QStringLiteral("user.register"), registerUser);
@@ -478,7 +508,6 @@ void addAccountMethods(QHash<QString, ShopMethod>& methods)
     methods.insert(QStringLiteral("user.modifyInfo"), modifyInfo);
     methods.insert(QStringLiteral("user.changeUserPassword"), changePassword);
     methods.insert(QStringLiteral("user.logout"), logout);
-    methods.insert(QStringLiteral("user.init"), init);
     methods.insert(QStringLiteral("goods.collect"), [](Shop& shop, const ShopRequest& request) {
         return like(shop, request, QStringLiteral("goods"), goodsIdOf(request), true);
     });
@@ -511,7 +540,8 @@ void addAccountMethods(QHash<QString, ShopMethod>& methods)
 // makes them answer as to nobody signed in.
 bool isPublicMethod(const QString& method)
 {
-    static const QStringList open{QStringLiteral("user.register"), QStringLiteral("user.login"), QStringLiteral("location.get"),
+    static const QStringList open{QStringLiteral("user.register"), QStringLiteral("user.login"), QStringLiteral("user.initByAccessToken"),
+                                  QStringLiteral("location.get"),
                                   QStringLiteral("recommend.get"), QStringLiteral("brandgroupon.get"),
                                   QStringLiteral("business.getRanking"), QStringLiteral("media.getHotSuitList"), QStringLiteral("media.getMedia"),
                                   QStringLiteral("media.getNewlySuitList"), QStringLiteral("social.getStatusList"),
@@ -522,7 +552,14 @@ bool isPublicMethod(const QString& method)
                                   QStringLiteral("talent.getStyleList"), QStringLiteral("social.getCategoryUserList")};
     if (method == u"media.getListByUserId") // a runway brand's shows
         return true;
-    return open.contains(method) || method.startsWith(u"goods.get") || method == u"goods.search" || method == u"suit.search"
+    // The catalogue's browsing reads.
+    static const QStringList browsing{QStringLiteral("category.getHot"), QStringLiteral("recommend.getCategoryList"),
+                                      QStringLiteral("recommend.getFeature"), QStringLiteral("media.getList"),
+                                      QStringLiteral("media.getListByTag"), QStringLiteral("tstage.getHot"),
+                                      QStringLiteral("tstage.getBrandList"), QStringLiteral("male.searchBrand")};
+    if (browsing.contains(method))
+        return true;
+    return open.contains(method) || isMemberPublicMethod(method) || method.startsWith(u"goods.get") || method == u"goods.search" || method == u"suit.search"
         || (method.startsWith(u"suit.get") && method != u"suit.getCollectSuitList" && method != u"suit.getCollectCategoryList") || method.startsWith(u"beautysuit.") || method.startsWith(u"tag.get")
         || method.startsWith(u"male.get");
 }

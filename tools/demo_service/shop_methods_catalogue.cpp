@@ -513,61 +513,6 @@ QJsonObject advertisement(Shop& shop, const ShopRequest& request)
     return json::ok(QJsonObject{{QStringLiteral("advertisement"), ads}});
 }
 
-// Tomorrow's outfit: the pick for the city, tomorrow's weather and the
-// occasion ("categoryId", from 1), over the recorded reply's frame (the
-// occasion's card, the place). Asking again ("isUpdate") gives the next pick.
-QJsonObject recommendation(Shop& shop, const ShopRequest& request)
-{
-    QJsonObject reply = shop.recordedReply(QStringLiteral("recommend.get"), request.fields);
-    if (reply.isEmpty())
-        reply = json::ok();
-    QJsonObject data = reply[QStringLiteral("data")].toObject();
-    const QStringList cities = recommendationCities(), weathers = recommendationWeathers(), occasions = recommendationOccasions();
-    QString asked = request.text("location");
-    if (asked.isEmpty())
-        asked = data[QStringLiteral("location")].toString();
-    auto known = std::find_if(cities.begin(), cities.end(), [&](const QString& c) { return !asked.isEmpty() && asked.contains(c); });
-    // A city the picks do not know ("浙江省 宁波市") is answered by its own
-    // name, with the picks of one of the known cities.
-    QString named = asked.split(u' ', Qt::SkipEmptyParts).value(asked.split(u' ', Qt::SkipEmptyParts).size() - 1);
-    if (named.size() > 2 && named.endsWith(u'市'))
-        named.chop(1);
-    QString city = cities.value(1), shownCity = city;
-    if (known != cities.end())
-        city = shownCity = *known;
-    else if (!named.isEmpty())
-        city = cities.value(int(qHash(named, 0) % size_t(cities.size()))), shownCity = named;
-    const qint64 tomorrow = dayStart(request.now) / 86400 + 1;
-    const QString weather = weathers[int(tomorrow % weathers.size())];
-    const int occasion = int(std::clamp<qint64>(request.number("categoryId", 1), 1, occasions.size())) - 1;
-    const int position = request.number("isUpdate") != 0 ? int(1 + request.now % 2) : 0;
-    const qint64 suitId = shop.store()
-                              .value(QStringLiteral("SELECT suit_id FROM recommendations WHERE city = ? AND weather = ? AND occasion = ? "
-                                                    "AND position = ?"),
-                                     {city, weather, occasions[occasion], position})
-                              .toLongLong();
-    QJsonObject suit = records::suit(shop, request.userId, suitId, true);
-    if (suit.isEmpty())
-        return reply;
-    QStringList worn;
-    for (const QJsonValue& goods : suit[QStringLiteral("goods")].toObject())
-        worn << goods[QStringLiteral("name")].toString();
-    suit.insert(QStringLiteral("recommendDescription"),
-                QStringLiteral("明天%1%2，适合%3：%4。").arg(shownCity, weather, occasions[occasion], worn.mid(0, 3).join(QStringLiteral("配"))));
-    const double price = suit[QStringLiteral("price")].toDouble();
-    suit.insert(QStringLiteral("packageDiscount"),
-                QJsonObject{{QStringLiteral("title"), QStringLiteral("全套9折")},
-                            {QStringLiteral("description"), QStringLiteral("9折")},
-                            {QStringLiteral("price"), json::yuan(json::fenOf(price * 0.9))},
-                            {QStringLiteral("originalPrice"), price}});
-    data.insert(QStringLiteral("canRecommend"), true);
-    data.insert(QStringLiteral("location"), shownCity);
-    data.insert(QStringLiteral("suit"), suit);
-    data.insert(QStringLiteral("shareLink"), shop.baseUrl() + QStringLiteral("share/suit/%1").arg(suitId));
-    reply.insert(QStringLiteral("data"), data);
-    return reply;
-}
-
 } // namespace
 
 void addCatalogueMethods(QHash<QString, ShopMethod>& methods)
@@ -608,7 +553,6 @@ void addCatalogueMethods(QHash<QString, ShopMethod>& methods)
     methods.insert(QStringLiteral("location.get"), locations);
     methods.insert(QStringLiteral("goods.getAdvertisement"), advertisement);
     methods.insert(QStringLiteral("brandgroupon.get"), groupon);
-    methods.insert(QStringLiteral("recommend.get"), recommendation);
 }
 
 } // namespace demo

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace demo {
 
 namespace {
@@ -72,7 +74,15 @@ std::optional<std::pair<qint64, QString>> outfitWithTags(Shop& shop, const QStri
         sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM suit_tags t WHERE t.suit_id = s.id AND t.tag = ?)");
         values << tag;
     }
-    QSqlQuery rows = shop.store().run(sql + QStringLiteral(" ORDER BY s.hot DESC, s.collects DESC, s.id LIMIT 50"), values);
+    // An outer layer drawn over the garment would hide what the card shows:
+    // outfits without one come first, unless a tag names one.
+    static const QStringList outer{QStringLiteral("大衣"), QStringLiteral("外套"), QStringLiteral("开衫")};
+    const bool showsOuter = std::any_of(tags.begin(), tags.end(), [](const QString& tag) { return outer.contains(tag); });
+    const QString covered = showsOuter ? QStringLiteral("s.id < 0")
+                                       : QStringLiteral("(s.picture LIKE 'coat-%' OR s.picture LIKE '%+coat-%' OR s.picture LIKE 'jacket-%' "
+                                                        "OR s.picture LIKE '%+jacket-%' OR s.picture LIKE 'cardigan-%' OR s.picture LIKE '%+cardigan-%')");
+    QSqlQuery rows = shop.store().run(sql + QStringLiteral(" ORDER BY ") + covered + QStringLiteral(", s.hot DESC, s.collects DESC, s.id LIMIT 50"),
+                                      values);
     std::optional<std::pair<qint64, QString>> found;
     while (rows.next()) {
         const qint64 id = rows.value(0).toLongLong();

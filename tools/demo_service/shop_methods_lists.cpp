@@ -1,6 +1,5 @@
-// The other outfit and goods lists the app shows: the beauty show, its
-// real-outfit lists and activities, the men's lists, the shopkeepers'
-// ranking, the outfit tags and how-to-dress combinations, the followed
+// The other outfit and goods lists the app shows: the beauty show's
+// real-outfit lists, the men's lists, the shopkeepers' ranking, the followed
 // feed, a theme's outfits and article, outfits kept offline, by ids and
 // with goods, the liked outfits' styles, the goods a user bought, and
 // comments written on goods. Every outfit and goods item they name is one
@@ -64,17 +63,6 @@ QJsonObject realSuitWeeklyList(Shop& shop, const ShopRequest& request)
     return json::ok(data);
 }
 
-// The beauty show: the recorded activities, the newest real outfits and the
-// hottest laid-out ones.
-QJsonObject beautyShow(Shop& shop, const ShopRequest& request)
-{
-    QJsonObject data = shop.recordedReply(QStringLiteral("beautysuit.show"), request.fields)[QStringLiteral("data")].toObject();
-    data.insert(QStringLiteral("realSuits"),
-                json::keyed(suitsInOrder(shop, request, QStringLiteral("s.created DESC, s.id DESC"), 6, 0, true)));
-    data.insert(QStringLiteral("tilingSuits"), json::keyed(suitsInOrder(shop, request, QStringLiteral("s.hot DESC, s.id DESC"), 6, 0)));
-    return json::ok(data);
-}
-
 ShopMethod suitsUnder(const char* key, const char* order)
 {
     return [key, order](Shop& shop, const ShopRequest& request) {
@@ -112,31 +100,6 @@ QJsonObject suitsByIds(Shop& shop, const ShopRequest& request)
             suits.append(suit);
     }
     return json::ok(QJsonObject{{QStringLiteral("suits"), json::keyed(suits)}});
-}
-
-// An activity of the beauty show (the recorded one on page 1, named by the
-// asked id) and its entries: a fixed share of the shop's outfits, most
-// collected first.
-QJsonObject activityInfo(Shop& shop, const ShopRequest& request)
-{
-    const qint64 activityId = request.number("activityId");
-    if (activityId <= 0)
-        return json::failure(QStringLiteral("活动不存在"));
-    const json::Paging page = records::paging(request);
-    QJsonObject data;
-    if (page.page == 1) {
-        QJsonObject activity = shop.recordedReply(QStringLiteral("beautysuit.getActivityInfo"), request.fields)[QStringLiteral("data")]
-                                   .toObject()[QStringLiteral("activity")]
-                                   .toObject();
-        activity.insert(QStringLiteral("activityId"), activityId);
-        data.insert(QStringLiteral("activity"), activity);
-    }
-    const QJsonArray suits = records::suitRows(
-        shop, request.userId,
-        QStringLiteral("WHERE (s.id + ?) % 3 = 0 ORDER BY s.collects DESC, s.id DESC LIMIT ? OFFSET ?"),
-        {request.userId, activityId, page.size, page.offset()});
-    data.insert(QStringLiteral("suits"), json::keyed(suits));
-    return json::ok(data);
 }
 
 // The shopkeepers' ranking: type 2 the newest shops, any other the most
@@ -179,84 +142,13 @@ QJsonObject shopkeeperRanking(Shop& shop, const ShopRequest& request)
     return json::ok(QJsonObject{{QStringLiteral("users"), json::keyed(users)}});
 }
 
-// The outfits' tags, most used first, with how many outfits carry each.
-QList<std::pair<QString, int>> suitTags(Shop& shop, int limit)
-{
-    QSqlQuery query = shop.store().run(
-        QStringLiteral("SELECT tag, COUNT(*) AS n FROM suit_tags GROUP BY tag ORDER BY n DESC, tag LIMIT ?"), {limit});
-    QList<std::pair<QString, int>> out;
-    while (query.next())
-        out.append({query.value(0).toString(), query.value(1).toInt()});
-    return out;
-}
-
-// The recorded entries of a list by their "tag".
-QHash<QString, QJsonObject> recordedByTag(const QJsonObject& list)
-{
-    QHash<QString, QJsonObject> out;
-    for (const QJsonValue& item : list)
-        if (!item.toObject()[QStringLiteral("tag")].toString().isEmpty())
-            out.insert(item.toObject()[QStringLiteral("tag")].toString(), item.toObject());
-    return out;
-}
-
-// Every tag the outfits carry (the recorded key point and aliases where the
-// recording has the tag), and the most used ones as "hot".
-QJsonObject suitTagList(Shop& shop, const ShopRequest& request)
-{
-    const QJsonObject recorded = shop.recordedReply(QStringLiteral("tag.getSuitList"), request.fields)[QStringLiteral("data")].toObject();
-    const QHash<QString, QJsonObject> known = recordedByTag(recorded[QStringLiteral("list")].toObject());
-    QJsonArray list, hot;
-    for (const auto& [tag, count] : suitTags(shop, 100)) {
-        QJsonObject item = known.value(tag);
-        item.insert(QStringLiteral("tag"), tag);
-        if (item[QStringLiteral("keypoint")].toString().isEmpty())
-            item.insert(QStringLiteral("keypoint"), QStringLiteral("%1套%2搭配，总有一套适合你。").arg(count).arg(tag));
-        list.append(item);
-        if (hot.size() < 8)
-            hot.append(QJsonObject{{QStringLiteral("tag"), tag}});
-    }
-    return json::ok(QJsonObject{{QStringLiteral("list"), json::keyed(list)}, {QStringLiteral("hot"), json::keyed(hot)}});
-}
-
-// How to dress: the most used tags, and the pairs of garments (the tags
-// that are no outfit's style) worn together most often (each with the picture of the hottest outfit wearing both);
-// the figure types as recorded.
-QJsonObject hotSuitTags(Shop& shop, const ShopRequest& request)
-{
-    QJsonObject data = shop.recordedReply(QStringLiteral("tag.getHotSuitList"), request.fields)[QStringLiteral("data")].toObject();
-    const QHash<QString, QJsonObject> known = recordedByTag(data[QStringLiteral("hotList")].toObject());
-    QJsonArray hot;
-    for (const auto& [tag, count] : suitTags(shop, 6)) {
-        const QString shown = known.value(tag)[QStringLiteral("showName")].toString();
-        hot.append(QJsonObject{{QStringLiteral("tag"), tag}, {QStringLiteral("showName"), shown.isEmpty() ? tag + QStringLiteral("怎么搭") : shown}});
-    }
-    data.insert(QStringLiteral("hotList"), json::keyed(hot));
-    QSqlQuery pairs = shop.store().run(
-        QStringLiteral("SELECT a.tag, b.tag, COUNT(*) AS n, (SELECT s.picture || '|' || s.id FROM suits s WHERE s.id IN "
-                       "(SELECT x.suit_id FROM suit_tags x JOIN suit_tags y ON y.suit_id = x.suit_id WHERE x.tag = a.tag AND y.tag = b.tag) "
-                       "ORDER BY s.hot DESC, s.id LIMIT 1) FROM suit_tags a JOIN suit_tags b ON b.suit_id = a.suit_id AND a.tag < b.tag "
-                       "WHERE a.tag NOT IN (SELECT category FROM suits) AND b.tag NOT IN (SELECT category FROM suits) "
-                       "GROUP BY a.tag, b.tag ORDER BY n DESC, a.tag, b.tag LIMIT 4"));
-    QJsonArray combinations;
-    while (pairs.next()) {
-        const QString first = pairs.value(0).toString(), second = pairs.value(1).toString();
-        const QString picture = pairs.value(3).toString();
-        combinations.append(QJsonObject{
-            {QStringLiteral("keypoint"), first + QStringLiteral("配") + second},
-            {QStringLiteral("image"), shop.suitPicture(picture.section(u'|', 0, 0), picture.section(u'|', 1).toLongLong())},
-            {QStringLiteral("tags"), json::keyed({QJsonObject{{QStringLiteral("tag"), first}}, QJsonObject{{QStringLiteral("tag"), second}}})}});
-    }
-    data.insert(QStringLiteral("combinationList"), json::keyed(combinations));
-    data.insert(QStringLiteral("bodyOutfit"), figureOutfits(shop));
-    return json::ok(data);
-}
-
 // The outfits of the people the signed-in user follows, newest first, and
 // the talents most followed whom the user does not follow yet.
 QJsonObject followedSuits(Shop& shop, const ShopRequest& request)
 {
     const json::Paging page = records::paging(request);
+    if (page.page == 1)
+        markFollowedFeedRead(shop, request.userId, request.now);
     const QJsonArray suits = records::suitRows(
         shop, request.userId,
         QStringLiteral("WHERE s.owner_id IN (SELECT target FROM likes WHERE user_id = ? AND kind = 'user') "
@@ -447,8 +339,6 @@ void addListMethods(QHash<QString, ShopMethod>& methods)
 {
     methods.insert(QStringLiteral("beautysuit.getRealSuitList"), realSuitList);
     methods.insert(QStringLiteral("beautysuit.getRealSuitWeeklyList"), realSuitWeeklyList);
-    methods.insert(QStringLiteral("beautysuit.show"), beautyShow);
-    methods.insert(QStringLiteral("beautysuit.getActivityInfo"), activityInfo);
     methods.insert(QStringLiteral("business.getRanking"), shopkeeperRanking);
     methods.insert(QStringLiteral("male.getList"), suitsUnder("suits", "s.id DESC"));
     methods.insert(QStringLiteral("male.getNewly"), suitsUnder("suits", "s.created DESC, s.id DESC"));
@@ -457,8 +347,6 @@ void addListMethods(QHash<QString, ShopMethod>& methods)
     // Every outfit of the shop is made of its goods.
     methods.insert(QStringLiteral("suit.getHadGoodsList"), suitsUnder("suits", "s.created DESC, s.id DESC"));
     methods.insert(QStringLiteral("suit.getInfoByIds"), suitsByIds);
-    methods.insert(QStringLiteral("tag.getSuitList"), suitTagList);
-    methods.insert(QStringLiteral("tag.getHotSuitList"), hotSuitTags);
     methods.insert(QStringLiteral("social.getStatusList"), followedSuits);
     methods.insert(QStringLiteral("media.getHotSuitList"), themeSuits("s.collects DESC, s.id DESC"));
     methods.insert(QStringLiteral("media.getNewlySuitList"), themeSuits("s.created DESC, s.id DESC"));

@@ -50,6 +50,7 @@ constexpr qint64 kBestCoupon = 0, kNoCoupon = 1;
 struct CouponChoice {
     qint64 platform = kBestCoupon;
     QHash<qint64, qint64> shops; // by the shop owner's id
+    QList<HeldCoupon> held;      // the buyer's own coupons that may be offered
 };
 
 struct DraftGroup {
@@ -66,6 +67,8 @@ struct Draft {
     qint64 platformBenefit = 0;
     qint64 platformCoupon = kNoCoupon; // the platform coupon taken
     bool reachesPlatformCoupon = false;
+    qint64 platformGoods = 0; // what the platform coupons' spend is measured on
+    QList<HeldCoupon> held;   // the buyer's own coupons offered
     qint64 total() const
     {
         qint64 sum = 0;
@@ -96,18 +99,49 @@ struct Draft {
     }
 };
 
-// The coupon taken for a choice, when `reaches` says whether the goods reach
-// the coupon's spend; false when the choice names a coupon that cannot be
-// taken.
-bool takeCoupon(qint64 chosen, qint64 offered, bool reaches, qint64* taken)
+// The coupons offered at checkout: the platform's standing two (the second's
+// spend no order reaches: offered, never usable) and each shop's standing
+// one, then those of the buyer's own coupons that are the platform's or that
+// shop's.
+QList<HeldCoupon> platformOffers(const QList<HeldCoupon>& held)
 {
-    if (chosen == kBestCoupon)
-        *taken = reaches ? offered : kNoCoupon;
-    else if (chosen == kNoCoupon || (chosen == offered && reaches))
-        *taken = chosen;
-    else
-        return false;
-    return true;
+    QList<HeldCoupon> offers{{kPlatformCouponId, 0, kPlatformReach, kPlatformOff},
+                             {kPlatformCouponId + 1, 0, 10 * kPlatformReach, 5 * kPlatformOff}};
+    for (const HeldCoupon& coupon : held)
+        if (coupon.shopId == 0)
+            offers.append(coupon);
+    return offers;
+}
+
+QList<HeldCoupon> shopOffers(const QList<HeldCoupon>& held, qint64 shopId)
+{
+    QList<HeldCoupon> offers{{kShopCouponId, shopId, kShopReach, kShopOff}};
+    for (const HeldCoupon& coupon : held)
+        if (coupon.shopId == shopId && shopId != 0)
+            offers.append(coupon);
+    return offers;
+}
+
+// The coupon taken for a choice among the offers, `goods` being what their
+// spend is measured on, with the amount it takes off: for kBestCoupon the
+// reached standing one that takes most off (one's own coupons are offered,
+// and taken only when chosen); false when the choice names a coupon that is
+// not offered or whose spend is not reached.
+bool takeCoupon(qint64 chosen, const QList<HeldCoupon>& offers, qint64 goods, qint64* taken, qint64* off)
+{
+    *taken = kNoCoupon;
+    *off = 0;
+    if (chosen == kNoCoupon)
+        return true;
+    for (const HeldCoupon& offer : offers) {
+        if (goods < offer.reach || (chosen == kBestCoupon && offer.id >= kFirstHeldCouponId))
+            continue;
+        if (chosen == kBestCoupon ? offer.off > *off : offer.id == chosen) {
+            *taken = offer.id;
+            *off = std::min(offer.off, goods);
+        }
+    }
+    return chosen == kBestCoupon || *taken == chosen;
 }
 
 // Prices the lines with the chosen coupons; false with `refusal` when a
@@ -126,19 +160,20 @@ bool price(Draft& draft, const CouponChoice& choice, QString* refusal)
             shipsFree |= line.shipsFree;
         }
         group.postage = shipsFree || group.goods >= kFreePostage ? 0 : kPostage;
-        if (!takeCoupon(choice.shops.value(group.shopId, kBestCoupon), kShopCouponId, group.goods >= kShopReach, &group.coupon)) {
+        if (!takeCoupon(choice.shops.value(group.shopId, kBestCoupon), shopOffers(choice.held, group.shopId), group.goods,
+                        &group.coupon, &group.benefit)) {
             *refusal = cannotTake;
             return false;
         }
-        group.benefit = group.coupon == kShopCouponId ? kShopOff : 0;
         goodsTotal += group.goods - group.benefit;
     }
     draft.reachesPlatformCoupon = goodsTotal >= kPlatformReach;
-    if (!takeCoupon(choice.platform, kPlatformCouponId, draft.reachesPlatformCoupon, &draft.platformCoupon)) {
+    draft.platformGoods = goodsTotal;
+    draft.held = choice.held;
+    if (!takeCoupon(choice.platform, platformOffers(choice.held), goodsTotal, &draft.platformCoupon, &draft.platformBenefit)) {
         *refusal = cannotTake;
         return false;
     }
-    draft.platformBenefit = draft.platformCoupon == kPlatformCouponId ? kPlatformOff : 0;
     return true;
 }
 
@@ -165,6 +200,11 @@ CouponChoice orderCoupons(Shop& shop, const QString& orderId, const CouponChoice
         for (const QString& pair : row.value(1).toString().split(u'\n', Qt::SkipEmptyParts))
             choice.shops.insert(pair.section(u':', 0, 0).toLongLong(), pair.section(u':', 1, 1).toLongLong());
     }
+    // The buyer's coupons the order already took stay offered to it.
+    choice.held = requested.held;
+    for (const HeldCoupon& coupon : heldCoupons(shop, 0, 0, orderId))
+        if (std::none_of(choice.held.cbegin(), choice.held.cend(), [&](const HeldCoupon& h) { return h.id == coupon.id; }))
+            choice.held.append(coupon);
     if (requested.platform != kBestCoupon)
         choice.platform = requested.platform;
     for (auto it = requested.shops.begin(); it != requested.shops.end(); ++it)
@@ -259,7 +299,8 @@ QJsonObject coupon(qint64 id, qint64 reach, qint64 off, bool available, bool sel
     return QJsonObject{{QStringLiteral("couponId"), id},
                        {QStringLiteral("isSelected"), selected},
                        {QStringLiteral("isAvailable"), available},
-                       {QStringLiteral("type"), 1},
+                       {QStringLiteral("type"), reach > 0 ? 1 : 0},
+                       {QStringLiteral("price"), json::yuan(off)},
                        {QStringLiteral("reachPrice"), json::yuan(reach)},
                        {QStringLiteral("favorablePrice"), json::yuan(off)}};
 }
@@ -295,10 +336,12 @@ QJsonObject groupsJson(Shop& shop, const Draft& draft, bool withBenefits, bool h
         out.insert(QStringLiteral("shippingPrice"), json::yuan(group.postage));
         out.insert(QStringLiteral("shippingName"), group.postage == 0 ? QStringLiteral("顺丰快递（包邮）") : QStringLiteral("圆通快递"));
         out.insert(QStringLiteral("count"), group.count);
-        if (withBenefits)
-            out.insert(QStringLiteral("discount"),
-                       json::keyed({coupon(kShopCouponId, kShopReach, kShopOff, group.goods >= kShopReach,
-                                           group.coupon == kShopCouponId)}));
+        if (withBenefits) {
+            QJsonArray offered;
+            for (const HeldCoupon& offer : shopOffers(draft.held, group.shopId))
+                offered.append(coupon(offer.id, offer.reach, offer.off, group.goods >= offer.reach, group.coupon == offer.id));
+            out.insert(QStringLiteral("discount"), json::keyed(offered));
+        }
         for (const QString& message : messages)
             if (message.section(u'\t', 0, 0).toLongLong() == group.shopId)
                 out.insert(QStringLiteral("message"), message.section(u'\t', 1));
@@ -439,7 +482,8 @@ QJsonObject preview(Shop& shop, const ShopRequest& request)
     const QString orderId = request.text("orderId");
     Draft draft;
     QJsonObject address = addressById(shop, request.userId, request.number("addressId"));
-    const CouponChoice coupons = requestedCoupons(request);
+    CouponChoice coupons = requestedCoupons(request);
+    coupons.held = heldCoupons(shop, request.userId, request.now, orderId);
     bool held = false;
     int setRate = 100;
     if (!orderId.isEmpty()) {
@@ -466,16 +510,16 @@ QJsonObject preview(Shop& shop, const ShopRequest& request)
     }
     QJsonObject groups = groupsJson(shop, draft, true, held);
     markSuitSet(groups, setRate);
+    QJsonArray platformCoupons;
+    for (const HeldCoupon& offer : platformOffers(draft.held))
+        platformCoupons.append(
+            coupon(offer.id, offer.reach, offer.off, draft.platformGoods >= offer.reach, draft.platformCoupon == offer.id));
     QJsonObject data{
         {QStringLiteral("orderId"), orderId},
         {QStringLiteral("status"), 0},
         {QStringLiteral("price"), json::yuan(draft.total())},
         {QStringLiteral("statusDescription"), QString()},
-        // A second platform coupon whose spend no order reaches: offered, never usable.
-        {QStringLiteral("platformDiscountList"),
-         json::keyed({coupon(kPlatformCouponId, kPlatformReach, kPlatformOff, draft.reachesPlatformCoupon,
-                             draft.platformCoupon == kPlatformCouponId),
-                      coupon(kPlatformCouponId + 1, 10 * kPlatformReach, 5 * kPlatformOff, false, false)})},
+        {QStringLiteral("platformDiscountList"), json::keyed(platformCoupons)},
         {QStringLiteral("paymentTypes"), paymentKinds(shop, int(request.number("paymentType")))},
         {QStringLiteral("groups"), groups},
     };
@@ -503,7 +547,8 @@ QJsonObject pay(Shop& shop, const ShopRequest& request)
 {
     QString orderId = request.text("orderId");
     const int paymentType = int(request.number("paymentType"));
-    const CouponChoice coupons = requestedCoupons(request);
+    CouponChoice coupons = requestedCoupons(request);
+    coupons.held = heldCoupons(shop, request.userId, request.now, orderId);
     QString refusal;
     QJsonObject data;
     const bool done = shop.store().write([&] {
@@ -573,6 +618,12 @@ QJsonObject pay(Shop& shop, const ShopRequest& request)
                     shop.store().run(QStringLiteral("DELETE FROM cart WHERE user_id = ? AND sku_id = ?"), {request.userId, line.skuId});
                 }
         }
+        // The buyer's own coupons the order takes are used by it; those it
+        // took before and no longer takes go back to the buyer.
+        QList<qint64> taken{draft.platformCoupon};
+        for (const DraftGroup& group : draft.groups)
+            taken << group.coupon;
+        useHeldCoupons(shop, orderId, taken);
         const qint64 amount = draft.total();
         shop.store().run(QStringLiteral("INSERT INTO order_payments (order_id, payment_type, amount, created) VALUES (?, ?, ?, ?)"),
                          {orderId, paymentType, amount, request.now});
@@ -829,6 +880,10 @@ void runOrderClock(Shop& shop, qint64 now)
                                             "WHERE id IN (SELECT l.sku_id FROM order_lines l JOIN orders o ON o.id = l.order_id "
                                             "WHERE o.status = ? AND o.created + ? <= ?)"),
                              {int(Unpaid), kUnpaidSeconds, now, int(Unpaid), kUnpaidSeconds, now});
+            // The buyer's coupons a lapsed order took go back to them.
+            shop.store().run(QStringLiteral("UPDATE user_coupons SET order_id = '' WHERE order_id IN "
+                                            "(SELECT id FROM orders WHERE status = ? AND created + ? <= ?)"),
+                             {int(Unpaid), kUnpaidSeconds, now});
             shop.store().run(QStringLiteral("UPDATE orders SET status = ? WHERE status = ? AND created + ? <= ?"),
                              {int(Cancelled), int(Unpaid), kUnpaidSeconds, now});
             return true;

@@ -12,6 +12,7 @@
 #include "shop_records.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMap>
 #include <QSqlQuery>
 #include <QUrl>
@@ -206,6 +207,105 @@ QJsonObject publishingUsers(Shop& shop, const ShopRequest& request)
     return json::ok(peoplePage(shop, request, QStringLiteral("kind IN (0, 2)") + kPublishes, {}, kTalentPageSize));
 }
 
+// The talents as their cards key them by user id, with when they became
+// talents (their account's start) and their place in the list.
+QJsonObject talentsById(Shop& shop, const ShopRequest& request, const QString& order, QVariantList values)
+{
+    const json::Paging page = records::paging(request, kTalentPageSize);
+    values << page.size << page.offset();
+    QSqlQuery rows = shop.store().run(QStringLiteral("SELECT id, kind, description, created FROM users WHERE kind = 2 ORDER BY ") + order
+                                          + QStringLiteral(" LIMIT ? OFFSET ?"),
+                                      values);
+    struct Found {
+        qint64 id;
+        int kind;
+        QString description;
+        qint64 since;
+    };
+    QList<Found> found;
+    while (rows.next())
+        found.append({rows.value(0).toLongLong(), rows.value(1).toInt(), rows.value(2).toString(), rows.value(3).toLongLong()});
+    QJsonObject out;
+    int place = page.offset();
+    for (const Found& one : found) {
+        QJsonObject card = personToFind(shop, request.userId, one.id, one.kind, one.description);
+        card.insert(QStringLiteral("beTalentTime"), one.since);
+        card.insert(QStringLiteral("sort"), int(found.size()) + page.offset() - place++);
+        out.insert(QString::number(one.id), card);
+    }
+    return out;
+}
+
+// The newest talents, keyed by user id.
+QJsonObject newTalents(Shop& shop, const ShopRequest& request)
+{
+    return json::ok(talentsById(shop, request, QStringLiteral("created DESC, id DESC"), {}));
+}
+
+// The likes a talent's outfits got since `since`, as an SQL expression on users.
+const QString kLikesSince =
+    QStringLiteral("(SELECT COUNT(*) FROM likes l JOIN suits s ON s.id = l.target WHERE l.kind = 'suit' AND s.owner_id = users.id "
+                   "AND l.created >= ?)");
+
+// The rankings: of all time by fans, of the week by the likes their outfits
+// got in the last seven days; with the asker's own place when a talent.
+QJsonObject talentRanking(Shop& shop, const ShopRequest& request, bool weekly)
+{
+    const json::Paging page = records::paging(request, kTalentPageSize);
+    const QString order = weekly ? kLikesSince + QStringLiteral(" DESC, fans DESC, id") : QStringLiteral("fans DESC, id");
+    const QVariantList since = weekly ? QVariantList{request.now - 7 * 86400} : QVariantList{};
+    QVariantList values = since;
+    values << page.size << page.offset();
+    QSqlQuery rows = shop.store().run(
+        QStringLiteral("SELECT id, description FROM users WHERE kind = 2 ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?"), values);
+    QList<std::pair<qint64, QString>> found;
+    while (rows.next())
+        found.append({rows.value(0).toLongLong(), rows.value(1).toString()});
+    QJsonArray list;
+    for (const auto& [id, description] : found)
+        list.append(personToFind(shop, request.userId, id, 2, description));
+    int rank = 0;
+    if (request.userId > 0) {
+        QSqlQuery all = shop.store().run(QStringLiteral("SELECT id FROM users WHERE kind = 2 ORDER BY ") + order, since);
+        for (int place = 1; all.next(); ++place)
+            if (all.value(0).toLongLong() == request.userId) {
+                rank = place;
+                break;
+            }
+    }
+    return json::ok(QJsonObject{{QStringLiteral("list"), json::keyed(list)}, {QStringLiteral("yourRank"), rank}});
+}
+
+// The day's recommended talents: a different order of the talents each day.
+QJsonObject dailyTalents(Shop& shop, const ShopRequest& request)
+{
+    const qint64 day = dayStart(request.now) / 86400;
+    const json::Paging page = records::paging(request, kTalentPageSize);
+    QSqlQuery rows = shop.store().run(QStringLiteral("SELECT id, description FROM users WHERE kind = 2 "
+                                                     "ORDER BY (id * 7919 + ?) % 10007, id LIMIT ? OFFSET ?"),
+                                      {day, page.size, page.offset()});
+    QList<std::pair<qint64, QString>> found;
+    while (rows.next())
+        found.append({rows.value(0).toLongLong(), rows.value(1).toString()});
+    QJsonArray list;
+    for (const auto& [id, description] : found)
+        list.append(personToFind(shop, request.userId, id, 2, description));
+    return json::ok(json::keyed(list));
+}
+
+// The talent square: its banner and the styles of the lists by style.
+QJsonObject talentSquare(Shop& shop, const ShopRequest&)
+{
+    const char16_t* const names[kTalentStyles] = {u"日系", u"韩系", u"欧美", u"复古", u"街头"};
+    QJsonArray styles;
+    for (int style = 1; style <= kTalentStyles; ++style)
+        styles.append(QJsonObject{{QStringLiteral("style"), style}, {QStringLiteral("name"), QString::fromUtf16(names[style - 1])}});
+    return json::ok(QJsonObject{
+        {QStringLiteral("banner"), QJsonObject{{QStringLiteral("image"), shop.card(QStringLiteral("banner"), QStringLiteral("达人广场"),
+                                                                                   QStringLiteral("talents"))}}},
+        {QStringLiteral("styles"), json::keyed(styles)}});
+}
+
 } // namespace
 
 bool addFollows(Store& store, quint64 seed, qint64 made, QString* error)
@@ -223,15 +323,27 @@ void Shop::addRecordedPeople(const ReplyBook& replies)
     // A person's own page names them best; then the replies in the order of
     // their names.
     QMap<qint64, RecordedPerson> found;
+    QMap<qint64, QJsonObject> profiles;
     replies.forEachReply([&](const QString& name, const QJsonObject& reply) {
-        if (name.startsWith(u"user.getUserInfo@fuserId="))
-            collectPeople(reply, found);
+        if (!name.startsWith(u"user.getUserInfo@fuserId="))
+            return;
+        collectPeople(reply, found);
+        const QJsonObject profile = reply[QLatin1String("data")].toObject();
+        if (const qint64 id = idOf(profile[QLatin1String("userId")]); id > 0)
+            profiles.insert(id, profile);
     });
     replies.forEachReply([&](const QString&, const QJsonObject& reply) { collectPeople(reply, found); });
     store_.write([&] {
         for (auto it = found.cbegin(); it != found.cend(); ++it)
             store_.run(QStringLiteral("INSERT OR IGNORE INTO users (id, name, kind, user_type, avatar) VALUES (?, ?, ?, ?, ?)"),
                        {it.key(), it->name, kRecordedPersonKind, it->userType, it->avatar});
+        // Their own page keeps what their recorded profile says of them
+        // (a star's or a brand's facts); an id the shop gave to a person of
+        // its own stays that person's alone.
+        for (auto it = profiles.cbegin(); it != profiles.cend(); ++it)
+            if (store_.value(QStringLiteral("SELECT kind FROM users WHERE id = ?"), {it.key()}).toInt() == kRecordedPersonKind)
+                store_.run(QStringLiteral("INSERT OR REPLACE INTO recorded_profiles (user_id, profile) VALUES (?, ?)"),
+                           {it.key(), QString::fromUtf8(QJsonDocument(it.value()).toJson(QJsonDocument::Compact))});
         return true;
     });
 }
@@ -243,6 +355,13 @@ void addPeopleMethods(QHash<QString, ShopMethod>& methods)
     methods.insert(QStringLiteral("talent.getRoleList"), talentsByRole);
     methods.insert(QStringLiteral("talent.getStyleList"), talentsByStyle);
     methods.insert(QStringLiteral("social.getCategoryUserList"), publishingUsers);
+    methods.insert(QStringLiteral("talent.getNewUserList"), newTalents);
+    methods.insert(QStringLiteral("talent.getTopUserList"),
+                   [](Shop& shop, const ShopRequest& request) { return talentRanking(shop, request, false); });
+    methods.insert(QStringLiteral("talent.getWeekTopUserList"),
+                   [](Shop& shop, const ShopRequest& request) { return talentRanking(shop, request, true); });
+    methods.insert(QStringLiteral("talent.getDailyRecommendList"), dailyTalents);
+    methods.insert(QStringLiteral("talent.square"), talentSquare);
 }
 
 } // namespace demo

@@ -1,8 +1,6 @@
 // The shop owners' own pages: each shop's profile (its kind, its scores
-// against its peers, its introduction), the broadcasts it sent
-// ("broadcast.getList" by "viewUserId", "broadcast.getInfo", their comments
-// "broadcast.getCommentList", and those written on any post
-// "broadcast.comment"), its claimable
+// against its peers, its introduction), the broadcasts it sent (answered
+// with their comments and votes by shop_methods_community.cpp), its claimable
 // coupons ("coupon.getInfoByViewUserId") and the recommended items over its
 // outfit and goods lists. Made once from the seed and day of the data set,
 // in tables of their own, also into a database an earlier version made.
@@ -24,7 +22,6 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <limits>
 
 namespace demo {
 
@@ -171,69 +168,6 @@ bool isShop(Shop& shop, qint64 userId)
         && shop.store().value(QStringLiteral("SELECT COUNT(*) FROM shop_pages WHERE shop_id = ?"), {userId}).toInt() == 1;
 }
 
-// How the viewer stands to the shop, as the broadcast rows show it: 1
-// follows it, 2 liked its goods, 4 bought from it.
-int relation(Shop& shop, qint64 viewer, qint64 shopId)
-{
-    if (viewer <= 0)
-        return 0;
-    int bits = 0;
-    if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM likes WHERE user_id = ? AND kind = 'user' AND target = ?"),
-                           {viewer, shopId}).toInt() > 0)
-        bits |= 1;
-    if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM likes l JOIN goods g ON g.id = l.target "
-                                          "WHERE l.user_id = ? AND l.kind = 'goods' AND g.shop_id = ?"),
-                           {viewer, shopId}).toInt() > 0)
-        bits |= 2;
-    if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM order_lines ol JOIN orders o ON o.id = ol.order_id "
-                                          "WHERE o.user_id = ? AND ol.shop_id = ? AND o.paid > 0"),
-                           {viewer, shopId}).toInt() > 0)
-        bits |= 4;
-    return bits;
-}
-
-QJsonObject broadcastRow(Shop& shop, const QSqlQuery& row, int relationBits)
-{
-    const qint64 id = row.value(0).toLongLong(), owner = row.value(1).toLongLong();
-    const QString title = row.value(3).toString();
-    return QJsonObject{{QStringLiteral("broadcastId"), id},
-                       {QStringLiteral("banner"),
-                        QJsonObject{{QStringLiteral("image"), shop.card(QStringLiteral("banner"), title, QStringLiteral("b%1").arg(id))},
-                                    {QStringLiteral("width"), 640},
-                                    {QStringLiteral("height"), 320}}},
-                       {QStringLiteral("userId"), owner},
-                       {QStringLiteral("userType"), 16},
-                       {QStringLiteral("brandAuth"), row.value(9).toInt() != 0},
-                       {QStringLiteral("username"), row.value(8).toString()},
-                       {QStringLiteral("avatar"), shop.avatar(owner)},
-                       {QStringLiteral("publishTime"), row.value(5).toLongLong()},
-                       {QStringLiteral("commentCount"), row.value(7).toInt()},
-                       {QStringLiteral("readCount"), row.value(6).toInt()},
-                       {QStringLiteral("title"), title},
-                       {QStringLiteral("socialShowType"), relationBits},
-                       {QStringLiteral("categoryName"), QString::fromUtf16(kBroadcastCategories[std::clamp(row.value(2).toInt(), 1, 4) - 1])}};
-}
-
-const QString kBroadcastColumns = QStringLiteral(
-    "SELECT b.id, b.shop_id, b.category, b.title, b.brief, b.created, b.read_count, b.comments, u.name, u.brand_auth "
-    "FROM broadcasts b JOIN users u ON u.id = b.shop_id ");
-
-// A shop's broadcasts, newest first; without a shop, the recorded list.
-QJsonObject broadcastList(Shop& shop, const ShopRequest& request)
-{
-    const qint64 owner = request.number("viewUserId");
-    if (owner <= 0 || !isShop(shop, owner))
-        return shop.recordedPage(QStringLiteral("broadcast.getList"), request.fields);
-    const json::Paging page = records::paging(request);
-    const int bits = relation(shop, request.userId, owner);
-    QSqlQuery rows = shop.store().run(kBroadcastColumns + QStringLiteral("WHERE b.shop_id = ? ORDER BY b.created DESC, b.id DESC LIMIT ? OFFSET ?"),
-                                      {owner, page.size, page.offset()});
-    QJsonArray list;
-    while (rows.next())
-        list.append(broadcastRow(shop, rows, bits));
-    return json::ok(QJsonObject{{QStringLiteral("list"), json::keyed(list)}});
-}
-
 // The shop's coupons, claimable from today for 30 days.
 QJsonArray couponsOf(Shop& shop, qint64 shopId, qint64 now, bool withShop)
 {
@@ -260,203 +194,6 @@ QJsonArray couponsOf(Shop& shop, qint64 shopId, qint64 now, bool withShop)
         out.append(coupon);
     }
     return out;
-}
-
-// The comments written on a broadcast through the app ("broadcast.comment"),
-// on the floors above the readers' the post came with.
-int writtenComments(Shop& shop, qint64 broadcastId)
-{
-    return shop.store().value(QStringLiteral("SELECT COUNT(*) FROM broadcast_comments WHERE broadcast_id = ?"), {broadcastId}).toInt();
-}
-
-// A recorded post with the comments written on it counted.
-QJsonObject recordedBroadcast(Shop& shop, const ShopRequest& request)
-{
-    QJsonObject reply = shop.recordedPage(QStringLiteral("broadcast.getInfo"), request.fields);
-    QJsonObject data = reply[QStringLiteral("data")].toObject();
-    if (data.isEmpty())
-        return reply;
-    data.insert(QStringLiteral("commentCount"),
-                data[QStringLiteral("commentCount")].toInt() + writtenComments(shop, request.number("broadcastId")));
-    reply.insert(QStringLiteral("data"), data);
-    return reply;
-}
-
-// One broadcast: the shop's card, the text, an outfit and goods of the
-// shop, a picture, and the shop's coupons; another id keeps its recorded
-// post.
-QJsonObject broadcastInfo(Shop& shop, const ShopRequest& request)
-{
-    const qint64 id = request.number("broadcastId");
-    QSqlQuery row = shop.store().run(kBroadcastColumns + QStringLiteral("WHERE b.id = ?"), {id});
-    if (!row.next())
-        return recordedBroadcast(shop, request);
-    const qint64 owner = row.value(1).toLongLong();
-    const QString name = row.value(8).toString(), title = row.value(3).toString();
-    const int bits = relation(shop, request.userId, owner);
-    QJsonArray content{QJsonObject{{QStringLiteral("type"), 1}, {QStringLiteral("value"), row.value(4).toString()}}};
-    const qint64 suitId = shop.store()
-                              .value(QStringLiteral("SELECT s.id FROM suits s JOIN suit_goods sg ON sg.suit_id = s.id JOIN goods g "
-                                                    "ON g.id = sg.goods_id WHERE g.shop_id = ? ORDER BY (s.id * 7 + ?) % 101 LIMIT 1"),
-                                     {owner, id})
-                              .toLongLong();
-    const QJsonObject suit = records::suit(shop, request.userId, suitId, false);
-    if (!suit.isEmpty())
-        content.append(QJsonObject{{QStringLiteral("type"), 2},
-                                   {QStringLiteral("value"),
-                                    QJsonObject{{QStringLiteral("suitId"), suitId},
-                                                {QStringLiteral("userId"), suit[QStringLiteral("userId")]},
-                                                {QStringLiteral("image"), suit[QStringLiteral("image")]},
-                                                {QStringLiteral("width"), suit[QStringLiteral("width")]},
-                                                {QStringLiteral("height"), suit[QStringLiteral("height")]},
-                                                {QStringLiteral("collectCount"), suit[QStringLiteral("collectCount")]},
-                                                {QStringLiteral("isCollected"), suit[QStringLiteral("isCollected")]}}}});
-    const qint64 goodsId = shop.store()
-                               .value(QStringLiteral("SELECT id FROM goods WHERE shop_id = ? AND on_shelf = 1 ORDER BY (id * 7 + ?) % 101 LIMIT 1"),
-                                      {owner, id})
-                               .toLongLong();
-    const QJsonObject goods = records::goodsById(shop, request.userId, goodsId);
-    if (!goods.isEmpty())
-        content.append(QJsonObject{{QStringLiteral("type"), 3},
-                                   {QStringLiteral("value"),
-                                    QJsonObject{{QStringLiteral("goodsId"), goodsId},
-                                                {QStringLiteral("image"), goods[QStringLiteral("image")]},
-                                                {QStringLiteral("width"), goods[QStringLiteral("width")]},
-                                                {QStringLiteral("height"), goods[QStringLiteral("height")]},
-                                                {QStringLiteral("price"), goods[QStringLiteral("price")]},
-                                                {QStringLiteral("originalPrice"), goods[QStringLiteral("originalPrice")]}}}});
-    content.append(QJsonObject{{QStringLiteral("type"), 4},
-                               {QStringLiteral("value"),
-                                QJsonObject{{QStringLiteral("image"), shop.card(QStringLiteral("banner"), name, QStringLiteral("bd%1").arg(id))},
-                                            {QStringLiteral("width"), 600},
-                                            {QStringLiteral("height"), 400}}}});
-    return json::ok(QJsonObject{{QStringLiteral("userId"), owner},
-                                {QStringLiteral("userType"), 16},
-                                {QStringLiteral("userNickname"), name},
-                                {QStringLiteral("username"), name},
-                                {QStringLiteral("avatar"), shop.avatar(owner)},
-                                {QStringLiteral("brandAuth"), row.value(9).toInt() != 0},
-                                {QStringLiteral("isFollowed"), (bits & 1) != 0},
-                                {QStringLiteral("isFans"), false},
-                                {QStringLiteral("broadcastId"), id},
-                                {QStringLiteral("title"), title},
-                                {QStringLiteral("brief"), row.value(4).toString()},
-                                {QStringLiteral("publishTime"), row.value(5).toLongLong()},
-                                {QStringLiteral("commentCount"), row.value(7).toInt() + writtenComments(shop, id)},
-                                {QStringLiteral("shareLink"), shop.baseUrl() + QStringLiteral("share/broadcast/%1").arg(id)},
-                                {QStringLiteral("content"), json::keyed(content)},
-                                {QStringLiteral("coupons"), json::keyed(couponsOf(shop, owner, request.now, true))}});
-}
-
-const char16_t* const kBroadcastComments[] = {
-    u"这款有S码吗？身高160穿会不会太长", u"已下单，期待到货！", u"颜色好温柔，想要", u"上次买的质量很好，回购了",
-    u"求店主出搭配教程", u"什么时候补货呀？", u"优惠券领到了，谢谢店主", u"模特穿得好好看",
-};
-const char16_t* const kShopReplies[] = {u"有的亲，S码刚好到膝盖", u"谢谢亲的支持～", u"下周二补货哦", u"搭配已经在路上啦"};
-
-// The comments written on a broadcast whose floors lie in [from, to], keyed by id.
-void addWrittenComments(Shop& shop, qint64 broadcastId, int from, int to, QJsonObject& comments)
-{
-    QSqlQuery rows = shop.store().run(QStringLiteral("SELECT c.floor, c.user_id, u.name, c.content, c.created FROM broadcast_comments c "
-                                                     "LEFT JOIN users u ON u.id = c.user_id "
-                                                     "WHERE c.broadcast_id = ? AND c.floor BETWEEN ? AND ?"),
-                                      {broadcastId, from, to});
-    while (rows.next()) {
-        const int floor = rows.value(0).toInt();
-        const qint64 commentId = broadcastId * 1000 + floor, user = rows.value(1).toLongLong();
-        comments.insert(QString::number(commentId), QJsonObject{{QStringLiteral("commentId"), commentId},
-                                                                {QStringLiteral("userId"), user},
-                                                                {QStringLiteral("username"), rows.value(2).toString()},
-                                                                {QStringLiteral("avatar"), shop.avatar(user)},
-                                                                {QStringLiteral("content"), rows.value(3).toString()},
-                                                                {QStringLiteral("created"), rows.value(4).toLongLong()},
-                                                                {QStringLiteral("floor"), floor}});
-    }
-}
-
-// A broadcast's comments as many as its row counts, newest first, a page at
-// a time, written since it was sent; the shop has answered every third
-// ("replyComment", shown under the comment). The comments written through
-// the app come on the floors above. Another post keeps its recorded
-// comments, those written on it before them.
-QJsonObject broadcastComments(Shop& shop, const ShopRequest& request)
-{
-    const qint64 id = request.number("broadcastId");
-    const json::Paging page = records::paging(request);
-    const int written = writtenComments(shop, id);
-    QSqlQuery row = shop.store().run(kBroadcastColumns + QStringLiteral("WHERE b.id = ?"), {id});
-    if (!row.next()) {
-        QJsonObject reply = shop.recordedPage(QStringLiteral("broadcast.getCommentList"), request.fields);
-        if (page.page != 1 || written == 0)
-            return reply;
-        QJsonObject data = reply[QStringLiteral("data")].toObject();
-        QJsonObject comments = data[QStringLiteral("commentList")].toObject();
-        addWrittenComments(shop, id, 1, std::numeric_limits<int>::max(), comments);
-        data.insert(QStringLiteral("commentList"), comments);
-        reply.insert(QStringLiteral("data"), data);
-        return reply;
-    }
-    const qint64 owner = row.value(1).toLongLong(), sent = row.value(5).toLongLong();
-    const QString shopName = row.value(8).toString();
-    const int count = row.value(7).toInt(), total = count + written;
-    const qint64 since = std::max<qint64>(request.now - sent, count + 1);
-    QJsonObject comments;
-    const int top = total - page.offset(), bottom = std::max(0, total - page.offset() - page.size);
-    if (top > count)
-        addWrittenComments(shop, id, std::max(count, bottom) + 1, top, comments);
-    for (int floor = std::min(top, count); floor > bottom; --floor) {
-        const qint64 commentId = id * 1000 + floor;
-        const qint64 user = kFirstUserId + (id * 31 + floor * 7) % kOrdinaryUserCount;
-        const qint64 written = sent + since * floor / (count + 1);
-        QJsonObject comment{
-            {QStringLiteral("commentId"), commentId},
-            {QStringLiteral("userId"), user},
-            {QStringLiteral("username"), shop.store().value(QStringLiteral("SELECT name FROM users WHERE id = ?"), {user}).toString()},
-            {QStringLiteral("avatar"), shop.avatar(user)},
-            {QStringLiteral("content"), QString::fromUtf16(kBroadcastComments[(id + floor) % qint64(std::size(kBroadcastComments))])},
-            {QStringLiteral("created"), written},
-            {QStringLiteral("floor"), floor}};
-        if (floor % 3 == 0)
-            comment.insert(QStringLiteral("replyComment"),
-                           QJsonObject{{QStringLiteral("userId"), owner},
-                                       {QStringLiteral("username"), shopName},
-                                       {QStringLiteral("content"),
-                                        QString::fromUtf16(kShopReplies[(id + floor) % qint64(std::size(kShopReplies))])},
-                                       {QStringLiteral("created"), std::min(written + 600, request.now)}});
-        comments.insert(QString::number(commentId), comment);
-    }
-    return json::ok(QJsonObject{{QStringLiteral("commentList"), comments}});
-}
-
-// A comment on a broadcast ("broadcast.comment"): kept on the next floor,
-// above the readers' comments the post came with and those written before
-// it, and answered with that floor.
-QJsonObject commentBroadcast(Shop& shop, const ShopRequest& request)
-{
-    const qint64 id = request.number("broadcastId");
-    const QString content = request.text("comment").trimmed().left(500);
-    if (content.isEmpty())
-        return json::failure(QStringLiteral("请输入评论内容"));
-    QSqlQuery row = shop.store().run(QStringLiteral("SELECT comments FROM broadcasts WHERE id = ?"), {id});
-    int readers = 0;
-    if (row.next()) {
-        readers = row.value(0).toInt();
-    } else {
-        const QJsonObject post = shop.recordedReply(QStringLiteral("broadcast.getInfo"), request.fields)[QStringLiteral("data")].toObject();
-        readers = post[QStringLiteral("commentCount")].toInt();
-    }
-    int floor = 0;
-    const bool done = shop.store().write([&] {
-        floor = readers + writtenComments(shop, id) + 1;
-        bool ok = false;
-        shop.store().run(QStringLiteral("INSERT INTO broadcast_comments (broadcast_id, floor, user_id, content, created, reply_to) "
-                                        "VALUES (?, ?, ?, ?, ?, ?)"),
-                         {id, floor, request.userId, content, request.now, request.number("replyCommentId")}, &ok);
-        return ok;
-    });
-    if (!done)
-        return json::failure(QStringLiteral("评论失败，请稍后再试"));
-    return json::ok(QJsonObject{{QStringLiteral("commentId"), id * 1000 + floor}, {QStringLiteral("floor"), floor}});
 }
 
 // A shop's claimable coupons; anyone else's keep the recorded reply.
@@ -572,10 +309,6 @@ QJsonObject shopRecommendedGoods(Shop& shop, const ShopRequest& request, qint64 
 
 void addShopPageMethods(QHash<QString, ShopMethod>& methods)
 {
-    methods.insert(QStringLiteral("broadcast.getList"), broadcastList);
-    methods.insert(QStringLiteral("broadcast.getInfo"), broadcastInfo);
-    methods.insert(QStringLiteral("broadcast.getCommentList"), broadcastComments);
-    methods.insert(QStringLiteral("broadcast.comment"), commentBroadcast);
     methods.insert(QStringLiteral("coupon.getInfoByViewUserId"), shopCoupons);
 }
 

@@ -5,6 +5,7 @@
 #include "shop.h"
 #include "shop_json.h"
 #include "shop_words.h"
+#include "uploaded_pictures.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -155,40 +156,70 @@ std::optional<KeptPicture> keepPicture(Shop& shop, const FilePart& file, QString
     }
     const QString path =
         QStringLiteral("img/u/%1.jpg").arg(QString::fromLatin1(QCryptographicHash::hash(file.data, QCryptographicHash::Sha1).toHex()));
-    if (!shop.keepUpload(QLatin1Char('/') + path, file.data, file.mimeType)) {
-        *refusal = QStringLiteral("图片太多了，请稍后再试");
+    const std::optional<QString> kept = shop.keepUpload(QLatin1Char('/') + path, file.data, refusal);
+    if (!kept)
         return std::nullopt;
-    }
-    return KeptPicture{path, size};
+    return KeptPicture{kept->mid(1), size};
 }
 
-bool Shop::keepUpload(const QString& path, const QByteArray& data, const QByteArray& type)
+std::optional<QString> Shop::keepUpload(const QString& path, const QByteArray& data, QString* refusal)
 {
+    const auto refuse = [refusal](const QString& why) {
+        if (refusal)
+            *refusal = why;
+        return std::nullopt;
+    };
     if (path.isEmpty() || data.isEmpty())
-        return false;
-    bool kept = false;
+        return refuse(QStringLiteral("没有收到图片"));
+    const std::optional<PictureFacts> picture = decodePicture(data);
+    if (!picture)
+        return refuse(QStringLiteral("上传的文件不是图片"));
+    std::optional<QString> kept;
+    QString why;
     store_.write([&] {
-        if (store_.value(QStringLiteral("SELECT COUNT(*) FROM uploads WHERE path = ?"), {path}).toInt() == 1) {
-            kept = true; // the same address holds the same picture already
-            return true;
+        // A path that holds other bytes keeps them; the new ones go to a path of their own.
+        QString target = path;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QSqlQuery held = store_.run(QStringLiteral("SELECT data FROM uploads WHERE path = ?"), {target});
+            if (!held.next())
+                break;
+            if (held.value(0).toByteArray() == data) {
+                kept = target; // the same address holds the same picture already
+                return true;
+            }
+            if (attempt == 1) {
+                why = QStringLiteral("图片名已被占用");
+                return false;
+            }
+            target = pathForOtherBytes(path, data);
         }
-        const qint64 held = store_.value(QStringLiteral("SELECT COALESCE(SUM(LENGTH(data)), 0) FROM uploads")).toLongLong();
-        if (held + data.size() > kMaxKeptUploadBytes)
+        const qint64 total = store_.value(QStringLiteral("SELECT COALESCE(SUM(LENGTH(data)), 0) FROM uploads")).toLongLong();
+        if (total + data.size() > kMaxKeptUploadBytes) {
+            why = QStringLiteral("图片太多了，请稍后再试");
             return false;
+        }
         store_.run(QStringLiteral("INSERT INTO uploads (path, type, data, created) VALUES (?, ?, ?, ?)"),
-                   {path, QString::fromLatin1(type.isEmpty() ? QByteArray("image/jpeg") : type.left(100)), data, now()});
-        kept = true;
+                   {target, QString::fromLatin1(picture->type), data, now()});
+        kept = target;
         return true;
     });
+    if (!kept)
+        return refuse(why.isEmpty() ? QStringLiteral("图片保存失败") : why);
     return kept;
 }
 
 std::optional<std::pair<QByteArray, QByteArray>> Shop::upload(const QString& path)
 {
-    QSqlQuery row = store_.run(QStringLiteral("SELECT data, type FROM uploads WHERE path = ?"), {path});
+    QSqlQuery row = store_.run(QStringLiteral("SELECT data FROM uploads WHERE path = ?"), {path});
     if (!row.next())
         return std::nullopt;
-    return std::pair{row.value(0).toByteArray(), row.value(1).toString().toLatin1()};
+    // The type is read from the bytes: what an earlier version kept under
+    // the uploader's type, and is no picture, is not served.
+    const QByteArray data = row.value(0).toByteArray();
+    const QByteArray type = pictureTypeOf(data);
+    if (type.isEmpty())
+        return std::nullopt;
+    return std::pair{data, type};
 }
 
 void createUploadTable(Store& store)

@@ -20,7 +20,7 @@ struct Colour {
 struct Garment {
     const char* key;          // the picture's garment key
     const char16_t* name;     // its Chinese name, the last word of a goods name
-    int categoryId;           // 1 上衣, 2 裙装, 3 裤装, 4 鞋子, 5 包包, 6 配饰
+    int categoryId;           // 1 上衣, 2 裤装, 3 裙装, 4 鞋子, 5 包包, 6 配饰 (the app's ids)
     const char16_t* tags;     // tag-library tags, separated by '|'
     int lowPrice, highPrice;  // yuan
 };

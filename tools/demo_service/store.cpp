@@ -124,6 +124,100 @@ ALTER TABLE users ADD COLUMN avatar TEXT NOT NULL DEFAULT '';
 ALTER TABLE users ADD COLUMN background TEXT NOT NULL DEFAULT '';
 CREATE INDEX likes_target ON likes (kind, target, user_id);
 )sql"},
+    // The outside accounts (platform and the id there) bound to accounts:
+    // each outside account to one account, one of each platform an account.
+    {5, R"sql(
+CREATE TABLE oauth_bindings (platform INTEGER NOT NULL, outside_id TEXT NOT NULL, user_id INTEGER NOT NULL,
+  created INTEGER NOT NULL, PRIMARY KEY (platform, outside_id), UNIQUE (user_id, platform));
+)sql"},
+    // The community: comments on broadcasts, themes and people's pages, each
+    // on its floor (the seeded ones made once per page, "comments_made");
+    // the broadcasts' votes and one ballot per user; the chats of each user
+    // with shops and the assistant, and the common questions with their
+    // answers; feedback; each user's notices with their read state and
+    // notice settings; the marks up to which a user has read a list.
+    {6, R"sql(
+CREATE TABLE comments (
+  id INTEGER PRIMARY KEY, kind TEXT NOT NULL, target INTEGER NOT NULL, floor INTEGER NOT NULL, user_id INTEGER NOT NULL,
+  content TEXT NOT NULL, created INTEGER NOT NULL, reply_to INTEGER NOT NULL DEFAULT 0,
+  reply_user INTEGER NOT NULL DEFAULT 0, answer TEXT NOT NULL DEFAULT '', answered INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (kind, target, floor));
+CREATE TABLE comments_made (kind TEXT NOT NULL, target INTEGER NOT NULL, PRIMARY KEY (kind, target));
+CREATE TABLE votes (id INTEGER PRIMARY KEY, broadcast_id INTEGER NOT NULL, title TEXT NOT NULL);
+CREATE INDEX votes_broadcast ON votes (broadcast_id);
+CREATE TABLE vote_options (vote_id INTEGER NOT NULL, option_id INTEGER NOT NULL, name TEXT NOT NULL,
+  base INTEGER NOT NULL, PRIMARY KEY (vote_id, option_id));
+CREATE TABLE ballots (vote_id INTEGER NOT NULL, user_id INTEGER NOT NULL, option_id INTEGER NOT NULL,
+  created INTEGER NOT NULL, PRIMARY KEY (vote_id, user_id));
+CREATE TABLE chat_messages (
+  id INTEGER PRIMARY KEY, owner_id INTEGER NOT NULL, peer_id INTEGER NOT NULL, from_peer INTEGER NOT NULL,
+  content TEXT NOT NULL, image TEXT NOT NULL DEFAULT '', image_width INTEGER NOT NULL DEFAULT 0,
+  image_height INTEGER NOT NULL DEFAULT 0, goods_id INTEGER NOT NULL DEFAULT 0, order_id TEXT NOT NULL DEFAULT '',
+  suit_id INTEGER NOT NULL DEFAULT 0, suit_user_id INTEGER NOT NULL DEFAULT 0, created INTEGER NOT NULL,
+  is_read INTEGER NOT NULL);
+CREATE INDEX chat_messages_owner ON chat_messages (owner_id, peer_id, id);
+CREATE TABLE common_questions (id INTEGER PRIMARY KEY, position INTEGER NOT NULL, description TEXT NOT NULL,
+  answer TEXT NOT NULL);
+INSERT INTO common_questions (id, position, description, answer) VALUES
+  (11, 1, '什么时候发货？', '亲，付款后48小时内发货，发货后可以在订单里查看物流哦～'),
+  (12, 2, '支持七天无理由退换吗？', '支持的亲，收到货七天内未穿着、吊牌完好都可以退换～'),
+  (13, 3, '这件衣服偏大还是偏小？', '亲，我们的衣服都是标准码，按平时的尺码拍就好，详情页有尺码表可以参考～'),
+  (14, 4, '可以用优惠券吗？', '可以的亲，结算时会自动列出能用的优惠券，选一张就好～');
+CREATE TABLE feedback (
+  id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, from_service INTEGER NOT NULL, content TEXT NOT NULL,
+  image TEXT NOT NULL DEFAULT '', image_width INTEGER NOT NULL DEFAULT 0, image_height INTEGER NOT NULL DEFAULT 0,
+  order_id TEXT NOT NULL DEFAULT '', created INTEGER NOT NULL, is_read INTEGER NOT NULL);
+CREATE INDEX feedback_user ON feedback (user_id, id);
+CREATE TABLE notices (
+  id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, kind TEXT NOT NULL, ref TEXT NOT NULL, sender_id INTEGER NOT NULL,
+  content TEXT NOT NULL, created INTEGER NOT NULL, param TEXT NOT NULL, is_read INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (user_id, kind, ref));
+CREATE TABLE notice_settings (
+  user_id INTEGER PRIMARY KEY, official INTEGER NOT NULL, new_fans INTEGER NOT NULL, comment INTEGER NOT NULL,
+  chat_send INTEGER NOT NULL, anti_disturb INTEGER NOT NULL, start_time INTEGER NOT NULL, end_time INTEGER NOT NULL);
+CREATE TABLE read_marks (user_id INTEGER NOT NULL, what TEXT NOT NULL, at INTEGER NOT NULL, PRIMARY KEY (user_id, what));
+)sql"},
+    // The goods categories numbered as the app names them (2 trousers, 3
+    // skirts and dresses); the outfit activities and their entries; the
+    // men's brand groups and each user's choice of them; the themes and
+    // runway shows (kind 1 an article, 8 a show) and the shows' own looks.
+    {7, R"sql(
+UPDATE goods SET category_id = CASE category_id WHEN 2 THEN 3 WHEN 3 THEN 2 ELSE category_id END;
+CREATE TABLE activities (id INTEGER PRIMARY KEY, name TEXT NOT NULL, description TEXT NOT NULL, starts INTEGER NOT NULL,
+  ends INTEGER NOT NULL);
+CREATE TABLE activity_suits (activity_id INTEGER NOT NULL, suit_id INTEGER NOT NULL, PRIMARY KEY (activity_id, suit_id));
+CREATE INDEX activity_suits_suit ON activity_suits (suit_id);
+CREATE TABLE brand_groups (id INTEGER PRIMARY KEY, name TEXT NOT NULL, position INTEGER NOT NULL);
+CREATE TABLE brand_group_members (group_id INTEGER NOT NULL, user_id INTEGER NOT NULL, PRIMARY KEY (group_id, user_id));
+CREATE TABLE brand_group_choices (user_id INTEGER PRIMARY KEY, group_ids TEXT NOT NULL, like_star INTEGER NOT NULL,
+  gender_read INTEGER NOT NULL DEFAULT 0, updated INTEGER NOT NULL);
+CREATE TABLE runway_looks (media_id INTEGER NOT NULL, position INTEGER NOT NULL, look TEXT NOT NULL, likes INTEGER NOT NULL,
+  PRIMARY KEY (media_id, position));
+CREATE TABLE themes (id INTEGER PRIMARY KEY, kind INTEGER NOT NULL, owner_id INTEGER NOT NULL, subject TEXT NOT NULL,
+  brief TEXT NOT NULL, content TEXT NOT NULL, category TEXT NOT NULL, tag TEXT NOT NULL, season TEXT NOT NULL,
+  year TEXT NOT NULL, show_type TEXT NOT NULL, location TEXT NOT NULL, published INTEGER NOT NULL);
+CREATE INDEX themes_kind ON themes (kind, published);
+)sql"},
+    // The coupons each user holds (amounts in fen; shop 0: the platform's;
+    // the order that used one), the favourite tags, the talent applications,
+    // the profiles of the people the recorded replies name, the push tokens
+    // and the logged clicks and shares.
+    {8, R"sql(
+CREATE TABLE user_coupons (
+  id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, shop_id INTEGER NOT NULL, definition_id INTEGER NOT NULL,
+  reach INTEGER NOT NULL, off INTEGER NOT NULL, starts INTEGER NOT NULL, ends INTEGER NOT NULL,
+  order_id TEXT NOT NULL DEFAULT '', claimed INTEGER NOT NULL);
+CREATE INDEX user_coupons_user ON user_coupons (user_id, ends);
+CREATE INDEX user_coupons_order ON user_coupons (order_id);
+CREATE TABLE favorite_tags (user_id INTEGER NOT NULL, position INTEGER NOT NULL, tag TEXT NOT NULL,
+  PRIMARY KEY (user_id, position));
+CREATE TABLE talent_applications (user_id INTEGER PRIMARY KEY, status INTEGER NOT NULL, applied INTEGER NOT NULL);
+CREATE TABLE recorded_profiles (user_id INTEGER PRIMARY KEY, profile TEXT NOT NULL);
+CREATE TABLE devices (user_id INTEGER PRIMARY KEY, token TEXT NOT NULL, model TEXT NOT NULL, updated INTEGER NOT NULL);
+CREATE TABLE events (id INTEGER PRIMARY KEY, method TEXT NOT NULL, user_id INTEGER NOT NULL, kind INTEGER NOT NULL,
+  target INTEGER NOT NULL, details TEXT NOT NULL, created INTEGER NOT NULL);
+CREATE INDEX events_method ON events (method, created);
+)sql"},
 };
 
 } // namespace

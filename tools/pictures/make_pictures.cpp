@@ -401,17 +401,26 @@ void drawRing(QPainter& p, const Row& row, const QRectF& r)
         drawFittedText(p, inner.adjusted(w * 2, w * 2, -w * 2, -w * 2), row.content, row.fg, r.height() * 0.4);
 }
 
-// A rounded speech bubble with a small tail near the top of one side.
+// A rounded speech bubble with a small tail near the top of one side, or
+// (tail=bottom) under its right end, 24 points in from the right edge.
 void drawBubble(QPainter& p, const Row& row, const QRectF& r)
 {
-    const bool tailLeft = row.text("tail") != QLatin1String("right");
-    const double tail = std::min(6.0, r.width() * 0.15);
-    const QRectF body = tailLeft ? r.adjusted(tail, 0, 0, 0) : r.adjusted(0, 0, -tail, 0);
+    const QString side = row.text("tail");
+    const bool tailLeft = side != QLatin1String("right") && side != QLatin1String("bottom");
+    const double tail = side == QLatin1String("bottom") ? std::min(8.0, r.height() * 0.2) : std::min(6.0, r.width() * 0.15);
+    const QRectF body = side == QLatin1String("bottom") ? r.adjusted(0, 0, 0, -tail)
+                        : tailLeft                      ? r.adjusted(tail, 0, 0, 0)
+                                                        : r.adjusted(0, 0, -tail, 0);
     QPainterPath path;
     path.addRoundedRect(body, 6, 6);
     QPainterPath t;
     const double y = std::min(14.0, r.height() * 0.4);
-    if (tailLeft) {
+    if (side == QLatin1String("bottom")) {
+        const double x = r.right() - 24;
+        t.moveTo(x - 6, body.bottom() - 1);
+        t.lineTo(x, r.bottom());
+        t.lineTo(x + 6, body.bottom() - 1);
+    } else if (tailLeft) {
         t.moveTo(body.left() + 1, y - 5);
         t.lineTo(r.left(), y);
         t.lineTo(body.left() + 1, y + 4);

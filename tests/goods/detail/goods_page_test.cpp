@@ -108,6 +108,44 @@ TEST_F(GoodsPageTest, CartBadge)
     EXPECT_EQ(page->shoppingCartCountLabel->text(), "4");
 }
 
+TEST_F(GoodsPageTest, TheFloatingCartStepsAsideWhileTheTabRowPassesUnderIt)
+{
+    // Extras at once, with enough reviews to scroll the tab row past the button.
+    extras.insert(1, {{"width", 600}, {"height", 10}});
+    extraReply.insert("commentList", reviewsOf(10));
+    extraReply.insert("properties", QVariantMap{{"0", QVariantMap{{"propertyName", "面料"}, {"value", "雪纺"}}}});
+    auto page = pageOf(openById(1));
+    scrollToEnd(*page);
+    settle();
+    auto cart = page->shoppingCartButton.lock();
+    auto tabs = page->switchHeaderView();
+    ASSERT_TRUE(cart);
+    ASSERT_TRUE(tabs);
+    auto& table = *page->tableView();
+    const double rowTop = table.rectForHeaderInSection(GoodsDetailView::Tabs).origin.y;
+    // The content offset that puts the tab row's top at `y` of the page.
+    const auto rowAt = [&](double y) { return rowTop + table.top() - y; };
+    const struct {
+        const char* name;
+        double offset;
+        double alpha;
+    } cases[] = {
+        {"the row below the button", std::max(0.0, rowAt(cart->bottom() + 5)), 1},
+        {"the row under the button", rowAt(cart->top() + 10), 0},
+        {"the row at the button's top edge", rowAt(cart->top() - tabs->height() + 2), 0},
+        {"the row above it", rowAt(cart->top() - tabs->height() - 20), 1},
+        {"the row pinned at the top", rowTop + 200, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scrollTo(*page, c.offset);
+        advance(1);
+        EXPECT_EQ(cart->alpha(), c.alpha);
+        const ui::Rect row = tabs->convertRectTo(tabs->bounds(), page.get());
+        EXPECT_EQ(row.intersects(cart->frame()), c.alpha == 0) << "hidden exactly while it would cover a tab";
+    }
+}
+
 TEST_F(GoodsPageTest, SaleCountdownTicksByStageAndFadesTheBuyButtonIn)
 {
     extras.insert(1, {{"remainSeconds", 2 * 86400 + 5 * 3600}});

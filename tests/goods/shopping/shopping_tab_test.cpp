@@ -21,9 +21,11 @@
 #include "platform/base/clock.h"
 #include "platform/base/run_loop.h"
 #include "platform/base/user_defaults.h"
+#include "platform/views/button.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 #include "tests/outfits/feeds/feeds_support.h"
+#include "tests/support/screen_size.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -524,6 +526,25 @@ TEST_F(ShoppingTabTest, AClosedBannerStaysAwayUntilAnotherOneComes)
     tab->showHotGoods();
     settle();
     EXPECT_EQ(tab->bannerHeaderView()->height(), 0);
+}
+
+TEST_F(ShoppingTabTest, TheBannersCloseMarkKeepsToItsRightEndOnEveryWidth)
+{
+    answer("goods.getAdvertisement", advertisement(1765450000));
+    for (const double width : {320.0, 375.0, 414.0}) {
+        SCOPED_TRACE(width);
+        testsupport::ScreenSize screen(width, 667);
+        open();
+        auto header = tab->bannerHeaderView();
+        ASSERT_EQ(header->height(), 72);
+        std::shared_ptr<ui::Button> close;
+        for (const auto& part : header->subviews())
+            if (auto button = std::dynamic_pointer_cast<ui::Button>(part))
+                close = button;
+        ASSERT_TRUE(close);
+        // Over the banner's right end, clear of its text in the middle.
+        EXPECT_EQ(close->frame(), (ui::Rect{{width - 40, 20}, {30, 30}}));
+    }
 }
 
 TEST_F(ShoppingTabTest, ARebuiltViewAsksTheBannerAgainOnlyAfterSixHours)

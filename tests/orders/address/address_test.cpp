@@ -12,6 +12,7 @@
 #include "platform/views/button.h"
 #include "platform/views/label.h"
 #include "platform/views/navigation_controller.h"
+#include "platform/views/toolbar.h"
 #include "platform/views/touch_simulator.h"
 #include "storage/QOVAAddressLibrary.h"
 
@@ -370,6 +371,68 @@ TEST_F(AddressTest, PickerResetsTheWheelsToTheRightAndReportsAllThree)
     EXPECT_EQ(picker.cityArray[picker.cityIndex]->addressId, 3301);
     EXPECT_EQ(picker.countyArray[picker.countyIndex]->addressId, 330106);
     EXPECT_EQ(picker.locatePicker->selectedRowInComponent(2), picker.countyIndex);
+}
+
+TEST_F(AddressTest, ThePickerSheetConfirmsTheShownRegionOrPutsBackTheOldOne)
+{
+    auto tapItem = [&](KXLocationView& sheet, const QString& title) {
+        for (const auto& item : sheet.toolbar->items())
+            if (item->title == title) {
+                ui::TouchSimulator(window).tap(*sheet.toolbar->buttonForItem(*item));
+                settle();
+                return;
+            }
+        ADD_FAILURE() << "no toolbar item " << title.toStdString();
+    };
+
+    // A new address: the wheels show the first region while the field is
+    // empty; "确定" takes that region as it stands.
+    auto editor = openEditor(nullptr);
+    auto& sheet = *editor->locateView;
+    EXPECT_EQ(sheet.frame(), (ui::Rect{{0, 667}, {375, 260}}));
+    EXPECT_EQ(sheet.toolbar->frame(), (ui::Rect{{0, 0}, {375, 44}}));
+    EXPECT_EQ(sheet.locatePicker->frame(), (ui::Rect{{0, 44}, {375, 216}}));
+    editor->selectAreaView();
+    settle();
+    EXPECT_EQ(sheet.frame().maxY(), 667) << "the whole sheet, bar and wheels, is on screen";
+    EXPECT_TRUE(editor->areaLabel->text().isEmpty());
+    tapItem(sheet, QStringLiteral("确定"));
+    const auto first = sheet.provinceArray.first();
+    const auto firstCity = first->sortedSubItemsArray().first();
+    const auto firstCounty = firstCity->sortedSubItemsArray().first();
+    EXPECT_EQ(editor->addressData->provinceId, first->addressId);
+    EXPECT_EQ(editor->addressData->countyId, firstCounty->addressId);
+    EXPECT_EQ(editor->areaLabel->text(), first->addressName + firstCity->addressName + firstCounty->addressName);
+    EXPECT_EQ(sheet.top(), 667) << "确定 closes the sheet";
+
+    // An address with a region: turning a wheel shows the new region at
+    // once, "取消" puts back the region and the wheels of the opening.
+    auto record = std::make_shared<QOVAAddressData>();
+    record->provinceId = 33;
+    record->cityId = 3301;
+    record->countyId = 330106;
+    record->province = QStringLiteral("浙江省");
+    record->city = QStringLiteral("杭州市");
+    record->county = QStringLiteral("西湖区");
+    auto second = openEditor(record);
+    auto& wheels = *second->locateView;
+    const int rows[3] = {wheels.provinceIndex, wheels.cityIndex, wheels.countyIndex};
+    second->selectAreaView();
+    settle();
+    wheels.locatePicker->selectRow(0, 0, false);
+    wheels.didSelectRow(*wheels.locatePicker, 0, 0);
+    const auto& edited = *second->addressData;
+    EXPECT_EQ(edited.provinceId, first->addressId);
+    tapItem(wheels, QStringLiteral("取消"));
+    EXPECT_EQ(edited.provinceId, 33);
+    EXPECT_EQ(edited.cityId, 3301);
+    EXPECT_EQ(edited.countyId, 330106);
+    EXPECT_EQ(edited.county, QStringLiteral("西湖区"));
+    EXPECT_EQ(second->areaLabel->text(), QStringLiteral("浙江省杭州市西湖区"));
+    EXPECT_EQ(wheels.locatePicker->selectedRowInComponent(0), rows[0]);
+    EXPECT_EQ(wheels.locatePicker->selectedRowInComponent(2), rows[2]);
+    EXPECT_EQ(wheels.countyIndex, rows[2]);
+    EXPECT_EQ(wheels.top(), 667);
 }
 
 TEST_F(AddressTest, LocatingByPermissionAndPlace)

@@ -174,9 +174,7 @@ TEST_F(RemoteNotificationsTest, PayloadsWaitingAtALocalPushHostAreFetchedWhileRe
 template <class Done>
 bool waitFor(Done done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000)
+    while (!done())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
@@ -219,11 +217,11 @@ TEST(SingleInstance, ALaterStartHandsItsLinksToTheRunningOne)
     std::thread raw([&] {
         QLocalSocket socket;
         socket.connectToServer(name);
-        bool ok = socket.waitForConnected(5000);
+        bool ok = socket.waitForConnected(-1);
         socket.write(flood + '\n');
-        ok = ok && socket.waitForBytesWritten(5000);
+        ok = ok && socket.waitForBytesWritten(-1);
         QByteArray answer;
-        while (ok && !answer.contains('\n') && socket.waitForReadyRead(5000))
+        while (ok && !answer.contains('\n') && socket.waitForReadyRead(-1))
             answer += socket.readAll();
         acknowledged = answer == "ok\n" ? 1 : 0;
     });

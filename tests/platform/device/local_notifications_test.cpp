@@ -8,7 +8,6 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QFile>
 #include <QProcess>
@@ -225,13 +224,12 @@ TEST_F(LocalNotificationsTest, AReminderWhoseTimeHasPassedComesOnTheNextTurn)
     EXPECT_EQ(received.size(), 1);
 }
 
-// Lets the bus's messages through until `done` holds (at most ten seconds).
+// Lets the bus's messages through until `done` holds, however long that
+// takes (the test run's own limit is the only one).
 template <typename Pred>
 bool waitForBus(Pred done)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done() && elapsed.elapsed() < 10000) {
+    while (!done()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(2);
     }
@@ -260,7 +258,7 @@ TEST_F(LocalNotificationsTest, ShowsRemindersThroughTheDesktopNotificationServic
         GTEST_SKIP() << "no dbus-daemon on this machine";
     QProcess bus;
     bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-    ASSERT_TRUE(bus.waitForReadyRead(10000));
+    ASSERT_TRUE(bus.waitForReadyRead(-1));
     const QString address = QString::fromUtf8(bus.readLine()).trimmed();
     ASSERT_FALSE(address.isEmpty());
 

@@ -20,6 +20,7 @@
 #include "platform/views/button.h"
 #include "platform/views/image_view.h"
 #include "platform/views/navigation_controller.h"
+#include "platform/views/text_field.h"
 #include "platform/views/touch_simulator.h"
 #include "platform/views/window.h"
 #include "tests/support/main_loop_test.h"
@@ -220,8 +221,10 @@ TEST_F(WebScreenTest, EachKindOfLinkIsLoadedOpenedModallyRewrittenOrRouted)
             ASSERT_TRUE(waitForPage(*screen, QString::fromLatin1(c.pagePath)));
             EXPECT_EQ(page(*screen)->url().query(), QString::fromLatin1(c.pageQuery));
         } else {
-            // Give the engine time to do what it would, then look.
-            webtest::waitUntil([] { return false; }, 0.5);
+            // The page stays: wait for what the link does instead (a shop
+            // browser presented, or the router asked), decided when the
+            // engine asked about it, then look.
+            ASSERT_TRUE(webtest::waitUntil([&] { return !presented.empty() || !routed.isEmpty(); }));
             EXPECT_EQ(page(*screen)->url().path(), QStringLiteral("/"));
             EXPECT_EQ(site.pageRequests().size(), requestsBefore);
         }
@@ -441,7 +444,10 @@ TEST_F(WebScreenTest, ShopPagesGetTheServiceScriptWhenTheSwitchIsOn)
     }));
     auto plain = showModal(site.url(QStringLiteral("/p/plain")));
     ASSERT_TRUE(waitForPage(*plain, QStringLiteral("/p/plain")));
-    webtest::waitUntil([] { return false; }, 0.3);
+    // The screen asks the page its address when the load finished and adds
+    // the script on the answer: two round trips to the page come after both.
+    evaluate(*plain, QStringLiteral("1"));
+    evaluate(*plain, QStringLiteral("1"));
     EXPECT_FALSE(evaluate(*plain, scripts).toString().contains(QLatin1String("converttaobao")));
 }
 
@@ -618,31 +624,37 @@ TEST_F(WebScreenTest, TheAffiliateTextIsAddedOnceWhateverItHolds)
 
 TEST_F(WebScreenTest, PageDialogsShowAsTheAppsAlertInTheWindowAndGoWithThePage)
 {
-    site.custom["/p/alert"] = "<script>alert('领券成功');window.after=true;</script>";
-    site.custom["/p/confirm"] = "<script>window.answer=confirm('确定删除?');window.after=true;</script>";
     const struct {
-        const char* path;
+        const char* call;
         const char* message;
+        QStringList buttons;
         bool animated;
     } cases[] = {
-        {"/p/alert", "领券成功", true},
-        {"/p/confirm", "确定删除?", false},
+        {"alert('领券成功')", "领券成功", {"确定"}, true},
+        {"confirm('确定删除?')", "确定删除?", {"取消", "确定"}, false},
+        {"prompt('给小店留言', '很喜欢')", "给小店留言", {"取消", "确定"}, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        auto screen = showModal(site.url(QString::fromLatin1(c.path)));
-        ASSERT_TRUE(waitForPage(*screen, QString::fromLatin1(c.path)));
+        SCOPED_TRACE(c.call);
+        auto screen = showModal(site.url(QStringLiteral("/p/ask")));
+        ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/p/ask")));
+        evaluate(*screen, QStringLiteral("setTimeout(function(){%1;window.after=true;},0);true").arg(QString::fromUtf8(c.call)));
         ASSERT_TRUE(webtest::waitUntil([&] { return bool(screen->pageDialog()); }));
         auto alert = ui::AlertView::visibleAlert();
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert, screen->pageDialog());
         EXPECT_EQ(alert->message(), QString::fromUtf8(c.message));
         EXPECT_EQ(alert->window(), windows.back());
-        // The page went on without waiting; a confirm was answered "cancel".
-        EXPECT_TRUE(evaluate(*screen, QStringLiteral("window.after === true")).toBool());
-        EXPECT_FALSE(evaluate(*screen, QStringLiteral("window.answer === true")).toBool());
+        QStringList buttons;
+        for (int i = 0; i < alert->numberOfButtons(); ++i)
+            buttons << alert->buttonTitleAtIndex(i);
+        EXPECT_EQ(buttons, c.buttons);
+        // An alert holds nothing: the page went on.
+        if (c.buttons.size() == 1)
+            EXPECT_TRUE(evaluate(*screen, QStringLiteral("window.after === true")).toBool());
 
-        // The page closes while its dialog is up: the dialog goes first.
+        // The page closes while its dialog is up: the dialog goes first, and
+        // a page that waits for it is answered "取消" (nothing waits on).
         std::weak_ptr<QOVAWebViewController> weak = screen;
         auto nav = screen->navigationController();
         screen.reset();
@@ -657,6 +669,50 @@ TEST_F(WebScreenTest, PageDialogsShowAsTheAppsAlertInTheWindowAndGoWithThePage)
         // The engine goes on safely with its view gone.
         auto next = showModal(site.url(QStringLiteral("/p/next")));
         ASSERT_TRUE(waitForPage(*next, QStringLiteral("/p/next")));
+        advance(ui::WebView::kDialogBurstTime + 1);
+    }
+}
+
+TEST_F(WebScreenTest, APageQuestionIsAnsweredFromTheAlert)
+{
+    auto screen = showModal(site.url(QStringLiteral("/p/ask")));
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/p/ask")));
+    const struct {
+        const char* call;
+        const char* typed; // into the prompt's field (null: left as it is)
+        const char* tapped;
+        const char* pageGets; // as JSON
+    } cases[] = {
+        {"confirm('确定删除这件宝贝?')", nullptr, "确定", "true"},
+        {"confirm('确定删除这件宝贝?')", nullptr, "取消", "false"},
+        {"prompt('给小店留言', '很喜欢')", nullptr, "确定", "\"很喜欢\""},
+        {"prompt('给小店留言', '很喜欢')", "，下次还来", "确定", "\"很喜欢，下次还来\""},
+        {"prompt('给小店留言', '')", "包邮吗?", "确定", "\"包邮吗?\""},
+        {"prompt('给小店留言', '很喜欢')", "，下次还来", "取消", "null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " " + c.tapped);
+        evaluate(*screen, QStringLiteral("window.answered=false;setTimeout(function(){"
+                                         "window.answer=JSON.stringify(%1);window.answered=true;},0);true")
+                              .arg(QString::fromUtf8(c.call)));
+        ASSERT_TRUE(webtest::waitUntil([&] { return bool(screen->pageDialog()); }));
+        auto alert = screen->pageDialog();
+        advance(1); // shown (a box that fades in takes no taps yet)
+        if (auto field = alert->textFieldAtIndex(0)) {
+            EXPECT_TRUE(field->isFirstResponder());
+            if (c.typed)
+                field->insertText(QString::fromUtf8(c.typed));
+        } else {
+            EXPECT_FALSE(c.typed);
+        }
+        const int index = QString::fromUtf8(c.tapped) == alert->buttonTitleAtIndex(0) ? 0 : 1;
+        ASSERT_EQ(alert->buttonTitleAtIndex(index), QString::fromUtf8(c.tapped));
+        ui::TouchSimulator(windows.back()).tap(*alert->buttonAtIndex(index));
+        ASSERT_TRUE(webtest::waitUntil([&] { return evaluate(*screen, QStringLiteral("window.answered")).toBool(); }));
+        EXPECT_EQ(evaluate(*screen, QStringLiteral("window.answer")).toString(), QString::fromUtf8(c.pageGets));
+        advance(1);
+        EXPECT_FALSE(alert->isVisible());
+        advance(ui::WebView::kDialogBurstTime);
     }
 }
 

@@ -19,13 +19,14 @@
 
 namespace webtest {
 
-// Runs the main loop and Qt's events until `done` holds or `seconds` of
-// real time have passed; true when it holds. The default leaves the engine
-// room on a machine busy with parallel builds (its page loads and script
-// answers then took over 15 s now and then).
-inline bool waitUntil(const std::function<bool()>& done, double seconds = 30)
+// Runs the main loop and Qt's events until `done` holds; true when it
+// holds. By default it waits however long the engine takes (on a machine
+// busy with parallel builds its page loads and script answers took over 15 s
+// now and then): the test run's own limit is the only one. A number of
+// `seconds` ends the wait then, for a look at what has not happened.
+inline bool waitUntil(const std::function<bool()>& done, double seconds = -1)
 {
-    QDeadlineTimer deadline(qint64(seconds * 1000));
+    const QDeadlineTimer deadline = seconds < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(qint64(seconds * 1000));
     for (;;) {
         base::RunLoop::main().runUntilIdle();
         if (done())
@@ -49,10 +50,9 @@ inline bool waitUntilTakesInput(ui::WebView& web, ui::TouchSimulator& touches, u
                 seen = v;
                 answered = true;
             });
-            waitUntil([&] { return answered; }, 2);
+            waitUntil([&] { return answered; });
             return seen.toBool();
-        },
-        10);
+        });
 }
 
 // Every page carries the app's bridge functions, which write each call

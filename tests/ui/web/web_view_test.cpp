@@ -42,16 +42,23 @@ public:
         events << QStringLiteral("fail");
         ++failed;
     }
-    void showPageDialog(ui::WebView&, ui::WebDialogKind kind, const QString& message) override
+    void showPageDialog(ui::WebView&, const std::shared_ptr<ui::WebPageDialog>& dialog) override
     {
         static const char* const names[] = {"alert", "confirm", "prompt"};
-        dialogs << QStringLiteral("%1 %2").arg(QLatin1String(names[int(kind)]), message);
+        dialogs << QStringLiteral("%1 %2").arg(QLatin1String(names[int(dialog->kind())]), dialog->message());
+        if (answer)
+            answer(*dialog);
+        else
+            shown.push_back(dialog);
         if (onDialog)
             onDialog();
     }
 
     QList<QPair<QUrl, ui::WebNavigationType>> asked;
     QStringList dialogs;
+    // Answers each dialog as it comes; unset, the dialogs are kept in `shown`.
+    std::function<void(ui::WebPageDialog&)> answer;
+    std::vector<std::shared_ptr<ui::WebPageDialog>> shown;
     std::function<void()> onDialog;
     QStringList events;
     int finished = 0;
@@ -88,6 +95,26 @@ protected:
         });
         webtest::waitUntil([&] { return done; });
         return result;
+    }
+
+    // Runs `script` in the page on a turn of its own, after this call's
+    // evaluation has ended (a dialog it opens holds the page, not the call).
+    void startInPage(const QString& script)
+    {
+        evaluate(QStringLiteral("setTimeout(function(){%1}, 0); true").arg(script));
+    }
+
+    // The page's answer to `call` (a confirm or prompt), once the page has
+    // it, as JSON.
+    static QString answerScript(const QString& call)
+    {
+        return QStringLiteral("window.answer = JSON.stringify(%1); window.answered = true;").arg(call);
+    }
+    QString pageAnswer()
+    {
+        if (!webtest::waitUntil([&] { return evaluate(QStringLiteral("window.answered === true")).toBool(); }))
+            return QStringLiteral("(no answer)");
+        return evaluate(QStringLiteral("window.answered = false; window.answer")).toString();
     }
 
     double scrollY()
@@ -223,7 +250,7 @@ TEST_F(WebViewTest, KeysReachThePageWhileItIsTheFirstResponder)
     ASSERT_TRUE(webtest::waitUntil([&] {
         focused = QVariant();
         web->evaluateJavaScript(QStringLiteral("document.activeElement.id"), [&](const QVariant& v) { focused = v; });
-        webtest::waitUntil([&] { return focused.isValid(); }, 2);
+        webtest::waitUntil([&] { return focused.isValid(); });
         return focused.toString() == QStringLiteral("f");
     }));
     for (const QChar c : QStringLiteral("ab")) {
@@ -234,9 +261,9 @@ TEST_F(WebViewTest, KeysReachThePageWhileItIsTheFirstResponder)
     ASSERT_TRUE(webtest::waitUntil([&] {
         value = QVariant();
         web->evaluateJavaScript(QStringLiteral("document.getElementById('f').value"), [&](const QVariant& v) { value = v; });
-        webtest::waitUntil([&] { return value.isValid(); }, 2);
+        webtest::waitUntil([&] { return value.isValid(); });
         return value.toString() == QStringLiteral("ab");
-    }, 5)) << value.toString().toStdString();
+    })) << value.toString().toStdString();
 }
 
 TEST_F(WebViewTest, HistoryGoesBackAndForwardAndReloads)
@@ -305,7 +332,7 @@ TEST_F(WebViewTest, APageWiderThanTheViewIsShownSmallerWhenScaledToFit)
 
     web->setScalesPageToFit(true);
     ASSERT_TRUE(loadHtml(wide));
-    EXPECT_TRUE(webtest::waitUntil([&] { return shownWidth() == 750; }, 5)) << shownWidth();
+    EXPECT_TRUE(webtest::waitUntil([&] { return shownWidth() == 750; })) << shownWidth();
     // The next page starts again at one CSS pixel to the point.
     ASSERT_TRUE(loadHtml(narrow));
     EXPECT_EQ(shownWidth(), 375);
@@ -347,20 +374,25 @@ TEST_F(WebViewTest, FilesAndForeignSchemesNeverLoadWhoeverAsks)
         EXPECT_NE(asked.first.scheme(), QStringLiteral("file"));
 }
 
-TEST_F(WebViewTest, PageDialogsReachTheDelegateWithoutHoldingThePageAndABurstIsCut)
+TEST_F(WebViewTest, PageDialogsReachTheDelegateOnTheMainLoopAndABurstIsCut)
 {
+    // Asked while the page loads: the load waits for the answers (and keeps
+    // nobody else waiting meanwhile).
+    delegate->answer = [](ui::WebPageDialog& dialog) { dialog.accept(QStringLiteral("好")); };
     site.custom["/p/dialogs"] =
         "<script>window.answers=[confirm('c1')];alert('a2');answers.push(prompt('p3','x'));"
         "for(var i=0;i<40;i++)answers.push(confirm('more'+i));window.finished=true;</script>";
     ASSERT_TRUE(loadAndWait(site.url(QStringLiteral("/p/dialogs"))));
     ASSERT_TRUE(webtest::waitUntil([&] { return evaluate(QStringLiteral("window.finished === true")).toBool(); }));
     runUntilIdle();
-    // The first three, in order; the page never waited and got "cancel".
+    // The first three, in order; those beyond were answered "cancel" at once.
     EXPECT_EQ(delegate->dialogs, (QStringList{"confirm c1", "alert a2", "prompt p3"}));
     const QVariantList answers = evaluate(QStringLiteral("window.answers")).toList();
     ASSERT_EQ(answers.size(), 42);
-    EXPECT_FALSE(answers.front().toBool());
-    EXPECT_TRUE(answers.at(1).isNull());
+    EXPECT_EQ(answers.at(0), QVariant(true));
+    EXPECT_EQ(answers.at(1), QVariant(QStringLiteral("好")));
+    for (int i = 2; i < answers.size(); ++i)
+        EXPECT_EQ(answers.at(i), QVariant(false)) << i;
 
     // Still cut later on the same page; counted afresh on the next one.
     advance(ui::WebView::kDialogBurstTime + 1);
@@ -378,6 +410,171 @@ TEST_F(WebViewTest, PageDialogsReachTheDelegateWithoutHoldingThePageAndABurstIsC
         evaluate(QStringLiteral("alert('spread'); true"));
     }
     ASSERT_TRUE(webtest::waitUntil([&] { return delegate->dialogs.size() == 8; }));
+}
+
+TEST_F(WebViewTest, ConfirmAndPromptWaitForTheAnswerTheDelegateGives)
+{
+    ASSERT_TRUE(loadAndWait(site.url(QStringLiteral("/p/ask"))));
+    using Kind = ui::WebDialogKind;
+    const auto accept = [](const QString& text) { return [text](ui::WebPageDialog& d) { d.accept(text); }; };
+    const auto acceptDefault = [](ui::WebPageDialog& d) { d.accept(d.defaultText()); };
+    const auto cancel = [](ui::WebPageDialog& d) { d.cancel(); };
+    const auto drop = [](ui::WebPageDialog&) {}; // the delegate keeps it not
+    const struct Case {
+        const char* call;
+        Kind kind;
+        const char* message;
+        const char* defaultText;
+        std::function<void(ui::WebPageDialog&)> answer;
+        const char* pageGets; // as JSON
+    } cases[] = {
+        {"confirm('删除这件宝贝?')", Kind::Confirm, "删除这件宝贝?", "", accept({}), "true"},
+        {"confirm('删除这件宝贝?')", Kind::Confirm, "删除这件宝贝?", "", cancel, "false"},
+        {"confirm('删除这件宝贝?')", Kind::Confirm, "删除这件宝贝?", "", drop, "false"},
+        {"confirm()", Kind::Confirm, "", "", accept({}), "true"},
+        {"prompt('你的昵称', '小美')", Kind::Prompt, "你的昵称", "小美", accept(QStringLiteral("小红")), "\"小红\""},
+        {"prompt('你的昵称', '小美')", Kind::Prompt, "你的昵称", "小美", acceptDefault, "\"小美\""},
+        {"prompt('你的昵称', '小美')", Kind::Prompt, "你的昵称", "小美", accept({}), "\"\""},
+        {"prompt('你的昵称', '小美')", Kind::Prompt, "你的昵称", "小美", cancel, "null"},
+        {"prompt('你的昵称', '小美')", Kind::Prompt, "你的昵称", "小美", drop, "null"},
+        {"prompt(42)", Kind::Prompt, "42", "", acceptDefault, "\"\""},
+        // What addresses and texts carry specially goes through as it is.
+        {"prompt('a&b=c?%20+#\\n\u5c0f', '&x=1%+😀')", Kind::Prompt, "a&b=c?%20+#\n小", "&x=1%+😀",
+         accept(QStringLiteral("回答 & 100%+\n😀 ?#")), "\"回答 & 100%+\\n😀 ?#\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " -> " + c.pageGets);
+        delegate->shown.clear();
+        delegate->dialogs.clear();
+        startInPage(answerScript(QString::fromUtf8(c.call)));
+        ASSERT_TRUE(webtest::waitUntil([&] { return !delegate->shown.empty(); }));
+        ASSERT_EQ(delegate->shown.size(), 1u);
+        auto dialog = delegate->shown.front();
+        delegate->shown.clear();
+        EXPECT_EQ(dialog->kind(), c.kind);
+        EXPECT_EQ(dialog->message(), QString::fromUtf8(c.message));
+        EXPECT_EQ(dialog->defaultText(), QString::fromUtf8(c.defaultText));
+        EXPECT_TRUE(dialog->waitsForAnswer());
+        // Only the test's own loop runs here: the page waits on its side.
+        runUntilIdle();
+        c.answer(*dialog);
+        if (dialog->waitsForAnswer()) {
+            dialog.reset(); // dropped unanswered
+        } else {
+            dialog->accept(QStringLiteral("late")); // a second answer changes nothing
+        }
+        EXPECT_EQ(pageAnswer(), QString::fromUtf8(c.pageGets));
+        advance(ui::WebView::kDialogBurstTime + 1);
+    }
+}
+
+TEST_F(WebViewTest, OnlyThePageThatAskedGetsTheAnswer)
+{
+    auto other = std::make_shared<ui::WebView>(ui::Rect{{0, 0}, {375, 300}});
+    auto otherDelegate = std::make_shared<RecordingDelegate>();
+    other->delegate = otherDelegate;
+    ASSERT_TRUE(loadAndWait(site.url(QStringLiteral("/p/one"))));
+    other->loadRequest(QUrl(site.url(QStringLiteral("/p/two"))));
+    ASSERT_TRUE(webtest::waitUntil([&] { return otherDelegate->finished > 0; }));
+
+    startInPage(answerScript(QStringLiteral("prompt('one')")));
+    ASSERT_TRUE(webtest::waitUntil([&] { return !delegate->shown.empty(); }));
+    bool started = false;
+    other->evaluateJavaScript(QStringLiteral("setTimeout(function(){%1}, 0); true").arg(answerScript(QStringLiteral("prompt('two')"))),
+                              [&](const QVariant&) { started = true; });
+    ASSERT_TRUE(webtest::waitUntil([&] { return started && !otherDelegate->shown.empty(); }));
+    EXPECT_EQ(otherDelegate->dialogs, QStringList{"prompt two"});
+    EXPECT_EQ(delegate->dialogs, QStringList{"prompt one"});
+
+    // The later question is answered first; each page gets its own answer.
+    otherDelegate->shown.front()->accept(QStringLiteral("二"));
+    delegate->shown.front()->accept(QStringLiteral("一"));
+    EXPECT_EQ(pageAnswer(), QStringLiteral("\"一\""));
+    QVariant otherAnswer;
+    ASSERT_TRUE(webtest::waitUntil([&] {
+        otherAnswer = QVariant();
+        other->evaluateJavaScript(QStringLiteral("window.answer"), [&](const QVariant& v) { otherAnswer = v; });
+        webtest::waitUntil([&] { return otherAnswer.isValid(); });
+        return otherAnswer.toString() == QStringLiteral("\"二\"");
+    })) << otherAnswer.toString().toStdString();
+
+    // A page that asks for a page it is not, or for nothing, gets "cancel"
+    // and shows nothing.
+    const QVariant forged = evaluate(QStringLiteral(
+        "(function(){var r=[];['qova-page-dialog:ask?page=00000000&kind=confirm&message=x',"
+        "'qova-page-dialog:ask?kind=prompt&message=x','qova-page-dialog:x'].forEach(function(a){"
+        "try{var x=new XMLHttpRequest();x.open('GET',a,false);x.send();r.push(x.responseText);}"
+        "catch(e){r.push('failed');}});return r.join(',');})()"));
+    EXPECT_EQ(forged.toString(), QStringLiteral("0,0,0"));
+    runUntilIdle();
+    EXPECT_EQ(delegate->dialogs.size(), 1);
+    EXPECT_EQ(otherDelegate->dialogs.size(), 1);
+}
+
+TEST_F(WebViewTest, EveryKindOfPageAndFrameCanAsk)
+{
+    // A frame of another origin answers its parent with what it got.
+    const QString otherOrigin = site.url(QStringLiteral("/p/inner")).replace(QStringLiteral("127.0.0.1"),
+                                                                             QStringLiteral("localhost"));
+    site.custom["/p/inner"] = "<script>window.onmessage=function(){parent.postMessage(JSON.stringify("
+                              "prompt('frame','i')),'*')};parent.postMessage('ready','*');</script>";
+    site.custom["/p/outer"] = "<script>window.onmessage=function(e){if(e.data==='ready'){window.ready=true;return;}"
+                              "window.answer=e.data;window.answered=true};</script><iframe src='"
+                              + otherOrigin.toUtf8() + "'></iframe>";
+    const QString askHere = QStringLiteral("setTimeout(function(){window.answer=JSON.stringify(prompt('%1','i'));"
+                                           "window.answered=true},0)");
+    const struct {
+        const char* what;
+        std::function<void()> load;
+        QString ask;
+        const char* message;
+    } cases[] = {
+        {"a page of a site", [&] { web->loadRequest(QUrl(site.url(QStringLiteral("/p/plain")))); },
+         askHere.arg(QStringLiteral("plain")), "plain"},
+        {"a page whose policy allows it no requests",
+         [&] {
+             web->loadHTMLString(QStringLiteral("<html><head><meta http-equiv='Content-Security-Policy' "
+                                                "content=\"default-src 'none'\"></head><body>严格</body></html>"),
+                                 QUrl(site.url()));
+         },
+         askHere.arg(QStringLiteral("strict")), "strict"},
+        {"markup of no address", [&] { web->loadHTMLString(QStringLiteral("<p>无地址</p>")); },
+         askHere.arg(QStringLiteral("markup")), "markup"},
+        {"a frame of another origin", [&] { web->loadRequest(QUrl(site.url(QStringLiteral("/p/outer")))); },
+         QStringLiteral("frames[0].postMessage('ask','*')"), "frame"},
+    };
+    delegate->answer = [](ui::WebPageDialog& dialog) { dialog.accept(dialog.message() + QStringLiteral(" 好")); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = delegate->finished;
+        c.load();
+        ASSERT_TRUE(webtest::waitUntil([&] { return delegate->finished > before; }));
+        if (QString::fromUtf8(c.message) == QStringLiteral("frame"))
+            ASSERT_TRUE(webtest::waitUntil([&] { return evaluate(QStringLiteral("window.ready === true")).toBool(); }));
+        evaluate(QStringLiteral("window.answered=false;%1;true").arg(c.ask));
+        EXPECT_EQ(pageAnswer(), QStringLiteral("\"%1 好\"").arg(QString::fromUtf8(c.message)));
+        EXPECT_EQ(delegate->dialogs.value(delegate->dialogs.size() - 1),
+                  QStringLiteral("prompt %1").arg(QString::fromUtf8(c.message)));
+        advance(ui::WebView::kDialogBurstTime + 1);
+    }
+}
+
+TEST_F(WebViewTest, AViewThatGoesWhileItsPageAsksLeavesNothingWaiting)
+{
+    ASSERT_TRUE(loadAndWait(site.url(QStringLiteral("/p/ask"))));
+    startInPage(answerScript(QStringLiteral("confirm('还在吗?')")));
+    ASSERT_TRUE(webtest::waitUntil([&] { return !delegate->shown.empty(); }));
+    const auto dialog = delegate->shown.front();
+    web->removeFromSuperview();
+    web.reset();
+    runUntilIdle();
+    // The answer given after the page went reaches nothing; the engine goes on.
+    dialog->accept();
+    auto other = std::make_shared<ui::WebView>(ui::Rect{{0, 0}, {100, 100}});
+    other->delegate = delegate;
+    const int before = delegate->finished;
+    other->loadRequest(QUrl(site.url(QStringLiteral("/p/after"))));
+    ASSERT_TRUE(webtest::waitUntil([&] { return delegate->finished > before; }));
 }
 
 TEST_F(WebViewTest, AViewDroppedWhileTheEngineAsksAboutItsNavigationGoesSafely)

@@ -1,0 +1,461 @@
+// The members' methods and the coupons of the demo shop, answered from its
+// database: what a write keeps and the read that shows it (also after the
+// store is opened again), the refusals, the people every list names, the
+// coupon counts that must agree, the held coupons at checkout, and the small
+// pages the links name.
+
+#include "tools/demo_service/data_generator.h"
+#include "tools/demo_service/shop.h"
+#include "tools/demo_service/shop_json.h"
+
+#include "core/QOVACouponsData.h"
+#include "core/QOVAOrderData.h"
+#include "core/QOVATalentData.h"
+#include "core/QOVAUserData.h"
+#include "tests/support/demo_shop.h"
+#include "tests/support/qt_printers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr qint64 kStart = 1765512000; // 2025-12-12 12:00 in China
+const QString kBase = QStringLiteral("http://127.0.0.1:9/");
+
+class MembersCouponsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        open();
+        for (qint64* user : {&me, &other}) {
+            const QJsonObject account =
+                shop->answer("user.register", testsupport::demoFields("user.register", {{"isAutoRegister", 1}}, 0))->value("data").toObject();
+            *user = account["userId"].toInteger();
+            sessions.insert(*user, account["session"].toString());
+        }
+        const QJsonObject demo =
+            shop->answer("user.login", testsupport::demoFields("user.login", {{"userEmailOrNickname", "lu@example.test"}, {"userPassword", "secret1"}}))
+                ->value("data")
+                .toObject();
+        sessions.insert(demo::kDemoAccountId, demo["session"].toString());
+    }
+
+    // The shop on the test's folder, opened (again).
+    void open()
+    {
+        shop = std::make_unique<demo::Shop>();
+        demo::Shop::Options options;
+        options.dataFolder = folder.path();
+        options.seed = 7;
+        options.now = [this] { return now; };
+        QString error;
+        ASSERT_TRUE(shop->open(options, &error)) << error.toStdString();
+        shop->setBaseUrl(kBase);
+    }
+
+    QJsonObject call(const QString& method, const QVariantMap& own = {}, qint64 userId = -1)
+    {
+        if (userId == -1)
+            userId = me;
+        const std::optional<QJsonObject> reply = shop->answer(method, testsupport::demoFields(method, own, userId, sessions.value(userId)));
+        EXPECT_TRUE(reply.has_value()) << method.toStdString() << " is not modelled";
+        return reply.value_or(QJsonObject());
+    }
+    QVariantMap data(const QString& method, const QVariantMap& own = {}, qint64 userId = -1)
+    {
+        const QJsonObject reply = call(method, own, userId);
+        EXPECT_EQ(reply["result"].toInt(-1), 0) << method.toStdString() << ": " << QJsonDocument(reply).toJson().toStdString();
+        return reply["data"].toObject().toVariantMap();
+    }
+    QString refusal(const QString& method, const QVariantMap& own = {}, qint64 userId = -1)
+    {
+        const QJsonObject reply = call(method, own, userId);
+        EXPECT_NE(reply["result"].toInt(0), 0) << method.toStdString() << " succeeded";
+        return reply["msg"].toObject()["message"].toString();
+    }
+    template <typename Record>
+    static QList<std::shared_ptr<Record>> listOf(const QVariantMap& list)
+    {
+        QList<std::shared_ptr<Record>> out;
+        for (int i = 0; list.contains(QString::number(i)); ++i)
+            out.append(std::make_shared<Record>(list.value(QString::number(i)).toMap()));
+        return out;
+    }
+    QList<std::shared_ptr<QOVACouponsData>> myCoupons(int type, qint64 userId = -1)
+    {
+        return listOf<QOVACouponsData>(data("coupon.getList", {{"type", type}, {"page", 1}, {"pageSize", 100}}, userId)["list"].toMap());
+    }
+    int events(const QString& method)
+    {
+        return shop->store().value(QStringLiteral("SELECT COUNT(*) FROM events WHERE method = ?"), {method}).toInt();
+    }
+    // A shop with claimable coupons and goods on sale, and its best coupon's
+    // definition id.
+    std::pair<qint64, qint64> shopWithCoupon()
+    {
+        QSqlQuery row = shop->store().run(QStringLiteral(
+            "SELECT c.shop_id, c.shop_id * 100 + c.position FROM shop_coupons c WHERE c.shop_id IN "
+            "(SELECT g.shop_id FROM goods g JOIN skus s ON s.goods_id = g.id WHERE g.on_shelf = 1 AND g.presale = 0 AND s.stock > 0) "
+            "ORDER BY c.off DESC, c.shop_id LIMIT 1"));
+        return row.next() ? std::pair{row.value(0).toLongLong(), row.value(1).toLongLong()} : std::pair<qint64, qint64>{0, 0};
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<demo::Shop> shop;
+    qint64 me = 0, other = 0;
+    QHash<qint64, QString> sessions;
+    qint64 now = kStart;
+};
+
+TEST_F(MembersCouponsTest, EachWriteIsShownByItsReadAlsoAfterTheStoreOpensAgain)
+{
+    const auto [foundShop, foundDefinition] = shopWithCoupon();
+    const qint64 shopId = foundShop, definitionId = foundDefinition;
+    ASSERT_GT(definitionId, 0);
+    const qint64 suitId = shop->store().value(QStringLiteral("SELECT MIN(id) FROM suits")).toLongLong();
+    const qint64 goodsId = shop->store().value(QStringLiteral("SELECT MIN(id) FROM goods WHERE on_shelf = 1")).toLongLong();
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        std::function<void()> read; // checks what the write left
+    };
+    const Case cases[] = {
+        {"favourite tags: no empty text, no repeat, in order",
+         [&] {
+             data("user.setFavoriteTags", {{"tags[]", "通勤"}});
+             QVariantMap own;
+             demo::Fields fields = testsupport::demoFields("user.setFavoriteTags", {}, me, sessions.value(me));
+             for (const char* tag : {"约会", "", "  ", "通勤", "度假"})
+                 fields.fields.append({QStringLiteral("tags[]"), QString::fromUtf8(tag)});
+             EXPECT_EQ(shop->answer("user.setFavoriteTags", fields)->value("data").toObject()["result"].toInt(), 1);
+         },
+         [&] {
+             EXPECT_EQ(data("user.getFavoriteTags")["list"].toMap(),
+                       (QVariantMap{{"0", "约会"}, {"1", "通勤"}, {"2", "度假"}}));
+         }},
+        {"a fan removed",
+         [&] {
+             data("social.follow", {{"targetUserId", me}}, other);
+             data("social.removeFans", {{"targetUserId", other}});
+         },
+         [&] {
+             EXPECT_FALSE(data("social.getFansList").contains(QString::number(other)));
+             EXPECT_EQ(QOVAUserData(data("user.getUserInfo")).fansCount, 0);
+             EXPECT_EQ(QOVAUserData(data("user.getUserInfo", {{"fuserId", other}})).followCount, 0);
+         }},
+        {"a talent application waits for review",
+         [&] { EXPECT_EQ(data("talent.apply")["status"].toInt(), 1); },
+         [&] { EXPECT_EQ(data("talent.getApplyStatus")["status"].toInt(), 1); }},
+        {"a claimed shop coupon",
+         [&] { EXPECT_EQ(data("coupon.getCoupon", {{"definitionId", definitionId}})["status"].toInt(), 2); },
+         [&] {
+             const auto coupons = myCoupons(0);
+             ASSERT_EQ(coupons.size(), 1);
+             EXPECT_EQ(coupons[0]->definitionId, definitionId);
+             EXPECT_EQ(coupons[0]->userId, shopId);
+             EXPECT_LE(coupons[0]->startTime, now);
+             EXPECT_GT(coupons[0]->endTime, now);
+             const QVariantMap offered = data("coupon.getInfoByViewUserId", {{"viewUserId", shopId}});
+             EXPECT_EQ(offered["validCount"].toInt(), 1);
+             for (const auto& coupon : listOf<QOVACouponsData>(offered["couponList"].toMap()))
+                 EXPECT_EQ(coupon->status, coupon->definitionId == definitionId ? 2 : 1);
+             EXPECT_EQ(data("user.getUserInfo")["couponCount"].toInt(), 1);
+         }},
+        {"the anonymous account's likes move into the account signed in",
+         [&] {
+             data("goods.collect", {{"goodsId", goodsId}}, other);
+             data("suit.collectSuit", {{"suitId", suitId}}, other);
+             data("suit.collectSuit", {{"suitId", suitId}});
+             EXPECT_EQ(data("user.dataMergeIn", {{"fromUserId", other}, {"fromUserSession", sessions.value(other)}})["mergedSuitCount"].toInt(), 0);
+         },
+         [&] {
+             EXPECT_EQ(data("goods.getCollectList")["goodsList"].toMap().size(), 1);
+             EXPECT_EQ(QOVAUserData(data("user.getUserInfo")).collentSuitCount, 1);
+             EXPECT_EQ(shop->store().value(QStringLiteral("SELECT COUNT(*) FROM likes WHERE user_id = ?"), {other}).toInt(), 0);
+             EXPECT_EQ(call("user.getUserInfo", {}, other)["result"].toInt(), demo::json::kSessionExpired) << "its session ended";
+         }},
+        {"the logging methods keep one event each",
+         [&] {
+             data("statistics.click", {{"type", 113}, {"subType", 1}, {"subTypeId", 3}});
+             data("advertisement.click", {{"advertisementId", 91}, {"type", 2}});
+             data("user.setDevice", {{"device", "token-1"}});
+             data("user.share", {{"type", 5}, {"Share_Platform", "1"}});
+             data("suit.share", {{"suitId", suitId}, {"content", "好看"}});
+         },
+         [&] {
+             for (const char* method : {"statistics.click", "advertisement.click", "user.setDevice", "user.share", "suit.share"})
+                 EXPECT_EQ(events(QString::fromLatin1(method)), 1) << method;
+             EXPECT_EQ(shop->store().value(QStringLiteral("SELECT token FROM devices WHERE user_id = ?"), {me}).toString(), "token-1");
+             EXPECT_EQ(data("user.share", {{"type", 5}, {"Share_Platform", "1"}})["1"].toMap()["status"].toInt(), 3)
+                 << "the same share again";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write();
+        c.read();
+    }
+    // Kept: the same reads on the store opened again.
+    shop.reset();
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("reopened: ") + c.name);
+        if (std::string(c.name).starts_with("the anonymous"))
+            continue; // its read checks the ended session, which needs no second look
+        if (std::string(c.name).starts_with("the logging")) {
+            EXPECT_EQ(events("user.share"), 1);
+            continue;
+        }
+        c.read();
+    }
+}
+
+TEST_F(MembersCouponsTest, RefusalsSayWhyAndChangeNothing)
+{
+    struct Case {
+        const char* method;
+        QVariantMap own;
+        QString said;
+    };
+    QVariantMap manyTags;
+    for (int i = 0; i < 21; ++i)
+        manyTags.insert(QStringLiteral("tags[%1]").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("标签%1").arg(i));
+    const Case cases[] = {
+        {"coupon.getCoupon", {{"definitionId", 987654321}}, "优惠券不存在"},
+        {"coupon.getCoupon", {{"definitionId", 0}}, "优惠券不存在"},
+        {"coupon.getList", {{"type", 5}}, "没有这种优惠券"},
+        {"user.dataMergeIn", {{"fromUserId", other}, {"fromUserSession", "s-wrong"}}, "匿名账号不存在或已合并"},
+        {"user.dataMergeIn", {{"fromUserId", me}, {"fromUserSession", sessions.value(me)}}, "匿名账号不存在或已合并"},
+        {"social.removeFans", {{"targetUserId", 99999999}}, "用户不存在"},
+        {"user.setFavoriteTags", manyTags, "最多选择20个标签"},
+        {"user.sendPasswordToEmail", {{"userEmail", "nobody@example.test"}}, "该邮箱还没有注册"},
+        {"suit.share", {{"suitId", 99999999}}, "搭配不存在"},
+        {"user.setDevice", {}, "缺少设备标识"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        EXPECT_EQ(refusal(c.method, c.own), c.said);
+    }
+    EXPECT_EQ(myCoupons(0).size(), 0);
+    EXPECT_EQ(data("user.getFavoriteTags")["list"].toMap().size(), 0);
+    EXPECT_EQ(shop->store().value(QStringLiteral("SELECT COUNT(*) FROM sessions WHERE user_id = ?"), {other}).toInt(), 1);
+
+    // The nickname check says what the profile change would refuse.
+    const QString taken = QOVAUserData(data("user.getUserInfo", {}, other)).userNickname;
+    EXPECT_EQ(data("user.checkNickname", {{"userNickname", taken}})["result"].toInt(), 1);
+    EXPECT_EQ(data("user.checkNickname", {{"userNickname", "从没用过的名字"}})["result"].toInt(), 0);
+    EXPECT_EQ(data("user.checkNonPassword")["isNonPassword"].toInt(), 1) << "an anonymous account";
+    EXPECT_EQ(data("user.checkNonPassword", {}, demo::kDemoAccountId)["isNonPassword"].toInt(), 0);
+}
+
+TEST_F(MembersCouponsTest, TheCheckoutOffersTheCouponsOneHoldsAndAnOrderUsesThem)
+{
+    const auto [foundShop, foundDefinition] = shopWithCoupon();
+    const qint64 shopId = foundShop, definitionId = foundDefinition;
+    ASSERT_GT(shopId, 0);
+    QSqlQuery row = shop->store().run(QStringLiteral("SELECT g.id, s.id FROM goods g JOIN skus s ON s.goods_id = g.id WHERE g.shop_id = ? "
+                                                     "AND g.on_shelf = 1 AND g.presale = 0 AND s.stock > 0 ORDER BY g.id LIMIT 1"),
+                                      {shopId});
+    ASSERT_TRUE(row.next());
+    const qint64 goodsId = row.value(0).toLongLong(), skuId = row.value(1).toLongLong();
+    shop->store().write([&] { return shop->store().run(QStringLiteral("UPDATE skus SET stock = 500 WHERE id = ?"), {skuId}).isActive(); });
+    data("coupon.getCoupon", {{"definitionId", definitionId}});
+    const auto held = myCoupons(0);
+    ASSERT_EQ(held.size(), 1);
+    const qint64 couponId = held[0]->couponId;
+    const double off = held[0]->favorablePrice;
+
+    const auto lines = [&](int count) {
+        return QVariantMap{{"goodsId", QString::number(goodsId)}, {"skuId", skuId}, {"count", count}};
+    };
+    const QOVAOrderData one(data("order.preview", {{"goods[0]", lines(1)}, {"platformCouponId", 1}}));
+    const double unit = one.orderGroupArray.value(0)->orderGoodsArray.value(0)->price;
+    ASSERT_GT(unit, 0);
+    const int count = int(std::ceil(held[0]->reachPrice / unit)) + 1;
+    const QString shopKey = QStringLiteral("shopCoupons[%1]").arg(shopId);
+    QVariantMap withCoupon{{"goods[0]", lines(count)}, {"platformCouponId", 1}, {shopKey, couponId}};
+    QVariantMap without = withCoupon;
+    without.insert(shopKey, 1);
+    const QOVAOrderData offered(data("order.preview", withCoupon));
+    const auto& shopCoupons = offered.orderGroupArray.value(0)->shopCoupon;
+    ASSERT_TRUE(shopCoupons);
+    bool listed = false;
+    for (const auto& coupon : shopCoupons->couponArray)
+        listed |= coupon->couponId == couponId && coupon->isAvailable;
+    EXPECT_TRUE(listed) << "the held coupon is offered for its shop's goods";
+    EXPECT_EQ(shopCoupons->selectedCouponData.lock()->couponId, couponId);
+    EXPECT_NEAR(QOVAOrderData(data("order.preview", without)).price - offered.price, off, 0.01);
+
+    // Paid with it: used by the order, no longer offered, counted nowhere as unused.
+    QVariantMap pay = withCoupon;
+    pay.insert("address", QVariantMap{{"name", "林小夏"}, {"phone", "13800001234"}, {"provinceId", 33}, {"cityId", 3301},
+                                      {"countyId", 330106}, {"address", "文三路 90 号"}, {"zipCode", "310012"}});
+    pay.insert("paymentType", 8);
+    const QString orderId = data("order.pay", pay)["orderId"].toString();
+    ASSERT_FALSE(orderId.isEmpty());
+    const auto used = myCoupons(1);
+    ASSERT_EQ(used.size(), 1);
+    EXPECT_EQ(used[0]->orderId, orderId);
+    EXPECT_EQ(myCoupons(0).size(), 0);
+    EXPECT_EQ(data("user.getUserInfo")["couponCount"].toInt(), 0);
+    EXPECT_EQ(refusal("order.preview", withCoupon), QStringLiteral("所选优惠券不能用于这个订单")) << "not offered to a second order";
+    EXPECT_EQ(data("order.preview", {{"orderId", orderId}, {shopKey, couponId}})["price"].toDouble(), offered.price)
+        << "still the order's own";
+
+    // The order lapses unpaid: the coupon is the buyer's again.
+    now += 25 * 3600;
+    shop->runClock();
+    EXPECT_EQ(myCoupons(1).size(), 0);
+    EXPECT_EQ(myCoupons(0).size(), 1);
+}
+
+TEST_F(MembersCouponsTest, CouponCountsAgreeAndLieAroundTheShopsDay)
+{
+    const qint64 demoUser = demo::kDemoAccountId;
+    const auto unused = myCoupons(0, demoUser);
+    EXPECT_GE(unused.size(), 3) << "the demo account holds coupons from the start";
+    EXPECT_EQ(data("user.getUserInfo", {}, demoUser)["couponCount"].toInt(), unused.size());
+    const qint64 someShop = shop->store().value(QStringLiteral("SELECT MIN(shop_id) FROM shop_coupons")).toLongLong();
+    const QVariantMap offered = data("coupon.getInfoByViewUserId", {{"viewUserId", someShop}}, demoUser);
+    EXPECT_EQ(offered["validCount"].toInt(), unused.size());
+    EXPECT_FALSE(offered["couponList"].toMap().isEmpty()) << QJsonDocument::fromVariant(offered).toJson().toStdString();
+    for (const auto& coupon : unused) {
+        EXPECT_LE(coupon->startTime, now);
+        EXPECT_GE(coupon->endTime, now);
+        EXPECT_LT(coupon->endTime, now + 60 * 86400);
+    }
+    for (const auto& coupon : myCoupons(2, demoUser))
+        EXPECT_LT(coupon->endTime, now);
+    for (const auto& coupon : myCoupons(1, demoUser))
+        EXPECT_EQ(data("order.getInfo", {{"orderId", coupon->orderId}}, demoUser)["orderId"].toString(), coupon->orderId)
+            << "a used coupon names an order of the account";
+    // Weeks later the same coupons have run out: the counts still agree.
+    now += 40 * 86400;
+    sessions.insert(demoUser, data("user.login", {{"userEmailOrNickname", "lu@example.test"}, {"userPassword", "secret1"}}, 0)["session"].toString());
+    EXPECT_EQ(myCoupons(0, demoUser).size(), 0);
+    EXPECT_EQ(data("user.getUserInfo", {}, demoUser)["couponCount"].toInt(), 0);
+    const QVariantMap list = data("coupon.getList", {{"type", 0}}, demoUser);
+    for (const char* link : {"instructionLink", "exchangeCouponLink"}) {
+        const QString address = list[link].toString();
+        EXPECT_TRUE(address.startsWith(kBase)) << link;
+        EXPECT_TRUE(demo::promotionPage(QUrl(address).path()).has_value()) << address.toStdString();
+    }
+}
+
+TEST_F(MembersCouponsTest, EveryPersonTheListsNameOpensAsThatPerson)
+{
+    const QVariantMap page{{"page", 1}, {"pageSize", 10}};
+    QList<std::pair<qint64, QString>> named; // id, name as listed
+    const auto add = [&](const QVariantMap& keyed, bool keyIsId) {
+        for (auto it = keyed.begin(); it != keyed.end(); ++it) {
+            const QOVATalentData card = keyIsId ? QOVATalentData(it.value().toMap(), it.key().toLongLong()) : QOVATalentData(it.value().toMap());
+            named.append({card.userId, card.userNickname});
+        }
+    };
+    add(data("talent.getNewUserList", page), true);
+    add(data("talent.getTopUserList", page)["list"].toMap(), false);
+    add(data("talent.getWeekTopUserList", page)["list"].toMap(), false);
+    add(data("talent.getDailyRecommendList", page), false);
+    add(data("talent.getStyleList", QVariantMap{{"style", 1}, {"page", 1}, {"pageSize", 10}}), false);
+    ASSERT_GE(named.size(), 20);
+    for (const qint64 clash : {203, 204, 212})
+        if (shop->store().value(QStringLiteral("SELECT COUNT(*) FROM users WHERE id = ?"), {clash}).toInt() == 1)
+            named.append({clash, shop->store().value(QStringLiteral("SELECT name FROM users WHERE id = ?"), {clash}).toString()});
+    for (const auto& [id, name] : named) {
+        SCOPED_TRACE(id);
+        const QOVAUserData person(data("user.getUserInfo", {{"fuserId", id}}));
+        EXPECT_EQ(person.userId, id);
+        EXPECT_EQ(person.userNickname, name) << "one person for each id";
+    }
+    const QVariantMap ranking = data("talent.getTopUserList", page);
+    EXPECT_EQ(ranking["yourRank"].toInt(), 0) << "not a talent";
+    const qint64 talent = listOf<QOVATalentData>(ranking["list"].toMap()).value(0)->userId;
+    // A talent sees their own place.
+    EXPECT_EQ(shop->store().value(QStringLiteral("SELECT kind FROM users WHERE id = ?"), {talent}).toInt(), 2);
+    EXPECT_EQ(data("talent.getApplyStatus", {}, demo::kDemoAccountId)["status"].toInt(), 0);
+}
+
+TEST_F(MembersCouponsTest, AShopsRatingIsTheSameOnItsGoodsAndOnItsOwnPage)
+{
+    QSqlQuery rows = shop->store().run(QStringLiteral("SELECT shop_id, MIN(id) FROM goods WHERE on_shelf = 1 GROUP BY shop_id"));
+    QList<std::pair<qint64, qint64>> shops;
+    while (rows.next())
+        shops.append({rows.value(0).toLongLong(), rows.value(1).toLongLong()});
+    ASSERT_FALSE(shops.isEmpty());
+    int unrated = 0;
+    for (const auto& [shopId, goodsId] : shops) {
+        SCOPED_TRACE(shopId);
+        const QVariantMap owner = data("goods.getInfo", {{"goodsId", goodsId}})["ownerInfo"].toMap();
+        const QVariantMap page = data("user.getUserInfo", {{"fuserId", shopId}})["ownerInfo"].toMap();
+        const bool ratedOnGoods = owner["servicePoint"].toInt() >= 1;
+        const bool ratedOnPage = page["goodPercent"].toDouble() > 0;
+        EXPECT_EQ(ratedOnGoods, ratedOnPage);
+        unrated += ratedOnPage ? 0 : 1;
+    }
+    EXPECT_GE(unrated, 1) << "the shop without a rating is among them";
+}
+
+TEST_F(MembersCouponsTest, TheStartUpAndTheLinksComeFromTheShop)
+{
+    const qint64 goodsId = shop->store().value(QStringLiteral("SELECT MIN(g.id) FROM goods g JOIN skus s ON s.goods_id = g.id "
+                                                              "WHERE g.on_shelf = 1 AND g.presale = 0 AND s.stock > 0")).toLongLong();
+    const qint64 skuId = shop->store().value(QStringLiteral("SELECT MIN(id) FROM skus WHERE goods_id = ? AND stock > 0"), {goodsId}).toLongLong();
+    data("cart.add", {{"goods[0]", QVariantMap{{"goodsId", QString::number(goodsId)}, {"skuId", skuId}, {"count", 1}}}});
+    const QVariantMap init = data("user.init", {{"clientVersion", "6.9"}, {"device", "token-2"}});
+    EXPECT_EQ(init["cartCount"].toInt(), 1);
+    EXPECT_TRUE(init["imageBaseURL"].toString().startsWith(kBase));
+    EXPECT_EQ(shop->store().value(QStringLiteral("SELECT token FROM devices WHERE user_id = ?"), {me}).toString(), "token-2");
+    // The themes published since the last start.
+    const auto publish = [&](qint64 id, qint64 when) {
+        shop->store().write([&] {
+            return shop->store()
+                .run(QStringLiteral("INSERT INTO themes (id, kind, owner_id, subject, brief, content, category, tag, season, year, show_type, "
+                                    "location, published) VALUES (?, 1, 0, 's', '', '', '', '', '', '', '', '', ?)"),
+                     {id, when})
+                .isActive();
+        });
+    };
+    const int before = data("user.init")["unreadThemeCount"].toInt();
+    EXPECT_EQ(data("user.init")["unreadThemeCount"].toInt(), 0) << "nothing new since";
+    now += 60;
+    publish(990001, now);
+    publish(990002, now - 30 * 86400);
+    now += 60;
+    EXPECT_EQ(data("user.init")["unreadThemeCount"].toInt(), 1);
+    EXPECT_EQ(data("user.init", {}, other)["unreadThemeCount"].toInt(), before + 1) << "another's first start: the last week's";
+
+    const QVariantMap links = data("user.getLinks", {{"page", 1}, {"pageSize", 20}});
+    EXPECT_EQ(links.size(), demo::kRecommendedApps);
+    for (const QVariant& link : links) {
+        const QString address = link.toMap()["linkUrl"].toString();
+        EXPECT_TRUE(demo::promotionPage(QUrl(address).path()).has_value()) << address.toStdString();
+    }
+    EXPECT_EQ(data("user.getLinks", {{"page", 2}, {"pageSize", 8}}).size(), demo::kRecommendedApps - 8);
+
+    for (const char* path : {"/web/sale/1212", "/web/help", "/help/coupon.html", "/coupon/exchange.html"})
+        EXPECT_TRUE(demo::promotionPage(QString::fromLatin1(path)).has_value()) << path;
+    for (const char* path : {"/web/sale/", "/web/sale/x", "/apps/99", "/help/other.html"})
+        EXPECT_FALSE(demo::promotionPage(QString::fromLatin1(path)).has_value()) << path;
+
+    // A shop owner's link is their own page, served by the shop.
+    const qint64 keeper = shop->store().value(QStringLiteral("SELECT MIN(shop_id) FROM goods")).toLongLong();
+    EXPECT_EQ(data("business.amIShopKeeper")["result"].toInt(), 0);
+    const QString page = QStringLiteral("/web/shop/%1").arg(keeper);
+    QByteArray body, type;
+    int status = 0;
+    ASSERT_TRUE(shop->answerPage("GET", page, demo::Fields(), &body, &type, &status));
+    EXPECT_EQ(status, 200);
+    EXPECT_FALSE(shop->answerPage("GET", QStringLiteral("/web/shop/%1").arg(me), demo::Fields(), &body, &type, &status));
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// What the demo service takes from a sender it cannot trust, over real
+// loopback HTTP against the program: uploads that are no pictures or that
+// reuse a taken name, and request heads that do not end.
+
+#include "tests/demo_service/raw_http.h"
+#include "tests/support/demo_service.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small picture in the format, of one colour.
+QByteArray picture(const char* format, QColor colour)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format)) << format;
+    return bytes;
+}
+
+QByteArray headerOf(const rawhttp::Answer& answer, const QByteArray& name)
+{
+    for (const QByteArray& line : answer.head.split('\n'))
+        if (line.toLower().startsWith(name.toLower() + ':'))
+            return line.mid(name.size() + 1).trimmed();
+    return QByteArray();
+}
+
+class UploadTest : public ::testing::Test {
+protected:
+    void SetUp() override { QOVA_START_DEMO_SERVICE(service); }
+
+    // The storage upload as the app sends it (and as `curl -F key=... -F
+    // 'file=@...;type=...'` does): the key, then the file under its type.
+    QJsonObject upload(const QByteArray& key, const QByteArray& type, const QByteArray& file)
+    {
+        const QByteArray body = "--b0undary\r\nContent-Disposition: form-data; name=\"key\"\r\n\r\n" + key
+            + "\r\n--b0undary\r\nContent-Disposition: form-data; name=\"file\"; filename=\"file\"\r\nContent-Type: " + type
+            + "\r\n\r\n" + file + "\r\n--b0undary--\r\n";
+        const rawhttp::Answer answer = rawhttp::exchange(
+            service.port(), "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: multipart/form-data; boundary=b0undary\r\n"
+                                "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        EXPECT_EQ(answer.status, 200) << answer.head.toStdString();
+        return QJsonDocument::fromJson(answer.body).object();
+    }
+    rawhttp::Answer picturePath(const QString& key)
+    {
+        return rawhttp::exchange(service.port(), rawhttp::get("/img/" + key.toUtf8()));
+    }
+
+    testsupport::DemoService service;
+};
+
+TEST_F(UploadTest, OnlyPicturesAreKeptAndServedUnderTheTypeTheirBytesHave)
+{
+    const QByteArray page = "<!DOCTYPE html><html><body><script>fetch('/sandbox/complete',{method:'POST'})</script></body></html>";
+    const QByteArray drawing = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><script>alert(1)</script>"
+                               "<rect width='10' height='10'/></svg>";
+    struct Case {
+        const char* what;
+        QByteArray key, sentType, bytes;
+        QByteArray servedType; // empty: refused
+    };
+    const Case cases[] = {
+        {"a page sent as a picture", "evil.png", "text/html", page, {}},
+        {"a page that says it is a JPEG", "page.jpg", "image/jpeg", page, {}},
+        {"a drawing with a script", "drawing.png", "image/svg+xml", drawing, {}},
+        {"a JPEG's first bytes and no picture", "broken.jpg", "image/jpeg", QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(3000, 'j'), {}},
+        {"a PNG sent as a page", "shown.jpg", "text/html", picture("PNG", Qt::red), "image/png"},
+        {"a JPEG", "suit/9/photo.jpg", "image/jpeg", picture("JPEG", Qt::green), "image/jpeg"},
+        {"a BMP sent without a type", "plain.jpg", "application/octet-stream", picture("BMP", Qt::blue), "image/bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QJsonObject answer = upload(c.key, c.sentType, c.bytes);
+        const rawhttp::Answer served = picturePath(QString::fromUtf8(c.key));
+        EXPECT_EQ(headerOf(served, "X-Content-Type-Options"), "nosniff");
+        if (c.servedType.isEmpty()) {
+            EXPECT_EQ(answer["result"].toInt(), 1) << QJsonDocument(answer).toJson().toStdString();
+            EXPECT_EQ(answer["msg"].toObject()["message"].toString(), QStringLiteral("上传的文件不是图片"));
+            // The address shows a picture the service draws, never the bytes sent.
+            EXPECT_NE(served.body, c.bytes);
+            EXPECT_TRUE(headerOf(served, "Content-Type").startsWith("image/")) << served.head.toStdString();
+        } else {
+            EXPECT_FALSE(answer.contains("result")) << QJsonDocument(answer).toJson().toStdString();
+            EXPECT_EQ(answer["key"].toString(), QString::fromUtf8(c.key));
+            EXPECT_EQ(answer["hash"].toString(), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha1).toHex());
+            EXPECT_EQ(served.status, 200);
+            EXPECT_EQ(served.body, c.bytes);
+            EXPECT_EQ(headerOf(served, "Content-Type"), c.servedType);
+        }
+    }
+    EXPECT_TRUE(service.log().contains("POST / — upload evil.png, " + QString::number(page.size()) + " bytes, refused: 上传的文件不是图片"))
+        << service.log().toStdString();
+}
+
+TEST_F(UploadTest, ANameThatHoldsOtherBytesKeepsThemAndTheNewOnesGoToANameOfTheirOwn)
+{
+    const QByteArray first = picture("JPEG", Qt::red), second = picture("PNG", Qt::yellow);
+    ASSERT_EQ(upload("suit/7/look.jpg", "image/jpeg", first)["key"].toString(), "suit/7/look.jpg");
+
+    const QString other = upload("suit/7/look.jpg", "image/jpeg", second)["key"].toString();
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(second, QCryptographicHash::Sha1).toHex());
+    EXPECT_EQ(other, "suit/7/look-" + hash.left(16) + ".jpg");
+    EXPECT_EQ(picturePath("suit/7/look.jpg").body, first) << "the name keeps the bytes it held";
+    EXPECT_EQ(picturePath(other).body, second);
+    EXPECT_EQ(headerOf(picturePath(other), "Content-Type"), "image/png");
+
+    // Either picture sent again under the name lands where it is already.
+    EXPECT_EQ(upload("suit/7/look.jpg", "image/jpeg", second)["key"].toString(), other);
+    EXPECT_EQ(upload("suit/7/look.jpg", "image/jpeg", first)["key"].toString(), "suit/7/look.jpg");
+    EXPECT_TRUE(service.log().contains("kept as " + other + " (the key holds other bytes)")) << service.log().toStdString();
+}
+
+TEST(DemoServiceHeads, AHeadNotWholeByItsDeadlineIsAnswered408AndItsConnectionClosed)
+{
+    // A short deadline for the test, and no idle connection closed before it.
+    testsupport::DemoService service;
+    QOVA_START_DEMO_SERVICE(service, {testsupport::recordedRepliesFolder()}, {"--head-timeout", "300", "--idle-timeout", "3600000"});
+
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, service.port());
+    ASSERT_TRUE(socket.waitForConnected(-1));
+    socket.write("GET /img/a/1.jpg HTTP/1.1\r\nHost: 127.0");
+    socket.waitForBytesWritten(-1);
+    const rawhttp::Answer answer = rawhttp::readAnswer(socket); // whenever it comes
+    EXPECT_EQ(answer.status, 408) << answer.head.toStdString();
+    EXPECT_TRUE(answer.closed);
+    EXPECT_TRUE(service.log().contains("/img/a/1.jpg: refused (408), a request head not whole within 300 ms, the connection closed"))
+        << service.log().toStdString();
+    // A head sent whole is answered on the same service.
+    EXPECT_EQ(rawhttp::exchange(service.port(), rawhttp::get("/img/a/1.jpg")).status, 200);
+}
+
+} // namespace

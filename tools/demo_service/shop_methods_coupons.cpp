@@ -1,0 +1,296 @@
+// The coupons people hold: claimed from a shop's page ("coupon.getCoupon"
+// of a shop's or a night market's coupon), listed in my coupons by state
+// ("coupon.getList": unused, used, expired), counted wherever a count of
+// them shows, and offered at checkout (heldCoupons(), used by the order that
+// takes one). A shop's claimable coupons say which ones the asker already
+// holds ("coupon.getInfoByViewUserId"). Also the pay-for-me cards of the
+// checkout ("order.getPayForAgentCopyWriter").
+
+#include "data_generator.h"
+#include "shop.h"
+#include "shop_json.h"
+#include "shop_records.h"
+
+#include <QJsonArray>
+#include <QSqlQuery>
+
+namespace demo {
+
+namespace {
+
+constexpr qint64 kClaimDays = 30;
+// A coupon ending within this many seconds is shown as about to expire.
+constexpr qint64 kExpiresSoon = 3 * 86400;
+// Night markets' coupons: 8000 + market * 10 + the offer.
+constexpr qint64 kMarketCouponBase = 8000;
+const QString kDemoCouponsMeta = QStringLiteral("demo_coupons");
+
+enum CouponListKind { UnusedCoupons = 0, UsedCoupons = 1, ExpiredCoupons = 2 };
+
+// A coupon that can be claimed.
+struct CouponDefinition {
+    qint64 id = 0, shopId = 0, reach = 0, off = 0, starts = 0, ends = 0; // amounts in fen
+};
+
+// A shop's own coupons, claimable from today for 30 days: its definitions
+// are the shop's id times 100 plus their place.
+QList<CouponDefinition> shopDefinitions(Shop& shop, qint64 shopId, qint64 now)
+{
+    const qint64 today = dayStart(now);
+    QSqlQuery rows = shop.store().run(QStringLiteral("SELECT position, reach, off FROM shop_coupons WHERE shop_id = ? ORDER BY position"),
+                                      {shopId});
+    QList<CouponDefinition> out;
+    while (rows.next())
+        out.append({shopId * 100 + rows.value(0).toLongLong(), shopId, rows.value(1).toLongLong() * 100,
+                    rows.value(2).toLongLong() * 100, today, today + kClaimDays * 86400 - 1});
+    return out;
+}
+
+std::optional<CouponDefinition> couponDefinition(Shop& shop, qint64 id, qint64 now)
+{
+    if (id <= 0)
+        return std::nullopt;
+    if (id >= kMarketCouponBase && id < kMarketCouponBase * 10 && id % 10 < 2) {
+        // The platform's coupons of a night market, valid while it runs (as
+        // the market's page offers them).
+        const qint64 market = (id - kMarketCouponBase) / 10;
+        QSqlQuery row = shop.store().run(QStringLiteral("SELECT starts, ends FROM night_markets WHERE id = ?"), {market});
+        if (row.next()) {
+            const qint64 starts = row.value(0).toLongLong();
+            const bool big = id % 10 == 1;
+            return CouponDefinition{id, 0, big ? 29900 : 9900, big ? 3000 : 1000, starts,
+                              std::max(row.value(1).toLongLong(), starts + 86400)};
+        }
+    }
+    for (const CouponDefinition& offered : shopDefinitions(shop, id / 100, now))
+        if (offered.id == id)
+            return offered;
+    return std::nullopt;
+}
+
+// Inside a write: the coupon given to the user; its id.
+qint64 giveCoupon(Shop& shop, qint64 userId, const CouponDefinition& made, qint64 now)
+{
+    const qint64 id = std::max(kFirstHeldCouponId, shop.store().value(QStringLiteral("SELECT MAX(id) + 1 FROM user_coupons")).toLongLong());
+    shop.store().run(QStringLiteral("INSERT INTO user_coupons (id, user_id, shop_id, definition_id, reach, off, starts, ends, claimed) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {id, userId, made.shopId, made.id, made.reach, made.off, made.starts, made.ends, now});
+    return id;
+}
+
+bool holdsCoupon(Shop& shop, qint64 userId, qint64 definitionId)
+{
+    return userId > 0
+        && shop.store().value(QStringLiteral("SELECT COUNT(*) FROM user_coupons WHERE user_id = ? AND definition_id = ?"), {userId, definitionId}).toInt()
+        > 0;
+}
+
+// The condition on user_coupons of each list of my coupons.
+QString couponListCondition(int kind)
+{
+    switch (kind) {
+    case UsedCoupons: return QStringLiteral("c.order_id != ''");
+    case ExpiredCoupons: return QStringLiteral("c.order_id = '' AND c.ends < ?");
+    default: return QStringLiteral("c.order_id = '' AND c.ends >= ?");
+    }
+}
+
+// My coupons of one state, the soonest to end first (the used ones, the
+// last used first).
+QJsonObject myCouponList(Shop& shop, const ShopRequest& request)
+{
+    const int kind = int(request.number("type"));
+    if (kind < UnusedCoupons || kind > ExpiredCoupons)
+        return json::failure(QStringLiteral("没有这种优惠券"));
+    const json::Paging page = records::paging(request);
+    QVariantList values{request.userId};
+    if (kind != UsedCoupons)
+        values << request.now;
+    values << page.size << page.offset();
+    QSqlQuery rows = shop.store().run(
+        QStringLiteral("SELECT c.id, c.shop_id, c.definition_id, c.reach, c.off, c.starts, c.ends, c.order_id, "
+                       "COALESCE(o.status, 0), COALESCE(u.name, ''), COALESCE(u.user_type, 0) FROM user_coupons c "
+                       "LEFT JOIN orders o ON o.id = c.order_id LEFT JOIN users u ON u.id = c.shop_id AND c.shop_id != 0 "
+                       "WHERE c.user_id = ? AND ")
+            + couponListCondition(kind)
+            + (kind == UsedCoupons ? QStringLiteral(" ORDER BY o.created DESC, c.id DESC") : QStringLiteral(" ORDER BY c.ends, c.id"))
+            + QStringLiteral(" LIMIT ? OFFSET ?"),
+        values);
+    QJsonArray list;
+    while (rows.next()) {
+        const qint64 reach = rows.value(3).toLongLong(), off = rows.value(4).toLongLong(), ends = rows.value(6).toLongLong();
+        QJsonObject coupon{{QStringLiteral("couponId"), rows.value(0).toLongLong()},
+                           {QStringLiteral("definitionId"), rows.value(2).toLongLong()},
+                           {QStringLiteral("type"), reach > 0 ? 1 : 0},
+                           {QStringLiteral("reachPrice"), json::yuan(reach)},
+                           {QStringLiteral("favorablePrice"), json::yuan(off)},
+                           {QStringLiteral("price"), json::yuan(off)},
+                           {QStringLiteral("startTime"), rows.value(5).toLongLong()},
+                           {QStringLiteral("endTime"), ends},
+                           {QStringLiteral("status"), 2},
+                           {QStringLiteral("willExpired"), kind == UnusedCoupons && ends - request.now < kExpiresSoon}};
+        if (kind == UsedCoupons) {
+            coupon.insert(QStringLiteral("orderId"), rows.value(7).toString());
+            // An order still waiting for its payment holds the coupon.
+            coupon.insert(QStringLiteral("isPaid"), rows.value(8).toInt() != 1);
+        }
+        if (const qint64 shopId = rows.value(1).toLongLong(); shopId != 0)
+            coupon.insert(QStringLiteral("user"), QJsonObject{{QStringLiteral("userId"), shopId},
+                                                              {QStringLiteral("username"), rows.value(9).toString()},
+                                                              {QStringLiteral("userType"), rows.value(10).toInt()}});
+        list.append(coupon);
+    }
+    return json::ok(QJsonObject{{QStringLiteral("list"), json::keyed(list)},
+                                {QStringLiteral("instructionLink"), shop.baseUrl() + QStringLiteral("help/coupon.html")},
+                                {QStringLiteral("exchangeCouponLink"), shop.baseUrl() + QStringLiteral("coupon/exchange.html")}});
+}
+
+// A claim: once a person for each coupon; then status 2 (claimed).
+QJsonObject claimCoupon(Shop& shop, const ShopRequest& request)
+{
+    const std::optional<CouponDefinition> wanted = couponDefinition(shop, request.number("definitionId"), request.now);
+    if (!wanted)
+        return json::failure(QStringLiteral("优惠券不存在"));
+    if (wanted->ends < request.now)
+        return json::failure(QStringLiteral("优惠券已过期"));
+    if (wanted->shopId == request.userId)
+        return json::failure(QStringLiteral("不能领取自己店铺的优惠券"));
+    qint64 id = 0;
+    const bool done = shop.store().write([&] {
+        if (!holdsCoupon(shop, request.userId, wanted->id))
+            id = giveCoupon(shop, request.userId, *wanted, request.now);
+        return true;
+    });
+    if (!done)
+        return json::failure(QStringLiteral("领取失败，请稍后再试"));
+    QJsonObject data{{QStringLiteral("status"), 2}};
+    if (id != 0)
+        data.insert(QStringLiteral("couponId"), id);
+    return json::ok(data);
+}
+
+// A shop's claimable coupons, each saying whether the asker holds it, and
+// how many unused coupons the asker holds.
+QJsonObject shopCouponOffers(Shop& shop, const ShopRequest& request)
+{
+    const qint64 owner = request.number("viewUserId");
+    QJsonArray list;
+    for (const CouponDefinition& offered : shopDefinitions(shop, owner, request.now))
+        list.append(QJsonObject{{QStringLiteral("couponId"), 0},
+                                {QStringLiteral("definitionId"), offered.id},
+                                {QStringLiteral("type"), offered.reach > 0 ? 1 : 0},
+                                {QStringLiteral("reachPrice"), json::yuan(offered.reach)},
+                                {QStringLiteral("favorablePrice"), json::yuan(offered.off)},
+                                {QStringLiteral("price"), json::yuan(offered.off)},
+                                {QStringLiteral("startTime"), offered.starts},
+                                {QStringLiteral("endTime"), offered.ends},
+                                {QStringLiteral("status"), holdsCoupon(shop, request.userId, offered.id) ? 2 : 1}});
+    return json::ok(QJsonObject{{QStringLiteral("couponList"), json::keyed(list)},
+                                {QStringLiteral("validCount"), validCouponCount(shop, request.userId, request.now)}});
+}
+
+// The pay-for-me cards: the text the friend reads and its picture.
+QJsonObject payForAgentCopyWriters(Shop& shop, const ShopRequest&)
+{
+    const struct {
+        const char16_t* content;
+        const char16_t* placeholder;
+        int type;
+    } cards[] = {{u"亲爱的，帮我付一下吧～", u"写点什么吧", 1},
+                 {u"这件衣服我超喜欢，求赞助！", u"写点什么吧", 1},
+                 {u"", u"给好友留句话（最多20字）", 2}};
+    QJsonArray list;
+    int id = 11;
+    for (const auto& card : cards) {
+        const QString text = QString::fromUtf16(card.content);
+        list.append(QJsonObject{{QStringLiteral("copyWriterId"), QString::number(id)},
+                                {QStringLiteral("type"), card.type},
+                                {QStringLiteral("content"), text},
+                                {QStringLiteral("placeholder"), QString::fromUtf16(card.placeholder)},
+                                {QStringLiteral("image"), shop.card(QStringLiteral("banner"), text.isEmpty() ? QStringLiteral("代付") : text,
+                                                                    QStringLiteral("agent%1").arg(id))}});
+        ++id;
+    }
+    return json::ok(QJsonObject{{QStringLiteral("list"), json::keyed(list)}});
+}
+
+} // namespace
+
+int validCouponCount(Shop& shop, qint64 userId, qint64 now)
+{
+    if (userId <= 0)
+        return 0;
+    return shop.store()
+        .value(QStringLiteral("SELECT COUNT(*) FROM user_coupons WHERE user_id = ? AND order_id = '' AND ends >= ?"), {userId, now})
+        .toInt();
+}
+
+QList<HeldCoupon> heldCoupons(Shop& shop, qint64 userId, qint64 now, const QString& orderId)
+{
+    QSqlQuery rows = shop.store().run(
+        QStringLiteral("SELECT id, shop_id, reach, off FROM user_coupons WHERE (user_id = ? AND order_id = '' AND starts <= ? AND ends >= ?) "
+                       "OR (? != '' AND order_id = ?) ORDER BY id"),
+        {userId, now, now, orderId, orderId});
+    QList<HeldCoupon> out;
+    while (rows.next())
+        out.append({rows.value(0).toLongLong(), rows.value(1).toLongLong(), rows.value(2).toLongLong(), rows.value(3).toLongLong()});
+    return out;
+}
+
+void useHeldCoupons(Shop& shop, const QString& orderId, const QList<qint64>& taken)
+{
+    shop.store().run(QStringLiteral("UPDATE user_coupons SET order_id = '' WHERE order_id = ?"), {orderId});
+    for (const qint64 id : taken)
+        if (id >= kFirstHeldCouponId)
+            shop.store().run(QStringLiteral("UPDATE user_coupons SET order_id = ? WHERE id = ? AND order_id = '' "
+                                            "AND user_id = (SELECT user_id FROM orders WHERE id = ?)"),
+                             {orderId, id, orderId});
+}
+
+bool addDemoCoupons(Shop& shop, qint64 now, QString* error)
+{
+    // The demo account holds a few coupons from the first start on: two of
+    // the platform's, two claimed of shops, one that ran out and one that a
+    // paid order used.
+    if (!shop.store().meta(kDemoCouponsMeta).isEmpty())
+        return true;
+    const bool done = shop.store().write([&] {
+        const qint64 today = dayStart(now);
+        const qint64 user = kDemoAccountId;
+        if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM users WHERE id = ?"), {user}).toInt() == 1) {
+            giveCoupon(shop, user, {1, 0, 0, 1000, today - 3 * 86400, today + 2 * 86400 - 1}, now);
+            giveCoupon(shop, user, {2, 0, 19900, 3000, today - 3 * 86400, today + 27 * 86400 - 1}, now);
+            QSqlQuery shops = shop.store().run(QStringLiteral("SELECT DISTINCT shop_id FROM shop_coupons ORDER BY shop_id LIMIT 2"));
+            QList<qint64> ids;
+            while (shops.next())
+                ids << shops.value(0).toLongLong();
+            for (const qint64 shopId : ids) {
+                const QList<CouponDefinition> offered = shopDefinitions(shop, shopId, now);
+                if (!offered.isEmpty())
+                    giveCoupon(shop, user, offered.first(), now);
+            }
+            giveCoupon(shop, user, {3, 0, 9900, 500, today - 40 * 86400, today - 10 * 86400 - 1}, now);
+            const QString paid =
+                shop.store().value(QStringLiteral("SELECT id FROM orders WHERE user_id = ? AND status != 1 AND status != 32 ORDER BY created LIMIT 1"), {user}).toString();
+            if (!paid.isEmpty()) {
+                const qint64 used = giveCoupon(shop, user, {4, 0, 0, 500, today - 30 * 86400, today + 30 * 86400}, now);
+                shop.store().run(QStringLiteral("UPDATE user_coupons SET order_id = ? WHERE id = ?"), {paid, used});
+            }
+        }
+        shop.store().setMeta(kDemoCouponsMeta, QString::number(now));
+        return true;
+    });
+    if (!done)
+        *error = QStringLiteral("cannot give the demo account its coupons: %1").arg(shop.store().lastError());
+    return done;
+}
+
+void addCouponMethods(QHash<QString, ShopMethod>& methods)
+{
+    methods.insert(QStringLiteral("coupon.getList"), myCouponList);
+    methods.insert(QStringLiteral("coupon.getCoupon"), claimCoupon);
+    methods.insert(QStringLiteral("coupon.getInfoByViewUserId"), shopCouponOffers);
+    methods.insert(QStringLiteral("order.getPayForAgentCopyWriter"), payForAgentCopyWriters);
+}
+
+} // namespace demo

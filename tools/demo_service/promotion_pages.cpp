@@ -11,6 +11,18 @@ namespace demo {
 
 namespace {
 
+// The number that ends a path of the form `<start><digits>`, or -1.
+qint64 numberEnding(const QString& path, const QString& start)
+{
+    if (!path.startsWith(start))
+        return -1;
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,9}$"));
+    const QString rest = path.mid(start.size());
+    return digits.match(rest).hasMatch() ? rest.toLongLong() : -1;
+}
+
+} // namespace
+
 QByteArray smallPage(const QString& title, const QStringList& paragraphs)
 {
     QString body;
@@ -24,40 +36,28 @@ QByteArray smallPage(const QString& title, const QStringList& paragraphs)
         .toUtf8();
 }
 
-// The number that ends a path of the form `<start><digits>`, or -1.
-qint64 numberEnding(const QString& path, const QString& start)
-{
-    if (!path.startsWith(start))
-        return -1;
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,9}$"));
-    const QString rest = path.mid(start.size());
-    return digits.match(rest).hasMatch() ? rest.toLongLong() : -1;
-}
-
-} // namespace
-
 std::optional<QByteArray> promotionPage(const QString& path)
 {
     if (path == u"/web/help")
         return smallPage(QStringLiteral("帮助中心"),
-                    {QStringLiteral("下单、付款、发货和退换货的常见问题都在这里。"),
-                     QStringLiteral("付款后 48 小时内发货，可在“我的订单”里查看物流。"),
-                     QStringLiteral("收到货七天内可在订单页申请退换。"),
-                     QStringLiteral("<a href=\"/help/coupon.html\">优惠券使用说明</a>　<a href=\"/m/promise\">服务承诺</a>")});
+                         {QStringLiteral("下单、付款、发货和退换货的常见问题都在这里。"),
+                          QStringLiteral("付款后 48 小时内发货，可在“我的订单”里查看物流。"),
+                          QStringLiteral("收到货七天内可在订单页申请退换。"),
+                          QStringLiteral("<a href=\"/help/coupon.html\">优惠券使用说明</a>　<a href=\"/m/promise\">服务承诺</a>")});
     if (path == u"/help/coupon.html")
         return smallPage(QStringLiteral("优惠券使用说明"),
-                    {QStringLiteral("平台券全场可用，店铺券只能用于该店铺的商品。"),
-                     QStringLiteral("满减券在商品金额达到门槛后可用，每个订单每种券限用一张。"),
-                     QStringLiteral("优惠券在有效期内使用，过期后不能再用；订单取消后券会退回。")});
+                         {QStringLiteral("平台券全场可用，店铺券只能用于该店铺的商品。"),
+                          QStringLiteral("满减券在商品金额达到门槛后可用，每个订单每种券限用一张。"),
+                          QStringLiteral("优惠券在有效期内使用，过期后不能再用；订单取消后券会退回。")});
     if (path == u"/coupon/exchange.html")
         return smallPage(QStringLiteral("兑换优惠券"),
-                    {QStringLiteral("兑换码由活动发放，请在 App 里领取店铺和夜市的优惠券。"),
-                     QStringLiteral("领到的券会出现在“我的优惠券”里，结算时自动推荐可用的券。")});
+                         {QStringLiteral("兑换码由活动发放，请在 App 里领取店铺和夜市的优惠券。"),
+                          QStringLiteral("领到的券会出现在“我的优惠券”里，结算时自动推荐可用的券。")});
     if (const qint64 sale = numberEnding(path, QStringLiteral("/web/sale/")); sale >= 0)
         return smallPage(QStringLiteral("限时特卖 %1").arg(sale),
-                    {QStringLiteral("精选单品限时特价，数量有限，先到先得。"),
-                     QStringLiteral("特卖商品可叠加使用平台券，结算时自动计算优惠。"),
-                     QStringLiteral("<a href=\"qova://shopping\">去逛逛</a>")});
+                         {QStringLiteral("精选单品限时特价，数量有限，先到先得。"),
+                          QStringLiteral("特卖商品可叠加使用平台券，结算时自动计算优惠。"),
+                          QStringLiteral("<a href=\"qova://shopping\">去逛逛</a>")});
     if (const qint64 app = numberEnding(path, QStringLiteral("/apps/")); app >= 0 && app < kRecommendedApps) {
         const RecommendedApp found = recommendedApp(int(app));
         return smallPage(found.name, {found.reason.toHtmlEscaped(), QStringLiteral("这款应用暂时只有介绍页。")});

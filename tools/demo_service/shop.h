@@ -243,6 +243,8 @@ struct RecommendedApp {
     QString name, reason;
 };
 RecommendedApp recommendedApp(int n);
+// A short page of the service: the title (text) over its paragraphs (markup).
+QByteArray smallPage(const QString& title, const QStringList& paragraphs);
 // The shop's small pages that notices, banners, help rows and the coupon
 // screens name: a sale ("/web/sale/<n>"), the help ("/web/help"), the coupon
 // rules and exchange, a recommended app; none for any other path.
@@ -258,6 +260,8 @@ bool addMemberData(Shop& shop, quint64 seed, qint64 made, QString* error);
 // The assistant: the official sender of notices, the first chat of every
 // user and the voice of the feedback answers.
 inline constexpr qint64 kAssistantId = 1000000001;
+// The service line that one's own page and an order's detail give.
+void addServiceLine(QJsonObject& out);
 void addCommunityMethods(QHash<QString, ShopMethod>& methods);
 void addMessageMethods(QHash<QString, ShopMethod>& methods);
 // The community's data added after the set was made (the broadcasts' readers'

@@ -249,18 +249,18 @@ QJsonObject userInfo(Shop& shop, const ShopRequest& request)
     // One's own page also counts one's orders by state, names the coupon
     // page and the service line.
     QJsonObject out = account(shop, request.userId, request.text("session"));
-    const auto orders = [&](int status) {
-        return shop.store()
-            .value(QStringLiteral("SELECT COUNT(*) FROM orders WHERE user_id = ? AND status = ?"), {request.userId, status})
-            .toInt();
-    };
-    out.insert(QStringLiteral("orderStatusCounts"), QJsonObject{{QStringLiteral("notPaid"), orders(1)},
-                                                                {QStringLiteral("notShipped"), orders(2)},
-                                                                {QStringLiteral("shipped"), orders(4)},
-                                                                {QStringLiteral("canComment"), orders(8)}});
+    QJsonObject counts{{QStringLiteral("notPaid"), 0}, {QStringLiteral("notShipped"), 0},
+                       {QStringLiteral("shipped"), 0}, {QStringLiteral("canComment"), 0}};
+    const QHash<int, QString> keyOfStatus{{1, QStringLiteral("notPaid")}, {2, QStringLiteral("notShipped")},
+                                          {4, QStringLiteral("shipped")}, {8, QStringLiteral("canComment")}};
+    QSqlQuery byStatus = shop.store().run(
+        QStringLiteral("SELECT status, COUNT(*) FROM orders WHERE user_id = ? AND status IN (1, 2, 4, 8) GROUP BY status"),
+        {request.userId});
+    while (byStatus.next())
+        counts.insert(keyOfStatus.value(byStatus.value(0).toInt()), byStatus.value(1).toInt());
+    out.insert(QStringLiteral("orderStatusCounts"), counts);
     out.insert(QStringLiteral("couponLink"), shop.baseUrl() + QStringLiteral("help/coupon.html"));
-    out.insert(QStringLiteral("supportPhone"), QStringLiteral("400-820-8820"));
-    out.insert(QStringLiteral("supportTime"), QStringLiteral("每天 9:00-21:00"));
+    addServiceLine(out);
     return json::ok(out);
 }
 
@@ -478,6 +478,12 @@ QJsonObject commentSuit(Shop& shop, const ShopRequest& request)
 }
 
 } // namespace
+
+void addServiceLine(QJsonObject& out)
+{
+    out.insert(QStringLiteral("supportPhone"), QStringLiteral("400-820-8820"));
+    out.insert(QStringLiteral("supportTime"), QStringLiteral("每天 9:00-21:00"));
+}
 
 qint64 sessionUser(Shop& shop, const QString& session, qint64 userId, qint64 now)
 {

@@ -449,8 +449,7 @@ QJsonObject orderJson(Shop& shop, const QString& orderId, bool detail)
     }
     const qint64 firstShop = draft.groups.isEmpty() ? 0 : draft.groups.first().shopId;
     out.insert(QStringLiteral("chatLink"), QStringLiteral("qova://chat?userId=%1").arg(firstShop));
-    out.insert(QStringLiteral("supportPhone"), QStringLiteral("400-820-8820"));
-    out.insert(QStringLiteral("supportTime"), QStringLiteral("每天 9:00-21:00"));
+    addServiceLine(out);
     const QString token = shop.store().value(QStringLiteral("SELECT refund_token FROM orders WHERE id = ?"), {orderId}).toString();
     if ((status & (Paid | Shipped | Received)) != 0 && !token.isEmpty())
         out.insert(QStringLiteral("requestLink"), shop.baseUrl()

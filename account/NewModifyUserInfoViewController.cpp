@@ -427,11 +427,8 @@ bool NewModifyUserInfoViewController::implements(ui::ActionSheetDelegate::Op op)
 
 void NewModifyUserInfoViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index)
 {
-    const QString title = sheet.buttonTitleAtIndex(index);
-    if (title.isEmpty() || index == sheet.cancelButtonIndex())
-        return;
-    presentPicker(pictureSourceForTitle(title) == 1 ? QOVAImagePickerViewController::Camera
-                                                    : QOVAImagePickerViewController::PhotoLibrary);
+    if (const std::optional<int> source = pictureSourceChosen(sheet, index))
+        presentPicker(*source == 1 ? QOVAImagePickerViewController::Camera : QOVAImagePickerViewController::PhotoLibrary);
 }
 
 void NewModifyUserInfoViewController::presentPicker(int sourceType)

@@ -142,10 +142,10 @@ bool RegisterTakePicViewController::implements(ui::ActionSheetDelegate::Op op) c
 
 void RegisterTakePicViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index)
 {
-    const QString title = sheet.buttonTitleAtIndex(index);
-    if (title.isEmpty() || index == sheet.cancelButtonIndex())
+    const std::optional<int> source = pictureSourceChosen(sheet, index);
+    if (!source)
         return;
-    if (pictureSourceForTitle(title) == 1)
+    if (*source == 1)
         takePictureWithCameraWithActionSheetTag(sheet.tag());
     else
         selectPictureFromLibraryWithActionSheetTag(sheet.tag());

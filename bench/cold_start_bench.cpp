@@ -5,8 +5,8 @@
 // Both are timed from QProcess::start until the program prints
 // "first-frame"; the counters give both medians and their ratio.
 //
-// Needs the demo service's executable in QOVA_DEMO_SERVICE; without it
-// nothing is measured.
+// The demo service is the program QOVA_DEMO_SERVICE names, else the one built
+// beside the benchmark; without one the run fails and says so.
 
 #include "bench/demo_service_process.h"
 
@@ -74,7 +74,7 @@ void BM_ColdStartOverBareWindow(benchmark::State& state)
                                                    {QStringLiteral("--first-frame"), newDataRootArgument(root)}, appEnv);
         const double bareSeconds = timeToFirstFrame(QStringLiteral(QOVA_BARE_WINDOW), {}, bareEnv);
         if (appSeconds < 0 || bareSeconds < 0) {
-            state.SkipWithError(appSeconds < 0 ? "the app painted no main tab bar" : "the bare window painted nothing");
+            benchservice::failed(state, appSeconds < 0 ? "the app painted no main tab bar" : "the bare window painted nothing");
             return;
         }
         app.push_back(appSeconds);
@@ -96,11 +96,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QProcess demo;
-    bool named = false;
     serviceAddress = benchservice::start(demo, {QStringLiteral("--replies"), QStringLiteral(QOVA_SERVICE_REPLIES)},
-                                         "cold start", named);
+                                         "cold start");
     if (serviceAddress.isEmpty())
-        return named ? 1 : 0;
+        return 1;
 
     benchmark::RegisterBenchmark("ColdStartOverBareWindow", BM_ColdStartOverBareWindow)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);

@@ -66,9 +66,28 @@ public:
     std::shared_ptr<ui::Label> price;
 };
 
+// The same row on a rounded card, as the people, broadcast and coupon lists
+// show theirs.
+class CardCell : public GoodsCell {
+public:
+    CardCell()
+    {
+        card = std::make_shared<ui::View>();
+        card->setBackgroundColor(ui::Color::rgb255(246, 244, 242));
+        card->layer().setCornerRadius(8);
+        contentView()->insertSubview(card, 0);
+    }
+    void layoutSubviews() override
+    {
+        GoodsCell::layoutSubviews();
+        card->setFrame(ui::Rect{{0, 0}, contentView()->bounds().size}.insetBy(4, 3));
+    }
+    std::shared_ptr<ui::View> card;
+};
+
 class Goods : public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    Goods()
+    explicit Goods(bool onCards = false) : onCards(onCards)
     {
         for (int i = 0; i < 12; ++i) {
             ui::ImageContext context({60, 60}, true, 2);
@@ -84,6 +103,8 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override
     {
         auto cell = std::static_pointer_cast<GoodsCell>(table.dequeueReusableCellWithIdentifier("GoodsCell"));
+        if (!cell && onCards)
+            cell = std::make_shared<CardCell>();
         if (!cell)
             cell = std::make_shared<GoodsCell>();
         cell->picture->setImage(pictures[size_t(path.row) % pictures.size()]);
@@ -96,11 +117,13 @@ public:
         return 64 + (path.row * 37 % 5) * 16; // 64 … 128
     }
     std::vector<ui::Image> pictures;
+    bool onCards;
 };
 
+// `state.range(0)`: the rows sit on rounded cards.
 void BM_ScrollTable2000RowsTenScreens(benchmark::State& state)
 {
-    auto goods = std::make_shared<Goods>();
+    auto goods = std::make_shared<Goods>(state.range(0) != 0);
     auto root = std::make_shared<ui::View>(ui::Rect{{0, 0}, {kScreenWidth, kScreenHeight}});
     auto table = std::make_shared<ui::TableView>(root->bounds());
     table->setDataSource(goods);
@@ -141,9 +164,10 @@ void BM_ScrollTable2000RowsTenScreens(benchmark::State& state)
     state.counters["frames"] = double(frames.size());
     benchframes::reportSpread(state, "ms", frames, true);
     benchframes::reportSpread(state, "cpu_ms", cpu);
-    state.SetLabel("2,000 rows of 64-128 points, 375 x 667 at scale 2, 24 points a frame");
+    state.SetLabel(state.range(0) ? "2,000 rows on rounded cards, 375 x 667 at scale 2, 24 points a frame"
+                                  : "2,000 rows of 64-128 points, 375 x 667 at scale 2, 24 points a frame");
 }
-BENCHMARK(BM_ScrollTable2000RowsTenScreens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollTable2000RowsTenScreens)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Reloading the 2,000 rows: every height asked, the visible cells placed.
 void BM_ReloadTable2000Rows(benchmark::State& state)

@@ -1,12 +1,11 @@
 // Memory of the app on its headless tour against the local demo shop: the
-// four tabs, a web page, then 40 link screens (goods, outfits, lists, a
-// second web page and its closing, people, night market, runway...). The app
+// four tabs, a web page, then 40 link screens of many kinds (tourLinks()). The app
 // process's resident memory is read from /proc every 20 ms; the counters give
 // the peak and the last reading before the tour ended, in MB (medians over
 // the runs).
 //
-// Needs the demo service's executable in QOVA_DEMO_SERVICE; without it
-// nothing is measured.
+// The demo service is the program QOVA_DEMO_SERVICE names, else the one built
+// beside the benchmark; without one the run fails and says so.
 
 #include "bench/demo_service_process.h"
 
@@ -26,21 +25,54 @@ namespace {
 
 QString serviceAddress;
 
+// Screens of many kinds, each link opened over the tab bar as another app's
+// would be: goods and outfits of the demo shop, lists, people, a web page and
+// its closing, the night market, the shake lottery, the runway, the personal
+// pages, the planning screen with its intro.
 QStringList tourLinks()
 {
     const QString pay = QString::fromLatin1(QUrl::toPercentEncoding(serviceAddress + QStringLiteral("pay/1")));
-    const QStringList links = {
-        "qova://home", "qova://shopping", "qova://discovery", "qova://goods?goodsId=1", "qova://goods?goodsId=3",
-        "qova://goods?goodsId=5", "qova://suit?suitId=1", "qova://suit?suitId=7", "qova://cartlist", "qova://coupon",
-        "qova://activitylist", "qova://customsuit", "qova://howtodress", "qova://pfeedhot", "qova://subject",
-        "qova://tag?tag=%E8%A3%99&title=%E8%A3%99%E5%AD%90", "qova://webviewlink?link=" + pay, "qova://closewebview",
-        "qova://goods?goodsId=9", "qova://goods?goodsId=11", "qova://suit?suitId=12",
-        "qova://profile?userId=801&type=16", "qova://nightmarket?nightMarketId=12", "qova://runway", "qova://stars",
-        "qova://talents", "qova://goods?goodsId=20", "qova://goods?goodsId=21", "qova://suit?suitId=20",
-        "qova://suit?suitId=21", "qova://home", "qova://shopping", "qova://discovery", "qova://goods?goodsId=30",
-        "qova://goods?goodsId=31", "qova://suit?suitId=30", "qova://suit?suitId=31", "qova://coupon",
-        "qova://cartlist", "qova://activitylist"};
-    return links;
+    const QString skirt = QStringLiteral("%E8%A3%99");
+    return {QStringLiteral("qova://goods?goodsId=10001"),
+            QStringLiteral("qova://suit?suitId=5001"),
+            QStringLiteral("qova://cartlist"),
+            QStringLiteral("qova://coupon"),
+            QStringLiteral("qova://activitylist"),
+            QStringLiteral("qova://customsuit"),
+            QStringLiteral("qova://howtodress"),
+            QStringLiteral("qova://pfeedhot"),
+            QStringLiteral("qova://tag?tag=%1&title=%1%E5%AD%90").arg(skirt),
+            QStringLiteral("qova://webviewlink?link=") + pay,
+            QStringLiteral("qova://closewebview"),
+            QStringLiteral("qova://goods?goodsId=10017"),
+            QStringLiteral("qova://suit?suitId=5023"),
+            QStringLiteral("qova://profile?userId=305&type=16"),
+            QStringLiteral("qova://followedlist?userId=305"),
+            QStringLiteral("qova://fanslist?userId=305"),
+            QStringLiteral("qova://nightmarket?nightMarketId=12"),
+            QStringLiteral("qova://shake"),
+            QStringLiteral("qova://tstage"),
+            QStringLiteral("qova://tstagebrand"),
+            QStringLiteral("qova://broadcast"),
+            QStringLiteral("qova://broadcast?broadcastId=40001"),
+            QStringLiteral("qova://search"),
+            QStringLiteral("qova://weeklyhotgoods"),
+            QStringLiteral("qova://halfprice"),
+            QStringLiteral("qova://dressplanning"),
+            QStringLiteral("qova://orderlist"),
+            QStringLiteral("qova://feedback"),
+            QStringLiteral("qova://shopping"),
+            QStringLiteral("qova://discovery"),
+            QStringLiteral("qova://media"),
+            QStringLiteral("qova://goods?goodsId=10033"),
+            QStringLiteral("qova://suit?suitId=5042"),
+            QStringLiteral("qova://profilesuitcollect"),
+            QStringLiteral("qova://profilegoodscollect"),
+            QStringLiteral("qova://profilemediacollect"),
+            QStringLiteral("qova://suitlistbytag?tag=") + skirt,
+            QStringLiteral("qova://tilesuit"),
+            QStringLiteral("qova://realsuit"),
+            QStringLiteral("qova://goods?goodsId=10050")};
 }
 
 // The process's resident memory in MB; negative when it cannot be read.
@@ -81,7 +113,7 @@ void BM_TourResidentMemory(benchmark::State& state)
         arguments += tourLinks();
         app.start(QStringLiteral(QOVA_EXECUTABLE), arguments);
         if (!app.waitForStarted(-1)) {
-            state.SkipWithError("the app did not start");
+            benchservice::failed(state, "the app did not start");
             return;
         }
         double peak = 0, last = 0;
@@ -93,7 +125,7 @@ void BM_TourResidentMemory(benchmark::State& state)
             }
         }
         if (app.exitStatus() != QProcess::NormalExit || app.exitCode() != 0) {
-            state.SkipWithError("the tour did not end well");
+            benchservice::failed(state, "the tour did not end well");
             return;
         }
         peaks.push_back(peak);
@@ -111,14 +143,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir shopData;
     QProcess demo;
-    bool named = false;
     serviceAddress = benchservice::start(demo,
                                          {QStringLiteral("--replies"), QStringLiteral(QOVA_SERVICE_REPLIES),
                                           QStringLiteral("--replies"), QStringLiteral(QOVA_DEMO_REPLIES),
                                           QStringLiteral("--data"), shopData.path()},
-                                         "tour memory", named);
+                                         "tour memory");
     if (serviceAddress.isEmpty())
-        return named ? 1 : 0;
+        return 1;
 
     benchmark::RegisterBenchmark("TourResidentMemory", BM_TourResidentMemory)
         ->Unit(benchmark::kSecond)->Iterations(3);

@@ -6,6 +6,7 @@
 #include "profile/ProfileMetrics.h"
 
 #include "goods/lists/GoodsCollectionCell.h"
+#include "ui/PagedListFooter.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVASmallWidgets.h"
 #include "ui/QOVAWaitingView.h"
@@ -37,6 +38,17 @@ CollectGoodsViewController::CollectGoodsViewController()
     dataSource->page = 1;
     if (auto cached = QOVALocalDataManager::loadMyCollectDataFromLocal())
         dataSource->addArrayData(*cached);
+    // The piece lives in the screen: `this` outlives each call.
+    paging_.setHolder(dataSource);
+    paging_.setFetch([this](const PagedList::Ask& ask) { loadCollectListWithPage(ask); });
+    paging_.setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change != PagedList::Change::Asked)
+            stopLoading(ask.refresh);
+        else if (ask.refresh)
+            waitingView()->startAnimating();
+        else
+            paging::showLoadingMore(*loadMoreCell());
+    });
 }
 
 CollectGoodsViewController::~CollectGoodsViewController() = default;
@@ -129,64 +141,46 @@ void CollectGoodsViewController::didReceiveMemoryWarning()
 
 void CollectGoodsViewController::refreshData()
 {
-    if (dataSource->isLoading)
-        return;
-    waitingView()->startAnimating();
-    dataSource->isLoading = true;
-    dataSource->isRefreshing = true;
-    loadCollectListWithPage(1, kPageSize);
+    paging_.refresh();
 }
 
 void CollectGoodsViewController::loadMoreData()
 {
-    if (dataSource->isLoading || dataSource->noMoreData)
-        return;
-    dataSource->isLoading = true;
-    dataSource->isRefreshing = false;
-    auto footer = loadMoreCell();
-    footer->aivInM->startAnimating();
-    footer->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
-    loadCollectListWithPage(dataSource->page + 1, kPageSize);
+    paging_.loadMore();
 }
 
-void CollectGoodsViewController::loadCollectListWithPage(int page, int pageSize)
+void CollectGoodsViewController::loadCollectListWithPage(const PagedList::Ask& ask)
 {
     std::weak_ptr<CollectGoodsViewController> weak = self();
-    const quint64 number = requests_.send();
-    auto done = [weak, page, number](const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods,
-                                     const std::optional<net::Error>& error) {
+    auto done = [weak, ask](const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods, const std::optional<net::Error>& error) {
         auto screen = weak.lock();
-        if (!screen || !screen->requests_.counts(number))
+        if (!screen || !screen->paging_.isCurrent(ask))
             return;
         if (error) {
-            screen->failList(error->message, number);
+            screen->failList(error->message, ask);
             return;
         }
-        screen->dataSource->page = page;
-        screen->dataSource->isRequested = true;
-        screen->getMyCollectSuccess(goods);
+        screen->getMyCollectSuccess(ask, goods);
     };
     if (isGetUserList_)
-        QOVADotNetAPIManager::getGoodsListWithUserId(userId, pageSize, page, done);
+        QOVADotNetAPIManager::getGoodsListWithUserId(userId, ask.pageSize, ask.page, done);
     else
-        QOVADotNetAPIManager::getGoodsCollectListWithUserID(0, page, kPageSize, categoryName, done);
+        QOVADotNetAPIManager::getGoodsCollectListWithUserID(0, ask.page, ask.pageSize, categoryName, done);
 }
 
-void CollectGoodsViewController::failList(const QString& message, quint64 number)
+void CollectGoodsViewController::failList(const QString& message, const PagedList::Ask& ask)
 {
     std::weak_ptr<CollectGoodsViewController> weak = self();
-    base::after(kFailureDelay, [weak, message, number] {
+    base::after(kFailureDelay, [weak, message, ask] {
         auto screen = weak.lock();
-        if (!screen || !screen->requests_.counts(number))
-            return;
-        screen->stopLoading();
-        CommonUtils::popTipWithMessage(message);
+        if (screen && screen->paging_.failed(ask))
+            CommonUtils::popTipWithMessage(message);
     });
 }
 
-void CollectGoodsViewController::getMyCollectSuccess(const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods)
+void CollectGoodsViewController::getMyCollectSuccess(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods)
 {
-    const bool refreshing = dataSource->isRefreshing;
+    const bool refreshing = ask.refresh;
     if (refreshing) {
         dataSource->mutableListArray().clear();
         if (auto waterfall = collectionView())
@@ -195,22 +189,16 @@ void CollectGoodsViewController::getMyCollectSuccess(const QList<std::shared_ptr
         if (!isGetUserList_ && categoryName.isEmpty())
             QOVALocalDataManager::saveMyCollectDataToLocal(goods);
     }
-    dataSource->noMoreData = goods.isEmpty();
-    dataSource->addArrayData(goods);
-    stopLoading();
+    // The page, its end and the load's end (stopLoading) go through the piece.
+    paging_.loaded(ask, goods);
     reloadCollectionViewWithHeaderChanged(refreshing);
-    dataSource->isRefreshing = false;
 }
 
-void CollectGoodsViewController::stopLoading()
+void CollectGoodsViewController::stopLoading(bool refreshed)
 {
     waitingView()->stopAnimating();
-    dataSource->isLoading = false;
-    if (!dataSource->isRefreshing) {
-        auto footer = loadMoreCell();
-        footer->aivInM->stopAnimating();
-        footer->morePromptLabel->setText(dataSource->noMoreData ? QStringLiteral("没有更多数据啦～") : QStringLiteral("加载更多"));
-    }
+    if (!refreshed)
+        paging::showLoadedMore(*loadMoreCell(), dataSource->noMoreData);
 }
 
 void CollectGoodsViewController::reloadCollectionViewWithHeaderChanged(bool headerChanged)
@@ -271,8 +259,9 @@ void CollectGoodsViewController::didSelectCategory(const std::optional<QString>&
         bar->setTitle(chosen.isEmpty() ? kLikedTitle : chosen);
     if (dataSource->isLoading) {
         // The page on its way is of the category left: it is dropped.
-        requests_.forgetSent();
-        stopLoading();
+        const bool refreshing = dataSource->isRefreshing;
+        paging_.filterChanged();
+        stopLoading(refreshing);
     }
     refreshData();
 }

@@ -4,9 +4,9 @@
 // (narrowed by a liked-goods category, first page cached and shown at once)
 // or the goods a shop owner published.
 
-#include "profile/CategoryPageRequests.h"
 #include "profile/QOVAFilterViewController.h"
 
+#include "ui/PagedList.h"
 #include "ui/QOVASelectGoodsDelegate.h"
 #include "ui/QOVAViewController.h"
 #include "ui/TouchAbleCollectionView.h"
@@ -43,9 +43,12 @@ public:
 
     void refreshData();
     void loadMoreData();
-    void loadCollectListWithPage(int page, int pageSize);
-    void getMyCollectSuccess(const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods);
-    void stopLoading();
+    // Sends the request of one page; the reply goes back to paging_.
+    void loadCollectListWithPage(const PagedList::Ask& ask);
+    void getMyCollectSuccess(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods);
+    // A load is over: the waiting view stops; after a further page the
+    // footer tells whether more may come.
+    void stopLoading(bool refreshed);
     void reloadCollectionViewWithHeaderChanged(bool headerChanged);
 
     std::shared_ptr<TouchAbleCollectionView> collectionView() const { return collectionView_.lock(); }
@@ -76,10 +79,12 @@ private:
     std::shared_ptr<CollectGoodsViewController> self();
     // Ends the load 2 s later with the tip, unless another category was
     // chosen meanwhile.
-    void failList(const QString& message, quint64 number);
+    void failList(const QString& message, const PagedList::Ask& ask);
 
     bool isGetUserList_ = false;
-    CategoryPageRequests requests_;
+    // Only the newest ask counts: a page asked under the category left is
+    // never listed, nor cached, as another's.
+    PagedList paging_{{.pageSize = kPageSize}};
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
     std::weak_ptr<TouchAbleCollectionView> collectionView_;
     std::weak_ptr<NaviBarView> naviBarView_;

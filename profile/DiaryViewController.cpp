@@ -8,6 +8,7 @@
 #include "content/runway/TStageFullSlideViewController.h"
 #include "ui/PickThenCrop.h"
 #include "ui/ProfilePictureUpload.h"
+#include "ui/PagedListFooter.h"
 #include "ui/QOVAFollowButton.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVARefreshHeaderView.h"
@@ -72,6 +73,17 @@ DiaryViewController::DiaryViewController(qint64 userId, bool collectList)
     , isCollectList_(collectList)
 {
     dataSource = std::make_shared<QOVAStyleDataSource>(QStringLiteral("发布的搭配"));
+    // The piece lives in the screen: `this` outlives each call.
+    paging_.setHolder(dataSource);
+    paging_.setFetch([this](const PagedList::Ask& ask) { loadDiaryListWithPage(ask); });
+    paging_.setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change == PagedList::Change::Loaded)
+            stopLoading(ask.refresh);
+        else if (change == PagedList::Change::Asked && !ask.refresh)
+            paging::showLoadingMore(*loadMoreCell());
+        else if (change == PagedList::Change::Asked && isCollectList_)
+            waitingView()->startAnimating();
+    });
     isSelf_ = userId == 0 || userId == signedInUserId();
     if (!isSelf_)
         return;
@@ -521,8 +533,13 @@ void DiaryViewController::getUserData()
             return;
         if (!liked)
             screen->waitingView()->stopAnimating();
-        if (error || !user)
+        if (error || !user) {
+            // A page of nobody the service knows says so instead of staying blank.
+            if (error && !screen->userData)
+                screen->showLoadFailure(error->message);
             return;
+        }
+        screen->hideLoadFailure();
         screen->userData = user;
         screen->reloadCollectionViewWithHeaderChanged(true);
         if (screen->isSelf_) {
@@ -544,68 +561,50 @@ void DiaryViewController::getUserData()
 
 void DiaryViewController::refreshData()
 {
-    if (dataSource->isLoading)
-        return;
-    dataSource->isLoading = true;
-    dataSource->isRefreshing = true;
-    if (isCollectList_)
-        waitingView()->startAnimating();
-    loadDiaryListWithPage(1, kPageSize);
+    paging_.refresh();
 }
 
 void DiaryViewController::loadMoreData()
 {
-    if (dataSource->isLoading || dataSource->noMoreData)
-        return;
-    dataSource->isLoading = true;
-    dataSource->isRefreshing = false;
-    auto footer = loadMoreCell();
-    footer->aivInM->startAnimating();
-    footer->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
-    loadDiaryListWithPage(dataSource->page + 1, kPageSize);
+    paging_.loadMore();
 }
 
-void DiaryViewController::loadDiaryListWithPage(int page, int pageSize)
+void DiaryViewController::loadDiaryListWithPage(const PagedList::Ask& ask)
 {
     std::weak_ptr<DiaryViewController> weak = self();
     const bool liked = showsLikedOutfits();
-    const quint64 number = requests_.send();
-    auto done = [weak, page, liked, number](const QList<std::shared_ptr<QOVASuitData>>& suits, const DotNetError& error) {
+    auto done = [weak, ask, liked](const QList<std::shared_ptr<QOVASuitData>>& suits, const DotNetError& error) {
         auto screen = weak.lock();
-        if (!screen || !screen->requests_.counts(number))
+        if (!screen || !screen->paging_.isCurrent(ask))
             return;
         if (error) {
-            screen->failList(error->message, liked, number);
+            screen->failList(error->message, liked, ask);
             return;
         }
-        screen->dataSource->page = page;
-        screen->dataSource->isRequested = true;
-        screen->getDiaryListSuccess(suits);
+        screen->getDiaryListSuccess(ask, suits);
     };
     if (liked)
-        QOVADotNetAPIManager::getCollectSuitListWithPage(page, pageSize, userId_, categoryName, done);
+        QOVADotNetAPIManager::getCollectSuitListWithPage(ask.page, ask.pageSize, userId_, categoryName, done);
     else
-        QOVADotNetAPIManager::getSuitListWithPage(page, pageSize, userId_, done);
+        QOVADotNetAPIManager::getSuitListWithPage(ask.page, ask.pageSize, userId_, done);
 }
 
-void DiaryViewController::failList(const QString& message, bool liked, quint64 number)
+void DiaryViewController::failList(const QString& message, bool liked, const PagedList::Ask& ask)
 {
     std::weak_ptr<DiaryViewController> weak = self();
-    base::after(kFailureDelay, [weak, message, liked, number] {
+    base::after(kFailureDelay, [weak, message, liked, ask] {
         auto screen = weak.lock();
-        if (!screen || !screen->requests_.counts(number))
+        if (!screen || !screen->paging_.failed(ask))
             return;
-        screen->dataSource->isLoading = false;
         CommonUtils::popTipWithMessage(message);
         if (liked)
-            screen->stopLoading();
+            screen->stopLoading(ask.refresh);
     });
 }
 
-void DiaryViewController::getDiaryListSuccess(const QList<std::shared_ptr<QOVASuitData>>& suits)
+void DiaryViewController::getDiaryListSuccess(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVASuitData>>& suits)
 {
-    dataSource->noMoreData = suits.isEmpty();
-    if (dataSource->isRefreshing) {
+    if (ask.refresh) {
         if (isSelf_) {
             // Each cache keeps the newest first page of its own list: the
             // liked list unfiltered, the own outfits only when they are listed.
@@ -618,21 +617,20 @@ void DiaryViewController::getDiaryListSuccess(const QList<std::shared_ptr<QOVASu
         }
         dataSource->mutableListArray().clear();
     }
-    dataSource->addArrayData(suits);
-    stopLoading();
+    // The page, its end and the load's end (stopLoading) go through the piece.
+    paging_.loaded(ask, suits);
 }
 
-void DiaryViewController::stopLoading()
+void DiaryViewController::stopLoading(bool refreshed)
 {
     if (isCollectList_)
         waitingView()->stopAnimating();
-    dataSource->isLoading = false;
     if (animatingView_) {
         animatingView_->removeFromSuperview();
         animatingView_.reset();
     }
     auto footer = loadMoreCell();
-    if (!dataSource->isRefreshing)
+    if (!refreshed)
         footer->aivInM->stopAnimating();
     footer->morePromptLabel->setText(dataSource->noMoreData ? kNoMore : QStringLiteral("加载更多"));
     std::weak_ptr<DiaryViewController> weak = self();
@@ -772,8 +770,9 @@ void DiaryViewController::didSelectCategory(const std::optional<QString>& name)
         bar->setTitle(categoryName.isEmpty() ? QStringLiteral("我喜欢的搭配") : categoryName);
     if (dataSource->isLoading) {
         // The page on its way is of the category left: it is dropped.
-        requests_.forgetSent();
-        stopLoading();
+        const bool refreshing = dataSource->isRefreshing;
+        paging_.filterChanged();
+        stopLoading(refreshing);
     }
     refreshData();
 }
@@ -872,29 +871,19 @@ bool DiaryViewController::implements(ui::ActionSheetDelegate::Op op) const
 
 void DiaryViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index)
 {
-    const QString title = sheet.buttonTitleAtIndex(index);
-    if (title.isEmpty() || index == sheet.cancelButtonIndex())
+    const std::optional<int> source = pictureSourceChosen(sheet, index);
+    if (!source)
         return;
     if (!QOVADotNetAPIManager::isUserRegistered()) {
         QOVADotNetAPIManager::presentLogin();
         return;
     }
-    presentPicker(pictureSourceForTitle(title));
+    presentPicker(*source);
 }
 
 void DiaryViewController::presentPicker(int sourceType)
 {
-    std::weak_ptr<DiaryViewController> weak = self();
-    picker_ = presentPickerThenCrop(
-        self(), sourceType,
-        [weak](const ui::Image& cropped) {
-            if (auto page = weak.lock())
-                page->passImageValue(cropped);
-        },
-        [weak] {
-            if (auto page = weak.lock())
-                page->picker_.reset();
-        });
+    presentPickerThenCrop(self(), sourceType, &DiaryViewController::passImageValue, &DiaryViewController::picker_);
 }
 
 void DiaryViewController::showPictureInHeader(int destination, const QByteArray& data)

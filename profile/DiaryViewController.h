@@ -6,10 +6,10 @@
 // (the signed-in user's own outfits with a camera button) and the liked list
 // (the liked outfits narrowed by a category from the filter).
 
-#include "profile/CategoryPageRequests.h"
 #include "profile/QOVAFilterViewController.h"
 
 #include "outfits/feeds/ImpressCollectionCell.h"
+#include "ui/PagedList.h"
 #include "ui/QOVACollectSuitDelegate.h"
 #include "ui/TouchAbleCollectionView.h"
 
@@ -78,9 +78,13 @@ public:
     void getUserData();
     void refreshData();
     void loadMoreData();
-    void loadDiaryListWithPage(int page, int pageSize);
-    void getDiaryListSuccess(const QList<std::shared_ptr<QOVASuitData>>& suits);
-    void stopLoading();
+    // Sends the request of one page; the reply goes back to paging_.
+    void loadDiaryListWithPage(const PagedList::Ask& ask);
+    void getDiaryListSuccess(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVASuitData>>& suits);
+    // A load is over: the waiting view, the spinner strip and (after a
+    // further page) the footer's spinner stop; the footer tells whether more
+    // may come.
+    void stopLoading(bool refreshed);
     void reloadCollectionViewWithHeaderChanged(bool headerChanged);
 
     void followDetail();
@@ -155,14 +159,16 @@ private:
     void openSuitDetail(const std::shared_ptr<QOVASuitData>& suit);
     // Tips 2 s later and ends the load, unless another category was chosen
     // meanwhile.
-    void failList(const QString& message, bool liked, quint64 number);
+    void failList(const QString& message, bool liked, const PagedList::Ask& ask);
     void presentPicker(int sourceType);
     void showPictureInHeader(int destination, const QByteArray& data);
 
     qint64 userId_ = 0;
     bool isSelf_ = false;
     bool isCollectList_ = false;
-    CategoryPageRequests requests_;
+    // Only the newest ask counts: a page asked under the category left is
+    // never listed, nor cached, as another's.
+    PagedList paging_{{.pageSize = kPageSize}};
     std::weak_ptr<TouchAbleCollectionView> collectionView_;
     std::weak_ptr<NaviBarView> naviBarView_;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;

@@ -877,25 +877,14 @@ bool HomePageViewController::implements(ui::ActionSheetDelegate::Op op) const
 
 void HomePageViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int index)
 {
-    const QString title = sheet.buttonTitleAtIndex(index);
-    if (title.isEmpty() || index == sheet.cancelButtonIndex())
+    const std::optional<int> source = pictureSourceChosen(sheet, index);
+    if (!source)
         return;
     if (!QOVADotNetAPIManager::isUserRegistered()) {
         QOVADotNetAPIManager::presentLogin();
         return;
     }
-    const int sourceType = pictureSourceForTitle(title);
-    std::weak_ptr<HomePageViewController> weak = self();
-    picker_ = presentPickerThenCrop(
-        self(), sourceType,
-        [weak](const ui::Image& cropped) {
-            if (auto s = weak.lock())
-                s->passImageValue(cropped);
-        },
-        [weak] {
-            if (auto s = weak.lock())
-                s->picker_.reset();
-        });
+    presentPickerThenCrop(self(), *source, &HomePageViewController::passImageValue, &HomePageViewController::picker_);
 }
 
 void HomePageViewController::passImageValue(const ui::Image& image)

@@ -151,6 +151,39 @@ void ShopkeeperProfileViewController::redrawWaterfall(int tab)
 
 // Loading ------------------------------------------------------------------------
 
+// A failure says why and lets the tab ask again; the first page starts the
+// list and its recommendations anew; an empty page is the last. The tab is
+// redrawn on the next turn.
+template <class Record>
+void ShopkeeperProfileViewController::takeTabPage(int tab, int page, const QList<std::shared_ptr<Record>>& items,
+                                                  const QList<std::shared_ptr<Record>>& recommended,
+                                                  const std::optional<net::Error>& error)
+{
+    auto& source = tab == SuitTab ? *suitDatasource : *goodsDatasource;
+    auto& recommendations = tab == SuitTab ? recommendSuitList : recommendGoodList;
+    if (error) {
+        CommonUtils::popTipWithMessage(error->message);
+        source.isLoading = false;
+        return;
+    }
+    if (page == 1) {
+        source.cleanData();
+        recommendations.clear();
+    }
+    source.page = page;
+    source.addArrayData(items);
+    for (const auto& item : recommended)
+        recommendations << item;
+    source.isLoading = false;
+    source.isRequested = true;
+    source.noMoreData = items.isEmpty();
+    std::weak_ptr<ShopkeeperProfileViewController> weak = self();
+    base::onMain([weak, tab] {
+        if (auto queued = weak.lock())
+            queued->redrawWaterfall(tab);
+    });
+}
+
 void ShopkeeperProfileViewController::loadSuitListDataWithPage(int page, int pageSize)
 {
     if (!userData)
@@ -160,30 +193,8 @@ void ShopkeeperProfileViewController::loadSuitListDataWithPage(int page, int pag
     QOVADotNetAPIManager::getUserSuitListWithPage(
         page, pageSize, userData->userId,
         [weak, page](const QOVASuitList& suits, const QOVASuitList& recommended, const DotNetError& error) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            auto& source = *screen->suitDatasource;
-            if (error) {
-                CommonUtils::popTipWithMessage(error->message);
-                source.isLoading = false;
-                return;
-            }
-            if (page == 1) {
-                source.cleanData();
-                screen->recommendSuitList.clear();
-            }
-            source.page = page;
-            source.addArrayData(suits);
-            for (const auto& suit : recommended)
-                screen->recommendSuitList << suit;
-            source.isLoading = false;
-            source.isRequested = true;
-            source.noMoreData = suits.isEmpty();
-            base::onMain([weak] {
-                if (auto queued = weak.lock())
-                    queued->redrawWaterfall(SuitTab);
-            });
+            if (auto screen = weak.lock())
+                screen->takeTabPage(SuitTab, page, suits, recommended, error);
         });
 }
 
@@ -196,30 +207,8 @@ void ShopkeeperProfileViewController::loadGoodsListDataWithPage(int page, int pa
     QOVADotNetAPIManager::getUserGoodsListWithUserID(
         userData->userId, page, pageSize,
         [weak, page](const QOVAGoodsInfoList& goods, const QOVAGoodsInfoList& recommended, const DotNetError& error) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            auto& source = *screen->goodsDatasource;
-            if (error) {
-                CommonUtils::popTipWithMessage(error->message);
-                source.isLoading = false;
-                return;
-            }
-            if (page == 1) {
-                source.cleanData();
-                screen->recommendGoodList.clear();
-            }
-            source.page = page;
-            source.addArrayData(goods);
-            for (const auto& item : recommended)
-                screen->recommendGoodList << item;
-            source.isLoading = false;
-            source.isRequested = true;
-            source.noMoreData = goods.isEmpty();
-            base::onMain([weak] {
-                if (auto queued = weak.lock())
-                    queued->redrawWaterfall(GoodsTab);
-            });
+            if (auto screen = weak.lock())
+                screen->takeTabPage(GoodsTab, page, goods, recommended, error);
         });
 }
 

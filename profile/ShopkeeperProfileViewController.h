@@ -23,7 +23,11 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
+namespace net {
+struct Error;
+}
 class QOVAFollowButton;
 class QOVAImageView;
 class QOVAPassEventView;
@@ -184,6 +188,10 @@ private:
     void loadMoreCheck(ui::ScrollView& list);
     void rebuildWaterfallHeader(int tab);
     void redrawWaterfall(int tab);
+    // A page of the outfit or goods tab has come (ShopkeeperProfileLists.cpp).
+    template <class Record>
+    void takeTabPage(int tab, int page, const QList<std::shared_ptr<Record>>& items,
+                     const QList<std::shared_ptr<Record>>& recommended, const std::optional<net::Error>& error);
     void openSuitDetail(const std::shared_ptr<QOVASuitData>& suit, const std::shared_ptr<QOVAStyleDataSource>& list,
                         const std::shared_ptr<ui::ScrollView>& follower);
     void openGoodsDetail(const screens::GoodsDetailOptions& options, const std::shared_ptr<ui::ScrollView>& follower);

@@ -10,7 +10,9 @@
 //   qova --first-frame       headless: exits once the main tab bar was painted
 //   --data-root=PATH, --resources=PATH as everywhere; QOVA_SERVICE_URL for the service;
 //   QOVA_PUSH_URL: a local push host whose waiting push payloads the window
-//   app fetches (the demo service's /push).
+//   app fetches (the demo service's /push), asked with this installation's
+//   push token ("device"), so that it hands the pushes of the account the
+//   device is tied to and no other's.
 
 #include "app/AppShellInstall.h"
 #include "app/MainTabViewController.h"
@@ -32,6 +34,7 @@
 #include "platform/base/run_loop.h"
 #include "platform/device/application_state.h"
 #include "platform/device/device_info.h"
+#include "platform/device/identifiers.h"
 #include "platform/device/memory_pressure.h"
 #include "platform/device/remote_notifications.h"
 #include "platform/device/single_instance.h"
@@ -58,12 +61,14 @@
 #include <QStringList>
 #include <QTextStream>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <malloc.h>
 
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -136,6 +141,52 @@ std::shared_ptr<StartupView> launchView(ui::Window& window)
         if (auto launch = std::dynamic_pointer_cast<StartupView>(view))
             return launch;
     return nullptr;
+}
+
+// Headless: paints the window once the main tab bar is in it (the first
+// launch's anonymous registration answered), says "first-frame" and quits;
+// quits with 3 when the registration failed or nothing came for a minute.
+// Looks whenever something in the window changed, on the next turn of the
+// loop (the change is complete then), never on a clock.
+void paintFirstFrame(const std::shared_ptr<QOVAAppDelegate>& app)
+{
+    std::weak_ptr<QOVAAppDelegate> weakApp = app;
+    auto done = std::make_shared<bool>(false);
+    auto look = [weakApp, done] {
+        auto app = weakApp.lock();
+        if (!app || *done)
+            return;
+        auto tabs = app->mainTabViewController;
+        if (tabs && tabs->isViewLoaded() && tabs->view()->window()) {
+            *done = true;
+            host::Renderer().render(*app->window);
+            std::puts("first-frame");
+            std::fflush(stdout);
+            base::RunLoop::main().quit(0);
+        } else if (app->showsRegistrationFailure()) {
+            *done = true;
+            std::fputs("no main tab bar: the anonymous registration failed\n", stderr);
+            base::RunLoop::main().quit(3);
+        }
+    };
+    auto queued = std::make_shared<bool>(false);
+    auto lookSoon = [look, queued] {
+        if (std::exchange(*queued, true))
+            return;
+        base::onMain([look, queued] {
+            *queued = false;
+            look();
+        });
+    };
+    app->window->setDisplayListener(lookSoon);
+    lookSoon();
+    // Only against a service that never answers.
+    base::after(60, [done] {
+        if (std::exchange(*done, true))
+            return;
+        std::fputs("no main tab bar: the anonymous registration took too long\n", stderr);
+        base::RunLoop::main().quit(3);
+    });
 }
 
 // The headless tour: the launch image, then each tab of the main tab bar.
@@ -345,8 +396,8 @@ int main(int argc, char** argv)
     });
     app->didFinishLaunchingWithOptions();
     // Above its memory budget the app is warned as a phone warns it: screens
-    // out of sight let their views go, the picture caches empty, and the
-    // allocator hands the freed pages back.
+    // out of sight let their views go, the picture caches empty, the
+    // allocator hands the freed pages back, and so do mapped files.
     device::MemoryPressure& pressure = device::MemoryPressure::shared();
     pressure.setOnWarning([weakApp] {
         ui::ViewController::sendMemoryWarning();
@@ -354,6 +405,9 @@ int main(int argc, char** argv)
             delegate->applicationDidReceiveMemoryWarning();
         ui::Image::clearNamedCache();
         device::MemoryPressure::releaseFreeMemory();
+        // Library code and fonts no longer in use (the web engine's once its
+        // page has gone) are read again from their files when needed.
+        device::MemoryPressure::releaseMappedFilePages();
     });
     // Warned with room to spare below 200 MB: the memory grows between looks.
     device::MemoryPressure::Settings pressureSettings;
@@ -367,26 +421,7 @@ int main(int argc, char** argv)
         // Nothing else activates a headless app: it becomes active once, at once.
         base::onMain([] { device::setApplicationState(device::ApplicationState::Active); });
         if (options.firstFrame) {
-            const double started = base::now();
-            poll([weakApp, started] {
-                auto app = weakApp.lock();
-                if (!app)
-                    return true;
-                auto tabs = app->mainTabViewController;
-                if (!tabs || !tabs->isViewLoaded() || !tabs->view()->window()) {
-                    if (app->showsRegistrationFailure() || base::now() - started > 60) {
-                        std::fputs("no main tab bar: the anonymous registration failed or took too long\n", stderr);
-                        base::RunLoop::main().quit(3);
-                        return true;
-                    }
-                    return false;
-                }
-                host::Renderer().render(*app->window);
-                std::puts("first-frame");
-                std::fflush(stdout);
-                base::RunLoop::main().quit(0);
-                return true;
-            }, 0.002);
+            paintFirstFrame(app);
         } else {
             tour = std::make_unique<Tour>(app, options.tourFolder, options.links);
             tour->start();
@@ -406,8 +441,13 @@ int main(int argc, char** argv)
         });
         if (!options.links.isEmpty())
             openLink(*app, options.links.first());
-        if (const QString pushHost = qEnvironmentVariable("QOVA_PUSH_URL"); !pushHost.isEmpty())
-            device::RemoteNotifications::shared().fetchPushesFrom(QUrl(pushHost));
+        if (const QString pushHost = qEnvironmentVariable("QOVA_PUSH_URL"); !pushHost.isEmpty()) {
+            QUrl address(pushHost);
+            QUrlQuery query(address);
+            query.addQueryItem(QStringLiteral("device"), device::pushDeviceToken());
+            address.setQuery(query);
+            device::RemoteNotifications::shared().fetchPushesFrom(address);
+        }
     }
     const int code = base::RunLoop::main().run();
     pressure.stop();

@@ -12,7 +12,7 @@ PACKAGES=(
   qt6-httpserver-dev qt6-websockets-dev
   qt6-webengine-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-noto-cjk libfontconfig-dev
+  fonts-noto-cjk fonts-urw-base35 libfontconfig-dev
   dbus-daemon
 )
 # "--clang": clang 14 (the app's build, and CXX=clang++ for the others);

@@ -23,6 +23,14 @@ std::shared_ptr<CommentSending> CommentSending::showingOn(const std::shared_ptr<
     return queue;
 }
 
+std::shared_ptr<CommentSending> CommentSending::heldFor(std::shared_ptr<CommentSending>& held,
+                                                       const std::shared_ptr<QOVAViewController>& screen)
+{
+    if (!held)
+        held = showingOn(screen);
+    return held;
+}
+
 void CommentSending::take(Send send)
 {
     waiting_.push_back(std::move(send));

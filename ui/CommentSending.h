@@ -30,6 +30,10 @@ public:
     static std::shared_ptr<CommentSending> create();
     // A queue whose sending shows on the screen's waiting view.
     static std::shared_ptr<CommentSending> showingOn(const std::shared_ptr<QOVAViewController>& screen);
+    // The queue a screen keeps in `held`, made there on first need, showing
+    // on the screen's waiting view.
+    static std::shared_ptr<CommentSending> heldFor(std::shared_ptr<CommentSending>& held,
+                                                   const std::shared_ptr<QOVAViewController>& screen);
 
     // Sends now when Idle, else after the comments taken before.
     void take(Send send);

@@ -47,3 +47,11 @@ int pictureSourceForTitle(const QString& title)
 {
     return title == QStringLiteral("拍照") && screens::directory().uiKit.cameraAvailable() ? 1 : 0;
 }
+
+std::optional<int> pictureSourceChosen(const ui::ActionSheet& sheet, int index)
+{
+    const QString title = sheet.buttonTitleAtIndex(index);
+    if (title.isEmpty() || index == sheet.cancelButtonIndex())
+        return std::nullopt;
+    return pictureSourceForTitle(title);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/views/alert_view.h"
 #include "platform/views/image.h"
 #include "platform/views/view_controller.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The photo road of a screen that takes a square picture (an avatar, a
 // cover): the picture picker of `sourceType` is presented over `over`; a
@@ -20,6 +22,25 @@ std::shared_ptr<ui::ViewController> presentPickerThenCrop(const std::shared_ptr<
                                                           std::function<void(const ui::Image& cropped)> cropped,
                                                           std::function<void()> pickerGone);
 
+// The same for a screen that keeps the picker in its member `picker` while
+// it shows and takes the cut picture in its member function `cropped`.
+template <class Screen, class Held>
+void presentPickerThenCrop(const std::shared_ptr<Screen>& screen, int sourceType,
+                           void (Screen::*cropped)(const ui::Image&), Held Screen::*picker)
+{
+    std::weak_ptr<Screen> weak = screen;
+    (screen.get()->*picker) = presentPickerThenCrop(
+        screen, sourceType,
+        [weak, cropped](const ui::Image& cut) {
+            if (auto owner = weak.lock())
+                (owner.get()->*cropped)(cut);
+        },
+        [weak, picker] {
+            if (auto owner = weak.lock())
+                (owner.get()->*picker).reset();
+        });
+}
+
 // The sources a picture sheet offers, in order: "拍照" only where a camera
 // answers (a desktop without one offers the album alone), then "从相册选取".
 QStringList pictureSourceTitles();
@@ -27,3 +48,7 @@ QStringList pictureSourceTitles();
 // The picker source for the title of the sheet's button chosen: 1 (the
 // camera) for "拍照" while a camera answers, else 0 (the album).
 int pictureSourceForTitle(const QString& title);
+
+// The picker source of the picture sheet's button `index`
+// (pictureSourceForTitle); none for the cancel button or one without a title.
+std::optional<int> pictureSourceChosen(const ui::ActionSheet& sheet, int index);

@@ -29,7 +29,20 @@ void QOVACollectionViewController::setTileHeight(TileHeight height)
     tileHeight() = std::move(height);
 }
 
-QOVACollectionViewController::QOVACollectionViewController() = default;
+QOVACollectionViewController::QOVACollectionViewController()
+{
+    // The piece lives in the screen: `this` outlives each call.
+    paging_.setFetch([this](const PagedList::Ask& ask) { loadDataWithPage(ask.page); });
+    paging_.setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change != PagedList::Change::Asked)
+            return;
+        if (!ask.refresh)
+            loadMoreCell()->aivInM->startAnimating();
+        else if (auto header = headerView.lock())
+            header->aivInR->startAnimating();
+    });
+}
+
 QOVACollectionViewController::~QOVACollectionViewController() = default;
 
 std::shared_ptr<QOVAStyleDataSource> QOVACollectionViewController::dataSource()
@@ -127,24 +140,14 @@ void QOVACollectionViewController::scrollViewDidEndDragging(ui::ScrollView& scro
 
 void QOVACollectionViewController::refreshData()
 {
-    auto ds = dataSource();
-    if (ds->isLoading)
-        return;
-    ds->isLoading = true;
-    ds->isRefreshing = true;
-    if (auto header = headerView.lock())
-        header->aivInR->startAnimating();
-    loadDataWithPage(1);
+    paging_.setHolder(dataSource());
+    paging_.refresh();
 }
 
 void QOVACollectionViewController::loadMoreData()
 {
-    auto ds = dataSource();
-    if (ds->isLoading || ds->noMoreData)
-        return;
-    ds->isLoading = true;
-    loadMoreCell()->aivInM->startAnimating();
-    loadDataWithPage(ds->page + 1);
+    paging_.setHolder(dataSource());
+    paging_.loadMore();
 }
 
 void QOVACollectionViewController::reloadLater()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/PagedList.h"
 #include "ui/QOVATableViewController.h"
 #include "ui/TouchAbleCollectionView.h"
 #include "ui/WFCollectionView.h"
@@ -34,6 +35,7 @@ public:
     void viewDidLoad() override;
 
     void loadDataWithPage(int) override {}
+    PagedList& paging() { return paging_; }
     void refreshData();
     virtual void loadMoreData();
     void stopLoading();
@@ -52,5 +54,6 @@ public:
 private:
     void reloadLater();
     std::shared_ptr<QOVAStyleDataSource> dataSource_;
+    PagedList paging_;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
 };

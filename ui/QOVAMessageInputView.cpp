@@ -53,19 +53,9 @@ void QOVAMessageInputView::setup()
     setIsKeyboardShowing(true);
 
     const ui::Rect textFrame = isFeedbackType ? ui::Rect{{82, 5}, {w - 90, 30}} : ui::Rect{{40, 5}, {w - 120, 30}};
-    auto textBackground = std::make_shared<ui::ImageView>(textFrame.inset({-1, -1, -1, -1}));
-    textBackground->setImage(ui::Image::named(QStringLiteral("inputTextBackground.png"))
-                                 .resizable({5, 5, 5, 5}, ui::ResizingMode::Stretch));
-    textBackground->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    textBackground->setBackgroundColor(ui::Color::clear());
-    inputBar->addSubview(textBackground);
-
-    textView = std::make_shared<QOVAPlaceholderTextView>(textFrame);
-    textView->setAutoresizingMask(FlexibleWidth);
-    textView->setBackgroundColor(ui::Color::clear());
-    textView->setTextContainerInset({});
-    textView->setFont(ui::Font::systemFont(15));
-    textView->setTextColor(ui::Color::black());
+    textView = QOVAPlaceholderTextView::makeInBar(
+        *inputBar, textFrame,
+        ui::Image::named(QStringLiteral("inputTextBackground.png")).resizable({5, 5, 5, 5}, ui::ResizingMode::Stretch), 15);
     if (isFeedbackType)
         textView->returnKeyType = ui::ReturnKeyType::Send;
     inputBar->addSubview(textView);

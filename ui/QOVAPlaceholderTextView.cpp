@@ -1,5 +1,6 @@
 #include "ui/QOVAPlaceholderTextView.h"
 
+#include "platform/views/image_view.h"
 #include "platform/views/label.h"
 
 QOVAPlaceholderTextView::QOVAPlaceholderTextView()
@@ -70,4 +71,23 @@ void QOVAPlaceholderTextView::draw(QPainter& painter, const ui::Rect& rect)
     if (text().isEmpty() && !placeholder_.isEmpty())
         placeHolderLabel_->setAlpha(1);
     TextView::draw(painter, rect);
+}
+
+std::shared_ptr<QOVAPlaceholderTextView> QOVAPlaceholderTextView::makeInBar(ui::View& bar, const ui::Rect& frame,
+                                                                           const ui::Image& background, double fontSize)
+{
+    using namespace ui::Autoresizing;
+    auto backgroundView = std::make_shared<ui::ImageView>(frame.inset({-1, -1, -1, -1}));
+    backgroundView->setImage(background);
+    backgroundView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    backgroundView->setBackgroundColor(ui::Color::clear());
+    bar.addSubview(backgroundView);
+
+    auto text = std::make_shared<QOVAPlaceholderTextView>(frame);
+    text->setAutoresizingMask(FlexibleWidth);
+    text->setBackgroundColor(ui::Color::clear());
+    text->setTextContainerInset({});
+    text->setFont(ui::Font::systemFont(fontSize));
+    text->setTextColor(ui::Color::black());
+    return text;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/notification_center.h"
+#include "platform/views/image.h"
 #include "platform/views/text_view.h"
 
 #include <QString>
@@ -21,6 +22,12 @@ public:
 
     QOVAPlaceholderTextView();
     explicit QOVAPlaceholderTextView(const ui::Rect& frame);
+    // The writing field of an input bar: adds the stretched `background`
+    // picture (a point wider on every side) to `bar` at `frame` and answers
+    // the field to lay over it, which the caller adds once set up: clear,
+    // without insets, black text of `fontSize`, as wide as the bar lets it.
+    static std::shared_ptr<QOVAPlaceholderTextView> makeInBar(ui::View& bar, const ui::Rect& frame,
+                                                             const ui::Image& background, double fontSize);
     ~QOVAPlaceholderTextView() override;
 
     const QString& placeholder() const { return placeholder_; }

@@ -100,6 +100,41 @@ void NoneMyDressImpressListCell::setNoneDisplayText(const QString& text, int typ
     newTextView->setTop(tutorialView->bottom() + 10);
 }
 
+namespace {
+constexpr int kLoadFailureTag = 0x4C46;
+}
+
+// The host's own word, not one of a page inside it.
+std::shared_ptr<NoneMyDressImpressListCell> loadFailureWord(const ui::View& host)
+{
+    for (const auto& child : host.subviews())
+        if (child->tag() == kLoadFailureTag)
+            return std::dynamic_pointer_cast<NoneMyDressImpressListCell>(child);
+    return nullptr;
+}
+
+std::shared_ptr<NoneMyDressImpressListCell> showLoadFailure(ui::View& host, const ui::Rect& frame,
+                                                            const QString& message)
+{
+    auto word = loadFailureWord(host);
+    if (!word) {
+        word = std::make_shared<NoneMyDressImpressListCell>(ui::TableViewCellStyle::Default, QString());
+        word->setTag(kLoadFailureTag);
+        word->setUserInteractionEnabled(false);
+    }
+    word->setFrame(frame);
+    host.addSubview(word);
+    word->setNoneDisplayText(message.isEmpty() ? QStringLiteral("加载失败，请稍后再试") : message, 1);
+    word->setHidden(false);
+    return word;
+}
+
+void hideLoadFailure(ui::View& host)
+{
+    if (auto word = loadFailureWord(host))
+        word->removeFromSuperview();
+}
+
 // Triangle -------------------------------------------------------------------
 
 TriangleView::TriangleView(const ui::Rect& frame)

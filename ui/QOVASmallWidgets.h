@@ -36,6 +36,18 @@ public:
     std::shared_ptr<ui::Label> newTextView;
 };
 
+// The word a page shows when the one record it was opened for could not be
+// loaded: the service's message (a general word when there is none) in the
+// empty-list box, laid over `host` at `frame` and on top of what it holds,
+// so that a link or a tap never ends on a blank page. Shown again it only
+// changes the words; hideLoadFailure takes it away (when the record comes).
+// It takes no touches: the page's bar and buttons stay usable.
+std::shared_ptr<NoneMyDressImpressListCell> showLoadFailure(ui::View& host, const ui::Rect& frame,
+                                                            const QString& message);
+void hideLoadFailure(ui::View& host);
+// The word `host` shows now, or null.
+std::shared_ptr<NoneMyDressImpressListCell> loadFailureWord(const ui::View& host);
+
 // A filled triangle: 1 pointing left, 2 right angle top-left, 3 right angle
 // bottom-left, 4 pointing right, any other right angle bottom-right.
 class TriangleView : public ui::View {

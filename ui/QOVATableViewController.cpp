@@ -12,7 +12,16 @@
 #include "ui/PagingAnimation.h"
 #include "platform/views/label.h"
 
-QOVATableViewController::QOVATableViewController() = default;
+QOVATableViewController::QOVATableViewController()
+{
+    // The piece lives in the screen: `this` outlives each call.
+    paging_.setFetch([this](const PagedList::Ask& ask) { loadDataWithPage(ask.page); });
+    paging_.setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change == PagedList::Change::Asked && ask.refresh)
+            startLoading();
+    });
+}
+
 QOVATableViewController::~QOVATableViewController() = default;
 
 std::shared_ptr<QOVAStyleDataSource> QOVATableViewController::dataSource()
@@ -108,23 +117,14 @@ void QOVATableViewController::scrollViewDidEndDragging(ui::ScrollView& scrollVie
 
 void QOVATableViewController::refreshData()
 {
-    auto ds = dataSource();
-    if (ds->isLoading)
-        return;
-    ds->isLoading = true;
-    ds->isRefreshing = true;
-    startLoading();
-    loadDataWithPage(1);
+    paging_.setHolder(dataSource());
+    paging_.refresh();
 }
 
 void QOVATableViewController::loadMoreData()
 {
-    auto ds = dataSource();
-    if (ds->isLoading || ds->noMoreData)
-        return;
-    ds->isLoading = true;
-    ds->isRefreshing = false;
-    loadDataWithPage(ds->page + 1);
+    paging_.setHolder(dataSource());
+    paging_.loadMore();
 }
 
 void QOVATableViewController::startLoading()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/PagedList.h"
 #include "ui/QOVAViewController.h"
 
 #include "platform/views/table_view.h"
@@ -21,7 +22,8 @@ public:
 
 // The base of the paged table screens: a bar, a full-height list below it,
 // the pull-to-refresh header and the load-more row, and the paging cycle
-// (pull and release reloads page 1, reaching the bottom loads the next page).
+// (pull and release reloads page 1, reaching the bottom loads the next page),
+// asked through paging() on the data source shown.
 class QOVATableViewController : public QOVAViewController,
                                 public QOVATableViewControllerProtocol,
                                 public ui::TableViewDataSource,
@@ -44,6 +46,7 @@ public:
     void viewDidLoad() override;
 
     void loadDataWithPage(int) override {}
+    PagedList& paging() { return paging_; }
     void refreshData();
     void loadMoreData();
     void startLoading();
@@ -65,6 +68,7 @@ public:
 
 private:
     std::shared_ptr<QOVAStyleDataSource> dataSource_;
+    PagedList paging_;
     std::weak_ptr<QOVALoadMoreCell> loadMoreCell_;
     // Keeps the load-more row between reloads when the table holds it aside.
     std::shared_ptr<QOVALoadMoreCell> loadMoreCellKept_;

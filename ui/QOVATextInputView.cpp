@@ -2,6 +2,7 @@
 
 #include "ui/QOVAEmoticonKeys.h"
 
+#include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
 #include "platform/device/device_info.h"
 #include "platform/views/animation.h"
@@ -31,6 +32,17 @@ std::shared_ptr<QOVATextInputView> QOVATextInputView::create(const ui::Rect& fra
     return bar;
 }
 
+std::shared_ptr<QOVATextInputView> QOVATextInputView::heldFor(std::shared_ptr<QOVATextInputView>& held,
+                                                              const std::shared_ptr<QOVATextInputViewDelegate>& owner)
+{
+    if (!held) {
+        const auto screen = device::info();
+        held = create({{0, 0}, {screen.screenWidth, screen.screenHeight}});
+        held->delegate = owner;
+    }
+    return held;
+}
+
 QOVATextInputView::QOVATextInputView(const ui::Rect& frame) : ui::View(frame) {}
 
 QOVATextInputView::~QOVATextInputView() = default;
@@ -54,19 +66,9 @@ void QOVATextInputView::setup()
     inputContentView->addSubview(inputBar);
 
     const ui::Rect textFrame{{12, 8}, {w - 24, 100}};
-    auto textBackground = std::make_shared<ui::ImageView>(textFrame.inset({-1, -1, -1, -1}));
-    textBackground->setImage(ui::Image::named(QStringLiteral("commentText@2x.png"))
-                                 .resizable({10, 10, 10, 10}, ui::ResizingMode::Stretch));
-    textBackground->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    textBackground->setBackgroundColor(ui::Color::clear());
-    inputBar->addSubview(textBackground);
-
-    textView = std::make_shared<QOVAPlaceholderTextView>(textFrame);
-    textView->setAutoresizingMask(FlexibleWidth);
-    textView->setBackgroundColor(ui::Color::clear());
-    textView->setTextContainerInset({});
-    textView->setFont(ui::Font::systemFont(13));
-    textView->setTextColor(ui::Color::black());
+    textView = QOVAPlaceholderTextView::makeInBar(
+        *inputBar, textFrame,
+        ui::Image::named(QStringLiteral("commentText@2x.png")).resizable({10, 10, 10, 10}, ui::ResizingMode::Stretch), 13);
     textView->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(weak.lock()));
     textView->setPlaceholder(QStringLiteral("说点什么呗 ......"));
     inputBar->addSubview(textView);
@@ -138,6 +140,20 @@ void QOVATextInputView::presentWithText(const QString& text)
     }
     textView->setText(textToPresent(textView->text(), text));
     textView->becomeFirstResponder();
+}
+
+bool QOVATextInputView::signedInToSend()
+{
+    if (QOVADotNetAPIManager::isUserRegistered())
+        return true;
+    dismiss();
+    QOVADotNetAPIManager::presentLogin();
+    return false;
+}
+
+QString QOVATextInputView::replyPrompt(const QString& nickname)
+{
+    return QStringLiteral("回复%1:").arg(nickname);
 }
 
 bool QOVATextInputView::isEmptyComment(const QString& text)

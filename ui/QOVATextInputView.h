@@ -46,6 +46,10 @@ public:
 class QOVATextInputView : public ui::View, public ui::TextViewDelegate {
 public:
     static std::shared_ptr<QOVATextInputView> create(const ui::Rect& frame);
+    // The bar an owner keeps in `held`, made there on first need: it covers
+    // the whole screen and hands what is sent to `owner`.
+    static std::shared_ptr<QOVATextInputView> heldFor(std::shared_ptr<QOVATextInputView>& held,
+                                                      const std::shared_ptr<QOVATextInputViewDelegate>& owner);
     explicit QOVATextInputView(const ui::Rect& frame);
     ~QOVATextInputView() override;
 
@@ -71,6 +75,13 @@ public:
     // shown now when the bar is open, else when it opens next.
     void giveBack(const QString& text);
 
+    // The owner's first step with a text handed over: a guest cannot send,
+    // so the bar closes (the text stays in it) and the log-in shows. Answers
+    // whether the user is signed in.
+    bool signedInToSend();
+
+    // The prompt a reply to `nickname` opens with: "回复<nickname>:".
+    static QString replyPrompt(const QString& nickname);
     // Empty, or only a reply prompt ("回复" ... ":"): nothing to send.
     static bool isEmptyComment(const QString& text);
     // What the bar shows when it opens with `prompt` ("" for a new comment,

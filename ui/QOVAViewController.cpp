@@ -1,5 +1,6 @@
 #include "ui/QOVAViewController.h"
 
+#include "ui/QOVASmallWidgets.h"
 #include "ui/QOVAWaitingView.h"
 #include "ui/ScreenDirectory.h"
 
@@ -169,6 +170,17 @@ std::shared_ptr<QOVAWaitingView> QOVAViewController::waitingView()
     view()->addSubview(made);
     waitingView_ = made;
     return made;
+}
+
+std::shared_ptr<NoneMyDressImpressListCell> QOVAViewController::showLoadFailure(const QString& message)
+{
+    const double top = NaviBarView::kHeight;
+    return ::showLoadFailure(*view(), {{0, top}, {view()->bounds().size.width, 250}}, message);
+}
+
+void QOVAViewController::hideLoadFailure()
+{
+    ::hideLoadFailure(*view());
 }
 
 bool QOVAViewController::implements(QOVANaviBarDelegate::Op op) const

@@ -17,6 +17,7 @@ class NavigationController;
 class ScrollView;
 }
 class QOVAWaitingView;
+class NoneMyDressImpressListCell;
 
 // Which user page a user's id and type open; the screens themselves belong
 // to the personal and content pages.
@@ -80,6 +81,13 @@ public:
 
     // Made on first use, hidden, centred over the view.
     std::shared_ptr<QOVAWaitingView> waitingView();
+
+    // A screen opened for one record that could not load it says why under
+    // its bar, over its empty content (see showLoadFailure in
+    // QOVASmallWidgets.h). The screen decides when: one that already shows
+    // its record keeps it.
+    std::shared_ptr<NoneMyDressImpressListCell> showLoadFailure(const QString& message);
+    void hideLoadFailure();
 
     // Bar presses.
     bool implements(QOVANaviBarDelegate::Op op) const override;

@@ -140,18 +140,12 @@ void BroadcastDetailViewController::viewDidLoad()
 
 std::shared_ptr<QOVATextInputView> BroadcastDetailViewController::textInputView()
 {
-    if (!textInputView_) {
-        textInputView_ = QOVATextInputView::create({{0, 0}, {community::screenWidth(), community::screenHeight()}});
-        textInputView_->delegate = std::static_pointer_cast<QOVATextInputViewDelegate>(self());
-    }
-    return textInputView_;
+    return QOVATextInputView::heldFor(textInputView_, self());
 }
 
 std::shared_ptr<CommentSending> BroadcastDetailViewController::commentSending()
 {
-    if (!commentSending_)
-        commentSending_ = CommentSending::showingOn(self());
-    return commentSending_;
+    return CommentSending::heldFor(commentSending_, self());
 }
 
 std::shared_ptr<QOVALoadMoreCell> BroadcastDetailViewController::loadMoreCell()
@@ -178,6 +172,8 @@ void BroadcastDetailViewController::getBroadcastData()
             me->waitingView()->stopAnimating();
             if (error) {
                 CommonUtils::popTipWithMessage(error->message);
+                if (!me->broadcastData_)
+                    me->showLoadFailure(error->message); // nothing to show: say why
                 return;
             }
             if (record)
@@ -197,6 +193,7 @@ void BroadcastDetailViewController::getBroadcastDataSuccess(const std::shared_pt
         return;
     }
     broadcastData_ = record;
+    hideLoadFailure();
     headView_.reset();
     commentCountView_.reset();
     nonCommentTipView_.reset();
@@ -440,16 +437,13 @@ void BroadcastDetailViewController::didTouchUpInsideReplyButton(int index)
     if (index < 0 || index >= list.size())
         return;
     currentReplyCommentIndex_ = index;
-    textInputView()->presentWithText(QStringLiteral("回复%1:").arg(list.at(index)->userNickname));
+    textInputView()->presentWithText(QOVATextInputView::replyPrompt(list.at(index)->userNickname));
 }
 
 bool BroadcastDetailViewController::didClickedSendButtonWithText(const QString& text)
 {
-    if (!QOVADotNetAPIManager::isUserRegistered()) {
-        textInputView()->dismiss();
-        QOVADotNetAPIManager::presentLogin();
+    if (!textInputView()->signedInToSend())
         return false;
-    }
     if (QOVATextInputView::isEmptyComment(text)) {
         CommonUtils::popTipWithMessage(QStringLiteral("内容不能为空哦"));
         return false;

@@ -102,18 +102,12 @@ void CommentListViewController::didReceiveMemoryWarning()
 
 std::shared_ptr<QOVATextInputView> CommentListViewController::textInputView()
 {
-    if (!textInputView_) {
-        textInputView_ = QOVATextInputView::create({{0, 0}, {community::screenWidth(), community::screenHeight()}});
-        textInputView_->delegate = std::static_pointer_cast<QOVATextInputViewDelegate>(self());
-    }
-    return textInputView_;
+    return QOVATextInputView::heldFor(textInputView_, self());
 }
 
 std::shared_ptr<CommentSending> CommentListViewController::commentSending()
 {
-    if (!commentSending_)
-        commentSending_ = CommentSending::showingOn(self());
-    return commentSending_;
+    return CommentSending::heldFor(commentSending_, self());
 }
 
 std::shared_ptr<QOVALoadMoreCell> CommentListViewController::loadMoreCell()
@@ -401,16 +395,13 @@ void CommentListViewController::didTouchUpInsideReplyButton(ui::Button& button)
     if (row < 0 || row >= commentArray_.size())
         return;
     currentReplyCommentIndex_ = row;
-    textInputView()->presentWithText(QStringLiteral("回复%1:").arg(commentArray_.at(row)->userNickname));
+    textInputView()->presentWithText(QOVATextInputView::replyPrompt(commentArray_.at(row)->userNickname));
 }
 
 bool CommentListViewController::didClickedSendButtonWithText(const QString& text)
 {
-    if (!QOVADotNetAPIManager::isUserRegistered()) {
-        textInputView()->dismiss();
-        QOVADotNetAPIManager::presentLogin();
+    if (!textInputView()->signedInToSend())
         return false;
-    }
     if (commentType < 0 || commentType > 2) {
         finishSend(); // nothing to send to; the text stays in the bar
         return false;

@@ -109,8 +109,11 @@ void ActivityDetailViewController::loadDataWithPage(int page)
             self->waitingView()->stopAnimating();
             if (error) {
                 self->failLoading(error->message, kErrorDelay);
+                if (!self->activityData)
+                    self->showLoadFailure(error->message); // nothing to show: say why
                 return;
             }
+            self->hideLoadFailure();
             if (auto list = self->collectionView.lock())
                 list->setHidden(false);
             self->getActivityDetailDataSuccess(activity, suits, page);

@@ -74,6 +74,15 @@ void loadPictureAndBadge(Tile* tile, const std::shared_ptr<QOVAImageView>& pictu
                                 });
 }
 
+// The tile's heart and count as the record's like state stands.
+template <class Tile, class Record>
+void showLikeOf(Tile& tile, const Record& record)
+{
+    tile.collectionIcon->setImage(likeImage(record.isCollected));
+    tile.collectionLabel->setText(QString::number(record.collectCount));
+    tile.collectionLabel->setTextColor(activitytiles::countColour(record.isCollected));
+}
+
 } // namespace
 
 namespace activitytiles {
@@ -137,11 +146,8 @@ ActivityGoodsView::ActivityGoodsView(const ui::Rect& frame)
 
 void ActivityGoodsView::showLike()
 {
-    if (!goodsData || !collectionIcon)
-        return;
-    collectionIcon->setImage(likeImage(goodsData->isCollected));
-    collectionLabel->setText(QString::number(goodsData->collectCount));
-    collectionLabel->setTextColor(activitytiles::countColour(goodsData->isCollected));
+    if (goodsData && collectionIcon)
+        showLikeOf(*this, *goodsData);
 }
 
 void ActivityGoodsView::layoutViewWithGoodsData(const std::shared_ptr<QOVAGoodsData>& goods)
@@ -166,31 +172,10 @@ void ActivityGoodsView::tapInGoods()
 
 void ActivityGoodsView::collectPressed()
 {
-    auto goods = goodsData;
-    if (!goods)
-        return;
-    std::weak_ptr<ActivityGoodsView> weak = std::static_pointer_cast<ActivityGoodsView>(shared_from_this());
-    std::weak_ptr<QOVAGoodsData> weakGoods = goods;
-    auto showsIt = [weak, weakGoods]() -> std::shared_ptr<ActivityGoodsView> {
-        auto self = weak.lock();
-        auto shown = weakGoods.lock();
-        return self && shown && self->goodsData == shown ? self : nullptr;
-    };
-    GoodsLikeToggle::Observer observer;
-    observer.changed = [showsIt] {
-        if (auto self = showsIt())
-            self->showLike();
-    };
-    observer.finished = [showsIt](bool) {
-        if (auto self = showsIt())
-            self->collectButton->setUserInteractionEnabled(true);
-    };
-    if (!GoodsLikeToggle::toggleGoods(goods, std::move(observer)))
-        return;
-    if (goodsData == goods) {
-        collectButton->setUserInteractionEnabled(false);
-        CommonUtils::imageViewZoom(collectionIcon, shared_from_this(), 5);
-    }
+    if (auto goods = goodsData)
+        toggleLikeOnTile(
+            this, goods, &ActivityGoodsView::goodsData, [](ActivityGoodsView& tile) { tile.showLike(); },
+            &GoodsLikeToggle::toggleGoods);
 }
 
 // Outfit tile.
@@ -238,11 +223,8 @@ ActivitySuitView::ActivitySuitView(const ui::Rect& frame)
 
 void ActivitySuitView::showLike()
 {
-    if (!suitData || !collectionIcon)
-        return;
-    collectionIcon->setImage(likeImage(suitData->isCollected));
-    collectionLabel->setText(QString::number(suitData->collectCount));
-    collectionLabel->setTextColor(activitytiles::countColour(suitData->isCollected));
+    if (suitData && collectionIcon)
+        showLikeOf(*this, *suitData);
 }
 
 void ActivitySuitView::layoutViewWithSuitData(const std::shared_ptr<QOVASuitData>& suit)
@@ -270,31 +252,10 @@ void ActivitySuitView::tapInSuit()
 
 void ActivitySuitView::collectPressed()
 {
-    auto suit = suitData;
-    if (!suit)
-        return;
-    std::weak_ptr<ActivitySuitView> weak = std::static_pointer_cast<ActivitySuitView>(shared_from_this());
-    std::weak_ptr<QOVASuitData> weakSuit = suit;
-    auto showsIt = [weak, weakSuit]() -> std::shared_ptr<ActivitySuitView> {
-        auto self = weak.lock();
-        auto shown = weakSuit.lock();
-        return self && shown && self->suitData == shown ? self : nullptr;
-    };
-    GoodsLikeToggle::Observer observer;
-    observer.changed = [showsIt] {
-        if (auto self = showsIt())
-            self->showLike();
-    };
-    observer.finished = [showsIt](bool) {
-        if (auto self = showsIt())
-            self->collectButton->setUserInteractionEnabled(true);
-    };
-    if (!GoodsLikeToggle::toggleSuit(suit, std::move(observer)))
-        return;
-    if (suitData == suit) {
-        collectButton->setUserInteractionEnabled(false);
-        CommonUtils::imageViewZoom(collectionIcon, shared_from_this(), 5);
-    }
+    if (auto suit = suitData)
+        toggleLikeOnTile(
+            this, suit, &ActivitySuitView::suitData, [](ActivitySuitView& tile) { tile.showLike(); },
+            &GoodsLikeToggle::toggleSuit);
 }
 
 // Rows.

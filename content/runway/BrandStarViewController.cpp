@@ -16,6 +16,7 @@
 #include "platform/views/button.h"
 #include "platform/views/label.h"
 #include "ui/NaviBarView.h"
+#include "ui/PagedListFooter.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVASmallWidgets.h"
 #include "ui/QOVAWaitingView.h"
@@ -30,6 +31,7 @@ BrandStarViewController::BrandStarViewController(qint64 uid, int type)
     share = [](const QString& link, qint64 viewUserId, const QString& imageUrl) {
         QOVAShareUtils::showShareUserWithShareLink(link, viewUserId, imageUrl);
     };
+    paging::followInFooter(paging_, this, dataSource);
 }
 
 BrandStarViewController::~BrandStarViewController() = default;
@@ -104,69 +106,42 @@ void BrandStarViewController::getUserData()
 
 void BrandStarViewController::refreshData()
 {
-    if (dataSource->isLoading)
-        return;
-    dataSource->isLoading = true;
-    dataSource->isRefreshing = true;
-    getListDataWithPage(1);
+    paging_.refresh();
 }
 
 void BrandStarViewController::loadMoreData()
 {
-    if (dataSource->isLoading || dataSource->noMoreData)
-        return;
-    dataSource->isLoading = true;
-    dataSource->isRefreshing = false;
-    auto more = loadMoreCell();
-    more->aivInM->startAnimating();
-    more->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
-    getListDataWithPage(dataSource->page + 1);
+    paging_.loadMore();
 }
 
-void BrandStarViewController::getListDataWithPage(int page)
+void BrandStarViewController::requestPage(const PagedList::Ask& ask)
 {
-    dataSource->isLoading = true;
     std::weak_ptr<BrandStarViewController> weak = std::static_pointer_cast<BrandStarViewController>(shared_from_this());
-    QOVADotNetAPIManager::getTStageListWithPage(page, kPageSize, userId, [weak, page](const QList<std::shared_ptr<QOVATStageData>>& shows,
-                                                                                     const std::optional<net::Error>& error) {
+    QOVADotNetAPIManager::getTStageListWithPage(ask.page, ask.pageSize, userId, [weak, ask](const QList<std::shared_ptr<QOVATStageData>>& received,
+                                                                                          const std::optional<net::Error>& error) {
         auto self = weak.lock();
         if (!self)
             return;
         if (error) {
-            const QString message = QOVADotNetClient::displayText(*error);
-            base::after(2.0, [weak, message] {
-                if (auto self = weak.lock())
-                    self->stopLoading();
-                CommonUtils::popTipWithMessage(message);
-            });
+            paging::failAfterTip(weak, ask, QOVADotNetClient::displayText(*error));
             return;
         }
-        self->dataSource->page = page;
-        self->getListDataSuccess(shows);
+        if (!self->paging_.isCurrent(ask))
+            return;
+        auto& list = ask.holder->mutableListArray();
+        if (ask.refresh)
+            list.clear();
+        // Shows are appended as they come, a show listed already included.
+        for (const auto& show : received)
+            list.append(show);
+        self->paging_.took(ask, received.isEmpty());
     });
-}
-
-void BrandStarViewController::getListDataSuccess(const QList<std::shared_ptr<QOVATStageData>>& received)
-{
-    dataSource->isRequested = true;
-    dataSource->noMoreData = received.isEmpty();
-    auto& list = dataSource->mutableListArray();
-    if (dataSource->isRefreshing)
-        list.clear();
-    // Shows are appended as they come, a show listed already included.
-    for (const auto& show : received)
-        list.append(show);
-    stopLoading();
 }
 
 void BrandStarViewController::stopLoading()
 {
-    dataSource->isLoading = false;
     animatingView_.reset();
-    auto more = loadMoreCell();
-    if (!dataSource->isRefreshing)
-        more->aivInM->stopAnimating();
-    more->morePromptLabel->setText(dataSource->noMoreData ? QStringLiteral("没有更多数据啦～") : QStringLiteral("加载更多"));
+    paging::showLoadedMore(*loadMoreCell(), dataSource->noMoreData);
     if (tableView)
         tableView->reloadData();
 }

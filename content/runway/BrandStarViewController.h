@@ -3,6 +3,7 @@
 #include "content/runway/NewTStageBrandCell.h"
 #include "content/stars/StarHeader.h"
 
+#include "ui/PagedList.h"
 #include "ui/QOVAFollowButton.h"
 #include "ui/QOVAViewController.h"
 
@@ -55,10 +56,11 @@ public:
     QList<std::shared_ptr<QOVATStageData>> shows() const;
 
     void getUserData();
+    PagedList& paging() { return paging_; }
     void refreshData();
     void loadMoreData();
-    void getListDataWithPage(int page);
-    void getListDataSuccess(const QList<std::shared_ptr<QOVATStageData>>& shows);
+    // Sends the request of one page; the reply goes back to paging_.
+    void requestPage(const PagedList::Ask& ask);
     void stopLoading();
     void tapTheFans();
     void tapTheIntroduction();
@@ -92,4 +94,5 @@ private:
     std::shared_ptr<ui::View> headerView_;
     std::shared_ptr<ui::View> animatingView_;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
+    PagedList paging_{{.pageSize = kPageSize}};
 };

@@ -496,14 +496,16 @@ std::shared_ptr<ui::View> TStageDetailViewController::buildBrandView()
     // The nickname and the space after it in black, the alias in grey.
     const QString nickname = (user ? user->userNickname : QString()) + QLatin1Char(' ');
     const QString alias = tStageData->alias.isEmpty() ? QString() : QStringLiteral("(%1)").arg(tStageData->alias);
-    const ui::Font font = ui::Font::systemFont(15); // the one bundled face
-    const double nameWidth = std::min(240.0, ui::measureText(nickname, ui::Font::systemFont(15), ui::Size{1000, 30}, ui::LineBreakMode::WordWrap).width);
+    // Each part is as wide as its text in the face it is drawn in (at most
+    // 240 together), so that neither is cut.
+    const ui::Font font = ui::Font::named(QStringLiteral("Helvetica"), 15);
+    const double nameWidth = std::min(240.0, ui::measureText(nickname, font, ui::Size{1000, 30}, ui::LineBreakMode::WordWrap).width);
     auto name = labelOf({{77, 13}, {nameWidth, 20}}, font, ui::Color::black());
     name->setText(nickname);
     view->addSubview(name);
     if (!alias.isEmpty()) {
         const double aliasWidth =
-            std::min(240.0 - nameWidth, ui::measureText(alias, ui::Font::systemFont(15), ui::Size{1000, 30}, ui::LineBreakMode::WordWrap).width);
+            std::min(240.0 - nameWidth, ui::measureText(alias, font, ui::Size{1000, 30}, ui::LineBreakMode::WordWrap).width);
         auto aliasLabel = labelOf({{77 + nameWidth, 13}, {std::max(0.0, aliasWidth), 20}}, font, kAliasGrey);
         aliasLabel->setText(alias);
         view->addSubview(aliasLabel);

@@ -17,6 +17,7 @@
 #include "platform/views/button.h"
 #include "platform/views/label.h"
 #include "ui/NaviBarView.h"
+#include "ui/PagedListFooter.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVAWaitingView.h"
 #include "ui/ScreenDirectory.h"
@@ -34,6 +35,7 @@ StarViewController::StarViewController(qint64 uid, int type)
     share = [](const QString& link, qint64 viewUserId, const QString& imageUrl) {
         QOVAShareUtils::showShareUserWithShareLink(link, viewUserId, imageUrl);
     };
+    paging::followInFooter(paging_, this, dataSource);
 }
 
 StarViewController::~StarViewController() = default;
@@ -123,66 +125,34 @@ void StarViewController::getUserData()
 
 void StarViewController::refreshData()
 {
-    if (dataSource->isLoading)
-        return;
-    dataSource->isLoading = true;
-    dataSource->isRefreshing = true;
-    getListDataWithPage(1);
+    paging_.refresh();
 }
 
 void StarViewController::loadMoreData()
 {
-    if (dataSource->isLoading || dataSource->noMoreData)
-        return;
-    dataSource->isLoading = true;
-    dataSource->isRefreshing = false;
-    auto more = loadMoreCell();
-    more->aivInM->startAnimating();
-    more->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
-    getListDataWithPage(dataSource->page + 1);
+    paging_.loadMore();
 }
 
-void StarViewController::getListDataWithPage(int page)
+void StarViewController::requestPage(const PagedList::Ask& ask)
 {
-    dataSource->isLoading = true;
     std::weak_ptr<StarViewController> weak = std::static_pointer_cast<StarViewController>(shared_from_this());
-    QOVADotNetAPIManager::getSuitListWithPage(page, kPageSize, userId, [weak, page](const QList<std::shared_ptr<QOVASuitData>>& suits,
-                                                                                   const std::optional<net::Error>& error) {
+    QOVADotNetAPIManager::getSuitListWithPage(ask.page, ask.pageSize, userId, [weak, ask](const QList<std::shared_ptr<QOVASuitData>>& suits,
+                                                                                        const std::optional<net::Error>& error) {
         auto self = weak.lock();
         if (!self)
             return;
         if (error) {
-            const QString message = QOVADotNetClient::displayText(*error);
-            base::after(2.0, [weak, message] {
-                if (auto self = weak.lock())
-                    self->stopLoading();
-                CommonUtils::popTipWithMessage(message);
-            });
+            paging::failAfterTip(weak, ask, QOVADotNetClient::displayText(*error));
             return;
         }
-        self->dataSource->page = page;
-        self->getListDataSuccess(suits);
+        // A refresh replaces the list; a later page skips outfits listed already.
+        self->paging_.loaded(ask, suits);
     });
-}
-
-void StarViewController::getListDataSuccess(const QList<std::shared_ptr<QOVASuitData>>& suits)
-{
-    dataSource->isRequested = true;
-    dataSource->noMoreData = suits.isEmpty();
-    // addArrayData replaces the list on a refresh and skips outfits already
-    // listed on a later page.
-    dataSource->addArrayData(suits);
-    dataSource->noMoreData = suits.isEmpty();
-    stopLoading();
 }
 
 void StarViewController::stopLoading()
 {
-    dataSource->isLoading = false;
-    auto more = loadMoreCell();
-    if (!dataSource->isRefreshing)
-        more->aivInM->stopAnimating();
-    more->morePromptLabel->setText(dataSource->noMoreData ? QStringLiteral("没有更多数据啦～") : QStringLiteral("加载更多"));
+    paging::showLoadedMore(*loadMoreCell(), dataSource->noMoreData);
     std::weak_ptr<StarViewController> weak = std::static_pointer_cast<StarViewController>(shared_from_this());
     base::onMain([weak] {
         auto self = weak.lock();

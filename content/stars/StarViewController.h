@@ -4,6 +4,7 @@
 
 #include "outfits/feeds/ImpressCollectionCell.h"
 #include "ui/QOVACollectSuitDelegate.h"
+#include "ui/PagedList.h"
 #include "ui/QOVAFollowButton.h"
 #include "ui/QOVAViewController.h"
 #include "ui/WFCollectionView.h"
@@ -57,10 +58,11 @@ public:
     std::function<void(const QString& shareLink, qint64 userId, const QString& imageUrl)> share;
 
     void getUserData();
+    PagedList& paging() { return paging_; }
     void refreshData();
     void loadMoreData();
-    void getListDataWithPage(int page);
-    void getListDataSuccess(const QList<std::shared_ptr<QOVASuitData>>& suits);
+    // Sends the request of one page; the reply goes back to paging_.
+    void requestPage(const PagedList::Ask& ask);
     void stopLoading();
     void reloadCollectionViewWithHeaderChanged(bool headerChanged);
 
@@ -94,6 +96,7 @@ public:
 
 private:
     std::shared_ptr<QOVASuitData> suitAt(int index) const;
+    PagedList paging_{{.pageSize = kPageSize}};
     std::shared_ptr<ui::View> headerView_;
     std::shared_ptr<ui::View> animatingView_;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;

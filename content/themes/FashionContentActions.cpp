@@ -50,19 +50,13 @@ QString FashionContentViewController::cartBadgeText(int cartCount)
 
 std::shared_ptr<QOVATextInputView> FashionContentViewController::inputView()
 {
-    if (textInputView)
-        return textInputView;
-    textInputView = QOVATextInputView::create(ui::Rect{{0, 0}, {device::info().screenWidth, device::info().screenHeight}});
-    textInputView->delegate = std::static_pointer_cast<QOVATextInputViewDelegate>(
-        std::static_pointer_cast<FashionContentViewController>(shared_from_this()));
-    return textInputView;
+    return QOVATextInputView::heldFor(textInputView,
+                                      std::static_pointer_cast<FashionContentViewController>(shared_from_this()));
 }
 
 std::shared_ptr<CommentSending> FashionContentViewController::commentSending()
 {
-    if (!commentSending_)
-        commentSending_ = CommentSending::showingOn(std::static_pointer_cast<QOVAViewController>(shared_from_this()));
-    return commentSending_;
+    return CommentSending::heldFor(commentSending_, std::static_pointer_cast<QOVAViewController>(shared_from_this()));
 }
 
 void FashionContentViewController::commentTapped()
@@ -90,16 +84,13 @@ void FashionContentViewController::didTouchUpInsideReplyButton(ui::Button& butto
         return;
     currentReplyCommentIndex = button.tag();
     auto comment = std::static_pointer_cast<QOVACommentData>(commentDataSource->listArray().at(currentReplyCommentIndex));
-    inputView()->presentWithText(QStringLiteral("回复%1:").arg(comment->userNickname));
+    inputView()->presentWithText(QOVATextInputView::replyPrompt(comment->userNickname));
 }
 
 bool FashionContentViewController::didClickedSendButtonWithText(const QString& text)
 {
-    if (!QOVADotNetAPIManager::isUserRegistered()) {
-        inputView()->dismiss();
-        QOVADotNetAPIManager::presentLogin();
+    if (!inputView()->signedInToSend())
         return false;
-    }
     if (isEmptyCommentText(text)) {
         CommonUtils::popTipWithMessage(QStringLiteral("内容不能为空哦"));
         return false;

@@ -171,8 +171,7 @@ void GoodsDetailView::resetTableViewHeaderViews()
 
 void GoodsDetailView::willDisplay()
 {
-    if (loadFailureView)
-        loadFailureView->setHidden(true);
+    ::hideLoadFailure(*this);
     if (!goodsInfoData_)
         tableView_->setHidden(true);
     currentSwitchType = kGoodsTabNone;
@@ -251,16 +250,8 @@ void GoodsDetailView::getGoodsDataSuccess(const std::shared_ptr<QOVAGoodsInfoDat
 void GoodsDetailView::showLoadFailure(const QString& message)
 {
     // A page that shows goods keeps them; an empty one says why it is empty.
-    if (!tableView_->isHidden())
-        return;
-    if (!loadFailureView) {
-        loadFailureView = std::make_shared<NoneMyDressImpressListCell>(ui::TableViewCellStyle::Default, QString());
-        loadFailureView->setFrame({{0, 0}, {width(), 250}});
-        loadFailureView->setUserInteractionEnabled(false);
-        addSubview(loadFailureView);
-    }
-    loadFailureView->setNoneDisplayText(message, 1);
-    loadFailureView->setHidden(false);
+    if (tableView_->isHidden())
+        ::showLoadFailure(*this, {{0, 0}, {width(), 250}}, message);
 }
 
 void GoodsDetailView::resetViewLayout()
@@ -298,8 +289,7 @@ void GoodsDetailView::resetViewLayout()
     shopInfoView_.reset();
     shopOwnerView_.reset();
     tableView_->setHidden(false);
-    if (loadFailureView)
-        loadFailureView->setHidden(true);
+    ::hideLoadFailure(*this);
     tableView_->reloadData();
     if (goodsInfoData_ && !goodsInfoData_->isExtraDataComplete)
         checkExtraThreshold(tableView_->contentOffset().y);

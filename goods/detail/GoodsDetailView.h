@@ -19,7 +19,6 @@
 #include <memory>
 
 class GoodsDetailViewController;
-class NoneMyDressImpressListCell;
 class QOVAGoodsInfoData;
 class QOVAImageView;
 class TouchAbleTableView;
@@ -135,9 +134,6 @@ public:
     std::shared_ptr<ui::View> addCarImageView;
     std::shared_ptr<ui::Label> shoppingCartCountLabel;
     std::shared_ptr<QOVAImageView> goodsImageView;
-    // Says why the page is empty: the text of the failed load (made on the
-    // first failure of a page with nothing to show).
-    std::shared_ptr<NoneMyDressImpressListCell> loadFailureView;
 
     // Table.
     bool implements(ui::TableViewDataSource::Op op) const override;

@@ -5,6 +5,7 @@
 #include "core/QOVAGoodsInfoData.h"
 #include "platform/device/device_info.h"
 #include "platform/views/delegate.h"
+#include "platform/views/gesture.h"
 #include "platform/views/label.h"
 #include "platform/views/text_measure.h"
 #include "ui/QOVAImageView.h"
@@ -182,6 +183,23 @@ void SkuSelectView::build()
     sizeLabel->setText(QStringLiteral("尺码："));
     choicePanel->addSubview(sizeLabel);
     lastBottom = flowButtons(sizeButtonsArray, goods.skuSizesArray, sizeLabel->bottom() + 5, false);
+
+    // A greyed colour or size takes no tap itself; the tap falls through to
+    // the panel, which says why it cannot be chosen.
+    choicePanel->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& tap) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        const ui::Point at = tap.locationInView(self->choicePanel.get());
+        for (const auto* buttons : {&self->colorButtonsArray, &self->sizeButtonsArray}) {
+            for (const auto& b : *buttons) {
+                if (!b->isEnabled() && b->frame().contains(at)) {
+                    CommonUtils::popTipWithMessage(QStringLiteral("商品库存不足哦"));
+                    return;
+                }
+            }
+        }
+    }));
 
     choicePanel->setHeight(lastBottom + kRowStep);
     setHeight(choicePanel->bottom());

@@ -40,7 +40,8 @@ public:
 // One goods item for buying: picture, name, price, a button for each colour
 // and size it is offered in, the stock of the chosen pair and a count
 // stepper. A colour or size can be chosen only while some SKU of it (with the
-// other axis' choice, if any) has stock; the chosen SKU id and the count are
+// other axis' choice, if any) has stock (a tap on a greyed one says it is out
+// of stock); the chosen SKU id and the count are
 // read by the owner. Two layouts: the goods page's sliding sheet
 // (isInGoodsView) and a row of the outfit buy page, with a tick at its left.
 class SkuSelectView : public ui::View {

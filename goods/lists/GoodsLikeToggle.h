@@ -13,6 +13,8 @@
 // record at a time: a toggle of a record whose request is on its way is
 // refused, so the state put back after a refusal is never a stale one.
 
+#include "core/CommonUtils.h"
+
 #include <functional>
 #include <memory>
 
@@ -41,3 +43,36 @@ public:
     static bool isRunning(const QOVAGoodsData& goods);
     static bool isRunning(const QOVASuitData& suit);
 };
+
+// The like heart of a tile that shows `record` in its member `held` and has
+// a `collectButton` and a `collectionIcon`: `toggle` (one of the above)
+// starts; while it runs the button takes no taps and the icon zooms. Its
+// changes redraw the tile through `show`, and its reply frees the button,
+// only while the tile still shows the record.
+template <class Tile, class Owner, class Record, class Show>
+void toggleLikeOnTile(Tile* tile, const std::shared_ptr<Record>& record, std::shared_ptr<Record> Owner::*held, Show show,
+                      bool (*toggle)(const std::shared_ptr<Record>&, GoodsLikeToggle::Observer))
+{
+    std::weak_ptr<Tile> weak = std::static_pointer_cast<Tile>(tile->shared_from_this());
+    std::weak_ptr<Record> weakRecord = record;
+    auto showsIt = [weak, weakRecord, held]() -> std::shared_ptr<Tile> {
+        auto self = weak.lock();
+        auto shown = weakRecord.lock();
+        return self && shown && (static_cast<Owner*>(self.get())->*held) == shown ? self : nullptr;
+    };
+    GoodsLikeToggle::Observer observer;
+    observer.changed = [showsIt, show] {
+        if (auto self = showsIt())
+            show(*self);
+    };
+    observer.finished = [showsIt](bool) {
+        if (auto self = showsIt())
+            self->collectButton->setUserInteractionEnabled(true);
+    };
+    if (!toggle(record, std::move(observer)))
+        return;
+    if ((tile->*held) == record) {
+        tile->collectButton->setUserInteractionEnabled(false);
+        CommonUtils::imageViewZoom(tile->collectionIcon, tile->shared_from_this(), 5);
+    }
+}

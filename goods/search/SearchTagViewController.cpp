@@ -229,11 +229,7 @@ SearchTagViewController::SearchTagViewController()
     searchHistoryArray = QOVALocalDataManager::loadSearchTagSearchHistory();
 }
 
-SearchTagViewController::~SearchTagViewController()
-{
-    if (auto bar = searchBar.lock())
-        bar->setDelegate({});
-}
+SearchTagViewController::~SearchTagViewController() = default;
 
 std::shared_ptr<SearchTagViewController> SearchTagViewController::self()
 {
@@ -332,33 +328,6 @@ void SearchTagViewController::viewDidLoad()
         requestTagsFromServer();
 }
 
-void SearchTagViewController::viewDidAppear(bool animated)
-{
-    QOVAViewController::viewDidAppear(animated);
-    if (popKeyboardBool) {
-        popKeyboardBool = false;
-        if (auto bar = searchBar.lock())
-            bar->becomeFirstResponder();
-    }
-}
-
-void SearchTagViewController::endSearchEditing()
-{
-    if (auto bar = searchBar.lock())
-        bar->resignFirstResponder();
-}
-
-void SearchTagViewController::willPopViewController()
-{
-    endSearchEditing();
-}
-
-void SearchTagViewController::pushViewController(const std::shared_ptr<ui::ViewController>& controller, bool animated)
-{
-    endSearchEditing();
-    QOVAViewController::pushViewController(controller, animated);
-}
-
 void SearchTagViewController::popViewControllerAnimated(bool)
 {
     endSearchEditing();
@@ -455,16 +424,8 @@ void SearchTagViewController::historyInsertNewTag(const std::shared_ptr<QOVATagD
 {
     if (!tag)
         return;
-    for (qsizetype i = 0; i < searchHistoryArray.size(); ++i) {
-        const auto& entry = searchHistoryArray.at(i);
-        if (entry && entry->tagName == tag->tagName) {
-            searchHistoryArray.removeAt(i);
-            break;
-        }
-    }
-    searchHistoryArray.prepend(tag);
-    while (searchHistoryArray.size() > kHistoryLimit)
-        searchHistoryArray.removeLast();
+    putFirstInHistory(searchHistoryArray, tag, kHistoryLimit,
+                      [&tag](const QOVATagData& entry) { return entry.tagName == tag->tagName; });
     QOVALocalDataManager::saveSearchTagSearchHistory(searchHistoryArray);
     if (auto overlay = searchResultTableView.lock())
         overlay->reloadData();
@@ -609,13 +570,6 @@ void SearchTagViewController::touchesBegan(const ui::TouchSet& touches, const ui
     bar->setText(QString());
     searchResultDataArray.reset();
     showSearchState(false, true, true);
-}
-
-void SearchTagViewController::touchesBegan(ui::ScrollView& view, const ui::TouchSet& touches, const ui::Event& event)
-{
-    // The base screen hands the touch on to the page's own touch handling.
-    QOVAViewController::touchesBegan(view, touches, event);
-    endSearchEditing();
 }
 
 // Tables -----------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outfits/feeds/HowToDressViewController.h"
+#include "outfits/feeds/TagSearchViews.h"
 
 #include "ui/QOVAViewController.h"
 
@@ -100,7 +101,7 @@ private:
 // or alias with the last three tags chosen from a search. A tag opens its
 // goods list; the weekly-hot banner and a type's own banner open the weekly
 // hot goods; confirmed text that names no shown match opens the goods search.
-class SearchTagViewController : public QOVAViewController,
+class SearchTagViewController : public TagSearchPage,
                                 public SelectTagDataDelegate,
                                 public ui::SearchBarDelegate,
                                 public ui::TableViewDataSource,
@@ -116,10 +117,6 @@ public:
 
     SearchTagViewController();
     ~SearchTagViewController() override;
-
-    // Set before the page is first shown: the search field takes the
-    // keyboard once the page is on screen (then cleared).
-    bool popKeyboardBool = false;
 
     int currentCategoryIndex() const { return currentCategoryIndex_; }
     // Forgets the selected type, then stores the index.
@@ -137,17 +134,13 @@ public:
     std::weak_ptr<NaviBarView> naviBar;
     std::weak_ptr<TouchAbleTableView> tableView;     // right: banners and tags
     std::weak_ptr<TouchAbleTableView> leftTableView; // tag types
-    std::weak_ptr<ui::SearchBar> searchBar;
     std::weak_ptr<TouchAbleTableView> searchResultTableView;
     std::weak_ptr<ui::View> selectLine;
     // The weekly-hot banner above the first type's tags; made on first use.
     std::shared_ptr<ui::View> weeklyHotView();
 
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
-    void willPopViewController() override;
-    // Both end the search field's editing first.
-    void pushViewController(const std::shared_ptr<ui::ViewController>& controller, bool animated);
+    // Ends the search field's editing first, as a push does.
     void popViewControllerAnimated(bool animated);
 
     void goWeeklyHotView();
@@ -178,7 +171,7 @@ public:
 
     // Touches on the page and, forwarded, on its tables.
     void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
-    void touchesBegan(ui::ScrollView& view, const ui::TouchSet& touches, const ui::Event& event) override;
+    using TagSearchPage::touchesBegan;
     using QOVAViewController::touchesCancelled;
     using QOVAViewController::touchesEnded;
     using QOVAViewController::touchesMoved;
@@ -198,7 +191,6 @@ public:
 
 private:
     std::shared_ptr<SearchTagViewController> self();
-    void endSearchEditing();
     // The bar's top within the strip and the overlay's alpha, in 0.2 s or at once.
     void showSearchState(bool searching, bool animated, bool reloadAfter = false);
     void pushGoodsList(const std::shared_ptr<QOVATagData>& tag);

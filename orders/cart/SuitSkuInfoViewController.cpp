@@ -106,8 +106,11 @@ void SuitSkuInfoViewController::getSkuInfo()
             self->scrollView->setHidden(false);
             if (error) {
                 CommonUtils::popTipWithMessage(error->message);
+                if (self->goodsInfoDataArray.isEmpty())
+                    self->showLoadFailure(error->message); // nothing to choose from: say why
                 return;
             }
+            self->hideLoadFailure();
             self->discountRate = discount;
             self->goodsInfoDataArray = goods;
             self->layoutScrollView();

@@ -201,8 +201,11 @@ void PaymentViewController::previewArrived(int number, const std::shared_ptr<QOV
         return;
     if (error || !order) {
         CommonUtils::popTipWithMessage(error ? error->message : QStringLiteral("网络错误"));
+        if (!orderData)
+            showLoadFailure(error ? error->message : QString()); // no order to show: say why
         return;
     }
+    hideLoadFailure();
     // A preview of a placed order is still that order, whether or not the
     // reply names it.
     if (order->orderId.isEmpty())

@@ -228,24 +228,13 @@ void OrderDetailViewController::getOrderInfo()
         self->waitingView()->stopAnimating();
         if (error) {
             CommonUtils::popTipWithMessage(error->message);
-            if (!self->orderData) {
-                // Nothing to show: the screen says why it is empty.
-                auto& word = self->loadFailureView;
-                if (!word) {
-                    word = std::make_shared<NoneMyDressImpressListCell>(ui::TableViewCellStyle::Default, QString());
-                    word->setFrame({{0, 0}, {self->tableView->width(), 250}});
-                    self->tableView->setTableFooterView(word);
-                }
-                word->setNoneDisplayText(error->message, 1);
-            }
+            if (!self->orderData)
+                self->showLoadFailure(error->message); // nothing to show: the screen says why
             return;
         }
         if (!order)
             return;
-        if (self->loadFailureView) {
-            self->tableView->setTableFooterView(nullptr);
-            self->loadFailureView.reset();
-        }
+        self->hideLoadFailure();
         self->orderData = order;
         self->sectionViews_ = {};
         self->built_ = {};

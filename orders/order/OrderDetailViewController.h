@@ -14,7 +14,6 @@ namespace ui {
 class Button;
 class ImageView;
 }
-class NoneMyDressImpressListCell;
 class OrderGoodsData;
 class QOVAOrderData;
 class TouchAbleTableView;
@@ -56,9 +55,6 @@ public:
     std::weak_ptr<ui::ImageView> arrowImageView;
     std::weak_ptr<ui::Button> actionButton;
     std::shared_ptr<ui::AlertView> receiptAlert;
-    // Says why the screen is empty: the text of a failed first load, under
-    // the bar until an order comes.
-    std::shared_ptr<NoneMyDressImpressListCell> loadFailureView;
 
     // The header of a section (built on first request and kept until the
     // next load); null when the section has none.

@@ -283,6 +283,8 @@ void SuitDetailView::setSuitData(const std::shared_ptr<QOVASuitData>& suit)
             loadMoreCell_->aivInM->stopAnimating();
     }
     suitData_ = suit;
+    if (suit)
+        ::hideLoadFailure(*this);
 }
 
 int SuitDetailView::beginLoading()
@@ -326,6 +328,9 @@ void SuitDetailView::getImpressDetail()
                 self->endLoading(serial);
             if (error || !reply) {
                 CommonUtils::popTipWithMessage(error ? error->message : QString());
+                // A page opened by ids has nothing to show: it says why.
+                if (self && stillShown && !self->suitData_)
+                    ::showLoadFailure(*self, {{0, 0}, {self->width(), 250}}, error ? error->message : QString());
                 return;
             }
             if (asked) {
@@ -345,6 +350,7 @@ void SuitDetailView::getSuitSuccess(const std::shared_ptr<QOVASuitData>& asked, 
 {
     if (!asked)
         suitData_ = record;
+    ::hideLoadFailure(*this);
     QOVASuitData& s = *suitData_;
     if (isShop(s))
         getShopCouponInfo(suitData_);

@@ -109,11 +109,7 @@ HowToDressViewController::HowToDressViewController()
     searchHistoryArray = QOVALocalDataManager::loadHowToDressSearchHistory();
 }
 
-HowToDressViewController::~HowToDressViewController()
-{
-    if (auto bar = searchBar.lock())
-        bar->setDelegate({});
-}
+HowToDressViewController::~HowToDressViewController() = default;
 
 void HowToDressViewController::viewDidLoad()
 {
@@ -175,33 +171,6 @@ void HowToDressViewController::viewDidLoad()
 
     refreshSuitTagsIfNeeded();
     typeSelected(2);
-}
-
-void HowToDressViewController::viewDidAppear(bool animated)
-{
-    QOVAViewController::viewDidAppear(animated);
-    if (popKeyboardBool) {
-        popKeyboardBool = false;
-        if (auto bar = searchBar.lock())
-            bar->becomeFirstResponder();
-    }
-}
-
-void HowToDressViewController::endSearchEditing()
-{
-    if (auto bar = searchBar.lock())
-        bar->resignFirstResponder();
-}
-
-void HowToDressViewController::willPopViewController()
-{
-    endSearchEditing();
-}
-
-void HowToDressViewController::pushViewController(const std::shared_ptr<ui::ViewController>& controller, bool animated)
-{
-    endSearchEditing();
-    QOVAViewController::pushViewController(controller, animated);
 }
 
 // Types ----------------------------------------------------------------------------
@@ -348,16 +317,9 @@ void HowToDressViewController::historyInsertNewTag(const std::shared_ptr<QOVASui
 {
     if (!tag || !tag->suitTagName)
         return;
-    for (qsizetype i = 0; i < searchHistoryArray.size(); ++i) {
-        const auto& entry = searchHistoryArray.at(i);
-        if (entry && entry->suitTagName && entry->suitTagName->tagName == tag->suitTagName->tagName) {
-            searchHistoryArray.removeAt(i);
-            break;
-        }
-    }
-    searchHistoryArray.prepend(tag);
-    while (searchHistoryArray.size() > kHistoryLimit)
-        searchHistoryArray.removeLast();
+    putFirstInHistory(searchHistoryArray, tag, kHistoryLimit, [&tag](const QOVASuitTag& entry) {
+        return entry.suitTagName && entry.suitTagName->tagName == tag->suitTagName->tagName;
+    });
     QOVALocalDataManager::saveHowToDressSearchHistory(searchHistoryArray);
     if (auto overlay = searchResultTableView.lock())
         overlay->reloadData();
@@ -454,12 +416,6 @@ void HowToDressViewController::touchesBegan(const ui::TouchSet& touches, const u
         searchResultDataArray.reset();
         fadeOverlay(0, true);
     }
-}
-
-void HowToDressViewController::touchesBegan(ui::ScrollView& view, const ui::TouchSet& touches, const ui::Event& event)
-{
-    QOVAViewController::touchesBegan(view, touches, event);
-    endSearchEditing();
 }
 
 // Tables -----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outfits/feeds/QOVAHowToDressScrollView.h"
+#include "outfits/feeds/TagSearchViews.h"
 
 #include "ui/QOVAViewController.h"
 
@@ -80,7 +81,7 @@ private:
 // concerns) over the service's suggestions for the chosen type, and a search
 // of all outfit tags with a history of the last three opened. A suggestion or
 // a search hit opens the outfits of its tag or tag combination.
-class HowToDressViewController : public QOVAViewController,
+class HowToDressViewController : public TagSearchPage,
                                  public QOVAHowToDressScrollViewDelegate,
                                  public SelectTagDataDelegate,
                                  public ui::SearchBarDelegate,
@@ -95,9 +96,6 @@ public:
     HowToDressViewController();
     ~HowToDressViewController() override;
 
-    // The search field takes the keyboard once the screen has appeared.
-    bool popKeyboardBool = false;
-
     int howToDressType = 0;
     // Holders by the type's decimal text.
     QHash<QString, std::shared_ptr<QOVAStyleDataSource>> howToDressDataDict;
@@ -108,16 +106,11 @@ public:
 
     std::weak_ptr<NaviBarView> naviBar;
     std::weak_ptr<ui::View> searchStrip;
-    std::weak_ptr<ui::SearchBar> searchBar;
     std::weak_ptr<TouchAbleTableView> searchResultTableView;
     std::weak_ptr<TouchAbleTableView> howToDressTableView;
     std::weak_ptr<QOVAHowToDressScrollView> howToDressScrollView;
 
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
-    void willPopViewController() override;
-    // Ends the search field's editing, then pushes as every screen does.
-    void pushViewController(const std::shared_ptr<ui::ViewController>& controller, bool animated);
 
     // The picker.
     void typeSelected(int type) override;
@@ -152,7 +145,7 @@ public:
 
     // Touches on the screen's view and, forwarded, on the overlay.
     void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
-    void touchesBegan(ui::ScrollView& view, const ui::TouchSet& touches, const ui::Event& event) override;
+    using TagSearchPage::touchesBegan;
     using QOVAViewController::touchesMoved;
     using QOVAViewController::touchesEnded;
     using QOVAViewController::touchesCancelled;
@@ -172,6 +165,5 @@ private:
     std::shared_ptr<QOVAStyleDataSource> holderOf(int type) const;
     void reloadSuggestions(bool forward);
     void fadeOverlay(double alpha, bool reloadAfter = false);
-    void endSearchEditing();
     void refreshSuitTagsIfNeeded();
 };

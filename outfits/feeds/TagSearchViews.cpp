@@ -37,3 +37,42 @@ void layoutTagSearchRow(ui::TableViewCell& cell, std::shared_ptr<ui::Label>& nam
     topLine->setImage(ui::Image::named(QStringLiteral("pinkDottedLine@2x.png")));
     cell.contentView()->addSubview(topLine);
 }
+
+TagSearchPage::~TagSearchPage()
+{
+    if (auto bar = searchBar.lock())
+        bar->setDelegate({});
+}
+
+void TagSearchPage::viewDidAppear(bool animated)
+{
+    QOVAViewController::viewDidAppear(animated);
+    if (popKeyboardBool) {
+        popKeyboardBool = false;
+        if (auto bar = searchBar.lock())
+            bar->becomeFirstResponder();
+    }
+}
+
+void TagSearchPage::endSearchEditing()
+{
+    if (auto bar = searchBar.lock())
+        bar->resignFirstResponder();
+}
+
+void TagSearchPage::willPopViewController()
+{
+    endSearchEditing();
+}
+
+void TagSearchPage::pushViewController(const std::shared_ptr<ui::ViewController>& controller, bool animated)
+{
+    endSearchEditing();
+    QOVAViewController::pushViewController(controller, animated);
+}
+
+void TagSearchPage::touchesBegan(ui::ScrollView& view, const ui::TouchSet& touches, const ui::Event& event)
+{
+    QOVAViewController::touchesBegan(view, touches, event);
+    endSearchEditing();
+}

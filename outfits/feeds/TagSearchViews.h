@@ -3,6 +3,7 @@
 // The search field and the result overlay of the pages that search tags by
 // name (how to dress, the shopping category page).
 
+#include "ui/QOVAViewController.h"
 #include "ui/TouchAbleTableView.h"
 
 #include "platform/views/image_view.h"
@@ -11,9 +12,52 @@
 #include "platform/views/table_view.h"
 #include "platform/views/table_view_cell.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
+
+// A page with a tag search field: the field takes the keyboard once the page
+// has appeared when it was asked to, and lets it go whenever the page is
+// left (pushed over or popped) or one of its lists is touched.
+class TagSearchPage : public QOVAViewController {
+public:
+    // The field may outlive the page (its view can still be shown): it
+    // stops asking the page.
+    ~TagSearchPage() override;
+
+    // Set before the page is first shown: the search field takes the
+    // keyboard once the page is on screen (then cleared).
+    bool popKeyboardBool = false;
+    std::weak_ptr<ui::SearchBar> searchBar;
+
+    void viewDidAppear(bool animated) override;
+    void willPopViewController() override;
+    // Ends the search field's editing, then pushes as every screen does.
+    void pushViewController(const std::shared_ptr<ui::ViewController>& controller, bool animated);
+    // A touch on one of the page's lists, handed on as the base screen does.
+    void touchesBegan(ui::ScrollView& view, const ui::TouchSet& touches, const ui::Event& event) override;
+    using QOVAViewController::touchesBegan;
+
+protected:
+    void endSearchEditing();
+};
+
+// Puts `entry` first in a search history of at most `limit` entries; an
+// older entry that `same` finds alike goes.
+template <class Entry, class Same>
+void putFirstInHistory(QList<std::shared_ptr<Entry>>& history, const std::shared_ptr<Entry>& entry, int limit, Same same)
+{
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        if (history.at(i) && same(*history.at(i))) {
+            history.removeAt(i);
+            break;
+        }
+    }
+    history.prepend(entry);
+    while (history.size() > limit)
+        history.removeLast();
+}
 
 // The pink tag search field on white: pink placeholder and text, a Done key,
 // the search icon and the pink frame.

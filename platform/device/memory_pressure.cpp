@@ -7,8 +7,10 @@
 #include <QFile>
 
 #include <algorithm>
+#include <vector>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 // jemalloc's control call, present when the program is linked with it.
@@ -112,6 +114,60 @@ void MemoryPressure::releaseFreeMemory()
         return;
     }
     malloc_trim(0);
+}
+
+qint64 MemoryPressure::releaseMappedFilePages()
+{
+    // Each mapping of "/proc/self/smaps": a head line ("START-END PERMS
+    // OFFSET DEVICE INODE PATH") and then its sizes in kB. A mapping is let
+    // go of only when it is private, not writable, of a file that is still
+    // there, and holds no page of its own (no copy made on write, as the
+    // loader makes of the parts it relocates, nothing swapped, nothing
+    // locked): its every page is then the file's and comes back the same.
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return 0;
+    struct Mapping {
+        quintptr start = 0, end = 0;
+        bool candidate = false;
+        qint64 residentKB = 0;
+        bool ownPages = false;
+    };
+    // The whole file first: letting go while reading would change what is read.
+    const QList<QByteArray> lines = smaps.readAll().split('\n');
+    std::vector<Mapping> mappings;
+    for (const QByteArray& line : lines) {
+        const int colon = line.indexOf(':');
+        const int dash = line.indexOf('-');
+        if (dash > 0 && (colon < 0 || dash < colon)) { // a head line (its device has a colon)
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            Mapping& m = mappings.emplace_back();
+            bool okStart = false, okEnd = false;
+            m.start = fields.at(0).left(dash).toULongLong(&okStart, 16);
+            m.end = fields.at(0).mid(dash + 1).toULongLong(&okEnd, 16);
+            const QByteArray perms = fields.value(1);
+            const QByteArray path = fields.size() > 5 ? fields.mid(5).join(' ') : QByteArray();
+            m.candidate = okStart && okEnd && m.end > m.start && perms.size() >= 4 && perms.at(1) != 'w'
+                && perms.at(3) == 'p' && path.startsWith('/') && !path.endsWith(" (deleted)");
+            continue;
+        }
+        if (colon <= 0 || mappings.empty())
+            continue;
+        const QByteArray key = line.left(colon);
+        const qint64 kB = line.mid(colon + 1).trimmed().split(' ').first().toLongLong();
+        if (key == "Rss")
+            mappings.back().residentKB = kB;
+        else if ((key == "Anonymous" || key == "Swap" || key == "Locked") && kB > 0)
+            mappings.back().ownPages = true;
+    }
+    qint64 released = 0;
+    for (const Mapping& m : mappings) {
+        if (!m.candidate || m.ownPages || m.residentKB == 0)
+            continue;
+        if (::madvise(reinterpret_cast<void*>(m.start), m.end - m.start, MADV_DONTNEED) == 0)
+            released += m.residentKB * 1024;
+    }
+    return released;
 }
 
 } // namespace device

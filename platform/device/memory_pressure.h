@@ -56,6 +56,13 @@ public:
     // Hands the allocator's freed pages back to the system now (jemalloc
     // would keep them for seconds, glibc's until its heap top is free).
     static void releaseFreeMemory();
+    // Lets go of the resident pages of files mapped read-only (library code
+    // and data, fonts) that hold nothing of this process's own: they are
+    // read again from the file (the system's page cache) when next used,
+    // so what is not in use (the web engine's library once its page has
+    // gone, the glyphs of a font no longer drawn) stops counting. Answers
+    // about how many bytes were resident in those pages.
+    static qint64 releaseMappedFilePages();
 
 private:
     void scheduleNext();

@@ -11,19 +11,33 @@
 namespace ui {
 
 namespace {
-const char* const kRegular = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-const char* const kBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
-const char* const kFamily = "Noto Sans CJK SC";
+// A family read from its two known files: regular and bold.
+struct Face {
+    const char* family;
+    const char* regular;
+    const char* bold;
+    // Whether another file of the family may stand beside the two: one of
+    // the same design and metrics (the URW fonts come in three formats).
+    bool othersAlike = false;
+};
+
+const Face kSystem{"Noto Sans CJK SC", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                   "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"};
+// The URW base fonts' sans (Debian's fonts-urw-base35): Helvetica's design
+// and metrics under a free licence.
+const Face kHelvetica{"Nimbus Sans", "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
+                      "/usr/share/fonts/opentype/urw-base35/NimbusSans-Bold.otf", true};
 
 // Whether the machine's font configuration already lists the family from
-// exactly these two files. Then Qt's font database (which reads the same
-// configuration and its cache) has them, and adding them again would only
-// make every start read their character maps anew (two collections of ten
-// faces each, about 45 ms).
-bool systemListsFamilyFromFiles()
+// these two files (and from no other, unless the others are alike). Then
+// Qt's font database (which reads the same configuration and its cache) has
+// them, and adding them again would only make every start read their
+// character maps anew (for the system font, two collections of ten faces
+// each, about 45 ms) and give the family a second foundry to choose from.
+bool systemListsFamilyFromFiles(const Face& face)
 {
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFamily));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.family));
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
     FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
     bool regular = false;
@@ -34,9 +48,9 @@ bool systemListsFamilyFromFiles()
         if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
             continue;
         const char* path = reinterpret_cast<const char*>(file);
-        if (std::strcmp(path, kRegular) == 0)
+        if (std::strcmp(path, face.regular) == 0)
             regular = true;
-        else if (std::strcmp(path, kBold) == 0)
+        else if (std::strcmp(path, face.bold) == 0)
             bold = true;
         else
             other = true;
@@ -45,22 +59,35 @@ bool systemListsFamilyFromFiles()
         FcFontSetDestroy(fonts);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
-    return regular && bold && !other;
+    return regular && bold && (!other || face.othersAlike);
+}
+
+void loadFace(const Face& face)
+{
+    if (systemListsFamilyFromFiles(face))
+        return;
+    for (const char* path : {face.regular, face.bold}) {
+        if (QFontDatabase::addApplicationFont(QString::fromLatin1(path)) < 0)
+            qWarning("ui::Font: cannot load %s; text will measure differently", path);
+    }
 }
 } // namespace
 
 QString systemFontFamily()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        if (systemListsFamilyFromFiles())
-            return;
-        for (const char* path : {kRegular, kBold}) {
-            if (QFontDatabase::addApplicationFont(QString::fromLatin1(path)) < 0)
-                qWarning("ui::Font: cannot load %s; text will measure differently", path);
-        }
-    });
-    return QString::fromLatin1(kFamily);
+    std::call_once(once, [] { loadFace(kSystem); });
+    return QString::fromLatin1(kSystem.family);
+}
+
+Font Font::named(const QString& name, double size)
+{
+    if (name.compare(QLatin1String("Helvetica"), Qt::CaseInsensitive) == 0) {
+        static std::once_flag once;
+        std::call_once(once, [] { loadFace(kHelvetica); });
+        return Font{QString::fromLatin1(kHelvetica.family), size, false};
+    }
+    return systemFont(size);
 }
 
 Font Font::systemFont(double size)

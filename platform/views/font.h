@@ -17,6 +17,10 @@ struct Font {
 
     static Font systemFont(double size);
     static Font boldSystemFont(double size);
+    // A face a screen names by its family. "Helvetica" is Nimbus Sans, of
+    // the same design and metrics, from Debian's two known files (loaded as
+    // the system font's are); any other name gives the system font.
+    static Font named(const QString& name, double size);
 
     // The Qt font to lay out with on a 72-dpi device (see textDevice()).
     QFont toQFont() const;

@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -101,13 +102,12 @@ void blurAlpha(QImage& image, int radius)
 // from: a list of equal cards, or a screen painted frame after frame, blurs
 // each shape once. Painting may run on several threads; each keeps its own.
 template <class Make>
-QImage cachedPicture(const QByteArray& key, Make&& make)
+QImage cachedPicture(const QByteArray& key, Make&& make, qsizetype maxBytes = 16 * 1024 * 1024)
 {
     struct Entry {
         QByteArray key;
         QImage image;
     };
-    constexpr qsizetype kMaxBytes = 16 * 1024 * 1024;
     thread_local std::vector<Entry> entries; // most recently used last
     thread_local qsizetype bytes = 0;
     for (auto it = entries.begin(); it != entries.end(); ++it) {
@@ -121,7 +121,7 @@ QImage cachedPicture(const QByteArray& key, Make&& make)
     QImage made = make();
     bytes += made.sizeInBytes();
     entries.push_back({key, made});
-    while (bytes > kMaxBytes && entries.size() > 1) {
+    while (bytes > maxBytes && entries.size() > 1) {
         bytes -= entries.front().image.sizeInBytes();
         entries.erase(entries.begin());
     }
@@ -319,7 +319,7 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
     if (!background.isClear()) {
         if (radius > 0) {
             p.setRenderHint(QPainter::Antialiasing);
-            fillPathInBands(p, roundedRect(rect, radius, layer.maskedCorners()), background.toBrush());
+            fillRoundedRect(p, rect, radius, layer.maskedCorners(), background.toBrush());
         } else {
             fillRectInBands(p, rect, background.toBrush());
         }
@@ -557,6 +557,72 @@ void fillPathInBands(QPainter& painter, const QPainterPath& path, const QBrush& 
         painter.fillPath(path, brush);
         painter.restore();
     });
+}
+
+namespace {
+
+// Pictures of shapes larger than this are not kept: filled in bands instead.
+constexpr qint64 kMaxShapePixels = 256 * 1024; // 1 MB
+// What the kept shapes may take together (a dozen cards' backgrounds).
+constexpr qsizetype kShapeCacheBytes = 4 * 1024 * 1024;
+
+} // namespace
+
+void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, int corners, const QBrush& brush)
+{
+    // Kept as a picture where it lands on the device the same way again: a
+    // solid colour over plain device pixels, the picture's pixels mapping
+    // one to one onto the device's.
+    const QTransform& m = painter.combinedTransform();
+    const QPaintDevice* device = painter.device();
+    const bool plain = brush.style() == Qt::SolidPattern && painter.compositionMode() == QPainter::CompositionMode_SourceOver
+        && m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0 && device && device->devicePixelRatio() == 1
+        && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    const QRectF onDevice = m.mapRect(rect);
+    const double left = std::floor(onDevice.left()), top = std::floor(onDevice.top());
+    const int w = int(std::ceil(onDevice.right() - left)), h = int(std::ceil(onDevice.bottom() - top));
+    if (!plain || w <= 0 || h <= 0 || qint64(w) * h > kMaxShapePixels) {
+        fillPathInBands(painter, roundedRect(rect, radius, corners), brush);
+        return;
+    }
+    // The same shape at the same fraction of a device pixel covers the same.
+    const QTransform local(m.m11(), 0, 0, m.m22(), m.dx() - left, m.dy() - top);
+    const double opacity = painter.opacity();
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        const QRgba64 colour = brush.color().rgba64();
+        out << w << h << local.m11() << local.m22() << local.dx() << local.dy() << rect.left() << rect.top()
+            << rect.width() << rect.height() << radius << corners << opacity << antialiased << quint64(colour);
+    }
+    // A shape seen once (a circle growing or fading frame by frame, one of
+    // a kind) is filled as it is; one asked for again is kept.
+    constexpr size_t kSeenShapes = 64;
+    thread_local std::vector<size_t> seen; // hashes of the keys, latest last
+    const size_t hash = qHash(key);
+    if (auto it = std::find(seen.begin(), seen.end(), hash); it == seen.end()) {
+        if (seen.size() >= kSeenShapes)
+            seen.erase(seen.begin());
+        seen.push_back(hash);
+        fillPathInBands(painter, roundedRect(rect, radius, corners), brush);
+        return;
+    }
+    const QImage shape = cachedPicture(key, [&] {
+        QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter q(&picture);
+        q.setRenderHint(QPainter::Antialiasing, antialiased);
+        q.setOpacity(opacity);
+        q.setTransform(local);
+        q.fillPath(roundedRect(rect, radius, corners), brush);
+        return picture;
+    }, kShapeCacheBytes);
+    painter.save();
+    painter.resetTransform();
+    painter.setOpacity(1);
+    drawImageInBands(painter, QPointF(left, top), shape);
+    painter.restore();
 }
 
 void drawImageInBands(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source)

@@ -66,6 +66,13 @@ void fillRectInBands(QPainter& painter, const QRectF& rect, const QBrush& brush)
 // The same for a shape (a rounded background, antialiased or not), filled as
 // QPainter::fillPath does, each band clipped to its whole device rows.
 void fillPathInBands(QPainter& painter, const QPainterPath& path, const QBrush& brush);
+// Fills a rectangle with rounded corners (radius and corners as a layer's)
+// as QPainter::fillPath does. A solid colour, straight (moved and scaled at
+// most) on a raster device of one pixel a unit, is drawn from a picture of
+// the shape once an equal shape at the same fraction of a device pixel
+// comes again (a list's equal cards, a screen painted frame after frame):
+// one copy instead of a fill. Anything else is filled in bands.
+void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, int corners, const QBrush& brush);
 // Draws a picture as QPainter::drawImage(target, image, source) does. A copy
 // pixel for pixel onto whole device pixels goes without the smooth-transform
 // hint, which sends even a plain copy through the raster engine's span

@@ -136,36 +136,6 @@ void loadPicture(View* view, QOVAImageView& image, const std::shared_ptr<Record>
                              });
 }
 
-// The like toggle of an item view: the icon (and the count, where there is
-// one) follow the record while the view still shows it.
-template <class View, class Owner, class Record, class Show>
-void toggleLike(View* view, const std::shared_ptr<Record>& record, std::shared_ptr<Record> Owner::*held, Show show,
-                bool (*toggle)(const std::shared_ptr<Record>&, GoodsLikeToggle::Observer))
-{
-    std::weak_ptr<View> weak = std::static_pointer_cast<View>(view->shared_from_this());
-    std::weak_ptr<Record> weakRecord = record;
-    auto showsIt = [weak, weakRecord, held]() -> std::shared_ptr<View> {
-        auto self = weak.lock();
-        auto shown = weakRecord.lock();
-        return self && shown && (static_cast<Owner*>(self.get())->*held) == shown ? self : nullptr;
-    };
-    GoodsLikeToggle::Observer observer;
-    observer.changed = [showsIt, show] {
-        if (auto self = showsIt())
-            show(*self);
-    };
-    observer.finished = [showsIt](bool) {
-        if (auto self = showsIt())
-            self->collectButton->setUserInteractionEnabled(true);
-    };
-    if (!toggle(record, std::move(observer)))
-        return;
-    if ((view->*held) == record) {
-        view->collectButton->setUserInteractionEnabled(false);
-        CommonUtils::imageViewZoom(view->collectionIcon, view->shared_from_this(), 5);
-    }
-}
-
 } // namespace
 
 namespace nightmarket {
@@ -273,7 +243,7 @@ void NightmarketSuitView::collectPressed()
         return;
     if (!suit->isCollected && !GoodsLikeToggle::isRunning(*suit))
         nightmarket::reportClick(1, nightmarketId);
-    toggleLike<NightmarketSuitView, ActivitySuitView, QOVASuitData>(
+    toggleLikeOnTile<NightmarketSuitView, ActivitySuitView, QOVASuitData>(
         this, suit, &ActivitySuitView::suitData,
         [](ActivitySuitView& v) { showSuitLike(static_cast<NightmarketSuitView&>(v)); }, &GoodsLikeToggle::toggleSuit);
 }
@@ -415,7 +385,7 @@ void NightMarketGoodsView::collectPressed()
         return;
     if (!goods->isCollected && !GoodsLikeToggle::isRunning(*goods))
         nightmarket::reportClick(2, nightmarketId);
-    toggleLike<NightMarketGoodsView, ActivityGoodsView, QOVAGoodsData>(
+    toggleLikeOnTile<NightMarketGoodsView, ActivityGoodsView, QOVAGoodsData>(
         this, goods, &ActivityGoodsView::goodsData,
         [](ActivityGoodsView& v) { static_cast<NightMarketGoodsView&>(v).showLikeIcon(); }, &GoodsLikeToggle::toggleGoods);
 }

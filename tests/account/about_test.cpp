@@ -2,6 +2,7 @@
 // store page with and without the platform's sheet, and the channel tip.
 
 #include "tests/account/account_test_support.h"
+#include "tests/support/layout_checks.h"
 
 #include "account/AboutUsViewController.h"
 
@@ -108,10 +109,7 @@ TEST_F(AboutTest, RendersForALook)
 {
     base::UserDefaults::standard().setString(QStringLiteral("newVersion"), QStringLiteral("7.0"));
     open();
-    const QString folder = qEnvironmentVariableIsSet("QOVA_GALLERY_DIR") ? qEnvironmentVariable("QOVA_GALLERY_DIR")
-                                                                          : base::tmpPath();
-    QDir().mkpath(folder);
-    EXPECT_TRUE(host::Renderer(2).savePng(*app->window, QDir(folder).filePath("account_about.png")));
+    testsupport::expectLooksRight(*app->window, "account_about.png");
 }
 
 } // namespace

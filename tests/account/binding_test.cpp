@@ -3,6 +3,7 @@
 // for an account without a password.
 
 #include "tests/account/account_test_support.h"
+#include "tests/support/layout_checks.h"
 
 #include "account/AuthorizeViewController.h"
 
@@ -166,10 +167,7 @@ TEST_F(BindingTest, RendersForALook)
     setBits(1);
     screen->refreshBindInfo();
     advance(1);
-    const QString folder = qEnvironmentVariableIsSet("QOVA_GALLERY_DIR") ? qEnvironmentVariable("QOVA_GALLERY_DIR")
-                                                                          : base::tmpPath();
-    QDir().mkpath(folder);
-    EXPECT_TRUE(host::Renderer(2).savePng(*app->window, QDir(folder).filePath("account_binding.png")));
+    testsupport::expectLooksRight(*app->window, "account_binding.png");
     EXPECT_EQ(boundRows(), QStringList{QStringLiteral("新浪微博授权")});
 }
 

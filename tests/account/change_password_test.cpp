@@ -3,6 +3,7 @@
 // while the change is on its way.
 
 #include "tests/account/account_test_support.h"
+#include "tests/support/layout_checks.h"
 
 #include "account/NewChangePasswordViewController.h"
 
@@ -124,14 +125,11 @@ TEST_F(ChangePasswordTest, NoTouchesWhileSendingAndARefusalKeepsTheForm)
 
 TEST_F(ChangePasswordTest, RendersForALook)
 {
-    const QString folder = qEnvironmentVariableIsSet("QOVA_GALLERY_DIR") ? qEnvironmentVariable("QOVA_GALLERY_DIR")
-                                                                          : base::tmpPath();
-    QDir().mkpath(folder);
     QOVAAccountStore::defaultStore()->userInfo()->userNickname = QStringLiteral("小鹿");
     open(false);
-    EXPECT_TRUE(host::Renderer(2).savePng(*app->window, QDir(folder).filePath("account_password.png")));
+    testsupport::expectLooksRight(*app->window, "account_password.png");
     open(true);
-    EXPECT_TRUE(host::Renderer(2).savePng(*app->window, QDir(folder).filePath("account_password_first.png")));
+    testsupport::expectLooksRight(*app->window, "account_password_first.png");
 }
 
 } // namespace

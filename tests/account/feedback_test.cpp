@@ -3,6 +3,7 @@
 // sending text and photos, complaint mode, and each row's geometry and taps.
 
 #include "tests/account/account_test_support.h"
+#include "tests/support/layout_checks.h"
 
 #include "account/FeedBackViewCell.h"
 #include "account/FeedbackListViewController.h"
@@ -417,13 +418,10 @@ TEST_F(FeedbackTest, AHugePictureLeavesTheNewestMessageOnScreen)
 TEST_F(FeedbackTest, RendersForALook)
 {
     QOVARichTextLabel::install();
-    const QString folder = qEnvironmentVariableIsSet("QOVA_GALLERY_DIR") ? qEnvironmentVariable("QOVA_GALLERY_DIR")
-                                                                          : base::tmpPath();
-    QDir().mkpath(folder);
     pages[1] = page({entry(3, 2000, "您好，这边已经为您登记换货，新的尺码明天发出。", R"("link":"qova://orderview","image":"http://127.0.0.1:8080/img/p.jpg","width":300,"height":400)"),
                      entry(0, 1900, "衣服有点小，想换大一号[微笑]"), entry(3, 1800, "您好，请问有什么可以帮您？")});
     open(QStringLiteral("ORD-2026"));
-    EXPECT_TRUE(host::Renderer(2).savePng(*app->window, QDir(folder).filePath("account_feedback.png")));
+    testsupport::expectLooksRight(*app->window, "account_feedback.png");
 }
 
 } // namespace

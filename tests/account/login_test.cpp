@@ -3,6 +3,7 @@
 // password reset, and that no password the user types is kept.
 
 #include "tests/account/account_test_support.h"
+#include "tests/support/layout_checks.h"
 #include "tests/support/screen_size.h"
 
 #include "account/AccountInstall.h"
@@ -356,13 +357,10 @@ TEST(AccountInstallTest, ForgetsAPasswordLeftByAnEarlierRun)
 
 TEST_F(MailLoginTest, RendersForALook)
 {
-    const QString folder = qEnvironmentVariableIsSet("QOVA_GALLERY_DIR") ? qEnvironmentVariable("QOVA_GALLERY_DIR")
-                                                                          : base::tmpPath();
-    QDir().mkpath(folder);
     // The reset alert over the mail log-in.
     tap(mail->resetButton);
     advance(1);
-    EXPECT_TRUE(host::Renderer(2).savePng(*app->window, QDir(folder).filePath("account_mail_login.png")));
+    testsupport::expectLooksRight(*app->window, "account_mail_login.png");
     ui::AlertView::visibleAlert()->dismissWithClickedButtonIndex(0, false);
     advance(1);
 
@@ -375,8 +373,7 @@ TEST_F(MailLoginTest, RendersForALook)
         login->setIsShowbackButton(false);
         login->view()->setFrame({0, 0, 320, height});
         login->viewWillAppear(false);
-        EXPECT_TRUE(host::Renderer(2).savePng(*login->view(),
-                                              QDir(folder).filePath(QStringLiteral("account_login_%1.png").arg(height))));
+        testsupport::expectLooksRight(*login->view(), QStringLiteral("account_login_%1.png").arg(height));
         EXPECT_LE(login->privacyButton->frame().maxY(), height);
     }
 }

@@ -3,6 +3,7 @@
 // share row.
 
 #include "tests/account/account_test_support.h"
+#include "tests/support/layout_checks.h"
 
 #include "account/SettingsPageViewController.h"
 
@@ -250,13 +251,10 @@ TEST_F(NotificationSettingsTest, ShareRowSharesWhenBoundElseBindsTheMicroblog)
 TEST_F(NotificationSettingsTest, RendersForALook)
 {
     open();
-    const QString folder = qEnvironmentVariableIsSet("QOVA_GALLERY_DIR") ? qEnvironmentVariable("QOVA_GALLERY_DIR")
-                                                                          : base::tmpPath();
-    QDir().mkpath(folder);
-    EXPECT_TRUE(host::Renderer(2).savePng(*app->window, QDir(folder).filePath("account_notify_settings.png")));
+    testsupport::expectLooksRight(*app->window, "account_notify_settings.png");
     screen->setTimePicker();
     advance(1);
-    EXPECT_TRUE(host::Renderer(2).savePng(*app->window, QDir(folder).filePath("account_notify_picker.png")));
+    testsupport::expectLooksRight(*app->window, "account_notify_picker.png");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // left), with the checks and what a refusal leaves behind.
 
 #include "tests/account/account_test_support.h"
+#include "tests/support/layout_checks.h"
 
 #include "account/ModifyUserSignatureViewController.h"
 #include "account/NewModifyUserInfoViewController.h"
@@ -453,19 +454,16 @@ TEST_F(ProfileEditingTest, SignatureIsReadAgainAfterTheEditor)
 
 TEST_F(ProfileEditingTest, RendersForALook)
 {
-    const QString folder = qEnvironmentVariableIsSet("QOVA_GALLERY_DIR") ? qEnvironmentVariable("QOVA_GALLERY_DIR")
-                                                                          : base::tmpPath();
-    QDir().mkpath(folder);
     user()->userSignature = QStringLiteral("每天都要美美的");
     user()->userBirthday = QDateTime(QDate(1995, 6, 18), QTime(0, 0)).toSecsSinceEpoch();
     open();
-    EXPECT_TRUE(host::Renderer(2).savePng(*app->window, QDir(folder).filePath("account_profile.png")));
+    testsupport::expectLooksRight(*app->window, "account_profile.png");
     global->userType = 16;
     open();
-    EXPECT_TRUE(host::Renderer(2).savePng(*app->window, QDir(folder).filePath("account_profile_shopkeeper.png")));
+    testsupport::expectLooksRight(*app->window, "account_profile_shopkeeper.png");
     ASSERT_TRUE(screen->userBirthdayTextField->becomeFirstResponder());
     advance(1);
-    EXPECT_TRUE(host::Renderer(2).savePng(*app->window, QDir(folder).filePath("account_profile_birthday.png")));
+    testsupport::expectLooksRight(*app->window, "account_profile_birthday.png");
 }
 
 } // namespace

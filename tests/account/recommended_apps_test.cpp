@@ -2,6 +2,7 @@
 // before an app's address leaves for the system.
 
 #include "tests/account/account_test_support.h"
+#include "tests/support/layout_checks.h"
 
 #include "account/LinkAppGridView.h"
 #include "account/MoreApplicationsViewController.h"
@@ -168,17 +169,14 @@ TEST_F(RecommendedAppsTest, AFailedPageTipsAndKeepsTheList)
 
 TEST_F(RecommendedAppsTest, RendersForALook)
 {
-    const QString folder = qEnvironmentVariableIsSet("QOVA_GALLERY_DIR") ? qEnvironmentVariable("QOVA_GALLERY_DIR")
-                                                                          : base::tmpPath();
-    QDir().mkpath(folder);
     answerPages({12});
     auto grid = LinkAppGridView::create({0, 0, 375, 120});
     grid->setBackgroundColor(ui::Color::white());
     grid->requestLinkAppData();
     advance(1);
-    EXPECT_TRUE(host::Renderer(2).savePng(*grid, QDir(folder).filePath("account_apps_grid.png")));
+    testsupport::expectLooksRight(*grid, "account_apps_grid.png");
     openList();
-    EXPECT_TRUE(host::Renderer(2).savePng(*app->window, QDir(folder).filePath("account_apps_list.png")));
+    testsupport::expectLooksRight(*app->window, "account_apps_list.png");
 }
 
 } // namespace

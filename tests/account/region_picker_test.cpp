@@ -10,6 +10,7 @@
 #include "platform/views/button.h"
 #include "platform/views/toolbar.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/support/layout_checks.h"
 
 #include <QDir>
 
@@ -143,10 +144,7 @@ TEST_F(RegionPickerTest, RendersForALook)
     picker->locatePicker->selectRow(16, 0, false);
     picker->didSelectRow(*picker->locatePicker, 16, 0);
     picker->layoutIfNeeded();
-    const QString folder = qEnvironmentVariableIsSet("QOVA_GALLERY_DIR") ? qEnvironmentVariable("QOVA_GALLERY_DIR")
-                                                                          : base::tmpPath();
-    QDir().mkpath(folder);
-    EXPECT_TRUE(host::Renderer(2).savePng(*picker, QDir(folder).filePath("account_region_picker.png")));
+    testsupport::expectLooksRight(*picker, "account_region_picker.png");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // kept nowhere.
 
 #include "tests/account/account_test_support.h"
+#include "tests/support/layout_checks.h"
 
 #include "account/ImageCropViewController.h"
 #include "account/RegisterAddInfoViewController.h"
@@ -367,21 +368,17 @@ TEST_F(RegisterTest, NoTypedPasswordReachesADiskALogOrATip)
 
 TEST_F(RegisterTest, RendersForALook)
 {
-    const QString folder = qEnvironmentVariableIsSet("QOVA_GALLERY_DIR") ? qEnvironmentVariable("QOVA_GALLERY_DIR")
-                                                                          : base::tmpPath();
-    QDir().mkpath(folder);
-    host::Renderer renderer(2);
     auto crop = pickAndCrop(pictures->coverButton);
     ASSERT_TRUE(crop);
-    EXPECT_TRUE(renderer.savePng(*app->window, QDir(folder).filePath("account_crop.png")));
+    testsupport::expectLooksRight(*app->window, "account_crop.png");
     tap(crop->sureButton);
     advance(1);
-    EXPECT_TRUE(renderer.savePng(*app->window, QDir(folder).filePath("account_register_pictures.png")));
+    testsupport::expectLooksRight(*app->window, "account_register_pictures.png");
     auto form = openForm();
     ASSERT_TRUE(form);
     fill(*form, "lu@example.com", "小鹿", "secret1");
     form->birthdayConfirmPressed();
-    EXPECT_TRUE(renderer.savePng(*app->window, QDir(folder).filePath("account_register_form.png")));
+    testsupport::expectLooksRight(*app->window, "account_register_form.png");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // opens, cache clearing told only once it has finished, and log-out.
 
 #include "tests/account/account_test_support.h"
+#include "tests/support/layout_checks.h"
 
 #include "account/AboutUsViewController.h"
 #include "account/CommonSettingViewController.h"
@@ -174,14 +175,11 @@ TEST_F(SettingsMenuTest, LogOutAsksThenDropsTheAccountWithoutWaiting)
 
 TEST_F(SettingsMenuTest, RendersForALook)
 {
-    const QString folder = qEnvironmentVariableIsSet("QOVA_GALLERY_DIR") ? qEnvironmentVariable("QOVA_GALLERY_DIR")
-                                                                          : base::tmpPath();
-    QDir().mkpath(folder);
-    EXPECT_TRUE(host::Renderer(2).savePng(*app->window, QDir(folder).filePath("account_settings_registered.png")));
+    testsupport::expectLooksRight(*app->window, "account_settings_registered.png");
     setRegistered(false);
     screen->commonSettingTableView->reloadData();
     advance(1);
-    EXPECT_TRUE(host::Renderer(2).savePng(*app->window, QDir(folder).filePath("account_settings_anonymous.png")));
+    testsupport::expectLooksRight(*app->window, "account_settings_anonymous.png");
 }
 
 } // namespace

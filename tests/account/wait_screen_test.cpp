@@ -2,6 +2,7 @@
 // the failure screen's retries as the requests they send.
 
 #include "tests/account/account_test_support.h"
+#include "tests/support/layout_checks.h"
 
 #include "account/AnonymousWaitScreen.h"
 
@@ -115,9 +116,6 @@ TEST_F(WaitScreenTest, RetriesSendANewRegistrationEachAndHandOverOnSuccess)
 
 TEST_F(WaitScreenTest, RendersForALook)
 {
-    const QString folder = qEnvironmentVariableIsSet("QOVA_GALLERY_DIR") ? qEnvironmentVariable("QOVA_GALLERY_DIR")
-                                                                          : base::tmpPath();
-    QDir().mkpath(folder);
     device::Info info;
     info.screenWidth = 320;
     info.screenHeight = 568;
@@ -125,7 +123,7 @@ TEST_F(WaitScreenTest, RendersForALook)
     for (int type : {0, 1}) {
         auto screen = screens::directory().account.transition(type);
         screen->view()->setFrame({0, 0, 320, 568});
-        EXPECT_TRUE(host::Renderer(2).savePng(*screen->view(), QDir(folder).filePath(QStringLiteral("account_wait_%1.png").arg(type))));
+        testsupport::expectLooksRight(*screen->view(), QStringLiteral("account_wait_%1.png").arg(type));
     }
 }
 

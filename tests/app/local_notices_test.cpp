@@ -3,6 +3,7 @@
 #include "app/StartupView.h"
 
 #include "app_test_support.h"
+#include "tests/support/layout_checks.h"
 #include "tests/ui/picture_support.h"
 
 #include "platform/base/paths.h"
@@ -439,6 +440,57 @@ TEST_F(LocalNoticesTest, TheAdvertisementShowsOncePerIdAndOnlyThePictureFollowsI
 } // namespace
 
 namespace {
+
+TEST_F(LocalNoticesTest, TheAdvertisementBoxIsAsTallAsItsPictureAndThePictureFollowsTheLink)
+{
+    signIn();
+    base::UserDefaults::standard().setBool(StartupView::kNewVersionTipKey, true);
+    app->didFinishLaunchingWithOptions();
+    advance(10);
+    auto host = app->window->rootViewController()->view();
+    QStringList links;
+    screens::directory().appShell.openAppLink.fill([&](const QString& link, bool, bool) {
+        links << link;
+        return true;
+    });
+    struct Case {
+        int width, height;    // of the picture the service sends
+        double pictureHeight; // in the 251-point column
+    };
+    const Case cases[] = {{500, 250, 126}, {500, 500, 251}, {300, 600, 380}};
+    int id = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.width).arg(c.height).toStdString());
+        uitest::ScriptedPictures pictures;
+        pictures.transport->setResponder(
+            [&](const net::HttpRequest&) { return uitest::ScriptedPictures::picture(ui::Color::red(), c.width, c.height); });
+        const QString link = QStringLiteral("qova://goodsdetail?id=%1").arg(id);
+        Manager::showAdvertisement({{QStringLiteral("advertisementId"), ++id},
+                                    {QStringLiteral("image"), QStringLiteral("http://127.0.0.1/ad%1.jpg").arg(id)},
+                                    {QStringLiteral("url"), link}});
+        runUntilIdle();
+        advance(1);
+        auto overlay = host->viewWithTag(Manager::kAdvertisementViewTag);
+        ASSERT_TRUE(overlay);
+        ASSERT_EQ(overlay->subviews().size(), 1u);
+        const auto box = overlay->subviews().front();
+        ASSERT_EQ(box->subviews().size(), 1u);
+        const auto picture = box->subviews().front();
+        // The white box is the picture with a 3-point edge, in the middle.
+        EXPECT_EQ(picture->frame(), (ui::Rect{{3, 3}, {251, c.pictureHeight}}));
+        EXPECT_EQ(box->size(), (ui::Size{257, c.pictureHeight + 6}));
+        EXPECT_EQ(box->center(), (ui::Point{host->width() / 2, host->height() / 2}));
+        for (const auto& mark : picture->subviews())
+            EXPECT_TRUE(testsupport::inside(*mark, *host)) << "the close mark shows whole";
+        const ui::Rect shown = testsupport::rootFrame(*picture);
+
+        ui::TouchSimulator(host).tap(ui::Point{shown.midX(), shown.maxY() - 10});
+        advance(1);
+        EXPECT_FALSE(host->viewWithTag(Manager::kAdvertisementViewTag));
+        EXPECT_EQ(links, QStringList{link});
+        links.clear();
+    }
+}
 
 TEST_F(LocalNoticesTest, TheLaunchStartsTheUsageReportsChecksTheVersionAndSchedulesTheWeeklyReminder)
 {

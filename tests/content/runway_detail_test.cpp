@@ -3,6 +3,7 @@
 // share, and the row's geometry, picture taps and likes.
 
 #include "tests/content/runway_support.h"
+#include "tests/support/layout_checks.h"
 
 #include "content/runway/TStageCell.h"
 #include "content/runway/TStageDetailViewController.h"
@@ -12,13 +13,18 @@
 #include "core/QOVATStageData.h"
 #include "platform/base/json.h"
 #include "platform/base/notification_center.h"
+#include "platform/host/renderer.h"
 #include "platform/views/button.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
+#include "platform/views/text_measure.h"
 #include "platform/views/touch_simulator.h"
 #include "ui/NaviBarView.h"
 #include "ui/QOVAImageView.h"
 #include "ui/TouchAbleTableView.h"
+
+#include <QColor>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +113,33 @@ TEST_F(RunwayDetailTest, TheTextTakesNoneFourLinesOrAllOfItsLines)
     EXPECT_EQ(label->numberOfLines(), 4);
 }
 
+TEST_F(RunwayDetailTest, TheFirstThreeHeadersLieOnTheTiledBackgroundWithTheirTextsWhole)
+{
+    for (const double width : {320.0, 375.0, 414.0}) {
+        SCOPED_TRACE(width);
+        contenttest::ScreenSize size(width, 667);
+        auto detail = open(showDetail(801, 2, QStringLiteral("极简线条与大地色。")));
+        ASSERT_TRUE(detail->tStageData);
+        for (const Detail::Section section : {Detail::Brand, Detail::Location, Detail::Content}) {
+            SCOPED_TRACE(int(section));
+            auto header = detail->sectionView(section);
+            ASSERT_TRUE(header);
+            EXPECT_DOUBLE_EQ(header->width(), width);
+            EXPECT_TRUE(header->backgroundColor().isPattern());
+            // Down its left edge, clear of any picture or text: the tile
+            // covers every point (no see-through gaps between round marks)
+            // and nothing is darker than the pale tile.
+            const QImage tile = host::Renderer(1).render(*header);
+            for (int y = 0; y < tile.height(); y += 3) {
+                const QColor c = tile.pixelColor(1, y);
+                ASSERT_EQ(c.alpha(), 255) << y;
+                ASSERT_GE(std::min({c.red(), c.green(), c.blue()}), 230) << y;
+            }
+            EXPECT_EQ(testsupport::cutTexts(*header), QStringList());
+        }
+    }
+}
+
 TEST_F(RunwayDetailTest, OutfitsTwoToARowTheOddOneAloneAndNoneWithoutAPicture)
 {
     auto odd = open(showDetail(801, 9));
@@ -140,6 +173,58 @@ TEST_F(RunwayDetailTest, OutfitsTwoToARowTheOddOneAloneAndNoneWithoutAPicture)
     // A bound social account shares again.
     base::NotificationCenter::defaultCenter().post(QStringLiteral("BIND_APP_SUCCESS"));
     EXPECT_EQ(shares.size(), 4) << "both open screens share again";
+}
+
+// The brand line, in Helvetica 15: the nickname in black, then the alias in
+// grey right after it; each part as wide as its text in that face, at most
+// 240 together.
+TEST_F(RunwayDetailTest, TheBrandLineFitsItsTextInHelvetica)
+{
+    const struct {
+        const char* name;
+        QString nickname, alias;
+        QStringList texts;
+        bool capped;
+    } cases[] = {
+        {"name and alias", "Maison Qiu", "秋之屋", {"Maison Qiu ", "(秋之屋)"}, false},
+        {"name only", "Yunshan", "", {"Yunshan "}, false},
+        {"a name past 240", QString("Maison Margaux Archive ").repeated(3), "秋之屋", {}, true},
+    };
+    const ui::Font helvetica = ui::Font::named("Helvetica", 15);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap show = showDetail(801, 2, QStringLiteral("简短的说明"), 8801, c.alias);
+        QVariantMap user = show.value("recommendUser").toMap();
+        user["username"] = c.nickname;
+        show["recommendUser"] = user;
+        auto detail = open(show);
+        auto block = detail->sectionView(Detail::Brand);
+        ASSERT_TRUE(block);
+        QList<std::shared_ptr<ui::Label>> line;
+        for (const auto& sub : block->subviews())
+            if (auto l = std::dynamic_pointer_cast<ui::Label>(sub); l && l->top() == 13)
+                line << l;
+        ASSERT_FALSE(line.isEmpty());
+        EXPECT_DOUBLE_EQ(line.first()->left(), 77);
+        EXPECT_EQ(line.first()->textColor(), ui::Color::black());
+        double right = 77;
+        for (const auto& l : line) {
+            EXPECT_EQ(l->font(), helvetica);
+            EXPECT_DOUBLE_EQ(l->left(), right) << "the parts follow each other";
+            const double textWidth = ui::measureText(l->text(), helvetica, ui::Size{1000, 30}, ui::LineBreakMode::WordWrap).width;
+            if (!c.capped)
+                EXPECT_DOUBLE_EQ(l->width(), textWidth) << l->text().toStdString() << " shows whole";
+            right = l->right();
+        }
+        if (c.capped) {
+            EXPECT_DOUBLE_EQ(right, 77 + 240);
+        } else {
+            QStringList texts;
+            for (const auto& l : line)
+                texts << l->text();
+            EXPECT_EQ(texts, c.texts);
+        }
+    }
 }
 
 TEST_F(RunwayDetailTest, TheBrandsOtherShowsLeaveOutTheCurrentOne)

@@ -3,6 +3,7 @@
 // shows, and the viewer with and without its chrome.
 
 #include "tests/content/runway_support.h"
+#include "tests/support/layout_checks.h"
 
 #include "content/runway/TStageDetailViewController.h"
 #include "content/runway/TStageFullSlideViewController.h"
@@ -10,8 +11,13 @@
 
 #include "core/QOVATStageData.h"
 #include "core/QOVATagData.h"
+#include "platform/host/renderer.h"
+#include "platform/views/button.h"
+#include "platform/views/image_view.h"
+#include "ui/QOVAImageView.h"
 #include "ui/TouchAbleTableView.h"
 
+#include <QColor>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -89,6 +95,33 @@ TEST_F(RunwayPicturesTest, TheViewerWithAndWithoutItsChrome)
     show(viewer);
     loadPictures();
     EXPECT_TRUE(hasContent(savePicture("runway-viewer-chrome.png")));
+
+    // The three round buttons stand apart inside the screen, the like
+    // button with its heart.
+    const auto& buttons = {viewer->saveButton, viewer->commentButton, viewer->collectButton};
+    for (const auto& b : buttons) {
+        EXPECT_TRUE(testsupport::inside(*b, *viewer->view()));
+        for (const auto& other : buttons)
+            EXPECT_TRUE(b == other || !testsupport::overlapping(*b, *other));
+    }
+    ASSERT_FALSE(viewer->collectImageView->image().isNull());
+    EXPECT_TRUE(testsupport::inside(*viewer->collectImageView, *viewer->collectButton));
+    const QImage shot = host::Renderer(1).render(*window);
+    const ui::Point heart = testsupport::rootFrame(*viewer->collectImageView).center();
+    const QColor red = shot.pixelColor(int(heart.x), int(heart.y));
+    EXPECT_GT(red.red() - red.green(), 80) << "the red heart of a liked outfit";
+
+    // The picture is fitted on the viewer's black: no white strip under it.
+    auto page = viewer->photoViewsArray.value(1);
+    ASSERT_TRUE(page);
+    const ui::Size picture = page->imageView->image().size();
+    ASSERT_GT(picture.width, 0);
+    const ui::Rect pageFrame = testsupport::rootFrame(*page);
+    const double shownHeight = std::min(pageFrame.size.height, pageFrame.size.width * picture.height / picture.width);
+    const double below = pageFrame.midY() + shownHeight / 2;
+    ASSERT_GT(pageFrame.maxY() - below, 6) << "room under the fitted picture";
+    const QColor strip = shot.pixelColor(int(pageFrame.minX() + 20), int((below + pageFrame.maxY()) / 2));
+    EXPECT_LT(strip.red() + strip.green() + strip.blue(), 200);
     viewer->toggleChromeDisplay();
     loadPictures();
     EXPECT_TRUE(viewer->isChromeHidden);

@@ -66,14 +66,24 @@ TEST_F(StarDemoDataTest, AnotherUsersProfileIsThatUsers)
     EXPECT_EQ(talent.userType, 4);
 }
 
-TEST_F(StarDemoDataTest, TheBrandIndexHasFortyBrandsOfTheThreeTypes)
+TEST_F(StarDemoDataTest, TheBrandIndexListsTheRunwayBrandsAndEachOpensAsOne)
 {
     const QVariantMap list = data("tstage.getBrandList").value("list").toMap();
-    EXPECT_GE(list.size(), 40);
-    QSet<int> types;
-    for (const auto& entry : list)
-        types.insert(QOVAUserData(entry.toMap()).userType);
-    EXPECT_EQ(types, (QSet<int>{2, 4, 8}));
+    ASSERT_GE(list.size(), 5);
+    QSet<qint64> ids;
+    for (const auto& entry : list) {
+        const QOVAUserData brand(entry.toMap());
+        SCOPED_TRACE(brand.userId);
+        EXPECT_GE(brand.userHeadPicUrl.size(), 4) << "the index drops a brand without an avatar";
+        EXPECT_FALSE(brand.userNickname.isEmpty());
+        EXPECT_FALSE(ids.contains(brand.userId)) << "listed once";
+        ids.insert(brand.userId);
+        // Its page opens as the page of a runway brand.
+        const QOVAUserData page(data("user.getUserInfo", {{"fuserId", QString::number(brand.userId)}}));
+        EXPECT_EQ(page.userId, brand.userId);
+        EXPECT_EQ(page.userType, 8);
+        EXPECT_EQ(brand.userType, 8);
+    }
 }
 
 TEST_F(StarDemoDataTest, TalentListsHavePicturesAndDescriptions)

@@ -120,8 +120,8 @@ TEST_F(DemoServiceTest, EveryRecordedMethodAnswersItsReplyWithTheServiceAddressF
     runUntilIdle();
     ASSERT_TRUE(json.has_value());
     const QVariantMap first = json->toMap()["data"].toMap()["hotList"].toMap()["0"].toMap();
-    EXPECT_EQ(first["avatar"].toString(), service.baseUrl() + "img/b411.jpg");
-    EXPECT_EQ(first["mediaId"].toLongLong(), 411);
+    EXPECT_TRUE(first["avatar"].toString().startsWith(service.baseUrl())) << first["avatar"].toString().toStdString();
+    EXPECT_GT(first["mediaId"].toLongLong(), 0);
 }
 
 TEST_F(DemoServiceTest, ARepliesForOneParameterValueAnswersOnlyThatValue)
@@ -168,20 +168,38 @@ TEST_F(DemoServiceTest, FormAndMultipartPostsAnswerLikeGet)
 
 TEST_F(DemoServiceTest, PagesAfterTheLastHaveTheirListsEmptied)
 {
+    // A method the shop does not model, recorded with a list, a single show
+    // and a text; beside it the recorded replies.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString unmodelled = QStringLiteral("look.getShows");
+    ASSERT_FALSE(demo::Shop::modelledMethods().contains(unmodelled));
+    {
+        QFile file(folder.filePath(unmodelled + ".json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QJsonObject show{{"mediaId", 411}, {"avatar", kRecordedBase + "img/b411.jpg"}};
+        file.write(QJsonDocument(QJsonObject{{"result", 0},
+                                             {"msg", ""},
+                                             {"data", QJsonObject{{"hotList", QJsonObject{{"0", show}}}, {"today", show}, {"title", "秀场"}}}})
+                       .toJson());
+    }
+    testsupport::DemoService own;
+    ASSERT_TRUE(own.start({testsupport::recordedRepliesFolder(), folder.path()})) << own.error().toStdString();
+    client = std::make_unique<net::HttpClient>(QUrl(own.baseUrl()));
     struct Case {
-        const char* method;
+        QString method;
         QVariantMap paging;
         bool emptied;
     };
     const Case cases[] = {
-        {"tstage.getHot", {{"page", 1}, {"pageSize", 20}}, false},
-        {"tstage.getHot", {{"page", 2}, {"pageSize", 20}}, true},
+        {unmodelled, {{"page", 1}, {"pageSize", 20}}, false},
+        {unmodelled, {{"page", 2}, {"pageSize", 20}}, true},
         {"beautysuit.getActivityList", {{"page", 3}, {"limit", 20}}, true},
-        {"media.getListByTag", {{"page", 2}, {"pageSize", 20}}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.method) + (c.emptied ? " after the last page" : " first page"));
-        const QJsonObject recorded = expectedReply(testsupport::recordedRepliesFolder(), c.method, service.baseUrl());
+        SCOPED_TRACE(c.method.toStdString() + (c.emptied ? " after the last page" : " first page"));
+        const QString from = c.method == unmodelled ? folder.path() : testsupport::recordedRepliesFolder();
+        const QJsonObject recorded = expectedReply(from, c.method, own.baseUrl());
         const QJsonObject answer = jsonObject(get(serviceParameters(c.method, c.paging)).body);
         if (!c.emptied) {
             EXPECT_EQ(answer, recorded);
@@ -203,7 +221,7 @@ TEST_F(DemoServiceTest, PagesAfterTheLastHaveTheirListsEmptied)
         }
         EXPECT_GT(lists, 0);
     }
-    EXPECT_TRUE(service.log().contains("GET tstage.getHot — parameters ok — user 500 — after the last page: lists emptied"));
+    EXPECT_TRUE(own.log().contains("GET look.getShows — parameters ok — user 500 — after the last page: lists emptied")) << own.log().toStdString();
 }
 
 TEST_F(DemoServiceTest, UnknownOrMissingMethodsAnswerAnErrorAndMissingCommonParametersAreLogged)
@@ -341,33 +359,42 @@ TEST_F(DemoServiceProgramTest, LaterReplyFoldersWinAndStartFailuresAreClear)
     if (testsupport::demoServiceProgram().isEmpty())
         GTEST_SKIP() << "QOVA_DEMO_SERVICE is not set (ctest sets it)";
 
-    QTemporaryDir overlay;
-    ASSERT_TRUE(overlay.isValid());
-    QFile better(overlay.filePath("tstage.getHot.json"));
-    ASSERT_TRUE(better.open(QIODevice::WriteOnly));
-    better.write(R"({"result":0,"msg":"","data":{"hotList":{"0":{"mediaId":1,"avatar":"http://127.0.0.1:8080/img/suit/1.jpg"}}}})");
-    better.close();
-    QFile broken(overlay.filePath("media.getListByTag.json"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("{\"result\":0,");
-    broken.close();
+    // Methods the shop does not model: a recorded folder, then a later one.
+    const QString shows = QStringLiteral("look.getShows"), tags = QStringLiteral("look.getTags");
+    ASSERT_FALSE(demo::Shop::modelledMethods().contains(shows));
+    ASSERT_FALSE(demo::Shop::modelledMethods().contains(tags));
+    QTemporaryDir recorded, overlay;
+    ASSERT_TRUE(recorded.isValid() && overlay.isValid());
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(recorded.filePath(shows + ".json"),
+          R"({"result":0,"msg":"","data":{"hotList":{"0":{"mediaId":7}},"today":{"mediaId":7}}})");
+    write(recorded.filePath(tags + ".json"),
+          R"({"result":0,"msg":"","data":{"list":{"0":{"tag":"a"},"1":{"tag":"b"},"2":{"tag":"c"}}}})");
+    write(overlay.filePath(shows + ".json"),
+          R"({"result":0,"msg":"","data":{"hotList":{"0":{"mediaId":1,"avatar":"http://127.0.0.1:8080/img/suit/1.jpg"}}}})");
+    write(overlay.filePath(tags + ".json"), "{\"result\":0,");
 
     testsupport::DemoService service;
-    ASSERT_TRUE(service.start({testsupport::recordedRepliesFolder(), overlay.path()})) << service.error().toStdString();
+    ASSERT_TRUE(service.start({testsupport::recordedRepliesFolder(), recorded.path(), overlay.path()}))
+        << service.error().toStdString();
     net::HttpClient client{QUrl(service.baseUrl())};
     client.addAcceptableContentType("text/html");
     QVariantMap data, categories;
-    client.start(client.requestWithMethod("GET", "api.php", serviceParameters("tstage.getHot")),
+    client.start(client.requestWithMethod("GET", "api.php", serviceParameters(shows)),
                  [&](const QVariant& reply, const auto&) { data = reply.toMap()["data"].toMap(); });
-    client.start(client.requestWithMethod("GET", "api.php", serviceParameters("media.getListByTag")),
+    client.start(client.requestWithMethod("GET", "api.php", serviceParameters(tags)),
                  [&](const QVariant& reply, const auto&) { categories = reply.toMap()["data"].toMap(); });
     runUntilIdle();
     const QVariantMap first = data["hotList"].toMap()["0"].toMap();
     EXPECT_EQ(first["mediaId"].toLongLong(), 1);
     EXPECT_EQ(first["avatar"].toString(), service.baseUrl() + "img/suit/1.jpg");
     EXPECT_FALSE(data.contains("today")) << "the whole reply is replaced";
-    EXPECT_EQ(categories["list"].toMap().size(), 3) << "a broken demo reply leaves the recorded one";
-    EXPECT_TRUE(service.log().contains("WARNING skipped " + overlay.filePath("media.getListByTag.json")));
+    EXPECT_EQ(categories["list"].toMap().size(), 3) << "a broken later reply leaves the earlier one";
+    EXPECT_TRUE(service.log().contains("WARNING skipped " + overlay.filePath(tags + ".json")));
 
     // The port is taken: a clear message and a failure status.
     QProcess second;
@@ -409,7 +436,14 @@ TEST_F(MainLoopTestWithDemoReplies, ARecordedLaterPageIsAnsweredAsRecorded)
 {
     QTemporaryDir overlay;
     ASSERT_TRUE(overlay.isValid());
-    QFile second(overlay.filePath("media.getListByTag@page=2.json"));
+    // A method the shop does not model, recorded for its first and second page.
+    const QString method = QStringLiteral("look.getShows");
+    ASSERT_FALSE(demo::Shop::modelledMethods().contains(method));
+    QFile firstPage(overlay.filePath(method + ".json"));
+    ASSERT_TRUE(firstPage.open(QIODevice::WriteOnly));
+    firstPage.write(R"({"result":0,"msg":"","data":{"list":{"0":{"mediaId":301},"1":{"mediaId":302}}}})");
+    firstPage.close();
+    QFile second(overlay.filePath(method + "@page=2.json"));
     ASSERT_TRUE(second.open(QIODevice::WriteOnly));
     second.write(R"({"result":0,"msg":"","data":{"list":{"0":{"mediaId":311,"subject":"second"},"1":{"mediaId":312}}}})");
     second.close();
@@ -419,7 +453,7 @@ TEST_F(MainLoopTestWithDemoReplies, ARecordedLaterPageIsAnsweredAsRecorded)
     http.addAcceptableContentType("text/html"); // as the app's service client does
     auto idsOfPage = [&](int page) -> QList<qint64> {
         QVariantMap reply;
-        http.start(http.requestWithMethod("GET", "api.php", serviceParameters("media.getListByTag", {{"page", page}, {"pageSize", 20}})),
+        http.start(http.requestWithMethod("GET", "api.php", serviceParameters(method, {{"page", page}, {"pageSize", 20}})),
                    [&](const QVariant& json, const std::optional<net::Error>& error) {
                        EXPECT_FALSE(error) << error->message.toStdString();
                        reply = json.toMap();

@@ -425,14 +425,18 @@ TEST_F(MembersCouponsTest, TheStartUpAndTheLinksComeFromTheShop)
                 .isActive();
         });
     };
-    const int before = data("user.init")["unreadThemeCount"].toInt();
+    // The last week's themes as the theme list shows them.
+    int lastWeek = 0;
+    for (const QVariant& item : data("media.getList", {{"page", 1}, {"pageSize", 50}})["list"].toMap())
+        lastWeek += item.toMap()["publishTime"].toLongLong() > now - 7 * 86400;
+    data("user.init");
     EXPECT_EQ(data("user.init")["unreadThemeCount"].toInt(), 0) << "nothing new since";
     now += 60;
     publish(990001, now);
     publish(990002, now - 30 * 86400);
     now += 60;
     EXPECT_EQ(data("user.init")["unreadThemeCount"].toInt(), 1);
-    EXPECT_EQ(data("user.init", {}, other)["unreadThemeCount"].toInt(), before + 1) << "another's first start: the last week's";
+    EXPECT_EQ(data("user.init", {}, other)["unreadThemeCount"].toInt(), lastWeek + 1) << "another's first start: the last week's";
 
     const QVariantMap links = data("user.getLinks", {{"page", 1}, {"pageSize", 20}});
     EXPECT_EQ(links.size(), demo::kRecommendedApps);

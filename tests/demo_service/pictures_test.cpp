@@ -109,6 +109,7 @@ TEST_F(PictureAddressTest, EachFormIsDrawnAtItsSizeTheSameEveryTime)
         {"/img/g/sneakers/ffffff/9-5.jpg?imageMogr2/thumbnail/120x90", {120, 90}, "jpeg"},
         {"/img/o/blouse-f5f0e6+skirt-f4a7b9+heels-222222+handbag-7b1f2e/5.jpg", {600, 900}, "jpeg"},
         {"/img/o/blouse-f5f0e6+skirt-f4a7b9+heels-222222+handbag-7b1f2e/5.jpg" + thumb, {300, 450}, "jpeg"},
+        {"/img/r/blouse-f5f0e6+skirt-f4a7b9+heels-222222+handbag-7b1f2e/900080101.jpg", {600, 900}, "jpeg"},
         {"/img/a/42.jpg", {200, 200}, "jpeg"},
         {"/img/c/banner/" + encoded("双十二好物节") + "/1.jpg", {750, 300}, "jpeg"},
         {"/img/c/pay/" + encoded("支付宝") + "/1.png", {560, 90}, "png"},
@@ -196,6 +197,58 @@ TEST_F(PictureAddressTest, AnOutfitIsAFigureWearingItsGarmentsAndCardsCarryTheir
     EXPECT_GT(difference(named, blank), 0.02);
     EXPECT_GT(difference(named, other), 0.02);
     EXPECT_NE(fetch("/img/c/pay/" + encoded("支付宝") + "/1.png").body, fetch("/img/c/pay/" + encoded("微信支付") + "/1.png").body);
+}
+
+TEST_F(PictureAddressTest, ARunwayLookIsTheFigureWearingItOnADarkRunway)
+{
+    const QByteArray look = "tshirt-ffffff+skirt-f4a7b9+flats-222222";
+    const QImage runway = picture("/img/r/" + look + "/1.jpg?imageMogr2/thumbnail/300");
+    const QImage plain = picture("/img/o/" + look + "/1.jpg?imageMogr2/thumbnail/300");
+    EXPECT_GT(shareOf(runway, QColor(0xf4, 0xa7, 0xb9)), 0.02) << "wearing the look";
+    EXPECT_LT(runway.pixelColor(4, 4).lightness(), 60) << "a dark hall";
+    EXPECT_GT(plain.pixelColor(4, 4).lightness(), 200) << "where an outfit's own picture is light";
+}
+
+// The lines of dark text inside the white disc in the middle of a brand
+// logo (within its inner ring): runs of rows holding dark pixels there.
+int textLinesOfLogo(const QImage& logo)
+{
+    const double d = std::min(logo.width(), logo.height()) * 0.86;
+    const int cx = logo.width() / 2, cy = logo.height() / 2, half = int(d * 0.28);
+    int lines = 0;
+    bool inLine = false;
+    for (int y = cy - half; y <= cy + half; ++y) {
+        bool dark = false;
+        for (int x = cx - half; x <= cx + half && !dark; ++x) {
+            const QColor c = logo.pixelColor(x, y);
+            dark = c.red() + c.green() + c.blue() < 500;
+        }
+        lines += dark && !inLine;
+        inLine = dark;
+    }
+    return lines;
+}
+
+TEST_F(PictureAddressTest, ABrandLogoBreaksItsNameOnlyBetweenWords)
+{
+    struct Case {
+        QString name;
+        int maxLines; // one word stays on one line; two words take at most two
+    };
+    const Case cases[] = {
+        {QStringLiteral("Yunshan"), 1},  {QStringLiteral("Nordlys"), 1},    {QStringLiteral("Rosewater"), 1},
+        {QStringLiteral("Gossamer"), 1}, {QStringLiteral("Maison Qiu"), 2}, {QStringLiteral("Willow & Wren"), 3},
+    };
+    // The logo as the brand list asks for it and at the size it shows it.
+    for (const QByteArray size : {QByteArray(), QByteArray("?imageMogr2/thumbnail/164")})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name.toStdString() + size.toStdString());
+            const QImage logo = picture("/img/c/brand/" + encoded(c.name) + "/8801.png" + size);
+            ASSERT_FALSE(logo.isNull());
+            const int lines = textLinesOfLogo(logo);
+            EXPECT_GE(lines, 1) << "the name is drawn";
+            EXPECT_LE(lines, c.maxLines);
+        }
 }
 
 TEST_F(PictureAddressTest, AHeadTooLongForTheServiceIsRefusedAndTheServiceGoesOn)

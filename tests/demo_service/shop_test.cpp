@@ -761,39 +761,32 @@ TEST_F(ShopTest, TheFollowedFeedAndTheLikedStylesAreTheUsersOwn)
     EXPECT_EQ(refusal("suit.getCollectCategoryList", {}, 0), QStringLiteral("请先登录"));
 }
 
-TEST_F(ShopTest, AThemeArticleShowsTheShopsOutfitsAndGoodsOverItsRecordedText)
+TEST_F(ShopTest, AThemeArticleShowsTheShopsOutfitsAndGoods)
 {
-    // The demo replies recorded for each article.
-    auto recordedFor = [](qint64 mediaId) {
-        QFile file(testsupport::demoRepliesFolder() + QStringLiteral("/media.getMedia@mediaId=%1.json").arg(mediaId));
-        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
-    };
-    shop.setRecordedReplies([&](const QString& method, const demo::Fields& fields) {
-        return method == u"media.getMedia" ? recordedFor(fields.value("mediaId").toLongLong()) : QJsonObject();
-    });
     struct Case {
-        qint64 mediaId;
+        int kind;
         const char* holds; // "suit", "goodsGroups" or "goods"
     };
-    for (const Case& c : {Case{301, "suit"}, Case{304, "suit"}, Case{302, "goodsGroups"}, Case{303, "goods"}}) {
-        SCOPED_TRACE(c.mediaId);
-        const QVariantMap recorded = recordedFor(c.mediaId)["data"].toObject().toVariantMap();
-        ASSERT_FALSE(recorded.isEmpty());
-        const QVariantMap article = data("media.getMedia", {{"mediaId", c.mediaId}});
-        EXPECT_EQ(article["subject"], recorded["subject"]) << "the article's own text is kept";
-        EXPECT_EQ(article["content"], recorded["content"]);
-        QList<QVariantMap> recordedGoods, goods;
+    for (const Case& c : {Case{1, "suit"}, Case{2, "goodsGroups"}, Case{4, "goods"}}) {
+        SCOPED_TRACE(c.holds);
+        const qint64 mediaId =
+            shop.store().value(QStringLiteral("SELECT MIN(id) FROM themes WHERE kind = ? AND published <= ?"), {c.kind, now}).toLongLong();
+        ASSERT_GT(mediaId, 0);
+        const QVariantMap article = data("media.getMedia", {{"mediaId", mediaId}});
+        EXPECT_EQ(article["type"].toInt(), c.kind);
+        EXPECT_FALSE(article["subject"].toString().isEmpty());
+        QList<QList<QVariantMap>> groups; // goods of one category each, for the goods groups
+        QList<QVariantMap> goods;
         auto goodsOf = [](const QVariantMap& list, QList<QVariantMap>& out) {
             for (int i = 0; list.contains(QString::number(i)); ++i)
                 out << list[QString::number(i)].toMap();
         };
         if (std::string(c.holds) == "suit") {
             const auto suits = listOf<QOVASuitData>(article["suit"].toMap());
-            EXPECT_EQ(suits.size(), recorded["suit"].toMap().size());
+            EXPECT_GE(suits.size(), 2);
             for (const auto& suit : suits) {
                 const QOVASuitData full(data("suit.getInfo", {{"suitId", suit->suitId}}));
                 EXPECT_EQ(full.suitId, suit->suitId) << "a tapped outfit opens itself";
-                EXPECT_TRUE(full.tagsArray.contains(recorded["relatedSuitTag"].toString()));
                 QList<qint64> worn, listed;
                 for (const auto& item : full.goodsArray)
                     worn << item->goodsId;
@@ -801,29 +794,31 @@ TEST_F(ShopTest, AThemeArticleShowsTheShopsOutfitsAndGoodsOverItsRecordedText)
                     listed << item->goodsId;
                 EXPECT_EQ(listed, worn);
             }
-            EXPECT_EQ(article["suit"].toMap()["0"].toMap()["coupons"], recorded["suit"].toMap()["0"].toMap()["coupons"]);
         } else if (std::string(c.holds) == "goods") {
-            goodsOf(recorded["goods"].toMap(), recordedGoods);
             goodsOf(article["goods"].toMap(), goods);
         } else {
-            const QVariantMap groups = article["goodsGroups"].toMap(), recordedGroups = recorded["goodsGroups"].toMap();
-            ASSERT_EQ(groups.keys(), recordedGroups.keys());
-            for (const QString& key : groups.keys()) {
-                goodsOf(recordedGroups[key].toMap()["goods"].toMap(), recordedGoods);
-                goodsOf(groups[key].toMap()["goods"].toMap(), goods);
+            const QVariantMap list = article["goodsGroups"].toMap();
+            for (int i = 0; list.contains(QString::number(i)); ++i) {
+                groups.append(QList<QVariantMap>());
+                goodsOf(list[QString::number(i)].toMap()["goods"].toMap(), groups.last());
+                goods += groups.last();
             }
+            EXPECT_EQ(groups.size(), 3);
         }
-        ASSERT_EQ(goods.size(), recordedGoods.size());
         EXPECT_EQ(goods.isEmpty(), std::string(c.holds) == "suit");
         QSet<qint64> seen;
-        for (int i = 0; i < goods.size(); ++i) {
-            const QOVAGoodsData item(goods[i]);
+        for (const QVariantMap& row : goods) {
+            const QOVAGoodsData item(row);
             expectGoodsCell(item);
             EXPECT_FALSE(seen.contains(item.goodsId)) << "none twice";
             seen.insert(item.goodsId);
             const QOVAGoodsInfoData detail(data("goods.getInfo", {{"goodsId", item.goodsId}}));
             EXPECT_EQ(detail.name, item.name) << "a tapped goods item opens itself";
-            EXPECT_EQ(item.categoryId, recordedGoods[i]["categoryId"].toInt()) << "of the category the article names";
+        }
+        for (const QList<QVariantMap>& group : groups) {
+            ASSERT_FALSE(group.isEmpty());
+            for (const QVariantMap& row : group)
+                EXPECT_EQ(QOVAGoodsData(row).categoryId, QOVAGoodsData(group.first()).categoryId) << "a group is of one category";
         }
     }
 }
@@ -1226,9 +1221,10 @@ TEST_F(ShopTest, TheDemoClockShipsPaidOrdersAndTheBuyerReceivesAndReviews)
     EXPECT_FALSE(shipped.shippingId.isEmpty());
     EXPECT_EQ(shipped.shippingStatusArray.size(), 1);
     EXPECT_EQ(counted(), QStringLiteral("shipped1"));
-    const QList<QByteArray> pushes = shop.takePushes();
+    const QList<demo::Shop::Push> pushes = shop.takePushes();
     ASSERT_EQ(pushes.size(), 1);
-    EXPECT_EQ(QJsonDocument::fromJson(pushes[0])["acme1"].toString(), QStringLiteral("qova://orderview?orderId=") + orderId);
+    EXPECT_EQ(pushes[0].userId, me);
+    EXPECT_EQ(QJsonDocument::fromJson(pushes[0].payload)["acme1"].toString(), QStringLiteral("qova://orderview?orderId=") + orderId);
     now += 3 * 30 * 60;
     shop.runClock();
     EXPECT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).shippingStatusArray.size(), 4);

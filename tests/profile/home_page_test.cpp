@@ -3,6 +3,7 @@
 // the cart tip.
 
 #include "tests/profile/profile_support.h"
+#include "tests/support/layout_checks.h"
 
 #include "profile/HomePageViewController.h"
 
@@ -18,6 +19,7 @@
 #include "platform/views/alert_view.h"
 
 #include <QFile>
+#include <QImage>
 #include "platform/views/label.h"
 #include "platform/views/navigation_controller.h"
 #include "platform/views/table_view.h"
@@ -287,6 +289,34 @@ TEST_F(HomePageTest, PullingAHundredPointsOnA320ScreenMakesASquareCover)
     table->setContentOffset({0, 300});
     screen->scrollViewDidScroll(*table);
     EXPECT_DOUBLE_EQ(screen->coverImageView()->frame().size.height, 0);
+}
+
+TEST_F(HomePageTest, TheTopBarHidesTheRowsScrolledUnderIt)
+{
+    for (const double width : {375.0, 414.0}) {
+        SCOPED_TRACE(width);
+        ScreenSize size(width, 667);
+        auto screen = open();
+        auto table = screen->tableView();
+        // The order states and the menu rows pass under the bar.
+        table->setContentOffset({0, 230});
+        screen->scrollViewDidScroll(*table);
+        runUntilIdle();
+        const QImage shot = host::Renderer(1).render(*window);
+        const ui::Rect page = testsupport::rootFrame(*screen->view());
+        // The bar's white between its side buttons and its title, 24 to
+        // 62 points down: nothing of the rows shows through.
+        int seen = 0;
+        for (double y = 24; y <= 62; y += 2)
+            for (double x = 62; x < width - 62; x += 2) {
+                if (std::abs(x - width / 2) < 45)
+                    continue; // the title
+                const QColor c = shot.pixelColor(int(page.minX() + x), int(page.minY() + y));
+                seen += c != QColor(Qt::white);
+            }
+        EXPECT_EQ(seen, 0);
+        EXPECT_EQ(testsupport::cutTexts(*screen->view()), QStringList());
+    }
 }
 
 TEST_F(HomePageTest, CartBadgeAtEachAppearanceAndTheTipUntilTapped)

@@ -8,13 +8,14 @@
 #include "promotions/coupons/GetShopCouponView.h"
 #include "promotions/coupons/SelectCouponTableView.h"
 #include "tests/promotions/promotions_support.h"
+#include "tests/support/layout_checks.h"
 
 #include "core/QOVAGoodsListData.h"
 #include "core/QOVAOrderData.h"
 #include "platform/base/json.h"
 #include "ui/TouchAbleTableView.h"
 
-#include <QFileInfo>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,15 @@ using namespace promotionstest;
 
 class CouponPicturesTest : public PromotionsTest {
 protected:
+    // Saves the window's picture and checks what a shopper would see wrong
+    // in it: nothing drawn, a text cut short or two texts over each other.
     void expectSaved(const QString& name)
     {
         const QString path = savePicture(name);
-        EXPECT_GT(QFileInfo(path).size(), 1000) << path.toStdString();
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(testsupport::isBlank(QImage(path)));
+        EXPECT_EQ(testsupport::cutTexts(*window), QStringList());
+        EXPECT_EQ(testsupport::textsOverTexts(*window), QStringList());
     }
 };
 

@@ -13,6 +13,7 @@
 #include "orders/checkout/PaymentTypeView.h"
 #include "orders/checkout/PaymentViewController.h"
 
+#include "core/QOVACouponsData.h"
 #include "core/QOVAGoodsData.h"
 #include "core/QOVAGoodsInfoData.h"
 #include "core/QOVAGoodsListData.h"
@@ -114,15 +115,28 @@ TEST_F(HalfPriceRoadTest, AHalfPriceListItemIsChargedItsListPrice)
     ASSERT_TRUE(result) << "no result screen: " << presenter->tips.join(u',').toStdString();
     EXPECT_EQ(result->resultType(), PaymentResultViewController::Paid);
 
-    // The detail, the checkout and the payment all had the list's price.
+    // The detail had the list's price; the checkout and the payment had it
+    // less only what the coupons the checkout shows as chosen take off (a new
+    // order starts with the coupon that saves most).
     EXPECT_EQ(fen(page->goodsInfoData()->price), listPrice);
-    EXPECT_EQ(fen(checkout->orderData->price), listPrice);
+    qint64 couponFen = 0;
+    auto takenOff = [&](const std::shared_ptr<OrderCouponListData>& choice) {
+        if (choice)
+            if (auto chosen = choice->selectedCouponData.lock())
+                couponFen += qint64(chosen->price) * 100;
+    };
+    takenOff(checkout->orderData->orderCoupon);
+    for (const auto& group : checkout->orderData->orderGroupArray)
+        if (group)
+            takenOff(group->shopCoupon);
+    EXPECT_LT(couponFen, listPrice);
+    EXPECT_EQ(fen(checkout->orderData->price), listPrice - couponFen);
     const QString orderId = checkout->paying.orderId();
     ASSERT_FALSE(orderId.isEmpty());
     EXPECT_EQ(shop.store()
                   .value(QStringLiteral("SELECT amount_fen FROM sandbox_payments WHERE order_id = ? AND state = 'paid'"), {orderId})
                   .toLongLong(),
-              listPrice);
+              listPrice - couponFen);
 }
 
 } // namespace

@@ -120,4 +120,30 @@ TEST_F(PickThenCropTest, APictureThatComesAfterTheScreenWentIsDropped)
     EXPECT_TRUE(cropped.empty());
 }
 
+TEST_F(PickThenCropTest, TheSheetButtonChosenNamesTheSource)
+{
+    const struct {
+        const char* button;
+        bool camera;
+        std::optional<int> source;
+    } cases[] = {
+        {"拍照", true, 1},
+        {"拍照", false, 0}, // the camera went away while the sheet showed
+        {"从相册选取", true, 0},
+        {"取消", true, std::nullopt},
+        {"", true, std::nullopt}, // past the last button
+    };
+    for (const auto& c : cases) {
+        const bool camera = c.camera;
+        screens::directory().uiKit.cameraAvailable.fill([camera] { return camera; });
+        ui::ActionSheet sheet(QStringLiteral("请选择头像来源"), {}, QStringLiteral("取消"), QString(),
+                              {QStringLiteral("拍照"), QStringLiteral("从相册选取")});
+        int index = sheet.numberOfButtons();
+        for (int i = 0; i < sheet.numberOfButtons(); ++i)
+            if (sheet.buttonTitleAtIndex(i) == QString::fromUtf8(c.button))
+                index = i;
+        EXPECT_EQ(pictureSourceChosen(sheet, index), c.source) << c.button << " camera " << c.camera;
+    }
+}
+
 } // namespace

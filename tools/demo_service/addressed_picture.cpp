@@ -11,6 +11,8 @@
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPolygonF>
+#include <QRadialGradient>
 
 #include <algorithm>
 
@@ -27,6 +29,48 @@ template <class Paint> void paintInto(QPainter& p, const QRectF& area, QSizeF de
     p.scale(scale, scale);
     paint();
     p.restore();
+}
+
+// A show's hall behind a look: dark, the lit catwalk running from the back
+// to the front, the spotlight where the model walks, the rows of guests
+// along both sides with a camera flash here and there.
+void paintRunway(QPainter& p, const QRectF& area, quint32 seed)
+{
+    const double w = area.width(), h = area.height();
+    QLinearGradient hall(area.topLeft(), area.bottomLeft());
+    hall.setColorAt(0, QColor(0x16, 0x15, 0x1b));
+    hall.setColorAt(1, QColor(0x2a, 0x27, 0x2f));
+    p.fillRect(area, hall);
+    QLinearGradient floor(QPointF(0, h * 0.42), QPointF(0, h));
+    floor.setColorAt(0, QColor(0x5e, 0x59, 0x62));
+    floor.setColorAt(1, QColor(0xd8, 0xd2, 0xca));
+    p.setPen(Qt::NoPen);
+    p.setBrush(floor);
+    p.drawPolygon(QPolygonF{QPointF(w * 0.42, h * 0.42), QPointF(w * 0.58, h * 0.42), QPointF(w * 0.96, h), QPointF(w * 0.04, h)});
+    for (int side = 0; side < 2; ++side)
+        for (int row = 0; row < 7; ++row) {
+            const double t = row / 6.0, y = h * (0.46 + 0.5 * t), r = w * (0.012 + 0.02 * t);
+            const double x = side == 0 ? w * (0.36 - 0.34 * t) : w * (0.64 + 0.34 * t);
+            const bool flash = (seed >> ((row + side * 7) % 28) & 7) == 0;
+            p.setBrush(flash ? QColor(0xff, 0xf6, 0xd8) : QColor(0x0d, 0x0c, 0x10));
+            p.drawEllipse(QPointF(x, y), r, r * 1.2);
+        }
+    QRadialGradient spot(QPointF(w / 2, h * 0.55), w * 0.45);
+    spot.setColorAt(0, QColor(255, 250, 235, 90));
+    spot.setColorAt(1, QColor(255, 250, 235, 0));
+    p.setBrush(spot);
+    p.drawRect(area);
+}
+
+QByteArray jpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(85);
+    writer.write(image);
+    return bytes;
 }
 
 } // namespace
@@ -81,6 +125,12 @@ DrawnPicture drawAddressedPicture(const PictureAddress& address, QSize size)
         QList<Garment> worn = address.garments;
         for (int i = 0; i < worn.size(); ++i)
             worn[i].colour = colourOf(worn[i], i + 1);
+        if (address.runway) {
+            paintRunway(p, area, seed);
+            paintInto(p, area, {300, 450}, [&] { paintDressedFigure(p, worn, seed >> 8); });
+            p.end();
+            return {jpeg(image), "image/jpeg"};
+        }
         const QColor background = QColor::fromHsv(int(seed % 360), 18, 246);
         QLinearGradient wash(area.topLeft(), area.bottomLeft());
         wash.setColorAt(0, background);

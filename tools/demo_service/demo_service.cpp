@@ -211,7 +211,7 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     } else if (verb == u"POST" && path == u"/" && !fields.files.isEmpty()) {
         answer = answerUpload(fields);
     } else if (path == u"/push" && (verb == u"GET" || verb == u"POST")) {
-        answer = verb == u"POST" ? queuePush(request.body()) : handPushes();
+        answer = verb == u"POST" ? queuePush(request.body()) : handPushes(fields.value(QStringLiteral("device")));
     } else if (sandbox_ && sandbox_->answer(verb, path, firstValues(fields), &answer.body, &answer.type, &answer.status)) {
         log_.write(QStringLiteral("%1 %2 — the payment sandbox (%3): %4").arg(verb, escapedForLog(path.left(300)), QString::number(answer.status), describeParameters(fields)));
     } else if (shop_ && path.startsWith(u"/web/")
@@ -352,34 +352,44 @@ DemoService::Answer DemoService::queuePush(const QByteArray& body)
         log_.write(QStringLiteral("POST /push — not a push payload (400)"));
         return {"not a push payload: a JSON object\n", "text/plain; charset=utf-8", 400};
     }
-    pushes_.append(payload.toJson(QJsonDocument::Compact));
+    pushes_.append({0, payload.toJson(QJsonDocument::Compact)});
     while (pushes_.size() > kMaxQueuedPushes)
         pushes_.removeFirst();
-    const QString queued = QString::fromUtf8(pushes_.last());
+    const QString queued = QString::fromUtf8(pushes_.last().payload);
     log_.write(QStringLiteral("POST /push — queued %1").arg(escapedForLog(queued.size() > 300 ? queued.left(299) + QChar(0x2026) : queued)));
     const QJsonObject reply{{QStringLiteral("queued"), int(pushes_.size())}};
     return {QJsonDocument(reply).toJson(QJsonDocument::Compact), "application/json"};
 }
 
-DemoService::Answer DemoService::handPushes()
+DemoService::Answer DemoService::handPushes(const QString& device)
 {
+    qint64 owner = 0;
     if (shop_) {
         shop_->runClock();
-        pushes_ += shop_->takePushes();
+        for (Shop::Push& push : shop_->takePushes())
+            pushes_.append({push.userId, std::move(push.payload)});
+        while (pushes_.size() > kMaxQueuedPushes)
+            pushes_.removeFirst();
+        owner = shop_->deviceOwner(device);
     }
-    // The oldest pushes up to the bound (always at least one); the rest wait.
+    // The oldest pushes this device may take, up to the bound (always at
+    // least one); the rest wait.
     QByteArray list = "[";
-    qsizetype taken = 0;
-    for (; taken < pushes_.size(); ++taken) {
-        const QByteArray& push = pushes_[taken];
-        if (taken > 0 && list.size() + 1 + push.size() + 1 > kMaxHandedPushBytes)
+    int taken = 0;
+    for (auto it = pushes_.begin(); it != pushes_.end();) {
+        if (it->userId != 0 && it->userId != owner) {
+            ++it;
+            continue;
+        }
+        if (taken > 0 && list.size() + 1 + it->payload.size() + 1 > kMaxHandedPushBytes)
             break;
         if (taken > 0)
             list += ',';
-        list += push;
+        list += it->payload;
+        ++taken;
+        it = pushes_.erase(it);
     }
     list += ']';
-    pushes_.remove(0, taken);
     if (taken > 0)
         log_.write(QStringLiteral("GET /push — handed %1 push(es)%2")
                        .arg(taken)

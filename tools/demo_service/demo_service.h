@@ -5,6 +5,9 @@
 // picture uploads taken in, and push payloads held for the app at /push
 // (POST one JSON object to queue it; the app's GET takes the queue), and the
 // sandbox payment provider's pages (payment_sandbox.h), all on 127.0.0.1.
+// A poll of /push that names its device's push token ("?device=<token>")
+// also takes the shop's pushes for the account that device is tied to;
+// pushes for other accounts wait for their own devices.
 
 #include "connection_watch.h"
 #include "form_reader.h"
@@ -66,7 +69,7 @@ private:
     Answer answerPicture(const QString& path, const QString& encodedPath, const QString& query);
     Answer answerUpload(const Fields& fields);
     Answer queuePush(const QByteArray& body);
-    Answer handPushes();
+    Answer handPushes(const QString& device);
 
     RequestLog& log_;
     ConnectionLimits limits_;
@@ -78,11 +81,17 @@ private:
     // Pictures drawn lately, by path and size; at most kPictureCacheBytes of them.
     static constexpr qsizetype kPictureCacheBytes = 32 * 1024 * 1024;
     QCache<QString, DrawnPicture> drawn_{kPictureCacheBytes};
-    // Push payloads not yet taken, oldest first (compact JSON objects). A poll
-    // takes at most kMaxHandedPushBytes of them; the rest wait for the next.
+    // Push payloads not yet taken, oldest first (compact JSON objects), each
+    // for the devices of one account (0: POSTed here, for any device). A poll
+    // takes at most kMaxHandedPushBytes of those it may; the rest wait for
+    // the next.
     static constexpr int kMaxQueuedPushes = 100;
     static constexpr qsizetype kMaxHandedPushBytes = 1024 * 1024;
-    QList<QByteArray> pushes_;
+    struct QueuedPush {
+        qint64 userId = 0;
+        QByteArray payload;
+    };
+    QList<QueuedPush> pushes_;
     // The sandbox payment provider and its pages, on the shop's database
     // (made by setShop()).
     std::unique_ptr<PaymentSandbox> sandbox_;

@@ -62,8 +62,9 @@ std::optional<PictureAddress> readPictureAddress(const QString& encodedPath)
         address.view = number ? std::max(view, 0) : 0;
         return address;
     }
-    if (form == u"o" && parts.size() == 2) {
+    if ((form == u"o" || form == u"r") && parts.size() == 2) {
         address.kind = PictureAddress::Kind::Outfit;
+        address.runway = form == u"r";
         for (const QString& item : parts[0].split(u'+', Qt::SkipEmptyParts)) {
             if (address.garments.size() == kMaxOutfitGarments)
                 break;

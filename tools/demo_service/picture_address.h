@@ -5,6 +5,7 @@
 //   /img/g/<garment>/<colour>/<goodsId>-<n>.jpg      a garment in its colour (view n)
 //   /img/o/<garment>-<colour>+<garment>-<colour>.../<outfitId>.jpg
 //                                                    a figure wearing them
+//   /img/r/<garment>-<colour>+.../<lookId>.jpg       the same on a runway
 //   /img/a/<userId>.jpg                              a portrait
 //   /img/c/<style>/<text>/<id>.jpg|png               a card with the text
 //
@@ -29,6 +30,7 @@ struct PictureAddress {
     enum class Kind { Goods, Outfit, Avatar, Card };
     Kind kind = Kind::Goods;
     QList<Garment> garments; // one for goods, the worn ones for an outfit
+    bool runway = false;     // an outfit worn on a runway ("/img/r/...", same form as "/img/o/...")
     int view = 0;            // goods: 0 front, 1 angle, 2 detail, more: other backgrounds
     QString id;              // the record's id, as written
     QString style;           // card: "banner", "pay", "brand", "message", "tag", "theme", "sizetable", "plain"

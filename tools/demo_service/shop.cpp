@@ -27,12 +27,10 @@ Shop::Shop()
     addOrderMethods(methods_);
     addAccountMethods(methods_);
     addListMethods(methods_);
-    addRunwayMethods(methods_);
     addSuitMethods(methods_);
     addFigureMethods(methods_);
     addNightMarketMethods(methods_);
     addShakeMethods(methods_);
-    addShopPageMethods(methods_);
     addPeopleMethods(methods_);
     addBrowseMethods(methods_);
     addOAuthMethods(methods_);
@@ -40,6 +38,7 @@ Shop::Shop()
     addCouponMethods(methods_);
     addCommunityMethods(methods_);
     addMessageMethods(methods_);
+    addThemeMethods(methods_);
 }
 
 Shop::~Shop() = default;
@@ -52,12 +51,10 @@ QStringList Shop::modelledMethods()
     addOrderMethods(methods);
     addAccountMethods(methods);
     addListMethods(methods);
-    addRunwayMethods(methods);
     addSuitMethods(methods);
     addFigureMethods(methods);
     addNightMarketMethods(methods);
     addShakeMethods(methods);
-    addShopPageMethods(methods);
     addPeopleMethods(methods);
     addBrowseMethods(methods);
     addOAuthMethods(methods);
@@ -65,6 +62,7 @@ QStringList Shop::modelledMethods()
     addCouponMethods(methods);
     addCommunityMethods(methods);
     addMessageMethods(methods);
+    addThemeMethods(methods);
     QStringList names = methods.keys();
     names.sort();
     return names;
@@ -112,7 +110,7 @@ bool Shop::addLaterData(QString* error)
     // The follows come before the shop pages, which place the shops by their fans.
     return addNightMarkets(store_, seed, made, error) && addFollows(store_, seed, made, error)
         && addShopPages(store_, seed, made, error) && addBrowseData(store_, seed, made, error) && addMemberData(*this, seed, made, error)
-        && addCommunityData(*this, seed, made, error);
+        && addCommunityData(*this, seed, made, error) && addThemes(*this, seed, made, error);
 }
 
 std::optional<QJsonObject> Shop::answer(const QString& method, const Fields& fields)
@@ -162,14 +160,22 @@ void Shop::runClock()
     runOrderClock(*this, now());
 }
 
-QList<QByteArray> Shop::takePushes()
+QList<Shop::Push> Shop::takePushes()
 {
     return std::exchange(pushes_, {});
 }
 
-void Shop::addPush(const QJsonObject& push)
+void Shop::addPush(qint64 userId, const QJsonObject& push)
 {
-    pushes_.append(QJsonDocument(push).toJson(QJsonDocument::Compact));
+    pushes_.append({userId, QJsonDocument(push).toJson(QJsonDocument::Compact)});
+}
+
+qint64 Shop::deviceOwner(const QString& token)
+{
+    if (token.trimmed().isEmpty())
+        return 0;
+    return store_.value(QStringLiteral("SELECT user_id FROM devices WHERE token = ? ORDER BY updated DESC LIMIT 1"), {token.trimmed().left(200)})
+        .toLongLong();
 }
 
 QString Shop::goodsPicture(const QString& garment, const QString& colourName, qint64 goodsId, int view) const

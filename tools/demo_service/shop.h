@@ -118,8 +118,16 @@ public:
     // Moves paid orders on by the demo clock; push notices it made go to
     // takePushes().
     void runClock();
-    QList<QByteArray> takePushes();
-    void addPush(const QJsonObject& push);
+    // A push notice (compact JSON) for the devices of one account (0: for
+    // any device that asks).
+    struct Push {
+        qint64 userId = 0;
+        QByteArray payload;
+    };
+    QList<Push> takePushes();
+    void addPush(qint64 userId, const QJsonObject& push);
+    // The account a device's push token ("user.setDevice") is tied to, or 0.
+    qint64 deviceOwner(const QString& token);
 
     Store& store() { return store_; }
     // Pictures uploaded to the service (their path, "/img/..."), kept in the
@@ -155,7 +163,7 @@ private:
     std::shared_ptr<PaymentProvider> payments_;
     std::function<QJsonObject(const QString&, const Fields&)> recorded_;
     std::function<QJsonObject(const QString&, const Fields&)> recordedPages_;
-    QList<QByteArray> pushes_;
+    QList<Push> pushes_;
     GeneratedCounts generated_;
     qint64 generationMs_ = 0;
 };
@@ -166,12 +174,10 @@ void addCartMethods(QHash<QString, ShopMethod>& methods);
 void addOrderMethods(QHash<QString, ShopMethod>& methods);
 void addAccountMethods(QHash<QString, ShopMethod>& methods);
 void addListMethods(QHash<QString, ShopMethod>& methods);
-void addRunwayMethods(QHash<QString, ShopMethod>& methods);
 void addSuitMethods(QHash<QString, ShopMethod>& methods);
 void addFigureMethods(QHash<QString, ShopMethod>& methods);
 void addNightMarketMethods(QHash<QString, ShopMethod>& methods);
 void addShakeMethods(QHash<QString, ShopMethod>& methods);
-void addShopPageMethods(QHash<QString, ShopMethod>& methods);
 void addPeopleMethods(QHash<QString, ShopMethod>& methods);
 void addBrowseMethods(QHash<QString, ShopMethod>& methods);
 // The follows of the generated people, made once from the seed and day of
@@ -194,6 +200,9 @@ void addShopPage(Shop& shop, qint64 shopId, QJsonObject& profile);
 double shopServiceDelta(Shop& shop, qint64 shopId);
 QJsonObject shopRecommendedSuits(Shop& shop, const ShopRequest& request, qint64 shopId);
 QJsonObject shopRecommendedGoods(Shop& shop, const ShopRequest& request, qint64 shopId);
+// The tile over the outfit lists that leads to the running outfit activities
+// (empty while none runs).
+QJsonObject activityAdvertisement(Shop& shop, qint64 now);
 // The figure types with a picture of an outfit dressed for each ("bodyOutfit").
 QJsonObject figureOutfits(Shop& shop);
 // The table of uploaded pictures (made when missing).
@@ -226,6 +235,10 @@ QList<HeldCoupon> heldCoupons(Shop& shop, qint64 userId, qint64 now, const QStri
 // Inside the order's write: the user's coupons among `taken` are used by the
 // order, those it took before and no longer takes are free again.
 void useHeldCoupons(Shop& shop, const QString& orderId, const QList<qint64>& taken);
+// Inside a write: a coupon given to the user, valid from `starts` to `ends`
+// (amounts in fen; shop 0: the platform's); its id among the held coupons.
+qint64 giveCoupon(Shop& shop, qint64 userId, qint64 definitionId, qint64 shopId, qint64 reach, qint64 off, qint64 starts, qint64 ends,
+                  qint64 now);
 // How many unused coupons the user holds that have not run out.
 int validCouponCount(Shop& shop, qint64 userId, qint64 now);
 // The demo account's coupons, given once.
@@ -274,6 +287,14 @@ int themeCommentCount(Shop& shop, qint64 mediaId);
 int pageCommentCount(Shop& shop, qint64 userId);
 int themeCollectorCount(Shop& shop, qint64 mediaId);
 bool themeCollected(Shop& shop, qint64 userId, qint64 mediaId);
+// The themes and runway shows (with their brands and looks), made once from
+// the seed and day of the data set; run at every start.
+bool addThemes(Shop& shop, quint64 seed, qint64 made, QString* error);
+// How many themes of the theme list were published after `since` up to `now`.
+int newThemeCount(Shop& shop, qint64 since, qint64 now);
+// The themes and runway methods; added after the outfit methods, whose like
+// and comment it answers for runway looks (handing every other outfit on).
+void addThemeMethods(QHash<QString, ShopMethod>& methods);
 // Marks the followed-users feed read up to `now` (its first page was shown).
 void markFollowedFeedRead(Shop& shop, qint64 userId, qint64 now);
 // The user the session belongs to (it must name `userId` and not have

@@ -341,6 +341,9 @@ QJsonObject logout(Shop& shop, const ShopRequest& request)
 {
     shop.store().write([&] {
         shop.store().run(QStringLiteral("DELETE FROM sessions WHERE token = ?"), {request.text("session")});
+        // The device named gets no more pushes of the account it leaves.
+        if (const QString device = request.text("device").trimmed(); !device.isEmpty())
+            shop.store().run(QStringLiteral("DELETE FROM devices WHERE user_id = ? AND token = ?"), {request.userId, device.left(200)});
         return true;
     });
     return json::ok();
@@ -423,11 +426,14 @@ QJsonObject collectedSuits(Shop& shop, const ShopRequest& request)
 {
     const json::Paging page = records::paging(request);
     const qint64 owner = request.number("viewUserId") != 0 ? request.number("viewUserId") : request.userId;
+    // Of one style only when a category is named (the styles of
+    // "suit.getCollectCategoryList").
+    const QString category = request.text("categoryName").trimmed();
     const QJsonArray suits = records::suitRows(
         shop, request.userId,
-        QStringLiteral("JOIN likes l ON l.kind = 'suit' AND l.target = s.id WHERE l.user_id = ? "
+        QStringLiteral("JOIN likes l ON l.kind = 'suit' AND l.target = s.id WHERE l.user_id = ? AND (? = '' OR s.category = ?) "
                        "ORDER BY l.created DESC, l.target DESC LIMIT ? OFFSET ?"),
-        {request.userId, owner, page.size, page.offset()});
+        {request.userId, owner, category, category, page.size, page.offset()});
     return json::ok(QJsonObject{{QStringLiteral("suitList"), json::keyed(suits)}});
 }
 

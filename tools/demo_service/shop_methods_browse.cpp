@@ -366,6 +366,70 @@ int weatherOfDay(qint64 day)
     return int(day % recommendationWeathers().size());
 }
 
+// Each signed-in user sees a few recommended outfits a day, as many as
+// there are occasions (one pick of each); a share of the app ("isShared")
+// gives three more, once a day. An outfit already recommended today may be
+// shown again.
+constexpr int kSharedRecommendations = 3;
+
+void createRecommendationTables(Store& store)
+{
+    store.run(QStringLiteral("CREATE TABLE IF NOT EXISTS recommended_days (user_id INTEGER NOT NULL, day INTEGER NOT NULL, "
+                             "suit_id INTEGER NOT NULL, occasion TEXT NOT NULL, created INTEGER NOT NULL, "
+                             "PRIMARY KEY (user_id, day, suit_id))"));
+    store.run(QStringLiteral("CREATE TABLE IF NOT EXISTS recommendation_shares (user_id INTEGER NOT NULL, day INTEGER NOT NULL, "
+                             "PRIMARY KEY (user_id, day))"));
+}
+
+// Whether the outfit may be recommended to the user now; kept as one of
+// the day's when it may.
+bool withinDailyRecommendations(Shop& shop, const ShopRequest& request, qint64 suitId, const QString& occasion)
+{
+    if (request.userId <= 0)
+        return true;
+    createRecommendationTables(shop.store());
+    const qint64 day = dayStart(request.now);
+    bool allowed = false;
+    shop.store().write([&] {
+        if (request.number("isShared") != 0)
+            shop.store().run(QStringLiteral("INSERT OR IGNORE INTO recommendation_shares (user_id, day) VALUES (?, ?)"), {request.userId, day});
+        const int shown = shop.store()
+                              .value(QStringLiteral("SELECT COUNT(*) FROM recommended_days WHERE user_id = ? AND day = ?"), {request.userId, day})
+                              .toInt();
+        const bool again = shop.store()
+                               .value(QStringLiteral("SELECT COUNT(*) FROM recommended_days WHERE user_id = ? AND day = ? AND suit_id = ?"),
+                                      {request.userId, day, suitId})
+                               .toInt()
+            > 0;
+        const bool shared = shop.store()
+                                .value(QStringLiteral("SELECT COUNT(*) FROM recommendation_shares WHERE user_id = ? AND day = ?"),
+                                       {request.userId, day})
+                                .toInt()
+            > 0;
+        allowed = again || shown < int(recommendationOccasions().size()) + (shared ? kSharedRecommendations : 0);
+        if (allowed && !again)
+            shop.store().run(QStringLiteral("INSERT INTO recommended_days (user_id, day, suit_id, occasion, created) VALUES (?, ?, ?, ?, ?)"),
+                             {request.userId, day, suitId, occasion, request.now});
+        return true;
+    });
+    return allowed;
+}
+
+// The outfits recommended to the user today, each under its occasion.
+QJsonArray recommendedToday(Shop& shop, const ShopRequest& request)
+{
+    QSqlQuery rows = shop.store().run(QStringLiteral("SELECT suit_id, occasion FROM recommended_days WHERE user_id = ? AND day = ? "
+                                                     "ORDER BY created, suit_id"),
+                                      {request.userId, dayStart(request.now)});
+    QList<std::pair<qint64, QString>> found;
+    while (rows.next())
+        found.append({rows.value(0).toLongLong(), rows.value(1).toString()});
+    QJsonArray out;
+    for (const auto& [suitId, occasion] : found)
+        out.append(QJsonObject{{QStringLiteral("name"), occasion}, {QStringLiteral("suit"), records::suit(shop, request.userId, suitId, true)}});
+    return out;
+}
+
 // Tomorrow's outfit: the pick for the city, tomorrow's weather and the
 // occasion ("categoryId", from 1); asking again ("isUpdate") gives the next
 // pick. A city the picks do not know ("浙江省 宁波市") is answered by its own
@@ -407,19 +471,31 @@ QJsonObject recommendation(Shop& shop, const ShopRequest& request)
                 QStringLiteral("明天%1%2，%3。%4，%5。")
                     .arg(shownCity, weathers[weather], QString::fromUtf16(forecast.advice), occasions[occasion] + QStringLiteral("就穿"),
                          worn.mid(0, 3).join(QStringLiteral("配"))));
+    const QJsonObject weatherFields{{QStringLiteral("location"), shownCity},
+                                    {QStringLiteral("temperature"), QString::fromUtf16(forecast.temperature)},
+                                    {QStringLiteral("weather"), forecast.code}};
+    if (!withinDailyRecommendations(shop, request, suitId, occasions[occasion])) {
+        // Used up: the outfits recommended today, and the offer to share for more.
+        QJsonObject out = weatherFields;
+        out.insert(QStringLiteral("canRecommend"), false);
+        out.insert(QStringLiteral("suit"), QJsonObject{{QStringLiteral("recommendDescription"),
+                                                        QStringLiteral("今天的推荐已经用完了，分享给朋友可以再看%1套").arg(kSharedRecommendations)}});
+        out.insert(QStringLiteral("recommended"), json::keyed(recommendedToday(shop, request)));
+        out.insert(QStringLiteral("shareMultiLink"), shop.baseUrl() + QStringLiteral("share/plan/%1").arg(request.userId));
+        return json::ok(out);
+    }
     const double price = suit[QStringLiteral("price")].toDouble();
     suit.insert(QStringLiteral("packageDiscount"),
                 QJsonObject{{QStringLiteral("title"), QStringLiteral("全套9折")},
                             {QStringLiteral("description"), QStringLiteral("9折")},
                             {QStringLiteral("price"), json::yuan(json::fenOf(price * 0.9))},
                             {QStringLiteral("originalPrice"), price}});
-    return json::ok(QJsonObject{{QStringLiteral("canRecommend"), true},
-                                {QStringLiteral("location"), shownCity},
-                                {QStringLiteral("temperature"), QString::fromUtf16(forecast.temperature)},
-                                {QStringLiteral("weather"), forecast.code},
-                                {QStringLiteral("suit"), suit},
-                                {QStringLiteral("category"), occasionRecord(shop, occasion)},
-                                {QStringLiteral("shareLink"), shop.baseUrl() + QStringLiteral("share/suit/%1").arg(suitId)}});
+    QJsonObject out = weatherFields;
+    out.insert(QStringLiteral("canRecommend"), true);
+    out.insert(QStringLiteral("suit"), suit);
+    out.insert(QStringLiteral("category"), occasionRecord(shop, occasion));
+    out.insert(QStringLiteral("shareLink"), shop.baseUrl() + QStringLiteral("share/suit/%1").arg(suitId));
+    return json::ok(out);
 }
 
 // The reminders of the next three days, each at 20:00 of the day after the

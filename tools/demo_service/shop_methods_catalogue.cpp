@@ -369,17 +369,19 @@ QJsonObject suitSearch(Shop& shop, const ShopRequest& request)
     return json::ok(QJsonObject{{QStringLiteral("suits"), json::keyed(suits)}});
 }
 
-// An outfit list under "list", over the recorded reply's other parts (an
-// advertisement tile, a share link) on the first page.
-QJsonObject suitsUnderList(Shop& shop, const ShopRequest& request, const QString& method, const QString& order)
+// An outfit list under "list"; the first page of some lists also carries
+// the tile of the running outfit activities or the list's share link.
+enum class ListExtra { None, ActivityTile, ShareLink };
+QJsonObject suitsUnderList(Shop& shop, const ShopRequest& request, ListExtra extra, const QString& order)
 {
-    QJsonObject reply = records::paging(request).page == 1 ? shop.recordedReply(method, request.fields) : QJsonObject();
-    if (reply.isEmpty())
-        reply = json::ok();
-    QJsonObject data = reply[QStringLiteral("data")].toObject();
-    data.insert(QStringLiteral("list"), json::keyed(suitPage(shop, request, QString(), order, {})));
-    reply.insert(QStringLiteral("data"), data);
-    return reply;
+    QJsonObject data{{QStringLiteral("list"), json::keyed(suitPage(shop, request, QString(), order, {}))}};
+    if (records::paging(request).page == 1 && extra == ListExtra::ActivityTile) {
+        if (const QJsonObject tile = activityAdvertisement(shop, request.now); !tile.isEmpty())
+            data.insert(QStringLiteral("advertisement"), tile);
+    }
+    if (extra == ListExtra::ShareLink)
+        data.insert(QStringLiteral("shareLink"), shop.baseUrl() + QStringLiteral("m/age/%1").arg(std::max<qint64>(1, request.number("ageCategory"))));
+    return json::ok(data);
 }
 
 // Outfits like the asked one: those sharing the most tags with it.
@@ -515,6 +517,20 @@ QJsonObject advertisement(Shop& shop, const ShopRequest& request)
 
 } // namespace
 
+QJsonObject activityAdvertisement(Shop& shop, qint64 now)
+{
+    QSqlQuery row = shop.store().run(
+        QStringLiteral("SELECT id, name FROM activities WHERE starts <= ? AND ends > ? ORDER BY starts DESC, id DESC LIMIT 1"), {now, now});
+    if (!row.next())
+        return QJsonObject();
+    const qint64 id = row.value(0).toLongLong();
+    return QJsonObject{{QStringLiteral("advertisementId"), id},
+                       {QStringLiteral("image"), shop.card(QStringLiteral("banner"), row.value(1).toString(), QStringLiteral("act%1").arg(id))},
+                       {QStringLiteral("link"), QStringLiteral("qova://activitylist")},
+                       {QStringLiteral("width"), 640},
+                       {QStringLiteral("height"), 200}};
+}
+
 void addCatalogueMethods(QHash<QString, ShopMethod>& methods)
 {
     methods.insert(QStringLiteral("goods.getList"), goodsList);
@@ -537,16 +553,16 @@ void addCatalogueMethods(QHash<QString, ShopMethod>& methods)
     methods.insert(QStringLiteral("suit.getInfo"), suitInfo);
     methods.insert(QStringLiteral("suit.getRecommendSuits"), recommendedSuits);
     methods.insert(QStringLiteral("suit.getListByAgeCategory"), [](Shop& shop, const ShopRequest& request) {
-        return suitsUnderList(shop, request, QStringLiteral("suit.getListByAgeCategory"), QStringLiteral("s.collects DESC, s.id DESC"));
+        return suitsUnderList(shop, request, ListExtra::ShareLink, QStringLiteral("s.collects DESC, s.id DESC"));
     });
     methods.insert(QStringLiteral("suit.getListByFavoriteTags"), [](Shop& shop, const ShopRequest& request) {
-        return suitsUnderList(shop, request, QStringLiteral("suit.getListByFavoriteTags"), QStringLiteral("s.hot DESC, s.id DESC"));
+        return suitsUnderList(shop, request, ListExtra::None, QStringLiteral("s.hot DESC, s.id DESC"));
     });
     methods.insert(QStringLiteral("tilingSuit.getNewly"), [](Shop& shop, const ShopRequest& request) {
-        return suitsUnderList(shop, request, QStringLiteral("tilingSuit.getNewly"), QStringLiteral("s.created DESC, s.id DESC"));
+        return suitsUnderList(shop, request, ListExtra::ActivityTile, QStringLiteral("s.created DESC, s.id DESC"));
     });
     methods.insert(QStringLiteral("tilingSuit.getWeekly"), [](Shop& shop, const ShopRequest& request) {
-        return suitsUnderList(shop, request, QStringLiteral("tilingSuit.getWeekly"), QStringLiteral("s.collects DESC, s.id DESC"));
+        return suitsUnderList(shop, request, ListExtra::None, QStringLiteral("s.collects DESC, s.id DESC"));
     });
     methods.insert(QStringLiteral("suit.getSkuInfo"), suitSkuInfo);
     methods.insert(QStringLiteral("suit.getCommentList"), suitComments);

@@ -251,6 +251,13 @@ QJsonObject broadcastList(Shop& shop, const ShopRequest& request)
     const qint64 owner = request.number("viewUserId");
     const qint64 category = request.number("categoryId");
     const json::Paging page = records::paging(request);
+    // The first page of the broadcasts of all shops has shown the user what is new.
+    if (owner == 0 && page.page == 1 && request.userId > 0)
+        shop.store().write([&] {
+            shop.store().run(QStringLiteral("INSERT OR REPLACE INTO read_marks (user_id, what, at) VALUES (?, 'broadcasts', ?)"),
+                             {request.userId, request.now});
+            return true;
+        });
     QSqlQuery rows = shop.store().run(kBroadcastColumns
                                           + QStringLiteral("WHERE (? = 0 OR b.shop_id = ?) AND (? = 0 OR b.category = ?) "
                                                            "ORDER BY b.created DESC, b.id DESC LIMIT ? OFFSET ?"),

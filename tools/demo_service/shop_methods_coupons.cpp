@@ -71,11 +71,7 @@ std::optional<CouponDefinition> couponDefinition(Shop& shop, qint64 id, qint64 n
 // Inside a write: the coupon given to the user; its id.
 qint64 giveCoupon(Shop& shop, qint64 userId, const CouponDefinition& made, qint64 now)
 {
-    const qint64 id = std::max(kFirstHeldCouponId, shop.store().value(QStringLiteral("SELECT MAX(id) + 1 FROM user_coupons")).toLongLong());
-    shop.store().run(QStringLiteral("INSERT INTO user_coupons (id, user_id, shop_id, definition_id, reach, off, starts, ends, claimed) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {id, userId, made.shopId, made.id, made.reach, made.off, made.starts, made.ends, now});
-    return id;
+    return demo::giveCoupon(shop, userId, made.id, made.shopId, made.reach, made.off, made.starts, made.ends, now);
 }
 
 bool holdsCoupon(Shop& shop, qint64 userId, qint64 definitionId)
@@ -215,6 +211,16 @@ QJsonObject payForAgentCopyWriters(Shop& shop, const ShopRequest&)
 }
 
 } // namespace
+
+qint64 giveCoupon(Shop& shop, qint64 userId, qint64 definitionId, qint64 shopId, qint64 reach, qint64 off, qint64 starts, qint64 ends,
+                  qint64 now)
+{
+    const qint64 id = std::max(kFirstHeldCouponId, shop.store().value(QStringLiteral("SELECT MAX(id) + 1 FROM user_coupons")).toLongLong());
+    shop.store().run(QStringLiteral("INSERT INTO user_coupons (id, user_id, shop_id, definition_id, reach, off, starts, ends, claimed) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {id, userId, shopId, definitionId, reach, off, starts, ends, now});
+    return id;
+}
 
 int validCouponCount(Shop& shop, qint64 userId, qint64 now)
 {

@@ -7,7 +7,6 @@
 
 #include "shop_records.h"
 
-#include <QSet>
 #include <QSqlQuery>
 
 namespace demo {
@@ -38,19 +37,14 @@ QJsonArray suitsPage(Shop& shop, const ShopRequest& request, const QString& orde
     return suitsInOrder(shop, request, order, page.size, page.offset(), realOutfits);
 }
 
-// The recorded reply's data of the method on the first page (its
-// advertisement tile, the activities), nothing on later pages.
-QJsonObject recordedFrame(Shop& shop, const ShopRequest& request, const QString& method)
-{
-    if (records::paging(request).page != 1)
-        return QJsonObject();
-    return shop.recordedReply(method, request.fields)[QStringLiteral("data")].toObject();
-}
-
-// The newest real outfits, the recorded advertisement first on page 1.
+// The newest real outfits, the running activities' tile first on page 1.
 QJsonObject realSuitList(Shop& shop, const ShopRequest& request)
 {
-    QJsonObject data = recordedFrame(shop, request, QStringLiteral("beautysuit.getRealSuitList"));
+    QJsonObject data;
+    if (records::paging(request).page == 1) {
+        if (const QJsonObject tile = activityAdvertisement(shop, request.now); !tile.isEmpty())
+            data.insert(QStringLiteral("advertisement"), tile);
+    }
     data.insert(QStringLiteral("list"), json::keyed(suitsPage(shop, request, QStringLiteral("s.created DESC, s.id DESC"), true)));
     return json::ok(data);
 }
@@ -210,84 +204,6 @@ QJsonObject collectedSuitStyles(Shop& shop, const ShopRequest& request)
     return json::ok(QJsonObject{{QStringLiteral("list"), json::keyed(list)}});
 }
 
-// A theme article ("mediaId"): the recorded article, its outfits and goods
-// replaced by the shop's own: outfits carrying the article's tag (the most
-// liked first), goods of the category each recorded item names (the hottest
-// first, none twice).
-QJsonObject themeArticle(Shop& shop, const ShopRequest& request)
-{
-    QJsonObject reply = shop.recordedReply(QStringLiteral("media.getMedia"), request.fields);
-    if (reply.isEmpty() || reply[QStringLiteral("result")].toInt() != 0)
-        return reply.isEmpty() ? json::failure(QStringLiteral("专题不存在")) : reply;
-    QJsonObject data = reply[QStringLiteral("data")].toObject();
-
-    QSet<qint64> used;
-    auto shopGoods = [&](const QJsonObject& recorded) {
-        const int categoryId = recorded[QStringLiteral("categoryId")].toInt();
-        const QJsonArray rows = records::goodsRows(
-            shop,
-            QStringLiteral("SELECT ") + records::goodsColumns()
-                + QStringLiteral(" FROM goods g WHERE g.on_shelf = 1 AND (? = 0 OR g.category_id = ?) ORDER BY g.hot DESC, g.id LIMIT 60"),
-            {request.userId, categoryId, categoryId});
-        for (const QJsonValue& row : rows) {
-            const qint64 id = row[QStringLiteral("outerGoodsId")].toInteger();
-            if (used.contains(id))
-                continue;
-            used.insert(id);
-            QJsonObject goods = row.toObject();
-            goods.insert(QStringLiteral("goodsId"), id);
-            return goods;
-        }
-        return QJsonObject();
-    };
-    auto replaceGoods = [&](const QJsonObject& list) {
-        QJsonArray out;
-        for (const QJsonValue& item : list) {
-            const QJsonObject goods = shopGoods(item.toObject());
-            if (!goods.isEmpty())
-                out.append(goods);
-        }
-        return json::keyed(out);
-    };
-    if (data[QStringLiteral("goods")].isObject())
-        data.insert(QStringLiteral("goods"), replaceGoods(data[QStringLiteral("goods")].toObject()));
-    if (data[QStringLiteral("goodsGroups")].isObject()) {
-        QJsonObject groups = data[QStringLiteral("goodsGroups")].toObject();
-        for (auto it = groups.begin(); it != groups.end(); ++it) {
-            QJsonObject group = it.value().toObject();
-            group.insert(QStringLiteral("goods"), replaceGoods(group[QStringLiteral("goods")].toObject()));
-            it.value() = group;
-        }
-        data.insert(QStringLiteral("goodsGroups"), groups);
-    }
-    if (data[QStringLiteral("suit")].isObject()) {
-        const QJsonObject recorded = data[QStringLiteral("suit")].toObject();
-        const QString tag = data[QStringLiteral("relatedSuitTag")].toString();
-        const QJsonArray picked = records::suitRows(
-            shop, request.userId,
-            QStringLiteral("WHERE (? = '' OR s.id IN (SELECT suit_id FROM suit_tags WHERE tag = ?)) "
-                           "ORDER BY s.collects DESC, s.id DESC LIMIT ?"),
-            {request.userId, tag, tag, int(recorded.size())});
-        QJsonArray suits;
-        for (int i = 0; i < picked.size(); ++i) {
-            QJsonObject suit = records::suit(shop, request.userId, picked[i][QStringLiteral("suitId")].toInteger(), true);
-            const QJsonObject was = recorded.value(QString::number(i)).toObject();
-            if (was.contains(QStringLiteral("coupons")))
-                suit.insert(QStringLiteral("coupons"), was[QStringLiteral("coupons")]);
-            const double price = suit[QStringLiteral("price")].toDouble();
-            suit.insert(QStringLiteral("packageDiscount"),
-                        QJsonObject{{QStringLiteral("title"), QStringLiteral("整套购买9折")},
-                                    {QStringLiteral("description"), QStringLiteral("9折")},
-                                    {QStringLiteral("price"), json::yuan(json::fenOf(price * 0.9))},
-                                    {QStringLiteral("originalPrice"), price}});
-            suits.append(suit);
-        }
-        data.insert(QStringLiteral("suit"), json::keyed(suits));
-    }
-    reply.insert(QStringLiteral("data"), data);
-    return reply;
-}
-
 // The goods the signed-in user bought: the goods of the user's paid orders,
 // latest bought first, each once.
 QJsonObject boughtGoods(Shop& shop, const ShopRequest& request)
@@ -351,7 +267,6 @@ void addListMethods(QHash<QString, ShopMethod>& methods)
     methods.insert(QStringLiteral("media.getHotSuitList"), themeSuits("s.collects DESC, s.id DESC"));
     methods.insert(QStringLiteral("media.getNewlySuitList"), themeSuits("s.created DESC, s.id DESC"));
     methods.insert(QStringLiteral("suit.getOfflinePatch"), offlineSuits);
-    methods.insert(QStringLiteral("media.getMedia"), themeArticle);
     methods.insert(QStringLiteral("suit.getCollectCategoryList"), collectedSuitStyles);
     methods.insert(QStringLiteral("user.getBuyRecordGoods"), boughtGoods);
     methods.insert(QStringLiteral("goods.comment"), commentGoods);

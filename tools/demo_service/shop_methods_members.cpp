@@ -67,12 +67,13 @@ QJsonObject startUp(Shop& shop, const ShopRequest& request)
             const QVariant last = shop.store().value(
                 QStringLiteral("SELECT MAX(created) FROM events WHERE method = 'user.init' AND user_id = ?"), {request.userId});
             const qint64 since = last.isNull() ? request.now - 7 * 86400 : last.toLongLong();
-            unread = shop.store()
-                         .value(QStringLiteral("SELECT COUNT(*) FROM themes WHERE published > ? AND published <= ?"), {since, request.now})
-                         .toInt();
-            if (!device.isEmpty())
+            unread = newThemeCount(shop, since, request.now);
+            if (!device.isEmpty()) {
+                // A device is tied to one account: the one that last named it.
+                shop.store().run(QStringLiteral("DELETE FROM devices WHERE token = ? AND user_id != ?"), {device, request.userId});
                 shop.store().run(QStringLiteral("INSERT OR REPLACE INTO devices (user_id, token, model, updated) VALUES (?, ?, ?, ?)"),
                                  {request.userId, device, request.text("deviceModel").left(100), request.now});
+            }
         }
         logMemberEvent(shop, QStringLiteral("user.init"), request, 0, 0);
         return true;
@@ -110,13 +111,14 @@ QJsonObject startUp(Shop& shop, const ShopRequest& request)
     }
     // The newest running banner is the advertisement shown on return.
     QSqlQuery banner = shop.store().run(
-        QStringLiteral("SELECT id, title FROM banners WHERE starts <= ? AND ends > ? ORDER BY starts DESC, id DESC LIMIT 1"),
+        QStringLiteral("SELECT id, title, link FROM banners WHERE starts <= ? AND ends > ? ORDER BY starts DESC, id DESC LIMIT 1"),
         {request.now, request.now});
     if (banner.next())
         data.insert(QStringLiteral("latestAdvertisement"),
                     QJsonObject{{QStringLiteral("advertisementId"), banner.value(0).toLongLong()},
                                 {QStringLiteral("image"), shop.card(QStringLiteral("banner"), banner.value(1).toString(),
-                                                                    QStringLiteral("ad%1").arg(banner.value(0).toLongLong()))}});
+                                                                    QStringLiteral("ad%1").arg(banner.value(0).toLongLong()))},
+                                {QStringLiteral("url"), banner.value(2).toString()}});
     return json::ok(data);
 }
 
@@ -340,6 +342,8 @@ QJsonObject setDevice(Shop& shop, const ShopRequest& request)
     if (token.isEmpty())
         return json::failure(QStringLiteral("缺少设备标识"));
     const bool done = shop.store().write([&] {
+        // The device leaves the account it was tied to before.
+        shop.store().run(QStringLiteral("DELETE FROM devices WHERE token = ? AND user_id != ?"), {token, request.userId});
         shop.store().run(QStringLiteral("INSERT OR REPLACE INTO devices (user_id, token, model, updated) VALUES (?, ?, "
                                         "COALESCE((SELECT model FROM devices WHERE user_id = ?), ''), ?)"),
                          {request.userId, token, request.userId, request.now});

@@ -229,6 +229,15 @@ bool unreadFeedback(Shop& shop, qint64 userId)
         > 0;
 }
 
+// Whether a shop broadcast since the user last opened the broadcasts (a
+// week back for one who never did).
+bool newBroadcasts(Shop& shop, qint64 userId, qint64 now)
+{
+    const QVariant seen = shop.store().value(QStringLiteral("SELECT at FROM read_marks WHERE user_id = ? AND what = 'broadcasts'"), {userId});
+    const qint64 since = seen.isNull() ? now - 7 * 86400 : seen.toLongLong();
+    return shop.store().value(QStringLiteral("SELECT COUNT(*) FROM broadcasts WHERE created > ? AND created <= ?"), {since, now}).toInt() > 0;
+}
+
 QJsonObject unreadCounts(Shop& shop, const ShopRequest& request)
 {
     bringNoticesUpToDate(shop, request.userId, request.now);
@@ -237,7 +246,7 @@ QJsonObject unreadCounts(Shop& shop, const ShopRequest& request)
     return json::ok(QJsonObject{{QStringLiteral("count"), notices},
                                 {QStringLiteral("messageBoardCount"), unreadSessions(shop, request.userId)},
                                 {QStringLiteral("hasNewFeedbackReply"), unreadFeedback(shop, request.userId)},
-                                {QStringLiteral("hasNewBroadcast"), false}});
+                                {QStringLiteral("hasNewBroadcast"), newBroadcasts(shop, request.userId, request.now)}});
 }
 
 // A message as the chat reads it; `owner` the user whose chat it is.

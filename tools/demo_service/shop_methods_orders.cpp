@@ -43,14 +43,17 @@ struct DraftLine {
 };
 
 // The coupons a buyer chose. 0 lets the shop take the best one that applies
-// (a new checkout has chosen nothing yet; an order placed before coupons were
-// kept), 1 is "no coupon", any other id must be a coupon offered for the order.
+// (a new checkout has chosen nothing yet: the best of the offers, the
+// buyer's own coupons among them; an order placed before coupons were kept:
+// the best standing one), 1 is "no coupon", any other id must be a coupon
+// offered for the order.
 constexpr qint64 kBestCoupon = 0, kNoCoupon = 1;
 
 struct CouponChoice {
     qint64 platform = kBestCoupon;
     QHash<qint64, qint64> shops; // by the shop owner's id
     QList<HeldCoupon> held;      // the buyer's own coupons that may be offered
+    bool heldMayBeBest = false;  // whether the best one may be one of `held`
 };
 
 struct DraftGroup {
@@ -124,17 +127,17 @@ QList<HeldCoupon> shopOffers(const QList<HeldCoupon>& held, qint64 shopId)
 
 // The coupon taken for a choice among the offers, `goods` being what their
 // spend is measured on, with the amount it takes off: for kBestCoupon the
-// reached standing one that takes most off (one's own coupons are offered,
-// and taken only when chosen); false when the choice names a coupon that is
+// reached one that takes most off (the first of equals; one's own coupons
+// only when `heldMayBeBest`); false when the choice names a coupon that is
 // not offered or whose spend is not reached.
-bool takeCoupon(qint64 chosen, const QList<HeldCoupon>& offers, qint64 goods, qint64* taken, qint64* off)
+bool takeCoupon(qint64 chosen, const QList<HeldCoupon>& offers, qint64 goods, bool heldMayBeBest, qint64* taken, qint64* off)
 {
     *taken = kNoCoupon;
     *off = 0;
     if (chosen == kNoCoupon)
         return true;
     for (const HeldCoupon& offer : offers) {
-        if (goods < offer.reach || (chosen == kBestCoupon && offer.id >= kFirstHeldCouponId))
+        if (goods < offer.reach || (chosen == kBestCoupon && !heldMayBeBest && offer.id >= kFirstHeldCouponId))
             continue;
         if (chosen == kBestCoupon ? offer.off > *off : offer.id == chosen) {
             *taken = offer.id;
@@ -161,7 +164,7 @@ bool price(Draft& draft, const CouponChoice& choice, QString* refusal)
         }
         group.postage = shipsFree || group.goods >= kFreePostage ? 0 : kPostage;
         if (!takeCoupon(choice.shops.value(group.shopId, kBestCoupon), shopOffers(choice.held, group.shopId), group.goods,
-                        &group.coupon, &group.benefit)) {
+                        choice.heldMayBeBest, &group.coupon, &group.benefit)) {
             *refusal = cannotTake;
             return false;
         }
@@ -170,7 +173,8 @@ bool price(Draft& draft, const CouponChoice& choice, QString* refusal)
     draft.reachesPlatformCoupon = goodsTotal >= kPlatformReach;
     draft.platformGoods = goodsTotal;
     draft.held = choice.held;
-    if (!takeCoupon(choice.platform, platformOffers(choice.held), goodsTotal, &draft.platformCoupon, &draft.platformBenefit)) {
+    if (!takeCoupon(choice.platform, platformOffers(choice.held), goodsTotal, choice.heldMayBeBest, &draft.platformCoupon,
+                    &draft.platformBenefit)) {
         *refusal = cannotTake;
         return false;
     }
@@ -181,6 +185,7 @@ bool price(Draft& draft, const CouponChoice& choice, QString* refusal)
 CouponChoice requestedCoupons(const ShopRequest& request)
 {
     CouponChoice choice;
+    choice.heldMayBeBest = true;
     choice.platform = request.number("platformCouponId");
     static const QRegularExpression shopKey(QStringLiteral("^shopCoupons\\[(\\d+)\\]$"));
     for (const Field& field : request.fields.fields)
@@ -906,16 +911,17 @@ void runOrderClock(Shop& shop, qint64 now)
                     rows.value(4).toInt(), rows.value(5).toLongLong()});
     if (due.isEmpty())
         return;
-    QList<QJsonObject> notices;
+    QList<std::pair<qint64, QJsonObject>> notices; // each for the order's buyer
     shop.store().write([&] {
         for (const Move& move : due) {
             if (move.status == Paid) {
                 const qint64 shipped = stepSeconds > 0 ? move.paid + stepSeconds : now;
                 shop.store().run(QStringLiteral("UPDATE orders SET status = ?, shipped = ?, shipping_id = ? WHERE id = ? AND status = ?"),
                                  {int(Shipped), shipped, QStringLiteral("SF%1").arg(move.orderId.right(10)), move.orderId, int(Paid)});
-                notices.append(QJsonObject{{QStringLiteral("acme1"), QStringLiteral("qova://orderview?orderId=") + move.orderId},
-                                           {QStringLiteral("aps"), QJsonObject{{QStringLiteral("alert"), QStringLiteral("您的订单 %1 已发货").arg(move.orderId)}}},
-                                           {QStringLiteral("pt"), 0}});
+                notices.append({move.userId,
+                                QJsonObject{{QStringLiteral("acme1"), QStringLiteral("qova://orderview?orderId=") + move.orderId},
+                                            {QStringLiteral("aps"), QJsonObject{{QStringLiteral("alert"), QStringLiteral("您的订单 %1 已发货").arg(move.orderId)}}},
+                                            {QStringLiteral("pt"), 0}}});
             } else {
                 const int steps = stepSeconds > 0 ? int(std::min<qint64>(kShippingSteps, (now - move.shipped) / stepSeconds)) : move.steps + 1;
                 shop.store().run(QStringLiteral("UPDATE orders SET shipping_steps = ? WHERE id = ?"), {steps, move.orderId});
@@ -923,8 +929,8 @@ void runOrderClock(Shop& shop, qint64 now)
         }
         return true;
     });
-    for (const QJsonObject& notice : notices)
-        shop.addPush(notice);
+    for (const auto& [buyer, notice] : notices)
+        shop.addPush(buyer, notice);
 }
 
 namespace {

@@ -1,9 +1,10 @@
 // The shake lottery: three draws a day for each user, one more after the
 // day's share of the lottery; the draws of a day take turns between a shop
-// coupon, nothing, a smaller coupon and the last prizes. The winner, the
-// recent prizes and the coupon's shop come from the recorded replies of the
-// same methods; the chances are the shop's own, per user and day, in its
-// database.
+// coupon, nothing, a smaller coupon and the last prizes. A prize is kept
+// among the winner's coupons in the same write as the draw (my coupons list
+// it, checkout offers it). The day's free-order winner, the recent prizes and
+// the coupon's shop come from the shop's data; the chances are per user and
+// day, in its database.
 
 #include "data_generator.h"
 #include "shop.h"
@@ -43,9 +44,78 @@ Day today(Shop& shop, qint64 userId, qint64 now)
     return day;
 }
 
-QJsonObject recordedData(Shop& shop, const QString& method, const ShopRequest& request)
+// The prizes' coupons are held under these definitions (7300 + the draw),
+// which no claimable coupon uses.
+constexpr qint64 kPrizeDefinitionBase = 7300;
+
+// A prize: a coupon of the day's shop.
+struct Prize {
+    int level;  // as the shake screen shows it: 3 cash coupon, 1 and 2 price prizes, 0 none
+    qint64 off; // in fen
+    qint64 reach;
+};
+
+// Coupon, nothing, smaller coupon, then the smallest.
+Prize prizeOfDraw(int draw)
 {
-    return shop.recordedReply(method, request.fields)[QStringLiteral("data")].toObject();
+    static const Prize prizes[] = {{3, 2000, 19900}, {0, 0, 0}, {1, 1000, 0}, {2, 500, 0}};
+    return prizes[std::min(draw, int(std::size(prizes))) - 1];
+}
+
+// The shop whose coupons the day's shake gives: one of the shops with
+// coupons of their own, a different one each day.
+std::pair<qint64, QString> shopOfDay(Shop& shop, qint64 now)
+{
+    const int shops = shop.store().value(QStringLiteral("SELECT COUNT(DISTINCT shop_id) FROM shop_coupons")).toInt();
+    if (shops == 0)
+        return {0, QString()};
+    QSqlQuery row = shop.store().run(
+        QStringLiteral("SELECT u.id, u.name FROM users u WHERE u.id IN (SELECT DISTINCT shop_id FROM shop_coupons) ORDER BY u.id LIMIT 1 OFFSET ?"),
+        {(dayStart(now) / 86400) % shops});
+    return row.next() ? std::pair(row.value(0).toLongLong(), row.value(1).toString()) : std::pair<qint64, QString>(0, QString());
+}
+
+QString prizeText(qint64 reach, qint64 off)
+{
+    return reach > 0 ? QStringLiteral("满%1减%2").arg(reach / 100).arg(off / 100) : QStringLiteral("%1元优惠券").arg(off / 100);
+}
+
+QJsonObject personOf(Shop& shop, qint64 userId)
+{
+    QSqlQuery row = shop.store().run(QStringLiteral("SELECT name, user_type FROM users WHERE id = ?"), {userId});
+    if (!row.next())
+        return QJsonObject{{QStringLiteral("userId"), 0}};
+    return QJsonObject{{QStringLiteral("userId"), userId},
+                       {QStringLiteral("username"), row.value(0).toString()},
+                       {QStringLiteral("avatar"), shop.avatar(userId)},
+                       {QStringLiteral("userType"), row.value(1).toInt()}};
+}
+
+// The latest prizes anyone won ("<name> 摇到了 <shop> <coupon>"), newest
+// first; the day's drawn people fill the list while few prizes were won.
+QJsonArray recentPrizes(Shop& shop, qint64 now)
+{
+    constexpr int kShown = 6;
+    QJsonArray out;
+    QSqlQuery rows = shop.store().run(
+        QStringLiteral("SELECT u.name, COALESCE(s.name, ''), c.reach, c.off FROM user_coupons c JOIN users u ON u.id = c.user_id "
+                       "LEFT JOIN users s ON s.id = c.shop_id AND c.shop_id != 0 WHERE c.definition_id > ? AND c.definition_id <= ? "
+                       "ORDER BY c.claimed DESC, c.id DESC LIMIT ?"),
+        {kPrizeDefinitionBase, kPrizeDefinitionBase + 4, kShown});
+    while (rows.next()) {
+        const QString where = rows.value(1).toString();
+        out.append(QStringLiteral("%1 摇到了 %2%3").arg(rows.value(0).toString(), where.isEmpty() ? QString() : where + u' ',
+                                                     prizeText(rows.value(2).toLongLong(), rows.value(3).toLongLong())));
+    }
+    const auto [shopId, shopName] = shopOfDay(shop, now);
+    QSqlQuery people = shop.store().run(QStringLiteral("SELECT name FROM users WHERE id >= ? AND id < ? ORDER BY id LIMIT ? OFFSET ?"),
+                                        {kFirstUserId, kFirstRegisteredId, kShown, (dayStart(now) / 86400) % 50});
+    for (int draw = 1; people.next() && out.size() < kShown; draw = draw % 4 + 1) {
+        const Prize prize = prizeOfDraw(draw == 2 ? 1 : draw);
+        out.append(QStringLiteral("%1 摇到了 %2%3").arg(people.value(0).toString(), shopId != 0 ? shopName + u' ' : QString(),
+                                                     prizeText(prize.reach, prize.off)));
+    }
+    return out;
 }
 
 QJsonObject shakeCount(Shop& shop, const ShopRequest& request)
@@ -53,23 +123,30 @@ QJsonObject shakeCount(Shop& shop, const ShopRequest& request)
     if (request.userId <= 0)
         return json::failure(QStringLiteral("请先登录"));
     const Day day = today(shop, request.userId, request.now);
-    QJsonObject data = recordedData(shop, QStringLiteral("coupon.getShakeCount"), request);
-    if (!data.contains(QStringLiteral("shareLink")))
-        data.insert(QStringLiteral("shareLink"), shop.baseUrl() + QStringLiteral("share/shake.html"));
-    data.insert(QStringLiteral("count"), day.left());
-    data.insert(QStringLiteral("isShared"), day.shared);
-    return json::ok(data);
+    // The day's free-order winner: one of the shop's people, a new one each day.
+    const qint64 winner = shop.store()
+                              .value(QStringLiteral("SELECT id FROM users WHERE id >= ? AND id < ? ORDER BY id LIMIT 1 OFFSET ?"),
+                                     {kFirstUserId, kFirstRegisteredId, (dayStart(request.now) / 86400 * 7) % 97})
+                              .toLongLong();
+    return json::ok(QJsonObject{{QStringLiteral("count"), day.left()},
+                                {QStringLiteral("isShared"), day.shared},
+                                {QStringLiteral("shareLink"), shop.baseUrl() + QStringLiteral("share/shake.html")},
+                                {QStringLiteral("awardUser"), personOf(shop, winner)},
+                                {QStringLiteral("recentAwardInfo"), json::keyed(recentPrizes(shop, request.now))}});
 }
 
 QJsonObject shake(Shop& shop, const ShopRequest& request)
 {
     if (request.userId <= 0)
         return json::failure(QStringLiteral("请先登录"));
-    const QJsonObject recorded = recordedData(shop, QStringLiteral("coupon.shake"), request);
-    const QString shareLink = recorded.contains(QStringLiteral("shareLink"))
-        ? recorded[QStringLiteral("shareLink")].toString()
-        : shop.baseUrl() + QStringLiteral("share/shake-award.html");
+    const QString shareLink = shop.baseUrl() + QStringLiteral("share/shake-award.html");
+    const std::pair<qint64, QString> dayShop = shopOfDay(shop, request.now);
+    const qint64 shopId = dayShop.first;
+    const QString shopName = dayShop.second;
+    const qint64 starts = dayStart(request.now), ends = starts + 30 * 86400 - 1;
     int draw = 0;
+    qint64 couponId = 0;
+    Prize prize{};
     const bool done = shop.store().write([&] {
         const Day day = today(shop, request.userId, request.now);
         if (day.left() <= 0)
@@ -78,6 +155,10 @@ QJsonObject shake(Shop& shop, const ShopRequest& request)
         shop.store().run(QStringLiteral("INSERT INTO shake_days (user_id, day, used) VALUES (?, ?, 1) "
                                         "ON CONFLICT (user_id, day) DO UPDATE SET used = used + 1"),
                          {request.userId, dayStart(request.now)});
+        prize = prizeOfDraw(draw);
+        if (prize.off > 0)
+            couponId = giveCoupon(shop, request.userId, kPrizeDefinitionBase + draw, shopId, prize.reach, prize.off, starts, ends,
+                                  request.now);
         return true;
     });
     if (!done)
@@ -85,25 +166,21 @@ QJsonObject shake(Shop& shop, const ShopRequest& request)
     if (draw == 0) // no chance left: the "used up" card
         return json::ok(QJsonObject{{QStringLiteral("level"), 5}, {QStringLiteral("shareLink"), shareLink}});
 
-    // Coupon, nothing, smaller coupon, then the smallest.
-    const struct {
-        int level;
-        int price;
-        int reach;
-    } prizes[] = {{3, 20, 199}, {0, 0, 0}, {1, 10, 0}, {2, 5, 0}};
-    const auto& prize = prizes[std::min(draw, int(std::size(prizes))) - 1];
     QJsonObject data{{QStringLiteral("level"), prize.level}, {QStringLiteral("shareLink"), shareLink}};
-    if (prize.price > 0) {
-        QJsonObject coupon = recorded[QStringLiteral("coupon")].toObject();
-        const qint64 id = 7300 + draw;
-        coupon.insert(QStringLiteral("couponId"), id);
-        coupon.insert(QStringLiteral("definitionId"), id);
-        coupon.insert(QStringLiteral("type"), prize.reach > 0 ? 1 : 0);
-        coupon.insert(QStringLiteral("price"), prize.price);
-        coupon.insert(QStringLiteral("favorablePrice"), prize.price);
-        coupon.insert(QStringLiteral("reachPrice"), prize.reach);
-        coupon.insert(QStringLiteral("startTime"), dayStart(request.now));
-        coupon.insert(QStringLiteral("endTime"), dayStart(request.now) + 30 * 86400);
+    if (couponId != 0) {
+        QJsonObject coupon{{QStringLiteral("couponId"), couponId},
+                           {QStringLiteral("definitionId"), kPrizeDefinitionBase + draw},
+                           {QStringLiteral("type"), prize.reach > 0 ? 1 : 0},
+                           {QStringLiteral("price"), json::yuan(prize.off)},
+                           {QStringLiteral("favorablePrice"), json::yuan(prize.off)},
+                           {QStringLiteral("reachPrice"), json::yuan(prize.reach)},
+                           {QStringLiteral("startTime"), starts},
+                           {QStringLiteral("endTime"), ends},
+                           {QStringLiteral("status"), 2}};
+        if (shopId != 0)
+            coupon.insert(QStringLiteral("user"), QJsonObject{{QStringLiteral("userId"), shopId},
+                                                              {QStringLiteral("username"), shopName},
+                                                              {QStringLiteral("userType"), 16}});
         data.insert(QStringLiteral("coupon"), coupon);
     }
     return json::ok(data);

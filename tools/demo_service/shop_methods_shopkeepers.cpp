@@ -1,7 +1,7 @@
 // The shop owners' own pages: each shop's profile (its kind, its scores
 // against its peers, its introduction), the broadcasts it sent (answered
-// with their comments and votes by shop_methods_community.cpp), its claimable
-// coupons ("coupon.getInfoByViewUserId") and the recommended items over its
+// with their comments and votes by shop_methods_community.cpp), its coupons
+// (claimed and listed by shop_methods_coupons.cpp) and the recommended items over its
 // outfit and goods lists. Made once from the seed and day of the data set,
 // in tables of their own, also into a database an earlier version made.
 //
@@ -168,46 +168,6 @@ bool isShop(Shop& shop, qint64 userId)
         && shop.store().value(QStringLiteral("SELECT COUNT(*) FROM shop_pages WHERE shop_id = ?"), {userId}).toInt() == 1;
 }
 
-// The shop's coupons, claimable from today for 30 days.
-QJsonArray couponsOf(Shop& shop, qint64 shopId, qint64 now, bool withShop)
-{
-    const qint64 today = dayStart(now);
-    QSqlQuery rows = shop.store().run(QStringLiteral("SELECT c.position, c.reach, c.off, u.name FROM shop_coupons c "
-                                                     "JOIN users u ON u.id = c.shop_id WHERE c.shop_id = ? ORDER BY c.position"),
-                                      {shopId});
-    QJsonArray out;
-    while (rows.next()) {
-        const int reach = rows.value(1).toInt(), off = rows.value(2).toInt();
-        QJsonObject coupon{{QStringLiteral("couponId"), 0},
-                           {QStringLiteral("definitionId"), shopId * 100 + rows.value(0).toInt()},
-                           {QStringLiteral("type"), reach > 0 ? 1 : 0},
-                           {QStringLiteral("reachPrice"), reach},
-                           {QStringLiteral("favorablePrice"), off},
-                           {QStringLiteral("price"), off},
-                           {QStringLiteral("startTime"), today},
-                           {QStringLiteral("endTime"), today + 30 * 86400 - 1},
-                           {QStringLiteral("status"), 1}};
-        if (withShop)
-            coupon.insert(QStringLiteral("user"), QJsonObject{{QStringLiteral("userId"), shopId},
-                                                              {QStringLiteral("username"), rows.value(3).toString()},
-                                                              {QStringLiteral("userType"), 16}});
-        out.append(coupon);
-    }
-    return out;
-}
-
-// A shop's claimable coupons; anyone else's keep the recorded reply.
-QJsonObject shopCoupons(Shop& shop, const ShopRequest& request)
-{
-    const qint64 owner = request.number("viewUserId");
-    QJsonObject reply = shop.recordedPage(QStringLiteral("coupon.getInfoByViewUserId"), request.fields);
-    if (!isShop(shop, owner))
-        return reply;
-    QJsonObject data = reply[QStringLiteral("data")].toObject();
-    data.insert(QStringLiteral("couponList"), json::keyed(couponsOf(shop, owner, request.now, false)));
-    return json::ok(data);
-}
-
 } // namespace
 
 bool addShopPages(Store& store, quint64 seed, qint64 made, QString* error)
@@ -305,11 +265,6 @@ QJsonObject shopRecommendedGoods(Shop& shop, const ShopRequest& request, qint64 
         QStringLiteral("SELECT ") + records::goodsColumns()
             + QStringLiteral(" FROM goods g WHERE g.shop_id = ? AND g.on_shelf = 1 ORDER BY g.hot DESC, g.id LIMIT 5"),
         {request.userId, shopId}));
-}
-
-void addShopPageMethods(QHash<QString, ShopMethod>& methods)
-{
-    methods.insert(QStringLiteral("coupon.getInfoByViewUserId"), shopCoupons);
 }
 
 } // namespace demo

@@ -121,6 +121,11 @@ QJsonObject setSuit(Shop& shop, const ShopRequest& request)
                                             "VALUES (?, ?, ?, ?, ?, 0, 0, ?)"),
                              {asked, request.userId, content, style, request.now, look});
         }
+        // Published for an outfit activity that runs: entered in it.
+        if (const qint64 activity = request.number("activityId"); activity > 0)
+            shop.store().run(QStringLiteral("INSERT OR IGNORE INTO activity_suits (activity_id, suit_id) SELECT id, ? FROM activities "
+                                            "WHERE id = ? AND starts <= ? AND ends > ?"),
+                             {asked, activity, request.now, request.now});
         shop.store().run(QStringLiteral("DELETE FROM suit_tags WHERE suit_id = ?"), {asked});
         for (int i = 0; i < goods.size(); ++i) {
             shop.store().run(QStringLiteral("INSERT INTO suit_goods (suit_id, position, goods_id) VALUES (?, ?, ?)"), {asked, i, goods[i]});

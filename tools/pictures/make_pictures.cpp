@@ -210,7 +210,8 @@ QFont textFont(double pixelSize, bool bold = true)
 }
 
 // Text centred in a box, shrunk until it fits.
-void drawFittedText(QPainter& p, const QRectF& box, const QString& text, const QColor& colour, double size)
+void drawFittedText(QPainter& p, const QRectF& box, const QString& text, const QColor& colour, double size,
+                    Qt::Alignment align = Qt::AlignCenter)
 {
     if (text.isEmpty())
         return;
@@ -227,7 +228,7 @@ void drawFittedText(QPainter& p, const QRectF& box, const QString& text, const Q
     }
     p.setFont(textFont(px));
     p.setPen(colour);
-    p.drawText(box, Qt::AlignCenter, lines.join(QLatin1Char('\n')));
+    p.drawText(box, align, lines.join(QLatin1Char('\n')));
 }
 
 void drawGlyph(QPainter& p, const QRectF& box, char32_t code, const QColor& colour)
@@ -325,7 +326,10 @@ void drawText(QPainter& p, const Row& row, const QRectF& r)
 {
     drawBackground(p, row, r);
     const double pad = row.option("pad", 0.12) * std::min(r.width(), r.height());
-    drawFittedText(p, r.adjusted(pad, pad, -pad, -pad), row.content, row.fg, r.height() * 0.62);
+    // align=left: a hint at the left end (a bar that stretches in its middle).
+    const Qt::Alignment align = row.text("align") == QLatin1String("left") ? Qt::AlignLeft | Qt::AlignVCenter
+                                                                           : Qt::AlignCenter;
+    drawFittedText(p, r.adjusted(pad, pad, -pad, -pad), row.content, row.fg, r.height() * 0.62, align);
 }
 
 void drawFill(QPainter& p, const Row& row, const QRectF& r)

@@ -340,9 +340,10 @@ TEST_F(GoodsPagerTest, AGoodsThatCannotBeLoadedSaysWhyOnItsEmptyPage)
     EXPECT_EQ(presenter->tips, QStringList{"商品不存在"});
     auto page = screen->currentGoodsView();
     EXPECT_TRUE(page->tableView()->isHidden()) << "the page stays as it was";
-    ASSERT_TRUE(page->loadFailureView);
-    EXPECT_FALSE(page->loadFailureView->isHidden());
-    EXPECT_EQ(page->loadFailureView->newTextView->text(), QStringLiteral("商品不存在"));
+    auto word = loadFailureWord(*page);
+    ASSERT_TRUE(word);
+    EXPECT_FALSE(word->isHidden());
+    EXPECT_EQ(word->newTextView->text(), QStringLiteral("商品不存在"));
 
     // Asked again and answered: the goods shows and the word goes; a later
     // failure leaves the goods shown, with the tip alone.
@@ -350,13 +351,13 @@ TEST_F(GoodsPagerTest, AGoodsThatCannotBeLoadedSaysWhyOnItsEmptyPage)
     page->willDisplay();
     settle();
     EXPECT_FALSE(page->tableView()->isHidden());
-    EXPECT_TRUE(page->loadFailureView->isHidden());
+    EXPECT_FALSE(loadFailureWord(*page));
     answer("goods.getInfo", feedstest::serviceError(QStringLiteral("稍后再试")));
     page->getGoodsInfo();
     settle();
     EXPECT_EQ(presenter->tips.last(), QStringLiteral("稍后再试"));
     EXPECT_FALSE(page->tableView()->isHidden());
-    EXPECT_TRUE(page->loadFailureView->isHidden());
+    EXPECT_FALSE(loadFailureWord(*page));
 }
 
 } // namespace

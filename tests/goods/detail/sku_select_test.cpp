@@ -122,10 +122,13 @@ TEST_F(SkuSelectTest, ButtonsFollowStockOfTheOtherChoice)
     EXPECT_EQ(v->skuCountLabel->text(), QStringLiteral("库存2件"));
     EXPECT_EQ(owner->chosen, 1);
 
-    // Blue has no M: with M chosen its button is disabled and takes no tap.
+    // Blue has no M: with M chosen its button is disabled and takes no tap,
+    // but says why.
     EXPECT_FALSE(v->colorButtonsArray[1]->isEnabled());
+    presenter->tips.clear();
     tap(*v->colorButtonsArray[1]);
     EXPECT_EQ(v->colorIndex, 0);
+    EXPECT_EQ(presenter->tips, QStringList{QStringLiteral("商品库存不足哦")});
     // Pressed anyway (as the start presses a lone colour): M is dropped and
     // disabled, the stock hides.
     v->colorButtonPressed(*v->colorButtonsArray[1]);
@@ -141,8 +144,13 @@ TEST_F(SkuSelectTest, ButtonsFollowStockOfTheOtherChoice)
     EXPECT_EQ(v->sizeIndex, -1);
     tap(*v->sizeButtonsArray[0]);
     EXPECT_EQ(v->buySkuId, 21);
+    // Only the greyed buttons speak: the chosen S (taking no taps) and the
+    // panel's empty ground stay silent.
+    presenter->tips.clear();
     tap(*v->sizeButtonsArray[0]);
     EXPECT_EQ(owner->chosen, 2);
+    ui::TouchSimulator(window).tap(v->choicePanel->convertPointTo({v->choicePanel->width() - 3, 3}, window.get()));
+    EXPECT_TRUE(presenter->tips.isEmpty());
 
     // Choosing S again from red's side keeps both colours open.
     EXPECT_TRUE(v->colorButtonsArray[0]->isEnabled());

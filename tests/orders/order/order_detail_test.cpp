@@ -377,22 +377,23 @@ TEST_F(OrderDetailTest, AnOrderThatCannotBeLoadedSaysWhyOnTheEmptyScreen)
     EXPECT_EQ(presenter->tips, QStringList{"订单不存在"});
     EXPECT_TRUE(detail->tableView->isUserInteractionEnabled());
     EXPECT_EQ(header(*detail, S::OrderInfo), 0) << "no section without an order";
-    ASSERT_TRUE(detail->loadFailureView);
-    EXPECT_EQ(detail->tableView->tableFooterView(), detail->loadFailureView);
-    EXPECT_EQ(detail->loadFailureView->newTextView->text(), QStringLiteral("订单不存在"));
+    auto word = loadFailureWord(*detail->view());
+    ASSERT_TRUE(word);
+    EXPECT_GE(word->frame().origin.y, NaviBarView::kHeight) << "under the bar";
+    EXPECT_EQ(word->newTextView->text(), QStringLiteral("订单不存在"));
 
     // The order comes with a later load: the word goes; a failure after
     // that keeps the order, with the tip alone.
     reply(okReply(detailJson(32)));
     detail->getOrderInfo();
     settle();
-    EXPECT_FALSE(detail->tableView->tableFooterView());
+    EXPECT_FALSE(loadFailureWord(*detail->view()));
     EXPECT_EQ(header(*detail, S::OrderInfo), 78);
     reply(feedstest::serviceError(QStringLiteral("稍后再试")));
     detail->getOrderInfo();
     settle();
     EXPECT_EQ(presenter->tips.last(), QStringLiteral("稍后再试"));
-    EXPECT_FALSE(detail->tableView->tableFooterView());
+    EXPECT_FALSE(loadFailureWord(*detail->view()));
     EXPECT_EQ(header(*detail, S::OrderInfo), 78);
 }
 

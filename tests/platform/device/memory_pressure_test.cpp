@@ -2,7 +2,14 @@
 
 #include "tests/support/main_loop_test.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,6 +104,59 @@ TEST_F(MemoryPressureTest, ALookCanBeAskedAndDestroyingStopsTheLooks)
     EXPECT_EQ(warned, 0);
     EXPECT_GT(MemoryPressure::residentBytes(), 0);
     MemoryPressure::releaseFreeMemory();
+}
+
+// The resident kB of the mapping that starts at `start`, as the system counts it.
+qint64 residentKB(const void* start)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray head = QByteArray::number(quintptr(start), 16) + '-';
+    bool inMapping = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        if (line.startsWith(head))
+            inMapping = true;
+        else if (inMapping && line.startsWith("Rss:"))
+            return line.mid(4).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// A file's pages mapped read-only and read are let go of and read back the
+// same; a mapping whose page was written (as the loader relocates a library's
+// data before making it read-only) keeps what was written.
+TEST(MemoryPressureFilePages, CleanPagesOfMappedFilesGoAndComeBackAsTheFileHasThem)
+{
+    const qint64 page = sysconf(_SC_PAGESIZE);
+    const int pages = 32;
+    QByteArray bytes(page * pages, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 + i / page);
+    // A file with a name: a mapping of a deleted file is not let go of.
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("pages")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.flush());
+
+    auto* clean = static_cast<char*>(::mmap(nullptr, bytes.size(), PROT_READ, MAP_PRIVATE, file.handle(), 0));
+    auto* written = static_cast<char*>(::mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE, file.handle(), 0));
+    ASSERT_NE(clean, MAP_FAILED);
+    ASSERT_NE(written, MAP_FAILED);
+    ASSERT_EQ(QByteArray(clean, bytes.size()), bytes); // every page read in
+    written[0] = 'X';
+    ASSERT_EQ(::mprotect(written, bytes.size(), PROT_READ), 0);
+    ASSERT_EQ(residentKB(clean), page * pages / 1024);
+
+    EXPECT_GE(MemoryPressure::releaseMappedFilePages(), page * pages);
+    EXPECT_EQ(residentKB(clean), 0);
+    EXPECT_EQ(QByteArray(clean, bytes.size()), bytes);
+    EXPECT_EQ(written[0], 'X');
+    EXPECT_EQ(QByteArray(written + 1, bytes.size() - 1), bytes.mid(1));
+
+    ::munmap(clean, bytes.size());
+    ::munmap(written, bytes.size());
 }
 
 } // namespace

@@ -664,6 +664,72 @@ TEST_F(PaintingTest, AFillInBandsLooksLikeOneFill)
     }
 }
 
+// Rounded backgrounds are drawn from a kept picture of their shape once the
+// same shape comes again: what shows is what a fill of the shape shows,
+// whatever differs between the shapes (colour, opacity, size, corners, the
+// fraction of a device pixel they start at, the scale), also under a clip.
+TEST_F(PaintingTest, AKeptRoundedShapeLooksLikeAFreshFill)
+{
+    struct Case {
+        const char* name;
+        double scale;
+        QSizeF size;
+        double radius;
+        int corners;
+        QColor colour;
+        double opacity;
+    };
+    const QSizeF card(150, 55);
+    const Case cases[] = {
+        {"opaque card", 2, card, 8, ui::Layer::AllCorners, QColor(240, 240, 240), 1},
+        {"another colour", 2, card, 8, ui::Layer::AllCorners, QColor(200, 40, 90), 1},
+        {"translucent", 2, card, 8, ui::Layer::AllCorners, QColor(0, 0, 0, 90), 1},
+        {"half opacity", 2, card, 8, ui::Layer::AllCorners, QColor(200, 40, 90), 0.5},
+        {"wider", 2, {151, 55}, 8, ui::Layer::AllCorners, QColor(200, 40, 90), 1},
+        {"rounder", 2, card, 20, ui::Layer::AllCorners, QColor(200, 40, 90), 1},
+        {"top corners only", 2, card, 20, ui::Layer::TopLeft | ui::Layer::TopRight, QColor(200, 40, 90), 1},
+        {"at 3", 3, card, 20, ui::Layer::AllCorners, QColor(200, 40, 90), 1},
+        {"a circle", 2, {50, 50}, 25, ui::Layer::AllCorners, QColor(255, 255, 255), 0.7},
+    };
+    // Each at two whole device pixels and a fraction apart, twice: fresh, then kept.
+    const QPointF places[] = {{3, 4}, {3, 64}, {3.25, 124.3}, {163, 4}, {163.5, 64}};
+    for (const Case& c : cases) {
+        for (const bool clipped : {false, true}) {
+            auto paint = [&](auto&& fill) {
+                QImage image(int(std::ceil(330 * c.scale)), int(std::ceil(200 * c.scale)),
+                             QImage::Format_ARGB32_Premultiplied);
+                image.fill(QColor(250, 250, 240));
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.scale(c.scale, c.scale);
+                painter.setOpacity(c.opacity);
+                if (clipped)
+                    painter.setClipRect(QRectF(0, 30, 330, 120));
+                for (const QPointF& at : places) {
+                    painter.save();
+                    painter.translate(at);
+                    fill(painter);
+                    painter.restore();
+                }
+                return image;
+            };
+            auto kept = [&](QPainter& painter) {
+                ui::fillRoundedRect(painter, QRectF(QPointF(), c.size), c.radius, c.corners, c.colour);
+            };
+            const QImage fresh = paint(kept);
+            EXPECT_EQ(paint(kept), fresh) << c.name << (clipped ? " clipped" : "");
+            if (c.corners == ui::Layer::AllCorners) {
+                const QImage filled = paint([&](QPainter& painter) {
+                    QPainterPath shape;
+                    shape.addRoundedRect(QRectF(QPointF(), c.size), c.radius, c.radius);
+                    painter.fillPath(shape, c.colour);
+                });
+                EXPECT_EQ(fresh, filled) << c.name << (clipped ? " clipped" : "");
+            }
+        }
+    }
+}
+
 } // namespace
 
 namespace {

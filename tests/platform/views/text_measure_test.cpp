@@ -3,6 +3,7 @@
 #include "platform/views/text_layout.h"
 #include "tests/platform/views/printers.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -78,6 +79,20 @@ TEST(TextMeasure, LabelsShowTheLinesTheirFramesAreMadeFor)
     EXPECT_NEAR(ui::Font::systemFont(14).lineHeight(), 16.7, 0.01);
     EXPECT_EQ(ui::measureText("一\n二", ui::Font::systemFont(14)).height, 34);
     EXPECT_EQ(ui::measureText("一\n二\n三", ui::Font::boldSystemFont(12)).height, std::ceil(3 * 1.193 * 12));
+}
+
+// A screen that names Helvetica gets a face of its metrics (Nimbus Sans), not
+// the system font, whose Latin letters are about 2 % wider; other names get
+// the system font.
+TEST(TextMeasure, HelveticaHasHelveticasWidths)
+{
+    const ui::Font helvetica = ui::Font::named("Helvetica", 15);
+    // (Reported with its foundry when the machine lists the family too.)
+    EXPECT_TRUE(QFontInfo(helvetica.toQFont()).family().startsWith("Nimbus Sans")) << QFontInfo(helvetica.toQFont()).family().toStdString();
+    // Helvetica's advances, in thousandths of the size: M 833, a 556, i 222,
+    // s 500, o 556, n 556, space 278, Q 778, u 556.
+    EXPECT_NEAR(ui::measureText("Maison Qiu", helvetica).width, 5057 * 15 / 1000.0, 0.5);
+    EXPECT_EQ(ui::Font::named("Courier", 12), ui::Font::systemFont(12));
 }
 
 } // namespace

@@ -1,0 +1,225 @@
+// The demo service over HTTP, as the app meets it: a coupon won by shaking
+// is kept among the winner's coupons and offered (and first chosen) at
+// checkout; the push notices the shop makes about an order reach only the
+// devices of the account that placed it.
+
+#include "core/QOVACouponsData.h"
+#include "core/QOVAGoodsInfoData.h"
+#include "core/QOVAGoodsListData.h"
+#include "core/QOVAOrderData.h"
+#include "platform/net/http_client.h"
+#include "tests/support/demo_service.h"
+#include "tests/support/main_loop_test.h"
+#include "tests/support/qt_printers.h"
+
+#include <QJsonDocument>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Account {
+    QString userId, session;
+};
+
+class HeldCouponsAndPushesTest : public testsupport::MainLoopTest {
+protected:
+    // The service with the demo clock moving a paid order on at every request.
+    void SetUp() override
+    {
+        MainLoopTest::SetUp();
+        QOVA_START_DEMO_SERVICE(service, {testsupport::recordedRepliesFolder(), testsupport::demoRepliesFolder()},
+                                {QStringLiteral("--clock-minutes"), QStringLiteral("0")});
+        client = std::make_unique<net::HttpClient>(QUrl(service.baseUrl()));
+        client->addAcceptableContentType("text/html");
+        client->addAcceptableContentType("text/plain");
+    }
+
+    QVariant send(const net::HttpRequest& request)
+    {
+        QVariant answer;
+        client->start(request, [&](const QVariant& json, const std::optional<net::Error>& error) {
+            EXPECT_FALSE(error.has_value()) << (error ? error->message.toStdString() : "");
+            answer = json;
+        });
+        runUntilIdle();
+        return answer;
+    }
+    QVariantMap call(const Account& who, const QString& method, QVariantMap parameters = {})
+    {
+        parameters.insert("method", method);
+        parameters.insert("version", "6.9");
+        parameters.insert("deviceType", 1);
+        if (!who.userId.isEmpty()) {
+            parameters.insert("userId", who.userId);
+            parameters.insert("session", who.session);
+        }
+        return send(client->requestWithMethod("POST", "api.php", parameters)).toMap();
+    }
+    QVariantMap data(const Account& who, const QString& method, const QVariantMap& parameters = {})
+    {
+        const QVariantMap reply = call(who, method, parameters);
+        EXPECT_EQ(reply["result"].toInt(), 0) << method.toStdString() << ": " << QJsonDocument::fromVariant(reply).toJson().toStdString();
+        return reply["data"].toMap();
+    }
+    Account newAccount()
+    {
+        const QVariantMap account = data({}, "user.register", {{"isAutoRegister", 1}});
+        return {account["userId"].toString(), account["session"].toString()};
+    }
+    // A line of one piece of goods in stock (of the shop, when named)
+    // costing less than `below` yuan.
+    QVariantMap lineInStock(const Account& who, double below = 1e9, qint64 shopId = 0)
+    {
+        for (int page = 1; page < 10; ++page) {
+            QList<std::shared_ptr<QOVAGoodsData>> listed = QOVADailyGoodsData(data(who, "goods.getDailyGoods", {{"page", page}})).dailyArray;
+            if (shopId != 0) {
+                listed.clear();
+                for (const QVariant& goods : data(who, "goods.getListByUserId", {{"viewUserId", shopId}, {"page", page}})["goodsList"].toMap())
+                    listed << std::make_shared<QOVAGoodsData>(goods.toMap());
+            }
+            for (const auto& goods : listed) {
+                if (goods->isSoldOut || used.contains(goods->goodsId))
+                    continue;
+                const QOVAGoodsInfoData detail(data(who, "goods.getInfo", {{"goodsId", goods->goodsId}}));
+                if (detail.price >= below)
+                    continue;
+                for (const auto& sku : detail.skuArray) {
+                    if (sku->stockCount > 0) {
+                        used.insert(goods->goodsId);
+                        return {{"goodsId", QString::number(goods->goodsId)}, {"skuId", sku->skuId}, {"count", 1}};
+                    }
+                }
+            }
+        }
+        ADD_FAILURE() << "no goods in stock";
+        return {};
+    }
+    static QVariantMap address()
+    {
+        return {{"name", "林小夏"}, {"phone", "13800001234"}, {"provinceId", 33}, {"cityId", 3301},
+                {"countyId", 330106}, {"address", "文三路 90 号"}, {"zipCode", "310012"}};
+    }
+    // A new order of one line, paid at the sandbox; its id.
+    QString paidOrder(const Account& who)
+    {
+        const QVariantMap placed =
+            data(who, "order.pay", {{"goods", QVariantMap{{"0", lineInStock(who)}}}, {"address", address()}, {"paymentType", 8}});
+        send(client->requestWithMethod("POST", "sandbox/complete", {{"payment", placed["sandboxPaymentId"]}, {"outcome", "success"}}));
+        EXPECT_TRUE(data(who, "order.getPayResult", {{"orderId", placed["orderId"]}})["payResult"].toBool());
+        return placed["orderId"].toString();
+    }
+    // The order links of the pushes handed to a poll naming the device
+    // (none: a poll naming no device).
+    QStringList pushesFor(const QString& device)
+    {
+        QVariantMap query;
+        if (!device.isEmpty())
+            query.insert("device", device);
+        QStringList links;
+        for (const QVariant& push : send(client->requestWithMethod("GET", "push", query)).toList())
+            links << push.toMap()["acme1"].toString();
+        return links;
+    }
+    QList<std::shared_ptr<QOVACouponsData>> myCoupons(const Account& who, int type)
+    {
+        QList<std::shared_ptr<QOVACouponsData>> out;
+        const QVariantMap list = data(who, "coupon.getList", {{"type", type}, {"page", 1}, {"pageSize", 50}})["list"].toMap();
+        for (const QVariant& coupon : list)
+            out << std::make_shared<QOVACouponsData>(coupon.toMap());
+        return out;
+    }
+
+    testsupport::DemoService service;
+    std::unique_ptr<net::HttpClient> client;
+    QSet<qint64> used;
+};
+
+TEST_F(HeldCouponsAndPushesTest, AShakePrizeIsKeptListedCountedAndChosenFirstAtCheckout)
+{
+    const Account me = newAccount();
+    struct Draw {
+        int level;
+        int off, reach; // yuan; 0 off: no coupon
+    };
+    const Draw draws[] = {{3, 20, 199}, {0, 0, 0}, {1, 10, 0}, {5, 0, 0}};
+    QList<qint64> won;
+    qint64 smallPrize = 0, prizeShop = 0;
+    for (const Draw& draw : draws) {
+        SCOPED_TRACE("level " + std::to_string(draw.level));
+        const QVariantMap shaken = data(me, "coupon.shake");
+        EXPECT_EQ(shaken["level"].toInt(), draw.level);
+        const QOVACouponsData coupon(shaken["coupon"].toMap());
+        if (draw.off == 0) {
+            EXPECT_EQ(coupon.couponId, 0);
+            continue;
+        }
+        EXPECT_EQ(coupon.favorablePrice, draw.off);
+        EXPECT_EQ(coupon.reachPrice, draw.reach);
+        ASSERT_NE(coupon.couponId, 0);
+        won << coupon.couponId;
+        smallPrize = coupon.couponId;
+        prizeShop = coupon.userId;
+        // The shop the coupon names opens.
+        EXPECT_EQ(data(me, "user.getUserInfo", {{"fuserId", coupon.userId}})["userId"].toLongLong(), coupon.userId);
+    }
+    EXPECT_EQ(data(me, "coupon.getShakeCount")["count"].toInt(), 0);
+
+    QList<qint64> listed;
+    for (const auto& coupon : myCoupons(me, 0))
+        listed << coupon->couponId;
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, won) << "my coupons list both prizes";
+    EXPECT_EQ(data(me, "user.getUserInfo")["couponCount"].toInt(), won.size());
+    const QStringList recent = data(me, "coupon.getShakeCount")["recentAwardInfo"].toMap().value("0").toString().split(' ');
+    EXPECT_EQ(recent.value(0), data(me, "user.getUserInfo")["username"].toString()) << "the latest prize is named first";
+
+    // A first checkout of the shop's goods under the other coupons' spend
+    // takes the smaller prize.
+    ASSERT_GT(prizeShop, 0);
+    const QVariantMap line = lineInStock(me, 150, prizeShop);
+    const QOVAOrderData preview(data(me, "order.preview", {{"goods[0]", line}, {"platformCouponId", 0}}));
+    ASSERT_EQ(preview.orderGroupArray.size(), 1);
+    ASSERT_TRUE(preview.orderGroupArray[0]->shopCoupon);
+    const auto chosen = preview.orderGroupArray[0]->shopCoupon->selectedCouponData.lock();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->couponId, smallPrize);
+    const QVariantMap paid = data(me, "order.pay",
+                                  {{"goods", QVariantMap{{"0", line}}}, {"address", address()}, {"paymentType", 8}, {"platformCouponId", 1},
+                                   {QStringLiteral("shopCoupons[%1]").arg(prizeShop), smallPrize}});
+    EXPECT_NEAR(paid["price"].toDouble(), preview.price, 0.01);
+    const auto usedCoupons = myCoupons(me, 1);
+    ASSERT_EQ(usedCoupons.size(), 1);
+    EXPECT_EQ(usedCoupons[0]->couponId, smallPrize);
+    EXPECT_EQ(usedCoupons[0]->orderId, paid["orderId"].toString());
+}
+
+TEST_F(HeldCouponsAndPushesTest, AnOrdersPushReachesOnlyTheDevicesOfItsBuyer)
+{
+    const Account buyer = newAccount(), other = newAccount();
+    data(buyer, "user.setDevice", {{"device", "a1a1"}});
+    data(other, "user.setDevice", {{"device", "b2b2"}});
+
+    const QString first = paidOrder(buyer);
+    const QString link = QStringLiteral("qova://orderview?orderId=");
+    EXPECT_EQ(pushesFor("b2b2"), QStringList()) << "another account's device";
+    EXPECT_EQ(pushesFor(QString()), QStringList()) << "a poll that names no device";
+    EXPECT_EQ(pushesFor("a1a1"), QStringList{link + first});
+    EXPECT_EQ(pushesFor("a1a1"), QStringList()) << "handed once";
+
+    // The device signs in to the other account: the buyer's next push waits
+    // for a device of the buyer's; the start-up call names it again.
+    data(other, "user.setDevice", {{"device", "a1a1"}});
+    const QString second = paidOrder(buyer);
+    EXPECT_EQ(pushesFor("a1a1"), QStringList());
+    data(buyer, "user.init", {{"device", "a1a1"}, {"clientVersion", "6.9"}});
+    EXPECT_EQ(pushesFor("a1a1"), QStringList{link + second});
+
+    // Signed out on the device: the account's pushes no longer reach it.
+    paidOrder(buyer);
+    data(buyer, "user.logout", {{"device", "a1a1"}});
+    EXPECT_EQ(pushesFor("a1a1"), QStringList());
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/PagedList.h"
+#include "ui/QOVARefreshHeaderView.h"
+
+#include "core/CommonUtils.h"
+#include "platform/base/dispatch.h"
+#include "platform/views/activity_indicator.h"
+#include "platform/views/label.h"
+
+#include <QString>
+
+#include <memory>
+
+// What the screens that page with a PagedList show of it in the load-more
+// footer, and how those that wait before telling a failure tell it.
+namespace paging {
+
+// A further page is on its way.
+inline void showLoadingMore(QOVALoadMoreCell& cell)
+{
+    cell.aivInM->startAnimating();
+    cell.morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
+}
+
+// The load is over: whether more may come.
+inline void showLoadedMore(QOVALoadMoreCell& cell, bool noMoreData)
+{
+    cell.aivInM->stopAnimating();
+    cell.morePromptLabel->setText(noMoreData ? QStringLiteral("没有更多数据啦～") : QStringLiteral("加载更多"));
+}
+
+// Wires a screen's list whose further pages show in the footer: each ask is
+// sent by the screen's requestPage(ask), the footer shows a further page
+// coming, and each answer taken ends in the screen's stopLoading(). The piece
+// lives in the screen, so `screen` outlives each call.
+template <class Screen>
+void followInFooter(PagedList& list, Screen* screen, std::shared_ptr<QOVAStyleDataSource> holder)
+{
+    list.setHolder(std::move(holder));
+    list.setFetch([screen](const PagedList::Ask& ask) { screen->requestPage(ask); });
+    list.setChanged([screen](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change != PagedList::Change::Asked)
+            screen->stopLoading();
+        else if (!ask.refresh)
+            showLoadingMore(*screen->loadMoreCell());
+    });
+}
+
+// A failed page: two seconds on, the load ends (if the screen is still
+// there) and the service's message is tipped. Uses the screen's paging().
+template <class Screen>
+void failAfterTip(const std::weak_ptr<Screen>& weak, const PagedList::Ask& ask, const QString& message)
+{
+    base::after(2.0, [weak, ask, message] {
+        if (auto self = weak.lock())
+            self->paging().failed(ask);
+        CommonUtils::popTipWithMessage(message);
+    });
+}
+
+} // namespace paging

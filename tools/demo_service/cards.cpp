@@ -248,6 +248,8 @@ void paintCard(QPainter& p, QSize size, const QString& style, const QString& raw
     p.setRenderHint(QPainter::TextAntialiasing);
     if (style == u"banner")
         paintBanner(p, area, text, seed);
+    else if (style == u"cover")
+        paintBanner(p, area, QString(), seed); // a page's cover: its title is laid over it by the page
     else if (style == u"pay")
         paintPay(p, area, text, seed);
     else if (style == u"brand")

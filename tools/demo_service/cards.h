@@ -15,8 +15,9 @@ namespace demo {
 // in "…".
 inline constexpr int kMaxCardText = 120;
 
-// Paints the card of the style ("banner", "pay", "brand", "message", "tag",
-// "theme", "sizetable"; any other is a plain captioned picture) over the
+// Paints the card of the style ("banner", "cover" (a banner without its
+// text), "pay", "brand", "message", "tag", "theme", "sizetable"; any other
+// is a plain captioned picture) over the
 // whole of `size`. `seed` picks the colours where the style leaves them free.
 void paintCard(QPainter& p, QSize size, const QString& style, const QString& text, quint32 seed);
 

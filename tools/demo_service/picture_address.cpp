@@ -105,7 +105,7 @@ QSize naturalPictureSize(const PictureAddress& address)
         break;
     }
     const QString& style = address.style;
-    if (style == u"banner")
+    if (style == u"banner" || style == u"cover")
         return {750, 300};
     if (style == u"pay")
         return {560, 90}; // the checkout's payment rows are 280 x 45 points

@@ -339,7 +339,7 @@ QJsonObject groupsJson(Shop& shop, const Draft& draft, bool withBenefits, bool h
         out.insert(QStringLiteral("totalPrice"), json::yuan(group.total()));
         out.insert(QStringLiteral("originalPrice"), json::yuan(group.original));
         out.insert(QStringLiteral("shippingPrice"), json::yuan(group.postage));
-        out.insert(QStringLiteral("shippingName"), group.postage == 0 ? QStringLiteral("顺丰快递（包邮）") : QStringLiteral("圆通快递"));
+        out.insert(QStringLiteral("shippingName"), group.postage == 0 ? QStringLiteral("顺丰快递") : QStringLiteral("圆通快递"));
         out.insert(QStringLiteral("count"), group.count);
         if (withBenefits) {
             QJsonArray offered;

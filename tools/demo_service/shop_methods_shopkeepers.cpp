@@ -209,7 +209,9 @@ void addShopPage(Shop& shop, qint64 shopId, QJsonObject& profile)
     const int collects = shop.store()
                              .value(QStringLiteral("SELECT COALESCE(SUM(collects), 0) FROM goods WHERE shop_id = ?"), {shopId})
                              .toInt();
-    profile.insert(QStringLiteral("background"), shop.card(QStringLiteral("banner"), name, QStringLiteral("shop%1").arg(shopId)));
+    // The page sets the shop's name over its cover, under a translucent bar:
+    // the cover itself carries no text to be cut.
+    profile.insert(QStringLiteral("background"), shop.card(QStringLiteral("cover"), name, QStringLiteral("shop%1").arg(shopId)));
     profile.insert(QStringLiteral("description"), row.value(17).toString());
     profile.insert(QStringLiteral("style"), row.value(8).toString());
     profile.insert(QStringLiteral("location"), row.value(18).toString());

@@ -6,9 +6,10 @@
 // benchmarks (QOVA_BUILT_DEMO_SERVICE, compiled in). A benchmark that cannot
 // start it, or that measured nothing, ends with a failure and says why.
 
+#include "tools/demo_service/first_line.h"
+
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -72,29 +73,16 @@ inline QString start(QProcess& demo, const QStringList& arguments, const char* w
     }
     demo.setProcessChannelMode(QProcess::SeparateChannels);
     demo.start(service, QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
-    if (!demo.waitForStarted(-1)) {
-        std::fprintf(stderr, "%s: %s does not start: %s\n", what, qPrintable(service), qPrintable(demo.errorString()));
-        return {};
-    }
-    // Its first line, once it answers: "listening http://127.0.0.1:PORT/" (a
-    // new shop's data is made first, which takes long on a loaded machine).
-    while (!demo.canReadLine()) {
-        if (!demo.waitForReadyRead(-1)) {
-            std::fprintf(stderr, "%s: no first line from %s: %s\n", what, qPrintable(service),
-                         demo.readAllStandardError().constData());
-            return {};
+    QString line, why;
+    const QString address = demo::waitForListening(demo, &line, &why);
+    if (address.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", what, qPrintable(why));
+        if (demo.state() != QProcess::NotRunning) {
+            demo.kill();
+            demo.waitForFinished(-1);
         }
     }
-    const QString line = QString::fromUtf8(demo.readLine()).trimmed();
-    static const QRegularExpression listening(QStringLiteral("^listening (http://127\\.0\\.0\\.1:\\d+/)$"));
-    const QRegularExpressionMatch match = listening.match(line);
-    if (!match.hasMatch()) {
-        std::fprintf(stderr, "%s: unexpected first line from %s: %s\n", what, qPrintable(service), qPrintable(line));
-        demo.kill();
-        demo.waitForFinished(-1);
-        return {};
-    }
-    return match.captured(1);
+    return address;
 }
 
 // Runs the registered benchmarks, then stops the demo service. 1 when a

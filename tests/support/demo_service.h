@@ -12,13 +12,14 @@
 // The service stops when the object goes away.
 
 #include "tests/support/fixtures.h"
+#include "tools/demo_service/first_line.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -69,22 +70,12 @@ public:
         process_->setProgram(program);
         process_->setArguments(arguments);
         process_->start();
-        // No time limit of its own (a loaded machine starts it slowly): the
-        // wait ends with the first line, or when the program could not start
-        // or ended; the test run's own limit stays over it.
-        if (!process_->waitForStarted(-1))
-            return fail(QStringLiteral("%1 does not start: %2").arg(program, process_->errorString()));
-        while (!process_->canReadLine()) {
-            if (!process_->waitForReadyRead(-1))
-                return fail(QStringLiteral("no first line from %1: %2").arg(program, QString::fromUtf8(process_->readAllStandardError())));
-        }
-        firstLine_ = QString::fromUtf8(process_->readLine()).trimmed();
-        static const QRegularExpression listening(QStringLiteral("^listening (http://127\\.0\\.0\\.1:(\\d+)/)$"));
-        const QRegularExpressionMatch match = listening.match(firstLine_);
-        if (!match.hasMatch())
-            return fail(QStringLiteral("unexpected first line: %1").arg(firstLine_));
-        baseUrl_ = match.captured(1);
-        port_ = quint16(match.captured(2).toUInt());
+        // No time limit of its own: the test run's own limit stays over it.
+        QString why;
+        baseUrl_ = demo::waitForListening(*process_, &firstLine_, &why);
+        if (baseUrl_.isEmpty())
+            return fail(why);
+        port_ = quint16(QUrl(baseUrl_).port());
         return true;
     }
 

@@ -283,6 +283,8 @@ bool addCommunityData(Shop& shop, quint64 seed, qint64 made, QString* error);
 // What a theme's detail shows of its community: its comments as the comment
 // list counts them, how many users collected it, and whether the user did.
 int themeCommentCount(Shop& shop, qint64 mediaId);
+// Whether `from` follows `to`.
+bool followsUser(Shop& shop, qint64 from, qint64 to);
 // The posts on a person's page ("user.getCommentList"), as its list counts them.
 int pageCommentCount(Shop& shop, qint64 userId);
 int themeCollectorCount(Shop& shop, qint64 mediaId);

@@ -235,14 +235,8 @@ QJsonObject userInfo(Shop& shop, const ShopRequest& request)
         mergeRecordedProfile(shop, other, out);
         // The page's discussion counts the posts its list shows.
         out.insert(QStringLiteral("discussCount"), pageCommentCount(shop, other));
-        const auto follows = [&](qint64 from, qint64 to) {
-            return shop.store()
-                       .value(QStringLiteral("SELECT COUNT(*) FROM likes WHERE user_id = ? AND kind = 'user' AND target = ?"), {from, to})
-                       .toInt()
-                > 0;
-        };
-        out.insert(QStringLiteral("isFollowed"), follows(request.userId, other) ? 1 : 0);
-        out.insert(QStringLiteral("isFans"), follows(other, request.userId) ? 1 : 0);
+        out.insert(QStringLiteral("isFollowed"), followsUser(shop, request.userId, other) ? 1 : 0);
+        out.insert(QStringLiteral("isFans"), followsUser(shop, other, request.userId) ? 1 : 0);
         addShopPage(shop, other, out);
         return json::ok(out);
     }
@@ -484,6 +478,14 @@ QJsonObject commentSuit(Shop& shop, const ShopRequest& request)
 }
 
 } // namespace
+
+bool followsUser(Shop& shop, qint64 from, qint64 to)
+{
+    return shop.store()
+               .value(QStringLiteral("SELECT COUNT(*) FROM likes WHERE user_id = ? AND kind = 'user' AND target = ?"), {from, to})
+               .toInt()
+        > 0;
+}
 
 void addServiceLine(QJsonObject& out)
 {

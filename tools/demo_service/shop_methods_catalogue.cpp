@@ -487,9 +487,7 @@ QJsonObject groupon(Shop& shop, const ShopRequest& request)
     data.insert(QStringLiteral("userInfo"),
                 QJsonObject{{QStringLiteral("userId"), shopId},
                             {QStringLiteral("userType"), 16},
-                            {QStringLiteral("isFollowed"),
-                             shop.store().value(QStringLiteral("SELECT COUNT(*) FROM likes WHERE user_id = ? AND kind = 'user' AND target = ?"),
-                                                {request.userId, shopId}).toInt() > 0}});
+                            {QStringLiteral("isFollowed"), followsUser(shop, request.userId, shopId)}});
     QSqlQuery next = shop.store().run(columns + QStringLiteral("WHERE ends > ? ORDER BY ends LIMIT 1"), {row.value(5).toLongLong()});
     if (next.next())
         data.insert(QStringLiteral("forecast"), head(next));

@@ -197,8 +197,7 @@ int relation(Shop& shop, qint64 viewer, qint64 shopId)
     if (viewer <= 0)
         return 0;
     int bits = 0;
-    if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM likes WHERE user_id = ? AND kind = 'user' AND target = ?"),
-                           {viewer, shopId}).toInt() > 0)
+    if (followsUser(shop, viewer, shopId))
         bits |= 1;
     if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM likes l JOIN goods g ON g.id = l.target "
                                           "WHERE l.user_id = ? AND l.kind = 'goods' AND g.shop_id = ?"),

@@ -630,10 +630,7 @@ QJsonObject brandShows(Shop& shop, const ShopRequest& request)
 QJsonObject showDetail(Shop& shop, const ShopRequest& request, const Theme& show)
 {
     QJsonObject brand = publisher(shop, show.owner);
-    brand.insert(QStringLiteral("isFollowed"),
-                 request.userId > 0
-                     && shop.store().value(QStringLiteral("SELECT COUNT(*) FROM likes WHERE user_id = ? AND kind = 'user' AND target = ?"),
-                                           {request.userId, show.owner}).toInt() > 0);
+    brand.insert(QStringLiteral("isFollowed"), request.userId > 0 && followsUser(shop, request.userId, show.owner));
     const QString cover = showCover(shop, show.id);
     return QJsonObject{{QStringLiteral("mediaId"), show.id},
                        {QStringLiteral("type"), RunwayShow},

@@ -1,5 +1,7 @@
 #include "ui/QOVATableViewController.h"
 
+#include "ui/PagedListFooter.h"
+
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVAWaitingView.h"
@@ -137,9 +139,7 @@ void QOVATableViewController::startLoading()
             header->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
         }
     } else {
-        auto cell = loadMoreCell();
-        cell->aivInM->startAnimating();
-        cell->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
+        paging::showLoadingMore(*loadMoreCell());
     }
 }
 
@@ -184,9 +184,7 @@ void QOVATableViewController::stopLoading(const std::shared_ptr<QOVAStyleDataSou
         return;
     }
     ds->isLoading = false;
-    auto cell = loadMoreCell();
-    cell->aivInM->stopAnimating();
-    cell->morePromptLabel->setText(ds->noMoreData ? QStringLiteral("没有更多数据啦～") : QStringLiteral("加载更多"));
+    paging::showLoadedMore(*loadMoreCell(), ds->noMoreData);
     reloadLater();
 }
 

@@ -29,6 +29,10 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
     if (controller == root_)
         return;
     auto keep = weak_from_this().lock();
+    // A replaced root takes what it presented with it: a screen left up over
+    // the new root would belong to a root that is gone.
+    if (root_ && root_->presentedViewController())
+        root_->dismissViewControllerAnimated(false);
     auto old = std::move(root_);
     root_ = std::move(controller);
     std::shared_ptr<View> view;

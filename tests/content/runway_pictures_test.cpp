@@ -104,6 +104,12 @@ TEST_F(RunwayPicturesTest, TheViewerWithAndWithoutItsChrome)
         for (const auto& other : buttons)
             EXPECT_TRUE(b == other || !testsupport::overlapping(*b, *other));
     }
+    // Each round button's picture fits it as drawn, not shrunk from a wider one.
+    for (const auto& b : buttons) {
+        const ui::Size drawn = b->imageForState(ui::ControlStates::Normal).size();
+        EXPECT_LE(drawn.width, b->frame().size.width);
+        EXPECT_LE(drawn.height, b->frame().size.height);
+    }
     ASSERT_FALSE(viewer->collectImageView->image().isNull());
     EXPECT_TRUE(testsupport::inside(*viewer->collectImageView, *viewer->collectButton));
     const QImage shot = host::Renderer(1).render(*window);

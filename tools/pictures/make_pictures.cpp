@@ -463,7 +463,7 @@ void drawPhoto(QPainter& p, const Row& row, const QRectF& r)
     const QString glyph = row.text("glyph").isEmpty() ? QStringLiteral("checkroom") : row.text("glyph");
     const double side = std::min(r.width(), r.height()) * 0.55;
     const QRectF box(r.center().x() - side / 2, r.top() + r.height() * 0.12, side, side);
-    drawGlyph(p, box, fonts.glyphs.value(glyph, fonts.glyphs.value(QStringLiteral("checkroom"))), QColor(255, 255, 255, 150));
+    drawGlyph(p, box, fonts.glyphs.value(glyph, fonts.glyphs.value(QStringLiteral("checkroom"))), row.colour("glyphColour", QColor(255, 255, 255, 150)));
     if (!row.content.isEmpty()) {
         const QRectF caption(r.left(), r.bottom() - r.height() * 0.3, r.width(), r.height() * 0.24);
         drawFittedText(p, caption, row.content, row.colour("textColour", Qt::white), caption.height() * 0.7);

@@ -10,6 +10,7 @@
 #include "tests/platform/views/printers.h"
 #include "tests/support/main_loop_test.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -120,6 +121,28 @@ TEST_F(ControllerTest, TheViewLoadsOnFirstUseAndTheWindowRootAppears)
     EXPECT_TRUE(b->isViewLoaded());
     a->view();
     EXPECT_EQ(taken(), Log{"A.load"});
+}
+
+TEST_F(ControllerTest, ANewRootTakesAwayWhatTheOldOnePresented)
+{
+    // A sign-in stack presented over a root that is then replaced (the
+    // account changed under it) must not stay up over the new root.
+    auto a = screen("A"), b = screen("B"), c = screen("C");
+    window->setRootViewController(a);
+    a->presentViewController(b, false);
+    ASSERT_EQ(b->view()->window(), window);
+    taken();
+
+    window->setRootViewController(c);
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_EQ(b->view()->window(), nullptr);
+    EXPECT_EQ(a->view()->window(), nullptr);
+    EXPECT_EQ(c->view()->window(), window);
+    const Log log = taken();
+    EXPECT_NE(std::find(log.begin(), log.end(), "B.didDisappear"), log.end());
+    EXPECT_EQ(log.back(), "C.didAppear");
+    fingers->tap({100, 100});
+    EXPECT_EQ(taken(), Log{"C.touch"});
 }
 
 TEST_F(ControllerTest, PushAndPopAnnounceAppearanceAroundTheSlide)

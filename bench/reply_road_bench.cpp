@@ -4,13 +4,16 @@
 // (content type, JSON straight to the QVariant tree, envelope check, "data",
 // keyed list into QOVASuitData records through the null-safe readers), next
 // to the bare parse of the same bytes by QJsonDocument. Goal: the road within
-// 1.5 times the bare parse.
+// 1.5 times the bare parse. The allocator is set up as the app sets it
+// (base::configureAllocator): how the heap gives back a dropped tree decides
+// how the next one lies in memory.
 //
 //   build/<dir>/bench/qova_bench_reply_road
 
 #include "api/QOVADotNetClient.h"
 #include "core/KeyedList.h"
 #include "core/QOVASuitData.h"
+#include "platform/base/allocator.h"
 #include "platform/base/json.h"
 #include "platform/net/http_client.h"
 
@@ -197,6 +200,9 @@ void BM_ReadOutfitRecords(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadOutfitRecords)->Unit(benchmark::kMillisecond);
+
+// The allocator as the app sets it up, before the benchmarks run.
+[[maybe_unused]] const bool allocatorConfigured = (base::configureAllocator(), true);
 
 } // namespace
 

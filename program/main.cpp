@@ -29,6 +29,7 @@
 #include "promotions/PromotionsInstall.h"
 
 #include "core/QOVAGlobalInstance.h"
+#include "platform/base/allocator.h"
 #include "platform/base/dispatch.h"
 #include "platform/base/paths.h"
 #include "platform/base/run_loop.h"
@@ -62,8 +63,6 @@
 #include <QTextStream>
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <malloc.h>
 
 #include <cstdio>
 #include <functional>
@@ -358,11 +357,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    // Blocks of 256 KiB and more (pictures, frames, replies) are mapped on
-    // their own and handed back to the system when freed, rather than kept
-    // in the allocator's heaps, where glibc's moving threshold would put
-    // them after the first large free.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    base::configureAllocator();
     const Options options = readOptions(argc, argv);
     if (options.headless() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

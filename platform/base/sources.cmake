@@ -1,4 +1,5 @@
 list(APPEND QOVA_PLATFORM_SOURCES
+  base/allocator.cpp
   base/clock.cpp
   base/dispatch.cpp
   base/json.cpp

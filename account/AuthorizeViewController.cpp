@@ -1,5 +1,7 @@
 #include "account/AuthorizeViewController.h"
 
+#include "account/AccountReply.h"
+
 #include "app/QOVAAppDelegate.h"
 #include "app/SocialNotifications.h"
 
@@ -165,14 +167,9 @@ void AuthorizeViewController::confirmedUnbind()
         }
         QOVADotNetAPIManager::unbindThirdPartyWithPlatform(
             screen->currentPlatform, [weak](const QVariantMap& data, const std::optional<net::Error>& error) {
-                auto screen = weak.lock();
+                auto screen = account::waitedReply(weak, error);
                 if (!screen)
                     return;
-                screen->waitingView()->stopAnimating();
-                if (error) {
-                    CommonUtils::popTipWithMessage(QOVADotNetClient::displayText(*error));
-                    return;
-                }
                 CommonUtils::popTipWithMessage(kUnbound);
                 screen->updateOauthInfoWithDict(getObjectForKey(data, QStringLiteral("oauthInfo")));
             });

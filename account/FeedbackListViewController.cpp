@@ -16,6 +16,7 @@
 #include "platform/views/label.h"
 #include "storage/QOVALocalDataManager.h"
 #include "ui/NaviBarView.h"
+#include "ui/PagedListFooter.h"
 #include "ui/QOVAImagePickerViewController.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVARefreshHeaderView.h"
@@ -28,6 +29,15 @@
 FeedbackListViewController::FeedbackListViewController()
     : feedBackDataArray(QOVALocalDataManager::loadFeedBackDataFromLocal())
 {
+    // The piece lives in the screen: `this` outlives each call.
+    paging_.setFetch([this](const PagedList::Ask& ask) { requestPage(ask); });
+    paging_.setChanged([this](const PagedList::Ask&, PagedList::Change change) {
+        if (change != PagedList::Change::Failed)
+            return;
+        tableView->setHidden(false);
+        waitingView()->stopAnimating();
+        stopHotLoading();
+    });
 }
 
 FeedbackListViewController::~FeedbackListViewController()
@@ -97,7 +107,7 @@ void FeedbackListViewController::viewDidLoad()
     }
     view()->addSubview(messageInputView);
 
-    requestFeedBackListWithPage(1);
+    paging_.refresh();
     if (!feedBackDataArray.isEmpty()) {
         messageInputView->setHidden(false);
         messageInputView->setUserInteractionEnabled(false);
@@ -129,47 +139,43 @@ void FeedbackListViewController::viewWillDisappear(bool animated)
 
 // Pages ---------------------------------------------------------------------------
 
-void FeedbackListViewController::requestFeedBackListWithPage(int page)
+void FeedbackListViewController::requestPage(const PagedList::Ask& ask)
 {
-    if (page == 1)
+    if (ask.refresh)
         waitingView()->startAnimating();
     std::weak_ptr<FeedbackListViewController> weak =
         std::static_pointer_cast<FeedbackListViewController>(shared_from_this());
     QOVADotNetAPIManager::getFeedBackListWithPage(
-        page, kPageSize, [weak, page](const QList<std::shared_ptr<QOVAFeedBackData>>& records, const std::optional<net::Error>& error) {
+        ask.page, ask.pageSize, [weak, ask](const QList<std::shared_ptr<QOVAFeedBackData>>& records, const std::optional<net::Error>& error) {
             auto screen = weak.lock();
             if (!screen)
                 return;
             screen->messageInputView->setUserInteractionEnabled(true);
             if (error) {
-                const QString text = QOVADotNetClient::displayText(*error);
-                base::after(kErrorDelay, [weak, text] {
-                    auto screen = weak.lock();
-                    if (!screen)
-                        return;
-                    CommonUtils::popTipWithMessage(text);
-                    screen->tableView->setHidden(false);
-                    screen->waitingView()->stopAnimating();
-                    screen->stopHotLoading();
-                });
+                // Two seconds on, the load ends with the service's words.
+                paging::failAfterTip(weak, ask, QOVADotNetClient::displayText(*error));
                 return;
             }
-            screen->currentPage = page;
-            screen->getFeedBackListSuccess(page, records);
+            screen->getFeedBackListSuccess(ask, records);
         });
 }
 
-void FeedbackListViewController::getFeedBackListSuccess(int page, const QList<std::shared_ptr<QOVAFeedBackData>>& records)
+void FeedbackListViewController::getFeedBackListSuccess(const PagedList::Ask& ask,
+                                                        const QList<std::shared_ptr<QOVAFeedBackData>>& records)
 {
+    if (!paging_.isCurrent(ask))
+        return;
     waitingView()->stopAnimating();
     messageInputView->setHidden(false);
-    isMoreData = !records.isEmpty();
     if (records.isEmpty())
         headerView->refreshPromptLabel->setText(kNoMore);
-    if (page == 1) {
+    // The first page's load ends before the list goes to its end; an older
+    // page's only once the rows on screen are back in place, so that putting
+    // them back asks for nothing.
+    if (ask.refresh) {
         feedBackDataArray = records;
         QOVALocalDataManager::saveFeedBackDataToLocal(feedBackDataArray);
-        isLoading = false;
+        paging_.took(ask, records.isEmpty());
         headerView->aivInR->stopAnimating();
         scrollToBottomAnimated(false);
         return;
@@ -192,12 +198,12 @@ void FeedbackListViewController::getFeedBackListSuccess(int page, const QList<st
         // The rows on screen stay where they were.
         tableView->setContentOffset({0, tableView->contentSize().height - (heightBefore - offsetBefore)});
     }
+    paging_.took(ask, records.isEmpty());
     stopHotLoading();
 }
 
 void FeedbackListViewController::stopHotLoading()
 {
-    isLoading = false;
     tableView->setUserInteractionEnabled(true);
     std::weak_ptr<QOVARefreshHeaderView> header = headerView;
     ui::animate(0.3, 0, ui::AnimationOption::AllowUserInteraction, [header] {
@@ -220,7 +226,7 @@ void FeedbackListViewController::scrollToBottomAnimated(bool animated)
 
 void FeedbackListViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
-    if (isLoading || !isMoreData || scrollView.contentOffset().y >= 30)
+    if (isLoading() || !isMoreData() || scrollView.contentOffset().y >= 30)
         return;
     if (headerView->loadingMMView->alpha() == 0) {
         headerView->refreshPromptLabel->setText(QStringLiteral("奋力加载中～"));
@@ -231,8 +237,7 @@ void FeedbackListViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
                 h->loadingMMView->setAlpha(1);
         });
     }
-    isLoading = true;
-    requestFeedBackListWithPage(currentPage + 1);
+    paging_.loadMore();
 }
 
 // Rows -------------------------------------------------------------------------------

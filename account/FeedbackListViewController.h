@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/QOVAMessageInputView.h"
+#include "ui/PagedList.h"
 #include "ui/QOVAViewController.h"
 
 #include "platform/base/notification_center.h"
@@ -35,7 +36,6 @@ public:
     static constexpr int kPageSize = 10;
     static constexpr int kListTag = 200;
     static constexpr int kInputTag = 201;
-    static constexpr double kErrorDelay = 2;
     static inline const QString kEmptyText = QStringLiteral("请输入完整内容");
     static inline const QString kNoMore = QStringLiteral("没有更多了哦～");
 
@@ -48,9 +48,12 @@ public:
 
     // Newest first: row i shows the record at (count - 1 - i).
     QList<std::shared_ptr<QOVAFeedBackData>> feedBackDataArray;
-    int currentPage = 1;
-    bool isMoreData = false;
-    bool isLoading = false;
+    // The paging state, from the piece's holder: older pages are asked only
+    // once the first one came.
+    int currentPage() { return paging_.holder()->page; }
+    bool isMoreData() { return paging_.holder()->isRequested && !paging_.holder()->noMoreData; }
+    bool isLoading() { return paging_.holder()->isLoading; }
+    PagedList& paging() { return paging_; }
 
     std::shared_ptr<TouchAbleTableView> tableView;
     std::shared_ptr<QOVARefreshHeaderView> headerView;
@@ -64,8 +67,9 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    void requestFeedBackListWithPage(int page);
-    void getFeedBackListSuccess(int page, const QList<std::shared_ptr<QOVAFeedBackData>>& records);
+    // Sends the request of one page; the reply goes back to paging_.
+    void requestPage(const PagedList::Ask& ask);
+    void getFeedBackListSuccess(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVAFeedBackData>>& records);
     void stopHotLoading();
     void scrollToBottomAnimated(bool animated);
     void sendComment();
@@ -109,4 +113,6 @@ private:
     base::ScopedObserver showObserver_;
     base::ScopedObserver hideObserver_;
     bool sending_ = false;
+    // Page 1 is the newest; pulling to the top asks older ones.
+    PagedList paging_{{.pageSize = kPageSize}};
 };

@@ -63,8 +63,10 @@ void MoreApplicationsViewController::viewDidLoad()
         bar->setTitle(QStringLiteral("应用推荐"));
     }
     waitingView()->startAnimating();
-    dataSource()->isLoading = true;
-    loadDataWithPage(1);
+    // The first page, asked as the next page of none: the waiting view
+    // shows it coming, not the pull header.
+    paging().setHolder(dataSource());
+    paging().loadMore();
 }
 
 QList<std::shared_ptr<LinkAppData>> MoreApplicationsViewController::apps() const

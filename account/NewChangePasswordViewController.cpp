@@ -1,5 +1,7 @@
 #include "account/NewChangePasswordViewController.h"
 
+#include "account/AccountReply.h"
+
 #include "api/QOVAAccountStore.h"
 #include "api/QOVADotNetAPIManager.h"
 #include "api/QOVADotNetClient.h"
@@ -38,14 +40,9 @@ void NewChangePasswordViewController::viewDidLoad()
     view()->addSubview(changePassWordScrollView);
 
     QOVADotNetAPIManager::isUserNonPasswordWithBlock([weak](bool nonPassword, const std::optional<net::Error>& error) {
-        auto screen = weak.lock();
+        auto screen = account::waitedReply(weak, error);
         if (!screen)
             return;
-        screen->waitingView()->stopAnimating();
-        if (error) {
-            CommonUtils::popTipWithMessage(QOVADotNetClient::displayText(*error));
-            return;
-        }
         screen->isNonPassword = nonPassword;
         screen->buildForm();
         screen->changePassWordScrollView->setHidden(false);

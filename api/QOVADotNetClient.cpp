@@ -22,6 +22,30 @@ void deliver(const DotNetBlock& block, const QVariant& json)
     block(QOVADotNetClient::replyData(json), error);
 }
 
+// The success of a request to the service: the reply checked and delivered,
+// or one that is not an object failed (reworded).
+net::HttpClient::Success checkedSuccess(const DotNetBlock& block)
+{
+    return [block](const QVariant& json) {
+        if (const auto failure = envelopeFailure(json)) {
+            if (block)
+                block(QVariantMap(), QOVADotNetClient::reworded(*failure));
+            return;
+        }
+        deliver(block, json);
+    };
+}
+
+// The failure of a request to the service, handed on as it comes (the
+// operations have reworded it).
+net::HttpClient::Failure blockFailure(const DotNetBlock& block)
+{
+    return [block](const net::Error& failure) {
+        if (block)
+            block(QVariantMap(), failure);
+    };
+}
+
 } // namespace
 
 QOVADotNetClient* QOVADotNetClient::sharedClient()
@@ -68,38 +92,12 @@ void QOVADotNetClient::postPath(const QString& path, const QVariantMap& paramete
 
 void QOVADotNetClient::getWithParam(const QVariantMap& param, DotNetBlock block) const
 {
-    getPath(
-        QString::fromLatin1(kServicePath), param,
-        [block](const QVariant& json) {
-            if (const auto failure = envelopeFailure(json)) {
-                if (block)
-                    block(QVariantMap(), reworded(*failure));
-                return;
-            }
-            deliver(block, json);
-        },
-        [block](const net::Error& failure) {
-            if (block)
-                block(QVariantMap(), failure);
-        });
+    getPath(QString::fromLatin1(kServicePath), param, checkedSuccess(block), blockFailure(block));
 }
 
 void QOVADotNetClient::postWithParam(const QVariantMap& param, DotNetBlock block) const
 {
-    postPath(
-        QString::fromLatin1(kServicePath), param,
-        [block](const QVariant& json) {
-            if (const auto failure = envelopeFailure(json)) {
-                if (block)
-                    block(QVariantMap(), reworded(*failure));
-                return;
-            }
-            deliver(block, json);
-        },
-        [block](const net::Error& failure) {
-            if (block)
-                block(QVariantMap(), failure);
-        });
+    postPath(QString::fromLatin1(kServicePath), param, checkedSuccess(block), blockFailure(block));
 }
 
 void QOVADotNetClient::startChecked(const net::HttpRequest& request, TransportFailure failures, DotNetBlock block) const

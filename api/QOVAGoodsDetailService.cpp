@@ -185,22 +185,11 @@ void QOVADotNetAPIManager::getGoodsCommentListWithOuterGoodsId(
     QVariantMap own = goodsdetail::goodsIdParams(goodsId);
     own.insert(pageParams(page, pageSize));
     sendGet("goods.getCommentList", own,
-            [isSelfGoods, block = std::move(block)](const QVariantMap& data, const DotNetError& error) {
-                if (!block)
-                    return;
-                if (error) {
-                    block({}, error);
-                    return;
-                }
-                produce<QList<base::ObjectPtr>>(
-                    true,
-                    [data, isSelfGoods] {
-                        return isSelfGoods
-                            ? servicesupport::asObjects(readList<QOVAGoodsCommentData>(data, goodsdetail::kStray))
-                            : servicesupport::asObjects(readList<QOVACommentData>(data, goodsdetail::kStray));
-                    },
-                    [block](QList<base::ObjectPtr> comments) { block(comments, std::nullopt); });
-            });
+            listReply<base::Object>(std::move(block), true, [isSelfGoods](const QVariantMap& data) {
+                return isSelfGoods
+                    ? servicesupport::asObjects(readList<QOVAGoodsCommentData>(data, goodsdetail::kStray))
+                    : servicesupport::asObjects(readList<QOVACommentData>(data, goodsdetail::kStray));
+            }));
 }
 
 void QOVADotNetAPIManager::commentGoodsWithGoodsId(qint64 goodsId, const QString& content, qint64 replyToUserId,

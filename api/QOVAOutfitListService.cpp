@@ -168,24 +168,13 @@ void QOVADotNetAPIManager::getNewSuitListWithPage(
     QVariantMap own = pageParams(page, pageSize);
     safeSetObject(own, "category", style);
     sendGet("suit.getListByCategory", own,
-            [block = std::move(block), categoryId](const QVariantMap& data, const DotNetError& error) {
-                if (!block)
-                    return;
-                if (error) {
-                    block({}, error);
-                    return;
-                }
-                produce<QList<base::ObjectPtr>>(
-                    true,
-                    [data, categoryId] {
-                        if (categoryId != outfitlists::kRunwayCategoryId)
-                            return servicesupport::asObjects(outfitlists::picturedSuits(data, "suits"));
-                        return servicesupport::asObjects(servicesupport::kept(
-                            readList<QOVATStageData>(data, "mediaList", outfitlists::kStray),
-                            [](const QOVATStageData& show) { return show.brandAvatar.size() >= 5; }));
-                    },
-                    [block](QList<base::ObjectPtr> items) { block(items, std::nullopt); });
-            });
+            listReply<base::Object>(std::move(block), true, [categoryId](const QVariantMap& data) {
+                if (categoryId != outfitlists::kRunwayCategoryId)
+                    return servicesupport::asObjects(outfitlists::picturedSuits(data, "suits"));
+                return servicesupport::asObjects(servicesupport::kept(
+                    readList<QOVATStageData>(data, "mediaList", outfitlists::kStray),
+                    [](const QOVATStageData& show) { return show.brandAvatar.size() >= 5; }));
+            }));
 }
 
 void QOVADotNetAPIManager::getMenNewSuitListWithPage(int page, int pageSize, const QString& style,

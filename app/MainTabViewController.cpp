@@ -15,6 +15,7 @@
 #include "platform/views/window.h"
 #include "ui/QOVACollectionViewController.h"
 #include "ui/QOVATableViewController.h"
+#include "ui/QOVAViewController.h"
 #include "platform/device/url_opener.h"
 #include "ui/ScreenDirectory.h"
 
@@ -327,30 +328,11 @@ void MainTabViewController::takePhotoWithSourceType(int sourceType)
 
 void MainTabViewController::pickedPhoto(const ui::Image& picture)
 {
-    const ui::Image upright = CommonUtils::imageFixOrientation(picture, 0);
-    const ui::Image prepared = ui::Image::fromData(
-        CommonUtils::imageDataCompressedWithPrimitiveImage(CommonUtils::imageScaleByWidth(upright)));
     std::weak_ptr<MainTabViewController> weak = std::static_pointer_cast<MainTabViewController>(shared_from_this());
-    auto crop = screens::directory().outfitDetail.selectImage(prepared, [weak](const ui::Image& cropped) {
+    showOutfitPhotoCrop(picker_, picture, [weak](const ui::Image& cropped) {
         if (auto tabs = weak.lock())
             tabs->passImageValue(cropped);
     });
-    auto picker = picker_.lock();
-    if (!crop || !picker)
-        return;
-    if (auto stack = std::dynamic_pointer_cast<ui::NavigationController>(picker)) {
-        stack->pushViewController(crop, true);
-        return;
-    }
-    // A picker without a stack of its own: the crop step comes up over the
-    // top-most picker screen in a stack of its own; closing the picker
-    // closes it too.
-    auto top = picker;
-    while (auto above = top->presentedViewController())
-        top = above;
-    auto stack = std::make_shared<ui::NavigationController>(crop);
-    stack->setNavigationBarHidden(true);
-    top->presentViewController(stack, true);
 }
 
 void MainTabViewController::passImageValue(const ui::Image& cropped)

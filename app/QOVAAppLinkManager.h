@@ -132,13 +132,19 @@ public:
 private:
     QOVAAppLinkManager() = default;
 
+    // The tabs the openers select.
+    static constexpr int kRouterTabOutfits = 0;
+    static constexpr int kRouterTabGoods = 1;
+    static constexpr int kRouterTabDiscovery = 2;
+    static constexpr int kRouterTabMine = 3;
+
     enum class Guard { Count, Exists };
     // The main tab bar when the guard lets the opener on, else null.
     static std::shared_ptr<MainTabViewController> mainTabBar(Guard guard);
     // Pops every tab's stack and the outer stack to their roots (not
     // animated) and selects the tab.
     static void returnToTabRoot(MainTabViewController& tabs, int tab);
-    // The opener's pattern: false when the destination is not there
+    // The opener's pattern (defined in AppLinkOpening.h): false when the destination is not there
     // (`filled` false, or `make` made nothing); else the guard, the return
     // to the tab root, and, when the arguments name a destination, the
     // screen made and pushed.

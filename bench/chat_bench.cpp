@@ -121,14 +121,17 @@ void BM_ScrollCommentListOf200Comments(benchmark::State& state)
     auto comments = std::make_shared<CommentListViewController>();
     comments->commentType = 1;
     comments->userId = 101;
-    auto window = windowWith(comments);
-    comments->viewDidAppear(false); // the first appearance
     QList<std::shared_ptr<QOVACommentData>> page;
     for (int i = 0; i < 200; ++i)
         page << std::make_shared<QOVACommentData>(QVariantMap{
             {"commentId", 1000 - i}, {"userId", 300 + i % 9}, {"username", QStringLiteral("阿梨%1").arg(i)},
             {"content", QStringLiteral("身材好好[微笑]求同款链接，这件大衣在哪买的呀 %1").arg(i)}, {"created", 1765500000 - i * 60}});
-    comments->getCommentListSuccess(page, 1);
+    // Every page asked is answered at once with the 200 comments.
+    auto* screen = comments.get();
+    comments->paging().setFetch([screen, page](const PagedList::Ask& ask) { screen->getCommentListSuccess(ask, page); });
+    auto window = windowWith(comments);
+    comments->viewDidAppear(false); // the first appearance
+    comments->refreshData();
     scroll(state, *window, *comments->tableView());
     state.SetLabel("200 comments, 375 x 667 at scale 2, 24 points a frame");
 }
@@ -149,7 +152,9 @@ void BM_ScrollPeopleOf100Cards(benchmark::State& state)
                                                            {"images", images}});
     }
     auto window = windowWith(people);
-    people->getRecommendListSuccess(rows, 1);
+    for (const auto& row : rows)
+        people->recommendDatasource->mutableListArray() << row;
+    people->interestedTableView()->reloadData();
     scroll(state, *window, *people->interestedTableView());
     state.SetLabel("100 people cards, 375 x 667 at scale 2, 24 points a frame");
 }

@@ -81,7 +81,7 @@ void BM_ScrollFollowedListOf2000People(benchmark::State& state)
     list->listType = 0;
     list->userId = 301;
     list->userNickname = QStringLiteral("夏萌酱");
-    list->isRequested = true;
+    list->paging().holder()->isRequested = true;
     for (int i = 0; i < kRows; ++i)
         list->userListArray << std::make_shared<QOVAFansData>(
             QVariantMap{{"username", QStringLiteral("林夏%1").arg(i)}, {"suitCount", i % 40}, {"followCount", 12},

@@ -98,7 +98,7 @@ void BM_ScrollTalentListOf100Cards(benchmark::State& state)
         QVariantMap newest;
         for (int k = 0; k < 3; ++k)
             newest.insert(QString::number(k), QVariantMap{{"image", QStringLiteral("http://127.0.0.1:8080/img/o/dress-B23A48/%1.jpg").arg(i * 3 + k)}});
-        screen->dataArray << std::make_shared<QOVATalentData>(QVariantMap{
+        screen->dataSource->mutableListArray() << std::make_shared<QOVATalentData>(QVariantMap{
             {"userId", 500 + i}, {"username", QStringLiteral("达人%1").arg(i)}, {"suitCount", i}, {"fansCount", 10 * i},
             {"goodCount", 3 * i}, {"talentDescription", "穿搭博主，日系通勤"}, {"newSuitList", newest}});
     }

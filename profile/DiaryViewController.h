@@ -160,7 +160,6 @@ private:
     // Tips 2 s later and ends the load, unless another category was chosen
     // meanwhile.
     void failList(const QString& message, bool liked, const PagedList::Ask& ask);
-    void presentPicker(int sourceType);
     void showPictureInHeader(int destination, const QByteArray& data);
 
     qint64 userId_ = 0;

@@ -5,8 +5,10 @@
 
 #include "profile/ProfileMetrics.h"
 
+#include "ui/PagedListFooter.h"
 #include "ui/PagingAnimation.h"
 #include "ui/QOVAFollowButton.h"
+#include "ui/QOVAImageView.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVASmallWidgets.h"
 #include "ui/QOVAWaitingView.h"
@@ -92,11 +94,23 @@ void QOVAFollowedOrFansCell::didTouchUpInsideAtRoundAvatarView(QOVARoundAvatarVi
 
 // Screen -------------------------------------------------------------------------
 
-FollowedOrFansListViewController::FollowedOrFansListViewController() = default;
+FollowedOrFansListViewController::FollowedOrFansListViewController()
+{
+    // The piece lives in the screen: `this` outlives each call. A page that
+    // came ends its load itself, once the rows are shown.
+    paging_.setFetch([this](const PagedList::Ask& ask) { requestPage(ask); });
+    paging_.setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change == PagedList::Change::Failed)
+            stopLoading(ask.refresh);
+        else if (change == PagedList::Change::Asked && !ask.refresh)
+            paging::showLoadingMore(*loadMoreCell());
+    });
+}
 
 FollowedOrFansListViewController::FollowedOrFansListViewController(int type, qint64 outfitId, qint64 createUserId,
                                                                    int likes,
                                                                    const QList<std::shared_ptr<QOVAFansData>>& voteArray)
+    : FollowedOrFansListViewController()
 {
     for (const auto& row : voteArray)
         if (row)
@@ -172,14 +186,15 @@ void FollowedOrFansListViewController::viewDidLoad()
     if (userListArray.isEmpty()) {
         table->setHidden(true);
         waitingView()->startAnimating();
-        requestUserListWithPage(1);
+        // The first page, asked as the next page of none: no pull header.
+        paging_.loadMore();
     }
 }
 
 void FollowedOrFansListViewController::viewDidAppear(bool animated)
 {
     QOVAViewController::viewDidAppear(animated);
-    if (!isRequested)
+    if (!isRequested())
         refreshView();
 }
 
@@ -193,7 +208,7 @@ void FollowedOrFansListViewController::didReceiveMemoryWarning()
 
 void FollowedOrFansListViewController::refreshView()
 {
-    if (isLoading)
+    if (isLoading())
         return;
     auto table = tableView();
     if (!table)
@@ -213,7 +228,7 @@ void FollowedOrFansListViewController::refreshView()
         auto screen = weak.lock();
         if (!screen)
             return;
-        if (!screen->isLoading) {
+        if (!screen->isLoading()) {
             screen->refreshData();
             return;
         }
@@ -227,20 +242,19 @@ void FollowedOrFansListViewController::refreshView()
     });
 }
 
-void FollowedOrFansListViewController::requestUserListWithPage(int page)
+void FollowedOrFansListViewController::requestPage(const PagedList::Ask& ask)
 {
     std::weak_ptr<FollowedOrFansListViewController> weak = self();
-    auto done = [weak, page](const QList<std::shared_ptr<QOVAFansData>>& rows, const DotNetError& error) {
+    const int page = ask.page;
+    auto done = [weak, ask](const QList<std::shared_ptr<QOVAFansData>>& rows, const DotNetError& error) {
         auto screen = weak.lock();
-        if (!screen)
+        if (!screen || !screen->paging_.isCurrent(ask))
             return;
         if (error) {
-            screen->fail(error->message);
+            screen->fail(error->message, ask);
             return;
         }
-        screen->isRequested = true;
-        screen->currentPage = page;
-        screen->getUserListSuccess(rows, page);
+        screen->getUserListSuccess(ask, rows);
     };
     switch (listType) {
     case 0:
@@ -257,93 +271,72 @@ void FollowedOrFansListViewController::requestUserListWithPage(int page)
     }
 }
 
-void FollowedOrFansListViewController::fail(const QString& message)
+void FollowedOrFansListViewController::fail(const QString& message, const PagedList::Ask& ask)
 {
-    std::weak_ptr<FollowedOrFansListViewController> weak = self();
-    auto report = [weak, message] {
-        auto screen = weak.lock();
-        if (!screen)
-            return;
-        screen->waitingView()->stopAnimating();
-        screen->stopLoading();
-        CommonUtils::popTipWithMessage(message);
-    };
-    if (listType == 0)
-        base::after(kFollowedFailureDelay, report);
-    else
-        report();
+    // The followed list waits before it tells.
+    if (listType == 0) {
+        paging::failAfterTip(std::weak_ptr<FollowedOrFansListViewController>(self()), ask, message);
+        return;
+    }
+    paging_.failed(ask);
+    CommonUtils::popTipWithMessage(message);
 }
 
-void FollowedOrFansListViewController::getUserListSuccess(const QList<std::shared_ptr<QOVAFansData>>& rows, int page)
+void FollowedOrFansListViewController::getUserListSuccess(const PagedList::Ask& ask,
+                                                          const QList<std::shared_ptr<QOVAFansData>>& rows)
 {
+    if (!paging_.isCurrent(ask))
+        return;
     waitingView()->stopAnimating();
-    if (!rows.isEmpty()) {
-        if (page == 1)
-            userListArray.clear();
-        moreData = true;
-        for (const auto& row : rows)
-            if (row)
-                userListArray << row;
-    } else {
-        moreData = false;
-        // An empty first page means nobody is listed any more.
-        if (page == 1)
-            userListArray.clear();
-    }
+    // The first page starts the list anew; an empty one means nobody is
+    // listed any more.
+    if (ask.page == paging_.rules().firstPage)
+        userListArray.clear();
+    for (const auto& row : rows)
+        if (row)
+            userListArray << row;
+    paging_.took(ask, rows.isEmpty());
     if (auto table = tableView()) {
         table->setHidden(false);
         table->reloadData();
     }
-    stopLoading();
+    stopLoading(ask.refresh);
 }
 
 void FollowedOrFansListViewController::refreshData()
 {
-    if (isLoading)
-        return;
-    isLoading = true;
-    isRefreshing = true;
-    requestUserListWithPage(1);
+    paging_.refresh();
 }
 
 void FollowedOrFansListViewController::loadMoreData()
 {
-    if (isLoading)
-        return;
-    isLoading = true;
-    auto cell = loadMoreCell();
-    cell->aivInM->startAnimating();
-    cell->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
-    requestUserListWithPage(currentPage + 1);
+    paging_.loadMore();
 }
 
-void FollowedOrFansListViewController::stopLoading()
+void FollowedOrFansListViewController::stopLoading(bool refreshed)
 {
-    isLoading = false;
     waitingView()->stopAnimating();
-    auto cell = loadMoreCell();
-    cell->aivInM->stopAnimating();
-    if (isRefreshing) {
-        isRefreshing = false;
-        std::weak_ptr<TouchAbleTableView> weakTable = tableView();
-        std::weak_ptr<QOVARefreshHeaderView> weakHeader = refreshHeader();
-        paging::animateAllowingTouches([weakTable, weakHeader] {
-            if (auto table = weakTable.lock()) {
-                table->setContentInset({});
-                table->setContentOffset({0, 0});
-            }
-            if (auto header = weakHeader.lock())
-                header->loadingMMView->setAlpha(0);
-        }, [weakHeader](bool) {
-            auto header = weakHeader.lock();
-            if (!header)
-                return;
-            header->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
-            header->aivInR->stopAnimating();
-        });
+    if (!refreshed) {
+        paging::showLoadedMore(*loadMoreCell(), !moreData());
         return;
     }
-    cell->morePromptLabel->setText(moreData ? QStringLiteral("加载更多") : kNoMoreData);
+    loadMoreCell()->aivInM->stopAnimating();
+    std::weak_ptr<TouchAbleTableView> weakTable = tableView();
+    std::weak_ptr<QOVARefreshHeaderView> weakHeader = refreshHeader();
+    paging::animateAllowingTouches([weakTable, weakHeader] {
+        if (auto table = weakTable.lock()) {
+            table->setContentInset({});
+            table->setContentOffset({0, 0});
+        }
+        if (auto header = weakHeader.lock())
+            header->loadingMMView->setAlpha(0);
+    }, [weakHeader](bool) {
+        auto header = weakHeader.lock();
+        if (!header)
+            return;
+        header->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
+        header->aivInR->stopAnimating();
+    });
 }
 
 // Pulling ------------------------------------------------------------------------
@@ -356,7 +349,7 @@ bool FollowedOrFansListViewController::implements(ui::ScrollViewDelegate::Op op)
 
 void FollowedOrFansListViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
-    if (isLoading)
+    if (isLoading())
         return;
     const double y = scrollView.contentOffset().y;
     if (auto header = refreshHeader()) {
@@ -376,13 +369,13 @@ void FollowedOrFansListViewController::scrollViewDidScroll(ui::ScrollView& scrol
             });
         }
     }
-    if (moreData && y + scrollView.frame().size.height > scrollView.contentSize().height - 30 && y > 0)
+    if (moreData() && y + scrollView.frame().size.height > scrollView.contentSize().height - 30 && y > 0)
         loadMoreData();
 }
 
 void FollowedOrFansListViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool)
 {
-    if (isLoading || scrollView.contentOffset().y >= -60)
+    if (isLoading() || scrollView.contentOffset().y >= -60)
         return;
     std::weak_ptr<QOVARefreshHeaderView> weakHeader = refreshHeader();
     std::weak_ptr<ui::ScrollView> list = std::static_pointer_cast<ui::ScrollView>(scrollView.shared_from_this());
@@ -407,7 +400,7 @@ void FollowedOrFansListViewController::scrollViewDidEndDragging(ui::ScrollView& 
 
 void FollowedOrFansListViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView)
 {
-    if (isLoading || scrollView.contentOffset().y >= -40)
+    if (isLoading() || scrollView.contentOffset().y >= -40)
         return;
     if (auto header = refreshHeader())
         paging::animateAllowingTouches([weakHeader = std::weak_ptr<QOVARefreshHeaderView>(header)] {
@@ -464,7 +457,7 @@ std::shared_ptr<ui::TableViewCell> FollowedOrFansListViewController::cellForRowA
     }
     if (indexPath.row >= n) {
         auto cell = loadMoreCell();
-        cell->morePromptLabel->setText(moreData ? QStringLiteral("上拉加载更多") : kNoMoreData);
+        cell->morePromptLabel->setText(moreData() ? QStringLiteral("上拉加载更多") : kNoMoreData);
         return cell;
     }
     auto cell = std::dynamic_pointer_cast<QOVAFollowedOrFansCell>(tableView.dequeueReusableCellWithIdentifier(kFollowedOrFansCell));

@@ -4,6 +4,7 @@
 // who liked one outfit (kind 2), page by page, with pull to refresh and a
 // load-more row; a row or its avatar opens that user's page.
 
+#include "ui/PagedList.h"
 #include "ui/QOVAViewController.h"
 #include "ui/QOVARoundAvatarView.h"
 
@@ -53,7 +54,6 @@ class FollowedOrFansListViewController : public QOVAViewController,
                                          public ui::TableViewDelegate,
                                          public QOVAFollowedOrFansCellDelegate {
 public:
-    static constexpr double kFollowedFailureDelay = 2.0;
     static constexpr int kTableTag = 200;
 
     FollowedOrFansListViewController();
@@ -68,11 +68,11 @@ public:
     qint64 pfeedId = 0;
     int goodCount = 0;
     QList<std::shared_ptr<QOVAFansData>> userListArray;
-    int currentPage = 1;
-    bool moreData = true;
-    bool isLoading = false;
-    bool isRefreshing = false;
-    bool isRequested = false;
+    // The paging state, from the piece's holder.
+    int currentPage() { return paging_.holder()->page; }
+    bool moreData() { return !paging_.holder()->noMoreData; }
+    bool isLoading() { return paging_.holder()->isLoading; }
+    bool isRequested() { return paging_.holder()->isRequested; }
 
     int pageSize() const { return listType == 2 ? 10 : 20; }
     QString title() const;
@@ -84,11 +84,15 @@ public:
     void viewDidAppear(bool animated) override;
     void didReceiveMemoryWarning() override;
 
-    void requestUserListWithPage(int page);
-    void getUserListSuccess(const QList<std::shared_ptr<QOVAFansData>>& rows, int page);
+    PagedList& paging() { return paging_; }
+    // Sends the request of one page; the reply goes back to paging_.
+    void requestPage(const PagedList::Ask& ask);
+    void getUserListSuccess(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVAFansData>>& rows);
     void refreshData();
     void loadMoreData();
-    void stopLoading();
+    // A load is over: the refresh header goes back, or the footer tells
+    // whether more may come.
+    void stopLoading(bool refreshed);
     void refreshView();
 
     // The empty row's text and picture kind.
@@ -113,9 +117,11 @@ public:
 
 private:
     std::shared_ptr<FollowedOrFansListViewController> self();
-    void fail(const QString& message);
+    void fail(const QString& message, const PagedList::Ask& ask);
 
     std::weak_ptr<TouchAbleTableView> table_;
     std::weak_ptr<QOVARefreshHeaderView> header_;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
+    // The page size goes with the list kind: requestPage() asks pageSize().
+    PagedList paging_;
 };

@@ -7,6 +7,7 @@
 
 #include "content/themes/FashionExpressCell.h"
 #include "goods/lists/GoodsCollectionCell.h"
+#include "ui/PagedListFooter.h"
 #include "ui/PagingAnimation.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVASmallWidgets.h"
@@ -63,6 +64,18 @@ MyCollectViewController::MyCollectViewController()
         goodsDataSource->addArrayData(*goods);
     if (auto media = QOVALocalDataManager::loadCollectMediaDataFromLocal())
         mediaDataSource->addArrayData(*media);
+    // The piece lives in the screen: `this` outlives each call.
+    paging_.setFetch([this](const PagedList::Ask& ask) { requestPage(ask); });
+    paging_.setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change != PagedList::Change::Asked) {
+            endLoad(ask);
+        } else if (ask.refresh) {
+            header_->aivInR->startAnimating();
+            header_->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
+        } else {
+            paging::showLoadingMore(*loadMoreCell());
+        }
+    });
 }
 
 MyCollectViewController::~MyCollectViewController() = default;
@@ -350,90 +363,72 @@ void MyCollectViewController::refreshView()
 
 void MyCollectViewController::refreshData()
 {
-    auto holder = dataSource();
-    if (holder->isLoading)
-        return;
-    holder->isLoading = true;
-    holder->isRefreshing = true;
-    header_->aivInR->startAnimating();
-    header_->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
-    loadDataWithPage(1);
+    paging_.setHolder(dataSource());
+    paging_.refresh();
 }
 
 void MyCollectViewController::loadMoreData()
 {
-    auto holder = dataSource();
-    if (holder->isLoading || holder->noMoreData)
-        return;
-    holder->isLoading = true;
-    holder->isRefreshing = false;
-    auto cell = loadMoreCell();
-    cell->aivInM->startAnimating();
-    cell->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
-    loadDataWithPage(holder->page + 1);
+    paging_.setHolder(dataSource());
+    paging_.loadMore();
 }
 
-void MyCollectViewController::loadDataWithPage(int page)
+void MyCollectViewController::requestPage(const PagedList::Ask& ask)
 {
     const int type = currentSwitchType;
-    auto holder = dataSource();
     std::weak_ptr<MyCollectViewController> weak = self();
-    auto deliver = [weak, holder, type, page](const QList<base::ObjectPtr>& records, const DotNetError& error) {
+    auto deliver = [weak, ask, type](const QList<base::ObjectPtr>& records, const DotNetError& error) {
         if (auto screen = weak.lock())
-            screen->received(holder, type, page, records, error);
+            screen->received(ask, type, records, error);
     };
     if (type == 0) {
         QOVADotNetAPIManager::getCollectSuitListWithPage(
-            page, kPageSize, 0, QString(),
+            ask.page, kPageSize, 0, QString(),
             [deliver](const QList<std::shared_ptr<QOVASuitData>>& r, const DotNetError& e) { deliver(objects(r), e); });
     } else if (type == 1) {
         QOVADotNetAPIManager::getGoodsCollectListWithUserID(
-            0, page, kPageSize, QString(),
+            0, ask.page, kPageSize, QString(),
             [deliver](const QList<std::shared_ptr<QOVAGoodsInfoData>>& r, const DotNetError& e) { deliver(objects(r), e); });
     } else {
         QOVADotNetAPIManager::getCollectMediaList(
-            page, kPageSize,
+            ask.page, kPageSize,
             [deliver](const QList<std::shared_ptr<QOVAExpressData>>& r, const DotNetError& e) { deliver(objects(r), e); });
     }
 }
 
-void MyCollectViewController::received(const std::shared_ptr<QOVAStyleDataSource>& holder, int type, int page,
-                                       const QList<base::ObjectPtr>& records, const DotNetError& error)
+void MyCollectViewController::received(const PagedList::Ask& ask, int type, const QList<base::ObjectPtr>& records,
+                                       const DotNetError& error)
 {
+    if (!paging_.isCurrent(ask))
+        return;
     if (error) {
         std::weak_ptr<MyCollectViewController> weak = self();
-        const QString message = error->message;
-        base::after(kFailureDelay, [weak, holder, message] {
+        base::after(kFailureDelay, [weak, ask, message = error->message] {
             CommonUtils::popTipWithMessage(message);
             if (auto screen = weak.lock())
-                screen->stopLoadingWithDataSource(holder);
+                screen->paging_.failed(ask);
         });
         return;
     }
-    holder->page = page;
-    holder->isRequested = true;
-    holder->lastRefreshTime = base::now();
-    holder->addArrayData(records);
-    if (holder->isRefreshing) {
-        // Each cache keeps the newest first page of its tab.
-        if (type == 0)
-            QOVALocalDataManager::saveCollectSuitToLocal(typed<QOVASuitData>(records));
-        else if (type == 1)
-            QOVALocalDataManager::saveMyCollectDataToLocal(typed<QOVAGoodsInfoData>(records));
-        else
-            QOVALocalDataManager::saveCollectMediaDataToLocal(typed<QOVAExpressData>(records));
-    }
-    stopLoadingWithDataSource(holder);
+    ask.holder->lastRefreshTime = base::now();
+    // An empty page, and only that, ends the list.
+    if (!paging_.loaded(ask, records) || !ask.refresh)
+        return;
+    // Each cache keeps the newest first page of its tab.
+    if (type == 0)
+        QOVALocalDataManager::saveCollectSuitToLocal(typed<QOVASuitData>(records));
+    else if (type == 1)
+        QOVALocalDataManager::saveMyCollectDataToLocal(typed<QOVAGoodsInfoData>(records));
+    else
+        QOVALocalDataManager::saveCollectMediaDataToLocal(typed<QOVAExpressData>(records));
 }
 
-void MyCollectViewController::stopLoadingWithDataSource(const std::shared_ptr<QOVAStyleDataSource>& holder)
+void MyCollectViewController::endLoad(const PagedList::Ask& ask)
 {
-    if (holder != dataSource()) {
-        // Its tab was left meanwhile: the views are not its own now.
-        holder->isLoading = false;
-        holder->isRefreshing = false;
+    const auto holder = ask.holder;
+    // Its tab was left meanwhile: the views are not its own now.
+    if (holder != dataSource())
         return;
-    }
     waitingView()->stopAnimating();
     std::weak_ptr<MyCollectViewController> weak = self();
     auto footerAndReload = [weak, holder](bool refreshed) {
@@ -451,7 +446,10 @@ void MyCollectViewController::stopLoadingWithDataSource(const std::shared_ptr<QO
             }
         });
     };
-    if (holder->isRefreshing) {
+    if (ask.refresh) {
+        // The list stays loading until the header is back.
+        holder->isLoading = true;
+        holder->isRefreshing = true;
         std::weak_ptr<ui::ScrollView> weakFront = currentScrollView();
         std::weak_ptr<QOVARefreshHeaderView> weakHeader = header_;
         paging::animateAllowingTouches([weakFront, weakHeader] {
@@ -476,10 +474,7 @@ void MyCollectViewController::stopLoadingWithDataSource(const std::shared_ptr<QO
         });
         return;
     }
-    holder->isLoading = false;
-    auto cell = loadMoreCell();
-    cell->aivInM->stopAnimating();
-    cell->morePromptLabel->setText(holder->noMoreData ? QStringLiteral("没有更多数据啦～") : QStringLiteral("加载更多"));
+    paging::showLoadedMore(*loadMoreCell(), holder->noMoreData);
     footerAndReload(false);
 }
 

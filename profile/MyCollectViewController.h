@@ -8,6 +8,7 @@
 #include "outfits/feeds/ImpressCollectionCell.h"
 #include "ui/QOVACollectSuitDelegate.h"
 #include "ui/QOVASelectGoodsDelegate.h"
+#include "ui/PagedList.h"
 #include "ui/QOVAViewController.h"
 #include "ui/TouchAbleCollectionView.h"
 
@@ -71,8 +72,7 @@ public:
     void refreshView();
     void refreshData();
     void loadMoreData();
-    void loadDataWithPage(int page);
-    void stopLoadingWithDataSource(const std::shared_ptr<QOVAStyleDataSource>& holder);
+    PagedList& paging() { return paging_; }
 
     bool implements(QOVANaviBarDelegate::Op op) const override;
     void naviBarLeftPressed(ui::Button& sender) override;
@@ -110,8 +110,13 @@ private:
     void moveSelectLine(int type);
     void setEmptyPicture();
     void setFooterOfFront();
-    void received(const std::shared_ptr<QOVAStyleDataSource>& holder, int type, int page,
-                  const QList<base::ObjectPtr>& records, const DotNetError& error);
+    // Sends the request of an ask for the tab in front; only the reply to
+    // the ask still out on its holder is taken.
+    void requestPage(const PagedList::Ask& ask);
+    void received(const PagedList::Ask& ask, int type, const QList<base::ObjectPtr>& records, const DotNetError& error);
+    // After a refresh the header slides back (the list loading until it is
+    // back), after a further page the footer tells whether more may come.
+    void endLoad(const PagedList::Ask& ask);
     void openSuit(const std::shared_ptr<QOVASuitData>& suit, bool toGoods);
 
     std::weak_ptr<ui::View> contentView_;
@@ -119,6 +124,8 @@ private:
     std::weak_ptr<TouchAbleCollectionView> grid_;
     std::shared_ptr<QOVARefreshHeaderView> header_;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
+    // Each tab's page of kPageSize items (the default rules).
+    PagedList paging_;
     std::shared_ptr<NoneMyDressImpressListCell> noneDataView_;
     std::weak_ptr<NaviBarView> naviBar_;
     std::weak_ptr<ui::View> selectLine_;

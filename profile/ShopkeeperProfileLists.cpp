@@ -102,7 +102,7 @@ void ShopkeeperProfileViewController::reloadSuitListCollection()
     if (auto header = topBgView())
         header->targetView = list;
     if (!suitDatasource->isRequested && !suitDatasource->isLoading) {
-        loadSuitListDataWithPage(1, kPageSize);
+        loadNextPage(suitDatasource);
         return;
     }
     redrawWaterfall(SuitTab);
@@ -114,7 +114,7 @@ void ShopkeeperProfileViewController::reloadGoodListCollection()
     if (auto header = topBgView())
         header->targetView = list;
     if (!goodsDatasource->isRequested && !goodsDatasource->isLoading) {
-        loadGoodsListDataWithPage(1, kPageSize);
+        loadNextPage(goodsDatasource);
         return;
     }
     redrawWaterfall(GoodsTab);
@@ -127,7 +127,7 @@ void ShopkeeperProfileViewController::reloadBroadcastTableView()
         header->targetView = list;
     auto source = broadcastSource();
     if (!source->isRequested && !source->isLoading)
-        loadDataWithPage(1);
+        loadNextPage(source);
 }
 
 void ShopkeeperProfileViewController::reloadIntroduceListView()
@@ -151,65 +151,87 @@ void ShopkeeperProfileViewController::redrawWaterfall(int tab)
 
 // Loading ------------------------------------------------------------------------
 
+PagedList ShopkeeperProfileViewController::followTabs()
+{
+    PagedList tabs;
+    // The piece lives in the screen: `this` outlives each call.
+    tabs.setFetch([this](const PagedList::Ask& ask) { requestTabPage(ask); });
+    return tabs;
+}
+
+void ShopkeeperProfileViewController::loadNextPage(const std::shared_ptr<QOVAStyleDataSource>& source)
+{
+    if (!userData)
+        return;
+    // A tab never answered asks its page 1 this way too.
+    tabPaging_.setHolder(source);
+    tabPaging_.loadMore();
+}
+
+void ShopkeeperProfileViewController::requestTabPage(const PagedList::Ask& ask)
+{
+    const qint64 userId = userData->userId;
+    std::weak_ptr<ShopkeeperProfileViewController> weak = self();
+    if (ask.holder == suitDatasource) {
+        QOVADotNetAPIManager::getUserSuitListWithPage(
+            ask.page, kPageSize, userId,
+            [weak, ask](const QOVASuitList& suits, const QOVASuitList& recommended, const DotNetError& error) {
+                if (auto screen = weak.lock())
+                    screen->takeTabPage(SuitTab, ask, suits, recommended, error);
+            });
+    } else if (ask.holder == goodsDatasource) {
+        QOVADotNetAPIManager::getUserGoodsListWithUserID(
+            userId, ask.page, kPageSize,
+            [weak, ask](const QOVAGoodsInfoList& goods, const QOVAGoodsInfoList& recommended, const DotNetError& error) {
+                if (auto screen = weak.lock())
+                    screen->takeTabPage(GoodsTab, ask, goods, recommended, error);
+            });
+    } else {
+        QOVADotNetAPIManager::getBroadcastListWithPage(
+            ask.page, kPageSize, userId,
+            [weak, ask](const QList<std::shared_ptr<QOVABroadcastData>>& rows, const std::optional<net::Error>& error) {
+                if (auto screen = weak.lock())
+                    screen->takeBroadcastPage(ask, rows, error);
+            });
+    }
+}
+
+bool ShopkeeperProfileViewController::takesPage(const PagedList::Ask& ask, const std::optional<net::Error>& error)
+{
+    if (!tabPaging_.isCurrent(ask))
+        return false;
+    if (!error)
+        return true;
+    CommonUtils::popTipWithMessage(error->message);
+    tabPaging_.failed(ask);
+    return false;
+}
+
 // A failure says why and lets the tab ask again; the first page starts the
 // list and its recommendations anew; an empty page is the last. The tab is
 // redrawn on the next turn.
 template <class Record>
-void ShopkeeperProfileViewController::takeTabPage(int tab, int page, const QList<std::shared_ptr<Record>>& items,
+void ShopkeeperProfileViewController::takeTabPage(int tab, const PagedList::Ask& ask,
+                                                  const QList<std::shared_ptr<Record>>& items,
                                                   const QList<std::shared_ptr<Record>>& recommended,
                                                   const std::optional<net::Error>& error)
 {
-    auto& source = tab == SuitTab ? *suitDatasource : *goodsDatasource;
-    auto& recommendations = tab == SuitTab ? recommendSuitList : recommendGoodList;
-    if (error) {
-        CommonUtils::popTipWithMessage(error->message);
-        source.isLoading = false;
+    if (!takesPage(ask, error))
         return;
-    }
-    if (page == 1) {
-        source.cleanData();
+    auto& recommendations = tab == SuitTab ? recommendSuitList : recommendGoodList;
+    if (ask.page == 1) {
+        ask.holder->cleanData();
         recommendations.clear();
     }
-    source.page = page;
-    source.addArrayData(items);
+    ask.holder->addArrayData(items);
     for (const auto& item : recommended)
         recommendations << item;
-    source.isLoading = false;
-    source.isRequested = true;
-    source.noMoreData = items.isEmpty();
+    tabPaging_.took(ask, items.isEmpty());
     std::weak_ptr<ShopkeeperProfileViewController> weak = self();
     base::onMain([weak, tab] {
         if (auto queued = weak.lock())
             queued->redrawWaterfall(tab);
     });
-}
-
-void ShopkeeperProfileViewController::loadSuitListDataWithPage(int page, int pageSize)
-{
-    if (!userData)
-        return;
-    suitDatasource->isLoading = true;
-    std::weak_ptr<ShopkeeperProfileViewController> weak = self();
-    QOVADotNetAPIManager::getUserSuitListWithPage(
-        page, pageSize, userData->userId,
-        [weak, page](const QOVASuitList& suits, const QOVASuitList& recommended, const DotNetError& error) {
-            if (auto screen = weak.lock())
-                screen->takeTabPage(SuitTab, page, suits, recommended, error);
-        });
-}
-
-void ShopkeeperProfileViewController::loadGoodsListDataWithPage(int page, int pageSize)
-{
-    if (!userData)
-        return;
-    goodsDatasource->isLoading = true;
-    std::weak_ptr<ShopkeeperProfileViewController> weak = self();
-    QOVADotNetAPIManager::getUserGoodsListWithUserID(
-        userData->userId, page, pageSize,
-        [weak, page](const QOVAGoodsInfoList& goods, const QOVAGoodsInfoList& recommended, const DotNetError& error) {
-            if (auto screen = weak.lock())
-                screen->takeTabPage(GoodsTab, page, goods, recommended, error);
-        });
 }
 
 void ShopkeeperProfileViewController::loadMoreCheck(ui::ScrollView& list)
@@ -230,15 +252,8 @@ void ShopkeeperProfileViewController::loadMoreData()
                         : currentSelectType == GoodsTab     ? goodsDatasource
                         : currentSelectType == BroadcastTab ? broadcastSource()
                                                             : nullptr;
-    if (!source || source->isLoading || source->noMoreData)
-        return;
-    source->isLoading = true;
-    if (currentSelectType == SuitTab)
-        loadSuitListDataWithPage(source->page + 1, kPageSize);
-    else if (currentSelectType == GoodsTab)
-        loadGoodsListDataWithPage(source->page + 1, kPageSize);
-    else
-        loadDataWithPage(source->page + 1);
+    if (source)
+        loadNextPage(source);
 }
 
 // Waterfall headers ---------------------------------------------------------------
@@ -463,59 +478,45 @@ std::shared_ptr<QOVAStyleDataSource> ShopkeeperProfileViewController::broadcastS
     return broadcastDatasource;
 }
 
-void ShopkeeperProfileViewController::loadDataWithPage(int page)
+void ShopkeeperProfileViewController::takeBroadcastPage(const PagedList::Ask& ask,
+                                                        const QList<std::shared_ptr<QOVABroadcastData>>& rows,
+                                                        const std::optional<net::Error>& error)
 {
-    if (!userData)
+    if (!takesPage(ask, error))
         return;
-    broadcastSource()->isLoading = true;
+    auto& source = *ask.holder;
+    if (ask.page == 1)
+        source.cleanData();
+    if (!rows.isEmpty())
+        source.addArrayData(rows);
+    tabPaging_.took(ask, rows.isEmpty());
+    auto table = std::dynamic_pointer_cast<ui::TableView>(listForTab(BroadcastTab));
+    if (!table)
+        return;
+    const double w = view()->bounds().size.width;
     std::weak_ptr<ShopkeeperProfileViewController> weak = self();
-    QOVADotNetAPIManager::getBroadcastListWithPage(
-        page, kPageSize, userData->userId,
-        [weak, page](const QList<std::shared_ptr<QOVABroadcastData>>& rows, const std::optional<net::Error>& error) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            auto& source = *screen->broadcastSource();
-            if (error) {
-                CommonUtils::popTipWithMessage(error->message);
-                source.isLoading = false;
-                return;
-            }
-            if (page == 1)
-                source.cleanData();
-            if (!rows.isEmpty())
-                source.addArrayData(rows);
-            source.isRequested = true;
-            source.isLoading = false;
-            source.page = page;
-            source.noMoreData = rows.isEmpty();
-            auto table = std::dynamic_pointer_cast<ui::TableView>(screen->listForTab(BroadcastTab));
-            if (!table)
-                return;
-            const double w = screen->view()->bounds().size.width;
-            if (!source.listArray().isEmpty()) {
-                auto footer = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, 10}});
-                footer->setBackgroundColor(ui::Color::clear());
-                table->setTableFooterView(footer);
-            } else {
-                auto footer = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, 200}});
-                footer->setBackgroundColor(ui::Color::clear());
-                auto none = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {149.5, 123.5}});
-                none->setCenter({w / 2, 100});
-                none->setImage(CommonUtils::imageFromFile(QStringLiteral("icon_GreenNoneData@2x.png")));
-                footer->addSubview(none);
-                table->setTableFooterView(footer);
-            }
-            base::onMain([weak] {
-                auto queued = weak.lock();
-                if (!queued)
-                    return;
-                if (auto list = std::dynamic_pointer_cast<ui::TableView>(queued->existingList(BroadcastTab))) {
-                    list->reloadData();
-                    queued->setupScrollViewContentOffset(*list);
-                }
-            });
-        });
+    if (!source.listArray().isEmpty()) {
+        auto footer = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, 10}});
+        footer->setBackgroundColor(ui::Color::clear());
+        table->setTableFooterView(footer);
+    } else {
+        auto footer = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, 200}});
+        footer->setBackgroundColor(ui::Color::clear());
+        auto none = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {149.5, 123.5}});
+        none->setCenter({w / 2, 100});
+        none->setImage(CommonUtils::imageFromFile(QStringLiteral("icon_GreenNoneData@2x.png")));
+        footer->addSubview(none);
+        table->setTableFooterView(footer);
+    }
+    base::onMain([weak] {
+        auto queued = weak.lock();
+        if (!queued)
+            return;
+        if (auto list = std::dynamic_pointer_cast<ui::TableView>(queued->existingList(BroadcastTab))) {
+            list->reloadData();
+            queued->setupScrollViewContentOffset(*list);
+        }
+    });
 }
 
 int ShopkeeperProfileViewController::numberOfRowsInSection(ui::TableView&, int)

@@ -9,6 +9,7 @@
 #include "profile/QOVARecommendShowBoard.h"
 
 #include "outfits/feeds/ImpressCollectionCell.h"
+#include "ui/PagedList.h"
 #include "ui/QOVASelectGoodsDelegate.h"
 #include "ui/QOVAViewController.h"
 #include "ui/ScreenDirectory.h"
@@ -97,11 +98,8 @@ public:
     void reloadBroadcastTableView();
     void reloadIntroduceListView();
 
-    // Loading and paging of the outfit and goods lists.
-    void loadSuitListDataWithPage(int page, int pageSize);
-    void loadGoodsListDataWithPage(int page, int pageSize);
+    // The next page of the tab shown (outfits, goods or broadcasts).
     void loadMoreData();
-    void loadDataWithPage(int page);
     // A follow change made in the detail opened from the broadcast tab.
     void followChanged(bool followed);
     std::shared_ptr<QOVAStyleDataSource> broadcastSource();
@@ -188,14 +186,25 @@ private:
     void loadMoreCheck(ui::ScrollView& list);
     void rebuildWaterfallHeader(int tab);
     void redrawWaterfall(int tab);
-    // A page of the outfit or goods tab has come (ShopkeeperProfileLists.cpp).
+    // The pages of the outfit, goods and broadcast tabs (one holder each;
+    // ShopkeeperProfileLists.cpp): a tab never answered asks its page 1 as
+    // the next one; only the reply to the ask still out on a tab is taken.
+    PagedList followTabs();
+    void loadNextPage(const std::shared_ptr<QOVAStyleDataSource>& source);
+    void requestTabPage(const PagedList::Ask& ask);
+    // Whether a reply's page is taken: its ask is still out and it did not
+    // fail (a failure says why and lets the tab ask again).
+    bool takesPage(const PagedList::Ask& ask, const std::optional<net::Error>& error);
     template <class Record>
-    void takeTabPage(int tab, int page, const QList<std::shared_ptr<Record>>& items,
+    void takeTabPage(int tab, const PagedList::Ask& ask, const QList<std::shared_ptr<Record>>& items,
                      const QList<std::shared_ptr<Record>>& recommended, const std::optional<net::Error>& error);
+    void takeBroadcastPage(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVABroadcastData>>& rows,
+                           const std::optional<net::Error>& error);
     void openSuitDetail(const std::shared_ptr<QOVASuitData>& suit, const std::shared_ptr<QOVAStyleDataSource>& list,
                         const std::shared_ptr<ui::ScrollView>& follower);
     void openGoodsDetail(const screens::GoodsDetailOptions& options, const std::shared_ptr<ui::ScrollView>& follower);
 
+    PagedList tabPaging_ = followTabs();
     qint64 userId_ = 0;
     bool adjusting_ = false; // other lists are being moved with the scrolled one
     QList<std::shared_ptr<ui::Button>> nonDataTipIconViews_;

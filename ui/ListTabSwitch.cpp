@@ -1,5 +1,6 @@
 #include "ui/ListTabSwitch.h"
 
+#include "ui/PagedListFooter.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVATableViewController.h"
 #include "ui/QOVAWaitingView.h"
@@ -179,8 +180,6 @@ void ListTabSwitch::changeSwitchIndexFromIndex(int oldIndex, int newIndex)
         }
     }
     if (!holder->isLoading || holder->isRefreshing) {
-        auto more = screen_.loadMoreCell();
-        more->aivInM->stopAnimating();
-        more->morePromptLabel->setText(holder->noMoreData ? QStringLiteral("没有更多数据啦～") : QStringLiteral("加载更多"));
+        paging::showLoadedMore(*screen_.loadMoreCell(), holder->noMoreData);
     }
 }

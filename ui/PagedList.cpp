@@ -72,8 +72,15 @@ bool PagedList::loaded(const Ask& ask, const QList<base::ObjectPtr>& items)
 {
     if (!isCurrent(ask))
         return false;
-    // The merge reads isRefreshing: a refresh replaces the list.
-    ask.holder->addArrayData(items);
+    if (rules_.keepsRepeats) {
+        auto& list = ask.holder->mutableListArray();
+        if (ask.refresh)
+            list.clear();
+        list.append(items);
+    } else {
+        // The merge reads isRefreshing: a refresh replaces the list.
+        ask.holder->addArrayData(items);
+    }
     const bool shortPage = rules_.shortPageEnds && items.size() < rules_.pageSize;
     return took(ask, items.isEmpty() || shortPage);
 }

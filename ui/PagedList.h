@@ -42,6 +42,9 @@ public:
         // rather than by its number alone.
         bool afterLastItem = false;
         OnFailure onFailure = OnFailure::AskAgainOnScroll;
+        // A page is appended whole, items listed already included (otherwise
+        // they are listed once).
+        bool keepsRepeats = false;
     };
 
     struct Ask {
@@ -63,6 +66,9 @@ public:
     explicit PagedList(Rules rules) : rules_(rules) {}
 
     const Rules& rules() const { return rules_; }
+    // For a list whose piece another owns (a base screen's): its rules, set
+    // before the first ask.
+    void setRules(Rules rules) { rules_ = rules; }
     void setFetch(Fetch fetch) { fetch_ = std::move(fetch); }
     void setChanged(Changed changed) { changed_ = std::move(changed); }
 

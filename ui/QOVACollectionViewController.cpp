@@ -32,10 +32,14 @@ void QOVACollectionViewController::setTileHeight(TileHeight height)
 QOVACollectionViewController::QOVACollectionViewController()
 {
     // The piece lives in the screen: `this` outlives each call.
-    paging_.setFetch([this](const PagedList::Ask& ask) { loadDataWithPage(ask.page); });
+    paging_.setFetch([this](const PagedList::Ask& ask) { requestPage(ask); });
     paging_.setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
-        if (change != PagedList::Change::Asked)
+        if (change != PagedList::Change::Asked) {
+            if (ask.serial != endedByScreen_)
+                endLoad(ask, change);
             return;
+        }
+        lastAsk_ = ask;
         if (!ask.refresh)
             loadMoreCell()->aivInM->startAnimating();
         else if (auto header = headerView.lock())
@@ -163,37 +167,57 @@ void QOVACollectionViewController::reloadLater()
 
 void QOVACollectionViewController::stopLoading()
 {
+    if (paging_.isCurrent(lastAsk_))
+        endedByScreen_ = lastAsk_.serial;
     auto ds = dataSource();
     if (ds->isRefreshing) {
         ds->isLoading = false;
         ds->isRefreshing = false;
-        auto header = headerView.lock();
-        if (header)
-            header->aivInR->stopAnimating();
-        auto list = collectionView.lock();
-        std::weak_ptr<QOVACollectionViewController> weak =
-            std::static_pointer_cast<QOVACollectionViewController>(shared_from_this());
-        paging::animateAllowingTouches([list] {
-            if (!list)
-                return;
-            list->setContentInset({});
-            list->setContentOffset({0, 0});
-        }, [weak](bool) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (auto header = self->headerView.lock())
-                header->aivInR->stopAnimating();
-            self->reloadLater();
-        });
+        endRefresh();
     }
     if (ds->isLoading) {
         ds->isLoading = false;
-        auto cell = loadMoreCell();
-        cell->aivInM->stopAnimating();
-        cell->morePromptLabel->setText(ds->noMoreData ? QStringLiteral("没有更多数据啦~") : QStringLiteral("加载更多"));
-        reloadLater();
+        endLoadingMore(ds);
     }
+}
+
+void QOVACollectionViewController::endLoad(const PagedList::Ask& ask, PagedList::Change)
+{
+    if (ask.refresh)
+        endRefresh();
+    else
+        endLoadingMore(ask.holder);
+}
+
+void QOVACollectionViewController::endRefresh()
+{
+    auto header = headerView.lock();
+    if (header)
+        header->aivInR->stopAnimating();
+    auto list = collectionView.lock();
+    std::weak_ptr<QOVACollectionViewController> weak =
+        std::static_pointer_cast<QOVACollectionViewController>(shared_from_this());
+    paging::animateAllowingTouches([list] {
+        if (!list)
+            return;
+        list->setContentInset({});
+        list->setContentOffset({0, 0});
+    }, [weak](bool) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (auto header = self->headerView.lock())
+            header->aivInR->stopAnimating();
+        self->reloadLater();
+    });
+}
+
+void QOVACollectionViewController::endLoadingMore(const std::shared_ptr<QOVAStyleDataSource>& ds)
+{
+    auto cell = loadMoreCell();
+    cell->aivInM->stopAnimating();
+    cell->morePromptLabel->setText(ds->noMoreData ? QStringLiteral("没有更多数据啦~") : QStringLiteral("加载更多"));
+    reloadLater();
 }
 
 void QOVACollectionViewController::refreshView()
@@ -203,27 +227,16 @@ void QOVACollectionViewController::refreshView()
     auto list = collectionView.lock();
     if (!list)
         return;
-    list->setContentOffset({0, 0});
     std::weak_ptr<QOVACollectionViewController> weak =
         std::static_pointer_cast<QOVACollectionViewController>(shared_from_this());
-    paging::animateAllowingTouches([list] {
-        auto inset = list->contentInset();
-        inset.top = 61;
-        list->setContentInset(inset);
-        list->setContentOffset({0, -61});
-    }, [weak](bool) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (self->dataSource()->isLoading) {
-            if (auto list = self->collectionView.lock()) {
-                ui::animate(paging::kDuration, [list] {
-                    list->setContentInset({});
-                    list->setContentOffset({0, 0});
-                });
-            }
-        } else {
-            self->refreshData();
-        }
-    });
+    paging::pullHeaderThenRefresh(
+        list,
+        [weak] {
+            auto self = weak.lock();
+            return !self || self->dataSource()->isLoading;
+        },
+        [weak] {
+            if (auto self = weak.lock())
+                self->refreshData();
+        });
 }

@@ -39,6 +39,10 @@ public:
     void refreshData();
     virtual void loadMoreData();
     void stopLoading();
+    // The end of an ask answered through paging() (loaded, took or failed),
+    // as stopLoading() ends it: the header slides back after a refresh, the
+    // footer tells whether more may come after a further page.
+    virtual void endLoad(const PagedList::Ask& ask, PagedList::Change change);
     void refreshView();
 
     int numberOfRowsInCollectionView(WFCollectionView&) override;
@@ -53,7 +57,15 @@ public:
 
 private:
     void reloadLater();
+    // The end of a load: the header slides back after a refresh, the footer
+    // tells whether more may come after a further page.
+    void endRefresh();
+    void endLoadingMore(const std::shared_ptr<QOVAStyleDataSource>& dataSource);
     std::shared_ptr<QOVAStyleDataSource> dataSource_;
     PagedList paging_;
+    // The last ask sent, and the serial of one whose load the screen ended
+    // itself (stopLoading) before answering: its answer ends nothing more.
+    PagedList::Ask lastAsk_;
+    quint64 endedByScreen_ = 0;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
 };

@@ -17,10 +17,14 @@
 QOVATableViewController::QOVATableViewController()
 {
     // The piece lives in the screen: `this` outlives each call.
-    paging_.setFetch([this](const PagedList::Ask& ask) { loadDataWithPage(ask.page); });
+    paging_.setFetch([this](const PagedList::Ask& ask) { requestPage(ask); });
     paging_.setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
-        if (change == PagedList::Change::Asked && ask.refresh)
-            startLoading();
+        if (change == PagedList::Change::Asked) {
+            if (ask.refresh)
+                startLoading();
+            return;
+        }
+        endLoad(ask, change);
     });
 }
 
@@ -147,45 +151,69 @@ void QOVATableViewController::stopLoading(const std::shared_ptr<QOVAStyleDataSou
 {
     if (!ds)
         return;
-    std::weak_ptr<QOVATableViewController> weak =
-        std::static_pointer_cast<QOVATableViewController>(shared_from_this());
-    auto reloadLater = [weak] {
-        base::onMain([weak] {
-            if (auto self = weak.lock())
-                if (auto table = self->tableView.lock())
-                    table->reloadData();
-        });
-    };
-    if (ds->isRefreshing) {
-        auto table = tableView.lock();
-        auto header = headerView.lock();
-        paging::animateAllowingTouches([table, header] {
-            if (table) {
-                table->setContentInset({});
-                table->setContentOffset({0, 0});
-                if (table->contentOffset().y < 0)
-                    table->setContentOffset({0, 0});
-            }
-            if (header)
-                header->loadingMMView->setAlpha(0);
-        }, [weak, ds, reloadLater](bool) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (auto header = self->headerView.lock()) {
-                header->aivInR->stopAnimating();
-                header->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
-            }
-            ds->isLoading = false;
-            ds->isRefreshing = false;
-            self->refreshViewRunning = false;
-            reloadLater();
-        });
+    if (ds->isRefreshing)
+        endRefresh(ds);
+    else
+        endLoadingMore(ds);
+}
+
+void QOVATableViewController::endLoad(const PagedList::Ask& ask, PagedList::Change)
+{
+    if (!ask.refresh) {
+        endLoadingMore(ask.holder);
         return;
     }
+    ask.holder->isLoading = true;
+    ask.holder->isRefreshing = true;
+    endRefresh(ask.holder);
+}
+
+void QOVATableViewController::endRefresh(const std::shared_ptr<QOVAStyleDataSource>& ds)
+{
+    std::weak_ptr<QOVATableViewController> weak =
+        std::static_pointer_cast<QOVATableViewController>(shared_from_this());
+    auto table = tableView.lock();
+    auto header = headerView.lock();
+    paging::animateAllowingTouches([table, header] {
+        if (table) {
+            table->setContentInset({});
+            table->setContentOffset({0, 0});
+            if (table->contentOffset().y < 0)
+                table->setContentOffset({0, 0});
+        }
+        if (header)
+            header->loadingMMView->setAlpha(0);
+    }, [weak, ds](bool) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (auto header = self->headerView.lock()) {
+            header->aivInR->stopAnimating();
+            header->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
+        }
+        ds->isLoading = false;
+        ds->isRefreshing = false;
+        self->refreshViewRunning = false;
+        self->reloadLater();
+    });
+}
+
+void QOVATableViewController::endLoadingMore(const std::shared_ptr<QOVAStyleDataSource>& ds)
+{
     ds->isLoading = false;
     paging::showLoadedMore(*loadMoreCell(), ds->noMoreData);
     reloadLater();
+}
+
+void QOVATableViewController::reloadLater()
+{
+    std::weak_ptr<QOVATableViewController> weak =
+        std::static_pointer_cast<QOVATableViewController>(shared_from_this());
+    base::onMain([weak] {
+        if (auto self = weak.lock())
+            if (auto table = self->tableView.lock())
+                table->reloadData();
+    });
 }
 
 void QOVATableViewController::refreshView()
@@ -196,31 +224,24 @@ void QOVATableViewController::refreshView()
     if (!table)
         return;
     refreshViewRunning = true;
-    table->setContentOffset({0, 0});
     std::weak_ptr<QOVATableViewController> weak =
         std::static_pointer_cast<QOVATableViewController>(shared_from_this());
-    paging::animateAllowingTouches([table] {
-        auto inset = table->contentInset();
-        inset.top = 61;
-        table->setContentInset(inset);
-        table->setContentOffset({0, -61});
-    }, [weak](bool) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (self->dataSource()->isLoading) {
-            // Another load got there first: take the header away again. That
+    paging::pullHeaderThenRefresh(
+        table,
+        [weak] {
+            auto self = weak.lock();
+            if (!self)
+                return true;
+            if (!self->dataSource()->isLoading)
+                return false;
+            // Another load got there first: the header goes away again. That
             // load is not a refresh, so nothing else would clear the flag and
             // the list could never load more.
             self->refreshViewRunning = false;
-            if (auto table = self->tableView.lock()) {
-                ui::animate(paging::kDuration, [table] {
-                    table->setContentInset({});
-                    table->setContentOffset({0, 0});
-                });
-            }
-        } else {
-            self->refreshData();
-        }
-    });
+            return true;
+        },
+        [weak] {
+            if (auto self = weak.lock())
+                self->refreshData();
+        });
 }

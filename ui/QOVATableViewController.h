@@ -15,6 +15,10 @@ class QOVAStyleDataSource;
 class QOVATableViewControllerProtocol {
 public:
     virtual ~QOVATableViewControllerProtocol() = default;
+    // Sends the request of an ask and answers it with paging().loaded(),
+    // took() or failed(): the base then ends the load (a reply to an ask no
+    // longer out is dropped). By default the older form below.
+    virtual void requestPage(const PagedList::Ask& ask) { loadDataWithPage(ask.page); }
     // Request page `page`; on the reply set the holder's page, merge with
     // addArrayData() and call stopLoading(); on a failure call stopLoading() too.
     virtual void loadDataWithPage(int page) = 0;
@@ -52,6 +56,11 @@ public:
     void startLoading();
     void stopLoading(const std::shared_ptr<QOVAStyleDataSource>& dataSource);
     void stopLoading() { stopLoading(dataSource()); }
+    // The end of an ask answered through paging() (loaded, took or failed),
+    // as stopLoading() ends it: after a refresh the header slides back, the
+    // list loading and refreshing until it is back; after a further page the
+    // footer tells whether more may come.
+    virtual void endLoad(const PagedList::Ask& ask, PagedList::Change change);
     // A refresh started by code: shows the header, then reloads page 1.
     void refreshView();
 
@@ -69,6 +78,12 @@ public:
 private:
     std::shared_ptr<QOVAStyleDataSource> dataSource_;
     PagedList paging_;
+    // The end of a load: the header slides back after a refresh (the list
+    // loading until it is back), the footer tells whether more may come
+    // after a further page.
+    void endRefresh(const std::shared_ptr<QOVAStyleDataSource>& dataSource);
+    void endLoadingMore(const std::shared_ptr<QOVAStyleDataSource>& dataSource);
+    void reloadLater();
     std::weak_ptr<QOVALoadMoreCell> loadMoreCell_;
     // Keeps the load-more row between reloads when the table holds it aside.
     std::shared_ptr<QOVALoadMoreCell> loadMoreCellKept_;

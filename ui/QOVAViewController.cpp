@@ -4,11 +4,13 @@
 #include "ui/QOVAWaitingView.h"
 #include "ui/ScreenDirectory.h"
 
+#include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
 #include "platform/base/dispatch.h"
 #include "platform/device/device_info.h"
 #include "platform/views/button.h"
 #include "platform/views/gesture.h"
+#include "platform/views/image.h"
 #include "platform/views/navigation_controller.h"
 #include "platform/views/scroll_view.h"
 #include "platform/views/tab_bar_controller.h"
@@ -33,6 +35,46 @@ std::optional<UserPageKind> userPageKindFor(qint64 uid, int userType)
     case 8: return UserPageKind::BrandStar;
     default: return UserPageKind::Diary;
     }
+}
+
+std::shared_ptr<ui::ViewController> userPageFor(qint64 uid, int userType)
+{
+    const auto kind = userPageKindFor(uid, userType);
+    if (!kind)
+        return nullptr;
+    auto& directory = screens::directory();
+    screens::Screen page;
+    switch (*kind) {
+    case UserPageKind::Shopkeeper: page = directory.profile.shopkeeperProfile(uid); break;
+    case UserPageKind::Star: page = directory.content.star(uid, userType); break;
+    case UserPageKind::BrandStar: page = directory.content.brandStar(uid, userType); break;
+    case UserPageKind::Diary: page = directory.profile.diary(uid); break;
+    }
+    if (page)
+        page->hidesBottomBarWhenPushed = true;
+    return page;
+}
+
+void showOutfitPhotoCrop(const std::weak_ptr<ui::ViewController>& picker, const ui::Image& picture,
+                         std::function<void(const ui::Image& cropped)> cropped)
+{
+    const ui::Image upright = CommonUtils::imageFixOrientation(picture, 0);
+    const ui::Image prepared = ui::Image::fromData(
+        CommonUtils::imageDataCompressedWithPrimitiveImage(CommonUtils::imageScaleByWidth(upright)));
+    auto crop = screens::directory().outfitDetail.selectImage(prepared, std::move(cropped));
+    auto shown = picker.lock();
+    if (!crop || !shown)
+        return;
+    if (auto stack = std::dynamic_pointer_cast<ui::NavigationController>(shown)) {
+        stack->pushViewController(crop, true);
+        return;
+    }
+    auto top = shown;
+    while (auto above = top->presentedViewController())
+        top = above;
+    auto stack = std::make_shared<ui::NavigationController>(crop);
+    stack->setNavigationBarHidden(true);
+    top->presentViewController(stack, true);
 }
 
 QOVAViewController::QOVAViewController() = default;
@@ -145,21 +187,8 @@ void QOVAViewController::popViewControllerAnimated(bool animated)
 
 void QOVAViewController::goUserDetailWithUid(qint64 uid, int userType)
 {
-    auto kind = userPageKindFor(uid, userType);
-    if (!kind)
-        return;
-    auto& directory = screens::directory();
-    screens::Screen page;
-    switch (*kind) {
-    case UserPageKind::Shopkeeper: page = directory.profile.shopkeeperProfile(uid); break;
-    case UserPageKind::Star: page = directory.content.star(uid, userType); break;
-    case UserPageKind::BrandStar: page = directory.content.brandStar(uid, userType); break;
-    case UserPageKind::Diary: page = directory.profile.diary(uid); break;
-    }
-    if (!page)
-        return;
-    page->hidesBottomBarWhenPushed = true;
-    pushViewController(page, true);
+    if (auto page = userPageFor(uid, userType))
+        pushViewController(page, true);
 }
 
 std::shared_ptr<QOVAWaitingView> QOVAViewController::waitingView()

@@ -13,6 +13,7 @@
 #include <memory>
 
 namespace ui {
+class Image;
 class NavigationController;
 class ScrollView;
 }
@@ -30,6 +31,18 @@ enum class UserPageKind {
 // Kind for a user type; nothing for the ids that open no page (0,
 // 1000000000, 1000000001).
 std::optional<UserPageKind> userPageKindFor(qint64 uid, int userType);
+// That page, made through the screen directory's slots of the personal and
+// content pages, to be pushed without the tab bar; null when the ids open no
+// page or the slot is not filled.
+std::shared_ptr<ui::ViewController> userPageFor(qint64 uid, int userType);
+
+// The crop step of a picture picked for a new outfit photo (made upright,
+// scaled and compressed first), shown in the picker while it is there: pushed
+// when the picker is a stack, else presented in a stack of its own over the
+// top-most screen the picker shows (closing the picker closes it too). The cut
+// picture goes to `cropped`.
+void showOutfitPhotoCrop(const std::weak_ptr<ui::ViewController>& picker, const ui::Image& picture,
+                         std::function<void(const ui::Image& cropped)> cropped);
 
 // The screen every screen of the app derives from: grey background, page id,
 // pushes onto the outer stack once its own appearance has finished, the home

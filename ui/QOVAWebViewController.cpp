@@ -8,6 +8,7 @@
 #include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAUserData.h"
+#include "core/ZNExtended.h"
 #include "platform/base/dispatch.h"
 #include "platform/base/timer.h"
 #include "platform/base/user_defaults.h"
@@ -39,22 +40,9 @@ unsigned bridgeGeneration = 0; // a reset drops the clearings still scheduled
 // The object's integer value when it is a number; nothing otherwise.
 std::optional<int> integerValue(const QVariant& object)
 {
-    switch (object.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return int(object.toLongLong());
-    default:
+    if (!isValidNumber(object))
         return std::nullopt;
-    }
+    return int(object.toLongLong());
 }
 
 // Gives a page the answer of its dialog from the alert that shows it: the

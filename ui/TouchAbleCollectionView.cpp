@@ -8,7 +8,7 @@
 #include <algorithm>
 
 TouchAbleCollectionView::TouchAbleCollectionView(const ui::Rect& frame)
-    : WFCollectionView(frame)
+    : TouchAbleList(frame)
 {
     numColsPortrait = CommonUtils::isDeviceIPad() ? 3 : 2;
     numColsLandscape = numColsPortrait;
@@ -28,7 +28,7 @@ void TouchAbleCollectionView::didSlideToPosition(int index)
 }
 
 QOVACollectionView::QOVACollectionView(const ui::Rect& frame, std::shared_ptr<ui::CollectionViewLayout> layout)
-    : CollectionView(frame, std::move(layout))
+    : TouchAbleList(frame, std::move(layout))
 {
     setDecelerationRate(kDecelerationRateFast);
 }
@@ -40,8 +40,8 @@ void QOVACollectionView::didSlideToPosition(int index)
     scrollToItemAtIndexPath({0, index}, ui::CollectionViewScrollPosition::CenteredVertically, false);
 }
 
-QOVA_TOUCHABLE_BODY(TouchAbleCollectionView, WFCollectionView, false)
-QOVA_TOUCHABLE_BODY(QOVACollectionView, ui::CollectionView, true)
+template class TouchAbleList<WFCollectionView, false, true>;
+template class TouchAbleList<ui::CollectionView, true, true>;
 
 std::shared_ptr<ui::View> QOVAPassEventView::hitTest(ui::Point point, const ui::Event* event)
 {

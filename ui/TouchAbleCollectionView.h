@@ -14,62 +14,25 @@ public:
     virtual void didSlideToPosition(int index) = 0;
 };
 
+extern template class TouchAbleList<WFCollectionView, false, true>;
+extern template class TouchAbleList<ui::CollectionView, true, true>;
+
 // The waterfall every waterfall screen places: 2 columns on a phone, 3 on a
 // tablet, touches forwarded, the back-to-top button.
-class TouchAbleCollectionView : public WFCollectionView, public QOVAScrollPositionDelegate {
+class TouchAbleCollectionView : public TouchAbleList<WFCollectionView, false, true>, public QOVAScrollPositionDelegate {
 public:
     explicit TouchAbleCollectionView(const ui::Rect& frame);
-    ~TouchAbleCollectionView() override;
-
-    std::weak_ptr<TouchScrollViewDelegate> touchDelegate;
-
-    bool showBackToTopButton() const { return backToTop_.showBackToTopButton(); }
-    void setShowBackToTopButton(bool show) { backToTop_.setShowBackToTopButton(show); }
-    std::shared_ptr<ui::Button> backToTopButton() { return backToTop_.backToTopButton(); }
-    void backToTop() { backToTop_.backToTop(); }
 
     // Brings the item to the middle of the list, within the content.
     void didSlideToPosition(int index) override;
-
-    using WFCollectionView::setContentOffset;
-    void setContentOffset(ui::Point offset) override;
-    void setAlpha(double alpha) override;
-    void setHidden(bool hidden) override;
-    void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
-    void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
-    void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
-    void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
-
-private:
-    BackToTopButtonHolder backToTop_{*this, true};
 };
 
 // The same for a grid collection view with exchangeable layouts.
-class QOVACollectionView : public ui::CollectionView, public QOVAScrollPositionDelegate {
+class QOVACollectionView : public TouchAbleList<ui::CollectionView, true, true>, public QOVAScrollPositionDelegate {
 public:
     QOVACollectionView(const ui::Rect& frame, std::shared_ptr<ui::CollectionViewLayout> layout);
-    ~QOVACollectionView() override;
-
-    std::weak_ptr<TouchScrollViewDelegate> touchDelegate;
-
-    bool showBackToTopButton() const { return backToTop_.showBackToTopButton(); }
-    void setShowBackToTopButton(bool show) { backToTop_.setShowBackToTopButton(show); }
-    std::shared_ptr<ui::Button> backToTopButton() { return backToTop_.backToTopButton(); }
-    void backToTop() { backToTop_.backToTop(); }
 
     void didSlideToPosition(int index) override;
-
-    using ui::CollectionView::setContentOffset;
-    void setContentOffset(ui::Point offset) override;
-    void setAlpha(double alpha) override;
-    void setHidden(bool hidden) override;
-    void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
-    void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
-    void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
-    void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
-
-private:
-    BackToTopButtonHolder backToTop_{*this, true};
 };
 
 // Keeps the touches on its buttons and hands every other touch to a target

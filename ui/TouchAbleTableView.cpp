@@ -93,16 +93,16 @@ void forwardTouches(const std::weak_ptr<TouchScrollViewDelegate>& delegate, Touc
 #include "ui/TouchAbleBody.h"
 
 TouchAbleTableView::TouchAbleTableView(const ui::Rect& frame, ui::TableViewStyle style)
-    : TableView(frame, style)
+    : TouchAbleList(frame, style)
 {
     setDecelerationRate(kDecelerationRateFast);
 }
 
 TouchAbleScrollView::TouchAbleScrollView(const ui::Rect& frame)
-    : ScrollView(frame)
+    : TouchAbleList(frame)
 {
     setDecelerationRate(kDecelerationRateFast);
 }
 
-QOVA_TOUCHABLE_BODY(TouchAbleTableView, ui::TableView, true)
-QOVA_TOUCHABLE_BODY(TouchAbleScrollView, ui::ScrollView, false)
+template class TouchAbleList<ui::TableView, true>;
+template class TouchAbleList<ui::ScrollView, false>;

@@ -54,10 +54,17 @@ private:
 void forwardTouches(const std::weak_ptr<TouchScrollViewDelegate>& delegate, TouchScrollViewDelegate::Op op,
                     ui::ScrollView& view, const ui::TouchSet& touches, const ui::Event& event);
 
-class TouchAbleTableView : public ui::TableView {
+// What a touch-forwarding list adds to its base list: the touch delegate,
+// which hears every touch the list takes, and the back-to-top button.
+// `BaseTakesTouches`: the base list handles touches itself (a table or a grid
+// selects the item under the finger); `ButtonFollows`: as for
+// BackToTopButtonHolder. The members are defined in ui/TouchAbleBody.h and
+// made once for each list in its own source file.
+template <class Base, bool BaseTakesTouches, bool ButtonFollows = false>
+class TouchAbleList : public Base {
 public:
-    explicit TouchAbleTableView(const ui::Rect& frame = {}, ui::TableViewStyle style = ui::TableViewStyle::Plain);
-    ~TouchAbleTableView() override;
+    using Base::Base;
+    ~TouchAbleList() override;
 
     std::weak_ptr<TouchScrollViewDelegate> touchDelegate;
 
@@ -66,7 +73,7 @@ public:
     std::shared_ptr<ui::Button> backToTopButton() { return backToTop_.backToTopButton(); }
     void backToTop() { backToTop_.backToTop(); }
 
-    using ui::TableView::setContentOffset;
+    using Base::setContentOffset;
     void setContentOffset(ui::Point offset) override;
     void setAlpha(double alpha) override;
     void setHidden(bool hidden) override;
@@ -76,30 +83,18 @@ public:
     void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
 
 private:
-    BackToTopButtonHolder backToTop_{*this};
+    BackToTopButtonHolder backToTop_{*this, ButtonFollows};
 };
 
-class TouchAbleScrollView : public ui::ScrollView {
+extern template class TouchAbleList<ui::TableView, true>;
+extern template class TouchAbleList<ui::ScrollView, false>;
+
+class TouchAbleTableView : public TouchAbleList<ui::TableView, true> {
+public:
+    explicit TouchAbleTableView(const ui::Rect& frame = {}, ui::TableViewStyle style = ui::TableViewStyle::Plain);
+};
+
+class TouchAbleScrollView : public TouchAbleList<ui::ScrollView, false> {
 public:
     explicit TouchAbleScrollView(const ui::Rect& frame = {});
-    ~TouchAbleScrollView() override;
-
-    std::weak_ptr<TouchScrollViewDelegate> touchDelegate;
-
-    bool showBackToTopButton() const { return backToTop_.showBackToTopButton(); }
-    void setShowBackToTopButton(bool show) { backToTop_.setShowBackToTopButton(show); }
-    std::shared_ptr<ui::Button> backToTopButton() { return backToTop_.backToTopButton(); }
-    void backToTop() { backToTop_.backToTop(); }
-
-    using ui::ScrollView::setContentOffset;
-    void setContentOffset(ui::Point offset) override;
-    void setAlpha(double alpha) override;
-    void setHidden(bool hidden) override;
-    void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
-    void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
-    void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
-    void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
-
-private:
-    BackToTopButtonHolder backToTop_{*this};
 };

@@ -2,7 +2,7 @@
 
 #include "community/CommunityMetrics.h"
 
-#include "outfits/feeds/SuitLikeToggle.h"
+#include "outfits/feeds/SuitLikeRow.h"
 #include "ui/QOVAImageView.h"
 
 #include "core/CommonUtils.h"
@@ -215,28 +215,11 @@ double BroadcastSuitCell::heightForCellWithSuit(const std::shared_ptr<QOVASuitDa
 
 void BroadcastSuitCell::collectButtonPressed()
 {
-    auto suit = suitData;
-    if (!suit || !collectBkgView->isUserInteractionEnabled())
+    if (!suitData || !collectBkgView->isUserInteractionEnabled())
         return;
-    std::weak_ptr<BroadcastSuitCell> weak = std::static_pointer_cast<BroadcastSuitCell>(shared_from_this());
-    auto changed = [weak, suit](bool liked) {
-        auto self = weak.lock();
-        if (!self || self->suitData != suit)
-            return;
-        self->collectBkgView->setUserInteractionEnabled(false);
-        self->showLike(liked, suit->collectCount);
-        CommonUtils::imageViewZoom(self->likeSuitImageView, self->contentView(), 5);
-    };
     // A refusal has already put the record back as it was before the tap.
-    suitlike::toggle(suit, changed, [weak, suit](const std::optional<net::Error>& error) {
-        if (error)
-            CommonUtils::popTipWithMessage(error->message);
-        auto self = weak.lock();
-        if (!self || self->suitData != suit)
-            return;
-        self->collectBkgView->setUserInteractionEnabled(true);
-        self->showLike(suit->isCollected, suit->collectCount);
-    });
+    suitlike::toggleInRow(std::static_pointer_cast<BroadcastSuitCell>(shared_from_this()), &BroadcastSuitCell::suitData,
+                          &BroadcastSuitCell::collectBkgView, &BroadcastSuitCell::showLike);
 }
 
 // Goods -------------------------------------------------------------------------------

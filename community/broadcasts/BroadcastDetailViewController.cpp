@@ -6,10 +6,12 @@
 
 #include "community/CommunityMetrics.h"
 #include "community/broadcasts/BroadcastContentCells.h"
+#include "community/comments/CommentPageAnswer.h"
 
 #include "app/QOVAShareUtils.h"
 #include "ui/CommentSending.h"
 #include "ui/NaviBarView.h"
+#include "ui/PagedListFooter.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVARoundAvatarView.h"
 #include "ui/QOVAWaitingView.h"
@@ -75,6 +77,15 @@ BroadcastDetailViewController::BroadcastDetailViewController()
 {
     trackedViewName = QStringLiteral("店主广播详情页面");
     hidesBottomBarWhenPushed = true;
+    // The piece lives in the screen: `this` outlives each call.
+    paging_.setHolder(commentDataSource_);
+    paging_.setFetch([this](const PagedList::Ask& ask) { requestCommentPage(ask); });
+    paging_.setChanged([this](const PagedList::Ask&, PagedList::Change change) {
+        if (change == PagedList::Change::Asked)
+            startLoading();
+        else
+            stopLoading();
+    });
 }
 
 BroadcastDetailViewController::~BroadcastDetailViewController() = default;
@@ -340,45 +351,32 @@ std::shared_ptr<ui::View> BroadcastDetailViewController::nonCommentTipView()
 
 void BroadcastDetailViewController::startLoading()
 {
-    commentDataSource_->isLoading = true;
-    if (!commentDataSource_->isRefreshing) {
-        loadMoreCell()->aivInM->startAnimating();
-        loadMoreCell()->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
-    }
+    paging::showLoadingMore(*loadMoreCell());
 }
 
 void BroadcastDetailViewController::stopLoading()
 {
-    commentDataSource_->isRefreshing = false;
-    commentDataSource_->isLoading = false;
     loadMoreCell()->aivInM->stopAnimating();
     loadMoreCell()->morePromptLabel->setText(commentDataSource_->noMoreData ? QStringLiteral("没有更多评论啦～")
                                                                           : QStringLiteral("加载更多"));
 }
 
-void BroadcastDetailViewController::loadCommentListWithPage(int page)
+void BroadcastDetailViewController::requestCommentPage(const PagedList::Ask& ask)
 {
-    startLoading();
     std::weak_ptr<BroadcastDetailViewController> weak = self();
     QOVADotNetAPIManager::getBroadcastCommentListWithBroadcastId(
-        broadcastId, page, kPageSize,
-        [weak, page](const QList<std::shared_ptr<CommentReplyData>>& rows, const std::optional<net::Error>& error) {
-            auto screen = weak.lock();
+        broadcastId, ask.page, ask.pageSize,
+        [weak, ask](const QList<std::shared_ptr<CommentReplyData>>& rows, const std::optional<net::Error>& error) {
+            // A failure is quiet; the page is asked again by the next scroll check.
+            auto screen = community::screenForCommentPage(weak, ask, error.has_value());
             if (!screen)
                 return;
-            if (error) {
-                // Quietly; the page is asked again by the next scroll check.
-                base::after(2, [weak] {
-                    if (auto s = weak.lock())
-                        s->stopLoading();
-                });
+            // The page, its end and the footer's words (stopLoading) go
+            // through the piece.
+            if (!screen->paging_.loaded(ask, rows))
                 return;
-            }
-            screen->commentDataSource_->page = page;
-            screen->commentDataSource_->addArrayData(rows);
             screen->nonCommentTipView_.reset();
             screen->reload();
-            screen->stopLoading();
         });
 }
 
@@ -400,7 +398,7 @@ void BroadcastDetailViewController::checkScrollPosition()
     const auto& source = *commentDataSource_;
     if (!source.isLoading && broadcastData_ && !source.noMoreData
         && table->contentOffset().y + table->height() > table->contentSize().height - 30)
-        loadCommentListWithPage(source.page + 1);
+        paging_.loadMore();
 }
 
 bool BroadcastDetailViewController::implements(ui::ScrollViewDelegate::Op op) const

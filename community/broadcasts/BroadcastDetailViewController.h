@@ -9,6 +9,7 @@
 #include "community/broadcasts/BroadcastCommentCell.h"
 #include "community/broadcasts/BroadcastVoteCell.h"
 
+#include "ui/PagedList.h"
 #include "ui/QOVACollectSuitDelegate.h"
 #include "ui/QOVAFollowButton.h"
 #include "ui/QOVATextInputView.h"
@@ -79,7 +80,9 @@ public:
     void getBroadcastData();
     // Shows the record once the push has ended (checked every 0.1 s).
     void getBroadcastDataSuccess(const std::shared_ptr<BroadcastData>& record);
-    void loadCommentListWithPage(int page);
+    // Sends the request of one comment page; the reply goes back to paging().
+    void requestCommentPage(const PagedList::Ask& ask);
+    PagedList& paging() { return paging_; }
     // The comment bar and the next comment page, as a scroll report does.
     void checkScrollPosition();
     void commentTapped();
@@ -133,6 +136,8 @@ private:
 
     std::shared_ptr<BroadcastData> broadcastData_;
     std::shared_ptr<QOVAStyleDataSource> commentDataSource_;
+    // The comments, page after page as the list is scrolled to its end.
+    PagedList paging_{{.pageSize = kPageSize}};
     std::weak_ptr<TouchAbleTableView> tableView_;
     std::shared_ptr<ui::View> headView_;
     std::shared_ptr<ui::View> commentCountView_;

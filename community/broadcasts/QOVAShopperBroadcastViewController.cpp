@@ -344,32 +344,32 @@ void QOVAShopperBroadcastViewController::didSelectBroadcastCategoryData(const st
 
 // Pages -------------------------------------------------------------------------------
 
-void QOVAShopperBroadcastViewController::loadDataWithPage(int page)
+void QOVAShopperBroadcastViewController::requestPage(const PagedList::Ask& ask)
 {
     // The reply belongs to the category asked for, whichever shows by then.
-    auto source = dataSource();
     const qint64 categoryId = currentCategoryData ? currentCategoryData->categoryId : 0;
     std::weak_ptr<QOVAShopperBroadcastViewController> weak = self();
     QOVADotNetAPIManager::getBroadcastListWithCategoryId(
-        categoryId, page, kPageSize, 0,
-        [weak, source, categoryId, page](const QList<std::shared_ptr<QOVABroadcastData>>& received,
-                                         const std::optional<net::Error>& error) {
+        categoryId, ask.page, kPageSize, 0,
+        [weak, ask, categoryId](const QList<std::shared_ptr<QOVABroadcastData>>& received,
+                                const std::optional<net::Error>& error) {
             auto screen = weak.lock();
-            if (!screen)
+            if (!screen || !screen->paging().isCurrent(ask))
                 return;
             if (error) {
                 CommonUtils::popTipWithMessage(error->message);
-                screen->stopLoading(source);
+                screen->paging().failed(ask);
                 return;
             }
-            screen->pageArrived(source, categoryId, page, received);
+            screen->pageArrived(ask, categoryId, received);
         });
 }
 
-void QOVAShopperBroadcastViewController::pageArrived(const std::shared_ptr<QOVAStyleDataSource>& source, qint64 categoryId,
-                                                     int page, const QList<std::shared_ptr<QOVABroadcastData>>& received)
+void QOVAShopperBroadcastViewController::pageArrived(const PagedList::Ask& ask, qint64 categoryId,
+                                                     const QList<std::shared_ptr<QOVABroadcastData>>& received)
 {
-    if (page == 1) {
+    const auto& source = ask.holder;
+    if (ask.page == 1) {
         source->mutableListArray().clear();
         QOVALocalDataManager::saveBroadcastListToLocal(received, categoryId);
         source->lastRefreshTime = base::now();
@@ -386,10 +386,8 @@ void QOVAShopperBroadcastViewController::pageArrived(const std::shared_ptr<QOVAS
             defaults.synchronize();
         }
     }
-    source->page = page;
-    source->isRequested = true;
-    source->noMoreData = received.isEmpty();
-    stopLoading(source);
+    // The page is listed whole; an empty one, and only that, ends the list.
+    paging().took(ask, received.isEmpty());
 }
 
 void QOVAShopperBroadcastViewController::placeSeparator(QOVAStyleDataSource& source)

@@ -83,7 +83,7 @@ public:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 
-    void loadDataWithPage(int page) override;
+    void requestPage(const PagedList::Ask& ask) override;
     void tapTitleViewAction();
     void didSelectBroadcastCategoryData(const std::shared_ptr<QOVABroadcastCategoryData>& category);
     // A follow change reported by the detail opened from broadcastData.
@@ -107,8 +107,7 @@ private:
     void centerTitleView();
     void changeDataSource();
     void sizeDropDown();
-    void pageArrived(const std::shared_ptr<QOVAStyleDataSource>& source, qint64 categoryId, int page,
-                     const QList<std::shared_ptr<QOVABroadcastData>>& received);
+    void pageArrived(const PagedList::Ask& ask, qint64 categoryId, const QList<std::shared_ptr<QOVABroadcastData>>& received);
     void placeSeparator(QOVAStyleDataSource& source);
     double barBottom() const;
 };

@@ -677,26 +677,10 @@ void ChatViewController::takePhotoWithSourceType(int sourceType)
             auto screen = weak.lock();
             if (!screen)
                 return;
-            const ui::Image upright = CommonUtils::imageFixOrientation(picture, 0);
-            const ui::Image prepared = ui::Image::fromData(
-                CommonUtils::imageDataCompressedWithPrimitiveImage(CommonUtils::imageScaleByWidth(upright)));
-            auto crop = screens::directory().outfitDetail.selectImage(prepared, [weak](const ui::Image& cropped) {
+            showOutfitPhotoCrop(screen->picker_, picture, [weak](const ui::Image& cropped) {
                 if (auto s = weak.lock())
                     s->passImageValue(cropped);
             });
-            auto picker = screen->picker_.lock();
-            if (!crop || !picker)
-                return;
-            if (auto stack = std::dynamic_pointer_cast<ui::NavigationController>(picker)) {
-                stack->pushViewController(crop, true);
-                return;
-            }
-            auto top = picker;
-            while (auto above = top->presentedViewController())
-                top = above;
-            auto stack = std::make_shared<ui::NavigationController>(crop);
-            stack->setNavigationBarHidden(true);
-            top->presentViewController(stack, true);
         },
         [weak] {
             if (auto screen = weak.lock())

@@ -4,8 +4,10 @@
 #include "community/comments/CommentListViewController.h"
 
 #include "community/CommunityMetrics.h"
+#include "community/comments/CommentPageAnswer.h"
 
 #include "ui/CommentSending.h"
+#include "ui/PagedListFooter.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVASmallWidgets.h"
@@ -33,6 +35,17 @@ const QString kEmptyCellIdentifier = QStringLiteral("NoneMyDressImpressListCell"
 CommentListViewController::CommentListViewController()
 {
     trackedViewName = QStringLiteral("主题评论列表页面");
+    // The piece lives in the screen: `this` outlives each call.
+    paging_.setFetch([this](const PagedList::Ask& ask) { requestPage(ask); });
+    paging_.setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change == PagedList::Change::Asked) {
+            startLoading(ask.refresh);
+            return;
+        }
+        if (change == PagedList::Change::Loaded || ask.refresh)
+            pulled_ = false;
+        stopLoading(ask.refresh);
+    });
 }
 
 CommentListViewController::~CommentListViewController() = default;
@@ -121,14 +134,12 @@ std::shared_ptr<QOVALoadMoreCell> CommentListViewController::loadMoreCell()
 
 void CommentListViewController::refreshView()
 {
-    if (isLoading_)
+    if (isLoading())
         return;
     auto table = tableView();
     if (!table)
         return;
-    // A refresh that fails gives the paging back what it had.
-    moreCommentBeforeRefresh_ = moreComment_;
-    moreComment_ = false;
+    pulled_ = true;
     table->setContentOffset({0, 0});
     std::weak_ptr<CommentListViewController> weak = self();
     ui::animate(0.3, 0, ui::AnimationOption::AllowUserInteraction, [&] {
@@ -138,7 +149,7 @@ void CommentListViewController::refreshView()
         auto screen = weak.lock();
         if (!screen)
             return;
-        if (screen->isLoading_) {
+        if (screen->isLoading()) {
             if (auto t = screen->tableView())
                 ui::animate(0.3, [&] {
                     t->setContentInset({});
@@ -152,54 +163,38 @@ void CommentListViewController::refreshView()
 
 void CommentListViewController::refreshData()
 {
-    if (!isLoading_)
-        loadCommentListWithPage(1);
+    if (listsComments())
+        paging_.refresh();
 }
 
 void CommentListViewController::loadMoreData()
 {
-    if (!isLoading_ && moreComment_)
-        loadCommentListWithPage(currentPage_ + 1);
+    if (listsComments() && moreComment())
+        paging_.loadMore();
 }
 
-void CommentListViewController::startLoading(int page)
+void CommentListViewController::startLoading(bool refresh)
 {
-    isLoading_ = true;
-    if (page == 1) {
-        if (auto header = headerView()) {
-            header->aivInR->startAnimating();
-            header->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
-        }
-    } else {
-        loadMoreCell()->aivInM->startAnimating();
-        loadMoreCell()->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
+    if (!refresh) {
+        paging::showLoadingMore(*loadMoreCell());
+        return;
+    }
+    if (auto header = headerView()) {
+        header->aivInR->startAnimating();
+        header->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
     }
 }
 
-void CommentListViewController::loadCommentListWithPage(int page)
+void CommentListViewController::requestPage(const PagedList::Ask& ask)
 {
-    if (commentType < 0 || commentType > 2)
-        return;
-    startLoading(page);
     std::weak_ptr<CommentListViewController> weak = self();
-    auto done = [weak, page](const QList<std::shared_ptr<QOVACommentData>>& rows, const DotNetError& error) {
-        auto screen = weak.lock();
+    const int page = ask.page;
+    auto done = [weak, ask](const QList<std::shared_ptr<QOVACommentData>>& rows, const DotNetError& error) {
+        // A failure is quiet: the loading state ends 2 s later and the list stays.
+        auto screen = community::screenForCommentPage(weak, ask, error.has_value());
         if (!screen)
             return;
-        if (error) {
-            // Quietly: the loading state ends 2 s later and the list stays.
-            base::after(2, [weak, page] {
-                auto s = weak.lock();
-                if (!s)
-                    return;
-                if (page == 1)
-                    s->moreComment_ = s->moreCommentBeforeRefresh_;
-                s->stopLoading(page);
-            });
-            return;
-        }
-        screen->currentPage_ = page;
-        screen->getCommentListSuccess(rows, page);
+        screen->getCommentListSuccess(ask, rows);
     };
     switch (commentType) {
     case 0:
@@ -237,25 +232,27 @@ bool CommentListViewController::mergePage(QList<std::shared_ptr<QOVACommentData>
     return true;
 }
 
-void CommentListViewController::getCommentListSuccess(const QList<std::shared_ptr<QOVACommentData>>& page, int pageNumber)
+void CommentListViewController::getCommentListSuccess(const PagedList::Ask& ask,
+                                                      const QList<std::shared_ptr<QOVACommentData>>& page)
 {
+    if (!paging_.isCurrent(ask))
+        return;
     if (auto bar = commentBar())
         bar->setHidden(false);
-    if (pageNumber == 1)
+    if (ask.refresh)
         commentArray_.clear();
-    moreComment_ = mergePage(commentArray_, page);
-    stopLoading(pageNumber);
+    // The page, its end and the load's end (stopLoading) go through the piece.
+    paging_.took(ask, !mergePage(commentArray_, page));
     if (auto table = tableView())
         table->reloadData();
 }
 
-void CommentListViewController::stopLoading(int page)
+void CommentListViewController::stopLoading(bool refreshed)
 {
-    isLoading_ = false;
     auto table = tableView();
     if (table)
         table->setUserInteractionEnabled(true);
-    if (page == 1) {
+    if (refreshed) {
         auto header = headerView();
         std::weak_ptr<QOVARefreshHeaderView> weakHeader = header;
         ui::animate(0.3, 0, ui::AnimationOption::AllowUserInteraction, [&] {
@@ -271,7 +268,7 @@ void CommentListViewController::stopLoading(int page)
         });
     } else {
         loadMoreCell()->aivInM->stopAnimating();
-        loadMoreCell()->morePromptLabel->setText(moreComment_ ? QStringLiteral("加载更多") : QStringLiteral("没有更多评论啦～"));
+        loadMoreCell()->morePromptLabel->setText(moreComment() ? QStringLiteral("加载更多") : QStringLiteral("没有更多评论啦～"));
     }
 }
 
@@ -284,7 +281,7 @@ bool CommentListViewController::implements(ui::ScrollViewDelegate::Op op) const
 
 void CommentListViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
-    if (isLoading_)
+    if (isLoading())
         return;
     const double y = scrollView.contentOffset().y;
     if (auto header = headerView()) {
@@ -297,13 +294,13 @@ void CommentListViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
             ui::animate(0.3, [&] { header->loadingMMView->setAlpha(0); });
         }
     }
-    if (moreComment_ && y + scrollView.height() > scrollView.contentSize().height - 30)
+    if (moreComment() && y + scrollView.height() > scrollView.contentSize().height - 30)
         loadMoreData();
 }
 
 void CommentListViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool)
 {
-    if (isLoading_ || scrollView.contentOffset().y >= -40)
+    if (isLoading() || scrollView.contentOffset().y >= -40)
         return;
     auto header = headerView();
     ui::animate(0.3, [&] {
@@ -311,8 +308,7 @@ void CommentListViewController::scrollViewDidEndDragging(ui::ScrollView& scrollV
         if (header)
             header->loadingMMView->setAlpha(1);
     });
-    moreCommentBeforeRefresh_ = moreComment_;
-    moreComment_ = false;
+    pulled_ = true;
     refreshData();
 }
 
@@ -344,7 +340,7 @@ std::shared_ptr<ui::TableViewCell> CommentListViewController::cellForRowAtIndexP
     }
     if (row >= commentArray_.size()) {
         auto more = loadMoreCell();
-        if (!moreComment_)
+        if (!moreComment())
             more->morePromptLabel->setText(QStringLiteral("没有更多评论啦～"));
         return more;
     }

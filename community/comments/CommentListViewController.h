@@ -5,6 +5,7 @@
 
 #include "ui/QOVACommentCell.h"
 #include "ui/QOVATextInputView.h"
+#include "ui/PagedList.h"
 #include "ui/QOVAViewController.h"
 
 #include "platform/net/http.h"
@@ -52,9 +53,12 @@ public:
     std::function<void(const std::shared_ptr<QOVACommentData>&)> userDoCommentWithCommentData;
 
     const QList<std::shared_ptr<QOVACommentData>>& commentArray() const { return commentArray_; }
-    bool isLoading() const { return isLoading_; }
-    bool moreComment() const { return moreComment_; }
-    int currentPage() const { return currentPage_; }
+    // The paging state, from the piece's holder; no further page while a
+    // pull's refresh is on its way.
+    bool isLoading() { return paging_.holder()->isLoading; }
+    bool moreComment() { return !pulled_ && !paging_.holder()->noMoreData; }
+    int currentPage() { return paging_.holder()->page; }
+    PagedList& paging() { return paging_; }
     std::shared_ptr<TouchAbleTableView> tableView() const { return tableView_.lock(); }
     std::shared_ptr<QOVARefreshHeaderView> headerView() const { return headerView_.lock(); }
     std::shared_ptr<ui::View> commentBar() const { return commentBar_.lock(); }
@@ -69,8 +73,9 @@ public:
     void refreshView();
     void refreshData();
     void loadMoreData();
-    void loadCommentListWithPage(int page);
-    void getCommentListSuccess(const QList<std::shared_ptr<QOVACommentData>>& page, int pageNumber);
+    // Sends the request of one page; the reply goes back to paging_.
+    void requestPage(const PagedList::Ask& ask);
+    void getCommentListSuccess(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVACommentData>>& page);
     void commentTapped();
     // What the reply of a sent comment needs, fixed when the comment was
     // taken: its text, the comment it answers and the opener's callbacks.
@@ -127,15 +132,17 @@ private:
     std::shared_ptr<CommentListViewController> self();
     bool mayWrite();
     std::shared_ptr<CommentSending> commentSending();
-    void startLoading(int page);
-    void stopLoading(int page);
+    // Whether the list is of a kind that loads (and sends).
+    bool listsComments() const { return commentType >= 0 && commentType <= 2; }
+    void startLoading(bool refresh);
+    void stopLoading(bool refreshed);
 
     QList<std::shared_ptr<QOVACommentData>> commentArray_;
-    bool isLoading_ = false;
-    bool moreComment_ = true;
-    bool moreCommentBeforeRefresh_ = true;
+    PagedList paging_{{.pageSize = kPageSize}};
+    // A pull asked for a refresh: no further page until a page comes or
+    // the refresh fails.
+    bool pulled_ = false;
     bool isFristDisplay_ = true;
-    int currentPage_ = 0;
     int currentReplyCommentIndex_ = -1;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
     std::shared_ptr<QOVATextInputView> textInputView_;

@@ -7,6 +7,7 @@
 #include "community/chat/ChatViewController.h"
 #include "community/notices/NotifyCell.h"
 
+#include "ui/PagedListFooter.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVAWaitingView.h"
@@ -64,6 +65,15 @@ NoticeListViewController::NoticeListViewController()
     noticeDataSource->addArrayData(QOVALocalDataManager::loadNotifyDataFromLocal());
     sessionDataSource = std::make_shared<QOVAStyleDataSource>(QStringLiteral("对话"));
     sessionDataSource->addArrayData(QOVALocalDataManager::loadSessionDataFromLocal());
+    // The piece lives in the screen: `this` outlives each call. A page that
+    // came ends its load itself, once its rows are merged.
+    paging_.setFetch([this](const PagedList::Ask& ask) { requestPage(ask); });
+    paging_.setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change == PagedList::Change::Failed)
+            endLoading();
+        else if (change == PagedList::Change::Asked && !ask.refresh)
+            paging::showLoadingMore(*loadMoreCell());
+    });
 }
 
 NoticeListViewController::~NoticeListViewController()
@@ -248,11 +258,10 @@ void NoticeListViewController::refreshView()
 void NoticeListViewController::refreshData()
 {
     auto list = currentList();
-    if (!list || list->isLoading)
+    if (!list)
         return;
-    list->isLoading = true;
-    list->isRefreshing = true;
-    requestPage(list, type, 1);
+    paging_.setHolder(list);
+    paging_.refresh();
 }
 
 void NoticeListViewController::loadMoreTypeData(ui::ScrollView& scrollView)
@@ -263,62 +272,44 @@ void NoticeListViewController::loadMoreTypeData(ui::ScrollView& scrollView)
     const double y = scrollView.contentOffset().y;
     if (!(y + scrollView.height() > scrollView.contentSize().height - 30 && y > 0))
         return;
-    list->isLoading = true;
-    list->isRefreshing = false;
-    loadMoreCell()->aivInM->startAnimating();
-    loadMoreCell()->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
-    requestPage(list, type, list->page + 1);
+    paging_.setHolder(list);
+    paging_.loadMore();
 }
 
-void NoticeListViewController::requestPage(const std::shared_ptr<QOVAStyleDataSource>& list, int listType, int page)
+void NoticeListViewController::requestPage(const PagedList::Ask& ask)
 {
     std::weak_ptr<NoticeListViewController> weak = self();
-    // A failure keeps the list busy for 2 s, then ends its load with a tip.
-    auto failed = [weak, list](const net::Error& error) {
-        const QString text = error.message;
-        base::after(2, [weak, list, text] {
-            if (auto screen = weak.lock())
-                screen->endLoading(list);
-            CommonUtils::popTipWithMessage(text);
-        });
+    // A failure keeps the list busy for 2 s, then ends its load with a tip;
+    // rows go to the list's own merge (through the screen answered, if any).
+    auto answered = [weak, ask](const DotNetError& error) -> std::shared_ptr<NoticeListViewController> {
+        auto screen = weak.lock();
+        if (screen && error) {
+            paging::failAfterTip(weak, ask, error->message);
+            return nullptr;
+        }
+        return screen;
     };
-    if (listType == 1) {
-        QOVADotNetAPIManager::getNotifyListWithPage(
-            page, kPageSize, [weak, list, page, failed](const QList<std::shared_ptr<QOVANotifyData>>& rows, const DotNetError& error) {
-                auto screen = weak.lock();
-                if (!screen)
-                    return;
-                if (error) {
-                    failed(*error);
-                    return;
-                }
-                list->page = page;
-                list->isRequested = true;
-                screen->waitingView()->stopAnimating();
-                screen->getNotifyDataSuccess(rows);
-            });
+    using Rows = QList<std::shared_ptr<QOVANotifyData>>;
+    if (ask.holder == noticeDataSource) {
+        QOVADotNetAPIManager::getNotifyListWithPage(ask.page, ask.pageSize, [answered, ask](const Rows& rows, const DotNetError& error) {
+            if (auto screen = answered(error))
+                screen->getNotifyDataSuccess(ask, rows);
+        });
     } else {
-        QOVADotNetAPIManager::getChatSummaryWithPage(
-            page, kPageSize,
-            [weak, list, page, failed](const QList<std::shared_ptr<QOVANotifyData>>& rows, int, const DotNetError& error) {
-                auto screen = weak.lock();
-                if (!screen)
-                    return;
-                if (error) {
-                    failed(*error);
-                    return;
-                }
-                list->page = page;
-                list->isRequested = true;
-                screen->loadSessionDataSuccessful(rows, page);
-            });
+        QOVADotNetAPIManager::getChatSummaryWithPage(ask.page, ask.pageSize, [answered, ask](const Rows& rows, int, const DotNetError& error) {
+            if (auto screen = answered(error))
+                screen->loadSessionDataSuccessful(ask, rows);
+        });
     }
 }
 
-void NoticeListViewController::getNotifyDataSuccess(const QList<std::shared_ptr<QOVANotifyData>>& rows)
+void NoticeListViewController::getNotifyDataSuccess(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVANotifyData>>& rows)
 {
+    waitingView()->stopAnimating();
+    // The page, its end and the list's flags go through the piece.
+    if (!paging_.loaded(ask, rows))
+        return;
     auto list = noticeDataSource;
-    list->addArrayData(rows);
     auto* global = QOVAGlobalInstance::sharedInstance();
     if (global->shouldRefreshNotifyList) {
         global->shouldRefreshNotifyList = false;
@@ -336,31 +327,34 @@ void NoticeListViewController::getNotifyDataSuccess(const QList<std::shared_ptr<
     }
     if (type == 1)
         showEmptyView(list->listArray().isEmpty());
-    if (list->isRefreshing)
+    if (ask.refresh)
         QOVALocalDataManager::saveNotifyToLocal(rowsOf<QOVANotifyData>(list));
-    list->noMoreData = rows.isEmpty();
     checkUnreadTagView();
-    endLoading(list);
+    endLoading();
 }
 
-void NoticeListViewController::loadSessionDataSuccessful(const QList<std::shared_ptr<QOVANotifyData>>& rows, int page)
+void NoticeListViewController::loadSessionDataSuccessful(const PagedList::Ask& ask,
+                                                         const QList<std::shared_ptr<QOVANotifyData>>& rows)
 {
+    if (!paging_.isCurrent(ask))
+        return;
+    // Sessions are listed as they come, none dropped.
     auto list = sessionDataSource;
-    if (page == 1)
+    if (ask.refresh)
         list->mutableListArray().clear();
     QOVAGlobalInstance::sharedInstance()->shouldRefreshSessionList = false;
     for (const auto& row : rows)
         list->mutableListArray().append(row);
-    endLoading(list);
-    if (page == 1)
+    paging_.took(ask, rows.isEmpty());
+    endLoading();
+    if (ask.refresh)
         QOVALocalDataManager::saveSessionToLocal(rowsOf<QOVANotifyData>(list));
     if (type == 2)
         showEmptyView(list->listArray().isEmpty());
-    list->noMoreData = rows.isEmpty();
     checkUnreadTagView();
 }
 
-void NoticeListViewController::endLoading(const std::shared_ptr<QOVAStyleDataSource>& list)
+void NoticeListViewController::endLoading()
 {
     waitingView()->stopAnimating();
     auto table = tableView();
@@ -378,10 +372,6 @@ void NoticeListViewController::endLoading(const std::shared_ptr<QOVAStyleDataSou
         if (header)
             header->loadingMMView->setAlpha(0);
     });
-    if (list) {
-        list->isLoading = false;
-        list->isRefreshing = false;
-    }
     if (table) {
         table->reloadData();
         table->setUserInteractionEnabled(true);

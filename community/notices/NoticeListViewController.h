@@ -4,6 +4,7 @@
 // (tab 2, "对话") on one table, both paged, cached on disk and markable as
 // read.
 
+#include "ui/PagedList.h"
 #include "ui/QOVASlideView.h"
 #include "ui/QOVAViewController.h"
 
@@ -62,9 +63,13 @@ public:
     void refreshView();
     void refreshData();
     void loadMoreTypeData(ui::ScrollView& scrollView);
-    void getNotifyDataSuccess(const QList<std::shared_ptr<QOVANotifyData>>& rows);
-    void loadSessionDataSuccessful(const QList<std::shared_ptr<QOVANotifyData>>& rows, int page);
-    void endLoading(const std::shared_ptr<QOVAStyleDataSource>& list);
+    // Sends the request of one page of the list asked (ask.holder: the
+    // notices or the sessions); the reply goes back to paging().
+    void requestPage(const PagedList::Ask& ask);
+    PagedList& paging() { return paging_; }
+    void getNotifyDataSuccess(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVANotifyData>>& rows);
+    void loadSessionDataSuccessful(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVANotifyData>>& rows);
+    void endLoading();
     void checkUnreadTagView();
     void getNotifySuccess(const QVariantMap& counts);
 
@@ -99,9 +104,10 @@ public:
 
 private:
     std::shared_ptr<NoticeListViewController> self();
-    void requestPage(const std::shared_ptr<QOVAStyleDataSource>& list, int listType, int page);
     void showEmptyView(bool empty);
 
+    // Pages the list of the tab shown; each tab's list keeps its own load.
+    PagedList paging_{{.pageSize = kPageSize}};
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
     std::weak_ptr<TouchAbleTableView> tableView_;
     std::weak_ptr<QOVARefreshHeaderView> headerView_;

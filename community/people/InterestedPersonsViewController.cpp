@@ -6,6 +6,7 @@
 #include "community/CommunityMetrics.h"
 #include "community/people/PeopleCells.h"
 
+#include "ui/PagedListFooter.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVAWaitingView.h"
 #include "ui/ScreenDirectory.h"
@@ -53,6 +54,7 @@ InterestedPersonsViewController::InterestedPersonsViewController()
     trackedViewName = QStringLiteral("感兴趣的人页面");
     searchDataSource = std::make_shared<QOVAStyleDataSource>();
     recommendDatasource = std::make_shared<QOVAStyleDataSource>();
+    followPaging();
     bindObserver_ = base::ScopedObserver(socialnotify::kBindAppSuccess, [this](const base::Notification&) { authSuccess(); });
 }
 
@@ -112,64 +114,89 @@ void InterestedPersonsViewController::viewWillAppear(bool animated)
 
 // Lists -------------------------------------------------------------------------
 
+void InterestedPersonsViewController::followPaging()
+{
+    PagedList::Rules recommendRules;
+    recommendRules.pageSize = kPageSize;
+    // A recommendation page is listed whole.
+    recommendRules.keepsRepeats = true;
+    recommendPaging_ = PagedList(recommendRules);
+    recommendPaging_.setHolder(recommendDatasource);
+    // The pieces live in the screen: `this` outlives each call.
+    recommendPaging_.setFetch([this](const PagedList::Ask& ask) { requestRecommendPage(ask); });
+    recommendPaging_.setChanged([this](const PagedList::Ask&, PagedList::Change change) {
+        if (change == PagedList::Change::Asked)
+            return;
+        searchType = 1;
+        if (change == PagedList::Change::Loaded)
+            if (auto table = interestedTableView())
+                table->reloadData();
+    });
+    searchPaging_.setHolder(searchDataSource);
+    searchPaging_.setFetch([this](const PagedList::Ask& ask) { requestSearchPage(ask); });
+    searchPaging_.setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change == PagedList::Change::Asked) {
+            startLoading();
+            if (auto table = interestedTableView())
+                table->setUserInteractionEnabled(false);
+            return;
+        }
+        if (auto table = interestedTableView())
+            table->setUserInteractionEnabled(true);
+        stopLoading(ask.refresh);
+    });
+}
+
 void InterestedPersonsViewController::requestGetRecommendListWithPage(int page)
 {
-    recommendDatasource->isLoading = true;
+    if (page <= 1)
+        recommendPaging_.refresh();
+    else
+        recommendPaging_.loadMore();
+}
+
+void InterestedPersonsViewController::requestRecommendPage(const PagedList::Ask& ask)
+{
     std::weak_ptr<InterestedPersonsViewController> weak = self();
-    auto list = recommendDatasource;
     QOVADotNetAPIManager::getRecommendListWithPage(
-        page, kPageSize, [weak, list, page](const QList<std::shared_ptr<QOVAFansData>>& rows, const DotNetError& error) {
+        ask.page, kPageSize, [weak, ask](const QList<std::shared_ptr<QOVAFansData>>& rows, const DotNetError& error) {
             auto screen = weak.lock();
-            if (!screen)
+            if (!screen || !screen->recommendPaging_.isCurrent(ask))
                 return;
             if (error) {
-                screen->searchType = 1;
                 // The page may be asked again (by scrolling or the next appearance).
-                list->isLoading = false;
+                screen->recommendPaging_.failed(ask);
                 CommonUtils::popTipWithMessage(error->message);
                 return;
             }
-            screen->getRecommendListSuccess(rows, page);
+            screen->getRecommendListSuccess(ask, rows);
         });
 }
 
-void InterestedPersonsViewController::getRecommendListSuccess(const QList<std::shared_ptr<QOVAFansData>>& rows, int page)
+void InterestedPersonsViewController::getRecommendListSuccess(const PagedList::Ask& ask,
+                                                              const QList<std::shared_ptr<QOVAFansData>>& rows)
 {
-    searchType = 1;
-    auto list = recommendDatasource;
-    list->page = page;
-    list->noMoreData = rows.isEmpty();
-    list->isLoading = false;
-    list->isRequested = true;
-    if (page == 1)
-        list->mutableListArray().clear();
-    for (const auto& row : rows)
-        list->mutableListArray().append(row);
-    if (auto table = interestedTableView())
-        table->reloadData();
+    if (ask.page == 1)
+        ask.holder->mutableListArray().clear();
+    // An empty page, and only that, ends the list.
+    recommendPaging_.loaded(ask, rows);
 }
 
-void InterestedPersonsViewController::requestSearchListWithPage(int page, const QString& name)
+void InterestedPersonsViewController::requestSearchPage(const PagedList::Ask& ask)
 {
-    startLoading();
-    if (auto table = interestedTableView())
-        table->setUserInteractionEnabled(false);
     std::weak_ptr<InterestedPersonsViewController> weak = self();
-    auto list = searchDataSource;
     QOVADotNetAPIManager::searchWithUserName(
-        name, kPageSize, page, [weak, list, page](const QList<std::shared_ptr<QOVAFansData>>& rows, const DotNetError& error) {
+        ask.holder->styleName, kPageSize, ask.page,
+        [weak, ask](const QList<std::shared_ptr<QOVAFansData>>& rows, const DotNetError& error) {
             auto screen = weak.lock();
-            if (!screen)
+            if (!screen || !screen->searchPaging_.isCurrent(ask))
                 return;
             if (error) {
-                if (auto table = screen->interestedTableView())
-                    table->setUserInteractionEnabled(true);
-                screen->stopLoading();
+                screen->searchPaging_.failed(ask);
                 CommonUtils::popTipWithMessage(error->message);
                 return;
             }
-            list->page = page;
-            screen->getSearchDataSuccess(rows);
+            screen->getSearchDataSuccess(ask, rows);
         });
 }
 
@@ -188,44 +215,31 @@ void InterestedPersonsViewController::appendNewPeople(QList<base::ObjectPtr>& li
     }
 }
 
-void InterestedPersonsViewController::getSearchDataSuccess(const QList<std::shared_ptr<QOVAFansData>>& rows)
+void InterestedPersonsViewController::getSearchDataSuccess(const PagedList::Ask& ask,
+                                                           const QList<std::shared_ptr<QOVAFansData>>& rows)
 {
-    if (auto table = interestedTableView())
-        table->setUserInteractionEnabled(true);
-    auto list = searchDataSource;
-    if (list->isRefreshing)
+    auto list = ask.holder;
+    if (ask.refresh)
         list->mutableListArray().clear();
-    if (rows.isEmpty()) {
-        list->noMoreData = true;
-    } else {
-        list->noMoreData = false;
-        appendNewPeople(list->mutableListArray(), rows);
-    }
-    stopLoading();
+    appendNewPeople(list->mutableListArray(), rows);
+    // An empty page, and only that, ends the list.
+    searchPaging_.took(ask, rows.isEmpty());
 }
 
 void InterestedPersonsViewController::startLoading()
 {
-    searchDataSource->isLoading = true;
-    if (searchDataSource->isRefreshing) {
+    if (searchDataSource->isRefreshing)
         waitingView()->startAnimating();
-    } else {
-        loadMoreCell()->aivInM->startAnimating();
-        loadMoreCell()->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
-    }
+    else
+        paging::showLoadingMore(*loadMoreCell());
 }
 
-void InterestedPersonsViewController::stopLoading()
+void InterestedPersonsViewController::stopLoading(bool refreshed)
 {
-    searchDataSource->isLoading = false;
-    if (searchDataSource->isRefreshing) {
+    if (refreshed)
         waitingView()->stopAnimating();
-        searchDataSource->isRefreshing = false;
-    } else {
-        loadMoreCell()->morePromptLabel->setText(searchDataSource->noMoreData ? QStringLiteral("没有更多数据啦～")
-                                                                               : QStringLiteral("加载更多"));
-        loadMoreCell()->aivInM->stopAnimating();
-    }
+    else
+        paging::showLoadedMore(*loadMoreCell(), searchDataSource->noMoreData);
     std::weak_ptr<InterestedPersonsViewController> weak = self();
     base::onMain([weak] {
         if (auto screen = weak.lock())
@@ -236,13 +250,10 @@ void InterestedPersonsViewController::stopLoading()
 
 void InterestedPersonsViewController::loadMoreData()
 {
-    if (searchType == 1) {
-        if (!recommendDatasource->isLoading && !recommendDatasource->noMoreData)
-            requestGetRecommendListWithPage(recommendDatasource->page + 1);
-        return;
-    }
-    if (!searchDataSource->isLoading && !searchDataSource->noMoreData)
-        requestSearchListWithPage(searchDataSource->page + 1, searchDataSource->styleName);
+    if (searchType == 1)
+        recommendPaging_.loadMore();
+    else
+        searchPaging_.loadMore();
 }
 
 // Invitations -------------------------------------------------------------------
@@ -397,10 +408,11 @@ bool InterestedPersonsViewController::searchText(const QString& text)
         CommonUtils::noticeWithMsg(QStringLiteral("用户名不得超过20个"));
         return false;
     }
+    // Another text: a reply to the one searched before is dropped.
     searchDataSource->styleName = text;
-    searchDataSource->isRefreshing = true;
     searchType = 0;
-    requestSearchListWithPage(1, text);
+    searchPaging_.filterChanged();
+    searchPaging_.refresh();
     removeOverlay();
     if (auto bar = searchBar())
         bar->resignFirstResponder();

@@ -3,6 +3,7 @@
 // "找到你感兴趣的人": recommended people to follow and a search of users by
 // the beginning of their name, on one table.
 
+#include "ui/PagedList.h"
 #include "ui/QOVAViewController.h"
 
 #include "platform/base/notification_center.h"
@@ -49,13 +50,9 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
+    // Page 1 of the recommendations afresh, any other page the next one.
     void requestGetRecommendListWithPage(int page);
-    void getRecommendListSuccess(const QList<std::shared_ptr<QOVAFansData>>& rows, int page);
-    void requestSearchListWithPage(int page, const QString& name);
-    void getSearchDataSuccess(const QList<std::shared_ptr<QOVAFansData>>& rows);
     void loadMoreData();
-    void startLoading();
-    void stopLoading();
     void platformInviteConfirm(int platform);
     void authSuccess();
     void inviteRow(int row);
@@ -102,6 +99,19 @@ private:
     std::shared_ptr<ui::View> notFoundView();
     void removeOverlay();
     void openPerson(const std::shared_ptr<QOVAFansData>& person);
+    // Each list's pages: only the reply to the ask still out is taken; a new
+    // search text drops the reply to the one before.
+    void followPaging();
+    void requestRecommendPage(const PagedList::Ask& ask);
+    void getRecommendListSuccess(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVAFansData>>& rows);
+    void requestSearchPage(const PagedList::Ask& ask);
+    void getSearchDataSuccess(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVAFansData>>& rows);
+    // The search list's load: the waiting view for its first page, the
+    // load-more row for the next ones.
+    void startLoading();
+    void stopLoading(bool refreshed);
+    PagedList recommendPaging_;
+    PagedList searchPaging_;
 
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
     std::weak_ptr<TouchAbleTableView> table_;

@@ -146,47 +146,41 @@ void ActivityListViewController::viewDidAppear(bool animated)
         refreshView();
 }
 
-void ActivityListViewController::loadDataWithPage(int page)
+void ActivityListViewController::requestPage(const PagedList::Ask& ask)
 {
     startLoading();
-    const int number = ++loadNumber_;
     std::weak_ptr<ActivityListViewController> weak =
         std::static_pointer_cast<ActivityListViewController>(shared_from_this());
     QOVADotNetAPIManager::getBeautySuitActivityListWithPage(
-        page, kPageSize,
-        [weak, page, number](const QList<std::shared_ptr<QOVAActivityData>>& activities,
-                             const std::optional<net::Error>& error) {
+        ask.page, kPageSize,
+        [weak, ask](const QList<std::shared_ptr<QOVAActivityData>>& activities, const std::optional<net::Error>& error) {
             auto self = weak.lock();
-            if (!self || self->loadNumber_ != number)
+            if (!self || !self->paging().isCurrent(ask))
                 return;
             if (error) {
-                const QString message = error->message;
-                base::after(kErrorDelay, [weak, message] {
+                base::after(kErrorDelay, [weak, ask, message = error->message] {
                     if (auto self = weak.lock())
-                        self->stopLoading();
+                        self->paging().failed(ask);
                     CommonUtils::popTipWithMessage(message);
                 });
                 return;
             }
-            self->dataSource()->page = page;
-            self->getActivityDataSuccess(activities, page);
+            self->getActivityDataSuccess(ask, activities);
         });
 }
 
-void ActivityListViewController::getActivityDataSuccess(const QList<std::shared_ptr<QOVAActivityData>>& activities,
-                                                        int page)
+void ActivityListViewController::getActivityDataSuccess(const PagedList::Ask& ask,
+                                                        const QList<std::shared_ptr<QOVAActivityData>>& activities)
 {
-    auto ds = dataSource();
-    if (page == 1)
+    auto ds = ask.holder;
+    if (ask.page == 1)
         ds->mutableListArray().clear();
-    ds->addArrayData(activities);
-    ds->noMoreData = activities.isEmpty();
-    ds->isRequested = true;
-    // Only a refresh writes the cache (and stamps the refresh time).
-    if (ds->isRefreshing)
-        QOVALocalDataManager::saveActivityDataToLocal(*ds);
     waitingView()->stopAnimating();
-    stopLoading();
+    // An empty page, and only that, ends the list.
+    paging().loaded(ask, activities);
+    // Only a refresh writes the cache (and stamps the refresh time).
+    if (ask.refresh)
+        QOVALocalDataManager::saveActivityDataToLocal(*ds);
 }
 
 bool ActivityListViewController::implements(ui::TableViewDelegate::Op op) const

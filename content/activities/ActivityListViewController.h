@@ -49,8 +49,9 @@ public:
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
-    void loadDataWithPage(int page) override;
-    void getActivityDataSuccess(const QList<std::shared_ptr<QOVAActivityData>>& activities, int page);
+    // Sends the request of one page; only the reply to the ask still out is taken.
+    void requestPage(const PagedList::Ask& ask) override;
+    void getActivityDataSuccess(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVAActivityData>>& activities);
 
     bool implements(ui::TableViewDataSource::Op) const override { return false; }
     bool implements(ui::TableViewDelegate::Op op) const override;
@@ -58,7 +59,4 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
     double heightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
-
-private:
-    int loadNumber_ = 0;
 };

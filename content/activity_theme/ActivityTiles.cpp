@@ -83,6 +83,19 @@ void showLikeOf(Tile& tile, const Record& record)
     tile.collectionLabel->setTextColor(activitytiles::countColour(record.isCollected));
 }
 
+// A row of two tiles on the rows' grey, 10 points apart and from the edges.
+template <class Tile>
+void placeTilePair(ui::TableViewCell& row, std::shared_ptr<Tile>& left, std::shared_ptr<Tile>& right)
+{
+    row.setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    row.contentView()->setBackgroundColor(kTileRowGrey);
+    const double t = Tile::tileWidth(), h = Tile::tileHeight();
+    left = std::make_shared<Tile>(ui::Rect{{10, 10}, {t, h}});
+    right = std::make_shared<Tile>(ui::Rect{{left->right() + 10, 10}, {t, h}});
+    row.contentView()->addSubview(left);
+    row.contentView()->addSubview(right);
+}
+
 } // namespace
 
 namespace activitytiles {
@@ -263,13 +276,7 @@ void ActivitySuitView::collectPressed()
 MediaActivityGoodsCell::MediaActivityGoodsCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier)
 {
-    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    contentView()->setBackgroundColor(kTileRowGrey);
-    const double t = ActivityGoodsView::tileWidth(), h = ActivityGoodsView::tileHeight();
-    leftGoodsView = std::make_shared<ActivityGoodsView>(ui::Rect{{10, 10}, {t, h}});
-    rightGoodsView = std::make_shared<ActivityGoodsView>(ui::Rect{{leftGoodsView->right() + 10, 10}, {t, h}});
-    contentView()->addSubview(leftGoodsView);
-    contentView()->addSubview(rightGoodsView);
+    placeTilePair(*this, leftGoodsView, rightGoodsView);
 }
 
 double MediaActivityGoodsCell::heightForCell()
@@ -286,13 +293,7 @@ void MediaActivityGoodsCell::layoutCellWithSubGoodsArray(const QList<std::shared
 MediaActivitySuitCell::MediaActivitySuitCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier)
 {
-    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    contentView()->setBackgroundColor(kTileRowGrey);
-    const double t = ActivitySuitView::tileWidth(), h = ActivitySuitView::tileHeight();
-    leftSuitView = std::make_shared<ActivitySuitView>(ui::Rect{{10, 10}, {t, h}});
-    rightSuitView = std::make_shared<ActivitySuitView>(ui::Rect{{leftSuitView->right() + 10, 10}, {t, h}});
-    contentView()->addSubview(leftSuitView);
-    contentView()->addSubview(rightSuitView);
+    placeTilePair(*this, leftSuitView, rightSuitView);
 }
 
 double MediaActivitySuitCell::heightForCell()

@@ -6,6 +6,7 @@
 #include "content/activity_theme/ActivityHeaderViews.h"
 #include "content/activity_theme/ActivityTiles.h"
 #include "content/themes/ThemeMetrics.h"
+#include "content/themes/ThemeScreen.h"
 
 #include "app/QOVAShareUtils.h"
 #include "ui/NaviBarView.h"
@@ -116,23 +117,12 @@ void MediaActivityViewController::dropLazyViews()
 void MediaActivityViewController::viewDidLoad()
 {
     QOVAViewController::viewDidLoad();
-    const double w = device::info().screenWidth, h = device::info().screenHeight;
-    view()->setBackgroundColor(ui::Color::white());
     auto self = std::static_pointer_cast<MediaActivityViewController>(shared_from_this());
-    auto table = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 64}, {w, h - 64}}, ui::TableViewStyle::Plain);
-    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    table->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
-    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    table->setShowBackToTopButton(false);
-    table->setBackgroundColor(kActivityGrey);
-    view()->addSubview(table);
-    tableView = table;
-
-    naviBarView = NaviBarView::create(1, 2);
-    naviBarView->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
-    naviBarView->setTitle(mediaData ? mediaData->subject : QStringLiteral("主题详情"));
-    view()->addSubview(naviBarView);
+    const auto frame = themes::buildScreenFrame(self, mediaData ? mediaData->subject : QStringLiteral("主题详情"));
+    frame.table->setShowBackToTopButton(false);
+    frame.table->setBackgroundColor(kActivityGrey);
+    tableView = frame.table;
+    naviBarView = frame.bar;
 }
 
 void MediaActivityViewController::viewDidAppear(bool animated)

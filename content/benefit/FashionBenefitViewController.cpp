@@ -5,6 +5,7 @@
 
 #include "content/benefit/BenefitGoodsCell.h"
 #include "content/themes/ThemeMetrics.h"
+#include "content/themes/ThemeScreen.h"
 
 #include "app/QOVAShareUtils.h"
 #include "ui/NaviBarView.h"
@@ -31,11 +32,6 @@ FashionBenefitViewController::FashionBenefitViewController()
 }
 
 FashionBenefitViewController::~FashionBenefitViewController() = default;
-
-bool FashionBenefitViewController::opensGoodsAsShopPage(int goodsOpenSwitch)
-{
-    return goodsOpenSwitch & QOVAGlobalInstance::OpenFromThemes;
-}
 
 // Loading.
 
@@ -100,26 +96,13 @@ void FashionBenefitViewController::dropHeaders()
 void FashionBenefitViewController::viewDidLoad()
 {
     QOVAViewController::viewDidLoad();
-    const double w = device::info().screenWidth, h = device::info().screenHeight;
-    view()->setBackgroundColor(ui::Color::white());
     auto self = std::static_pointer_cast<FashionBenefitViewController>(shared_from_this());
-
-    auto table = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 64}, {w, h - 64}}, ui::TableViewStyle::Plain);
-    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    table->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
-    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    const auto frame = themes::buildScreenFrame(self, mediaData ? mediaData->subject : QStringLiteral("主题详情"));
+    auto table = frame.table;
     table->setBackgroundColor(ui::Color::rgb255(246, 243, 238));
-    auto footer = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, 0}});
-    footer->setBackgroundColor(ui::Color::clear());
-    table->setTableFooterView(footer);
-    view()->addSubview(table);
+    themes::endWithEmptyFooter(*table);
     tableView = table;
-
-    naviBarView = NaviBarView::create(1, 2);
-    naviBarView->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
-    naviBarView->setTitle(mediaData ? mediaData->subject : QStringLiteral("主题详情"));
-    view()->addSubview(naviBarView);
+    naviBarView = frame.bar;
 
     // A view built again after a memory warning shows the held theme at once.
     if (mediaData)
@@ -160,15 +143,9 @@ void FashionBenefitViewController::didSelectCouponWithCouponData(const std::shar
 
 void FashionBenefitViewController::selectGoodsWithGoodsData(const std::shared_ptr<QOVAGoodsData>& goods)
 {
-    if (!goods)
+    if (!goods || themes::openAsShopPage(*goods))
         return;
-    auto& directory = screens::directory();
-    if (opensGoodsAsShopPage(QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch)) {
-        if (auto page = directory.uiKit.webPage(goods->buyLink, false, false))
-            directory.appShell.presentModalNavi(page);
-        return;
-    }
-    if (auto detail = directory.goods.goodsDetail(goods->goodsId))
+    if (auto detail = screens::directory().goods.goodsDetail(goods->goodsId))
         pushViewController(detail, true);
 }
 

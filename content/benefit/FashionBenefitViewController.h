@@ -33,9 +33,6 @@ public:
     void setMediaId(qint64 mediaId) { mediaId_ = mediaId; }
     qint64 mediaId() const { return mediaId_; }
 
-    // Goods open as the shop page when the theme pages' bit (2) is set.
-    static bool opensGoodsAsShopPage(int goodsOpenSwitch);
-
     void requestMediaDataWithPage(int page);
     void stopLoading();
     void share();

@@ -5,14 +5,12 @@
 
 #include "app/QOVAShareUtils.h"
 #include "api/QOVADotNetAPIManager.h"
-#include "api/QOVADotNetClient.h"
-#include "core/CommonUtils.h"
+#include "content/stars/StarPageLoading.h"
 #include "core/QOVAStyleDataSource.h"
 #include "core/QOVATStageData.h"
 #include "core/QOVAUserData.h"
 #include "platform/base/run_loop.h"
 #include "platform/device/device_info.h"
-#include "platform/views/activity_indicator.h"
 #include "platform/views/button.h"
 #include "platform/views/label.h"
 #include "ui/NaviBarView.h"
@@ -81,15 +79,9 @@ void BrandStarViewController::getUserData()
         if (!self)
             return;
         if (error || !record) {
-            const QString message = error ? QOVADotNetClient::displayText(*error) : QString();
-            base::after(2.0, [weak, message] {
-                if (!message.isEmpty())
-                    CommonUtils::popTipWithMessage(message);
-                if (auto self = weak.lock()) {
-                    self->waitingView()->stopAnimating();
-                    if (self->tableView)
-                        self->tableView->setHidden(false);
-                }
+            starpages::failRecordAfterTip(weak, error, [](BrandStarViewController& page) {
+                if (page.tableView)
+                    page.tableView->setHidden(false);
             });
             return;
         }
@@ -116,26 +108,7 @@ void BrandStarViewController::loadMoreData()
 
 void BrandStarViewController::requestPage(const PagedList::Ask& ask)
 {
-    std::weak_ptr<BrandStarViewController> weak = std::static_pointer_cast<BrandStarViewController>(shared_from_this());
-    QOVADotNetAPIManager::getTStageListWithPage(ask.page, ask.pageSize, userId, [weak, ask](const QList<std::shared_ptr<QOVATStageData>>& received,
-                                                                                          const std::optional<net::Error>& error) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (error) {
-            paging::failAfterTip(weak, ask, QOVADotNetClient::displayText(*error));
-            return;
-        }
-        if (!self->paging_.isCurrent(ask))
-            return;
-        auto& list = ask.holder->mutableListArray();
-        if (ask.refresh)
-            list.clear();
-        // Shows are appended as they come, a show listed already included.
-        for (const auto& show : received)
-            list.append(show);
-        self->paging_.took(ask, received.isEmpty());
-    });
+    starpages::requestPageOf(*this, ask, &QOVADotNetAPIManager::getTStageListWithPage);
 }
 
 void BrandStarViewController::stopLoading()
@@ -159,13 +132,7 @@ std::shared_ptr<ui::View> BrandStarViewController::headerView()
 {
     if (headerView_ || !userData)
         return headerView_;
-    std::weak_ptr<BrandStarViewController> weak = std::static_pointer_cast<BrandStarViewController>(shared_from_this());
-    StarHeader::Actions actions;
-    actions.fans = [weak] { if (auto s = weak.lock()) s->tapTheFans(); };
-    actions.introduction = [weak] { if (auto s = weak.lock()) s->tapTheIntroduction(); };
-    actions.discuss = [weak] { if (auto s = weak.lock()) s->tapTheDiscuss(); };
-    actions.followDelegate = std::static_pointer_cast<QOVAFansDataDelegate>(std::static_pointer_cast<BrandStarViewController>(shared_from_this()));
-    header = StarHeader::build(*userData, userType, StarHeader::Layout::RunwayBrand, actions);
+    header = starpages::buildHeaderOf(std::static_pointer_cast<BrandStarViewController>(shared_from_this()), StarHeader::Layout::RunwayBrand);
     headerView_ = header.view;
     return headerView_;
 }
@@ -174,12 +141,7 @@ std::shared_ptr<ui::View> BrandStarViewController::animatingView()
 {
     if (animatingView_ || !userData || dataSource->isRequested)
         return animatingView_;
-    const double w = device::info().screenWidth;
-    animatingView_ = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, 40}});
-    auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
-    spinner->setFrame({{(w - 30) / 2, 5}, {30, 30}});
-    spinner->startAnimating();
-    animatingView_->addSubview(spinner);
+    animatingView_ = starpages::firstPageSpinnerStrip(40);
     return animatingView_;
 }
 
@@ -197,22 +159,17 @@ void BrandStarViewController::dropHeader()
 
 void BrandStarViewController::tapTheFans()
 {
-    if (userData)
-        starpages::openFans(*this, *userData);
+    starpages::openFansOf(*this);
 }
 
 void BrandStarViewController::tapTheIntroduction()
 {
-    starpages::openIntroduction(*this, userType, userData);
+    starpages::openIntroductionOf(*this);
 }
 
 void BrandStarViewController::tapTheDiscuss()
 {
-    std::weak_ptr<BrandStarViewController> weak = std::static_pointer_cast<BrandStarViewController>(shared_from_this());
-    starpages::openDiscussion(*this, userId, userData ? userData->userNickname : QString(), [weak] {
-        if (auto self = weak.lock())
-            self->userDoComment();
-    });
+    starpages::openDiscussionOf(*this);
 }
 
 void BrandStarViewController::userDoComment()
@@ -336,7 +293,8 @@ double BrandStarViewController::heightForHeaderInSection(ui::TableView& table, i
 
 void BrandStarViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
-    if (!dataSource->isRequested || dataSource->isLoading || dataSource->noMoreData)
+    // The paging asks nothing while a page loads or once the list is complete.
+    if (!dataSource->isRequested)
         return;
     const double y = scrollView.contentOffset().y;
     if (y > 0 && y + scrollView.height() > scrollView.contentSize().height - 30)

@@ -94,5 +94,6 @@ private:
     std::shared_ptr<ui::View> headerView_;
     std::shared_ptr<ui::View> animatingView_;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
-    PagedList paging_{{.pageSize = kPageSize}};
+    // Shows are listed as they come, a show listed already included.
+    PagedList paging_{{.pageSize = kPageSize, .keepsRepeats = true}};
 };

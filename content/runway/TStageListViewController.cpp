@@ -4,6 +4,7 @@
 #include "content/runway/TStageListViewController.h"
 
 #include "ui/NaviBarView.h"
+#include "ui/PagedListFooter.h"
 #include "ui/QOVAImageView.h"
 #include "ui/ScreenDirectory.h"
 #include "ui/TouchAbleTableView.h"
@@ -89,6 +90,13 @@ TStageListViewController::TStageListViewController()
 {
     trackedViewName = QStringLiteral("T台列表页面");
     stageListDataSource = std::make_shared<QOVAStyleDataSource>();
+    // The piece lives in the screen: `this` outlives each call.
+    paging_.setHolder(stageListDataSource);
+    paging_.setFetch([this](const PagedList::Ask& ask) { requestPage(ask); });
+    paging_.setChanged([this](const PagedList::Ask&, PagedList::Change change) {
+        if (change != PagedList::Change::Asked)
+            stopLoading();
+    });
 }
 
 void TStageListViewController::setCategoryData(const std::shared_ptr<QOVACategoryData>& category)
@@ -100,7 +108,10 @@ void TStageListViewController::setCategoryData(const std::shared_ptr<QOVACategor
     holder->lastRefreshTime = safeFloatForKey(cache, "refreshTime");
     holder->addArrayData(QOVALocalDataManager::getTStageHotArrayFromAllTStageDict(cache));
     holder->noMoreData = false;
+    // A reply still out for the list replaced leaves the new one alone.
+    paging_.filterChanged();
     stageListDataSource = holder;
+    paging_.setHolder(holder);
     recommendTStageData.reset();
     if (const auto today = safeDictionaryForKey(cache, "today"))
         recommendTStageData = std::make_shared<QOVATStageData>(*today);
@@ -153,74 +164,43 @@ void TStageListViewController::viewDidAppear(bool animated)
 
 void TStageListViewController::refreshView()
 {
-    if (!stageListDataSource->isLoading)
-        refreshData();
+    refreshData();
 }
 
 void TStageListViewController::refreshData()
 {
-    stageListDataSource->isRefreshing = true;
-    stageListDataSource->isLoading = true;
-    loadMoreStageDataWithPage(1);
-}
-
-void TStageListViewController::startLoading()
-{
-    stageListDataSource->isLoading = true;
+    paging_.refresh();
 }
 
 void TStageListViewController::stopLoading()
 {
-    stageListDataSource->isLoading = false;
     if (auto table = tableView.lock())
         table->setUserInteractionEnabled(true);
-    stageListDataSource->isRefreshing = false;
 }
 
-void TStageListViewController::loadMoreStageDataWithPage(int page)
+void TStageListViewController::requestPage(const PagedList::Ask& ask)
 {
-    startLoading();
-    // The reply keeps the holder it was asked for: a later setCategoryData
-    // replaces the holder, and the old reply leaves the new one alone.
-    auto holder = stageListDataSource;
     std::weak_ptr<TStageListViewController> weak = std::static_pointer_cast<TStageListViewController>(shared_from_this());
-    QOVADotNetAPIManager::getTStageHotWithBlock([weak, holder, page](const QList<std::shared_ptr<QOVATStageData>>& hot,
-                                                                     const QList<std::shared_ptr<QOVATStageData>>& today,
-                                                                     const std::optional<net::Error>& error) {
+    QOVADotNetAPIManager::getTStageHotWithBlock([weak, ask](const QList<std::shared_ptr<QOVATStageData>>& hot,
+                                                            const QList<std::shared_ptr<QOVATStageData>>& today,
+                                                            const std::optional<net::Error>& error) {
+        // A reply for a list replaced meanwhile, failed or not, says nothing.
         auto self = weak.lock();
-        if (!self || self->stageListDataSource != holder)
+        if (!self || !self->paging_.isCurrent(ask))
             return;
         if (error) {
-            // The flag stays set meanwhile, so no other load starts.
-            const QString message = error->message;
-            base::after(2.0, [weak, holder, message] {
-                auto self = weak.lock();
-                if (self && self->stageListDataSource == holder)
-                    self->stopLoading();
-                CommonUtils::popTipWithMessage(message);
-            });
+            // The load stays on meanwhile, so no other load starts.
+            paging::failAfterTip(weak, ask, error->message);
             return;
         }
-        holder->isRequested = true;
-        holder->lastRefreshTime = base::now();
-        holder->page = page;
+        ask.holder->lastRefreshTime = base::now();
         self->recommendTStageData = today.isEmpty() ? nullptr : today.first();
-        self->getStageDataSuccess(hot);
+        // Sets no-more-data for an empty list only.
+        self->paging_.loaded(ask, hot);
+        QOVALocalDataManager::saveTStageToLocalWithHotArray(*ask.holder, self->recommendTStageData);
+        if (auto table = self->tableView.lock())
+            table->reloadData();
     });
-}
-
-void TStageListViewController::getStageDataSuccess(const QList<std::shared_ptr<QOVATStageData>>& hot)
-{
-    auto holder = stageListDataSource;
-    const bool refreshing = holder->isRefreshing;
-    if (refreshing)
-        holder->mutableListArray().clear();
-    holder->addArrayData(hot); // sets no-more-data for an empty list only
-    if (refreshing)
-        QOVALocalDataManager::saveTStageToLocalWithHotArray(*holder, recommendTStageData);
-    stopLoading();
-    if (auto table = tableView.lock())
-        table->reloadData();
 }
 
 void TStageListViewController::openShow(const QOVATStageData& show)

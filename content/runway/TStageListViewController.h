@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/PagedList.h"
 #include "ui/QOVAViewController.h"
 
 #include "platform/views/table_view.h"
@@ -70,10 +71,10 @@ public:
     static bool shouldRefresh(bool listEmpty, bool needRefresh) { return listEmpty || needRefresh; }
 
     void refreshView();
+    PagedList& paging() { return paging_; }
     void refreshData();
-    void loadMoreStageDataWithPage(int page);
-    void getStageDataSuccess(const QList<std::shared_ptr<QOVATStageData>>& hot);
-    void startLoading();
+    // Sends the request (one reply, no further pages); it goes back to paging_.
+    void requestPage(const PagedList::Ask& ask);
     void stopLoading();
     // Opens the show of a row.
     void openShow(const QOVATStageData& show);
@@ -104,4 +105,6 @@ private:
     std::shared_ptr<ui::View> headerView(int section);
     std::shared_ptr<ui::View> buildTitleHeader(const QString& title, double top);
     std::shared_ptr<ui::View> buildBrandIndexBlock();
+
+    PagedList paging_{{.pageSize = kPageSize}};
 };

@@ -52,4 +52,45 @@ void openIntroduction(QOVAViewController& page, int userType, const std::shared_
 void openDiscussion(QOVAViewController& page, qint64 userId, const QString& nickname, std::function<void()> onCommented);
 // The ids that open no user page.
 inline bool isReservedUserId(qint64 id) { return id == 0 || id == 1000000000 || id == 1000000001; }
+
+// The same for a star or brand page from its own userId, userType and
+// userData (fans only with a record); comments on the board go to the page's
+// userDoComment().
+template <class Page>
+void openFansOf(Page& page)
+{
+    if (page.userData)
+        openFans(page, *page.userData);
+}
+
+template <class Page>
+void openIntroductionOf(Page& page)
+{
+    openIntroduction(page, page.userType, page.userData);
+}
+
+template <class Page>
+void openDiscussionOf(Page& page)
+{
+    std::weak_ptr<Page> weak = std::static_pointer_cast<Page>(page.shared_from_this());
+    openDiscussion(page, page.userId, page.userData ? page.userData->userNickname : QString(), [weak] {
+        if (auto self = weak.lock())
+            self->userDoComment();
+    });
+}
+
+// The header of such a page, from its record (present): its bar's taps go to
+// the page's tapTheFans(), tapTheIntroduction() and tapTheDiscuss(), and the
+// follow button tells the page (a QOVAFansDataDelegate).
+template <class Page>
+StarHeader buildHeaderOf(const std::shared_ptr<Page>& page, StarHeader::Layout layout)
+{
+    std::weak_ptr<Page> weak = page;
+    StarHeader::Actions actions;
+    actions.fans = [weak] { if (auto s = weak.lock()) s->tapTheFans(); };
+    actions.introduction = [weak] { if (auto s = weak.lock()) s->tapTheIntroduction(); };
+    actions.discuss = [weak] { if (auto s = weak.lock()) s->tapTheDiscuss(); };
+    actions.followDelegate = std::static_pointer_cast<QOVAFansDataDelegate>(page);
+    return StarHeader::build(*page->userData, page->userType, layout, actions);
+}
 } // namespace starpages

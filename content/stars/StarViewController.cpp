@@ -5,7 +5,7 @@
 
 #include "app/QOVAShareUtils.h"
 #include "api/QOVADotNetAPIManager.h"
-#include "api/QOVADotNetClient.h"
+#include "content/stars/StarPageLoading.h"
 #include "core/CommonUtils.h"
 #include "core/QOVAStyleDataSource.h"
 #include "core/QOVASuitData.h"
@@ -13,7 +13,6 @@
 #include "platform/base/dispatch.h"
 #include "platform/base/run_loop.h"
 #include "platform/device/device_info.h"
-#include "platform/views/activity_indicator.h"
 #include "platform/views/button.h"
 #include "platform/views/label.h"
 #include "ui/NaviBarView.h"
@@ -104,13 +103,7 @@ void StarViewController::getUserData()
         if (!self)
             return;
         if (error || !record) {
-            const QString message = error ? QOVADotNetClient::displayText(*error) : QString();
-            base::after(2.0, [weak, message] {
-                if (!message.isEmpty())
-                    CommonUtils::popTipWithMessage(message);
-                if (auto self = weak.lock())
-                    self->waitingView()->stopAnimating();
-            });
+            starpages::failRecordAfterTip(weak, error, [](StarViewController&) {});
             return;
         }
         if (self->naviBar)
@@ -135,19 +128,8 @@ void StarViewController::loadMoreData()
 
 void StarViewController::requestPage(const PagedList::Ask& ask)
 {
-    std::weak_ptr<StarViewController> weak = std::static_pointer_cast<StarViewController>(shared_from_this());
-    QOVADotNetAPIManager::getSuitListWithPage(ask.page, ask.pageSize, userId, [weak, ask](const QList<std::shared_ptr<QOVASuitData>>& suits,
-                                                                                        const std::optional<net::Error>& error) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (error) {
-            paging::failAfterTip(weak, ask, QOVADotNetClient::displayText(*error));
-            return;
-        }
-        // A refresh replaces the list; a later page skips outfits listed already.
-        self->paging_.loaded(ask, suits);
-    });
+    // A refresh replaces the list; a later page skips outfits listed already.
+    starpages::requestPageOf(*this, ask, &QOVADotNetAPIManager::getSuitListWithPage);
 }
 
 void StarViewController::stopLoading()
@@ -170,13 +152,7 @@ std::shared_ptr<ui::View> StarViewController::headerView()
 {
     if (headerView_ || !userData)
         return headerView_;
-    std::weak_ptr<StarViewController> weak = std::static_pointer_cast<StarViewController>(shared_from_this());
-    StarHeader::Actions actions;
-    actions.fans = [weak] { if (auto s = weak.lock()) s->tapTheFans(); };
-    actions.introduction = [weak] { if (auto s = weak.lock()) s->tapTheIntroduction(); };
-    actions.discuss = [weak] { if (auto s = weak.lock()) s->tapTheDiscuss(); };
-    actions.followDelegate = std::static_pointer_cast<QOVAFansDataDelegate>(std::static_pointer_cast<StarViewController>(shared_from_this()));
-    header = StarHeader::build(*userData, userType, StarHeader::Layout::Star, actions);
+    header = starpages::buildHeaderOf(std::static_pointer_cast<StarViewController>(shared_from_this()), StarHeader::Layout::Star);
     headerView_ = header.view;
     return headerView_;
 }
@@ -185,12 +161,7 @@ std::shared_ptr<ui::View> StarViewController::animatingView()
 {
     if (animatingView_ || !userData || dataSource->isRequested)
         return animatingView_;
-    const double w = device::info().screenWidth;
-    animatingView_ = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, 0}});
-    auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
-    spinner->setFrame({{(w - 30) / 2, 5}, {30, 30}});
-    spinner->startAnimating();
-    animatingView_->addSubview(spinner);
+    animatingView_ = starpages::firstPageSpinnerStrip(0);
     return animatingView_;
 }
 
@@ -230,22 +201,17 @@ void StarViewController::reloadCollectionViewWithHeaderChanged(bool headerChange
 
 void StarViewController::tapTheFans()
 {
-    if (userData)
-        starpages::openFans(*this, *userData);
+    starpages::openFansOf(*this);
 }
 
 void StarViewController::tapTheIntroduction()
 {
-    starpages::openIntroduction(*this, userType, userData);
+    starpages::openIntroductionOf(*this);
 }
 
 void StarViewController::tapTheDiscuss()
 {
-    std::weak_ptr<StarViewController> weak = std::static_pointer_cast<StarViewController>(shared_from_this());
-    starpages::openDiscussion(*this, userId, userData ? userData->userNickname : QString(), [weak] {
-        if (auto self = weak.lock())
-            self->userDoComment();
-    });
+    starpages::openDiscussionOf(*this);
 }
 
 void StarViewController::userDoComment()
@@ -319,7 +285,8 @@ bool StarViewController::implements(ui::ScrollViewDelegate::Op op) const
 
 void StarViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
-    if (!dataSource->isRequested || dataSource->isLoading || dataSource->noMoreData)
+    // The paging asks nothing while a page loads or once the list is complete.
+    if (!dataSource->isRequested)
         return;
     const double y = scrollView.contentOffset().y;
     if (y > 0 && y + scrollView.height() > scrollView.contentSize().height - 30)

@@ -7,22 +7,61 @@
 
 #include "api/QOVADotNetAPIManager.h"
 #include "api/QOVADotNetClient.h"
-#include "core/CommonUtils.h"
+#include "core/QOVAStyleDataSource.h"
 #include "core/QOVATalentData.h"
 #include "platform/base/run_loop.h"
 #include "platform/device/device_info.h"
 #include "platform/views/activity_indicator.h"
 #include "platform/views/label.h"
 #include "ui/NaviBarView.h"
+#include "ui/PagedListFooter.h"
 #include "ui/PagingAnimation.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/TouchAbleTableView.h"
 
 StyleTalentListViewController::StyleTalentListViewController(const QString& titleStr, int type)
-    : styleType(titleStr == QStringLiteral("店主") ? 9 : type)
+    : dataSource(std::make_shared<QOVAStyleDataSource>())
+    , styleType(titleStr == QStringLiteral("店主") ? 9 : type)
     , titleString(titleStr)
 {
+    // The piece lives in the screen: `this` outlives each call.
+    paging_.setHolder(dataSource);
+    paging_.setFetch([this](const PagedList::Ask& ask) { requestPage(ask); });
+    paging_.setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change == PagedList::Change::Asked)
+            startLoading(ask.refresh);
+        else
+            stopLoading(ask.refresh);
+    });
+}
+
+QList<std::shared_ptr<QOVATalentData>> StyleTalentListViewController::dataArray() const
+{
+    QList<std::shared_ptr<QOVATalentData>> talents;
+    for (const auto& item : dataSource->listArray())
+        talents.append(std::static_pointer_cast<QOVATalentData>(item));
+    return talents;
+}
+
+std::shared_ptr<QOVATalentData> StyleTalentListViewController::talentAt(int row) const
+{
+    return std::static_pointer_cast<QOVATalentData>(dataSource->listArray().at(row));
+}
+
+int StyleTalentListViewController::currentPage() const
+{
+    return dataSource->page;
+}
+
+bool StyleTalentListViewController::isMoreTalent() const
+{
+    return !dataSource->noMoreData;
+}
+
+bool StyleTalentListViewController::isLoading() const
+{
+    return dataSource->isLoading;
 }
 
 std::shared_ptr<QOVALoadMoreCell> StyleTalentListViewController::loadMoreCell()
@@ -60,7 +99,7 @@ void StyleTalentListViewController::viewDidLoad()
 void StyleTalentListViewController::viewDidAppear(bool animated)
 {
     QOVAViewController::viewDidAppear(animated);
-    if (dataArray.isEmpty())
+    if (dataSource->listArray().isEmpty())
         refreshView();
 }
 
@@ -78,115 +117,79 @@ void StyleTalentListViewController::didReceiveMemoryWarning()
 
 void StyleTalentListViewController::refreshView()
 {
-    if (isLoading || !tableView)
+    if (isLoading() || !tableView)
         return;
-    auto table = tableView;
-    table->setContentOffset({0, 0});
     std::weak_ptr<StyleTalentListViewController> weak = std::static_pointer_cast<StyleTalentListViewController>(shared_from_this());
-    paging::animateAllowingTouches([table] {
-        auto inset = table->contentInset();
-        inset.top = 61;
-        table->setContentInset(inset);
-        table->setContentOffset({0, -61});
-    }, [weak](bool) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        auto table = self->tableView;
-        if (self->isLoading) {
-            paging::animateAllowingTouches([table] {
-                table->setContentInset({});
-                table->setContentOffset({0, 0});
-            });
-            return;
-        }
-        self->refreshHeader->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
-        self->refreshHeader->aivInR->startAnimating();
-        if (self->dataArray.isEmpty())
-            table->setUserInteractionEnabled(false);
-        self->refreshData();
-    });
+    paging::pullHeaderThenRefresh(
+        tableView,
+        [weak] {
+            auto self = weak.lock();
+            return !self || self->isLoading();
+        },
+        [weak] {
+            auto self = weak.lock();
+            if (!self || !self->tableView)
+                return;
+            self->refreshHeader->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
+            self->refreshHeader->aivInR->startAnimating();
+            if (self->dataSource->listArray().isEmpty())
+                self->tableView->setUserInteractionEnabled(false);
+            self->refreshData();
+        });
 }
 
 void StyleTalentListViewController::refreshData()
 {
-    isRefreshing = true;
-    loadTalentListWithPage(1, kPageSize);
+    if (hasList())
+        paging_.refresh();
 }
 
 void StyleTalentListViewController::loadMoreData()
 {
-    if (isMoreTalent)
-        loadTalentListWithPage(currentPage + 1, kPageSize);
+    if (hasList())
+        paging_.loadMore();
 }
 
-void StyleTalentListViewController::startLoading()
+void StyleTalentListViewController::startLoading(bool refresh)
 {
-    isLoading = true;
-    if (isRefreshing) {
+    if (refresh) {
         refreshHeader->aivInR->startAnimating();
         refreshHeader->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
     } else {
-        auto more = loadMoreCell();
-        more->aivInM->startAnimating();
-        more->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
+        paging::showLoadingMore(*loadMoreCell());
     }
 }
 
-void StyleTalentListViewController::loadTalentListWithPage(int page, int pageSize)
+void StyleTalentListViewController::requestPage(const PagedList::Ask& ask)
 {
-    const int bit = 1 << styleType;
-    if (styleType < 1 || styleType > 9)
-        return;
-    startLoading();
     std::weak_ptr<StyleTalentListViewController> weak = std::static_pointer_cast<StyleTalentListViewController>(shared_from_this());
-    auto done = [weak, page](const QList<std::shared_ptr<QOVATalentData>>& talents, const std::optional<net::Error>& error) {
+    auto done = [weak, ask](const QList<std::shared_ptr<QOVATalentData>>& talents, const std::optional<net::Error>& error) {
         auto self = weak.lock();
         if (!self)
             return;
         if (error) {
-            const QString message = QOVADotNetClient::displayText(*error);
-            base::after(2.0, [weak, message] {
-                if (auto self = weak.lock())
-                    self->stopLoading();
-                CommonUtils::popTipWithMessage(message);
-            });
+            paging::failAfterTip(weak, ask, QOVADotNetClient::displayText(*error));
             return;
         }
-        self->currentPage = page;
-        self->getTalentListSuccess(talents);
+        if (!self->paging_.loaded(ask, talents))
+            return;
+        if (self->tableView)
+            self->tableView->reloadData();
     };
-    if (bit & 0x3E)
-        QOVADotNetAPIManager::getStyleListWithStyle(styleType, page, pageSize, done);
-    else if (bit & 0xC0)
-        QOVADotNetAPIManager::getRoleListWithRole(styleType == 6 ? 2 : 1, page, pageSize, done);
-    else if (bit & 0x300)
-        QOVADotNetAPIManager::getCategoryUserListWithPage(page, pageSize, titleString, done);
+    if (styleType <= 5)
+        QOVADotNetAPIManager::getStyleListWithStyle(styleType, ask.page, ask.pageSize, done);
+    else if (styleType <= 7)
+        QOVADotNetAPIManager::getRoleListWithRole(styleType == 6 ? 2 : 1, ask.page, ask.pageSize, done);
+    else
+        QOVADotNetAPIManager::getCategoryUserListWithPage(ask.page, ask.pageSize, titleString, done);
 }
 
-void StyleTalentListViewController::getTalentListSuccess(const QList<std::shared_ptr<QOVATalentData>>& talents)
+void StyleTalentListViewController::stopLoading(bool refresh)
 {
-    if (currentPage == 1)
-        dataArray.clear();
-    if (!talents.isEmpty()) {
-        isMoreTalent = true;
-        dataArray.append(talents);
-    } else {
-        isMoreTalent = false;
-    }
-    stopLoading();
-    if (tableView)
-        tableView->reloadData();
-}
-
-void StyleTalentListViewController::stopLoading()
-{
-    isLoading = false;
     if (!tableView)
         return;
     tableView->setUserInteractionEnabled(true);
-    if (isRefreshing) {
-        isRefreshing = false;
+    if (refresh) {
         auto table = tableView;
         auto header = refreshHeader;
         paging::animateAllowingTouches([table, header] {
@@ -196,9 +199,7 @@ void StyleTalentListViewController::stopLoading()
         }, [header](bool) { header->aivInR->stopAnimating(); });
         return;
     }
-    auto more = loadMoreCell();
-    more->aivInM->stopAnimating();
-    more->morePromptLabel->setText(isMoreTalent ? QStringLiteral("加载更多") : QStringLiteral("没有更多数据啦～"));
+    paging::showLoadedMore(*loadMoreCell(), dataSource->noMoreData);
 }
 
 bool StyleTalentListViewController::implements(ui::TableViewDelegate::Op op) const
@@ -214,19 +215,19 @@ bool StyleTalentListViewController::implements(ui::ScrollViewDelegate::Op op) co
 
 int StyleTalentListViewController::numberOfRowsInSection(ui::TableView&, int)
 {
-    const int n = int(dataArray.size());
+    const int n = int(dataSource->listArray().size());
     return n > 3 ? n + 1 : n;
 }
 
 std::shared_ptr<ui::TableViewCell> StyleTalentListViewController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path)
 {
-    if (path.row >= dataArray.size()) {
+    if (path.row >= dataSource->listArray().size()) {
         auto more = loadMoreCell();
-        if (!isMoreTalent)
-            more->morePromptLabel->setText(QStringLiteral("没有更多数据啦～"));
+        if (dataSource->noMoreData)
+            paging::showLoadedMore(*more, true);
         return more;
     }
-    const auto& talent = dataArray.at(path.row);
+    const auto talent = talentAt(path.row);
     if (usesRankingCards()) {
         auto cell = std::dynamic_pointer_cast<RankingTalentCell>(table.dequeueReusableCellWithIdentifier(RankingTalentCell::kReuseIdentifier));
         if (!cell)
@@ -243,7 +244,7 @@ std::shared_ptr<ui::TableViewCell> StyleTalentListViewController::cellForRowAtIn
 
 double StyleTalentListViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path)
 {
-    if (path.row >= dataArray.size())
+    if (path.row >= dataSource->listArray().size())
         return 30;
     return usesRankingCards() ? RankingTalentCell::kHeight : StyleTalentCell::kHeight;
 }
@@ -251,25 +252,25 @@ double StyleTalentListViewController::heightForRowAtIndexPath(ui::TableView&, ui
 void StyleTalentListViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path)
 {
     table.deselectRowAtIndexPath(path, true);
-    if (path.row >= dataArray.size())
+    if (path.row >= dataSource->listArray().size())
         return;
-    const auto& talent = dataArray.at(path.row);
+    const auto talent = talentAt(path.row);
     goUserDetailWithUid(talent->userId, talent->userType);
 }
 
 void StyleTalentListViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
-    if (isLoading)
+    if (isLoading())
         return;
     const double y = scrollView.contentOffset().y;
     refreshHeader->followPull(y, -40, -40);
-    if (isMoreTalent && y > 0 && y + scrollView.height() > scrollView.contentSize().height - 30)
+    if (!dataSource->noMoreData && y > 0 && y + scrollView.height() > scrollView.contentSize().height - 30)
         loadMoreData();
 }
 
 void StyleTalentListViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool)
 {
-    if (isLoading || scrollView.contentOffset().y >= -40)
+    if (isLoading() || scrollView.contentOffset().y >= -40)
         return;
     std::weak_ptr<ui::View> weakList = scrollView.weak_from_this();
     paging::animateAllowingTouches([weakList] {

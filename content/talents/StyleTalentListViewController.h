@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/PagedList.h"
 #include "ui/QOVAViewController.h"
 
 #include "platform/views/table_view.h"
@@ -12,6 +13,7 @@
 class NaviBarView;
 class QOVALoadMoreCell;
 class QOVARefreshHeaderView;
+class QOVAStyleDataSource;
 class QOVATalentData;
 
 // One list of style talents, 10 a page, with pull to refresh and a load-more
@@ -29,11 +31,12 @@ public:
 
     StyleTalentListViewController(const QString& titleStr, int styleType);
 
-    QList<std::shared_ptr<QOVATalentData>> dataArray;
-    int currentPage = 1;
-    bool isMoreTalent = true;
-    bool isLoading = false;
-    bool isRefreshing = false;
+    // The talents as they came, repeats included.
+    std::shared_ptr<QOVAStyleDataSource> dataSource;
+    QList<std::shared_ptr<QOVATalentData>> dataArray() const;
+    int currentPage() const;
+    bool isMoreTalent() const;
+    bool isLoading() const;
     int styleType = 0;
     QString titleString;
     std::shared_ptr<TouchAbleTableView> tableView;
@@ -42,12 +45,13 @@ public:
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell();
 
     void refreshView();
+    PagedList& paging() { return paging_; }
     void refreshData();
     void loadMoreData();
-    void loadTalentListWithPage(int page, int pageSize);
-    void getTalentListSuccess(const QList<std::shared_ptr<QOVATalentData>>& talents);
-    void startLoading();
-    void stopLoading();
+    // Sends the request of one page; the reply goes back to paging_.
+    void requestPage(const PagedList::Ask& ask);
+    void startLoading(bool refresh);
+    void stopLoading(bool refresh);
     bool usesRankingCards() const { return styleType >= 6 && styleType <= 9; }
 
     void viewDidLoad() override;
@@ -66,5 +70,10 @@ public:
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool decelerate) override;
 
 private:
+    // Types 1 to 9 have a list to ask.
+    bool hasList() const { return styleType >= 1 && styleType <= 9; }
+    std::shared_ptr<QOVATalentData> talentAt(int row) const;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
+    // Talents are listed as they come, one listed already included.
+    PagedList paging_{{.pageSize = kPageSize, .keepsRepeats = true}};
 };

@@ -6,8 +6,10 @@
 
 #include "content/themes/GoodsRows.h"
 #include "content/themes/SuitCell.h"
+#include "content/themes/ThemeScreen.h"
 
 #include "ui/NaviBarView.h"
+#include "ui/PagedListFooter.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVARoundAvatarView.h"
 #include "ui/QOVAWaitingView.h"
@@ -31,11 +33,24 @@
 #include "platform/views/gesture.h"
 #include "platform/views/label.h"
 
+namespace {
+// The load-more row's words once every comment is listed.
+const QString kNoMoreComments = QStringLiteral("没有更多评论啦～");
+} // namespace
+
 FashionContentViewController::FashionContentViewController()
 {
     trackedViewName = QStringLiteral("主题详情页面");
     bindObserver_ = base::ScopedObserver(QStringLiteral("BIND_APP_SUCCESS"), [this](const base::Notification&) {
         share();
+    });
+    // The piece lives in the screen: `this` outlives each call.
+    paging_.setFetch([this](const PagedList::Ask& ask) { requestPage(ask); });
+    paging_.setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change != PagedList::Change::Asked)
+            stopLoading(change);
+        else if (!ask.refresh && loadMoreCell)
+            paging::showLoadingMore(*loadMoreCell);
     });
 }
 
@@ -79,11 +94,6 @@ double FashionContentViewController::pictureSectionHeight(const QOVAMediaData& m
     return media.briefPicHeight() * device::info().screenWidth / media.briefPicWidth();
 }
 
-bool FashionContentViewController::opensGoodsAsShopPage(int goodsOpenSwitch)
-{
-    return goodsOpenSwitch & QOVAGlobalInstance::OpenFromThemes;
-}
-
 // Loading.
 
 void FashionContentViewController::setMediaId(qint64 mediaId)
@@ -123,12 +133,16 @@ void FashionContentViewController::getMediaSucced(const std::shared_ptr<QOVAMedi
 {
     mediaData = media;
     dropSectionViews();
+    // Comments still asked for the theme shown before are dropped.
+    if (commentDataSource)
+        paging_.filterChanged();
     if (media->canComment) {
         commentDataSource = std::make_shared<QOVAStyleDataSource>(QStringLiteral("评论"));
-        commentDataSource->isRefreshing = true;
-        loadCommentListWithPage(1);
+        paging_.setHolder(commentDataSource);
+        paging_.refresh();
     } else {
         commentDataSource.reset();
+        paging_.setHolder(nullptr);
     }
     auto table = detailTableView.lock();
     if (table)
@@ -149,65 +163,42 @@ void FashionContentViewController::dropSectionViews()
         view.reset();
 }
 
-void FashionContentViewController::loadCommentListWithPage(int page)
+void FashionContentViewController::requestPage(const PagedList::Ask& ask)
 {
-    auto ds = commentDataSource;
-    if (!ds || !mediaData)
+    if (!mediaData)
         return;
-    startLoading();
     std::weak_ptr<FashionContentViewController> weak =
         std::static_pointer_cast<FashionContentViewController>(shared_from_this());
     QOVADotNetAPIManager::getMediaCommentListWithMediaId(
-        mediaData->mediaId, page, kCommentPageSize,
-        [weak, ds, page](const QList<std::shared_ptr<QOVACommentData>>& comments, const std::optional<net::Error>& error) {
+        mediaData->mediaId, ask.page, ask.pageSize,
+        [weak, ask](const QList<std::shared_ptr<QOVACommentData>>& comments, const std::optional<net::Error>& error) {
             auto self = weak.lock();
-            if (!self || self->commentDataSource != ds)
+            if (!self)
                 return;
             if (error) {
                 // No tip; the same page is asked for again on the next scroll.
-                base::after(2.0, [weak, ds] {
-                    auto self = weak.lock();
-                    if (self && self->commentDataSource == ds)
-                        self->stopLoading();
+                base::after(2.0, [weak, ask] {
+                    if (auto self = weak.lock())
+                        self->paging_.failed(ask);
                 });
                 return;
             }
-            ds->page = page;
-            self->getCommentListSuccess(comments);
+            self->paging_.loaded(ask, comments);
         });
 }
 
-void FashionContentViewController::getCommentListSuccess(const QList<std::shared_ptr<QOVACommentData>>& comments)
+void FashionContentViewController::stopLoading(PagedList::Change change)
 {
-    commentDataSource->addArrayData(comments);
-    sections_[Comments].reset();
-    if (auto table = detailTableView.lock())
-        table->reloadData();
-    stopLoading();
-}
-
-void FashionContentViewController::startLoading()
-{
-    if (!commentDataSource)
-        return;
-    commentDataSource->isLoading = true;
-    if (!commentDataSource->isRefreshing && loadMoreCell) {
-        loadMoreCell->aivInM->startAnimating();
-        loadMoreCell->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
+    if (change == PagedList::Change::Loaded) {
+        sections_[Comments].reset();
+        if (auto table = detailTableView.lock())
+            table->reloadData();
     }
-}
-
-void FashionContentViewController::stopLoading()
-{
-    if (!commentDataSource)
+    if (!loadMoreCell || !commentDataSource)
         return;
-    commentDataSource->isRefreshing = false;
-    commentDataSource->isLoading = false;
-    if (loadMoreCell) {
-        loadMoreCell->aivInM->stopAnimating();
-        loadMoreCell->morePromptLabel->setText(commentDataSource->noMoreData ? QStringLiteral("没有更多评论啦～")
-                                                                             : QStringLiteral("加载更多"));
-    }
+    paging::showLoadedMore(*loadMoreCell, commentDataSource->noMoreData);
+    if (commentDataSource->noMoreData)
+        loadMoreCell->morePromptLabel->setText(kNoMoreComments);
 }
 
 // Screen.
@@ -216,26 +207,14 @@ void FashionContentViewController::viewDidLoad()
 {
     QOVAViewController::viewDidLoad();
     const double w = device::info().screenWidth, h = device::info().screenHeight;
-    view()->setBackgroundColor(ui::Color::white());
     auto self = std::static_pointer_cast<FashionContentViewController>(shared_from_this());
-
-    auto table = std::make_shared<TouchAbleTableView>(ui::Rect{{0, 64}, {w, h - 64}}, ui::TableViewStyle::Plain);
-    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    table->touchDelegate = std::static_pointer_cast<TouchScrollViewDelegate>(self);
+    const auto frame = themes::buildScreenFrame(self, mediaData ? mediaData->subject : QStringLiteral("主题详情"));
+    auto table = frame.table;
     table->setBackgroundColor(ui::Color::rgb255(250, 250, 250));
-    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     table->setShowBackToTopButton(false);
-    auto emptyFooter = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, 0}});
-    emptyFooter->setBackgroundColor(ui::Color::clear());
-    table->setTableFooterView(emptyFooter);
-    view()->addSubview(table);
+    themes::endWithEmptyFooter(*table);
     detailTableView = table;
-
-    naviBarView = NaviBarView::create(1, 2);
-    naviBarView->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
-    naviBarView->setTitle(mediaData ? mediaData->subject : QStringLiteral("主题详情"));
-    view()->addSubview(naviBarView);
+    naviBarView = frame.bar;
 
     // The comment bar waits below the bottom edge.
     auto bar = std::make_shared<QOVATextInputTipView>(ui::Rect{{0, h}, {w, kCommentBarHeight}});
@@ -371,7 +350,7 @@ std::shared_ptr<ui::TableViewCell> FashionContentViewController::cellForRowAtInd
         if (!loadMoreCell)
             loadMoreCell = std::make_shared<QOVALoadMoreCell>();
         if (commentDataSource->noMoreData)
-            loadMoreCell->morePromptLabel->setText(QStringLiteral("没有更多评论啦～"));
+            loadMoreCell->morePromptLabel->setText(kNoMoreComments);
         return loadMoreCell;
     }
     auto cell = std::dynamic_pointer_cast<QOVACommentCell>(table.dequeueReusableCellWithIdentifier(QStringLiteral("SuitDetailCell")));
@@ -428,10 +407,9 @@ std::shared_ptr<ui::View> FashionContentViewController::viewForFooterInSection(u
 void FashionContentViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
     commentBarFollows(scrollView.contentOffset().y);
-    auto ds = commentDataSource;
-    if (ds && !ds->isLoading && mediaData && mediaData->canComment && !ds->noMoreData
+    if (commentDataSource && mediaData && mediaData->canComment
         && scrollView.contentOffset().y + scrollView.height() > scrollView.contentSize().height - 30)
-        loadCommentListWithPage(ds->page + 1);
+        paging_.loadMore();
 }
 
 void FashionContentViewController::commentBarFollows(double offsetY)
@@ -473,14 +451,8 @@ void FashionContentViewController::buyButtonPressed(const std::shared_ptr<QOVAGo
 
 void FashionContentViewController::didTouchGoodsView(const std::shared_ptr<QOVAGoodsData>& goods)
 {
-    if (!goods)
+    if (!goods || themes::openAsShopPage(*goods))
         return;
-    auto& directory = screens::directory();
-    if (opensGoodsAsShopPage(QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch)) {
-        if (auto page = directory.uiKit.webPage(goods->buyLink, false, false))
-            directory.appShell.presentModalNavi(page);
-        return;
-    }
     screens::GoodsDetailOptions options;
     options.goodsId = goods->goodsId;
     options.goodsInfoData = goods;

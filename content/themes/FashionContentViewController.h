@@ -4,6 +4,7 @@
 
 #include "outfits/detail/BuySuitView.h"
 #include "goods/QOVACollectGoodsDelegate.h"
+#include "ui/PagedList.h"
 #include "ui/QOVACommentCell.h"
 #include "ui/QOVAGoodsButton.h"
 #include "ui/QOVATextInputView.h"
@@ -91,17 +92,17 @@ public:
     static bool isEmptyCommentText(const QString& text);
     static bool showsCartButton(int cartCount, const QOVAMediaData* media);
     static QString cartBadgeText(int cartCount);
-    static bool opensGoodsAsShopPage(int goodsOpenSwitch);
 
     // The section views, built on first request (null while absent).
     std::shared_ptr<ui::View> sectionView(int section);
     double sectionHeight(int section);
 
     void getMediaSucced(const std::shared_ptr<QOVAMediaData>& media);
-    void loadCommentListWithPage(int page);
-    void getCommentListSuccess(const QList<std::shared_ptr<QOVACommentData>>& comments);
-    void startLoading();
-    void stopLoading();
+    // The comments' paging, on commentDataSource.
+    PagedList& paging() { return paging_; }
+    // Sends the request of one comment page; the reply goes back to paging_.
+    void requestPage(const PagedList::Ask& ask);
+    void stopLoading(PagedList::Change change);
     void goToTagView();
     void tapTheRelateSuitButton();
     void relatedMediaPressed();
@@ -174,4 +175,5 @@ private:
     std::shared_ptr<ui::View> footer_;
     base::ScopedObserver bindObserver_;
     std::shared_ptr<CommentSending> commentSending_;
+    PagedList paging_{{.pageSize = kCommentPageSize}};
 };

@@ -20,6 +20,7 @@
 #include "platform/views/activity_indicator.h"
 #include "platform/views/animation.h"
 #include "platform/views/label.h"
+#include "ui/PagedListFooter.h"
 #include "ui/PagingAnimation.h"
 #include "storage/QOVALocalDataManager.h"
 
@@ -41,6 +42,7 @@ SubjectViewController::SubjectViewController()
 {
     setDataSource(QOVALocalDataManager::loadSubjectDataFromLocal());
     trackedViewName = QStringLiteral("主题主页面");
+    followPaging();
 }
 
 SubjectViewController::SubjectViewController(const QString& tag)
@@ -49,6 +51,18 @@ SubjectViewController::SubjectViewController(const QString& tag)
 {
     setDataSource(std::make_shared<QOVAStyleDataSource>(tag));
     trackedViewName = QStringLiteral("主题主页面");
+    followPaging();
+}
+
+void SubjectViewController::followPaging()
+{
+    // The piece lives in the screen: `this` outlives each call.
+    paging().setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change == PagedList::Change::Asked)
+            startLoading();
+        else
+            endLoading(ask, change);
+    });
 }
 
 bool SubjectViewController::shouldRefreshOnAppear(bool listEmpty, bool needRefresh, bool newSubject)
@@ -104,63 +118,57 @@ void SubjectViewController::viewDidAppear(bool animated)
     }
 }
 
-void SubjectViewController::loadDataWithPage(int page)
+void SubjectViewController::requestPage(const PagedList::Ask& ask)
 {
-    startLoading();
-    const int number = ++loadNumber_;
     std::weak_ptr<SubjectViewController> weak = std::static_pointer_cast<SubjectViewController>(shared_from_this());
-    auto done = [weak, page, number](const QList<std::shared_ptr<QOVAExpressData>>& items, const DotNetError& error) {
+    auto done = [weak, ask](const QList<std::shared_ptr<QOVAExpressData>>& items, const DotNetError& error) {
         auto self = weak.lock();
-        if (!self || self->loadNumber_ != number)
+        if (!self || !self->paging().isCurrent(ask))
             return;
         if (error) {
             // The list stays as it was; the indicators stop a little later.
             const QString message = error->message;
-            base::after(2.0, [weak, message] {
+            base::after(2.0, [weak, message, ask] {
                 if (auto self = weak.lock()) {
-                    self->endLoading();
+                    self->paging().failed(ask);
                     CommonUtils::popTipWithMessage(message);
                 }
             });
             return;
         }
-        self->received(page, items);
+        self->received(ask, items);
     };
     if (!tagName.isEmpty())
-        QOVADotNetAPIManager::getMediaListByTag(tagName, page, kPageSize, done);
+        QOVADotNetAPIManager::getMediaListByTag(tagName, ask.page, kPageSize, done);
     else
-        QOVADotNetAPIManager::getMediaListWithPage(page, kPageSize, done);
+        QOVADotNetAPIManager::getMediaListWithPage(ask.page, kPageSize, done);
 }
 
-void SubjectViewController::received(int page, const QList<std::shared_ptr<QOVAExpressData>>& items)
+void SubjectViewController::received(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVAExpressData>>& items)
 {
-    auto ds = dataSource();
-    ds->page = page;
-    ds->isRequested = true;
-    ds->lastRefreshTime = base::now();
-    const bool refresh = ds->isRefreshing;
-    ds->addArrayData(items); // an empty page, and only that, ends the list
-    if (refresh && tagName.isEmpty())
-        QOVALocalDataManager::saveSubjectDataToLocal(*ds);
-    endLoading();
-    // Brings the load-more prompt up to date and ends the load at once.
-    endLoading();
+    ask.holder->lastRefreshTime = base::now();
+    // An empty page, and only that, ends the list.
+    if (paging().loaded(ask, items) && ask.refresh && tagName.isEmpty())
+        QOVALocalDataManager::saveSubjectDataToLocal(*ask.holder);
 }
 
-void SubjectViewController::endLoading()
+void SubjectViewController::endLoading(const PagedList::Ask& ask, PagedList::Change change)
 {
-    auto ds = dataSource();
+    auto ds = ask.holder;
     waitingView()->stopAnimating();
     auto table = tableView.lock();
-    if (ds->isRefreshing) {
-        ds->isRefreshing = false;
+    if (ask.refresh) {
+        // A failed refresh keeps the list loading until the header is back;
+        // after a page the list may load more at once.
+        const bool holdLoading = change == PagedList::Change::Failed;
+        if (holdLoading)
+            ds->isLoading = true;
         auto header = headerView.lock();
         if (header) {
             header->aivInR->stopAnimating();
             header->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
         }
         std::weak_ptr<SubjectViewController> weak = std::static_pointer_cast<SubjectViewController>(shared_from_this());
-        const int number = loadNumber_;
         paging::animateAllowingTouches([table, header] {
             if (table) {
                 table->setContentInset({});
@@ -169,19 +177,18 @@ void SubjectViewController::endLoading()
             }
             if (header)
                 header->loadingMMView->setAlpha(0);
-        }, [weak, number](bool) {
+        }, [weak, ds, holdLoading](bool) {
             auto self = weak.lock();
             if (!self)
                 return;
             self->refreshViewRunning = false;
-            if (self->loadNumber_ == number)
-                self->dataSource()->isLoading = false;
+            if (holdLoading)
+                ds->isLoading = false;
         });
-    } else {
-        auto cell = loadMoreCell();
-        cell->aivInM->stopAnimating();
-        cell->morePromptLabel->setText(ds->noMoreData ? QStringLiteral("没有更多数据啦～") : QStringLiteral("加载更多"));
-        ds->isLoading = false;
+    }
+    if (!ask.refresh || change == PagedList::Change::Loaded) {
+        // Brings the load-more prompt up to date.
+        paging::showLoadedMore(*loadMoreCell(), ds->noMoreData);
         refreshViewRunning = false;
     }
     if (table) {
@@ -212,7 +219,7 @@ std::shared_ptr<ui::TableViewCell> SubjectViewController::cellForRowAtIndexPath(
     if (path.row >= list.size()) {
         auto more = loadMoreCell();
         if (dataSource()->noMoreData)
-            more->morePromptLabel->setText(QStringLiteral("没有更多数据啦～"));
+            paging::showLoadedMore(*more, true);
         return more;
     }
     auto cell = std::dynamic_pointer_cast<FashionExpressCell>(

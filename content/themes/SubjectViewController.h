@@ -41,7 +41,8 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
 
-    void loadDataWithPage(int page) override;
+    // Sends the request of one page; only the reply to the ask still out is taken.
+    void requestPage(const PagedList::Ask& ask) override;
 
     using QOVATableViewController::implements;
     bool implements(ui::TableViewDataSource::Op op) const override;
@@ -53,9 +54,9 @@ public:
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
 
 private:
-    void received(int page, const QList<std::shared_ptr<QOVAExpressData>>& items);
-    void endLoading();
-    // Counts loads, so that the end of an older refresh's animation leaves a
-    // later load running.
-    int loadNumber_ = 0;
+    void received(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVAExpressData>>& items);
+    void followPaging();
+    // The end of a load: the header slides back after a refresh, the
+    // load-more prompt tells whether more may come.
+    void endLoading(const PagedList::Ask& ask, PagedList::Change change);
 };

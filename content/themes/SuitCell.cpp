@@ -4,7 +4,7 @@
 #include "content/themes/ThemeMetrics.h"
 
 #include "outfits/detail/BuySuitView.h"
-#include "outfits/feeds/SuitLikeToggle.h"
+#include "outfits/feeds/SuitLikeRow.h"
 #include "ui/QOVAFollowButton.h"
 #include "ui/QOVAGoodsButton.h"
 #include "ui/QOVAImageView.h"
@@ -295,26 +295,9 @@ void SuitCell::buyButtonPressed(ui::Button& button)
 
 void SuitCell::collectButtonPressed()
 {
-    auto suit = cellSuitData;
-    if (!suit)
+    if (!cellSuitData)
         return;
-    std::weak_ptr<SuitCell> weak = std::static_pointer_cast<SuitCell>(shared_from_this());
-    auto changed = [weak, suit](bool liked) {
-        auto self = weak.lock();
-        if (!self || self->cellSuitData != suit)
-            return;
-        self->collectButton->setUserInteractionEnabled(false);
-        self->showLike(liked, suit->collectCount);
-        CommonUtils::imageViewZoom(self->likeSuitImageView, self->contentView(), 5);
-    };
     // A refusal has already put the record back; the row shows it again.
-    suitlike::toggle(suit, changed, [weak, suit](const std::optional<net::Error>& error) {
-        if (error)
-            CommonUtils::popTipWithMessage(error->message);
-        auto self = weak.lock();
-        if (!self || self->cellSuitData != suit)
-            return;
-        self->collectButton->setUserInteractionEnabled(true);
-        self->showLike(suit->isCollected, suit->collectCount);
-    });
+    suitlike::toggleInRow(std::static_pointer_cast<SuitCell>(shared_from_this()), &SuitCell::cellSuitData,
+                          &SuitCell::collectButton, &SuitCell::showLike);
 }

@@ -21,6 +21,7 @@
 #include "platform/views/qt_convert.h"
 #include "platform/views/scroll_view.h"
 #include "ui/NaviBarView.h"
+#include "ui/QOVACollectionViewController.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVAWaitingView.h"
 #include "ui/ScreenDirectory.h"
@@ -494,6 +495,20 @@ void GoodsDetailViewController::animateGoodsAddToCart(int)
                     label->removeFromSuperview();
             });
     });
+}
+
+void GoodsDetailViewController::openOverWaterfall(QOVACollectionViewController& screen,
+                                                  const std::shared_ptr<QOVAGoodsData>& goods)
+{
+    if (!goods)
+        return;
+    auto pager = std::make_shared<GoodsDetailViewController>();
+    pager->setGoodsInfoData(goods);
+    pager->setGoodsId(goods->goodsId);
+    pager->setGoodsInfoDataArray(screen.dataSource());
+    if (auto list = screen.collectionView.lock())
+        pager->slideDelegate = std::static_pointer_cast<QOVAScrollPositionDelegate>(list);
+    screen.pushViewController(pager, true);
 }
 
 void GoodsDetailViewController::animateWithImageView(const std::shared_ptr<ui::View>& imageView, const ui::Point& endPoint)

@@ -8,6 +8,7 @@
 
 class GoodsDetailView;
 class NaviBarView;
+class QOVACollectionViewController;
 class QOVACollectGoodsDelegate;
 class QOVAGoodsData;
 class QOVAGoodsInfoData;
@@ -96,6 +97,11 @@ public:
     // 0.55 s: along a quadratic curve to the end point, shrinking to half
     // and fading to 0.1.
     static void animateWithImageView(const std::shared_ptr<ui::View>& imageView, const ui::Point& endPoint);
+
+    // What a paged goods waterfall opens on a tap: the pager at `goods` over
+    // the screen's own list holder, the waterfall told of the page shown;
+    // pushed on the screen.
+    static void openOverWaterfall(QOVACollectionViewController& screen, const std::shared_ptr<QOVAGoodsData>& goods);
 
 private:
     void loadCurrentPage();

@@ -12,6 +12,7 @@
 #include "platform/device/device_info.h"
 #include "platform/views/activity_indicator.h"
 #include "platform/views/animation.h"
+#include "ui/PagedListFooter.h"
 #include "ui/PagingAnimation.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVASmallWidgets.h"
@@ -19,13 +20,27 @@
 
 #include <QSet>
 
-namespace {
+GoodsWaterfallViewController::GoodsWaterfallViewController(PagedList::Rules rules)
+    : paging_(rules)
+{
+    // The piece lives in the screen: `this` outlives each call.
+    paging_.setFetch([this](const PagedList::Ask& ask) { requestPage(ask); });
+    paging_.setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change != PagedList::Change::Asked) {
+            stopLoadingWithDataSource(ask.holder, ask.refresh);
+            return;
+        }
+        if (ask.holder != currentDataSource())
+            return;
+        if (ask.refresh) {
+            headerView->aivInR->startAnimating();
+            headerView->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
+        } else {
+            paging::showLoadingMore(*loadMoreCell());
+        }
+    });
+}
 
-const QString kLoadingMore = QStringLiteral("正在奋力加载，稍等一下下");
-
-} // namespace
-
-GoodsWaterfallViewController::GoodsWaterfallViewController() = default;
 GoodsWaterfallViewController::~GoodsWaterfallViewController() = default;
 
 std::shared_ptr<QOVALoadMoreCell> GoodsWaterfallViewController::loadMoreCell()
@@ -166,70 +181,46 @@ void GoodsWaterfallViewController::refreshView()
     auto list = collectionView.lock();
     if (!holder || holder->isLoading || !list)
         return;
-    list->setContentOffset({0, 0});
     std::weak_ptr<GoodsWaterfallViewController> weak =
         std::static_pointer_cast<GoodsWaterfallViewController>(shared_from_this());
-    paging::animateAllowingTouches([list] {
-        auto inset = list->contentInset();
-        inset.top = 61;
-        list->setContentInset(inset);
-        list->setContentOffset({0, -61});
-    }, [weak](bool) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        auto holder = self->currentDataSource();
-        if (holder && holder->isLoading) {
-            if (auto list = self->collectionView.lock())
-                paging::animateAllowingTouches([list] {
-                    list->setContentInset({});
-                    list->setContentOffset({0, 0});
-                });
-        } else {
-            self->refreshData();
-        }
-    });
+    paging::pullHeaderThenRefresh(
+        list,
+        [weak] {
+            auto self = weak.lock();
+            if (!self)
+                return true;
+            auto holder = self->currentDataSource();
+            return holder && holder->isLoading;
+        },
+        [weak] {
+            if (auto self = weak.lock())
+                self->refreshData();
+        });
 }
 
 void GoodsWaterfallViewController::refreshData()
 {
     auto holder = currentDataSource();
-    if (!holder || holder->isLoading)
+    if (!holder)
         return;
-    holder->isRefreshing = true;
-    loadGoodsWithPage(1, holder);
+    paging_.setHolder(holder);
+    paging_.refresh();
 }
 
 void GoodsWaterfallViewController::loadMoreDataWithDataSource(const std::shared_ptr<QOVAStyleDataSource>& holder)
 {
-    if (!holder || holder->isLoading || holder->noMoreData)
+    if (!holder)
         return;
-    holder->isRefreshing = false;
-    loadGoodsWithPage(holder->page + 1, holder);
+    paging_.setHolder(holder);
+    paging_.loadMore();
 }
 
-void GoodsWaterfallViewController::loadGoodsWithPage(int page, const std::shared_ptr<QOVAStyleDataSource>& holder)
+void GoodsWaterfallViewController::pageLoaded(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVAGoodsData>>& goods)
 {
-    holder->isLoading = true;
-    if (holder == currentDataSource()) {
-        if (holder->isRefreshing) {
-            headerView->aivInR->startAnimating();
-            headerView->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
-        } else {
-            loadMoreCell()->aivInM->startAnimating();
-            loadMoreCell()->morePromptLabel->setText(kLoadingMore);
-        }
-    }
-    requestPage(holder, page);
-}
-
-void GoodsWaterfallViewController::pageLoaded(const std::shared_ptr<QOVAStyleDataSource>& holder, int page,
-                                              const QList<std::shared_ptr<QOVAGoodsData>>& goods)
-{
-    holder->page = page;
-    holder->noMoreData = goods.isEmpty();
-    if (holder->isRefreshing) {
-        holder->isRequested = true;
+    if (!paging_.isCurrent(ask))
+        return;
+    const auto& holder = ask.holder;
+    if (ask.refresh) {
         holder->lastRefreshTime = base::now();
         if (refreshReplacesList)
             holder->mutableListArray().clear();
@@ -244,31 +235,33 @@ void GoodsWaterfallViewController::pageLoaded(const std::shared_ptr<QOVAStyleDat
         listed.insert(g->goodsId);
         holder->mutableListArray().append(g);
     }
-    stopLoadingWithDataSource(holder);
+    // The page, its end and the load's end (stopLoadingWithDataSource) go
+    // through the piece.
+    paging_.took(ask, goods.isEmpty());
 }
 
-void GoodsWaterfallViewController::pageFailed(const std::shared_ptr<QOVAStyleDataSource>& holder, const QString& message)
+void GoodsWaterfallViewController::pageFailed(const PagedList::Ask& ask, const QString& message)
 {
     std::weak_ptr<GoodsWaterfallViewController> weak =
         std::static_pointer_cast<GoodsWaterfallViewController>(shared_from_this());
-    base::after(2.0, [weak, holder, message] {
+    base::after(2.0, [weak, ask, message] {
         CommonUtils::popTipWithMessage(message);
         if (auto self = weak.lock())
-            self->stopLoadingWithDataSource(holder);
+            self->paging_.failed(ask);
         else
-            holder->isLoading = holder->isRefreshing = false;
+            ask.holder->isLoading = ask.holder->isRefreshing = false;
     });
 }
 
-bool GoodsWaterfallViewController::takesPageReply(GoodsWaterfallViewController* screen,
-                                                  const std::shared_ptr<QOVAStyleDataSource>& holder, const DotNetError& error)
+bool GoodsWaterfallViewController::takesPageReply(GoodsWaterfallViewController* screen, const PagedList::Ask& ask,
+                                                  const DotNetError& error)
 {
     if (!screen) {
-        holder->isLoading = holder->isRefreshing = false;
+        ask.holder->isLoading = ask.holder->isRefreshing = false;
         return false;
     }
     if (error) {
-        screen->pageFailed(holder, error->message);
+        screen->pageFailed(ask, error->message);
         return false;
     }
     return true;
@@ -285,33 +278,29 @@ QList<std::shared_ptr<QOVAGoodsData>> GoodsWaterfallViewController::goodsOfReply
 
 void GoodsWaterfallViewController::showLoadMoreStateOf(const QOVAStyleDataSource& holder)
 {
-    auto cell = loadMoreCell();
-    if (holder.isLoading) {
-        cell->morePromptLabel->setText(kLoadingMore);
-        cell->aivInM->startAnimating();
-    } else {
-        cell->aivInM->stopAnimating();
-        cell->morePromptLabel->setText(holder.noMoreData ? QStringLiteral("没有更多数据啦～") : QStringLiteral("加载更多"));
-    }
+    if (holder.isLoading)
+        paging::showLoadingMore(*loadMoreCell());
+    else
+        paging::showLoadedMore(*loadMoreCell(), holder.noMoreData);
 }
 
-void GoodsWaterfallViewController::stopLoadingWithDataSource(const std::shared_ptr<QOVAStyleDataSource>& holder)
+void GoodsWaterfallViewController::stopLoadingWithDataSource(const std::shared_ptr<QOVAStyleDataSource>& holder,
+                                                             bool refreshed)
 {
     if (!holder)
         return;
     loadingEnded(holder);
-    if (holder != currentDataSource()) {
-        holder->isLoading = false;
-        holder->isRefreshing = false;
+    if (holder != currentDataSource())
         return;
-    }
     auto list = collectionView.lock();
     if (list)
         list->setUserInteractionEnabled(true);
     std::weak_ptr<GoodsWaterfallViewController> weak =
         std::static_pointer_cast<GoodsWaterfallViewController>(shared_from_this());
-    if (holder->isRefreshing) {
-        holder->isRefreshing = false;
+    if (refreshed) {
+        // The list stays busy until the header is back: no other load
+        // starts meanwhile.
+        holder->isLoading = true;
         auto picture = headerView->loadingMMView;
         paging::animateAllowingTouches([list, picture] {
             if (picture)
@@ -336,7 +325,6 @@ void GoodsWaterfallViewController::stopLoadingWithDataSource(const std::shared_p
         });
         return;
     }
-    holder->isLoading = false;
     showLoadMoreStateOf(*holder);
     base::onMain([weak] {
         if (auto self = weak.lock())

@@ -5,6 +5,7 @@
 #include "api/QOVAServiceRecordTypes.h"
 
 #include "ui/NaviBarView.h"
+#include "ui/PagedList.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVASelectGoodsDelegate.h"
 #include "ui/QOVAViewController.h"
@@ -18,9 +19,9 @@ class QOVAGoodsData;
 class QOVAStyleDataSource;
 
 // The base of the goods waterfalls (goods of a tag, weekly hot goods): the
-// shared goods cell at the column width, the hand-made paging cycle with its
-// pull-to-refresh header and load-more row, and the goods detail pager on a
-// tap with the whole list to swipe through.
+// shared goods cell at the column width, the paging cycle (a PagedList) with
+// its pull-to-refresh header and load-more row, and the goods detail pager on
+// a tap with the whole list to swipe through.
 //
 // A subclass says which paged list is in use (currentDataSource), sends the
 // request for a page (requestPage) and answers with pageLoaded or
@@ -33,7 +34,7 @@ class GoodsWaterfallViewController : public QOVAViewController,
                                      public QOVASelectGoodsDelegate,
                                      public QOVACollectGoodsDelegate {
 public:
-    GoodsWaterfallViewController();
+    explicit GoodsWaterfallViewController(PagedList::Rules rules = {});
     ~GoodsWaterfallViewController() override;
 
     virtual std::shared_ptr<QOVAStyleDataSource> currentDataSource() = 0;
@@ -43,7 +44,7 @@ public:
     void refreshView();
     void refreshData();
     void loadMoreDataWithDataSource(const std::shared_ptr<QOVAStyleDataSource>& holder);
-    void stopLoadingWithDataSource(const std::shared_ptr<QOVAStyleDataSource>& holder);
+    PagedList& paging() { return paging_; }
 
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell();
     std::weak_ptr<TouchAbleCollectionView> collectionView;
@@ -67,9 +68,9 @@ public:
     void updateCollectGoodsWithGoodsId(qint64 goodsId, bool isCollected) override;
 
 protected:
-    // Sends the request of a page for the list; answers come through
+    // Sends the request of a page for the ask's list; answers come through
     // pageLoaded / pageFailed.
-    virtual void requestPage(const std::shared_ptr<QOVAStyleDataSource>& holder, int page) = 0;
+    virtual void requestPage(const PagedList::Ask& ask) = 0;
     // After a page's list changed, on the next loop turn: the waterfall
     // shows it (screens with a header above the goods redraw it too).
     virtual void reloadAfterLoad(bool refreshed);
@@ -82,29 +83,29 @@ protected:
     // Builds the waterfall in the frame with the paging cycle's header and
     // footer; `headerHeight` is the height of the view above the goods.
     std::shared_ptr<TouchAbleCollectionView> buildWaterfall(const ui::Rect& frame, double headerHeight);
-    // Marks the list loading and asks for the page.
-    void loadGoodsWithPage(int page, const std::shared_ptr<QOVAStyleDataSource>& holder);
     // A page came: `goods` merged (already-listed goods dropped), the page
     // number kept, loading ended.
-    void pageLoaded(const std::shared_ptr<QOVAStyleDataSource>& holder, int page,
-                    const QList<std::shared_ptr<QOVAGoodsData>>& goods);
+    void pageLoaded(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVAGoodsData>>& goods);
     // A request failed: two seconds later the error's text and the end of
     // the loading; until then the list counts as loading.
-    void pageFailed(const std::shared_ptr<QOVAStyleDataSource>& holder, const QString& message);
+    void pageFailed(const PagedList::Ask& ask, const QString& message);
     // Whether a page's reply goes on to the screen: not when the screen is
     // gone (the list just stops loading) nor when the request failed (told
     // through pageFailed).
-    static bool takesPageReply(GoodsWaterfallViewController* screen, const std::shared_ptr<QOVAStyleDataSource>& holder,
-                               const DotNetError& error);
+    static bool takesPageReply(GoodsWaterfallViewController* screen, const PagedList::Ask& ask, const DotNetError& error);
     // The goods of a page's reply as list items.
     static QList<std::shared_ptr<QOVAGoodsData>> goodsOfReply(const QOVAGoodsInfoList& list);
     std::shared_ptr<QOVAGoodsData> goodsAt(int index);
 
-    int pageSize = 20;
     // A refresh replaces the list (weekly hot) or adds page 1's new goods
     // after the ones shown (goods of a tag).
     bool refreshReplacesList = true;
 
 private:
+    // A load of the list ended: the header goes back after a refresh, the
+    // load-more row tells whether more may come, the list is shown again.
+    void stopLoadingWithDataSource(const std::shared_ptr<QOVAStyleDataSource>& holder, bool refreshed);
+
+    PagedList paging_;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
 };

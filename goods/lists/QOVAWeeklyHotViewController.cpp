@@ -67,33 +67,33 @@ void QOVAWeeklyHotViewController::viewDidAppear(bool animated)
         refreshView();
 }
 
-void QOVAWeeklyHotViewController::requestPage(const std::shared_ptr<QOVAStyleDataSource>& holder, int page)
+void QOVAWeeklyHotViewController::requestPage(const PagedList::Ask& ask)
 {
     std::weak_ptr<QOVAWeeklyHotViewController> weak =
         std::static_pointer_cast<QOVAWeeklyHotViewController>(shared_from_this());
     if (tagTypeData_) {
         QOVADotNetAPIManager::getWeeklyHotGoodsWithCategoryId(
-            tagTypeData_->categoryId, page, pageSize,
-            [weak, holder, page](const QOVAGoodsInfoList& goods, const QString& title, const DotNetError& error) {
+            tagTypeData_->categoryId, ask.page, ask.pageSize,
+            [weak, ask](const QOVAGoodsInfoList& goods, const QString& title, const DotNetError& error) {
                 auto self = weak.lock();
-                if (!takesPageReply(self.get(), holder, error))
+                if (!takesPageReply(self.get(), ask, error))
                     return;
                 if (!title.isEmpty())
                     if (auto bar = self->naviBarView.lock())
                         bar->setTitle(title);
-                self->pageLoaded(holder, page, goodsOfReply(goods));
+                self->pageLoaded(ask, goodsOfReply(goods));
             });
         return;
     }
     QOVADotNetAPIManager::getWeeklyHotGoodsWithPage(
-        page, pageSize, [weak, holder, page](const QOVAGoodsInfoList& goods, const DotNetError& error) {
+        ask.page, ask.pageSize, [weak, ask](const QOVAGoodsInfoList& goods, const DotNetError& error) {
             auto self = weak.lock();
-            if (!takesPageReply(self.get(), holder, error))
+            if (!takesPageReply(self.get(), ask, error))
                 return;
-            const bool refreshed = holder->isRefreshing;
-            self->pageLoaded(holder, page, goodsOfReply(goods));
+            const bool taken = self->paging().isCurrent(ask);
+            self->pageLoaded(ask, goodsOfReply(goods));
             // Only a refresh rewrites the cache, and only the weekly list has one.
-            if (refreshed && !self->tagTypeData_ && holder == self->dataSource_)
-                QOVALocalDataManager::saveWeeklyHotGoodsDataToLocal(*holder);
+            if (taken && ask.refresh && !self->tagTypeData_ && ask.holder == self->dataSource_)
+                QOVALocalDataManager::saveWeeklyHotGoodsDataToLocal(*ask.holder);
         });
 }

@@ -29,7 +29,7 @@ public:
     void viewDidAppear(bool animated) override;
 
 protected:
-    void requestPage(const std::shared_ptr<QOVAStyleDataSource>& holder, int page) override;
+    void requestPage(const PagedList::Ask& ask) override;
 
 private:
     std::shared_ptr<QOVATagTypeData> tagTypeData_;

@@ -40,9 +40,9 @@ double screenH()
 } // namespace
 
 ShoppingListViewController::ShoppingListViewController()
+    : GoodsWaterfallViewController({.pageSize = kPageSize})
 {
     trackedViewName = QStringLiteral("逛街商品瀑布流界面");
-    pageSize = kPageSize;
     // A refresh adds page 1's new goods after the ones already shown.
     refreshReplacesList = false;
 }
@@ -484,30 +484,32 @@ void ShoppingListViewController::handleSwipeFrom(bool rightSwipe)
 
 // Loading -----------------------------------------------------------------------
 
-void ShoppingListViewController::requestPage(const std::shared_ptr<QOVAStyleDataSource>& holder, int page)
+void ShoppingListViewController::requestPage(const PagedList::Ask& ask)
 {
+    const auto& holder = ask.holder;
     if (auto knob = switchButton.lock())
         knob->setUserInteractionEnabled(false);
     std::weak_ptr<ShoppingListViewController> weak =
         std::static_pointer_cast<ShoppingListViewController>(shared_from_this());
     if (shoppingType_ == 2 || shoppingType_ == 3) {
         QOVADotNetAPIManager::getGoodsListWithPage(
-            page, kPageSize, shoppingType_ == 3, [weak, holder, page](const QOVAGoodsInfoList& goods, const DotNetError& error) {
+            ask.page, ask.pageSize, shoppingType_ == 3, [weak, ask](const QOVAGoodsInfoList& goods, const DotNetError& error) {
                 auto self = weak.lock();
-                if (takesPageReply(self.get(), holder, error))
-                    self->pageLoaded(holder, page, goodsOfReply(goods));
+                if (takesPageReply(self.get(), ask, error))
+                    self->pageLoaded(ask, goodsOfReply(goods));
             });
         return;
     }
     const bool hot = hotDataDict.value(holder->styleName) == holder;
     QOVADotNetAPIManager::getGoodsListByTag(
-        holder->styleName, page, kPageSize, hot, params_,
-        [weak, holder, page](const QOVAGoodsInfoList& goods, const QString& description,
-                                      const std::shared_ptr<ExtraImageData>& image, const DotNetError& error) {
+        holder->styleName, ask.page, ask.pageSize, hot, params_,
+        [weak, ask](const QOVAGoodsInfoList& goods, const QString& description,
+                    const std::shared_ptr<ExtraImageData>& image, const DotNetError& error) {
             auto self = weak.lock();
-            if (!takesPageReply(self.get(), holder, error))
+            if (!takesPageReply(self.get(), ask, error))
                 return;
-            if (page == 1) {
+            const auto& holder = ask.holder;
+            if (ask.page == 1) {
                 if (!description.isEmpty() || image) {
                     QVariantMap header{{"description", description}};
                     if (image)
@@ -517,7 +519,7 @@ void ShoppingListViewController::requestPage(const std::shared_ptr<QOVAStyleData
                     holder->anyIdentify = QVariant();
                 }
             }
-            self->pageLoaded(holder, page, goodsOfReply(goods));
+            self->pageLoaded(ask, goodsOfReply(goods));
         });
 }
 

@@ -80,7 +80,7 @@ public:
     bool shouldRecognizeSimultaneously(ui::GestureRecognizer& recognizer, ui::GestureRecognizer& other) override;
 
 protected:
-    void requestPage(const std::shared_ptr<QOVAStyleDataSource>& holder, int page) override;
+    void requestPage(const PagedList::Ask& ask) override;
     void reloadAfterLoad(bool refreshed) override;
     void loadingEnded(const std::shared_ptr<QOVAStyleDataSource>& holder) override;
 

@@ -15,6 +15,8 @@
 SearchGoodsViewController::SearchGoodsViewController()
 {
     trackedViewName = QStringLiteral("搜索商品瀑布流界面");
+    // The piece lives in the screen: `this` outlives each call.
+    paging().setFetch([this](const PagedList::Ask& ask) { requestPage(ask); });
 }
 
 void SearchGoodsViewController::viewDidLoad()
@@ -37,34 +39,34 @@ void SearchGoodsViewController::viewWillAppear(bool animated)
         refreshView();
 }
 
-void SearchGoodsViewController::loadDataWithPage(int page)
+void SearchGoodsViewController::requestPage(const PagedList::Ask& ask)
 {
-    if (!dataSource()->isRefreshing)
+    if (!ask.refresh)
         loadMoreCell()->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
     else if (auto header = headerView.lock())
         header->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
     std::weak_ptr<SearchGoodsViewController> weak = std::static_pointer_cast<SearchGoodsViewController>(shared_from_this());
     QOVADotNetAPIManager::getGoodsListWithKeyWords(
-        searchKeyString, page, 20, [weak, page](const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods, const DotNetError& error) {
+        searchKeyString, ask.page, ask.pageSize, [weak, ask](const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods, const DotNetError& error) {
             auto self = weak.lock();
-            if (!self)
+            if (!self || !self->paging().isCurrent(ask))
                 return;
             if (error) {
                 const QString message = error->message;
-                base::after(2, [weak, message] {
+                base::after(2, [weak, ask, message] {
                     CommonUtils::popTipWithMessage(message);
-                    if (auto later = weak.lock())
+                    if (auto later = weak.lock()) {
                         later->stopLoading();
+                        later->paging().failed(ask);
+                    }
                 });
                 return;
             }
-            self->dataSource()->isRequested = true;
-            self->dataSource()->page = page;
-            self->getGoodsSuccess(goods);
+            self->getGoodsSuccess(ask, goods);
         });
 }
 
-void SearchGoodsViewController::getGoodsSuccess(const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods)
+void SearchGoodsViewController::getGoodsSuccess(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods)
 {
     auto ds = dataSource();
     ds->noMoreData = goods.isEmpty();
@@ -72,9 +74,11 @@ void SearchGoodsViewController::getGoodsSuccess(const QList<std::shared_ptr<QOVA
     for (const auto& g : goods)
         if (g && !ds->isDataExistWithData(*g))
             ds->mutableListArray().append(g);
-    const bool refreshing = ds->isRefreshing;
+    // The base's stopLoading reads the load's flags: it goes first, then the
+    // piece counts the page and ends the load.
     stopLoading();
-    if (refreshing) {
+    paging().took(ask, ds->noMoreData);
+    if (ask.refresh) {
         std::weak_ptr<SearchGoodsViewController> weak = std::static_pointer_cast<SearchGoodsViewController>(shared_from_this());
         base::after(0.35, [weak] {
             if (auto self = weak.lock())
@@ -138,13 +142,5 @@ double SearchGoodsViewController::heightForRowAtIndex(WFCollectionView& view, in
 
 void SearchGoodsViewController::selectGoodsWithGoodsInfoData(const std::shared_ptr<QOVAGoodsData>& goods)
 {
-    if (!goods)
-        return;
-    auto screen = std::make_shared<GoodsDetailViewController>();
-    screen->setGoodsInfoData(goods);
-    screen->setGoodsId(goods->goodsId);
-    screen->setGoodsInfoDataArray(dataSource());
-    if (auto list = collectionView.lock())
-        screen->slideDelegate = std::static_pointer_cast<QOVAScrollPositionDelegate>(list);
-    pushViewController(screen, true);
+    GoodsDetailViewController::openOverWaterfall(*this, goods);
 }

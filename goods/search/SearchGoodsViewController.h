@@ -22,8 +22,9 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void loadDataWithPage(int page) override;
-    void getGoodsSuccess(const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods);
+    // Sends the request of one page; the reply goes back to paging().
+    void requestPage(const PagedList::Ask& ask) override;
+    void getGoodsSuccess(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods);
 
     std::shared_ptr<ui::View> cellForRowAtIndex(WFCollectionView& view, int index) override;
     double heightForRowAtIndex(WFCollectionView& view, int index) override;

@@ -21,6 +21,7 @@
 #include "platform/views/transition.h"
 #include "storage/QOVALocalDataManager.h"
 #include "ui/NaviBarView.h"
+#include "ui/PagedListFooter.h"
 #include "ui/QOVAPlaceholderTextView.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVARoundAvatarView.h"
@@ -121,6 +122,18 @@ SearchHomeViewController::SearchHomeViewController()
         if (t)
             tagTypeArray << t;
     QOVALocalDataManager::loadSearchHistoryWithSuitHistory(suitSearchHistory, goodsSearchHistory, userSearchHistory);
+    // The piece lives in the screen: `this` outlives each call.
+    paging_.setFetch([this](const PagedList::Ask& ask) { requestPage(ask); });
+    paging_.setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change != PagedList::Change::Asked)
+            return;
+        if (ask.refresh) {
+            waitingView()->startAnimating();
+        } else {
+            for (const auto& cell : {loadMoreCellInTableView(), loadMoreCellInCollectionView()})
+                paging::showLoadingMore(*cell);
+        }
+    });
 }
 
 SearchHomeViewController::~SearchHomeViewController() = default;
@@ -439,32 +452,23 @@ void SearchHomeViewController::searchWords()
         if (auto tag = getMatchingGoodsTagWithKeyWords(word))
             holder->anyIdentify = QVariant::fromValue(base::ObjectPtr(tag));
     }
-    holder->isRefreshing = true;
     (kind == 2 ? static_cast<ui::ScrollView&>(*tableView) : static_cast<ui::ScrollView&>(*collectionView)).setContentOffset({0, 0});
-    requestPage(kind, 1);
+    paging_.setHolder(holder);
+    paging_.refresh();
 }
 
-void SearchHomeViewController::requestPage(int kind, int page)
+void SearchHomeViewController::requestPage(const PagedList::Ask& ask)
 {
-    auto holder = searchResults[size_t(kind)];
-    if (!holder || holder->isLoading)
-        return;
-    holder->isLoading = true;
-    if (holder->isRefreshing) {
-        waitingView()->startAnimating();
-    } else {
-        for (const auto& cell : {loadMoreCellInTableView(), loadMoreCellInCollectionView()}) {
-            cell->aivInM->startAnimating();
-            cell->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
-        }
-    }
-    const QString word = holder->styleName;
-    const base::ObjectPtr tag = holder->anyIdentify.value<base::ObjectPtr>();
+    int kind = 0;
+    while (kind < 2 && searchResults[size_t(kind)] != ask.holder)
+        ++kind;
+    const int page = ask.page;
+    const QString word = ask.holder->styleName;
+    const base::ObjectPtr tag = ask.holder->anyIdentify.value<base::ObjectPtr>();
     std::weak_ptr<SearchHomeViewController> weak = std::static_pointer_cast<SearchHomeViewController>(shared_from_this());
-    std::weak_ptr<QOVAStyleDataSource> asked = holder;
-    auto done = [weak, page, kind, word, asked](const QList<base::ObjectPtr>& list, const DotNetError& error) {
+    auto done = [weak, ask, kind, word](const QList<base::ObjectPtr>& list, const DotNetError& error) {
         if (auto s = weak.lock())
-            s->searchDoneWithError(error, list, page, kind, word, asked.lock());
+            s->searchDoneWithError(error, list, ask, kind, word);
     };
     auto objects = [](const auto& records) {
         QList<base::ObjectPtr> out;
@@ -503,19 +507,20 @@ void SearchHomeViewController::requestPage(int kind, int page)
 }
 
 void SearchHomeViewController::searchDoneWithError(const std::optional<net::Error>& error, const QList<base::ObjectPtr>& list,
-                                                   int page, int kind, const QString& word,
-                                                   const std::shared_ptr<QOVAStyleDataSource>& asked)
+                                                   const PagedList::Ask& ask, int kind, const QString& word)
 {
     auto holder = searchResults[size_t(kind)];
     // A reply is the holder's only when it was asked for that very holder: a
     // new search of the same word has a holder of its own.
-    const bool current = holder && holder == asked && holder->styleName == word;
+    const bool current = holder && holder == ask.holder && holder->styleName == word && paging_.isCurrent(ask);
     if (error) {
         // Only the holder the request was made for stops loading.
-        if (current)
+        if (current) {
+            paging_.failed(ask);
             stopLoadingWithSearchType(kind);
-        else
+        } else {
             stopWaitingUnlessLoading();
+        }
         CommonUtils::popTipWithMessage(error->message);
         return;
     }
@@ -523,17 +528,18 @@ void SearchHomeViewController::searchDoneWithError(const std::optional<net::Erro
         stopWaitingUnlessLoading();
         return;
     }
-    holder->page = page;
-    if (holder->isRefreshing) {
+    if (ask.refresh) {
         holder->mutableListArray().clear();
         if (!list.isEmpty()) {
             // The word the request searched, filed under the kind it searched.
             historyInsertKeyWords(word, historyOf(kind));
             QOVALocalDataManager::saveSearchHistoryWithSuitHistory(suitSearchHistory, goodsSearchHistory, userSearchHistory);
         }
+        // The list is emptied already: the page merges as a further one.
         holder->isRefreshing = false;
     }
     holder->addArrayData(list);
+    paging_.took(ask, holder->noMoreData);
     stopLoadingWithSearchType(kind);
 }
 
@@ -545,14 +551,10 @@ void SearchHomeViewController::stopWaitingUnlessLoading()
 
 void SearchHomeViewController::stopLoadingWithSearchType(int kind)
 {
-    auto holder = searchResults[size_t(kind)];
-    if (holder) {
-        holder->isLoading = false;
-        holder->isRefreshing = false;
-    }
     if (kind != currentSearchType)
         return;
     const bool noMore = dataSource() && dataSource()->noMoreData;
+    // This screen has its own words for the end of the list.
     for (const auto& cell : {loadMoreCellInTableView(), loadMoreCellInCollectionView()}) {
         cell->aivInM->stopAnimating();
         cell->morePromptLabel->setText(noMore ? QStringLiteral("没有更多数据了~") : QStringLiteral("加载更多"));
@@ -564,10 +566,10 @@ void SearchHomeViewController::stopLoadingWithSearchType(int kind)
 void SearchHomeViewController::loadMoreData()
 {
     auto holder = dataSource();
-    if (!holder || holder->noMoreData)
+    if (!holder)
         return;
-    holder->isRefreshing = false;
-    requestPage(currentSearchType, holder->page + 1);
+    paging_.setHolder(holder);
+    paging_.loadMore();
 }
 
 void SearchHomeViewController::updateHideView()

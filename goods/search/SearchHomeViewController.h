@@ -5,6 +5,7 @@
 #include "platform/net/http.h"
 #include "platform/views/table_view.h"
 #include "platform/views/text_view.h"
+#include "ui/PagedList.h"
 #include "ui/QOVASelectGoodsDelegate.h"
 #include "ui/QOVAViewController.h"
 #include "ui/WFCollectionView.h"
@@ -152,11 +153,13 @@ public:
     void textViewDidEndEditing(ui::TextView& view) override;
 
 private:
-    void requestPage(int kind, int page);
-    // A reply of kind `kind` for page `page` of `word`, asked for `holder`:
-    // dropped unless that holder is still the kind's one.
-    void searchDoneWithError(const std::optional<net::Error>& error, const QList<base::ObjectPtr>& list, int page,
-                             int kind, const QString& word, const std::shared_ptr<QOVAStyleDataSource>& holder);
+    // Sends the request of one page of the ask's kind; the reply goes back
+    // to paging_.
+    void requestPage(const PagedList::Ask& ask);
+    // A reply of kind `kind` for the ask's page of `word`: dropped unless the
+    // ask's holder is still the kind's one.
+    void searchDoneWithError(const std::optional<net::Error>& error, const QList<base::ObjectPtr>& list,
+                             const PagedList::Ask& ask, int kind, const QString& word);
     // After a reply was dropped: the waiting view stops unless the kind
     // shown still awaits a page.
     void stopWaitingUnlessLoading();
@@ -173,4 +176,6 @@ private:
     QList<std::shared_ptr<ui::Button>> tabs_;
     std::shared_ptr<QOVALoadMoreCell> loadMoreTable_, loadMoreCollection_;
     std::shared_ptr<ui::View> emptyTable_, emptyCollection_, historyHeader_;
+    // The paging of the shown kind's result holder.
+    PagedList paging_;
 };

@@ -188,12 +188,7 @@ void FixTagCell::tagImageTapped(int place)
 SearchTagResultCell::SearchTagResultCell(const QString& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier)
 {
-    layoutTagSearchRow(*this, tagNameLabel, sepLine);
-    contentView()->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([](ui::GestureRecognizer& tap) {
-        auto content = tap.view();
-        if (auto cell = content ? std::dynamic_pointer_cast<SearchTagResultCell>(content->superview()) : nullptr)
-            cell->touchInCell();
-    }));
+    buildTagSearchRow(*this);
 }
 
 void SearchTagResultCell::setTagData(const std::shared_ptr<QOVATagData>& tag)
@@ -592,11 +587,8 @@ int SearchTagViewController::numberOfSectionsInTableView(ui::TableView& table)
 
 int SearchTagViewController::numberOfRowsInSection(ui::TableView& table, int section)
 {
-    if (&table == searchResultTableView.lock().get()) {
-        if (searchResultDataArray)
-            return searchResultDataArray->isEmpty() ? 1 : int(searchResultDataArray->size());
-        return int(std::min<qsizetype>(searchHistoryArray.size(), kHistoryLimit));
-    }
+    if (&table == searchResultTableView.lock().get())
+        return tagSearchRowCount(searchResultDataArray, searchHistoryArray, kHistoryLimit);
     if (&table == leftTableView.lock().get())
         return int(tagTypeArray.size());
     if (section != 2)
@@ -615,8 +607,7 @@ std::shared_ptr<ui::TableViewCell> SearchTagViewController::cellForRowAtIndexPat
         cell->delegate = std::static_pointer_cast<SelectTagDataDelegate>(me);
         cell->setIndex(path.row);
         cell->isHistory = !searchResultDataArray;
-        const auto& shown = searchResultDataArray ? *searchResultDataArray : searchHistoryArray;
-        cell->setTagData(path.row < shown.size() ? shown.at(path.row) : nullptr);
+        cell->setTagData(tagSearchRowEntry(searchResultDataArray, searchHistoryArray, path.row));
         return cell;
     }
     if (&table == leftTableView.lock().get()) {

@@ -1,13 +1,17 @@
+// The shopping tab's set-up, the staleness rules, the switch between its two
+// lists, their loading and paging, and the bars that hide on a fast push.
+// The goods and the table are in ShoppingGoodsTable.cpp, the headers and the
+// banner in ShoppingHeaders.cpp.
+
 #include "goods/shopping/ShoppingViewController.h"
 
 #include "goods/GoodsSeams.h"
+#include "goods/shopping/ShoppingTabParts.h"
 #include "storage/GoodsTagLibrary.h"
 #include "goods/search/SearchTagViewController.h"
 
 #include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
-#include "core/QOVABannerData.h"
-#include "core/QOVAExpressData.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAGoodsCommentData.h"
 #include "core/QOVAGoodsData.h"
@@ -31,29 +35,22 @@
 #include "platform/views/button.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
-#include "platform/views/styled_text.h"
 #include "platform/views/transition.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace shoppingtab {
 
 const ui::Color kTeal = ui::Color::rgb255(36, 210, 231);
-const ui::Color kHeaderTeal = ui::Color::rgb255(35, 210, 231);
-const ui::Color kHeaderBlue = ui::Color::rgb255(71, 197, 220);
-const QString kBannerUpdatedKey = QStringLiteral("SHOPPING_BANNER_LAST_UPDATED");
-const QString kClosedAdvKey = QStringLiteral("LAST_SHOPPING_ADV_ID");
-const QString kTipEnteredKey = QStringLiteral("GROUPON_TIP_LAST_ENTERED");
 constexpr double kErrorTipDelay = 2;
 constexpr double kPullToRefresh = -40;
 
-double screenWidth() { return device::info().screenWidth; }
 double screenHeight() { return device::info().screenHeight; }
-double hairline() { return device::info().scale >= 2 ? 0.5 : 1; }
 
 // A moment at UTC+8: its calendar day and hour.
 struct ChinaTime {
@@ -67,15 +64,17 @@ ChinaTime chinaTime(double seconds)
     return {t.date(), t.time().hour()};
 }
 
-std::shared_ptr<ui::Label> plainLabel(const QString& text, double size, const ui::Color& color)
+// The two moments at UTC+8, when they lie on one day there less than a day
+// apart: the hour rule of a list decides then; otherwise the list is stale.
+std::optional<std::pair<ChinaTime, ChinaTime>> onOneDay(double lastRefreshTime, double now)
 {
-    auto label = std::make_shared<ui::Label>();
-    label->setText(text);
-    label->setFont(ui::Font::systemFont(size));
-    label->setTextColor(color);
-    label->setBackgroundColor(ui::Color::clear());
-    label->setSize(label->sizeThatFits({1000, 100}));
-    return label;
+    if (now - lastRefreshTime > 86400)
+        return std::nullopt;
+    const ChinaTime last = chinaTime(lastRefreshTime);
+    const ChinaTime current = chinaTime(now);
+    if (last.date != current.date)
+        return std::nullopt;
+    return std::pair{last, current};
 }
 
 // The days of one of the two lists, as records of that list's kind.
@@ -112,6 +111,14 @@ ShoppingViewController::ShoppingViewController()
 {
     pageId = kCreatedPageId;
     trackedViewName = QStringLiteral("逛街主页面");
+    // The piece lives in the screen: `this` outlives each call.
+    paging_.setFetch([this](const PagedList::Ask& ask) { loadGoodsWithPage(ask); });
+    paging_.setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change != PagedList::Change::Asked)
+            stopLoadingWithDataSource(ask.holder, ask.refresh);
+        else if (ask.refresh)
+            startLoading(ask.holder);
+    });
 }
 
 ShoppingViewController::~ShoppingViewController() = default;
@@ -317,24 +324,14 @@ void ShoppingViewController::didReceiveMemoryWarning()
 
 bool ShoppingViewController::halfPriceNeedRefresh(double lastRefreshTime, double now)
 {
-    if (now - lastRefreshTime > 86400)
-        return true;
-    const ChinaTime last = chinaTime(lastRefreshTime);
-    const ChinaTime current = chinaTime(now);
-    if (last.date != current.date)
-        return true;
-    return last.hour <= 9 && current.hour > 10;
+    const auto day = onOneDay(lastRefreshTime, now);
+    return !day || (day->first.hour <= 9 && day->second.hour > 10);
 }
 
 bool ShoppingViewController::dailyGoodsNeedRefresh(double lastRefreshTime, double now)
 {
-    if (now - lastRefreshTime > 86400)
-        return true;
-    const ChinaTime last = chinaTime(lastRefreshTime);
-    const ChinaTime current = chinaTime(now);
-    if (last.date != current.date)
-        return true;
-    return last.hour != 0 && current.hour == 0;
+    const auto day = onOneDay(lastRefreshTime, now);
+    return !day || (day->first.hour != 0 && day->second.hour == 0);
 }
 
 // Switching -------------------------------------------------------------------------------------
@@ -470,27 +467,19 @@ void ShoppingViewController::refreshView()
 
 void ShoppingViewController::refreshData()
 {
-    auto list = currentDataSource();
-    if (list->isLoading)
-        return;
-    list->isLoading = true;
-    list->isRefreshing = true;
-    loadGoodsWithPage(1, list);
+    paging_.setHolder(currentDataSource());
+    paging_.refresh();
 }
 
 void ShoppingViewController::loadMoreData()
 {
-    auto list = currentDataSource();
-    if (list->isLoading || list->noMoreData)
-        return;
-    list->isLoading = true;
-    list->isRefreshing = false;
-    loadGoodsWithPage(list->page + 1, list);
+    paging_.setHolder(currentDataSource());
+    paging_.loadMore();
 }
 
 void ShoppingViewController::startLoading(const std::shared_ptr<QOVAStyleDataSource>& list)
 {
-    if (list != currentDataSource() || !list->isRefreshing)
+    if (list != currentDataSource())
         return;
     if (auto header = headerViewInHalfPrice.lock()) {
         header->aivInR->startAnimating();
@@ -498,78 +487,78 @@ void ShoppingViewController::startLoading(const std::shared_ptr<QOVAStyleDataSou
     }
 }
 
-void ShoppingViewController::loadGoodsWithPage(int page, const std::shared_ptr<QOVAStyleDataSource>& list)
+void ShoppingViewController::loadGoodsWithPage(const PagedList::Ask& ask)
 {
-    startLoading(list);
     std::weak_ptr<ShoppingViewController> weak = self();
-    if (list == dataSourceOfType(HalfPriceList)) {
+    if (ask.holder == dataSourceOfType(HalfPriceList)) {
         QOVADotNetAPIManager::getGoodsWithPage(
-            page, 1,
-            [weak, page, list](const std::shared_ptr<QOVABrandGrouponData>& brand, const std::shared_ptr<QOVACheapGoodsData>& day,
-                               const DotNetError& error) {
+            ask.page, 1,
+            [weak, ask](const std::shared_ptr<QOVABrandGrouponData>& brand, const std::shared_ptr<QOVACheapGoodsData>& day,
+                        const DotNetError& error) {
                 auto screen = weak.lock();
-                if (!screen)
+                if (!screen || !screen->paging_.isCurrent(ask))
                     return;
                 if (error)
-                    screen->failLoad(list, error->message);
+                    screen->failLoad(ask, error->message);
                 else
-                    screen->halfPriceReply(page, list, brand, day);
+                    screen->halfPriceReply(ask, brand, day);
             });
         return;
     }
     QOVADotNetAPIManager::getDailyGoodsListWithPage(
-        page, [weak, page, list](const std::shared_ptr<QOVADailyGoodsData>& day, const DotNetError& error) {
+        ask.page, [weak, ask](const std::shared_ptr<QOVADailyGoodsData>& day, const DotNetError& error) {
             auto screen = weak.lock();
-            if (!screen)
+            if (!screen || !screen->paging_.isCurrent(ask))
                 return;
             if (error)
-                screen->failLoad(list, error->message);
+                screen->failLoad(ask, error->message);
             else
-                screen->dailyReply(page, list, day);
+                screen->dailyReply(ask, day);
         });
 }
 
-void ShoppingViewController::failLoad(const std::shared_ptr<QOVAStyleDataSource>& list, const QString& message)
+void ShoppingViewController::failLoad(const PagedList::Ask& ask, const QString& message)
 {
     std::weak_ptr<ShoppingViewController> weak = self();
-    base::after(kErrorTipDelay, [weak, list, message] {
+    base::after(kErrorTipDelay, [weak, ask, message] {
         CommonUtils::popTipWithMessage(message);
         if (auto screen = weak.lock())
-            screen->stopLoadingWithDataSource(list);
+            screen->paging_.failed(ask);
     });
 }
 
-void ShoppingViewController::dailyReply(int page, const std::shared_ptr<QOVAStyleDataSource>& list,
-                                        const std::shared_ptr<QOVADailyGoodsData>& day)
+void ShoppingViewController::dailyReply(const PagedList::Ask& ask, const std::shared_ptr<QOVADailyGoodsData>& day)
 {
+    const auto& list = ask.holder;
     const bool hasGoods = day && !day->dailyArray.isEmpty();
-    if (hasGoods)
-        list->page = page;
-    if (page == 1 && !hasGoods) {
-        // An empty first day leaves the list as it was.
-        stopLoadingWithDataSource(list);
+    if (!hasGoods) {
+        // An empty day is not counted: the page stays where it was. An empty
+        // first day leaves the list as it was; a later one ends it. The load
+        // ends as a failed one does.
+        if (ask.page != 1)
+            takeDay(*list, day, false);
+        paging_.failed(ask);
         return;
     }
-    takeDay(*list, day, hasGoods);
-    if (list->isRefreshing && list == dataSourceOfType(DailyList) && !list->listArray().isEmpty())
+    takeDay(*list, day, true);
+    if (ask.refresh && list == dataSourceOfType(DailyList) && !list->listArray().isEmpty())
         if (auto first = std::dynamic_pointer_cast<QOVADailyGoodsData>(list->listArray().first()))
             QOVALocalDataManager::saveDailyGoodsDataToLocal(*first);
-    stopLoadingWithDataSource(list);
+    paging_.took(ask, false);
 }
 
-void ShoppingViewController::halfPriceReply(int page, const std::shared_ptr<QOVAStyleDataSource>& list,
-                                            const std::shared_ptr<QOVABrandGrouponData>& brand,
+void ShoppingViewController::halfPriceReply(const PagedList::Ask& ask, const std::shared_ptr<QOVABrandGrouponData>& brand,
                                             const std::shared_ptr<QOVACheapGoodsData>& day)
 {
+    const auto& list = ask.holder;
     const bool hasGoods = day && !day->goodsArray.isEmpty();
-    list->page = page;
-    if (page == 1)
+    if (ask.page == 1)
         brandGrouponData = brand;
     takeDay(*list, day, hasGoods);
-    if (list->isRefreshing && list == dataSourceOfType(HalfPriceList) && !list->listArray().isEmpty())
+    if (ask.refresh && list == dataSourceOfType(HalfPriceList) && !list->listArray().isEmpty())
         if (auto first = std::dynamic_pointer_cast<QOVACheapGoodsData>(list->listArray().first()))
             QOVALocalDataManager::saveCheapGoodsDataToLocal(*first);
-    stopLoadingWithDataSource(list);
+    paging_.took(ask, !hasGoods);
 }
 
 void ShoppingViewController::reloadTableLater()
@@ -582,14 +571,15 @@ void ShoppingViewController::reloadTableLater()
     });
 }
 
-void ShoppingViewController::stopLoadingWithDataSource(const std::shared_ptr<QOVAStyleDataSource>& list)
+void ShoppingViewController::stopLoadingWithDataSource(const std::shared_ptr<QOVAStyleDataSource>& list, bool refreshed)
 {
-    if (!list->isRefreshing) {
-        list->isLoading = false;
+    if (!refreshed) {
         reloadTableLater();
         return;
     }
-    list->isRefreshing = false;
+    // The list stays busy until the header is back: no other load starts
+    // meanwhile.
+    list->isLoading = true;
     std::weak_ptr<ShoppingViewController> weak = self();
     paging::animateAllowingTouches([weak, list] {
         auto screen = weak.lock();
@@ -693,600 +683,4 @@ void ShoppingViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView
         table->setContentInset(inset);
     });
     refreshData();
-}
-
-// Goods --------------------------------------------------------------------------------------------
-
-void ShoppingViewController::openBuyLink(const std::shared_ptr<QOVAGoodsData>& goods)
-{
-    auto& directory = screens::directory();
-    if (auto page = directory.uiKit.webPage(goods->buyLink, false, false))
-        directory.appShell.presentModalNavi(page);
-}
-
-void ShoppingViewController::openGoodsDetail(const std::shared_ptr<QOVAGoodsData>& goods,
-                                             const QList<std::shared_ptr<QOVAGoodsData>>& list, bool asPager)
-{
-    goods::GoodsDetailOptions options;
-    options.goodsId = goods->goodsId;
-    options.pageId = pageId;
-    options.delegate = std::static_pointer_cast<QOVACollectGoodsDelegate>(self());
-    if (asPager) {
-        options.goodsInfoDataArray = list;
-        options.slideDelegate = std::static_pointer_cast<QOVAScrollPositionDelegate>(self());
-    }
-    if (auto page = screens::directory().goods.goodsDetailInList(options))
-        pushViewController(page, true);
-}
-
-void ShoppingViewController::didSelectDailyGoods(const std::shared_ptr<QOVAGoodsData>& goods)
-{
-    QList<std::shared_ptr<QOVAGoodsData>> all;
-    for (const auto& day : dailyDays())
-        all += day->dailyArray;
-    openDayGoods(goods, all);
-}
-
-void ShoppingViewController::didSelectCheapGoods(const std::shared_ptr<QOVAGoodsData>& goods)
-{
-    QList<std::shared_ptr<QOVAGoodsData>> all;
-    for (const auto& day : halfPriceDays())
-        all += day->goodsArray;
-    openDayGoods(goods, all);
-}
-
-// A goods of one of the two day lists: its buy page when the service says
-// so, else the goods pager over every goods of that list.
-void ShoppingViewController::openDayGoods(const std::shared_ptr<QOVAGoodsData>& goods,
-                                          const QList<std::shared_ptr<QOVAGoodsData>>& all)
-{
-    if (!goods)
-        return;
-    if (QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch & QOVAGlobalInstance::OpenFromDailyGoods) {
-        openBuyLink(goods);
-        return;
-    }
-    openGoodsDetail(goods, all, true);
-}
-
-void ShoppingViewController::selectGoodsWithGoodsData(const std::shared_ptr<QOVAGoodsData>& goods)
-{
-    if (!goods)
-        return;
-    if (goods->buyLink.isEmpty()) {
-        CommonUtils::popTipWithMessage(QStringLiteral("请等待数据加载完成哦"));
-        return;
-    }
-    if (QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch & QOVAGlobalInstance::OpenFromShoppingLists) {
-        openBuyLink(goods);
-        return;
-    }
-    openGoodsDetail(goods, {}, false);
-}
-
-void ShoppingViewController::updateCollectGoodsWithGoodsId(qint64 goodsId, bool isCollected)
-{
-    for (const auto& day : dailyDays())
-        CommonUtils::updateCollectStatus(isCollected, goodsId, day->dailyArray);
-    for (const auto& day : halfPriceDays())
-        CommonUtils::updateCollectStatus(isCollected, goodsId, day->goodsArray);
-    if (auto table = tableView.lock())
-        reloadTable(*table);
-}
-
-std::optional<ui::IndexPath> ShoppingViewController::indexPathForGoodsPosition(int position)
-{
-    auto table = tableView.lock();
-    if (!table)
-        return std::nullopt;
-    const int sections = numberOfSectionsInTableView(*table);
-    int before = 0;
-    for (int section = 0; section < sections; ++section) {
-        if (numberOfRowsInSection(*table, section) == 0)
-            continue;
-        // The day whose rows this section holds.
-        const int day = currentDataSourceType_ == DailyList ? (section - 3) / 3 : (section - 1) / 2;
-        const int count = int(goodsOfDay(day).size());
-        if (position < before + count) {
-            const int row = std::max(0, (position - before) / 2);
-            if (row < numberOfRowsInSection(*table, section))
-                return ui::IndexPath{section, row};
-            return std::nullopt;
-        }
-        before += count;
-    }
-    return std::nullopt;
-}
-
-void ShoppingViewController::didSlideToPosition(int position)
-{
-    auto table = tableView.lock();
-    if (!table)
-        return;
-    if (const auto path = indexPathForGoodsPosition(position))
-        table->scrollToRowAtIndexPath(*path, ui::TableViewScrollPosition::Middle, false);
-}
-
-// The table -------------------------------------------------------------------------------------------
-
-bool ShoppingViewController::implements(ui::TableViewDataSource::Op op) const
-{
-    return op == ui::TableViewDataSource::Op::NumberOfSections;
-}
-
-bool ShoppingViewController::implements(ui::TableViewDelegate::Op op) const
-{
-    using Op = ui::TableViewDelegate::Op;
-    return op == Op::HeightForRow || op == Op::HeightForHeader || op == Op::ViewForHeader;
-}
-
-bool ShoppingViewController::implements(ui::ScrollViewDelegate::Op op) const
-{
-    using Op = ui::ScrollViewDelegate::Op;
-    return op == Op::DidScroll || op == Op::WillEndDragging || op == Op::DidEndDragging;
-}
-
-int ShoppingViewController::numberOfSectionsInTableView(ui::TableView&)
-{
-    const int n = dayCount();
-    return currentDataSourceType_ == DailyList ? 3 * n + 2 : 2 * n + 1;
-}
-
-int ShoppingViewController::numberOfRowsInSection(ui::TableView&, int section)
-{
-    int day = -1;
-    if (currentDataSourceType_ == DailyList) {
-        if (section >= 2 && (section - 2) % 3 == 1)
-            day = (section - 2) / 3;
-    } else if (section % 2 == 1) {
-        day = section / 2;
-    }
-    if (day < 0)
-        return 0;
-    return int((goodsOfDay(day).size() + 1) / 2);
-}
-
-std::shared_ptr<ui::TableViewCell> ShoppingViewController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path)
-{
-    const int day = currentDataSourceType_ == DailyList ? (path.section - 2) / 3 : path.section / 2;
-    const auto goods = goodsOfDay(day);
-    const auto left = path.row * 2 < goods.size() ? goods.at(path.row * 2) : nullptr;
-    const auto right = path.row * 2 + 1 < goods.size() ? goods.at(path.row * 2 + 1) : nullptr;
-    if (currentDataSourceType_ == DailyList) {
-        auto cell = std::dynamic_pointer_cast<DailyGoodsCell>(table.dequeueReusableCellWithIdentifier(DailyGoodsCell::kIdentifier));
-        if (!cell)
-            cell = std::make_shared<DailyGoodsCell>(DailyGoodsCell::kIdentifier,
-                                                    std::static_pointer_cast<QOVASelectDailyGoodsDelegate>(self()));
-        cell->layoutWithLeft(left, right);
-        return cell;
-    }
-    auto cell = std::dynamic_pointer_cast<PriceCheapCell>(
-        table.dequeueReusableCellWithIdentifier(QString::fromLatin1(PriceCheapCell::kReuseIdentifier)));
-    if (!cell) {
-        cell = PriceCheapCell::create();
-        cell->setThisDelegate(std::static_pointer_cast<QOVAPriceCheapDelegate>(self()));
-    }
-    cell->layoutWithLeft(left, right);
-    return cell;
-}
-
-double ShoppingViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath)
-{
-    return currentDataSourceType_ == DailyList ? DailyGoodsCell::heightForCell() : PriceCheapCell::getHeight();
-}
-
-double ShoppingViewController::heightForHeaderInSection(ui::TableView&, int section)
-{
-    const double W = screenWidth();
-    if (currentDataSourceType_ == HalfPriceList) {
-        if (section == 2 * dayCount())
-            return currentDataSource()->noMoreData ? 30 : 45;
-        return section % 2 == 0 ? 45 : 0;
-    }
-    if (section == 0)
-        return bannerHeaderView()->height();
-    if (section == 1)
-        return 60;
-    const auto days = dailyDays();
-    const int dayIndex = (section - 2) / 3;
-    const auto day = dayIndex < days.size() ? days.at(dayIndex) : nullptr;
-    switch ((section - 2) % 3) {
-    case 0: {
-        if (!day)
-            return 40;
-        double h = day->dailyDescription.isEmpty() ? 40 : 70;
-        if (day->bannerData && !day->bannerData->imageUrl.isEmpty())
-            h += int(W * day->bannerData->imageHeight / day->bannerData->imageWidth) + 10;
-        return h;
-    }
-    case 2: return day && !day->dailyTag.isEmpty() ? 40 : 0;
-    default: return 0;
-    }
-}
-
-void ShoppingViewController::reloadTable(ui::TableView& table)
-{
-    headerCache_.clear();
-    table.reloadData();
-}
-
-std::shared_ptr<ui::View> ShoppingViewController::viewForHeaderInSection(ui::TableView& table, int section)
-{
-    // Made once per section until the table is reloaded: scrolling brings
-    // back the same views.
-    if (auto cached = headerCache_.value(section))
-        return cached;
-    auto header = makeHeaderView(table, section);
-    if (header)
-        headerCache_.insert(section, header);
-    return header;
-}
-
-std::shared_ptr<ui::View> ShoppingViewController::makeHeaderView(ui::TableView&, int section)
-{
-    if (currentDataSourceType_ == HalfPriceList) {
-        if (section == 2 * dayCount())
-            return currentDataSource()->noMoreData ? endNoteView() : std::make_shared<ui::View>(ui::Rect{{0, 0}, {screenWidth(), 45}});
-        return section % 2 == 0 ? halfPriceDayHeader(section / 2) : nullptr;
-    }
-    if (section == 0)
-        return bannerHeaderView();
-    if (section == 1) {
-        auto holder = std::make_shared<ui::View>(ui::Rect{{0, 0}, {screenWidth(), 60}});
-        holder->setBackgroundColor(ui::Color::clear());
-        if (auto bar = SearchBarView::getSearchGoodsView())
-            holder->addSubview(bar);
-        return holder;
-    }
-    const int dayIndex = (section - 2) / 3;
-    switch ((section - 2) % 3) {
-    case 0: return dailyDayHeader(dayIndex);
-    case 2: return tagLinkView(dayIndex);
-    default: return nullptr;
-    }
-}
-
-// Headers -----------------------------------------------------------------------------------------------
-
-QString ShoppingViewController::dayOfMonth(const QString& calendarText)
-{
-    return calendarText.mid(3, 2);
-}
-
-QString ShoppingViewController::shortDayText(const QString& text)
-{
-    constexpr int kLimit = 20;
-    if (text.size() <= kLimit)
-        return text;
-    int cut = kLimit;
-    // A character of two units is kept whole or left out whole.
-    if (text.at(cut - 1).isHighSurrogate())
-        --cut;
-    return text.left(cut);
-}
-
-QString ShoppingViewController::tagInLinkText(const QString& text)
-{
-    static const QRegularExpression tag(QStringLiteral("#(.+?)#"));
-    const QRegularExpressionMatch match = tag.match(text);
-    return match.hasMatch() ? match.captured(1) : QString();
-}
-
-std::shared_ptr<ui::View> ShoppingViewController::dailyDayHeader(int dayIndex)
-{
-    const double W = screenWidth();
-    auto header = std::make_shared<ui::View>(ui::Rect{{0, 0}, {W, 40}});
-    header->setBackgroundColor(ui::Color::white(250 / 255.0));
-    const auto days = dailyDays();
-    if (dayIndex < 0 || dayIndex >= days.size())
-        return header;
-    const auto day = days.at(dayIndex);
-
-    auto corner = std::make_shared<TriangleView>(ui::Rect{{0, 0}, {20, 20}});
-    corner->setType(2);
-    corner->setTriangleColor(kHeaderTeal);
-    header->addSubview(corner);
-    auto top = std::make_shared<ui::View>(ui::Rect{{0, 0}, {W, hairline()}});
-    top->setBackgroundColor(kHeaderTeal);
-    header->addSubview(top);
-    if (dayIndex > 0) {
-        auto line = std::make_shared<ui::View>(ui::Rect{{0, 0}, {W, 0.5}});
-        line->setBackgroundColor(kHeaderBlue);
-        header->addSubview(line);
-    }
-
-    // Day of month, month, weekday; the publish time in the middle.
-    const QDateTime when = QDateTime::fromSecsSinceEpoch(day->timestamp);
-    auto dayLabel = plainLabel(dayOfMonth(CommonUtils::calenderStringFromDateInterval(day->timestamp)), 15, kHeaderBlue);
-    dayLabel->setOrigin({22, 10});
-    header->addSubview(dayLabel);
-    auto monthLabel = plainLabel(QStringLiteral("/%1月").arg(when.date().month()), 10, kHeaderBlue);
-    monthLabel->setOrigin({dayLabel->right() + 1, dayLabel->bottom() - monthLabel->height() - 1});
-    header->addSubview(monthLabel);
-    auto weekLabel = plainLabel(CommonUtils::getWeekWithDateInterval(day->timestamp), 10, kHeaderBlue);
-    weekLabel->setOrigin({monthLabel->right() + 4, monthLabel->top()});
-    header->addSubview(weekLabel);
-    auto timeLabel = plainLabel(QStringLiteral("%1发布").arg(CommonUtils::dateHHMMStringFromDateInterval(day->timestamp)), 15, kHeaderBlue);
-    timeLabel->setCenter({W / 2, dayLabel->center().y});
-    header->addSubview(timeLabel);
-
-    double y = 40;
-    if (!day->dailyDescription.isEmpty()) {
-        auto text = std::make_shared<ui::Label>(ui::Rect{{22, 40}, {W - 44, 20}});
-        text->setText(shortDayText(day->dailyDescription));
-        text->setFont(ui::Font::systemFont(14));
-        text->setTextColor(ui::Color::white(0.6));
-        text->setBackgroundColor(ui::Color::clear());
-        header->addSubview(text);
-        y = 70;
-    }
-    if (day->bannerData && !day->bannerData->imageUrl.isEmpty()) {
-        const double h = W * day->bannerData->imageHeight / day->bannerData->imageWidth;
-        auto banner = std::make_shared<QOVAImageView>(ui::Rect{{0, y}, {W, h}});
-        banner->setContentMode(ui::ContentMode::ScaleAspectFill);
-        banner->setClipsToBounds(true);
-        banner->setWebImageWithURL(CommonUtils::bigThumbnailUrlString(day->bannerData->imageUrl));
-        banner->setTag(dayIndex);
-        banner->setUserInteractionEnabled(true);
-        std::weak_ptr<ShoppingViewController> weak = self();
-        banner->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer& tap) {
-            auto screen = weak.lock();
-            auto picture = tap.view();
-            if (screen && picture)
-                screen->groupBannerTapped(picture->tag());
-        }));
-        header->addSubview(banner);
-        y += int(h) + 10;
-    }
-    header->setHeight(y);
-    return header;
-}
-
-std::shared_ptr<ui::View> ShoppingViewController::tagLinkView(int dayIndex)
-{
-    const double W = screenWidth();
-    const auto days = dailyDays();
-    const auto day = dayIndex >= 0 && dayIndex < days.size() ? days.at(dayIndex) : nullptr;
-    auto holder = std::make_shared<ui::View>(ui::Rect{{0, 0}, {W, day && !day->dailyTag.isEmpty() ? 40.0 : 0.0}});
-    holder->setBackgroundColor(ui::Color::clear());
-    if (!day || day->dailyTag.isEmpty())
-        return holder;
-    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{{W - 8 - 8, (40 - 13) / 2.0}, {8, 13}});
-    arrow->setImage(ui::Image::named(QStringLiteral("blueArrow@2x.png")));
-    holder->addSubview(arrow);
-    const QString text = QStringLiteral("更多#%1#").arg(day->dailyTag);
-    const double width = 14.0 * text.size();
-    auto label = std::make_shared<ui::Label>(ui::Rect{{arrow->left() - 5 - width, 0}, {width, 40}});
-    label->setText(text);
-    label->setFont(ui::Font::systemFont(14));
-    label->setTextColor(kHeaderBlue);
-    label->setTextAlignment(ui::TextAlignment::Right);
-    label->setBackgroundColor(ui::Color::clear());
-    label->setUserInteractionEnabled(true);
-    std::weak_ptr<ShoppingViewController> weak = self();
-    std::weak_ptr<ui::Label> weakLabel = label;
-    label->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak, weakLabel](ui::GestureRecognizer&) {
-        auto screen = weak.lock();
-        auto l = weakLabel.lock();
-        if (screen && l)
-            screen->tagTapedAction(l->text());
-    }));
-    holder->addSubview(label);
-    return holder;
-}
-
-std::shared_ptr<ui::View> ShoppingViewController::halfPriceDayHeader(int dayIndex)
-{
-    const double W = screenWidth();
-    auto header = std::make_shared<ui::View>(ui::Rect{{0, 0}, {W, 45}});
-    header->setBackgroundColor(ui::Color::clear());
-    const auto days = halfPriceDays();
-    if (dayIndex < 0 || dayIndex >= days.size() || days.at(dayIndex)->timestamp == 0)
-        return header;
-    const auto day = days.at(dayIndex);
-    QString text = CommonUtils::calenderHalfPriceStringFromDateInterval(int(day->timestamp));
-    if (!day->groupTitle.isEmpty())
-        text = QStringLiteral("%1  %2").arg(text, day->groupTitle);
-    const QString html = QStringLiteral("<p style='font-size:15pt;color:rgb(35, 210, 231)'><span style='font-size:11pt'>%1</span>%2</p>")
-                             .arg(text.left(2).toHtmlEscaped(), text.mid(2).toHtmlEscaped());
-    auto label = std::make_shared<ui::Label>();
-    label->setStyledText(ui::StyledText(html));
-    label->setBackgroundColor(ui::Color::clear());
-    const ui::Size size = label->sizeThatFits({W, 45});
-    label->setFrame({{(W - size.width) / 2, (45 - size.height) / 2}, size});
-    header->addSubview(label);
-    const ui::Image line = ui::Image::named(QStringLiteral("lineWithDot.png"));
-    auto leftLine = std::make_shared<ui::ImageView>(ui::Rect{{0, 22}, {std::max(0.0, label->left() - 10), 1}});
-    leftLine->setImage(line);
-    leftLine->setContentMode(ui::ContentMode::ScaleToFill);
-    leftLine->setTransform(ui::Transform::rotation(M_PI));
-    header->addSubview(leftLine);
-    auto rightLine = std::make_shared<ui::ImageView>(ui::Rect{{label->right() + 10, 22}, {std::max(0.0, W - label->right() - 10), 1}});
-    rightLine->setImage(line);
-    rightLine->setContentMode(ui::ContentMode::ScaleToFill);
-    header->addSubview(rightLine);
-    return header;
-}
-
-std::shared_ptr<ui::View> ShoppingViewController::endNoteView()
-{
-    const double W = screenWidth();
-    auto holder = std::make_shared<ui::View>(ui::Rect{{0, 0}, {W, 30}});
-    holder->setBackgroundColor(ui::Color::clear());
-    auto label = plainLabel(kEndNote, 10, ui::Color::white(0.2));
-    label->setCenter({W / 2, 15});
-    holder->addSubview(label);
-    const ui::Image shadow = ui::Image::named(QStringLiteral("shadowLine@2x.png"));
-    auto leftLine = std::make_shared<ui::ImageView>(ui::Rect{{label->left() - 40, 15}, {30, 1}});
-    leftLine->setImage(shadow);
-    holder->addSubview(leftLine);
-    auto rightLine = std::make_shared<ui::ImageView>(ui::Rect{{label->right() + 10, 15}, {30, 1}});
-    rightLine->setImage(shadow);
-    holder->addSubview(rightLine);
-    return holder;
-}
-
-// Banner ---------------------------------------------------------------------------------------------------
-
-std::shared_ptr<ui::View> ShoppingViewController::bannerHeaderView()
-{
-    if (headerViewInNew)
-        return headerViewInNew;
-    const double W = screenWidth();
-    auto header = std::make_shared<ui::View>(ui::Rect{{0, 0}, {W, 0}});
-    header->setBackgroundColor(ui::Color::clear());
-    if (currentDataSourceType_ == DailyList && advData && !advData->advImage.isEmpty()) {
-        auto picture = std::make_shared<QOVAImageView>(ui::Rect{{0, 0}, {W, 70}});
-        picture->setBackgroundColor(ui::Color::white());
-        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-        picture->layer().setShadowOffset({0, 2});
-        picture->layer().setShadowRadius(1);
-        picture->layer().setShadowOpacity(0.6);
-        picture->layer().setShadowColor(ui::Color::rgb255(20, 19, 19, 0.34));
-        picture->setWebImageWithURL(CommonUtils::thumbnailUrlString(advData->advImage, 640));
-        header->addSubview(picture);
-        // Ten points in from the right edge on every width, clear of the
-        // banner's text in its middle.
-        auto close = std::make_shared<ui::Button>(ui::Rect{{W - 40, 20}, {30, 30}});
-        close->setImage(ui::Image::named(QStringLiteral("advClose.png")), ui::ControlStates::Normal);
-        std::weak_ptr<ShoppingViewController> weak = self();
-        close->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
-            if (auto screen = weak.lock())
-                screen->closeAdv();
-        });
-        header->addSubview(close);
-        auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-            if (auto screen = weak.lock())
-                screen->headerBannerTap();
-        });
-        tap->setCancelsTouchesInView(false);
-        tap->setDelegate(std::static_pointer_cast<ui::GestureRecognizerDelegate>(self()));
-        header->addGestureRecognizer(tap);
-        header->setHeight(72);
-    }
-    headerViewInNew = header;
-    return header;
-}
-
-void ShoppingViewController::applyBannerRule()
-{
-    if (!advData) {
-        requestAdvData();
-        return;
-    }
-    const qint64 updated = base::UserDefaults::standard().integerForKey(kBannerUpdatedKey);
-    if (double(updated + qint64(kBannerRefreshInterval)) < base::now())
-        requestAdvData();
-    else
-        getAdvSuccess(advData);
-}
-
-void ShoppingViewController::requestAdvData()
-{
-    std::weak_ptr<ShoppingViewController> weak = self();
-    QOVADotNetAPIManager::getAdvertisementInShoppingWithBlock(
-        [weak](const QList<std::shared_ptr<QOVAExpressData>>& ads, const DotNetError& error) {
-            if (error) {
-                CommonUtils::popTipWithMessage(error->message);
-                return;
-            }
-            auto& defaults = base::UserDefaults::standard();
-            defaults.setInteger(kBannerUpdatedKey, qint64(base::now()));
-            defaults.synchronize();
-            auto screen = weak.lock();
-            if (!screen || ads.isEmpty() || !ads.first())
-                return;
-            const auto ad = ads.first();
-            if (ad->advImage.isEmpty() || ad->advCreateTime == defaults.integerForKey(kClosedAdvKey))
-                return;
-            screen->advData = ad;
-            screen->getAdvSuccess(ad);
-        });
-}
-
-void ShoppingViewController::getAdvSuccess(const std::shared_ptr<QOVAExpressData>& ad)
-{
-    if (!ad || ad->advImage.isEmpty())
-        return;
-    headerViewInNew.reset();
-    if (auto table = tableView.lock())
-        reloadTable(*table);
-}
-
-void ShoppingViewController::headerBannerTap()
-{
-    if (!advData || advData->advLink.isEmpty())
-        return;
-    const auto ad = advData;
-    screens::directory().appShell.openAppLink(ad->advLink, false, false);
-    QOVADotNetAPIManager::clickOnAdvertisementWithId(ad->mediaId, 2);
-    if (ad->shouldCloseWhenTapped)
-        closeAdv();
-}
-
-void ShoppingViewController::closeAdv()
-{
-    if (advData) {
-        auto& defaults = base::UserDefaults::standard();
-        defaults.setInteger(kClosedAdvKey, advData->advCreateTime);
-        defaults.synchronize();
-    }
-    advData.reset();
-    headerViewInNew.reset();
-    if (auto table = tableView.lock())
-        reloadTable(*table);
-}
-
-void ShoppingViewController::groupBannerTapped(int dayIndex)
-{
-    const auto days = dailyDays();
-    if (dayIndex < 0 || dayIndex >= days.size())
-        return;
-    const auto day = days.at(dayIndex);
-    if (day->bannerData)
-        screens::directory().appShell.openAppLink(day->bannerData->link, false, false);
-    QOVADotNetAPIManager::clickStatisticsWithType(115, day->timestamp, 0, {});
-}
-
-void ShoppingViewController::tagTapedAction(const QString& linkText)
-{
-    const QString tag = tagInLinkText(linkText);
-    if (tag.isEmpty())
-        return;
-    if (auto list = screens::directory().goods.shoppingList(QVariantMap(), tag, QString(), false)) {
-        list->hidesBottomBarWhenPushed = true;
-        pushViewController(list, true);
-    }
-}
-
-void ShoppingViewController::updateRushTip()
-{
-    if (!grouponTip)
-        return;
-    const auto* global = QOVAGlobalInstance::sharedInstance();
-    const qint64 now = qint64(base::now());
-    const qint64 entered = base::UserDefaults::standard().integerForKey(kTipEnteredKey);
-    const bool inWindow = global->rushTipStartTime < now && now < global->rushTipEndTime;
-    const bool notEnteredInWindow = entered <= global->rushTipStartTime || entered >= global->rushTipEndTime;
-    grouponTip->setHidden(!(inWindow && notEnteredInWindow));
-}
-
-bool ShoppingViewController::implements(ui::GestureRecognizerDelegate::Op op) const
-{
-    using Op = ui::GestureRecognizerDelegate::Op;
-    return op == Op::ShouldReceiveTouch || op == Op::ShouldRecognizeSimultaneously;
-}
-
-bool ShoppingViewController::shouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch)
-{
-    auto view = touch.view();
-    return !(std::dynamic_pointer_cast<ui::Button>(view) || std::dynamic_pointer_cast<ui::Label>(view));
-}
-
-bool ShoppingViewController::shouldRecognizeSimultaneously(ui::GestureRecognizer&, ui::GestureRecognizer& other)
-{
-    if (other.state() == ui::GestureState::Began)
-        return true;
-    return recognizerR && recognizerL && recognizerR->state() != ui::GestureState::Possible &&
-           recognizerL->state() != ui::GestureState::Possible;
 }

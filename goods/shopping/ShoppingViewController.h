@@ -5,6 +5,7 @@
 #include "goods/shopping/DailyGoodsCell.h"
 
 #include "app/MainTabViewController.h"
+#include "ui/PagedList.h"
 #include "ui/QOVASelectGoodsDelegate.h"
 #include "ui/QOVAViewController.h"
 #include "ui/TouchAbleCollectionView.h"
@@ -116,8 +117,13 @@ public:
     void refreshView() override;
     void refreshData();
     void loadMoreData();
-    void loadGoodsWithPage(int page, const std::shared_ptr<QOVAStyleDataSource>& list);
-    void stopLoadingWithDataSource(const std::shared_ptr<QOVAStyleDataSource>& list);
+    PagedList& paging() { return paging_; }
+    // Sends the request of one page of the ask's list; the reply goes back
+    // to paging().
+    void loadGoodsWithPage(const PagedList::Ask& ask);
+    // A load of the list ended: the header goes back after a refresh, the
+    // table shows the list again.
+    void stopLoadingWithDataSource(const std::shared_ptr<QOVAStyleDataSource>& list, bool refreshed);
     void handleSwipeFrom(ui::SwipeGestureRecognizer& recognizer);
     void categoryPressed();
     // The bar's buttons.
@@ -180,11 +186,10 @@ public:
 private:
     std::shared_ptr<ShoppingViewController> self();
     void startLoading(const std::shared_ptr<QOVAStyleDataSource>& list);
-    void dailyReply(int page, const std::shared_ptr<QOVAStyleDataSource>& list,
-                    const std::shared_ptr<QOVADailyGoodsData>& day);
-    void halfPriceReply(int page, const std::shared_ptr<QOVAStyleDataSource>& list,
-                        const std::shared_ptr<QOVABrandGrouponData>& brand, const std::shared_ptr<QOVACheapGoodsData>& day);
-    void failLoad(const std::shared_ptr<QOVAStyleDataSource>& list, const QString& message);
+    void dailyReply(const PagedList::Ask& ask, const std::shared_ptr<QOVADailyGoodsData>& day);
+    void halfPriceReply(const PagedList::Ask& ask, const std::shared_ptr<QOVABrandGrouponData>& brand,
+                        const std::shared_ptr<QOVACheapGoodsData>& day);
+    void failLoad(const PagedList::Ask& ask, const QString& message);
     void reloadTableLater();
     // Every reload of the table goes through here (the header views are made anew).
     void reloadTable(ui::TableView& table);
@@ -206,4 +211,6 @@ private:
     std::weak_ptr<QOVAStyleDataSource> currentDataSource_;
     QHash<QString, std::shared_ptr<QOVAStyleDataSource>> dataDict_;
     QHash<int, std::shared_ptr<ui::View>> headerCache_;
+    // The paging of the shown list's holder (each list keeps its own page).
+    PagedList paging_;
 };

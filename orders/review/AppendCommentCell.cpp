@@ -49,17 +49,11 @@ std::shared_ptr<AppendCommentCell> AppendCommentCell::create()
     return cell;
 }
 
-AppendCommentCell::AppendCommentCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier)
+AppendCommentCell::AppendCommentCell() : ReviewTextRow(ui::TableViewCellStyle::Default, kReuseIdentifier)
 {
     const double cardWidth = device::info().screenWidth - 20;
-    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    setBackgroundColor(ui::Color::clear());
-    contentView()->setBackgroundColor(ui::Color::clear());
-
-    containView = std::make_shared<ui::View>(ui::Rect{{10, 10}, {cardWidth, 300}});
-    containView->setBackgroundColor(ui::Color::white());
+    containView = addCard(cardWidth);
     containView->setClipsToBounds(true);
-    contentView()->addSubview(containView);
 
     goodsView = std::make_shared<PaymentGoodsView>(0, cardWidth);
     containView->addSubview(goodsView);
@@ -89,16 +83,7 @@ AppendCommentCell::AppendCommentCell() : ui::TableViewCell(ui::TableViewCellStyl
     imagesContainView->setBackgroundColor(ui::Color::clear());
     containView->addSubview(imagesContainView);
 
-    commentView = std::make_shared<ui::View>(ui::Rect{{10, textTop_}, {cardWidth - 20, 67}});
-    commentView->setBackgroundColor(kBoxGrey);
-    commentView->layer().setBorderWidth(0.5);
-    commentView->layer().setBorderColor(kBoxBorder);
-    containView->addSubview(commentView);
-    commentTextView = std::make_shared<QOVAPlaceholderTextView>(ui::Rect{{3, 3}, {commentView->width() - 6, 61}});
-    commentTextView->setFont(ui::Font::systemFont(13));
-    commentTextView->setBackgroundColor(ui::Color::clear());
-    commentTextView->setPlaceholder(QStringLiteral("追加评论:"));
-    commentView->addSubview(commentTextView);
+    commentTextView = addTextBox(*containView, {{10, textTop_}, {cardWidth - 20, 67}}, QStringLiteral("追加评论:"));
 
     applyButton = std::make_shared<ui::Button>(ui::Rect{{10, textTop_}, {cardWidth - 20, 33}});
     applyButton->setBackgroundColor(kPink);
@@ -191,24 +176,6 @@ void AppendCommentCell::layoutImagesWithImageDataArray(const QStringList& paths)
         view->setHidden(false);
         view->setWebImageWithURL(CommonUtils::thumbnailUrlString(path));
     }
-}
-
-bool AppendCommentCell::implements(ui::TextViewDelegate::Op op) const
-{
-    using Op = ui::TextViewDelegate::Op;
-    return op == Op::DidBeginEditing || op == Op::DidEndEditing || op == Op::DidChange;
-}
-
-void AppendCommentCell::textViewDidBeginEditing(ui::TextView&)
-{
-    if (auto d = delegate.lock())
-        d->scrollRectToVisitable(*commentView);
-}
-
-void AppendCommentCell::textViewDidEndEditing(ui::TextView&)
-{
-    if (auto d = ui::answering(delegate, CommentGoodsCellDelegate::Op::CellDidEndEditing))
-        d->cellDidEndEditing();
 }
 
 void AppendCommentCell::textViewDidChange(ui::TextView& view)

@@ -21,7 +21,7 @@ class QOVAPlaceholderTextView;
 // One goods line with its first review (rating, text, pictures) and either
 // the follow-up already given, read-only, or a box to write one with its
 // own submit button.
-class AppendCommentCell : public ui::TableViewCell, public ui::TextViewDelegate {
+class AppendCommentCell : public ReviewTextRow {
 public:
     static inline const QString kReuseIdentifier = QStringLiteral("AppendCommentCell");
     static constexpr int kMinimumLength = 5;
@@ -35,20 +35,14 @@ public:
     // Sends the line's follow-up.
     void appendComment();
 
-    bool implements(ui::TextViewDelegate::Op op) const override;
-    bool implements(ui::ScrollViewDelegate::Op) const override { return false; }
-    void textViewDidBeginEditing(ui::TextView& view) override;
-    void textViewDidEndEditing(ui::TextView& view) override;
     void textViewDidChange(ui::TextView& view) override;
 
     QString orderId;
-    std::weak_ptr<CommentGoodsCellDelegate> delegate;
     std::shared_ptr<ui::View> containView;
     std::shared_ptr<PaymentGoodsView> goodsView;
     std::shared_ptr<CommentGoodsButton> commentStateButton;
     std::shared_ptr<ui::Label> commentLabel;
     std::shared_ptr<ui::View> imagesContainView;
-    std::shared_ptr<ui::View> commentView;
     std::shared_ptr<QOVAPlaceholderTextView> commentTextView;
     std::shared_ptr<ui::Button> applyButton;
     std::vector<std::shared_ptr<QOVAImageView>> imagesArray;

@@ -180,16 +180,10 @@ std::shared_ptr<CommentGoodsCell> CommentGoodsCell::create()
     return cell;
 }
 
-CommentGoodsCell::CommentGoodsCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier)
+CommentGoodsCell::CommentGoodsCell() : ReviewTextRow(ui::TableViewCellStyle::Default, kReuseIdentifier)
 {
     const double cardWidth = device::info().screenWidth - 20;
-    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    setBackgroundColor(ui::Color::clear());
-    contentView()->setBackgroundColor(ui::Color::clear());
-
-    containView = std::make_shared<ui::View>(ui::Rect{{10, 10}, {cardWidth, 300}});
-    containView->setBackgroundColor(ui::Color::white());
-    contentView()->addSubview(containView);
+    containView = addCard(cardWidth);
 
     auto band = label({{0, 0}, {cardWidth, 45}}, 15, ui::Color::white(51.0 / 255));
     band->setBackgroundColor(kBandGrey);
@@ -207,16 +201,7 @@ CommentGoodsCell::CommentGoodsCell() : ui::TableViewCell(ui::TableViewCellStyle:
     goodsRateView->setTop(line->bottom() + 10);
     containView->addSubview(goodsRateView);
 
-    commentView = std::make_shared<ui::View>(ui::Rect{{10, goodsRateView->bottom() + 10}, {cardWidth - 20, 67}});
-    commentView->setBackgroundColor(kBoxGrey);
-    commentView->layer().setBorderWidth(0.5);
-    commentView->layer().setBorderColor(kBoxBorder);
-    containView->addSubview(commentView);
-    commentTextView = std::make_shared<QOVAPlaceholderTextView>(ui::Rect{{3, 3}, {commentView->width() - 6, 61}});
-    commentTextView->setFont(ui::Font::systemFont(13));
-    commentTextView->setBackgroundColor(ui::Color::clear());
-    commentTextView->setPlaceholder(kPositivePlaceholder);
-    commentView->addSubview(commentTextView);
+    commentTextView = addTextBox(*containView, {{10, goodsRateView->bottom() + 10}, {cardWidth - 20, 67}}, kPositivePlaceholder);
 
     addPicButton = std::make_shared<ui::Button>(ui::Rect{{10, commentView->bottom() + 15}, {80, 30}});
     addPicButton->layer().setBorderWidth(1);
@@ -260,24 +245,6 @@ void CommentGoodsCell::layoutCellWithOrderGoodsData(const std::shared_ptr<OrderG
 void CommentGoodsCell::didChangeVoteType(int voteType)
 {
     commentTextView->setPlaceholder(voteType == 1 ? kPositivePlaceholder : kOtherPlaceholder);
-}
-
-bool CommentGoodsCell::implements(ui::TextViewDelegate::Op op) const
-{
-    using Op = ui::TextViewDelegate::Op;
-    return op == Op::DidBeginEditing || op == Op::DidEndEditing || op == Op::DidChange;
-}
-
-void CommentGoodsCell::textViewDidBeginEditing(ui::TextView&)
-{
-    if (auto d = delegate.lock())
-        d->scrollRectToVisitable(*commentView);
-}
-
-void CommentGoodsCell::textViewDidEndEditing(ui::TextView&)
-{
-    if (auto d = ui::answering(delegate, CommentGoodsCellDelegate::Op::CellDidEndEditing))
-        d->cellDidEndEditing();
 }
 
 void CommentGoodsCell::textViewDidChange(ui::TextView& view)

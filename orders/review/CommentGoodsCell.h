@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orders/review/ReviewTextRow.h"
+
 #include "platform/views/button.h"
 #include "platform/views/table_view_cell.h"
 #include "platform/views/text_view.h"
@@ -84,9 +86,7 @@ public:
 
 // The review of one goods line: the goods, the rating strip, the text and up
 // to four pictures. Editable only for a received order (state 8).
-class CommentGoodsCell : public ui::TableViewCell,
-                         public GoodsRateChangeDelegate,
-                         public ui::TextViewDelegate {
+class CommentGoodsCell : public ReviewTextRow, public GoodsRateChangeDelegate {
 public:
     static inline const QString kReuseIdentifier = QStringLiteral("CommentGoodsCell");
     static constexpr double kHeight = 310;
@@ -114,17 +114,12 @@ public:
 
     bool implements(GoodsRateChangeDelegate::Op) const override { return true; }
     void didChangeVoteType(int voteType) override;
-    bool implements(ui::TextViewDelegate::Op op) const override;
-    bool implements(ui::ScrollViewDelegate::Op) const override { return false; }
-    void textViewDidBeginEditing(ui::TextView& view) override;
-    void textViewDidEndEditing(ui::TextView& view) override;
+    using ReviewTextRow::implements;
     void textViewDidChange(ui::TextView& view) override;
 
-    std::weak_ptr<CommentGoodsCellDelegate> delegate;
     std::shared_ptr<ui::View> containView;
     std::shared_ptr<PaymentGoodsView> goodsView;
     std::shared_ptr<GoodsRateView> goodsRateView;
-    std::shared_ptr<ui::View> commentView;
     std::shared_ptr<QOVAPlaceholderTextView> commentTextView;
     std::shared_ptr<ui::Button> addPicButton;
     std::vector<std::shared_ptr<UploadImageView>> uploadViews;

@@ -46,6 +46,15 @@ std::shared_ptr<ui::Label> hintLabel(const ui::Rect& frame, const QString& text)
 SuitAddGoodsViewController::SuitAddGoodsViewController()
 {
     trackedViewName = QStringLiteral("上传搭配选择商品页面");
+    // The list has no pull to refresh: page 1 is asked afresh (whatever the
+    // holder had) but merged and ended as any further page, in the footer.
+    // The piece lives in the screen: `this` outlives each call.
+    paging().setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change == PagedList::Change::Asked)
+            ask.holder->isRefreshing = false;
+        else
+            stopLoading(ask.holder);
+    });
 }
 
 SuitAddGoodsViewController::~SuitAddGoodsViewController() = default;
@@ -123,42 +132,36 @@ void SuitAddGoodsViewController::viewDidLoad()
         view()->bringSubviewToFront(waiting.get());
         waiting->startAnimating();
         bottom->setHidden(true);
-        ds->isLoading = true;
-        ds->isRefreshing = false;
-        loadDataWithPage(1);
+        refreshData();
     } else {
         for (const auto& g : goods())
             g->isSelected = selectedIds_.contains(g->goodsId);
     }
 }
 
-void SuitAddGoodsViewController::loadDataWithPage(int page)
+void SuitAddGoodsViewController::requestPage(const PagedList::Ask& ask)
 {
     std::weak_ptr<SuitAddGoodsViewController> weak =
         std::static_pointer_cast<SuitAddGoodsViewController>(shared_from_this());
-    const auto holder = dataSource();
     QOVADotNetAPIManager::getBuyRecordGoodsWithPage(
-        page, kPageSize,
-        [weak, holder, page](const QList<std::shared_ptr<SuitAddGoodsData>>& list, const DotNetError& error) {
+        ask.page, kPageSize, [weak, ask](const QList<std::shared_ptr<SuitAddGoodsData>>& list, const DotNetError& error) {
             auto self = weak.lock();
-            if (!self || self->dataSource() != holder)
+            if (!self || !self->paging().isCurrent(ask))
                 return;
             self->waitingView()->stopAnimating();
             if (error) {
-                const QString message = error->message;
-                base::after(2, [weak, holder, message] {
+                base::after(2, [weak, ask, message = error->message] {
                     auto me = weak.lock();
                     if (!me)
                         return;
-                    me->stopLoading(holder);
+                    me->paging().failed(ask);
                     CommonUtils::popTipWithMessage(message);
                 });
                 return;
             }
-            holder->page = page;
-            if (page == 1) {
-                holder->mutableListArray().clear();
-                holder->lastRefreshTime = base::now();
+            if (ask.page == 1) {
+                ask.holder->mutableListArray().clear();
+                ask.holder->lastRefreshTime = base::now();
                 if (!list.isEmpty())
                     if (auto bar = self->bottomView.lock())
                         bar->setHidden(false);
@@ -166,9 +169,8 @@ void SuitAddGoodsViewController::loadDataWithPage(int page)
             for (const auto& g : list)
                 if (self->selectedIds_.contains(g->goodsId))
                     g->isSelected = true;
-            holder->addArrayData(list);
-            holder->isRequested = true;
-            self->stopLoading(holder);
+            // An empty page, and only that, ends the list.
+            self->paging().loaded(ask, list);
         });
 }
 

@@ -45,7 +45,7 @@ public:
     QList<std::shared_ptr<SuitAddGoodsData>> goods() const;
 
     void viewDidLoad() override;
-    void loadDataWithPage(int page) override;
+    void requestPage(const PagedList::Ask& ask) override;
     void confirmPressed();
     void addGoods(SuitAddGoodsCell& cell);
     void naviBarLeftPressed(ui::Button& sender) override;

@@ -10,6 +10,7 @@
 #include "core/QOVAStyleDataSource.h"
 #include "storage/QOVALocalDataManager.h"
 #include "ui/NaviBarView.h"
+#include "ui/PagedListFooter.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/ScreenDirectory.h"
 #include "ui/TouchAbleCollectionView.h"
@@ -281,61 +282,58 @@ void BeautySuitShowListViewController::loadMoreData()
     if (ds->isLoading || ds->noMoreData)
         return;
     ds->isRefreshing = false;
-    loadMoreCell()->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
+    paging::showLoadingMore(*loadMoreCell());
     // A list read from its cache (page 0) goes on with page 1.
     QOVACollectionViewController::loadMoreData();
 }
 
-void BeautySuitShowListViewController::loadDataWithPage(int page)
+void BeautySuitShowListViewController::requestPage(const PagedList::Ask& ask)
 {
-    auto list = dataSource();
     std::weak_ptr<BeautySuitShowListViewController> weak =
         std::static_pointer_cast<BeautySuitShowListViewController>(shared_from_this());
-    auto done = [weak, page, list](const QList<std::shared_ptr<QOVASuitData>>& suits, const DotNetError& error) {
+    auto done = [weak, ask](const QList<std::shared_ptr<QOVASuitData>>& suits, const DotNetError& error) {
         if (auto self = weak.lock())
-            self->getDataDoneWithArray(suits, page, error, list);
+            self->getDataDoneWithArray(ask, suits, error);
     };
-    const bool newly = list == newlyDataSource;
+    const bool newly = ask.holder == newlyDataSource;
     if (suitFrom_ == 1) {
         if (newly)
-            QOVADotNetAPIManager::getNewlyTilingSuitListWithPage(page, kPageSize, done);
+            QOVADotNetAPIManager::getNewlyTilingSuitListWithPage(ask.page, kPageSize, done);
         else
-            QOVADotNetAPIManager::getWeeklyTilingSuitListWithPage(page, kPageSize, done);
+            QOVADotNetAPIManager::getWeeklyTilingSuitListWithPage(ask.page, kPageSize, done);
     } else {
         if (newly)
-            QOVADotNetAPIManager::getNewlyRealSuitListWithPage(page, kPageSize, done);
+            QOVADotNetAPIManager::getNewlyRealSuitListWithPage(ask.page, kPageSize, done);
         else
-            QOVADotNetAPIManager::getWeeklyRealSuitListWithPage(page, kPageSize, done);
+            QOVADotNetAPIManager::getWeeklyRealSuitListWithPage(ask.page, kPageSize, done);
     }
 }
 
-void BeautySuitShowListViewController::getDataDoneWithArray(const QList<std::shared_ptr<QOVASuitData>>& suits, int page,
-                                                             const DotNetError& error,
-                                                             const std::shared_ptr<QOVAStyleDataSource>& list)
+void BeautySuitShowListViewController::getDataDoneWithArray(const PagedList::Ask& ask,
+                                                             const QList<std::shared_ptr<QOVASuitData>>& suits,
+                                                             const DotNetError& error)
 {
+    if (!paging().isCurrent(ask))
+        return;
+    const auto list = ask.holder;
     if (error) {
         // A failed refresh counts no new outfits: no tip of an earlier one.
         list->refreshCount = 0;
         std::weak_ptr<BeautySuitShowListViewController> weak =
             std::static_pointer_cast<BeautySuitShowListViewController>(shared_from_this());
-        const QString message = error->message;
-        base::after(showlist::kErrorDelay, [weak, list, message] {
+        base::after(showlist::kErrorDelay, [weak, ask, message = error->message] {
             if (auto self = weak.lock())
-                self->stopLoadingOf(list);
+                self->paging().failed(ask);
             CommonUtils::popTipWithMessage(message);
         });
         return;
     }
-    if (list->isRefreshing)
+    if (ask.refresh)
         clearKindFlag();
-    list->page = page;
-    list->isRequested = true;
     list->lastRefreshTime = base::now();
-    list->noMoreData = suits.isEmpty();
-    list->addArrayData(suits);
-    if (list->isRefreshing)
+    // An empty page, and only that, ends the list.
+    if (paging().loaded(ask, suits) && ask.refresh)
         saveCache(*list);
-    stopLoadingOf(list);
 }
 
 void BeautySuitShowListViewController::saveCache(const QOVAStyleDataSource& list) const
@@ -349,18 +347,14 @@ void BeautySuitShowListViewController::saveCache(const QOVAStyleDataSource& list
               : QOVALocalDataManager::saveWeeklyRealSuitDataToLocal(list);
 }
 
-void BeautySuitShowListViewController::stopLoadingOf(const std::shared_ptr<QOVAStyleDataSource>& list)
+void BeautySuitShowListViewController::endLoad(const PagedList::Ask& ask, PagedList::Change change)
 {
-    if (list != dataSource()) {
-        // Not on screen: switching to it redraws it.
-        list->isLoading = false;
-        list->isRefreshing = false;
+    // A list not on screen is redrawn when it is switched to.
+    if (ask.holder != dataSource())
         return;
-    }
-    const bool refreshed = list->isRefreshing;
-    const int fresh = list->refreshCount;
-    stopLoading();
-    if (refreshed && fresh > 0)
+    const int fresh = ask.holder->refreshCount;
+    QOVASuitListViewController::endLoad(ask, change);
+    if (ask.refresh && fresh > 0)
         CommonUtils::popTipWithMessage(
             QStringLiteral("为您更新%1%2张").arg(fresh).arg(fresh >= 20 ? QStringLiteral("+") : QString()),
             showlist::kRefreshTipTop);

@@ -72,12 +72,12 @@ public:
     void uploadPressed();
     void tutorialPressed();
 
-    void loadDataWithPage(int page) override;
+    void requestPage(const PagedList::Ask& ask) override;
     void loadMoreData() override;
-    // A reply for the list it was asked for.
-    void getDataDoneWithArray(const QList<std::shared_ptr<QOVASuitData>>& suits, int page, const DotNetError& error,
-                              const std::shared_ptr<QOVAStyleDataSource>& list);
-    void stopLoadingOf(const std::shared_ptr<QOVAStyleDataSource>& list);
+    // A reply for the list it was asked for, taken while its ask is still out.
+    void getDataDoneWithArray(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVASuitData>>& suits,
+                              const DotNetError& error);
+    void endLoad(const PagedList::Ask& ask, PagedList::Change change) override;
 
     int numberOfRowsInCollectionView(WFCollectionView& view) override;
     std::shared_ptr<ui::View> cellForRowAtIndex(WFCollectionView& view, int index) override;

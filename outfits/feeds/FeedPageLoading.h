@@ -2,34 +2,74 @@
 
 #include "core/CommonUtils.h"
 #include "core/QOVAStyleDataSource.h"
+#include "ui/PagedList.h"
+#include "ui/PagedListFooter.h"
 #include "ui/PagingAnimation.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVAWaitingView.h"
 
+#include "platform/base/dispatch.h"
 #include "platform/views/activity_indicator.h"
 #include "platform/views/label.h"
 #include "platform/views/scroll_view.h"
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
-// How the outfits tab's feed pages show a load: the refresh header pulled
-// open and its spinner while the first page comes, the load-more footer's
-// spinner while a further page comes, and the spring back with the count
-// of new outfits afterwards.
+// How the outfits tab's feed pages page their list and show a load. The
+// page's PagedList (paging_, on the holder the tab home gives it) asks each
+// page through the page's requestPage(ask); the refresh header is pulled
+// open with its spinner while the first page comes, the load-more footer
+// turns while a further page comes, and afterwards the page springs back
+// with the count of new outfits or the footer tells whether more may come.
 //
-// A page names this class a friend and hands it the member that holds its
-// list. It uses the page's refreshHeader_, loadMoreCell_, hideBars(),
-// reloadLater() and tipView(), and its kPageSize and kCountTipTop.
+// A page names this class a friend. It uses the page's paging_,
+// refreshHeader_, loadMoreCell_, refreshData(), loadMoreData(),
+// requestPage(), pageLoaded(), hideBars(), reloadLater() and tipView(), and
+// its kPageSize, kCountTipTop and kErrorTipDelay.
 class FeedPageLoading {
 public:
-    using List = std::shared_ptr<QOVAStyleDataSource>;
+    // Wires the page's paging_: each ask is sent by the page's requestPage()
+    // and shown in the header or the footer; a page taken goes to the page's
+    // pageLoaded(), then the load ends (stop) as does a failed one. The
+    // piece lives in the page, so `page` outlives each call.
+    template <class Page>
+    static void follow(Page& page);
 
     // A refresh the program starts: the header pulls down, then the first
     // page loads; if a load started meanwhile, the header goes back.
     template <class Page>
-    static void pullDownAndRefresh(Page& page, List Page::*list);
+    static void pullDownAndRefresh(Page& page);
+
+    // A scroll: the header follows the pull, and a page scrolled below its
+    // top to near its end asks the next page while more may come.
+    template <class Page>
+    static void followScroll(Page& page, const ui::ScrollView& scrollView)
+    {
+        const double y = scrollView.contentOffset().y;
+        page.refreshHeader_->followPull(y);
+        if (y + scrollView.height() > scrollView.contentSize().height - 30 && y > 0 && !page.paging_.holder()->noMoreData)
+            page.loadMoreData();
+    }
+
+    // A pull let go past the header refreshes, unless a load runs.
+    template <class Page>
+    static void releasePull(Page& page, const ui::ScrollView& scrollView)
+    {
+        if (page.paging_.holder()->isLoading || scrollView.contentOffset().y >= -40)
+            return;
+        holdHeaderOpen(page, page.refreshHeader_);
+        page.refreshData();
+    }
+
+    // A failed ask: no count tip of an earlier refresh; after kErrorTipDelay,
+    // if the page is still there, the message is tipped over the tab home,
+    // `then` runs and the load ends.
+    template <class Page>
+    static void failLater(Page& page, const PagedList::Ask& ask, const QString& message,
+                          std::type_identity_t<std::function<void(Page&)>> then = {});
 
     // Pulls the header down as a user's pull would; `then` runs once it is
     // open, if the page is still there.
@@ -90,27 +130,44 @@ public:
         });
     }
 
+private:
     template <class Page>
-    static void start(Page& page, List Page::*list);
+    static void start(Page& page, const PagedList::Ask& ask);
 
     // After a refresh the page springs back to the top with its bars shown,
     // then redraws and tells how many outfits are new; after a further page
     // the footer tells whether more may come.
     template <class Page>
-    static void stop(Page& page, List Page::*list);
+    static void stop(Page& page, const PagedList::Ask& ask);
 };
 
 template <class Page>
-void FeedPageLoading::pullDownAndRefresh(Page& page, List Page::*list)
+void FeedPageLoading::follow(Page& page)
 {
-    if ((page.*list)->isLoading)
+    Page* target = &page;
+    page.paging_.setFetch([target](const PagedList::Ask& ask) { target->requestPage(ask); });
+    page.paging_.setChanged([target](const PagedList::Ask& ask, PagedList::Change change) {
+        if (change == PagedList::Change::Asked) {
+            start(*target, ask);
+            return;
+        }
+        if (change == PagedList::Change::Loaded)
+            target->pageLoaded(ask);
+        stop(*target, ask);
+    });
+}
+
+template <class Page>
+void FeedPageLoading::pullDownAndRefresh(Page& page)
+{
+    if (page.paging_.holder()->isLoading)
         return;
     std::weak_ptr<Page> weak = std::static_pointer_cast<Page>(page.shared_from_this());
-    pullHeaderDown(page, [weak, list] {
+    pullHeaderDown(page, [weak] {
         auto self = weak.lock();
         if (!self)
             return;
-        if (((*self).*list)->isLoading) {
+        if (self->paging_.holder()->isLoading) {
             paging::animateAllowingTouches([weak] {
                 if (auto self = weak.lock()) {
                     self->setContentInset({});
@@ -124,46 +181,59 @@ void FeedPageLoading::pullDownAndRefresh(Page& page, List Page::*list)
 }
 
 template <class Page>
-void FeedPageLoading::start(Page& page, List Page::*list)
+void FeedPageLoading::failLater(Page& page, const PagedList::Ask& ask, const QString& message,
+                                std::type_identity_t<std::function<void(Page&)>> then)
 {
-    const auto& items = page.*list;
-    items->isLoading = true;
-    if (items->isRefreshing) {
+    ask.holder->refreshCount = 0;
+    std::weak_ptr<Page> weak = std::static_pointer_cast<Page>(page.shared_from_this());
+    base::after(Page::kErrorTipDelay, [weak, ask, message, then = std::move(then)] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        CommonUtils::popTipWithMessage(message, self->tipView());
+        if (then)
+            then(*self);
+        self->paging_.failed(ask);
+    });
+}
+
+template <class Page>
+void FeedPageLoading::start(Page& page, const PagedList::Ask& ask)
+{
+    if (ask.refresh) {
         page.refreshHeader_->aivInR->startAnimating();
         page.refreshHeader_->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
     } else {
-        page.loadMoreCell_->aivInM->startAnimating();
-        page.loadMoreCell_->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
+        paging::showLoadingMore(*page.loadMoreCell_);
     }
 }
 
 template <class Page>
-void FeedPageLoading::stop(Page& page, List Page::*list)
+void FeedPageLoading::stop(Page& page, const PagedList::Ask& ask)
 {
     page.setUserInteractionEnabled(true);
-    std::weak_ptr<Page> weak = std::static_pointer_cast<Page>(page.shared_from_this());
-    if ((page.*list)->isRefreshing) {
-        (page.*list)->isRefreshing = false;
-        closeHeader(page, page.refreshHeader_, [weak] {
-            if (auto self = weak.lock())
-                self->hideBars(true, false);
-        }, [weak, list] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            ((*self).*list)->isLoading = false;
-            self->reloadLater();
-            const int count = ((*self).*list)->refreshCount;
-            if (count > 0)
-                CommonUtils::popTipWithMessage(
-                    QStringLiteral("为您更新%1%2张").arg(count).arg(count >= Page::kPageSize ? QStringLiteral("+") : QString()),
-                    Page::kCountTipTop, self->tipView());
-        });
+    const auto list = ask.holder;
+    if (!ask.refresh) {
+        paging::showLoadedMore(*page.loadMoreCell_, list->noMoreData);
+        page.reloadLater();
         return;
     }
-    (page.*list)->isLoading = false;
-    page.loadMoreCell_->aivInM->stopAnimating();
-    page.loadMoreCell_->morePromptLabel->setText((page.*list)->noMoreData ? QStringLiteral("没有更多数据啦～")
-                                                                          : QStringLiteral("加载更多"));
-    page.reloadLater();
+    // The list stays loading until the header is back.
+    list->isLoading = true;
+    std::weak_ptr<Page> weak = std::static_pointer_cast<Page>(page.shared_from_this());
+    closeHeader(page, page.refreshHeader_, [weak] {
+        if (auto self = weak.lock())
+            self->hideBars(true, false);
+    }, [weak, list] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        list->isLoading = false;
+        self->reloadLater();
+        const int count = list->refreshCount;
+        if (count > 0)
+            CommonUtils::popTipWithMessage(
+                QStringLiteral("为您更新%1%2张").arg(count).arg(count >= Page::kPageSize ? QStringLiteral("+") : QString()),
+                Page::kCountTipTop, self->tipView());
+    });
 }

@@ -64,12 +64,7 @@ void HowToDressTabBgView::draw(QPainter& painter, const ui::Rect&)
 SearchSuitTagResultCell::SearchSuitTagResultCell(const QString& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier)
 {
-    layoutTagSearchRow(*this, tagNameLabel, sepLine);
-    contentView()->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([](ui::GestureRecognizer& tap) {
-        auto content = tap.view();
-        if (auto cell = content ? std::dynamic_pointer_cast<SearchSuitTagResultCell>(content->superview()) : nullptr)
-            cell->touchInCell();
-    }));
+    buildTagSearchRow(*this);
 }
 
 void SearchSuitTagResultCell::setTagData(const std::shared_ptr<QOVASuitTag>& tag)
@@ -433,11 +428,8 @@ bool HowToDressViewController::implements(ui::TableViewDelegate::Op op) const
 
 int HowToDressViewController::numberOfRowsInSection(ui::TableView& table, int)
 {
-    if (isOverlay(table)) {
-        if (searchResultDataArray)
-            return searchResultDataArray->isEmpty() ? 1 : int(searchResultDataArray->size());
-        return int(std::min<qsizetype>(searchHistoryArray.size(), kHistoryLimit));
-    }
+    if (isOverlay(table))
+        return tagSearchRowCount(searchResultDataArray, searchHistoryArray, kHistoryLimit);
     auto holder = holderOf(howToDressType);
     return holder ? int(holder->listArray().size()) : 0;
 }
@@ -452,8 +444,7 @@ std::shared_ptr<ui::TableViewCell> HowToDressViewController::cellForRowAtIndexPa
         cell->delegate = std::static_pointer_cast<SelectTagDataDelegate>(
             std::static_pointer_cast<HowToDressViewController>(shared_from_this()));
         cell->setIndex(path.row);
-        const auto& shown = searchResultDataArray ? *searchResultDataArray : searchHistoryArray;
-        cell->setTagData(path.row < shown.size() ? shown.at(path.row) : nullptr);
+        cell->setTagData(tagSearchRowEntry(searchResultDataArray, searchHistoryArray, path.row));
         return cell;
     }
     auto cell = std::dynamic_pointer_cast<QOVAHowToDressCell>(table.dequeueReusableCellWithIdentifier(QOVAHowToDressCell::kIdentifier));

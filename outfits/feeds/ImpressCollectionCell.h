@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outfits/feeds/OutfitCellParts.h"
+
 #include "ui/QOVAImageView.h"
 #include "ui/QOVARoundAvatarView.h"
 #include "ui/WFCollectionView.h"
@@ -30,7 +32,7 @@ public:
 //
 // Subclasses replace elements by assigning the element pointers after the
 // base construction; the cell reaches every element through them.
-class ImpressCollectionCell : public WFCollectionViewCell {
+class ImpressCollectionCell : public WFCollectionViewCell, public outfitcell::Elements {
 public:
     // The owner ids that stand for no owner: no owner row, no user page.
     static bool isOwnerless(qint64 userId) { return userId == 0 || userId == 1000000000 || userId == 1000000001; }
@@ -77,18 +79,6 @@ public:
 
     std::shared_ptr<QOVASuitData> suitData;
 
-    std::shared_ptr<QOVAImageView> impressImageView;
-    std::shared_ptr<ui::ImageView> goodsIcon;
-    std::shared_ptr<ui::ImageView> collectionIcon;
-    std::shared_ptr<ui::Label> goodsLabel;
-    std::shared_ptr<ui::Label> collectionLabel;
-    std::shared_ptr<ui::View> SeparateLine;
-    std::shared_ptr<ui::Button> collectButton;
-    std::shared_ptr<ui::Button> goodsButton;
-    std::shared_ptr<ui::View> userAvaterContainView;
-    std::shared_ptr<QOVARoundAvatarView> avatarView;
-    std::shared_ptr<ui::Label> nameLabel;
-    std::shared_ptr<ui::ImageView> platformServiceIcon;
     std::shared_ptr<ui::TapGestureRecognizer> singleTap;
     std::shared_ptr<ui::TapGestureRecognizer> doubleTap;
 

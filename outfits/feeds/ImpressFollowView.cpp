@@ -46,6 +46,8 @@ ImpressFollowView::ImpressFollowView(const ui::Rect& frame)
     loadMoreCell_ = std::make_shared<QOVALoadMoreCell>(ui::TableViewCellStyle::Default, QOVALoadMoreCell::kReuseIdentifier);
     loadMoreCell_->setFrame({{0, 0}, {w, 44}});
     setFooterView(loadMoreCell_);
+    paging_.setHolder(dataSource_);
+    FeedPageLoading::follow(*this);
 }
 
 ImpressFollowView::~ImpressFollowView() = default;
@@ -53,6 +55,7 @@ ImpressFollowView::~ImpressFollowView() = default;
 void ImpressFollowView::setDataSource(std::shared_ptr<QOVAStyleDataSource> dataSource)
 {
     dataSource_ = dataSource ? std::move(dataSource) : std::make_shared<QOVAStyleDataSource>();
+    paging_.setHolder(dataSource_);
 }
 
 // Page contract -------------------------------------------------------------------
@@ -72,106 +75,57 @@ void ImpressFollowView::willSwipeOut()
 
 void ImpressFollowView::refreshView()
 {
-    FeedPageLoading::pullDownAndRefresh(*this, &ImpressFollowView::dataSource_);
+    FeedPageLoading::pullDownAndRefresh(*this);
 }
 
 // Loading -------------------------------------------------------------------------
 
 void ImpressFollowView::refreshData()
 {
-    if (dataSource_->isLoading)
-        return;
-    dataSource_->isLoading = true;
-    dataSource_->isRefreshing = true;
-    loadImpressWithLimit(kPageSize, 1);
+    paging_.refresh();
 }
 
 void ImpressFollowView::loadMoreData()
 {
-    if (dataSource_->isLoading || dataSource_->noMoreData)
-        return;
-    dataSource_->isLoading = true;
-    dataSource_->isRefreshing = false;
-    loadImpressWithLimit(kPageSize, dataSource_->page + 1);
+    paging_.loadMore();
 }
 
-void ImpressFollowView::loadImpressWithLimit(int limit, int page)
+void ImpressFollowView::requestPage(const PagedList::Ask& ask)
 {
-    startLoading();
     std::weak_ptr<ImpressFollowView> weak = std::static_pointer_cast<ImpressFollowView>(shared_from_this());
-    // The reply belongs to the holder it was asked for, even if the home
-    // hands the page another one meanwhile.
-    auto list = dataSource_;
     QOVADotNetAPIManager::getFollowSuitListWithPage(
-        page, limit, [weak, page, list](const QList<std::shared_ptr<QOVASuitData>>& suits, const QVariantMap&,
-                                        const std::optional<net::Error>& error) {
+        ask.page, ask.pageSize, [weak, ask](const QList<std::shared_ptr<QOVASuitData>>& suits, const QVariantMap&,
+                                            const std::optional<net::Error>& error) {
+            // The reply belongs to the holder it was asked for, even if the
+            // home hands the page another one meanwhile.
             auto self = weak.lock();
-            if (!self || self->dataSource_ != list)
+            if (!self || self->dataSource_ != ask.holder || !self->paging_.isCurrent(ask))
                 return;
-            self->getSuitDone(suits, page, error.has_value(), error ? error->message : QString());
+            if (error) {
+                FeedPageLoading::failLater(*self, ask, error->message, [](ImpressFollowView& page) { page.setHidden(false); });
+                return;
+            }
+            if (ask.page == 1) {
+                ask.holder->lastRefreshTime = base::now();
+                QOVAGlobalInstance::sharedInstance()->userInfoChanged &= ~quint32(QOVAGlobalInstance::ReloadFollowedFeed);
+                if (auto home = self->barHideDelegate.lock())
+                    home->clearFollowTipView();
+            }
+            // An empty refresh empties the list: nobody followed has anything
+            // to show any more, so the invitation shows.
+            self->paging_.loaded(ask, suits);
         });
 }
 
-void ImpressFollowView::getSuitDone(const QList<std::shared_ptr<QOVASuitData>>& suits, int page, bool failed,
-                                    const QString& message)
+void ImpressFollowView::pageLoaded(const PagedList::Ask& ask)
 {
-    if (failed) {
-        // No count tip of an earlier refresh after a failed one.
-        dataSource_->refreshCount = 0;
-        std::weak_ptr<ImpressFollowView> weak = std::static_pointer_cast<ImpressFollowView>(shared_from_this());
-        base::after(kErrorTipDelay, [weak, message] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            CommonUtils::popTipWithMessage(message, self->tipView());
-            self->setHidden(false);
-            self->stopLoading();
-        });
+    if (!ask.refresh)
         return;
-    }
-    dataSource_->page = page;
-    if (page == 1) {
-        dataSource_->isRequested = true;
-        dataSource_->lastRefreshTime = base::now();
-        QOVAGlobalInstance::sharedInstance()->userInfoChanged &= ~quint32(QOVAGlobalInstance::ReloadFollowedFeed);
-        if (auto home = barHideDelegate.lock())
-            home->clearFollowTipView();
-    }
-    getSuitSuccess(suits);
-}
-
-void ImpressFollowView::getSuitSuccess(const QList<std::shared_ptr<QOVASuitData>>& suits)
-{
-    if (!suits.isEmpty()) {
-        dataSource_->noMoreData = false;
-        dataSource_->addArrayData(suits);
-    } else {
-        dataSource_->noMoreData = true;
-        if (dataSource_->isRefreshing) {
-            // Nobody followed has anything to show any more: the old outfits
-            // go, so the invitation shows.
-            dataSource_->mutableListArray().clear();
-            dataSource_->refreshCount = 0;
-        }
-    }
-    if (dataSource_->isRefreshing) {
-        QOVALocalDataManager::List<QOVASuitData> cache;
-        for (const auto& item : dataSource_->listArray())
-            if (auto suit = std::dynamic_pointer_cast<QOVASuitData>(item))
-                cache.append(suit);
-        QOVALocalDataManager::saveFollowDressImpressDataToLocal(cache);
-    }
-    stopLoading();
-}
-
-void ImpressFollowView::startLoading()
-{
-    FeedPageLoading::start(*this, &ImpressFollowView::dataSource_);
-}
-
-void ImpressFollowView::stopLoading()
-{
-    FeedPageLoading::stop(*this, &ImpressFollowView::dataSource_);
+    QOVALocalDataManager::List<QOVASuitData> cache;
+    for (const auto& item : ask.holder->listArray())
+        if (auto suit = std::dynamic_pointer_cast<QOVASuitData>(item))
+            cache.append(suit);
+    QOVALocalDataManager::saveFollowDressImpressDataToLocal(cache);
 }
 
 void ImpressFollowView::reloadLater()
@@ -296,20 +250,14 @@ void ImpressFollowView::hideBars(bool animated, bool hidden)
 
 void ImpressFollowView::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
-    const double y = scrollView.contentOffset().y;
-    if (y < 50)
+    if (scrollView.contentOffset().y < 50)
         hideBars(true, false);
-    refreshHeader_->followPull(y);
-    if (y + scrollView.height() > scrollView.contentSize().height - 30 && y > 0 && !dataSource_->noMoreData)
-        loadMoreData();
+    FeedPageLoading::followScroll(*this, scrollView);
 }
 
 void ImpressFollowView::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool)
 {
-    if (dataSource_->isLoading || scrollView.contentOffset().y >= -40)
-        return;
-    FeedPageLoading::holdHeaderOpen(*this, refreshHeader_);
-    refreshData();
+    FeedPageLoading::releasePull(*this, scrollView);
 }
 
 void ImpressFollowView::scrollViewWillEndDragging(ui::ScrollView& scrollView, ui::Point velocity, ui::Point&)

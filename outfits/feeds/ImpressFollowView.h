@@ -3,6 +3,7 @@
 #include "outfits/feeds/ImpressCollectionCell.h"
 #include "outfits/feeds/ImpressVCSyncDelegate.h"
 
+#include "ui/PagedList.h"
 #include "ui/QOVACollectSuitDelegate.h"
 #include "ui/ScreenDirectory.h"
 #include "ui/TouchAbleCollectionView.h"
@@ -89,11 +90,10 @@ public:
 private:
     friend class FeedPageLoading;
 
-    void loadImpressWithLimit(int limit, int page);
-    void getSuitDone(const QList<std::shared_ptr<QOVASuitData>>& suits, int page, bool failed, const QString& message);
-    void getSuitSuccess(const QList<std::shared_ptr<QOVASuitData>>& suits);
-    void startLoading();
-    void stopLoading();
+    // Sends the request of one page; the reply goes back to paging_.
+    void requestPage(const PagedList::Ask& ask);
+    // A refresh taken is cached.
+    void pageLoaded(const PagedList::Ask& ask);
     void reloadLater();
     // The tab home's view, where the page's tips show.
     std::shared_ptr<ui::View> tipView() const;
@@ -103,6 +103,7 @@ private:
     void hideBars(bool animated, bool hidden);
 
     std::shared_ptr<QOVAStyleDataSource> dataSource_;
+    PagedList paging_{{.pageSize = kPageSize}};
     std::shared_ptr<ui::View> header_;
     std::shared_ptr<QOVARefreshHeaderView> refreshHeader_;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;

@@ -65,6 +65,8 @@ ImpressHotListView::ImpressHotListView(const ui::Rect& frame)
     , styleDataSource_(std::make_shared<QOVAStyleDataSource>())
     , hotAdvDataArray_(std::make_shared<QOVAExpressArray>())
 {
+    paging_.setHolder(styleDataSource_);
+    FeedPageLoading::follow(*this);
     const double w = device::info().screenWidth;
     setAlwaysBounceVertical(true);
     setBackgroundColor(ui::Color::rgb255(250, 250, 250));
@@ -102,6 +104,7 @@ double ImpressHotListView::cellWidth()
 void ImpressHotListView::setStyleDataSource(std::shared_ptr<QOVAStyleDataSource> dataSource)
 {
     styleDataSource_ = dataSource ? std::move(dataSource) : std::make_shared<QOVAStyleDataSource>();
+    paging_.setHolder(styleDataSource_);
 }
 
 void ImpressHotListView::setHotAdvDataArray(std::shared_ptr<QOVAExpressArray> items)
@@ -133,7 +136,7 @@ void ImpressHotListView::willSwipeOut()
 
 void ImpressHotListView::refreshView()
 {
-    FeedPageLoading::pullDownAndRefresh(*this, &ImpressHotListView::styleDataSource_);
+    FeedPageLoading::pullDownAndRefresh(*this);
 }
 
 void ImpressHotListView::reloadData()
@@ -145,77 +148,50 @@ void ImpressHotListView::reloadData()
 
 void ImpressHotListView::refreshData()
 {
-    if (styleDataSource_->isLoading)
-        return;
-    styleDataSource_->isLoading = true;
-    styleDataSource_->isRefreshing = true;
-    loadHotImpressWithLimit(kPageSize, 1);
+    paging_.refresh();
 }
 
 void ImpressHotListView::loadMoreData()
 {
-    if (styleDataSource_->isLoading || styleDataSource_->noMoreData)
-        return;
-    styleDataSource_->isLoading = true;
-    styleDataSource_->isRefreshing = false;
-    loadHotImpressWithLimit(kPageSize, styleDataSource_->page + 1);
+    paging_.loadMore();
 }
 
-void ImpressHotListView::loadHotImpressWithLimit(int limit, int page)
+void ImpressHotListView::requestPage(const PagedList::Ask& ask)
 {
-    startLoading();
     std::weak_ptr<ImpressHotListView> weak = self();
-    // The reply belongs to the holder it was asked for.
-    auto list = styleDataSource_;
     QOVADotNetAPIManager::getChoicenessSuitWithPage(
-        page, limit, [weak, page, list](const QOVASuitList& suits, const QOVAExpressList& ads, const DotNetError& error) {
+        ask.page, ask.pageSize, [weak, ask](const QOVASuitList& suits, const QOVAExpressList& ads, const DotNetError& error) {
+            // The reply belongs to the holder it was asked for.
             auto self = weak.lock();
-            if (!self || self->styleDataSource_ != list)
+            if (!self || self->styleDataSource_ != ask.holder || !self->paging_.isCurrent(ask))
                 return;
-            self->loadDone(suits, ads, page, error);
+            if (error) {
+                FeedPageLoading::failLater(*self, ask, error->message);
+                return;
+            }
+            if (ask.refresh) {
+                QOVAGlobalInstance::sharedInstance()->userInfoChanged &= ~quint32(QOVAGlobalInstance::ReloadHotOutfits);
+                ask.holder->lastRefreshTime = base::now();
+                self->hotAdvDataArray_->clear();
+                self->hotAdvDataArray_->append(ads);
+            }
+            self->paging_.loaded(ask, suits);
         });
 }
 
-void ImpressHotListView::loadDone(const QList<std::shared_ptr<QOVASuitData>>& suits, const QOVAExpressArray& ads, int page,
-                                  const std::optional<net::Error>& error)
+void ImpressHotListView::pageLoaded(const PagedList::Ask& ask)
 {
-    auto& list = *styleDataSource_;
-    if (error) {
-        // No count tip of an earlier refresh after a failed one.
-        list.refreshCount = 0;
-        std::weak_ptr<ImpressHotListView> weak = self();
-        const QString message = error->message;
-        base::after(kErrorTipDelay, [weak, message] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            CommonUtils::popTipWithMessage(message, self->tipView());
-            self->stopLoading();
-        });
+    if (!ask.refresh)
         return;
-    }
-    list.page = page;
-    const bool refreshing = list.isRefreshing;
-    if (refreshing) {
-        QOVAGlobalInstance::sharedInstance()->userInfoChanged &= ~quint32(QOVAGlobalInstance::ReloadHotOutfits);
-        list.isRequested = true;
-        list.lastRefreshTime = base::now();
-        hotAdvDataArray_->clear();
-        hotAdvDataArray_->append(ads);
-    }
-    list.noMoreData = suits.isEmpty();
-    list.addArrayData(suits);
-    if (refreshing) {
-        QOVALocalDataManager::List<QOVASuitData> cache;
-        for (const auto& item : list.listArray())
-            if (auto suit = std::dynamic_pointer_cast<QOVASuitData>(item))
-                cache.append(suit);
-        QOVALocalDataManager::saveDressImpressDataToLocal(cache);
-        // The first refresh without news after start-up may suggest one.
-        if (list.refreshCount == 0 && (lastRecommendTime <= 0 || base::now() - lastRecommendTime > kHintInterval))
-            chooseHintTag();
-    }
-    stopLoading();
+    const auto& list = *ask.holder;
+    QOVALocalDataManager::List<QOVASuitData> cache;
+    for (const auto& item : list.listArray())
+        if (auto suit = std::dynamic_pointer_cast<QOVASuitData>(item))
+            cache.append(suit);
+    QOVALocalDataManager::saveDressImpressDataToLocal(cache);
+    // The first refresh without news after start-up may suggest one.
+    if (list.refreshCount == 0 && (lastRecommendTime <= 0 || base::now() - lastRecommendTime > kHintInterval))
+        chooseHintTag();
 }
 
 void ImpressHotListView::chooseHintTag()
@@ -239,16 +215,6 @@ void ImpressHotListView::chooseHintTag()
         if (auto self = weak.lock())
             self->recommendSuitTag(pick(global));
     });
-}
-
-void ImpressHotListView::startLoading()
-{
-    FeedPageLoading::start(*this, &ImpressHotListView::styleDataSource_);
-}
-
-void ImpressHotListView::stopLoading()
-{
-    FeedPageLoading::stop(*this, &ImpressHotListView::styleDataSource_);
 }
 
 void ImpressHotListView::reloadLater()
@@ -500,20 +466,14 @@ void ImpressHotListView::hideBars(bool animated, bool hidden)
 
 void ImpressHotListView::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
-    const double y = scrollView.contentOffset().y;
-    if (y < 50)
+    if (scrollView.contentOffset().y < 50)
         hideBars(true, false);
-    refreshHeader_->followPull(y);
-    if (y + scrollView.height() > scrollView.contentSize().height - 30 && y > 0 && !styleDataSource_->noMoreData)
-        loadMoreData();
+    FeedPageLoading::followScroll(*this, scrollView);
 }
 
 void ImpressHotListView::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool)
 {
-    if (styleDataSource_->isLoading || scrollView.contentOffset().y >= -40)
-        return;
-    FeedPageLoading::holdHeaderOpen(*this, refreshHeader_);
-    refreshData();
+    FeedPageLoading::releasePull(*this, scrollView);
 }
 
 void ImpressHotListView::scrollViewWillEndDragging(ui::ScrollView& scrollView, ui::Point velocity, ui::Point&)

@@ -4,6 +4,7 @@
 #include "outfits/feeds/ImpressVCSyncDelegate.h"
 
 #include "ui/CycleScrollView.h"
+#include "ui/PagedList.h"
 #include "ui/QOVACollectSuitDelegate.h"
 #include "ui/ScreenDirectory.h"
 #include "ui/TouchAbleCollectionView.h"
@@ -144,12 +145,11 @@ public:
 private:
     friend class FeedPageLoading;
 
-    void loadHotImpressWithLimit(int limit, int page);
-    void loadDone(const QList<std::shared_ptr<QOVASuitData>>& suits, const QOVAExpressArray& advertisements, int page,
-                  const std::optional<net::Error>& error);
+    // Sends the request of one page; the reply goes back to paging_.
+    void requestPage(const PagedList::Ask& ask);
+    // A page taken: a refresh is cached and may bring the hint.
+    void pageLoaded(const PagedList::Ask& ask);
     void chooseHintTag();
-    void startLoading();
-    void stopLoading();
     void reloadLater();
     std::shared_ptr<ui::View> tipView() const;
     std::shared_ptr<QOVASuitData> suitAt(int index) const;
@@ -160,6 +160,7 @@ private:
     std::shared_ptr<ImpressHotListView> self();
 
     std::shared_ptr<QOVAStyleDataSource> styleDataSource_;
+    PagedList paging_{{.pageSize = kPageSize}};
     std::shared_ptr<QOVAExpressArray> hotAdvDataArray_;
     std::shared_ptr<ui::View> headerView_;
     std::shared_ptr<QOVARefreshHeaderView> refreshHeader_;

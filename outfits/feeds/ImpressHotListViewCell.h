@@ -6,20 +6,10 @@
 
 #include <memory>
 
-class QOVAImageView;
-class QOVARoundAvatarView;
-class QOVASuitData;
-namespace ui {
-class Button;
-class ImageView;
-class Label;
-class TapGestureRecognizer;
-}
-
 // The cell of the picks page: the outfit picture at the exact column width,
 // the goods count, the like count with its toggle and the owner row. Link
 // items show their picture alone.
-class ImpressHotListViewCell : public ui::CollectionViewCell {
+class ImpressHotListViewCell : public ui::CollectionViewCell, public outfitcell::Elements {
 public:
     static inline const QString kReuseIdentifier = QStringLiteral("ImpressCollectionCellTest");
 
@@ -47,19 +37,6 @@ public:
 
     std::shared_ptr<QOVASuitData> suitData;
     double columnWidth = 0;
-
-    std::shared_ptr<QOVAImageView> impressImageView;
-    std::shared_ptr<ui::ImageView> goodsIcon;
-    std::shared_ptr<ui::ImageView> collectionIcon;
-    std::shared_ptr<ui::Label> goodsLabel;
-    std::shared_ptr<ui::Label> collectionLabel;
-    std::shared_ptr<ui::View> SeparateLine;
-    std::shared_ptr<ui::Button> collectButton;
-    std::shared_ptr<ui::Button> goodsButton;
-    std::shared_ptr<ui::View> userAvaterContainView;
-    std::shared_ptr<QOVARoundAvatarView> avatarView;
-    std::shared_ptr<ui::Label> nameLabel;
-    std::shared_ptr<ui::ImageView> platformServiceIcon;
 
 private:
     friend class OutfitCellActions;

@@ -3,6 +3,7 @@
 #include "core/QOVAStyleDataSource.h"
 #include "platform/base/clock.h"
 #include "platform/base/dispatch.h"
+#include "ui/PagedListFooter.h"
 #include "ui/PagingAnimation.h"
 #include "ui/QOVARefreshHeaderView.h"
 
@@ -82,7 +83,7 @@ void ImpressWaterfallViewController::showLoadingPrompt(int page)
         if (auto header = headerView.lock())
             header->refreshPromptLabel->setText(QStringLiteral("奋力更新中~"));
     } else {
-        loadMoreCell()->morePromptLabel->setText(QStringLiteral("正在奋力加载，稍等一下下"));
+        paging::showLoadingMore(*loadMoreCell());
     }
 }
 
@@ -96,6 +97,6 @@ void ImpressWaterfallViewController::endLoading()
         if (auto header = headerView.lock())
             header->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
     } else if (loading) {
-        loadMoreCell()->morePromptLabel->setText(ds->noMoreData ? QStringLiteral("没有更多数据啦～") : QStringLiteral("加载更多"));
+        paging::showLoadedMore(*loadMoreCell(), ds->noMoreData);
     }
 }

@@ -7,18 +7,38 @@
 
 #include <memory>
 
+class QOVAImageView;
 class QOVARoundAvatarView;
 class QOVASuitData;
 
 namespace ui {
+class Button;
 class ImageView;
 class Label;
+class View;
 }
 
 // The pieces the outfit cells (the shared waterfall cell and the show cell)
 // lay out alike: the picture's height, the small labels of the count and
 // owner strips, the owner's avatar and name, and the like count's look.
 namespace outfitcell {
+
+// The elements of an outfit tile, which every outfit cell builds and draws:
+// the picture, the goods and like strip, and the owner row.
+struct Elements {
+    std::shared_ptr<QOVAImageView> impressImageView;
+    std::shared_ptr<ui::ImageView> goodsIcon;
+    std::shared_ptr<ui::ImageView> collectionIcon;
+    std::shared_ptr<ui::Label> goodsLabel;
+    std::shared_ptr<ui::Label> collectionLabel;
+    std::shared_ptr<ui::View> SeparateLine;
+    std::shared_ptr<ui::Button> collectButton;
+    std::shared_ptr<ui::Button> goodsButton;
+    std::shared_ptr<ui::View> userAvaterContainView;
+    std::shared_ptr<QOVARoundAvatarView> avatarView;
+    std::shared_ptr<ui::Label> nameLabel;
+    std::shared_ptr<ui::ImageView> platformServiceIcon;
+};
 
 // The picture's height at the column width, in the outfit's own proportions.
 double pictureHeight(const QOVASuitData& suit, double columnWidth);

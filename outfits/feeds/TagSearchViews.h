@@ -6,6 +6,7 @@
 #include "ui/QOVAViewController.h"
 #include "ui/TouchAbleTableView.h"
 
+#include "platform/views/gesture.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 #include "platform/views/search_bar.h"
@@ -15,7 +16,9 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 // A page with a tag search field: the field takes the keyboard once the page
 // has appeared when it was asked to, and lets it go whenever the page is
@@ -67,6 +70,40 @@ void styleTagSearchBar(ui::SearchBar& bar, const QString& placeholder);
 // name on the light strip colour and a pink dotted line along the top edge.
 void layoutTagSearchRow(ui::TableViewCell& cell, std::shared_ptr<ui::Label>& nameLabel,
                         std::shared_ptr<ui::ImageView>& topLine);
+
+// Lays out a row of matches or history (its tagNameLabel and sepLine) as
+// above; a tap anywhere in it calls its touchInCell().
+template <class Row>
+void buildTagSearchRow(Row& row)
+{
+    layoutTagSearchRow(row, row.tagNameLabel, row.sepLine);
+    row.contentView()->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([](ui::GestureRecognizer& tap) {
+        auto content = tap.view();
+        if (auto cell = content ? std::dynamic_pointer_cast<Row>(content->superview()) : nullptr)
+            cell->touchInCell();
+    }));
+}
+
+// The rows of the overlay: the matches while a search shows them (one row
+// saying there are none when there are none), else the history, at most
+// `limit` entries of it.
+template <class Entry>
+int tagSearchRowCount(const std::optional<QList<std::shared_ptr<Entry>>>& matches,
+                      const QList<std::shared_ptr<Entry>>& history, int limit)
+{
+    if (matches)
+        return matches->isEmpty() ? 1 : int(matches->size());
+    return int(std::min<qsizetype>(history.size(), limit));
+}
+
+// The entry a row of the overlay shows; none on the row saying there are no matches.
+template <class Entry>
+std::shared_ptr<Entry> tagSearchRowEntry(const std::optional<QList<std::shared_ptr<Entry>>>& matches,
+                                         const QList<std::shared_ptr<Entry>>& history, int row)
+{
+    const auto& shown = matches ? *matches : history;
+    return row < shown.size() ? shown.at(row) : nullptr;
+}
 
 // The table of matches and history over the page: dimmed black, no
 // separators, hidden until a search shows it; the page answers for its rows

@@ -511,6 +511,19 @@ private:
         return true;
     }
 
+    // What follows a member or an element: a ',' (`more` set) or the
+    // container's closing character (`more` cleared), read past.
+    bool readSeparator(char closing, bool& more)
+    {
+        skipSpace();
+        if (p_ == end_)
+            return fail("unexpected end of text");
+        if (*p_ != ',' && *p_ != closing)
+            return fail(closing == '}' ? "expected ',' or '}'" : "expected ',' or ']'");
+        more = *p_++ == ',';
+        return true;
+    }
+
     bool enter()
     {
         if (++depth_ > maxDepth_)
@@ -532,7 +545,7 @@ private:
         } else {
             if (!spend(kContainerBytes))
                 return false;
-            for (;;) {
+            for (bool more = true; more;) {
                 skipSpace();
                 if (p_ == end_)
                     return fail("unexpected end of text");
@@ -550,20 +563,8 @@ private:
                 if (*p_ != ':')
                     return fail("expected ':'");
                 ++p_;
-                if (!readValue(Place{nullptr, index}))
+                if (!readValue(Place{nullptr, index}) || !readSeparator('}', more))
                     return false;
-                skipSpace();
-                if (p_ == end_)
-                    return fail("unexpected end of text");
-                if (*p_ == ',') {
-                    ++p_;
-                    continue;
-                }
-                if (*p_ == '}') {
-                    ++p_;
-                    break;
-                }
-                return fail("expected ',' or '}'");
             }
         }
         --depth_;
@@ -666,23 +667,13 @@ private:
         } else {
             if (!spend(kContainerBytes))
                 return false;
-            for (;;) {
+            for (bool more = true; more;) {
                 ValueStorage item;
                 if (!readValue(Place{item.bytes}))
                     return false;
                 items.emplaceBack(std::move(item.value())); // leaves nothing to destroy
-                skipSpace();
-                if (p_ == end_)
-                    return fail("unexpected end of text");
-                if (*p_ == ',') {
-                    ++p_;
-                    continue;
-                }
-                if (*p_ == ']') {
-                    ++p_;
-                    break;
-                }
-                return fail("expected ',' or ']'");
+                if (!readSeparator(']', more))
+                    return false;
             }
         }
         --depth_;

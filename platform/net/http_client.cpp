@@ -268,30 +268,32 @@ void HttpClient::start(const HttpRequest& request, Completion done) const
         base::onMain(std::move(send));
 }
 
+namespace {
+
+// A completion that hands a reply to `success` and an error to `failure`.
+HttpClient::Completion splitCompletion(HttpClient::Success success, HttpClient::Failure failure)
+{
+    return [success = std::move(success), failure = std::move(failure)](const QVariant& json,
+                                                                         const std::optional<Error>& error) {
+        if (error) {
+            if (failure)
+                failure(*error);
+        } else if (success) {
+            success(json);
+        }
+    };
+}
+
+} // namespace
+
 void HttpClient::getPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure) const
 {
-    start(requestWithMethod("GET", path, parameters),
-          [success = std::move(success), failure = std::move(failure)](const QVariant& json, const std::optional<Error>& error) {
-              if (error) {
-                  if (failure)
-                      failure(*error);
-              } else if (success) {
-                  success(json);
-              }
-          });
+    start(requestWithMethod("GET", path, parameters), splitCompletion(std::move(success), std::move(failure)));
 }
 
 void HttpClient::postPath(const QString& path, const QVariantMap& parameters, Success success, Failure failure) const
 {
-    start(requestWithMethod("POST", path, parameters),
-          [success = std::move(success), failure = std::move(failure)](const QVariant& json, const std::optional<Error>& error) {
-              if (error) {
-                  if (failure)
-                      failure(*error);
-              } else if (success) {
-                  success(json);
-              }
-          });
+    start(requestWithMethod("POST", path, parameters), splitCompletion(std::move(success), std::move(failure)));
 }
 
 } // namespace net

@@ -22,36 +22,6 @@ bool overlaps(const Rect& element, const Rect& rect)
         && element.maxX() >= rect.minX() && (element.maxY() > rect.minY() || element.size.height == 0);
 }
 
-void collect(const std::vector<std::vector<CollectionViewLayoutAttributes>>& items,
-             const std::vector<std::optional<CollectionViewLayoutAttributes>>& headers,
-             const std::vector<std::optional<CollectionViewLayoutAttributes>>& footers, const Rect& rect,
-             std::vector<CollectionViewLayoutAttributes>& out)
-{
-    for (size_t s = 0; s < items.size(); ++s) {
-        if (headers[s] && overlaps(headers[s]->frame, rect))
-            out.push_back(*headers[s]);
-        for (const auto& a : items[s]) {
-            if (overlaps(a.frame, rect))
-                out.push_back(a);
-        }
-        if (footers[s] && overlaps(footers[s]->frame, rect))
-            out.push_back(*footers[s]);
-    }
-}
-
-std::optional<CollectionViewLayoutAttributes> supplementary(const QString& kind, IndexPath path,
-                                                            const std::vector<std::optional<CollectionViewLayoutAttributes>>& headers,
-                                                            const std::vector<std::optional<CollectionViewLayoutAttributes>>& footers)
-{
-    if (path.section < 0 || path.section >= int(headers.size()))
-        return std::nullopt;
-    if (kind == kCollectionElementKindSectionHeader)
-        return headers[size_t(path.section)];
-    if (kind == kCollectionElementKindSectionFooter)
-        return footers[size_t(path.section)];
-    return std::nullopt;
-}
-
 std::optional<CollectionViewLayoutAttributes> supplementaryAt(const QString& kind, int section, double y, double width,
                                                               double height)
 {
@@ -90,14 +60,59 @@ void CollectionViewLayout::invalidateLayout()
     }
 }
 
-// Flow layout --------------------------------------------------------------------------
+// Placed sections ----------------------------------------------------------------------
 
-void CollectionViewFlowLayout::prepareLayout()
+void PlacedSectionsLayout::clearPlaces()
 {
     items_.clear();
     headers_.clear();
     footers_.clear();
     contentSize_ = {};
+}
+
+std::vector<CollectionViewLayoutAttributes> PlacedSectionsLayout::layoutAttributesForElementsInRect(
+    const Rect& rect) const
+{
+    std::vector<CollectionViewLayoutAttributes> out;
+    for (size_t s = 0; s < items_.size(); ++s) {
+        if (headers_[s] && overlaps(headers_[s]->frame, rect))
+            out.push_back(*headers_[s]);
+        for (const auto& a : items_[s]) {
+            if (overlaps(a.frame, rect))
+                out.push_back(a);
+        }
+        if (footers_[s] && overlaps(footers_[s]->frame, rect))
+            out.push_back(*footers_[s]);
+    }
+    return out;
+}
+
+std::optional<CollectionViewLayoutAttributes> PlacedSectionsLayout::layoutAttributesForItemAtIndexPath(
+    IndexPath path) const
+{
+    if (path.section < 0 || path.section >= int(items_.size()) || path.row < 0
+        || path.row >= int(items_[size_t(path.section)].size()))
+        return std::nullopt;
+    return items_[size_t(path.section)][size_t(path.row)];
+}
+
+std::optional<CollectionViewLayoutAttributes> PlacedSectionsLayout::layoutAttributesForSupplementaryViewOfKind(
+    const QString& kind, IndexPath path) const
+{
+    if (path.section < 0 || path.section >= int(headers_.size()))
+        return std::nullopt;
+    if (kind == kCollectionElementKindSectionHeader)
+        return headers_[size_t(path.section)];
+    if (kind == kCollectionElementKindSectionFooter)
+        return footers_[size_t(path.section)];
+    return std::nullopt;
+}
+
+// Flow layout --------------------------------------------------------------------------
+
+void CollectionViewFlowLayout::prepareLayout()
+{
+    clearPlaces();
     CollectionView* cv = collectionView();
     if (!cv)
         return;
@@ -167,29 +182,6 @@ void CollectionViewFlowLayout::prepareLayout()
     contentSize_ = {width, y};
 }
 
-std::vector<CollectionViewLayoutAttributes> CollectionViewFlowLayout::layoutAttributesForElementsInRect(
-    const Rect& rect) const
-{
-    std::vector<CollectionViewLayoutAttributes> out;
-    collect(items_, headers_, footers_, rect, out);
-    return out;
-}
-
-std::optional<CollectionViewLayoutAttributes> CollectionViewFlowLayout::layoutAttributesForItemAtIndexPath(
-    IndexPath path) const
-{
-    if (path.section < 0 || path.section >= int(items_.size()) || path.row < 0
-        || path.row >= int(items_[size_t(path.section)].size()))
-        return std::nullopt;
-    return items_[size_t(path.section)][size_t(path.row)];
-}
-
-std::optional<CollectionViewLayoutAttributes> CollectionViewFlowLayout::layoutAttributesForSupplementaryViewOfKind(
-    const QString& kind, IndexPath path) const
-{
-    return supplementary(kind, path, headers_, footers_);
-}
-
 // Balanced columns ------------------------------------------------------------------------
 
 double BalancedColumnLayout::columnWidthForSection(int section) const
@@ -207,12 +199,9 @@ int BalancedColumnLayout::columnOfItem(IndexPath path) const
 
 void BalancedColumnLayout::prepareLayout()
 {
-    items_.clear();
+    clearPlaces();
     columns_.clear();
     columnWidths_.clear();
-    headers_.clear();
-    footers_.clear();
-    contentSize_ = {};
     CollectionView* cv = collectionView();
     if (!cv)
         return;
@@ -272,27 +261,6 @@ void BalancedColumnLayout::prepareLayout()
         y += footer;
     }
     contentSize_ = {width, y};
-}
-
-std::vector<CollectionViewLayoutAttributes> BalancedColumnLayout::layoutAttributesForElementsInRect(const Rect& rect) const
-{
-    std::vector<CollectionViewLayoutAttributes> out;
-    collect(items_, headers_, footers_, rect, out);
-    return out;
-}
-
-std::optional<CollectionViewLayoutAttributes> BalancedColumnLayout::layoutAttributesForItemAtIndexPath(IndexPath path) const
-{
-    if (path.section < 0 || path.section >= int(items_.size()) || path.row < 0
-        || path.row >= int(items_[size_t(path.section)].size()))
-        return std::nullopt;
-    return items_[size_t(path.section)][size_t(path.row)];
-}
-
-std::optional<CollectionViewLayoutAttributes> BalancedColumnLayout::layoutAttributesForSupplementaryViewOfKind(
-    const QString& kind, IndexPath path) const
-{
-    return supplementary(kind, path, headers_, footers_);
 }
 
 } // namespace ui

@@ -58,6 +58,28 @@ private:
     CollectionView* collectionView_ = nullptr;
 };
 
+// The base of the layouts here: prepareLayout() places every element of
+// every section (clearPlaces() first) and the questions are answered from
+// the places kept.
+class PlacedSectionsLayout : public CollectionViewLayout {
+public:
+    Size collectionViewContentSize() const override { return contentSize_; }
+    std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const Rect& rect) const override;
+    std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(IndexPath path) const override;
+    std::optional<CollectionViewLayoutAttributes> layoutAttributesForSupplementaryViewOfKind(
+        const QString& kind, IndexPath path) const override;
+
+protected:
+    void clearPlaces();
+
+    // Per section: its items, its header and its footer (none where their
+    // height is 0).
+    std::vector<std::vector<CollectionViewLayoutAttributes>> items_;
+    std::vector<std::optional<CollectionViewLayoutAttributes>> headers_;
+    std::vector<std::optional<CollectionViewLayoutAttributes>> footers_;
+    Size contentSize_;
+};
+
 // Flow layout -----------------------------------------------------------------------
 
 class CollectionViewFlowLayout;
@@ -90,7 +112,7 @@ public:
 // then its footer. Items of a line are centred on the line's middle; the
 // room left on a line that is not the section's last is shared out between
 // its items.
-class CollectionViewFlowLayout : public CollectionViewLayout {
+class CollectionViewFlowLayout : public PlacedSectionsLayout {
 public:
     Size itemSize{50, 50};
     double minimumLineSpacing = 10;
@@ -103,18 +125,9 @@ public:
     void setDelegate(std::weak_ptr<CollectionViewFlowLayoutDelegate> delegate) { delegate_ = std::move(delegate); }
 
     void prepareLayout() override;
-    Size collectionViewContentSize() const override { return contentSize_; }
-    std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const Rect& rect) const override;
-    std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(IndexPath path) const override;
-    std::optional<CollectionViewLayoutAttributes> layoutAttributesForSupplementaryViewOfKind(
-        const QString& kind, IndexPath path) const override;
 
 private:
     std::weak_ptr<CollectionViewFlowLayoutDelegate> delegate_;
-    std::vector<std::vector<CollectionViewLayoutAttributes>> items_;
-    std::vector<std::optional<CollectionViewLayoutAttributes>> headers_;
-    std::vector<std::optional<CollectionViewLayoutAttributes>> footers_;
-    Size contentSize_;
 };
 
 // Balanced columns (waterfall) ------------------------------------------------------------
@@ -153,7 +166,7 @@ public:
 // below the section's top inset, and the footer under the tallest column.
 // Column width = (width − left − right inset − (columns − 1) × column
 // spacing) / columns; items in a column are minimumInteritemSpacing apart.
-class BalancedColumnLayout : public CollectionViewLayout {
+class BalancedColumnLayout : public PlacedSectionsLayout {
 public:
     int columnCount = 2;
     double minimumColumnSpacing = 10;
@@ -171,20 +184,11 @@ public:
     int columnOfItem(IndexPath path) const;
 
     void prepareLayout() override;
-    Size collectionViewContentSize() const override { return contentSize_; }
-    std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const Rect& rect) const override;
-    std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(IndexPath path) const override;
-    std::optional<CollectionViewLayoutAttributes> layoutAttributesForSupplementaryViewOfKind(
-        const QString& kind, IndexPath path) const override;
 
 private:
     std::weak_ptr<BalancedColumnLayoutDelegate> delegate_;
-    std::vector<std::vector<CollectionViewLayoutAttributes>> items_;
     std::vector<std::vector<int>> columns_;
     std::vector<double> columnWidths_;
-    std::vector<std::optional<CollectionViewLayoutAttributes>> headers_;
-    std::vector<std::optional<CollectionViewLayoutAttributes>> footers_;
-    Size contentSize_;
 };
 
 } // namespace ui

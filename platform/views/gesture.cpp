@@ -380,11 +380,6 @@ void TapGestureRecognizer::touchesEnded(const TouchSet&, const Event&)
     });
 }
 
-void TapGestureRecognizer::touchesCancelled(const TouchSet&, const Event&)
-{
-    setState(GestureState::Failed);
-}
-
 void TapGestureRecognizer::reset()
 {
     taps_ = 0;
@@ -420,11 +415,6 @@ void LongPressGestureRecognizer::touchesEnded(const TouchSet&, const Event&)
     if (activeTouchCount() > 0)
         return;
     setState(state() == GestureState::Possible ? GestureState::Failed : GestureState::Ended);
-}
-
-void LongPressGestureRecognizer::touchesCancelled(const TouchSet&, const Event&)
-{
-    setState(state() == GestureState::Possible ? GestureState::Failed : GestureState::Cancelled);
 }
 
 void LongPressGestureRecognizer::reset()
@@ -482,11 +472,6 @@ void SwipeGestureRecognizer::touchesEnded(const TouchSet&, const Event& event)
         return;
     }
     check(true);
-}
-
-void SwipeGestureRecognizer::touchesCancelled(const TouchSet&, const Event&)
-{
-    setState(GestureState::Failed);
 }
 
 void SwipeGestureRecognizer::reset()
@@ -569,11 +554,6 @@ void PanGestureRecognizer::touchesEnded(const TouchSet&, const Event&)
     setState(state() == GestureState::Possible ? GestureState::Failed : GestureState::Ended);
 }
 
-void PanGestureRecognizer::touchesCancelled(const TouchSet&, const Event&)
-{
-    setState(state() == GestureState::Possible ? GestureState::Failed : GestureState::Cancelled);
-}
-
 void PanGestureRecognizer::reset()
 {
     start_ = base_ = velocity_ = last_ = {};
@@ -626,11 +606,6 @@ void PinchGestureRecognizer::touchesEnded(const TouchSet&, const Event&)
     if (activeTouchCount() >= 2)
         return;
     setState(state() == GestureState::Possible ? GestureState::Failed : GestureState::Ended);
-}
-
-void PinchGestureRecognizer::touchesCancelled(const TouchSet&, const Event&)
-{
-    setState(state() == GestureState::Possible ? GestureState::Failed : GestureState::Cancelled);
 }
 
 void PinchGestureRecognizer::reset()

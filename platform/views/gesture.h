@@ -100,6 +100,7 @@ protected:
     virtual void touchesBegan(const TouchSet& touches, const Event& event);
     virtual void touchesMoved(const TouchSet& touches, const Event& event);
     virtual void touchesEnded(const TouchSet& touches, const Event& event);
+    // The base cancels a continuous gesture in progress and fails any other.
     virtual void touchesCancelled(const TouchSet& touches, const Event& event);
     // Back to the possible state: forget what was seen (timers included).
     virtual void reset() {}
@@ -163,7 +164,6 @@ protected:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
-    void touchesCancelled(const TouchSet& touches, const Event& event) override;
     void reset() override;
     bool isWaiting() const override { return waiting_; }
 
@@ -187,7 +187,6 @@ protected:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
-    void touchesCancelled(const TouchSet& touches, const Event& event) override;
     void reset() override;
 
 private:
@@ -219,7 +218,6 @@ protected:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
-    void touchesCancelled(const TouchSet& touches, const Event& event) override;
     void reset() override;
 
 private:
@@ -249,7 +247,6 @@ protected:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
-    void touchesCancelled(const TouchSet& touches, const Event& event) override;
     void reset() override;
 
 private:
@@ -276,7 +273,6 @@ protected:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
-    void touchesCancelled(const TouchSet& touches, const Event& event) override;
     void reset() override;
 
 private:

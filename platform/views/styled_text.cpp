@@ -278,6 +278,19 @@ QString StyledText::plainText() const
 
 namespace {
 
+// Calls `visit(block, fragment)` for each valid fragment of the document, in order.
+template <typename Visit>
+void forEachFragment(const QTextDocument& doc, Visit&& visit)
+{
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid())
+                visit(block, fragment);
+        }
+    }
+}
+
 // The bottom of the n-th line (1-based) of the document, or of the last
 // line that ends within `maxHeight`; the whole height when no limit applies.
 double cutHeight(const QTextDocument& doc, int maxLines, double maxHeight)
@@ -324,43 +337,39 @@ std::vector<StyledText::Link> StyledText::links(double width) const
     std::vector<Link> result;
     if (html_.isEmpty())
         return result;
-    Document& d = document(width);
-    for (QTextBlock block = d.doc.begin(); block.isValid(); block = block.next()) {
+    forEachFragment(document(width).doc, [&](const QTextBlock& block, const QTextFragment& fragment) {
+        const QTextCharFormat format = fragment.charFormat();
+        if (!format.isAnchor() || format.anchorHref().isEmpty())
+            return;
         const QTextLayout* layout = block.layout();
         const QPointF at = layout->position();
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (!fragment.isValid() || !format.isAnchor() || format.anchorHref().isEmpty())
-                continue;
-            const int start = fragment.position();
-            const int end = start + fragment.length();
-            if (!result.empty() && result.back().href == format.anchorHref()
-                && result.back().start + result.back().length == start) {
-                result.back().length += fragment.length();
-            } else {
-                result.push_back({format.anchorHref(), start, fragment.length(), {}});
-            }
-            for (int i = 0; i < layout->lineCount(); ++i) {
-                const QTextLine line = layout->lineAt(i);
-                const int lineStart = block.position() + line.textStart();
-                const int lineEnd = lineStart + line.textLength();
-                const int from = std::max(start, lineStart), to = std::min(end, lineEnd);
-                if (from >= to)
-                    continue;
-                const double x1 = line.cursorToX(from - block.position());
-                const double x2 = line.cursorToX(to - block.position());
-                const Rect r{{at.x() + std::min(x1, x2), at.y() + line.y()}, {std::abs(x2 - x1), lineBox(block, line)}};
-                auto& rects = result.back().rects;
-                // A run split into fragments on one line joins up.
-                if (!rects.empty() && std::abs(rects.back().origin.y - r.origin.y) < 0.01
-                    && std::abs(rects.back().origin.x + rects.back().size.width - r.origin.x) < 0.5)
-                    rects.back() = rects.back().united(r);
-                else
-                    rects.push_back(r);
-            }
+        const int start = fragment.position();
+        const int end = start + fragment.length();
+        if (!result.empty() && result.back().href == format.anchorHref()
+            && result.back().start + result.back().length == start) {
+            result.back().length += fragment.length();
+        } else {
+            result.push_back({format.anchorHref(), start, fragment.length(), {}});
         }
-    }
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int lineStart = block.position() + line.textStart();
+            const int lineEnd = lineStart + line.textLength();
+            const int from = std::max(start, lineStart), to = std::min(end, lineEnd);
+            if (from >= to)
+                continue;
+            const double x1 = line.cursorToX(from - block.position());
+            const double x2 = line.cursorToX(to - block.position());
+            const Rect r{{at.x() + std::min(x1, x2), at.y() + line.y()}, {std::abs(x2 - x1), lineBox(block, line)}};
+            auto& rects = result.back().rects;
+            // A run split into fragments on one line joins up.
+            if (!rects.empty() && std::abs(rects.back().origin.y - r.origin.y) < 0.01
+                && std::abs(rects.back().origin.x + rects.back().size.width - r.origin.x) < 0.5)
+                rects.back() = rects.back().united(r);
+            else
+                rects.push_back(r);
+        }
+    });
     return result;
 }
 
@@ -371,31 +380,28 @@ std::vector<StyledText::Attachment> StyledText::attachments(double width) const
     if (html_.isEmpty())
         return result;
     Document& d = document(width);
-    for (QTextBlock block = d.doc.begin(); block.isValid(); block = block.next()) {
+    forEachFragment(d.doc, [&](const QTextBlock& block, const QTextFragment& fragment) {
+        if (!fragment.charFormat().isImageFormat())
+            return;
+        const QTextImageFormat format = fragment.charFormat().toImageFormat();
         const QTextLayout* layout = block.layout();
         const QPointF at = layout->position();
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
+        for (int k = 0; k < fragment.length(); ++k) {
+            const int pos = fragment.position() + k - block.position();
+            const QTextLine line = layout->lineForTextPosition(pos);
+            if (!line.isValid())
                 continue;
-            const QTextImageFormat format = fragment.charFormat().toImageFormat();
-            for (int k = 0; k < fragment.length(); ++k) {
-                const int pos = fragment.position() + k - block.position();
-                const QTextLine line = layout->lineForTextPosition(pos);
-                if (!line.isValid())
-                    continue;
-                const double x = line.cursorToX(pos);
-                const double w = format.width(), h = format.height();
-                Attachment a;
-                a.source = format.name();
-                a.image = d.doc.image(format.name());
-                a.rect = {{at.x() + x, at.y() + line.y() + line.ascent() - h - d.shift}, {w, h}};
-                a.href = format.isAnchor() ? format.anchorHref() : QString();
-                a.position = fragment.position() + k;
-                result.push_back(a);
-            }
+            const double x = line.cursorToX(pos);
+            const double w = format.width(), h = format.height();
+            Attachment a;
+            a.source = format.name();
+            a.image = d.doc.image(format.name());
+            a.rect = {{at.x() + x, at.y() + line.y() + line.ascent() - h - d.shift}, {w, h}};
+            a.href = format.isAnchor() ? format.anchorHref() : QString();
+            a.position = fragment.position() + k;
+            result.push_back(a);
         }
-    }
+    });
     return result;
 }
 

@@ -110,61 +110,59 @@ TableView::TableView(const Rect& frame, TableViewStyle style)
 
 TableView::~TableView() = default;
 
+void TableView::setNeedsReload()
+{
+    loaded_ = false;
+    setNeedsLayout();
+}
+
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource)
 {
     dataSource_ = std::move(dataSource);
-    loaded_ = false;
-    setNeedsLayout();
+    setNeedsReload();
 }
 
 void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate)
 {
     delegate_ = delegate;
     ScrollView::setDelegate(std::weak_ptr<ScrollViewDelegate>(delegate.lock()));
-    loaded_ = false;
-    setNeedsLayout();
+    setNeedsReload();
 }
 
 void TableView::setRowHeight(double height)
 {
     rowHeight_ = saneHeight(height);
-    loaded_ = false;
-    setNeedsLayout();
+    setNeedsReload();
 }
 
 void TableView::setSectionHeaderHeight(double height)
 {
     sectionHeaderHeight_ = saneHeight(height);
-    loaded_ = false;
-    setNeedsLayout();
+    setNeedsReload();
 }
 
 void TableView::setSectionFooterHeight(double height)
 {
     sectionFooterHeight_ = saneHeight(height);
-    loaded_ = false;
-    setNeedsLayout();
+    setNeedsReload();
 }
 
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style)
 {
     separatorStyle_ = style;
-    for (auto& [path, cell] : visible_)
-        configure(*cell);
+    configureVisibleCells();
 }
 
 void TableView::setSeparatorColor(const Color& color)
 {
     separatorColor_ = color;
-    for (auto& [path, cell] : visible_)
-        configure(*cell);
+    configureVisibleCells();
 }
 
 void TableView::setSeparatorInset(const EdgeInsets& inset)
 {
     separatorInset_ = inset;
-    for (auto& [path, cell] : visible_)
-        configure(*cell);
+    configureVisibleCells();
 }
 
 void TableView::configure(TableViewCell& cell) const
@@ -173,35 +171,40 @@ void TableView::configure(TableViewCell& cell) const
     cell.setSeparatorInset(separatorInset_);
 }
 
+void TableView::configureVisibleCells()
+{
+    for (auto& [path, cell] : visible_)
+        configure(*cell);
+}
+
+void TableView::replaceSubview(std::shared_ptr<View>& held, std::shared_ptr<View> view, bool behindAll)
+{
+    if (held)
+        held->removeFromSuperview();
+    held = std::move(view);
+    if (held) {
+        if (behindAll)
+            insertSubview(held, 0);
+        else
+            addSubview(held);
+    }
+    setNeedsLayout();
+}
+
 void TableView::setTableHeaderView(std::shared_ptr<View> view)
 {
-    if (tableHeaderView_)
-        tableHeaderView_->removeFromSuperview();
-    tableHeaderView_ = std::move(view);
-    if (tableHeaderView_)
-        addSubview(tableHeaderView_);
-    setNeedsLayout();
+    replaceSubview(tableHeaderView_, std::move(view), false);
 }
 
 void TableView::setTableFooterView(std::shared_ptr<View> view)
 {
-    if (tableFooterView_)
-        tableFooterView_->removeFromSuperview();
-    tableFooterView_ = std::move(view);
-    if (tableFooterView_)
-        addSubview(tableFooterView_);
+    replaceSubview(tableFooterView_, std::move(view), false);
     updateContentSize();
-    setNeedsLayout();
 }
 
 void TableView::setBackgroundView(std::shared_ptr<View> view)
 {
-    if (backgroundView_)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
-    if (backgroundView_)
-        insertSubview(backgroundView_, 0);
-    setNeedsLayout();
+    replaceSubview(backgroundView_, std::move(view), true);
 }
 
 // Geometry ----------------------------------------------------------------------------
@@ -712,24 +715,7 @@ void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
     std::map<int, int> change;
     for (const IndexPath& p : paths)
         ++change[p.section];
-    auto ds = dataSource_.lock();
-    bool agree = loaded_ && ds != nullptr;
-    for (const auto& [section, n] : change) {
-        if (!agree || section < 0 || section >= numberOfSections()
-            || ds->numberOfRowsInSection(*this, section) != numberOfRowsInSection(section) + n) {
-            agree = false;
-            break;
-        }
-    }
-    if (!agree) {
-        qWarning("ui::TableView: inserted rows do not match the data source's counts; reloading everything");
-        reloadData();
-        return;
-    }
-    std::set<int> sections;
-    for (const auto& [section, n] : change)
-        sections.insert(section);
-    reloadSections(sections, animation);
+    reloadChangedSections(change, +1, animation);
 }
 
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation)
@@ -737,17 +723,23 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
     std::map<int, int> change;
     for (const IndexPath& p : std::set<IndexPath>(paths.begin(), paths.end()))
         ++change[p.section];
+    reloadChangedSections(change, -1, animation);
+}
+
+void TableView::reloadChangedSections(const std::map<int, int>& change, int sign, TableViewRowAnimation animation)
+{
     auto ds = dataSource_.lock();
     bool agree = loaded_ && ds != nullptr;
     for (const auto& [section, n] : change) {
         if (!agree || section < 0 || section >= numberOfSections()
-            || ds->numberOfRowsInSection(*this, section) != numberOfRowsInSection(section) - n) {
+            || ds->numberOfRowsInSection(*this, section) != numberOfRowsInSection(section) + sign * n) {
             agree = false;
             break;
         }
     }
     if (!agree) {
-        qWarning("ui::TableView: deleted rows do not match the data source's counts; reloading everything");
+        qWarning("ui::TableView: %s rows do not match the data source's counts; reloading everything",
+                 sign > 0 ? "inserted" : "deleted");
         reloadData();
         return;
     }

@@ -214,7 +214,18 @@ private:
     void selectFromTouch(IndexPath path);
     void setCellSelected(IndexPath path, bool selected, bool animated);
     void updateIndexBar();
+    // The rows are counted and measured again at the next layout.
+    void setNeedsReload();
+    // After rows were inserted (`sign` +1) or deleted (-1), `change` counting
+    // them by section: reloads those sections, or everything when the data
+    // source's counts do not agree with the change.
+    void reloadChangedSections(const std::map<int, int>& change, int sign, TableViewRowAnimation animation);
+    // The separator settings on a cell, and on every cell in view.
     void configure(TableViewCell& cell) const;
+    void configureVisibleCells();
+    // Puts `view` in `held` and among the subviews (behind all of them or in
+    // front), the view held before leaving.
+    void replaceSubview(std::shared_ptr<View>& held, std::shared_ptr<View> view, bool behindAll);
     std::optional<IndexPath> rowUnder(const TouchSet& touches) const;
 
     TableViewStyle style_;

@@ -44,6 +44,11 @@ CouponListViewController::CouponListViewController()
     pageId = kPageId;
     trackedViewName = QStringLiteral("我的优惠券页面");
     tabs_.beforeReload = [this] { layoutFootViewAndInstructions(); };
+    PagedList::Rules rules;
+    rules.pageSize = kPageSize;
+    // A page is listed whole, as the service sends it.
+    rules.keepsRepeats = true;
+    paging().setRules(rules);
 }
 
 CouponListViewController::~CouponListViewController() = default;
@@ -84,12 +89,7 @@ QList<std::shared_ptr<QOVACouponsData>> CouponListViewController::coupons() cons
     return list;
 }
 
-void CouponListViewController::loadDataWithPage(int page)
-{
-    loadDataWithDataSource(dataSource(), page);
-}
-
-void CouponListViewController::loadDataWithDataSource(const std::shared_ptr<QOVAStyleDataSource>& holder, int page)
+void CouponListViewController::requestPage(const PagedList::Ask& ask)
 {
     // The tab shown when the request leaves is its type; the reply fills the
     // holder that asked, whichever tab is shown by then.
@@ -97,44 +97,39 @@ void CouponListViewController::loadDataWithDataSource(const std::shared_ptr<QOVA
     std::weak_ptr<CouponListViewController> weak =
         std::static_pointer_cast<CouponListViewController>(shared_from_this());
     QOVADotNetAPIManager::getCouponListWithType(
-        type, page, kPageSize,
-        [weak, holder, page, type](const QList<std::shared_ptr<QOVACouponsData>>& coupons, const QString& instruction,
-                                   const QString& exchange, const std::optional<net::Error>& error) {
+        type, ask.page, kPageSize,
+        [weak, ask, type](const QList<std::shared_ptr<QOVACouponsData>>& coupons, const QString& instruction,
+                          const QString& exchange, const std::optional<net::Error>& error) {
             auto self = weak.lock();
             if (!self)
                 return;
             if (error) {
                 CommonUtils::popTipWithMessage(error->message);
-                self->finishLoading(holder);
+                self->paging().failed(ask);
                 return;
             }
-            holder->isRequested = true;
-            holder->noMoreData = coupons.isEmpty();
-            holder->page = page;
-            if (page == 1)
-                holder->mutableListArray().clear();
-            for (const auto& coupon : coupons)
-                holder->mutableListArray().append(coupon);
-            if (holder->isRefreshing)
-                holder->lastRefreshTime = base::now();
+            if (!self->paging().isCurrent(ask))
+                return;
+            if (ask.page == 1)
+                ask.holder->mutableListArray().clear();
+            if (ask.refresh)
+                ask.holder->lastRefreshTime = base::now();
             if (type == 0) {
                 self->instructionLink = instruction;
                 self->exchangeCouponLink = exchange;
             }
-            self->finishLoading(holder);
+            // An empty page, and only that, ends the list.
+            self->paging().loaded(ask, coupons);
         });
 }
 
-void CouponListViewController::finishLoading(const std::shared_ptr<QOVAStyleDataSource>& holder)
+void CouponListViewController::endLoad(const PagedList::Ask& ask, PagedList::Change change)
 {
-    if (holder != dataSource()) {
-        // Another tab's reply: kept in its holder, shown when it is chosen.
-        holder->isLoading = false;
-        holder->isRefreshing = false;
+    // Another tab's answer stays in its holder, shown when it is chosen.
+    if (ask.holder != dataSource())
         return;
-    }
     layoutFootViewAndInstructions();
-    stopLoading(holder);
+    QOVATableViewController::endLoad(ask, change);
 }
 
 std::shared_ptr<ui::View> CouponListViewController::makeFooter()

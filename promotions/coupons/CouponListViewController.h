@@ -39,8 +39,9 @@ public:
     void changeSwitchIndexFromIndex(int oldIndex, int newIndex) { tabs_.changeSwitchIndexFromIndex(oldIndex, newIndex); }
     ListTabSwitch& tabs() { return tabs_; }
 
-    void loadDataWithPage(int page) override;
-    void loadDataWithDataSource(const std::shared_ptr<QOVAStyleDataSource>& holder, int page);
+    // Asks the shown tab's page; the answer lands in the holder that asked.
+    void requestPage(const PagedList::Ask& ask) override;
+    void endLoad(const PagedList::Ask& ask, PagedList::Change change) override;
     // Shows or hides the help button and the exchange footer.
     void layoutFootViewAndInstructions();
     void exchangeCouponPressed();
@@ -67,7 +68,6 @@ public:
 
 private:
     static QList<std::shared_ptr<QOVAStyleDataSource>> makeHolders();
-    void finishLoading(const std::shared_ptr<QOVAStyleDataSource>& holder);
     std::shared_ptr<ui::View> makeFooter();
     void openHelp(int helpType, const QString& link);
     ListTabSwitch tabs_;

@@ -69,20 +69,7 @@ void ShakeBigPriceNoticeView::didTouchUpInsideAtRoundAvatarView(QOVARoundAvatarV
     const qint64 uid = avatar.uid;
     const int userType = avatar.userType;
     hideNoAnimation([uid, userType] {
-        const auto kind = userPageKindFor(uid, userType);
-        if (!kind)
-            return;
-        auto& directory = screens::directory();
-        screens::Screen page;
-        switch (*kind) {
-        case UserPageKind::Shopkeeper: page = directory.profile.shopkeeperProfile(uid); break;
-        case UserPageKind::Star: page = directory.content.star(uid, userType); break;
-        case UserPageKind::BrandStar: page = directory.content.brandStar(uid, userType); break;
-        case UserPageKind::Diary: page = directory.profile.diary(uid); break;
-        }
-        if (!page)
-            return;
-        page->hidesBottomBarWhenPushed = true;
-        directory.appShell.pushViewController(page);
+        if (auto page = userPageFor(uid, userType))
+            screens::directory().appShell.pushViewController(page);
     });
 }

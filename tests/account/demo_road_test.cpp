@@ -151,7 +151,7 @@ TEST_F(DemoRoadTest, ANewUserSignsInRegistersConvertsBindsAndUnbinds)
     auto feedback = std::make_shared<FeedbackListViewController>();
     screens::directory().appShell.pushViewController(feedback);
     advance(1);
-    ASSERT_TRUE(waitFor([&] { return feedback->isViewLoaded() && !feedback->isLoading; }));
+    ASSERT_TRUE(waitFor([&] { return feedback->isViewLoaded() && !feedback->isLoading(); }));
     const auto before = feedback->feedBackDataArray.size();
     feedback->messageInputView->textView->setText(QStringLiteral("尺码偏小，想换大一号"));
     feedback->messageInputView->textView->insertText(QStringLiteral("\n"));

@@ -134,7 +134,7 @@ TEST_F(FeedbackTest, EmptyConversationShowsTheBarAndNoList)
     EXPECT_TRUE(screen->tableView->isHidden());
     EXPECT_FALSE(screen->messageInputView->isHidden());
     EXPECT_EQ(screen->headerView->refreshPromptLabel->text(), Screen::kNoMore);
-    EXPECT_FALSE(screen->isMoreData);
+    EXPECT_FALSE(screen->isMoreData());
 }
 
 TEST_F(FeedbackTest, OlderPagesDropOnlyTheirLeadingRepeatsAndKeepTheOffset)
@@ -151,15 +151,15 @@ TEST_F(FeedbackTest, OlderPagesDropOnlyTheirLeadingRepeatsAndKeepTheOffset)
     screen->scrollViewDidScroll(*screen->tableView);
     advance(1);
     EXPECT_EQ(contents(), (QStringList{"a", "b", "c", "b later"}));
-    EXPECT_EQ(screen->currentPage, 2);
+    EXPECT_EQ(screen->currentPage(), 2);
     EXPECT_DOUBLE_EQ(screen->tableView->contentOffset().y,
                      screen->tableView->contentSize().height - (heightBefore - offsetBefore));
-    EXPECT_FALSE(screen->isLoading);
+    EXPECT_FALSE(screen->isLoading());
     // An empty page 3 stops further asks.
     screen->tableView->setContentOffset({0, 0});
     advance(1);
     EXPECT_EQ(sent(QStringLiteral("feedback.getList")).size(), 3);
-    EXPECT_FALSE(screen->isMoreData);
+    EXPECT_FALSE(screen->isMoreData());
     screen->scrollViewDidScroll(*screen->tableView);
     advance(1);
     EXPECT_EQ(sent(QStringLiteral("feedback.getList")).size(), 3);
@@ -173,11 +173,11 @@ TEST_F(FeedbackTest, ListErrorsTipTwoSecondsLaterAndKeepThePage)
     screen->scrollViewDidScroll(*screen->tableView);
     advance(1);
     EXPECT_TRUE(presenter->tips.isEmpty());
-    EXPECT_TRUE(screen->isLoading);
+    EXPECT_TRUE(screen->isLoading());
     advance(1.5);
     EXPECT_EQ(presenter->tips, QStringList{QStringLiteral("列表失败")});
-    EXPECT_FALSE(screen->isLoading);
-    EXPECT_EQ(screen->currentPage, 1) << "the same page is asked for again";
+    EXPECT_FALSE(screen->isLoading());
+    EXPECT_EQ(screen->currentPage(), 1) << "the same page is asked for again";
 }
 
 TEST_F(FeedbackTest, TextIsSentAndShownOnlyOnTheServicesWord)

@@ -137,6 +137,35 @@ TEST_F(PeopleTest, SearchesUpTo20UnitsAndAnEmptyResultShowsNotFound)
     EXPECT_FALSE(screen->searchDataSource->listArray().isEmpty());
 }
 
+TEST_F(PeopleTest, ASearchForAnotherTextDropsTheReplyToTheOneBefore)
+{
+    answerPages("social.getRecommendList", {peoplePage(3500, 2)}, okReply({{"list", QVariantMap()}}));
+    auto screen = open();
+    transport->setResponder([](const net::HttpRequest& request) -> std::optional<net::ScriptedTransport::Reply> {
+        const bool first = partOrParam(request, "prefixUsername") == QStringLiteral("甲");
+        return net::ScriptedTransport::Reply::withBody(first ? peoplePage(1, 3) : peoplePage(100, 2));
+    });
+    // Held requests keep the loop busy: it does not wait for them to idle.
+    transport->setHolding(true);
+    loop().setIdleWaitLimit(0);
+    ASSERT_TRUE(screen->searchText(QStringLiteral("甲")));
+    ASSERT_TRUE(screen->searchText(QStringLiteral("乙")));
+    ASSERT_EQ(transport->heldCount(), 2) << "the second text is asked at once";
+
+    transport->release(0);
+    runUntilIdle();
+    EXPECT_TRUE(screen->searchDataSource->listArray().isEmpty()) << "the first text's people are not listed";
+    EXPECT_TRUE(screen->searchDataSource->isLoading);
+
+    transport->release(0);
+    transport->setHolding(false);
+    loop().setIdleWaitLimit(30);
+    settle();
+    EXPECT_FALSE(screen->searchDataSource->isLoading);
+    ASSERT_EQ(screen->searchDataSource->listArray().size(), 2);
+    EXPECT_EQ(std::dynamic_pointer_cast<QOVAFansData>(screen->searchDataSource->listArray().first())->userId, 100);
+}
+
 TEST_F(PeopleTest, TheWeiboInvitationWaitsForABindingThisScreenStarted)
 {
     answerPages("social.getRecommendList", {peoplePage(3500, 2)}, okReply({{"list", QVariantMap()}}));

@@ -137,6 +137,38 @@ TEST_F(RunwayHomeTest, AFailureHoldsTheLoadForTwoSecondsAndKeepsListTodayAndCach
     EXPECT_DOUBLE_EQ(safeFloatForKey(QOVALocalDataManager::loadAllTStageCacheFromLocal(), "refreshTime"), cachedTime);
 }
 
+TEST_F(RunwayHomeTest, AReplyForAListReplacedMeanwhileLeavesTheNewOneAlone)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a failure" : "shows");
+        transport->clearRequests();
+        presenter->tips.clear();
+        writeCache({1, 2}, 3600);
+        transport->setHolding(true);
+        loop().setIdleWaitLimit(0); // the held reply is not waited for
+        reply(fails ? feedstest::serviceError("网络不给力") : hotReply({5, 6}, 7));
+        auto home = open();
+        ASSERT_EQ(sent("tstage.getHot"), 1);
+        // Opened again for the category: a new list from the cache, not loading.
+        home->setCategoryData(runwayCategory());
+        transport->setHolding(false);
+        transport->releaseAll();
+        loop().setIdleWaitLimit(30);
+        runUntilIdle();
+        advance(2.1);
+        runUntilIdle();
+        EXPECT_EQ(listedIds(*home), (QList<qint64>{1, 2}));
+        EXPECT_FALSE(home->stageListDataSource->isLoading);
+        EXPECT_TRUE(presenter->tips.isEmpty());
+        EXPECT_EQ(cachedIds(), (QList<qint64>{1, 2})) << "the old list's reply is not cached";
+        reply(hotReply({8}));
+        home->refreshView();
+        runUntilIdle();
+        EXPECT_EQ(sent("tstage.getHot"), 2) << "the new list asks at once";
+        EXPECT_EQ(listedIds(*home), QList<qint64>{8});
+    }
+}
+
 TEST_F(RunwayHomeTest, ShowsWithoutALogoNeverAppearAndEveryReplyIsCached)
 {
     // The demo reply: ten shows, one of them with a logo address too short.

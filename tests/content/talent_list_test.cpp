@@ -118,16 +118,16 @@ TEST_F(TalentListTest, TheLoadMoreRowComesWithMoreThanThreeTalents)
 TEST_F(TalentListTest, PagesAppendRepeatsAndAnEmptyPageEndsThePaging)
 {
     auto list = open("甜美风达人", 1, "talent.getStyleList", page(1, 10));
-    ASSERT_EQ(list->dataArray.size(), 10);
+    ASSERT_EQ(list->dataArray().size(), 10);
     answer("talent.getStyleList", page(5, 10));
     list->loadMoreData();
     settle();
     EXPECT_EQ(lastParam("page"), "2");
-    EXPECT_EQ(list->dataArray.size(), 20) << "talents 5..10 twice";
+    EXPECT_EQ(list->dataArray().size(), 20) << "talents 5..10 twice";
     answer("talent.getStyleList", page(1, 0));
     list->loadMoreData();
     settle();
-    EXPECT_FALSE(list->isMoreTalent);
+    EXPECT_FALSE(list->isMoreTalent());
     EXPECT_EQ(list->loadMoreCell()->morePromptLabel->text(), "没有更多数据啦～");
     const int asked = sent("talent.getStyleList");
     list->loadMoreData();
@@ -137,8 +137,8 @@ TEST_F(TalentListTest, PagesAppendRepeatsAndAnEmptyPageEndsThePaging)
     answer("talent.getStyleList", page(100, 4));
     list->refreshData();
     settle();
-    EXPECT_EQ(list->dataArray.size(), 4);
-    EXPECT_TRUE(list->isMoreTalent);
+    EXPECT_EQ(list->dataArray().size(), 4);
+    EXPECT_TRUE(list->isMoreTalent());
 }
 
 TEST_F(TalentListTest, ReleasingThePullRefreshesOnlyBeyondForty)
@@ -164,12 +164,12 @@ TEST_F(TalentListTest, AFailedPageKeepsTheRowsAndTipsLater)
     answer("talent.getRoleList", feedstest::serviceError(QStringLiteral("稍后再试")));
     list->loadMoreData();
     runUntilIdle();
-    EXPECT_TRUE(list->isLoading);
+    EXPECT_TRUE(list->isLoading());
     advance(2.1);
-    EXPECT_FALSE(list->isLoading);
+    EXPECT_FALSE(list->isLoading());
     EXPECT_EQ(presenter->tips, QStringList{"稍后再试"});
-    EXPECT_EQ(list->dataArray.size(), 5);
-    EXPECT_EQ(list->currentPage, 1);
+    EXPECT_EQ(list->dataArray().size(), 5);
+    EXPECT_EQ(list->currentPage(), 1);
 }
 
 TEST_F(TalentListTest, ARowOpensTheUsersPageByTypeAndReservedIdsNothing)

@@ -94,7 +94,7 @@ TEST_F(FollowListTest, LoadMoreRowFromAFullPageUntilAnEmptyPage)
         EXPECT_EQ(cell->morePromptLabel->text(), "上拉加载更多");
         list->loadMoreData();
         settle();
-        EXPECT_FALSE(list->moreData);
+        EXPECT_FALSE(list->moreData());
         EXPECT_EQ(list->userListArray.size(), 20) << "the rows shown stay";
         EXPECT_EQ(list->loadMoreCell()->morePromptLabel->text(), "没有更多数据啦～");
         const int asked = sent("social.getFollowList");
@@ -116,7 +116,7 @@ TEST_F(FollowListTest, EmptyListShowsTheKindsTextAndAnEmptyRefreshEmptiesTheList
     list->refreshData();
     settle();
     EXPECT_TRUE(list->userListArray.isEmpty()) << "nobody is listed any more";
-    EXPECT_FALSE(list->moreData);
+    EXPECT_FALSE(list->moreData());
     EXPECT_EQ(rows(list), 1);
     EXPECT_EQ(list->heightForRowAtIndexPath(*list->tableView(), {0, 0}), 255);
     EXPECT_EQ(FollowedOrFansListViewController::emptyText(1), "TA还没有任何粉丝哦～");
@@ -149,7 +149,7 @@ TEST_F(FollowListTest, FollowedFailureWaitsTwoSecondsFansFailAtOnce)
     advance(0.2);
     runUntilIdle();
     EXPECT_TRUE(presenter->tips.contains("关注加载失败"));
-    EXPECT_FALSE(list->isRequested);
+    EXPECT_FALSE(list->isRequested());
 }
 
 TEST_F(FollowListTest, ReleasePastSixtyRefreshesWithAnInsetDecelerationPastForty)

@@ -63,6 +63,7 @@ TEST(PagedList, PagesFollowTheListsRules)
         {"numbered from 0", {.firstPage = 0}, 0, 1, 0},
         {"after the last id", {.afterLastItem = true}, 1, 2, 0},
         {"a short page ends", {.pageSize = 3, .shortPageEnds = true}, 1, 2, 2},
+        {"repeats kept", {.keepsRepeats = true}, 1, 2, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -85,9 +86,10 @@ TEST(PagedList, PagesFollowTheListsRules)
         } else {
             EXPECT_EQ(f.last().after, nullptr);
         }
-        // Item 3 again: listed once.
+        // Item 3 again: listed once, or twice where repeats are kept.
         ASSERT_TRUE(f.list.loaded(f.last(), items(3, 3)));
-        EXPECT_EQ(ids(*f.list.holder()), (std::vector<int>{1, 2, 3, 4, 5}));
+        const auto listed = row.rules.keepsRepeats ? std::vector<int>{1, 2, 3, 3, 4, 5} : std::vector<int>{1, 2, 3, 4, 5};
+        EXPECT_EQ(ids(*f.list.holder()), listed);
         EXPECT_FALSE(f.list.holder()->noMoreData);
 
         ASSERT_TRUE(f.list.loadMore());

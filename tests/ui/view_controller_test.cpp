@@ -5,11 +5,14 @@
 
 #include "core/QOVAGlobalInstance.h"
 #include "platform/views/button.h"
+#include "platform/views/image.h"
 #include "platform/views/navigation_controller.h"
 #include "platform/views/scroll_view.h"
 #include "platform/views/tab_bar_controller.h"
 #include "platform/views/window.h"
 #include "tests/support/main_loop_test.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +242,68 @@ TEST_F(BaseScreenTest, AvatarTapsOpenTheUserPage)
     advance(1);
     EXPECT_EQ(opened, (std::vector<qint64>{77}));
     EXPECT_EQ(outer->viewControllers().size(), 2u);
+}
+
+TEST_F(BaseScreenTest, TheOutfitPhotoCropComesUpInThePickerWhileItIsThere)
+{
+    std::shared_ptr<ui::ViewController> crop;
+    std::vector<ui::Size> asked;
+    std::function<void(const ui::Image&)> pass;
+    screens::directory().outfitDetail.selectImage.fill(
+        [&](const ui::Image& picture, std::function<void(const ui::Image&)> passCut) {
+            asked.push_back(picture.size());
+            pass = std::move(passCut);
+            return crop;
+        });
+    QImage photo(1280, 1600, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    const ui::Image picture = ui::Image::fromQImage(photo);
+    int cuts = 0;
+    const auto countCut = [&](const ui::Image&) { ++cuts; };
+
+    // A picker that is a stack: the crop step goes on it, from a picture
+    // redrawn 640 points wide; its cut picture comes back.
+    crop = std::make_shared<Screen>();
+    auto stackPicker = std::make_shared<ui::NavigationController>(std::make_shared<Screen>());
+    tabRoot->presentViewController(stackPicker, false);
+    advance(1);
+    showOutfitPhotoCrop(stackPicker, picture, countCut);
+    advance(1);
+    EXPECT_EQ(stackPicker->topViewController(), crop);
+    EXPECT_EQ(asked, (std::vector<ui::Size>{{640, 800}}));
+    ASSERT_TRUE(pass);
+    pass(picture);
+    EXPECT_EQ(cuts, 1);
+    tabRoot->dismissViewControllerAnimated(false);
+    advance(1);
+
+    // Any other picker: over the top-most screen it shows, in a stack of its
+    // own without a bar.
+    crop = std::make_shared<Screen>();
+    auto plainPicker = std::make_shared<Screen>();
+    auto above = std::make_shared<Screen>();
+    tabRoot->presentViewController(plainPicker, false);
+    advance(1);
+    plainPicker->presentViewController(above, false);
+    advance(1);
+    showOutfitPhotoCrop(plainPicker, picture, countCut);
+    advance(1);
+    auto cropStack = std::dynamic_pointer_cast<ui::NavigationController>(above->presentedViewController());
+    ASSERT_TRUE(cropStack);
+    EXPECT_EQ(cropStack->topViewController(), crop);
+    EXPECT_TRUE(cropStack->isNavigationBarHidden());
+
+    // No crop step, or the picker gone: nothing comes up.
+    crop = nullptr;
+    showOutfitPhotoCrop(plainPicker, picture, countCut);
+    advance(1);
+    EXPECT_EQ(above->presentedViewController(), cropStack);
+    crop = std::make_shared<Screen>();
+    std::weak_ptr<ui::ViewController> gone = std::make_shared<Screen>();
+    showOutfitPhotoCrop(gone, picture, countCut);
+    advance(1);
+    EXPECT_FALSE(crop->navigationController());
+    EXPECT_FALSE(crop->presentingViewController());
 }
 
 TEST_F(BaseScreenTest, WaitingViewIsMadeOnceOverTheView)

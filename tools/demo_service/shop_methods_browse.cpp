@@ -6,6 +6,7 @@
 // answer names is one of the shop's.
 
 #include "data_generator.h"
+#include "request_ids.h"
 #include "seeded_numbers.h"
 #include "shop.h"
 #include "shop_json.h"
@@ -26,24 +27,6 @@ namespace {
 
 constexpr qint64 kDay = 86400;
 const QString kBrowseDataMeta = QStringLiteral("browse_data");
-
-// The ids a request names under `name`, as a list ("name[]", "name[0]") or
-// as "1,2,3"; at most 100, each once.
-QList<qint64> idsOf(const ShopRequest& request, const QString& name)
-{
-    QList<qint64> ids;
-    for (const Field& field : request.fields.fields) {
-        if (field.name != name && !field.name.startsWith(name + u'['))
-            continue;
-        for (const QString& part : field.value.split(u',', Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const qint64 id = part.trimmed().toLongLong(&ok);
-            if (ok && id > 0 && !ids.contains(id) && ids.size() < 100)
-                ids << id;
-        }
-    }
-    return ids;
-}
 
 // ---------------------------------------------------------------------------
 // Own outfits

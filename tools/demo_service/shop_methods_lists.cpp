@@ -5,6 +5,7 @@
 // comments written on goods. Every outfit and goods item they name is one
 // of the shop's, so a tapped one opens itself.
 
+#include "request_ids.h"
 #include "shop_records.h"
 
 #include <QSqlQuery>
@@ -76,19 +77,8 @@ QJsonObject maleRecommendSuit(Shop& shop, const ShopRequest& request)
 // unknown ids are left out.
 QJsonObject suitsByIds(Shop& shop, const ShopRequest& request)
 {
-    QList<qint64> ids;
-    for (const Field& field : request.fields.fields) {
-        if (field.name != u"suitIds" && !field.name.startsWith(u"suitIds["))
-            continue;
-        for (const QString& part : field.value.split(u',', Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const qint64 id = part.trimmed().toLongLong(&ok);
-            if (ok && id > 0 && !ids.contains(id) && ids.size() < 100)
-                ids << id;
-        }
-    }
     QJsonArray suits;
-    for (const qint64 id : ids) {
+    for (const qint64 id : idsOf(request, QStringLiteral("suitIds"))) {
         const QJsonObject suit = records::suit(shop, request.userId, id, false);
         if (!suit.isEmpty())
             suits.append(suit);

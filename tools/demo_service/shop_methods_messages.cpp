@@ -49,6 +49,17 @@ int userType(Shop& shop, qint64 userId)
     return shop.store().value(QStringLiteral("SELECT user_type FROM users WHERE id = ?"), {userId}).toInt();
 }
 
+// Keeps the picture sent as "image", when one was sent; false with the
+// refusal to answer when it cannot be kept.
+bool keepSentImage(Shop& shop, const ShopRequest& request, std::optional<KeptPicture>* picture, QString* refusal)
+{
+    if (const FilePart* sent = sentPicture(request, QStringLiteral("image"))) {
+        *picture = keepPicture(shop, *sent, refusal);
+        return picture->has_value();
+    }
+    return true;
+}
+
 // A kept picture's address: paths of the shop are kept without its address,
 // which changes with the port.
 QString address(Shop& shop, const QString& kept)
@@ -347,12 +358,9 @@ QJsonObject sendMessage(Shop& shop, const ShopRequest& request)
     if (suitId > 0 && suitOwner == 0)
         return json::failure(QStringLiteral("搭配不存在"));
     std::optional<KeptPicture> picture;
-    if (const FilePart* sent = sentPicture(request, QStringLiteral("image"))) {
-        QString refusal;
-        picture = keepPicture(shop, *sent, &refusal);
-        if (!picture)
-            return json::failure(refusal);
-    }
+    QString refusal;
+    if (!keepSentImage(shop, request, &picture, &refusal))
+        return json::failure(refusal);
     if (text.isEmpty() && !picture)
         return json::failure(QStringLiteral("请输入内容"));
     qint64 id = 0;
@@ -467,12 +475,9 @@ QJsonObject sendFeedback(Shop& shop, const ShopRequest& request)
         && shop.store().value(QStringLiteral("SELECT COUNT(*) FROM orders WHERE id = ? AND user_id = ?"), {orderId, request.userId}).toInt() != 1)
         return json::failure(QStringLiteral("订单不存在"));
     std::optional<KeptPicture> picture;
-    if (const FilePart* sent = sentPicture(request, QStringLiteral("image"))) {
-        QString refusal;
-        picture = keepPicture(shop, *sent, &refusal);
-        if (!picture)
-            return json::failure(refusal);
-    }
+    QString refusal;
+    if (!keepSentImage(shop, request, &picture, &refusal))
+        return json::failure(refusal);
     if (text.isEmpty() && !picture)
         return json::failure(QStringLiteral("请输入反馈内容"));
     const bool done = shop.store().write([&] {

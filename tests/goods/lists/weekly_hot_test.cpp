@@ -117,6 +117,34 @@ TEST_F(WeeklyHotTest, SeasonListsTakeTheReplyTitleAndAreNeverCached)
     EXPECT_TRUE(QOVALocalDataManager::loadWeeklyHotGoodsData()->listArray().isEmpty());
 }
 
+TEST_F(WeeklyHotTest, ARefreshedListAsksNoFurtherPageUntilTheHeaderIsBack)
+{
+    reply(goodsPage(100, 20));
+    auto screen = open();
+    settle();
+    reply(goodsPage(300, 20));
+    screen->refreshView();
+    runUntilIdle();
+    advance(0.35); // the header comes into view, then page 1 is asked
+    runUntilIdle();
+    auto first = std::dynamic_pointer_cast<QOVAGoodsData>(screen->dataSource()->listArray().value(0));
+    ASSERT_TRUE(first && first->goodsId == 300) << "the refresh's page is in";
+    EXPECT_TRUE(screen->dataSource()->isLoading) << "the header is on its way back";
+    const int sent = transport->requestCount();
+    screen->loadMoreDataWithDataSource(screen->dataSource());
+    runUntilIdle();
+    EXPECT_EQ(transport->requestCount(), sent);
+
+    advance(0.35);
+    runUntilIdle();
+    EXPECT_FALSE(screen->dataSource()->isLoading);
+    reply(goodsPage(400, 20));
+    screen->loadMoreDataWithDataSource(screen->dataSource());
+    settle();
+    EXPECT_EQ(lastParam("page"), "2");
+    EXPECT_EQ(screen->dataSource()->listArray().size(), 40);
+}
+
 TEST_F(WeeklyHotTest, AFailedRefreshKeepsTheListAndTellsWhyTwoSecondsLater)
 {
     cache(5, 3600);

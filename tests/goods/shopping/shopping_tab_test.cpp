@@ -272,6 +272,27 @@ TEST_F(ShoppingTabTest, PullingPastFortyPointsRefreshesAndExactlyFortyDoesNot)
     EXPECT_EQ(table()->contentInset().top, 0);
 }
 
+TEST_F(ShoppingTabTest, ARefreshedListAsksNoFurtherDayUntilTheHeaderIsBack)
+{
+    open();
+    transport->clearRequests();
+    pullAndRelease(-41);
+    runUntilIdle();
+    ASSERT_EQ(pagesAsked("goods.getDailyGoods"), QStringList({"1"}));
+    ASSERT_FALSE(tab->currentDataSource()->isRefreshing) << "page 1 is in";
+    EXPECT_TRUE(tab->currentDataSource()->isLoading) << "the header is on its way back";
+    tab->loadMoreData();
+    runUntilIdle();
+    EXPECT_EQ(pagesAsked("goods.getDailyGoods"), QStringList({"1"}));
+
+    advance(0.35);
+    runUntilIdle();
+    EXPECT_FALSE(tab->currentDataSource()->isLoading);
+    tab->loadMoreData();
+    settle();
+    EXPECT_EQ(pagesAsked("goods.getDailyGoods"), QStringList({"1", "2"}));
+}
+
 TEST_F(ShoppingTabTest, PagesOfTheDailyListAndAnEmptyFirstDay)
 {
     open();

@@ -246,6 +246,46 @@ TEST_F(FollowFeedTest, LoadMoreUntilAnEmptyPage)
     EXPECT_EQ(sent("social.getStatusList"), 2) << "no request after the end";
 }
 
+TEST_F(FollowFeedTest, AFailedPageIsAskedAgainAndAnEarlierHoldersReplyIsDropped)
+{
+    auto page = makePage();
+    auto holder = page->dataSource();
+    reply(statusPage(1, 20));
+    page->refreshView();
+    settle();
+    ASSERT_EQ(holder->listArray().size(), 20);
+    presenter->tips.clear();
+
+    // A further page fails: the footer says more may come, and the next
+    // scroll asks the same page again.
+    reply(feedstest::serviceError(QStringLiteral("服务器开小差了")));
+    page->loadMoreData();
+    runUntilIdle();
+    EXPECT_EQ(page->loadMoreCell()->morePromptLabel->text(), "正在奋力加载，稍等一下下");
+    advance(2.1);
+    runUntilIdle();
+    EXPECT_EQ(presenter->tips, QStringList{QStringLiteral("服务器开小差了")});
+    EXPECT_FALSE(holder->isLoading);
+    EXPECT_EQ(holder->page, 1);
+    EXPECT_EQ(page->loadMoreCell()->morePromptLabel->text(), "加载更多");
+    reply(statusPage(21, 5));
+    page->loadMoreData();
+    settle();
+    EXPECT_EQ(lastParam("page"), "2");
+    EXPECT_EQ(holder->listArray().size(), 25);
+
+    // The home hands the page another holder while a refresh is out: the
+    // reply fills neither.
+    reply(statusPage(100, 3));
+    page->refreshData();
+    auto other = std::make_shared<QOVAStyleDataSource>();
+    page->setDataSource(other);
+    settle();
+    EXPECT_EQ(firstId(*holder), 1);
+    EXPECT_TRUE(other->listArray().isEmpty());
+    EXPECT_FALSE(other->isLoading);
+}
+
 TEST_F(FollowFeedTest, ScrollingMovesTheHomesBars)
 {
     auto page = makePage(cachedHolder(100, 20));

@@ -306,6 +306,9 @@ TEST(JsonTest, MalformedTextIsAnErrorWithAPlace)
         {R"({"a":1,})", 7},
         {"[1,]", 3},
         {"[1 2]", 3},
+        {"[1}", 2},                  // an array closed as an object
+        {R"({"a":1])", 6},           // an object closed as an array
+        {R"({"a":1 "b":2})", 7},
         {R"({"a" 1})", 5},
         {R"({a:1})", 1},
         {"{'a':1}", 1},

@@ -312,6 +312,38 @@ TEST_F(TableViewTest, ReloadingSectionsOrRowsRenewsOnlyThoseCells)
     EXPECT_EQ(table->numberOfRowsInSection(0), 2);
 }
 
+TEST_F(TableViewTest, InsertedOrDeletedRowsRenewOnlyTheirSectionWhenTheCountsAgree)
+{
+    struct Case {
+        const char* what;
+        bool insert;   // else one row is deleted from section 0's three
+        int rowsAfter; // the data source's count of section 0 after the change
+        bool agrees;
+    };
+    const Case cases[] = {
+        {"a row inserted", true, 4, true},
+        {"a row deleted", false, 2, true},
+        {"an insertion the count does not show", true, 3, false},
+        {"a deletion the count does not show", false, 3, false},
+        {"an insertion the count shows as a deletion", true, 2, false},
+        {"a deletion the count shows as an insertion", false, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rows->rows = {3, 2};
+        table->reloadData();
+        rows->rows = {c.rowsAfter, 2};
+        const int asked = rows->cellsAsked;
+        if (c.insert)
+            table->insertRowsAtIndexPaths({{0, 1}}, ui::TableViewRowAnimation::None);
+        else
+            table->deleteRowsAtIndexPaths({{0, 1}}, ui::TableViewRowAnimation::None);
+        EXPECT_EQ(table->numberOfRowsInSection(0), c.rowsAfter);
+        // Agreeing counts ask again for section 0's rows only; others reload all.
+        EXPECT_EQ(rows->cellsAsked - asked, c.agrees ? c.rowsAfter : c.rowsAfter + 2);
+    }
+}
+
 TEST_F(TableViewTest, TouchSelectsARowThroughTheDelegate)
 {
     table->reloadData();

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 using ui::GestureState;
@@ -234,6 +237,72 @@ TEST_F(TouchTest, PinchScalesByTheDistanceBetweenTwoFingers)
     events.clear();
     fingers->tap({160, 200});
     EXPECT_EQ(events, "") << "one finger is no pinch";
+}
+
+TEST_F(TouchTest, ACancelledTouchCancelsAGestureInProgressAndFailsOneNotBegun)
+{
+    // Each case makes its recognizer, puts fingers down and cancels them;
+    // then the same gesture made again must be recognized.
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ui::GestureRecognizer>()> make;
+        int fingerCount;
+        std::function<void()> fingersDown;
+        std::string cancelled; // what the recognizer's action saw
+        std::function<void()> again;
+        std::string recognizedAgain; // its last event
+    };
+    const auto tap = [this] { return recognizer<ui::TapGestureRecognizer>("tap"); };
+    const auto swipe = [this] { return recognizer<ui::SwipeGestureRecognizer>("swipe"); };
+    const auto pan = [this] { return recognizer<ui::PanGestureRecognizer>("pan"); };
+    const auto press = [this] { return recognizer<ui::LongPressGestureRecognizer>("press"); };
+    const auto pinch = [this] { return recognizer<ui::PinchGestureRecognizer>("pinch"); };
+    const auto down = [this](Point at, Point to) {
+        return [this, at, to] {
+            fingers->press(0, at);
+            fingers->move(0, to);
+        };
+    };
+    const auto twoDown = [this](double moveTo) {
+        return [this, moveTo] {
+            fingers->press(0, {110, 200});
+            fingers->press(1, {210, 200});
+            fingers->move(0, {moveTo, 200});
+        };
+    };
+    const auto drag = [this] { fingers->drag({100, 200}, {200, 200}, 0.2, 4); };
+    const auto longPress = [this] { fingers->longPress({100, 200}); };
+    const auto pinchOut = [this] { fingers->pinch({160, 200}, 100, 200, 0.3, 4); };
+    const auto held = [this] {
+        fingers->press(0, {100, 200});
+        advance(0.6);
+    };
+    const Case cases[] = {
+        {"tap", tap, 1, down({100, 200}, {102, 200}), "", [this] { fingers->tap({100, 200}); }, "tap! "},
+        {"swipe", swipe, 1, down({100, 200}, {120, 200}), "", drag, "swipe! "},
+        {"pan not begun", pan, 1, down({100, 200}, {105, 200}), "", drag, "pan! "},
+        {"pan begun", pan, 1, down({100, 200}, {130, 200}), "pan+ panx ", drag, "pan! "},
+        {"long press not begun", press, 1, down({100, 200}, {100, 200}), "", longPress, "press! "},
+        {"long press begun", press, 1, held, "press+ pressx ", longPress, "press! "},
+        {"pinch not begun", pinch, 2, twoDown(108), "", pinchOut, "pinch! "},
+        {"pinch begun", pinch, 2, twoDown(60), "pinch+ pinchx ", pinchOut, "pinch! "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        auto r = c.make();
+        c.fingersDown();
+        for (int finger = 0; finger < c.fingerCount; ++finger)
+            fingers->cancel(finger);
+        advance(1);
+        EXPECT_EQ(events, c.cancelled);
+
+        events.clear();
+        c.again();
+        advance(1);
+        EXPECT_TRUE(events.ends_with(c.recognizedAgain)) << events << ": the recognizer was reset";
+        area->removeGestureRecognizer(r.get());
+    }
 }
 
 TEST_F(TouchTest, RecognizersAreExclusiveUnlessTheDelegateAllows)

@@ -1,5 +1,6 @@
 #include "core/ZNExtended.h"
 
+#include "platform/base/json.h"
 #include "platform/base/paths.h"
 
 #include <QLocale>
@@ -805,23 +806,14 @@ QString stringByDecodingURLFormat(const QString& text)
     const QByteArray utf8 = spaced.toUtf8();
     QByteArray decoded;
     decoded.reserve(utf8.size());
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     for (qsizetype i = 0; i < utf8.size(); ++i) {
         const char c = utf8.at(i);
         if (c != '%') {
             decoded += c;
             continue;
         }
-        const int hi = i + 1 < utf8.size() ? hex(utf8.at(i + 1)) : -1;
-        const int lo = i + 2 < utf8.size() ? hex(utf8.at(i + 2)) : -1;
+        const int hi = i + 1 < utf8.size() ? base::hexDigitValue(utf8.at(i + 1)) : -1;
+        const int lo = i + 2 < utf8.size() ? base::hexDigitValue(utf8.at(i + 2)) : -1;
         if (hi < 0 || lo < 0)
             return QString();
         decoded += char(hi * 16 + lo);

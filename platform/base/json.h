@@ -14,6 +14,18 @@ struct JsonError {
     bool overBudget = false;
 };
 
+// The value of one hexadecimal digit (either case), or -1 for any other byte.
+inline int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Nesting deeper than this is refused as an error rather than read.
 inline constexpr int kJsonMaxDepth = 512;
 

@@ -57,6 +57,7 @@
 #include "platform/views/web_view.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -158,7 +159,9 @@ void paintFirstFrame(const std::shared_ptr<QOVAAppDelegate>& app)
         auto tabs = app->mainTabViewController;
         if (tabs && tabs->isViewLoaded() && tabs->view()->window()) {
             *done = true;
-            host::Renderer().render(*app->window);
+            // At the screen's pixel ratio, as a window on it would paint.
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            host::Renderer(screen ? screen->devicePixelRatio() : 1).render(*app->window);
             std::puts("first-frame");
             std::fflush(stdout);
             base::RunLoop::main().quit(0);
@@ -381,6 +384,7 @@ int main(int argc, char** argv)
             std::fputs("could not take links from later starts\n", stderr);
     }
     installEverything();
+    QOVADressDesignStore::loadDriverAhead();
 
     auto app = std::make_shared<QOVAAppDelegate>();
     QOVAAppDelegate::setShared(app);

@@ -1,5 +1,6 @@
 #include "storage/QOVADressDesignStore.h"
 
+#include "platform/base/dispatch.h"
 #include "platform/base/lifecycle.h"
 #include "platform/base/paths.h"
 #include "platform/base/user_defaults.h"
@@ -473,6 +474,17 @@ OpenStores& openStores()
 void QOVADressDesignStore::install()
 {
     QOVAAccountStore::setStoreOpener([](qint64 userId) -> std::shared_ptr<QOVAAccountStore> { return open(userId); });
+}
+
+void QOVADressDesignStore::loadDriverAhead()
+{
+    // The driver is a plugin that maps the SQLite library when first asked
+    // for: a few milliseconds the first store opened would otherwise wait.
+    base::onBackground([] {
+        const QString name = dressstore::newConnectionName("driver");
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        QSqlDatabase::removeDatabase(name);
+    });
 }
 
 std::shared_ptr<QOVADressDesignStore> QOVADressDesignStore::defaultStore()

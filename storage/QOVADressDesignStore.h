@@ -51,6 +51,9 @@ public:
 
     // Puts this store behind QOVAAccountStore::defaultStore().
     static void install();
+    // Loads the database driver on a background thread, for a program about
+    // to open its first store.
+    static void loadDriverAhead();
 
     // The shared store (QOVAAccountStore::defaultStore()) when it is one of
     // these; absent while the in-memory stores are in use.

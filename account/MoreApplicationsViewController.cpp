@@ -50,7 +50,12 @@ void LinkAppCell::layoutSubviews()
     detailTextLabel()->setFrame({78, textLabel()->bottom() + 4, rowWidth - 90, 28});
 }
 
-MoreApplicationsViewController::MoreApplicationsViewController() = default;
+MoreApplicationsViewController::MoreApplicationsViewController()
+{
+    // A page is listed whole, as the service sends it.
+    paging().setRules({.pageSize = kPageSize, .keepsRepeats = true});
+}
+
 MoreApplicationsViewController::~MoreApplicationsViewController() = default;
 
 void MoreApplicationsViewController::viewDidLoad()
@@ -78,31 +83,24 @@ QList<std::shared_ptr<LinkAppData>> MoreApplicationsViewController::apps() const
     return out;
 }
 
-void MoreApplicationsViewController::loadDataWithPage(int page)
+void MoreApplicationsViewController::requestPage(const PagedList::Ask& ask)
 {
     std::weak_ptr<MoreApplicationsViewController> weak =
         std::static_pointer_cast<MoreApplicationsViewController>(shared_from_this());
     QOVADotNetAPIManager::getRecLinkAppsWithPage(
-        page, kPageSize, [weak, page](const QList<std::shared_ptr<LinkAppData>>& list, const std::optional<net::Error>& error) {
+        ask.page, ask.pageSize, [weak, ask](const QList<std::shared_ptr<LinkAppData>>& list, const std::optional<net::Error>& error) {
             auto screen = weak.lock();
-            if (!screen)
+            if (!screen || !screen->paging().isCurrent(ask))
                 return;
             screen->waitingView()->stopAnimating();
-            auto ds = screen->dataSource();
             if (error) {
-                screen->stopLoading(ds);
+                // The page is asked again by the next scroll.
+                screen->paging().failed(ask);
                 CommonUtils::popTipWithMessage(QOVADotNetClient::displayText(*error));
                 return;
             }
-            ds->page = page;
-            if (page == 1) {
-                ds->isRequested = true;
-                ds->mutableListArray().clear();
-            }
-            ds->noMoreData = list.isEmpty();
-            for (const auto& app : list)
-                ds->mutableListArray().append(app);
-            screen->stopLoading(ds);
+            // A refresh replaces the list; an empty page, and only that, ends it.
+            screen->paging().loaded(ask, list);
         });
 }
 

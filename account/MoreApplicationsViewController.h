@@ -38,7 +38,7 @@ public:
     std::shared_ptr<LinkAppAsker> asker = std::make_shared<LinkAppAsker>();
 
     void viewDidLoad() override;
-    void loadDataWithPage(int page) override;
+    void requestPage(const PagedList::Ask& ask) override;
     // The apps listed now.
     QList<std::shared_ptr<LinkAppData>> apps() const;
 

@@ -86,9 +86,9 @@ void BM_ScrollNightMarketOf1000ItemsWhileCounting(benchmark::State& state)
         {"subject", QStringLiteral("周五夜市")}, {"description", QStringLiteral("每晚八点开场，精选好物限时抢")},
         {"image", "http://127.0.0.1:1/img/banner/1.jpg"}, {"width", 750}, {"height", 300}, {"groupCount", 3},
         {"startTimeLeft", -600}, {"endTimeLeft", 7200}});
+    // Every group is in: nothing more is asked.
     market->groupArray << group(0, 2, 400) << group(1, 2, 400) << group(2, 1, 200);
     screen->nightmarketData = market;
-    screen->isLoading = true; // nothing more is asked
     auto window = std::make_shared<ui::Window>(ui::Rect{{0, 0}, {375, 667}});
     window->setRootViewController(screen);
     window->makeKeyAndVisible();

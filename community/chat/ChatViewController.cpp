@@ -55,6 +55,9 @@ std::shared_ptr<QOVAChatData> chatAt(const QList<base::ObjectPtr>& list, int ind
 ChatViewController::ChatViewController()
 {
     trackedViewName = QStringLiteral("对话页面");
+    paging_.setHolder(dataSource());
+    // The piece lives in the screen: `this` outlives each call.
+    paging_.setFetch([this](const PagedList::Ask& ask) { requestPage(ask); });
 }
 
 ChatViewController::~ChatViewController() = default;
@@ -192,26 +195,25 @@ void ChatViewController::showContextTip()
 
 void ChatViewController::refreshData()
 {
-    loadDataWithLastCommentId(0);
+    paging_.refresh();
 }
 
-void ChatViewController::loadDataWithLastCommentId(qint64 lastCommentId)
+void ChatViewController::requestPage(const PagedList::Ask& ask)
 {
-    auto list = dataSource();
-    if (list->isLoading)
-        return;
-    list->isLoading = true;
+    // With no message held, a further page is the newest page too.
+    const auto oldest = std::dynamic_pointer_cast<QOVAChatData>(ask.after);
+    const qint64 lastCommentId = oldest ? oldest->commentId : 0;
     std::weak_ptr<ChatViewController> weak = self();
     QOVADotNetAPIManager::getChatListWithViewUserId(
-        viewUserId, lastCommentId, 20,
-        [weak, list, lastCommentId](const QList<std::shared_ptr<QOVAChatData>>& page, const DotNetError& error) {
+        viewUserId, lastCommentId, ask.pageSize,
+        [weak, ask, lastCommentId](const QList<std::shared_ptr<QOVAChatData>>& page, const DotNetError& error) {
             auto screen = weak.lock();
-            if (!screen)
+            if (!screen || !screen->paging_.isCurrent(ask))
                 return;
             // Until the first newest page arrives the badges learn that it was read.
-            if (lastCommentId == 0 && !list->isRequested)
+            if (lastCommentId == 0 && !ask.holder->isRequested)
                 QOVADotNetAPIManager::getUnreadNotifyCountWithBlock(nullptr);
-            screen->getDataCompleteWithArray(page, lastCommentId, error);
+            screen->getDataCompleteWithArray(ask, page, lastCommentId, error);
         });
 }
 
@@ -255,18 +257,22 @@ QString ChatViewController::otherPartyNickname(const QList<std::shared_ptr<QOVAC
     return {};
 }
 
-void ChatViewController::getDataCompleteWithArray(const QList<std::shared_ptr<QOVAChatData>>& page,
+void ChatViewController::getDataCompleteWithArray(const PagedList::Ask& ask,
+                                                  const QList<std::shared_ptr<QOVAChatData>>& page,
                                                   qint64 lastCommentId, const std::optional<net::Error>& error)
 {
     waitingView()->stopAnimating();
-    auto list = dataSource();
-    list->isLoading = false;
     if (error) {
+        // The next scroll to the top asks the page again.
+        paging_.failed(ask);
         CommonUtils::popTipWithMessage(error->message);
         return;
     }
-    list->isRequested = true;
-    list->noMoreData = page.isEmpty();
+    // Taken before the merge: the list is no longer loading when the table
+    // reloads and scrolls. An empty page, and only that, ends the list.
+    if (!paging_.took(ask, page.isEmpty()))
+        return;
+    auto list = ask.holder;
     auto table = tableView();
     auto header = headerView();
 
@@ -511,8 +517,7 @@ void ChatViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
         header->aivInR->startAnimating();
         ui::animate(0.3, 0, ui::AnimationOption::AllowUserInteraction, [&] { header->loadingMMView->setAlpha(1); });
     }
-    const auto oldest = list->listArray().isEmpty() ? nullptr : chatAt(list->listArray(), int(list->listArray().size()) - 1);
-    loadDataWithLastCommentId(oldest ? oldest->commentId : 0);
+    paging_.loadMore();
 }
 
 // Input panel -------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "community/chat/QOVAChatInputView.h"
 
+#include "ui/PagedList.h"
 #include "ui/QOVAViewController.h"
 
 #include "platform/base/notification_center.h"
@@ -37,6 +38,8 @@ class ChatViewController : public QOVAViewController,
                            public ui::TextViewDelegate,
                            public QOVAChatInputViewDelegate {
 public:
+    static constexpr int kPageSize = 20;
+
     ChatViewController();
     ~ChatViewController() override;
 
@@ -58,10 +61,13 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
+    // Asks the newest page (a chat push asks it too).
     void refreshData();
-    void loadDataWithLastCommentId(qint64 lastCommentId);
-    void getDataCompleteWithArray(const QList<std::shared_ptr<QOVAChatData>>& page, qint64 lastCommentId,
-                                  const std::optional<net::Error>& error);
+    // Sends the request of one page: the newest, or the page older than the
+    // oldest message held (ask.after); the reply goes back to paging_.
+    void requestPage(const PagedList::Ask& ask);
+    void getDataCompleteWithArray(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVAChatData>>& page,
+                                  qint64 lastCommentId, const std::optional<net::Error>& error);
     void sendComment();
     void sendCommentWithImage(const ui::Image& image);
     void reloadAndScrollToBottomAnimated(bool animated);
@@ -127,6 +133,9 @@ private:
     std::shared_ptr<ChatViewController> self();
 
     std::shared_ptr<QOVAStyleDataSource> dataSource_;
+    // Pages the messages, the newest first: an older page follows the oldest
+    // message held.
+    PagedList paging_{{.pageSize = kPageSize, .afterLastItem = true}};
     std::weak_ptr<TouchAbleTableView> tableView_;
     std::weak_ptr<QOVARefreshHeaderView> headerView_;
     std::weak_ptr<NaviBarView> naviBarView_;

@@ -94,21 +94,20 @@ void ActivityDetailViewController::viewWillAppear(bool animated)
     }
 }
 
-void ActivityDetailViewController::loadDataWithPage(int page)
+void ActivityDetailViewController::requestPage(const PagedList::Ask& ask)
 {
-    const int number = ++loadNumber_;
     std::weak_ptr<ActivityDetailViewController> weak =
         std::static_pointer_cast<ActivityDetailViewController>(shared_from_this());
     QOVADotNetAPIManager::getBeautySuitActivityDetailWithPage(
-        page, kPageSize, activityId_,
-        [weak, page, number](const std::shared_ptr<QOVAActivityData>& activity,
-                             const QList<std::shared_ptr<QOVASuitData>>& suits, const std::optional<net::Error>& error) {
+        ask.page, kPageSize, activityId_,
+        [weak, ask](const std::shared_ptr<QOVAActivityData>& activity, const QList<std::shared_ptr<QOVASuitData>>& suits,
+                    const std::optional<net::Error>& error) {
             auto self = weak.lock();
-            if (!self || self->loadNumber_ != number)
+            if (!self || !self->paging().isCurrent(ask))
                 return;
             self->waitingView()->stopAnimating();
             if (error) {
-                self->failLoading(error->message, kErrorDelay);
+                self->failLoading(ask, error->message, kErrorDelay);
                 if (!self->activityData)
                     self->showLoadFailure(error->message); // nothing to show: say why
                 return;
@@ -116,23 +115,23 @@ void ActivityDetailViewController::loadDataWithPage(int page)
             self->hideLoadFailure();
             if (auto list = self->collectionView.lock())
                 list->setHidden(false);
-            self->getActivityDetailDataSuccess(activity, suits, page);
+            self->getActivityDetailDataSuccess(ask, activity, suits);
         });
 }
 
-void ActivityDetailViewController::getActivityDetailDataSuccess(const std::shared_ptr<QOVAActivityData>& activity,
-                                                                const QList<std::shared_ptr<QOVASuitData>>& suits, int page)
+void ActivityDetailViewController::getActivityDetailDataSuccess(const PagedList::Ask& ask,
+                                                                const std::shared_ptr<QOVAActivityData>& activity,
+                                                                const QList<std::shared_ptr<QOVASuitData>>& suits)
 {
     // Only the first page carries the activity; a later page keeps it.
-    if (activity && page == 1)
+    if (activity && ask.page == 1 && paging().isCurrent(ask))
         activityData = activity;
-    loadSuitDataSuccess(suits, page);
+    loadSuitDataSuccess(ask, suits);
 }
 
-void ActivityDetailViewController::endLoading()
+void ActivityDetailViewController::endLoad(const PagedList::Ask& ask, PagedList::Change change)
 {
-    stopLoading();
-    // The header shows the latest activity after every load.
+    QOVASuitListViewController::endLoad(ask, change);
     std::weak_ptr<ActivityDetailViewController> weak =
         std::static_pointer_cast<ActivityDetailViewController>(shared_from_this());
     base::onMain([weak] {

@@ -36,8 +36,8 @@ public:
     std::shared_ptr<ui::View> thisHeaderView();
     void resetActivityData(const std::shared_ptr<QOVAActivityData>& activity);
     void uploadSuitPressed();
-    void getActivityDetailDataSuccess(const std::shared_ptr<QOVAActivityData>& activity,
-                                      const QList<std::shared_ptr<QOVASuitData>>& suits, int page);
+    void getActivityDetailDataSuccess(const PagedList::Ask& ask, const std::shared_ptr<QOVAActivityData>& activity,
+                                      const QList<std::shared_ptr<QOVASuitData>>& suits);
 
     std::shared_ptr<QOVAActivityData> activityData;
     std::weak_ptr<ActivityListCell> activityListCell;
@@ -53,17 +53,16 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void startLoadData() override {}
-    void loadDataWithPage(int page) override;
+    // Only the reply to the ask still out is taken.
+    void requestPage(const PagedList::Ask& ask) override;
+    // The header shows the latest activity after every load.
+    void endLoad(const PagedList::Ask& ask, PagedList::Change change) override;
 
     std::shared_ptr<ui::View> cellForRowAtIndex(WFCollectionView& view, int index) override;
     double heightForRowAtIndex(WFCollectionView& view, int index) override;
     void updateCollectSuitWithSuitId(qint64 suitId, qint64 userId, bool newCollectStatus) override;
 
-protected:
-    void endLoading() override;
-
 private:
     void layoutHeaderView(ui::View& container);
     qint64 activityId_ = 0;
-    int loadNumber_ = 0;
 };

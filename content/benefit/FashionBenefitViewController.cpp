@@ -29,53 +29,89 @@
 FashionBenefitViewController::FashionBenefitViewController()
 {
     trackedViewName = QStringLiteral("新搭惠详情页面");
+    // The piece lives in the screen: `this` outlives each call. The record
+    // shows its readers whether a page loads and the last page taken.
+    paging_.setFetch([this](const PagedList::Ask& ask) { requestPage(ask); });
+    paging_.setChanged([this](const PagedList::Ask& ask, PagedList::Change change) {
+        if (mediaData) {
+            mediaData->isLoading = change == PagedList::Change::Asked;
+            if (change == PagedList::Change::Loaded)
+                mediaData->currentPage = ask.page;
+        }
+        if (change != PagedList::Change::Asked)
+            stopLoading();
+    });
 }
 
 FashionBenefitViewController::~FashionBenefitViewController() = default;
 
 // Loading.
 
-void FashionBenefitViewController::requestMediaDataWithPage(int page)
+void FashionBenefitViewController::requestPage(const PagedList::Ask& ask)
 {
-    if (mediaData)
-        mediaData->isLoading = true;
     std::weak_ptr<FashionBenefitViewController> weak =
         std::static_pointer_cast<FashionBenefitViewController>(shared_from_this());
     const auto asked = mediaData;
     QOVADotNetAPIManager::getBenefitMedia(
-        mediaId_, page, kPageSize,
-        [weak, page, asked](const std::shared_ptr<QOVAMediaBenefitData>& media, const QVariantMap& goodsPage,
-                            const std::optional<net::Error>& error) {
+        mediaId_, ask.page, ask.pageSize,
+        [weak, ask, asked](const std::shared_ptr<QOVAMediaBenefitData>& media, const QVariantMap& goodsPage,
+                           const std::optional<net::Error>& error) {
             auto self = weak.lock();
-            if (!self)
+            if (!self || !self->paging_.isCurrent(ask))
                 return;
-            if (page > 1) {
-                // A later page belongs to the record it was asked for.
-                if (self->mediaData != asked || !asked)
-                    return;
-                // A failed later page changes no paging state: the next
-                // scroll asks for the same page again.
-                if (!error) {
-                    asked->appendGroupDataWithDict(goodsPage);
-                    asked->currentPage = page;
-                }
-                self->stopLoading();
-                return;
-            }
-            self->mediaData = error ? nullptr : media;
-            if (self->naviBarView)
-                self->naviBarView->setTitle(self->mediaData ? self->mediaData->subject : QString());
-            self->dropHeaders();
-            if (self->mediaData)
-                self->mediaData->currentPage = page;
-            self->stopLoading();
+            if (ask.refresh)
+                self->takeTheme(ask, error ? nullptr : media);
+            else
+                self->takeGoodsPage(ask, asked, goodsPage, error.has_value());
         });
+}
+
+// The first page is the theme itself: without it the list stays empty and
+// untitled.
+void FashionBenefitViewController::takeTheme(const PagedList::Ask& ask, const std::shared_ptr<QOVAMediaBenefitData>& media)
+{
+    mediaData = media;
+    if (naviBarView)
+        naviBarView->setTitle(mediaData ? mediaData->subject : QString());
+    dropHeaders();
+    if (mediaData)
+        paging_.took(ask, mediaData->noMoreData);
+    else
+        paging_.failed(ask);
+}
+
+// A later page joins the groups of the record it was asked for; one failed
+// changes no paging state, so the next scroll asks the same page again.
+void FashionBenefitViewController::takeGoodsPage(const PagedList::Ask& ask, const std::shared_ptr<QOVAMediaBenefitData>& asked,
+                                                 const QVariantMap& goodsPage, bool failed)
+{
+    if (!asked || mediaData != asked) {
+        // The record was replaced meanwhile: the page is not its own.
+        paging_.filterChanged();
+        return;
+    }
+    if (failed) {
+        paging_.failed(ask);
+        return;
+    }
+    asked->appendGroupDataWithDict(goodsPage);
+    paging_.took(ask, asked->noMoreData);
+}
+
+void FashionBenefitViewController::loadNextPage()
+{
+    if (!mediaData)
+        return;
+    // The record keeps the paging state (one handed over whole brings its
+    // own): the piece asks from it.
+    auto holder = paging_.holder();
+    holder->page = mediaData->currentPage;
+    holder->noMoreData = mediaData->noMoreData;
+    paging_.loadMore();
 }
 
 void FashionBenefitViewController::stopLoading()
 {
-    if (mediaData)
-        mediaData->isLoading = false;
     waitingView()->stopAnimating();
     if (auto table = tableView.lock()) {
         table->setHidden(false);
@@ -109,7 +145,7 @@ void FashionBenefitViewController::viewDidLoad()
         return;
     table->setHidden(true);
     waitingView()->startAnimating();
-    requestMediaDataWithPage(1);
+    paging_.refresh();
 }
 
 bool FashionBenefitViewController::implements(QOVANaviBarDelegate::Op op) const
@@ -216,10 +252,10 @@ std::shared_ptr<ui::View> FashionBenefitViewController::viewForHeaderInSection(u
 
 void FashionBenefitViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
-    if (!mediaData || mediaData->isLoading || mediaData->noMoreData)
+    if (!mediaData)
         return;
     if (scrollView.contentOffset().y + scrollView.height() > scrollView.contentSize().height - kLoadMoreDistance)
-        requestMediaDataWithPage(mediaData->currentPage + 1);
+        loadNextPage();
 }
 
 // Headers.

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ui/PagedList.h"
 #include "ui/QOVASelectGoodsDelegate.h"
 #include "ui/QOVAViewController.h"
 
 #include "platform/views/table_view.h"
+
+#include <QVariantMap>
 
 #include <memory>
 
@@ -17,7 +20,8 @@ class TouchAbleTableView;
 
 // A benefit theme: picture, text, publisher, coupon strip, then the goods in
 // named groups, one row each, 20 a page, the next page asked near the end.
-// The paging state lives in the theme record. A failed page is not told.
+// The first page brings the theme record, which keeps the paging state shown
+// to its readers; a failed page is not told, and the next scroll asks it again.
 class FashionBenefitViewController : public QOVAViewController,
                                      public ui::TableViewDataSource,
                                      public ui::TableViewDelegate,
@@ -33,7 +37,10 @@ public:
     void setMediaId(qint64 mediaId) { mediaId_ = mediaId; }
     qint64 mediaId() const { return mediaId_; }
 
-    void requestMediaDataWithPage(int page);
+    // Sends the request of one page; the reply goes back to paging_.
+    void requestPage(const PagedList::Ask& ask);
+    // The page after the record's, unless one is loading or none is left.
+    void loadNextPage();
     void stopLoading();
     void share();
     void didSelectCouponWithCouponData(const std::shared_ptr<QOVACouponsData>& coupon);
@@ -79,6 +86,10 @@ private:
     std::shared_ptr<ui::View> buildCouponHeader();
     std::shared_ptr<ui::View> buildGroupTitle(const QString& name);
     void dropHeaders();
+    void takeTheme(const PagedList::Ask& ask, const std::shared_ptr<QOVAMediaBenefitData>& media);
+    void takeGoodsPage(const PagedList::Ask& ask, const std::shared_ptr<QOVAMediaBenefitData>& asked,
+                       const QVariantMap& goodsPage, bool failed);
 
     qint64 mediaId_ = 0;
+    PagedList paging_{{.pageSize = kPageSize}};
 };

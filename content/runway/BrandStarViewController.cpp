@@ -1,15 +1,13 @@
-// The runway brand page: its two loads, the table of the header, the
-// spinner strip and the show rows, and the taps.
+// The runway brand page: the table of the header, the spinner strip and the
+// show rows, and the taps on shows.
 
 #include "content/runway/BrandStarViewController.h"
 
-#include "app/QOVAShareUtils.h"
 #include "api/QOVADotNetAPIManager.h"
 #include "content/stars/StarPageLoading.h"
 #include "core/QOVAStyleDataSource.h"
 #include "core/QOVATStageData.h"
 #include "core/QOVAUserData.h"
-#include "platform/base/run_loop.h"
 #include "platform/device/device_info.h"
 #include "platform/views/button.h"
 #include "platform/views/label.h"
@@ -17,18 +15,13 @@
 #include "ui/PagedListFooter.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVASmallWidgets.h"
-#include "ui/QOVAWaitingView.h"
 #include "ui/ScreenDirectory.h"
 #include "ui/TouchAbleTableView.h"
 
 BrandStarViewController::BrandStarViewController(qint64 uid, int type)
-    : userId(uid)
-    , userType(type)
-    , dataSource(std::make_shared<QOVAStyleDataSource>())
+    // Shows are listed as they come, a show listed already included.
+    : StarPageController(uid, type, StarHeader::Layout::RunwayBrand, 40, {.pageSize = kPageSize, .keepsRepeats = true})
 {
-    share = [](const QString& link, qint64 viewUserId, const QString& imageUrl) {
-        QOVAShareUtils::showShareUserWithShareLink(link, viewUserId, imageUrl);
-    };
     paging::followInFooter(paging_, this, dataSource);
 }
 
@@ -60,50 +53,17 @@ void BrandStarViewController::viewDidLoad()
     view()->addSubview(naviBar);
 }
 
-void BrandStarViewController::viewWillAppear(bool animated)
+void BrandStarViewController::showRecord()
 {
-    QOVAViewController::viewWillAppear(animated);
-    if (!userData)
-        getUserData();
-    if (!dataSource->isRequested)
-        refreshData();
+    dropHeader();
+    tableView->setHidden(false);
+    tableView->reloadData();
 }
 
-void BrandStarViewController::getUserData()
+void BrandStarViewController::recordFailed()
 {
-    waitingView()->startAnimating();
-    std::weak_ptr<BrandStarViewController> weak = std::static_pointer_cast<BrandStarViewController>(shared_from_this());
-    QOVADotNetAPIManager::getUserInfoWithUserId(userId, [weak](const std::shared_ptr<QOVAUserData>& record,
-                                                               const std::optional<net::Error>& error) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (error || !record) {
-            starpages::failRecordAfterTip(weak, error, [](BrandStarViewController& page) {
-                if (page.tableView)
-                    page.tableView->setHidden(false);
-            });
-            return;
-        }
-        self->naviBar->setTitle(record->naviTitle);
-        self->waitingView()->stopAnimating();
-        self->userData = record;
-        if (self->naviBar->rightButton)
-            self->naviBar->rightButton->setHidden(record->shareLink.isEmpty());
-        self->dropHeader();
-        self->tableView->setHidden(false);
-        self->tableView->reloadData();
-    });
-}
-
-void BrandStarViewController::refreshData()
-{
-    paging_.refresh();
-}
-
-void BrandStarViewController::loadMoreData()
-{
-    paging_.loadMore();
+    if (tableView)
+        tableView->setHidden(false);
 }
 
 void BrandStarViewController::requestPage(const PagedList::Ask& ask)
@@ -128,23 +88,6 @@ QList<std::shared_ptr<QOVATStageData>> BrandStarViewController::shows() const
     return out;
 }
 
-std::shared_ptr<ui::View> BrandStarViewController::headerView()
-{
-    if (headerView_ || !userData)
-        return headerView_;
-    header = starpages::buildHeaderOf(std::static_pointer_cast<BrandStarViewController>(shared_from_this()), StarHeader::Layout::RunwayBrand);
-    headerView_ = header.view;
-    return headerView_;
-}
-
-std::shared_ptr<ui::View> BrandStarViewController::animatingView()
-{
-    if (animatingView_ || !userData || dataSource->isRequested)
-        return animatingView_;
-    animatingView_ = starpages::firstPageSpinnerStrip(40);
-    return animatingView_;
-}
-
 std::shared_ptr<QOVALoadMoreCell> BrandStarViewController::loadMoreCell()
 {
     if (!loadMoreCell_)
@@ -157,21 +100,6 @@ void BrandStarViewController::dropHeader()
     headerView_.reset();
 }
 
-void BrandStarViewController::tapTheFans()
-{
-    starpages::openFansOf(*this);
-}
-
-void BrandStarViewController::tapTheIntroduction()
-{
-    starpages::openIntroductionOf(*this);
-}
-
-void BrandStarViewController::tapTheDiscuss()
-{
-    starpages::openDiscussionOf(*this);
-}
-
 void BrandStarViewController::userDoComment()
 {
     if (!userData)
@@ -180,17 +108,6 @@ void BrandStarViewController::userDoComment()
     dropHeader();
     if (tableView)
         tableView->reloadData();
-}
-
-void BrandStarViewController::upDataFollowStatusWithUserId(qint64 uid, bool follow)
-{
-    if (userData && userData->userId == uid)
-        userData->isFollowed = follow;
-}
-
-bool BrandStarViewController::implements(QOVANaviBarDelegate::Op op) const
-{
-    return op == QOVANaviBarDelegate::Op::RightPressed || QOVAViewController::implements(op);
 }
 
 void BrandStarViewController::naviBarRightPressed(ui::Button&)
@@ -293,10 +210,5 @@ double BrandStarViewController::heightForHeaderInSection(ui::TableView& table, i
 
 void BrandStarViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
-    // The paging asks nothing while a page loads or once the list is complete.
-    if (!dataSource->isRequested)
-        return;
-    const double y = scrollView.contentOffset().y;
-    if (y > 0 && y + scrollView.height() > scrollView.contentSize().height - 30)
-        loadMoreData();
+    loadMoreNearEnd(scrollView);
 }

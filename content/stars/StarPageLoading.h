@@ -1,16 +1,10 @@
 #pragma once
 
-// How a star's or brand's page loads: the record, its list's pages and the
-// spinner meanwhile.
+// How a star's or brand's page asks its list's pages and takes their answers.
 
 #include "api/QOVADotNetClient.h"
 #include "api/QOVAReplyPatterns.h"
-#include "core/CommonUtils.h"
-#include "platform/base/dispatch.h"
-#include "platform/device/device_info.h"
-#include "platform/views/activity_indicator.h"
 #include "ui/PagedListFooter.h"
-#include "ui/QOVAWaitingView.h"
 
 #include <QList>
 
@@ -18,36 +12,6 @@
 #include <optional>
 
 namespace starpages {
-
-// The record could not be loaded: two seconds on, the service's message (if
-// any) is tipped and, if the page is still there, its waiting spinner stops
-// and `then(page)` runs.
-template <class Page, class Then>
-void failRecordAfterTip(const std::weak_ptr<Page>& weak, const std::optional<net::Error>& error, Then then)
-{
-    const QString message = error ? QOVADotNetClient::displayText(*error) : QString();
-    base::after(2.0, [weak, message, then] {
-        if (!message.isEmpty())
-            CommonUtils::popTipWithMessage(message);
-        if (auto self = weak.lock()) {
-            self->waitingView()->stopAnimating();
-            then(*self);
-        }
-    });
-}
-
-// The strip under a star's or brand's page header while its first page
-// loads: screen-wide, `height` high, a grey spinner 5 from its top.
-inline std::shared_ptr<ui::View> firstPageSpinnerStrip(double height)
-{
-    const double w = device::info().screenWidth;
-    auto strip = std::make_shared<ui::View>(ui::Rect{{0, 0}, {w, height}});
-    auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray);
-    spinner->setFrame({{(w - 30) / 2, 5}, {30, 30}});
-    spinner->startAnimating();
-    strip->addSubview(spinner);
-    return strip;
-}
 
 // Answers a star's or brand's page's ask with the service's reply, if the
 // page is still there: a failure is tipped and ends the load two seconds on,

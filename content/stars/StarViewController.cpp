@@ -1,9 +1,8 @@
-// The star and brand page: its two loads, the header rebuilt from the record,
-// the outfit waterfall and its paging, and the taps.
+// The star and brand page: the header rebuilt from the record, the outfit
+// waterfall and its pages, and the taps on outfits.
 
 #include "content/stars/StarViewController.h"
 
-#include "app/QOVAShareUtils.h"
 #include "api/QOVADotNetAPIManager.h"
 #include "content/stars/StarPageLoading.h"
 #include "core/CommonUtils.h"
@@ -18,7 +17,6 @@
 #include "ui/NaviBarView.h"
 #include "ui/PagedListFooter.h"
 #include "ui/QOVARefreshHeaderView.h"
-#include "ui/QOVAWaitingView.h"
 #include "ui/ScreenDirectory.h"
 #include "ui/TouchAbleCollectionView.h"
 
@@ -27,13 +25,8 @@ const ui::Color kPageGrey = ui::Color::rgb255(250, 250, 250);
 }
 
 StarViewController::StarViewController(qint64 uid, int type)
-    : userId(uid)
-    , userType(type)
-    , dataSource(std::make_shared<QOVAStyleDataSource>())
+    : StarPageController(uid, type, StarHeader::Layout::Star, 0, {.pageSize = kPageSize})
 {
-    share = [](const QString& link, qint64 viewUserId, const QString& imageUrl) {
-        QOVAShareUtils::showShareUserWithShareLink(link, viewUserId, imageUrl);
-    };
     paging::followInFooter(paging_, this, dataSource);
 }
 
@@ -81,49 +74,16 @@ void StarViewController::viewDidLoad()
 
 void StarViewController::viewWillAppear(bool animated)
 {
-    QOVAViewController::viewWillAppear(animated);
-    if (!userData)
-        getUserData();
-    if (!dataSource->isRequested)
-        refreshData();
+    StarPageController::viewWillAppear(animated);
     if (dataChanged) {
         dataChanged = false;
         reloadCollectionViewWithHeaderChanged(false);
     }
 }
 
-void StarViewController::getUserData()
+void StarViewController::showRecord()
 {
-    waitingView()->startAnimating();
-    std::weak_ptr<StarViewController> weak = std::static_pointer_cast<StarViewController>(shared_from_this());
-    const qint64 asked = userId;
-    QOVADotNetAPIManager::getUserInfoWithUserId(asked, [weak](const std::shared_ptr<QOVAUserData>& record,
-                                                              const std::optional<net::Error>& error) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (error || !record) {
-            starpages::failRecordAfterTip(weak, error, [](StarViewController&) {});
-            return;
-        }
-        if (self->naviBar)
-            self->naviBar->setTitle(record->naviTitle);
-        self->waitingView()->stopAnimating();
-        self->userData = record;
-        self->reloadCollectionViewWithHeaderChanged(true);
-        if (self->naviBar && self->naviBar->rightButton)
-            self->naviBar->rightButton->setHidden(record->shareLink.isEmpty());
-    });
-}
-
-void StarViewController::refreshData()
-{
-    paging_.refresh();
-}
-
-void StarViewController::loadMoreData()
-{
-    paging_.loadMore();
+    reloadCollectionViewWithHeaderChanged(true);
 }
 
 void StarViewController::requestPage(const PagedList::Ask& ask)
@@ -146,23 +106,6 @@ void StarViewController::stopLoading()
         }
         self->reloadCollectionViewWithHeaderChanged(false);
     });
-}
-
-std::shared_ptr<ui::View> StarViewController::headerView()
-{
-    if (headerView_ || !userData)
-        return headerView_;
-    header = starpages::buildHeaderOf(std::static_pointer_cast<StarViewController>(shared_from_this()), StarHeader::Layout::Star);
-    headerView_ = header.view;
-    return headerView_;
-}
-
-std::shared_ptr<ui::View> StarViewController::animatingView()
-{
-    if (animatingView_ || !userData || dataSource->isRequested)
-        return animatingView_;
-    animatingView_ = starpages::firstPageSpinnerStrip(0);
-    return animatingView_;
 }
 
 std::shared_ptr<QOVALoadMoreCell> StarViewController::loadMoreCell()
@@ -199,40 +142,12 @@ void StarViewController::reloadCollectionViewWithHeaderChanged(bool headerChange
     list->reloadData();
 }
 
-void StarViewController::tapTheFans()
-{
-    starpages::openFansOf(*this);
-}
-
-void StarViewController::tapTheIntroduction()
-{
-    starpages::openIntroductionOf(*this);
-}
-
-void StarViewController::tapTheDiscuss()
-{
-    starpages::openDiscussionOf(*this);
-}
-
 void StarViewController::userDoComment()
 {
     if (!userData)
         return;
     ++userData->discussCount;
     reloadCollectionViewWithHeaderChanged(true);
-}
-
-void StarViewController::upDataFollowStatusWithUserId(qint64 uid, bool follow)
-{
-    // The header's button follows by itself; the record keeps what it shows,
-    // so a header rebuilt later (after a comment) shows the same state.
-    if (userData && userData->userId == uid)
-        userData->isFollowed = follow;
-}
-
-bool StarViewController::implements(QOVANaviBarDelegate::Op op) const
-{
-    return op == QOVANaviBarDelegate::Op::RightPressed || QOVAViewController::implements(op);
 }
 
 void StarViewController::naviBarRightPressed(ui::Button&)
@@ -285,12 +200,7 @@ bool StarViewController::implements(ui::ScrollViewDelegate::Op op) const
 
 void StarViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
-    // The paging asks nothing while a page loads or once the list is complete.
-    if (!dataSource->isRequested)
-        return;
-    const double y = scrollView.contentOffset().y;
-    if (y > 0 && y + scrollView.height() > scrollView.contentSize().height - 30)
-        loadMoreData();
+    loadMoreNearEnd(scrollView);
 }
 
 bool StarViewController::implements(QOVASelectSuitDelegate::Op op) const

@@ -18,6 +18,7 @@
 #include "ui/PagingAnimation.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVARefreshHeaderView.h"
+#include "ui/QOVAWaitingView.h"
 #include "ui/TouchAbleTableView.h"
 
 StyleTalentListViewController::StyleTalentListViewController(const QString& titleStr, int type)

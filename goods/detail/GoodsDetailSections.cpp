@@ -3,6 +3,7 @@
 #include "goods/detail/GoodsDetailView.h"
 
 #include "goods/detail/GoodsDetailViewController.h"
+#include "goods/PlainLabel.h"
 
 #include "app/QOVAAppLinkManager.h"
 #include "core/CommonUtils.h"
@@ -33,6 +34,8 @@
 
 namespace {
 
+using goods::plainLabel;
+
 const ui::Color kPink = ui::Color::rgb255(255, 121, 168);
 const ui::Color kDarkGrey = ui::Color::rgb255(51, 51, 51);
 const ui::Color kMidGrey = ui::Color::rgb255(102, 102, 102);
@@ -52,16 +55,6 @@ const ui::Color kPalePink = ui::Color::rgb255(254, 238, 245);
 
 double sectionsWidth() { return device::info().screenWidth; }
 double sectionHairline() { return device::info().scale >= 2 ? 0.5 : 1.0; }
-
-std::shared_ptr<ui::Label> sectionLabel(const ui::Rect& frame, const QString& text, const ui::Font& font, const ui::Color& colour)
-{
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(font);
-    l->setTextColor(colour);
-    l->setBackgroundColor(ui::Color::clear());
-    l->setText(text);
-    return l;
-}
 
 std::shared_ptr<ui::View> sectionBox(const ui::Rect& frame, const ui::Color& colour)
 {
@@ -181,14 +174,14 @@ std::shared_ptr<ui::View> GoodsDetailView::goodsInfoView()
     resetLikeGoodsImage();
 
     const ui::Font nameFont = ui::Font::systemFont(11);
-    auto name = sectionLabel({{10, h + 30}, {W - 20, sectionTextHeight(g.name, nameFont, W - 20)}}, g.name, nameFont, kNameGrey);
+    auto name = plainLabel({{10, h + 30}, {W - 20, sectionTextHeight(g.name, nameFont, W - 20)}}, g.name, nameFont, kNameGrey);
     name->setNumberOfLines(0);
     v->addSubview(name);
     double y = name->bottom() + 10;
     if (!g.advice.isEmpty()) {
         const ui::Font adviceFont = ui::Font::systemFont(9);
         const double adviceHeight = sectionTextHeight(g.advice, adviceFont, W - 20);
-        auto advice = sectionLabel({{10, name->bottom() + 10}, {W - 20, adviceHeight}}, g.advice, adviceFont, kLightGrey);
+        auto advice = plainLabel({{10, name->bottom() + 10}, {W - 20, adviceHeight}}, g.advice, adviceFont, kLightGrey);
         advice->setNumberOfLines(0);
         v->addSubview(advice);
         v->addSubview(sectionBox({{0, advice->bottom() + 10}, {W, 1}}, kLineGrey));
@@ -197,7 +190,7 @@ std::shared_ptr<ui::View> GoodsDetailView::goodsInfoView()
 
     const ui::Font priceFont = ui::Font::boldSystemFont(16);
     const QString priceText = QString::asprintf("￥%.2f", double(g.price));
-    auto price = sectionLabel({{12, y}, {80, 20}}, priceText, priceFont, kPink);
+    auto price = plainLabel({{12, y}, {80, 20}}, priceText, priceFont, kPink);
     price->setAdjustsFontSizeToFitWidth(true);
     v->addSubview(price);
     const QString discount = discountText(g.price, g.originalPrice);
@@ -205,11 +198,11 @@ std::shared_ptr<ui::View> GoodsDetailView::goodsInfoView()
         const ui::Font originalFont = ui::Font::boldSystemFont(11);
         const QString originalText = QString::asprintf("￥%.2f", double(g.originalPrice));
         const double originalWidth = sectionTextWidth(originalText, originalFont);
-        auto original = sectionLabel({{std::min(sectionTextWidth(priceText, priceFont), 80.0) + 20, y + 3}, {originalWidth, 15}},
+        auto original = plainLabel({{std::min(sectionTextWidth(priceText, priceFont), 80.0) + 20, y + 3}, {originalWidth, 15}},
                               originalText, originalFont, kLightGrey);
         original->addSubview(sectionBox({{0, 7}, {originalWidth, 0.5}}, kLightGrey));
         v->addSubview(original);
-        auto badge = sectionLabel({{original->right() + 9, y + 2}, {31, 15}}, discount, ui::Font::systemFont(10), ui::Color::white());
+        auto badge = plainLabel({{original->right() + 9, y + 2}, {31, 15}}, discount, ui::Font::systemFont(10), ui::Color::white());
         badge->setTextAlignment(ui::TextAlignment::Center);
         badge->setBackgroundColor(kTeal);
         badge->layer().setCornerRadius(2);
@@ -224,9 +217,9 @@ std::shared_ptr<ui::View> GoodsDetailView::goodsInfoView()
     const ui::Font salesFont = ui::Font::systemFont(12);
     const QString soldText = QString::asprintf("%d件", g.monthlySold);
     const double soldWidth = sectionTextWidth(soldText, salesFont);
-    auto sold = sectionLabel({{W - soldWidth - 10, y + 3}, {soldWidth, 15}}, soldText, salesFont, kLightGrey);
+    auto sold = plainLabel({{W - soldWidth - 10, y + 3}, {soldWidth, 15}}, soldText, salesFont, kLightGrey);
     v->addSubview(sold);
-    auto soldCaption = sectionLabel({{sold->left() - 30, y + 3}, {30, 15}}, QStringLiteral("销量:"), salesFont, kCaptionGrey);
+    auto soldCaption = plainLabel({{sold->left() - 30, y + 3}, {30, 15}}, QStringLiteral("销量:"), salesFont, kCaptionGrey);
     v->addSubview(soldCaption);
 
     double bottomTop = sold->top() + 25;
@@ -240,7 +233,7 @@ std::shared_ptr<ui::View> GoodsDetailView::goodsInfoView()
         clock->setCenter({61, 15});
         strip->addSubview(clock);
         const QString caption = QStringLiteral("距离恢复原价还有：");
-        auto text = sectionLabel({{clock->right() + 4, 8}, {sectionTextWidth(caption, salesFont), 13}}, caption, salesFont, kPink);
+        auto text = plainLabel({{clock->right() + 4, 8}, {sectionTextWidth(caption, salesFont), 13}}, caption, salesFont, kPink);
         strip->addSubview(text);
         auto timer = std::make_shared<TimerLabel>(ui::Rect{{text->right(), 8}, {120, 13}});
         timer->setFont(salesFont);
@@ -289,7 +282,7 @@ std::shared_ptr<ui::View> GoodsDetailView::activityView()
             row->addSubview(dashes);
         }
         const ui::Font titleFont = ui::Font::systemFont(13);
-        auto t = sectionLabel({{16, 16}, {sectionTextWidth(title, titleFont), 13}}, title, titleFont, kPink);
+        auto t = plainLabel({{16, 16}, {sectionTextWidth(title, titleFont), 13}}, title, titleFont, kPink);
         row->addSubview(t);
         auto arrow = std::make_shared<ui::ImageView>(ui::Rect{{W - 22, 17}, {7, 11}});
         arrow->setImage(ui::Image::named(QStringLiteral("arrow_notify.png")));
@@ -320,7 +313,7 @@ std::shared_ptr<ui::View> GoodsDetailView::activityView()
             auto ticket = std::make_shared<ui::ImageView>(ui::Rect{{left, 9}, size});
             ticket->setImage(ticketImage);
             const auto& coupon = coupons->couponListArray.at(i);
-            auto text = sectionLabel({{2, 0}, {size.width - 4, size.height}}, coupon ? coupon->couponDescription() : QString(),
+            auto text = plainLabel({{2, 0}, {size.width - 4, size.height}}, coupon ? coupon->couponDescription() : QString(),
                               ui::Font::systemFont(10), ui::Color::white());
             text->setTextAlignment(ui::TextAlignment::Center);
             text->setAdjustsFontSizeToFitWidth(true);
@@ -331,12 +324,12 @@ std::shared_ptr<ui::View> GoodsDetailView::activityView()
     }
     if (myCoupons) {
         auto [row, right] = addRow(QStringLiteral("我的优惠券："), [](GoodsDetailView& p) { p.goMyCouponList(); });
-        row->addSubview(sectionLabel({{right, 18}, {W - 40 - right, 11}}, QString::asprintf("您有%d张未使用的优惠券", coupons->validCount),
+        row->addSubview(plainLabel({{right, 18}, {W - 40 - right, 11}}, QString::asprintf("您有%d张未使用的优惠券", coupons->validCount),
                               ui::Font::systemFont(11), kLightGrey));
     }
     if (activity) {
         auto [row, right] = addRow(QStringLiteral("活动："), [](GoodsDetailView& p) { p.goActivityDetail(); });
-        row->addSubview(sectionLabel({{right, 18}, {W - 40 - right, 11}}, g.activitySubject, ui::Font::systemFont(11), kLightGrey));
+        row->addSubview(plainLabel({{right, 18}, {W - 40 - right, 11}}, g.activitySubject, ui::Font::systemFont(11), kLightGrey));
     }
     inner->setHeight(45.0 * rows);
     inner->layer().setBorderWidth(sectionHairline());
@@ -426,7 +419,7 @@ std::shared_ptr<ui::View> GoodsDetailView::shopOwnerView()
     const double W = sectionsWidth();
     auto v = sectionBox({{0, 0}, {W, 105}}, ui::Color::white());
     v->addSubview(sectionBox({{0, 0}, {W, sectionHairline()}}, kBorderGrey));
-    v->addSubview(sectionLabel({{10, 10}, {58, 15}}, QStringLiteral("店主信息"), ui::Font::systemFont(14), kDarkGrey));
+    v->addSubview(plainLabel({{10, 10}, {58, 15}}, QStringLiteral("店主信息"), ui::Font::systemFont(14), kDarkGrey));
     v->addSubview(sectionBox({{0, 34}, {W, sectionHairline()}}, kBorderGrey));
 
     auto avatar = std::make_shared<QOVARoundAvatarView>(ui::Rect{{10, 44}, {40, 40}});
@@ -436,12 +429,12 @@ std::shared_ptr<ui::View> GoodsDetailView::shopOwnerView()
     v->addSubview(avatar);
 
     const ui::Font nameFont = ui::Font::systemFont(13);
-    auto name = sectionLabel({{avatar->right() + 10, avatar->top()}, {std::min(175.0, sectionTextWidth(owner->userName, nameFont)), 14}},
+    auto name = plainLabel({{avatar->right() + 10, avatar->top()}, {std::min(175.0, sectionTextWidth(owner->userName, nameFont)), 14}},
                       owner->userName, nameFont, kMidGrey);
     v->addSubview(name);
     double lineBottom = name->bottom();
     if (owner->servicePoint >= 1) {
-        auto caption = sectionLabel({{name->left(), name->bottom() + 5}, {48, 10}}, QStringLiteral("服务评分："),
+        auto caption = plainLabel({{name->left(), name->bottom() + 5}, {48, 10}}, QStringLiteral("服务评分："),
                              ui::Font::systemFont(9), kLightGrey);
         v->addSubview(caption);
         auto stars = std::make_shared<QOVAReviewLevelView>(ui::Rect{{caption->right(), caption->top()}, {70, 10}});
@@ -451,7 +444,7 @@ std::shared_ptr<ui::View> GoodsDetailView::shopOwnerView()
         const QString delta = serviceDeltaText(owner->serviceDelta);
         if (!delta.isEmpty()) {
             const ui::Font font = ui::Font::systemFont(10);
-            auto badge = sectionLabel({{stars->right() + 10, caption->top() - 1}, {sectionTextWidth(delta, font) + 4, 12}}, delta, font,
+            auto badge = plainLabel({{stars->right() + 10, caption->top() - 1}, {sectionTextWidth(delta, font) + 4, 12}}, delta, font,
                                ui::Color::white());
             badge->setTextAlignment(ui::TextAlignment::Center);
             badge->setBackgroundColor(owner->serviceDelta > 0 ? kPink : kRatingGreen);
@@ -463,7 +456,7 @@ std::shared_ptr<ui::View> GoodsDetailView::shopOwnerView()
         name->setTop(name->top() + 5);
         lineBottom = name->bottom();
     }
-    v->addSubview(sectionLabel({{name->left(), lineBottom + 5}, {240, 10}},
+    v->addSubview(plainLabel({{name->left(), lineBottom + 5}, {240, 10}},
                         QString::asprintf("粉丝 %d  收到喜欢 %d", owner->fansCount, owner->goodCount), ui::Font::systemFont(9),
                         kLightGrey));
     auto arrow = std::make_shared<ui::ImageView>(ui::Rect{{W - 17, avatar->top() + 17}, {7, 11}});
@@ -501,12 +494,12 @@ std::shared_ptr<ui::View> GoodsDetailView::shopInfoView()
     const ui::Font font12 = ui::Font::systemFont(12);
     auto v = sectionBox({{0, 0}, {W, 144}}, ui::Color::white());
     v->addSubview(sectionBox({{0, 0}, {W, sectionHairline()}}, kBorderGrey));
-    auto title = sectionLabel({{10, 6}, {58, 15}}, QStringLiteral("店铺信息"), ui::Font::systemFont(14), kDarkGrey);
+    auto title = plainLabel({{10, 6}, {58, 15}}, QStringLiteral("店铺信息"), ui::Font::systemFont(14), kDarkGrey);
     v->addSubview(title);
-    auto shopCaption = sectionLabel({{12, title->bottom() + 7}, {25, 14}}, QStringLiteral("店铺"), font12, kDarkGrey);
+    auto shopCaption = plainLabel({{12, title->bottom() + 7}, {25, 14}}, QStringLiteral("店铺"), font12, kDarkGrey);
     v->addSubview(shopCaption);
-    v->addSubview(sectionLabel({{81, shopCaption->top()}, {220, 14}}, shop->shopName, font12, kDarkGrey));
-    auto stats = sectionLabel({{12, shopCaption->bottom() + 5}, {295, 10}},
+    v->addSubview(plainLabel({{81, shopCaption->top()}, {220, 14}}, shop->shopName, font12, kDarkGrey));
+    auto stats = plainLabel({{12, shopCaption->bottom() + 5}, {295, 10}},
                        QString::asprintf("好评率   %.2f%%      收藏数  %d", double(shop->goodPercent), shop->shopCollectCount),
                        ui::Font::systemFont(9), kLightGrey);
     v->addSubview(stats);
@@ -520,11 +513,11 @@ std::shared_ptr<ui::View> GoodsDetailView::shopInfoView()
         {QStringLiteral("发货速度"), shop->shippingPoint, shop->shippingDelta},
     };
     for (const auto& line : lines) {
-        v->addSubview(sectionLabel({{12, top}, {50, 14}}, line.caption, font12, kDarkGrey));
+        v->addSubview(plainLabel({{12, top}, {50, 14}}, line.caption, font12, kDarkGrey));
         const bool higher = line.delta >= 0;
         const QString value = QString::asprintf("%.1f", double(line.point)) + (higher ? QStringLiteral("高") : QStringLiteral("低"))
             + QString::asprintf("于同行%.1f%%", double(std::fabs(line.delta)));
-        auto valueLabel = sectionLabel({{81, top}, {220, 14}}, value, font12, higher ? kRatingRed : kDarkGrey);
+        auto valueLabel = plainLabel({{81, top}, {220, 14}}, value, font12, higher ? kRatingRed : kDarkGrey);
         valueLabel->setTag(1003);
         v->addSubview(valueLabel);
         top += 14 + 7;
@@ -576,7 +569,7 @@ std::shared_ptr<ui::View> GoodsDetailView::switchHeaderView()
         return nullptr;
     auto bar = sectionBox({{0, 0}, {W, 30}}, ui::Color::white());
     if (tabs.size() == 1) {
-        bar->addSubview(sectionLabel({{10, 0}, {80, 30}}, tabTitle(currentSwitchType), ui::Font::systemFont(15), kDarkGrey));
+        bar->addSubview(plainLabel({{10, 0}, {80, 30}}, tabTitle(currentSwitchType), ui::Font::systemFont(15), kDarkGrey));
     } else {
         std::weak_ptr<GoodsDetailView> weak = std::static_pointer_cast<GoodsDetailView>(shared_from_this());
         const double w = W / double(tabs.size());
@@ -650,7 +643,7 @@ std::shared_ptr<ui::TableViewCell> GoodsDetailView::commentTipCell(ui::TableView
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         cell->contentView()->addSubview(sectionBox({{10, 10}, {W / 2 - 50, 0.5}}, kLineGrey));
         cell->contentView()->addSubview(sectionBox({{W / 2 + 50, 10}, {W / 2 - 50, 0.5}}, kLineGrey));
-        auto l = sectionLabel({{0, 0}, {W, 21}}, {}, ui::Font::systemFont(10), kDarkGrey);
+        auto l = plainLabel({{0, 0}, {W, 21}}, {}, ui::Font::systemFont(10), kDarkGrey);
         l->setTextAlignment(ui::TextAlignment::Center);
         l->setTag(1);
         cell->contentView()->addSubview(l);
@@ -725,7 +718,7 @@ GoodsCommentCountCell::GoodsCommentCountCell(const QString& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier)
 {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    infoLabel = sectionLabel({{10, 9}, {sectionsWidth() - 20, 30}}, {}, ui::Font::systemFont(12), kPink);
+    infoLabel = plainLabel({{10, 9}, {sectionsWidth() - 20, 30}}, {}, ui::Font::systemFont(12), kPink);
     infoLabel->setTextAlignment(ui::TextAlignment::Center);
     infoLabel->setBackgroundColor(kPalePink);
     infoLabel->layer().setCornerRadius(3);

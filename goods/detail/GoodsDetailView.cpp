@@ -73,6 +73,8 @@ GoodsDetailView::GoodsDetailView(const ui::Rect& frame)
     : View(frame)
 {
     setBackgroundColor(ui::Color::white());
+    // Asked only from loadMoreData(): `this` is there for each call.
+    reviewPaging_->setFetch([this](const PagedList::Ask& ask) { requestReviews(ask); });
 }
 
 GoodsDetailView::~GoodsDetailView() = default;
@@ -160,13 +162,18 @@ void GoodsDetailView::build()
 
 void GoodsDetailView::resetTableViewHeaderViews()
 {
+    dropHeaderViews();
+    tableView_->reloadData();
+}
+
+void GoodsDetailView::dropHeaderViews()
+{
     goodsInfoView_.reset();
     activityView_.reset();
     serviceTipView_.reset();
     shopInfoView_.reset();
     shopOwnerView_.reset();
     switchHeaderView_.reset();
-    tableView_->reloadData();
 }
 
 void GoodsDetailView::willDisplay()
@@ -370,6 +377,9 @@ void GoodsDetailView::getGoodsExtraInfo()
                 g.goodsStatisticsInfo = statistics;
                 reviewHolder(g.commentDataSource).cleanData();
                 reviewHolder(g.taobaoCommentDataSource).cleanData();
+                // A further page asked before is not for this list.
+                self->reviewPaging_->setHolder(g.commentDataSource);
+                self->reviewPaging_->filterChanged();
                 g.commentDataSource->page = 1;
                 self->addReviews(comments, true);
                 g.commentDataSource->noMoreData = comments.isEmpty();
@@ -404,29 +414,38 @@ void GoodsDetailView::loadMoreData()
 {
     if (!goodsInfoData_)
         return;
+    reviewHolder(goodsInfoData_->commentDataSource);
+    reviewPaging_->setHolder(goodsInfoData_->commentDataSource);
+    reviewPaging_->loadMore();
+}
+
+void GoodsDetailView::requestReviews(const PagedList::Ask& ask)
+{
     auto record = goodsInfoData_;
-    auto& own = reviewHolder(record->commentDataSource);
-    if (own.noMoreData || own.isLoading)
-        return;
-    own.isLoading = true;
-    const int page = own.page + 1;
     const qint64 asked = goodsId_;
     std::weak_ptr<GoodsDetailView> weak = std::static_pointer_cast<GoodsDetailView>(shared_from_this());
+    // The list belongs to the goods record, which outlives the page: its
+    // load ends even when the page is gone, through the piece kept here.
     QOVADotNetAPIManager::getGoodsCommentListWithOuterGoodsId(
-        asked, page, 20, isSelfGoods(), [weak, record, asked, page](const QList<base::ObjectPtr>& comments, const DotNetError& error) {
-            auto& own = *record->commentDataSource;
-            own.isLoading = false;
+        asked, ask.page, ask.pageSize, isSelfGoods(),
+        [weak, paging = reviewPaging_, record, asked, ask](const QList<base::ObjectPtr>& comments, const DotNetError& error) {
             if (error) {
+                paging->failed(ask);
                 const QString message = error->message;
                 base::after(2, [message] { CommonUtils::popTipWithMessage(message); });
                 return;
             }
-            own.page = page;
             auto self = weak.lock();
-            if (!self || self->goodsId_ != asked || self->goodsInfoData_ != record)
+            if (!self || self->goodsId_ != asked || self->goodsInfoData_ != record) {
+                // The page shows other goods by now: these reviews are not
+                // listed, so their page is asked again.
+                paging->failed(ask);
+                return;
+            }
+            if (!paging->isCurrent(ask))
                 return;
             self->addReviews(comments, false);
-            own.noMoreData = comments.isEmpty();
+            paging->took(ask, comments.isEmpty());
             self->tableView_->reloadData();
         });
 }
@@ -668,12 +687,7 @@ void GoodsDetailView::timeUp(TimerLabel&)
         vc->waitingView()->startAnimating();
         waitingForReload_ = true;
     }
-    goodsInfoView_.reset();
-    activityView_.reset();
-    serviceTipView_.reset();
-    shopInfoView_.reset();
-    shopOwnerView_.reset();
-    switchHeaderView_.reset();
+    dropHeaderViews();
     getGoodsInfo();
 }
 

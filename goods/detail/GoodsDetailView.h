@@ -8,6 +8,7 @@
 #include "goods/detail/GoodsInfoCell.h"
 #include "outfits/detail/BuySuitView.h"
 #include "ui/CartGoodsDeleteDelegate.h"
+#include "ui/PagedList.h"
 #include "ui/QOVACollectSuitDelegate.h"
 #include "ui/CountdownTimer.h"
 #include "goods/QOVACollectGoodsDelegate.h"
@@ -175,6 +176,8 @@ public:
 
 private:
     void build();
+    // The section headers built so far go: the next layout builds them anew.
+    void dropHeaderViews();
     void getGoodsDataSuccess(const std::shared_ptr<QOVAGoodsInfoData>& record);
     void showLoadFailure(const QString& message);
     void checkExtraThreshold(double offsetY);
@@ -183,6 +186,8 @@ private:
     void showBadge(const QString& text);
     void tellCollectChanged();
     void addReviews(const QList<base::ObjectPtr>& reviews, bool firstPage);
+    // Sends the request of a further page of reviews.
+    void requestReviews(const PagedList::Ask& ask);
     bool isSelfGoods() const;
     std::shared_ptr<ui::TableViewCell> commentTipCell(ui::TableView& tableView, const QString& text);
     // The rows of the picture, size and outfit tabs and the own-shop reviews.
@@ -198,6 +203,9 @@ private:
     // The badge follows a cart count changed elsewhere (an order placed).
     base::ScopedObserver cartCountObserver_;
     bool waitingForReload_ = false;
+    // The paging of the record's own reviews after the first page, which
+    // comes with the extra detail. Shared with the requests it sends.
+    std::shared_ptr<PagedList> reviewPaging_ = std::make_shared<PagedList>();
 };
 
 // The review statistics row of the reviews tab.

@@ -1,6 +1,7 @@
 #include "goods/lists/BrandDetailViewController.h"
 
 #include "goods/detail/GoodsDetailViewController.h"
+#include "goods/PlainLabel.h"
 
 #include "api/QOVADotNetAPIManager.h"
 #include "app/QOVAShareUtils.h"
@@ -27,17 +28,9 @@
 
 namespace {
 
-double brandScreenWidth() { return device::info().screenWidth; }
+using goods::plainLabel;
 
-std::shared_ptr<ui::Label> brandLabel(const ui::Rect& frame, const QString& text, const ui::Font& font, const ui::Color& colour)
-{
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(font);
-    l->setTextColor(colour);
-    l->setBackgroundColor(ui::Color::clear());
-    l->setText(text);
-    return l;
-}
+double brandScreenWidth() { return device::info().screenWidth; }
 
 // The discount with its first character large and the rest small.
 ui::StyledText discountStyled(const QString& text, int firstSize, int restSize, const ui::Color& colour, bool centred)
@@ -72,15 +65,15 @@ BrandGrouponView::BrandGrouponView(const ui::Rect& frame)
     addSubview(brandCoverImageView);
     brandImageView = std::make_shared<QOVAImageView>(ui::Rect{{192 + 29, 10}, {50, 50}});
     addSubview(brandImageView);
-    brandNameLabel = brandLabel({{brandImageView->left() - 26, brandImageView->bottom() + 5}, {102, 12}}, {},
+    brandNameLabel = plainLabel({{brandImageView->left() - 26, brandImageView->bottom() + 5}, {102, 12}}, {},
                                 ui::Font::systemFont(10), ui::Color::white(0.2));
     brandNameLabel->setTextAlignment(ui::TextAlignment::Center);
     addSubview(brandNameLabel);
-    discountLabel = brandLabel({{brandNameLabel->left(), brandNameLabel->bottom() + 7}, {102, 20}}, {},
+    discountLabel = plainLabel({{brandNameLabel->left(), brandNameLabel->bottom() + 7}, {102, 20}}, {},
                                ui::Font::systemFont(16), ui::Color::rgb255(238, 108, 152));
     discountLabel->setTextAlignment(ui::TextAlignment::Center);
     addSubview(discountLabel);
-    shippingFreeLabel = brandLabel({{brandNameLabel->left() + 26, discountLabel->bottom() + 5}, {50, 15}},
+    shippingFreeLabel = plainLabel({{brandNameLabel->left() + 26, discountLabel->bottom() + 5}, {50, 15}},
                                    QStringLiteral("全场包邮"), ui::Font::systemFont(10), ui::Color::white());
     shippingFreeLabel->setTextAlignment(ui::TextAlignment::Center);
     shippingFreeLabel->setBackgroundColor(ui::Color::rgb255(119, 196, 163));
@@ -93,11 +86,11 @@ BrandGrouponView::BrandGrouponView(const ui::Rect& frame)
     auto clock = std::make_shared<ui::ImageView>(ui::Rect{{10, 9}, {12, 12}});
     clock->setImage(ui::Image::named(QStringLiteral("blackClockIcon@2x.png")));
     grey->addSubview(clock);
-    rushBuyInfoLabel = brandLabel({{clock->right() + 6, 11}, {160, 10}}, {}, ui::Font::systemFont(10), ui::Color::white(0.2));
+    rushBuyInfoLabel = plainLabel({{clock->right() + 6, 11}, {160, 10}}, {}, ui::Font::systemFont(10), ui::Color::white(0.2));
     rushBuyInfoLabel->setAdjustsFontSizeToFitWidth(true);
     grey->addSubview(rushBuyInfoLabel);
     rushBuyContentView->addSubview(grey);
-    auto rush = brandLabel({{192, 0}, {108, 30}}, QStringLiteral("正在抢购"), ui::Font::boldSystemFont(15), ui::Color::white());
+    auto rush = plainLabel({{192, 0}, {108, 30}}, QStringLiteral("正在抢购"), ui::Font::boldSystemFont(15), ui::Color::white());
     rush->setTextAlignment(ui::TextAlignment::Center);
     rushBuyContentView->addSubview(rush);
     addSubview(rushBuyContentView);
@@ -146,7 +139,9 @@ void BrandDetailViewController::viewDidLoad()
     if (!dataSource()->isRequested) {
         table->setHidden(true);
         waitingView()->startAnimating();
-        loadDataWithPage(0);
+        // The first load shows the waiting view, not the refresh header: it
+        // goes out without an ask of paging(), so its answer ends no load.
+        requestPage({});
     }
     if (auto old = naviBarView.lock())
         old->removeFromSuperview();
@@ -157,34 +152,34 @@ void BrandDetailViewController::viewDidLoad()
     naviBarView = bar;
 }
 
-void BrandDetailViewController::loadDataWithPage(int)
+void BrandDetailViewController::requestPage(const PagedList::Ask& ask)
 {
     std::weak_ptr<BrandDetailViewController> weak = std::static_pointer_cast<BrandDetailViewController>(shared_from_this());
     QOVADotNetAPIManager::getBrandDetailWithBrandID(
-        brandGrouponID, [weak](const std::shared_ptr<QOVABrandGrouponData>& data, const std::shared_ptr<QOVABrandGrouponData>& next,
-                               const QList<std::shared_ptr<QOVAGoodsData>>& goods, const DotNetError& error) {
+        brandGrouponID, [weak, ask](const std::shared_ptr<QOVABrandGrouponData>& data, const std::shared_ptr<QOVABrandGrouponData>& next,
+                                    const QList<std::shared_ptr<QOVAGoodsData>>& goods, const DotNetError& error) {
             auto self = weak.lock();
             if (!self)
                 return;
             self->waitingView()->stopAnimating();
             if (error || !data) {
                 const QString message = error ? error->message : QString();
-                base::after(2, [weak, message] {
+                base::after(2, [weak, ask, message] {
                     if (!message.isEmpty())
                         CommonUtils::popTipWithMessage(message);
                     if (auto later = weak.lock())
-                        later->stopLoading();
+                        later->paging().failed(ask);
                 });
                 return;
             }
             if (auto table = self->tableView.lock())
                 table->setHidden(false);
             self->dataSource()->isRequested = true;
-            self->loadDataSuccessful(data, next, goods);
+            self->loadDataSuccessful(ask, data, next, goods);
         });
 }
 
-void BrandDetailViewController::loadDataSuccessful(const std::shared_ptr<QOVABrandGrouponData>& data,
+void BrandDetailViewController::loadDataSuccessful(const PagedList::Ask& ask, const std::shared_ptr<QOVABrandGrouponData>& data,
                                                    const std::shared_ptr<QOVABrandGrouponData>& next,
                                                    const QList<std::shared_ptr<QOVAGoodsData>>& goods)
 {
@@ -197,7 +192,7 @@ void BrandDetailViewController::loadDataSuccessful(const std::shared_ptr<QOVABra
     nextBrandGrouponData = next;
     if (auto bar = naviBarView.lock())
         bar->setTitle(data->title);
-    stopLoading();
+    paging().took(ask, true);
     if (auto table = tableView.lock())
         table->reloadData();
 }
@@ -241,7 +236,7 @@ std::shared_ptr<ui::View> BrandDetailViewController::grouponHeaderView()
     auto logo = std::make_shared<QOVAImageView>(ui::Rect{{8, 8}, {50, 50}});
     logo->setWebImageWithURL(CommonUtils::thumbnailUrlString(d.brandImage));
     card->addSubview(logo);
-    auto name = brandLabel({{logo->right() + 8, 26}, {160, 16}}, d.brandName, ui::Font::systemFont(14), ui::Color::black());
+    auto name = plainLabel({{logo->right() + 8, 26}, {160, 16}}, d.brandName, ui::Font::systemFont(14), ui::Color::black());
     card->addSubview(name);
     if (opensUserPage(d.userID)) {
         const qint64 uid = d.userID;
@@ -281,7 +276,7 @@ std::shared_ptr<ui::View> BrandDetailViewController::grouponHeaderView()
         freeLeft = 20;
     }
     if (d.isShippingFree) {
-        auto free = brandLabel({{freeLeft, 12}, {52, 16}}, QStringLiteral("全场包邮"), ui::Font::systemFont(11), ui::Color::black());
+        auto free = plainLabel({{freeLeft, 12}, {52, 16}}, QStringLiteral("全场包邮"), ui::Font::systemFont(11), ui::Color::black());
         free->setTextAlignment(ui::TextAlignment::Center);
         free->setBackgroundColor(ui::Color::white());
         bar->addSubview(free);
@@ -289,7 +284,7 @@ std::shared_ptr<ui::View> BrandDetailViewController::grouponHeaderView()
     auto clock = std::make_shared<ui::ImageView>(ui::Rect{{143, 12.5}, {15, 15}});
     clock->setImage(ui::Image::named(QStringLiteral("blackClockIcon@2x.png")));
     bar->addSubview(clock);
-    bar->addSubview(brandLabel({{clock->right() + 2, 15}, {W - clock->right() - 4, 11}}, remainText(d.endTime, d.soldCount, QStringLiteral(" ")),
+    bar->addSubview(plainLabel({{clock->right() + 2, 15}, {W - clock->right() - 4, 11}}, remainText(d.endTime, d.soldCount, QStringLiteral(" ")),
                                ui::Font::systemFont(10), ui::Color::black()));
     header->addSubview(bar);
     header->setHeight(std::max(header->height(), bar->bottom()));
@@ -306,7 +301,7 @@ std::shared_ptr<ui::View> BrandDetailViewController::previewView()
     auto line = std::make_shared<ui::View>(ui::Rect{{0, 0}, {W, 0.5}});
     line->setBackgroundColor(ui::Color::lightGray().withAlpha(0.6));
     v->addSubview(line);
-    auto title = brandLabel({{8, 15.5}, {100, 15}}, QStringLiteral("下期预告"), ui::Font::systemFont(14), ui::Color::black());
+    auto title = plainLabel({{8, 15.5}, {100, 15}}, QStringLiteral("下期预告"), ui::Font::systemFont(14), ui::Color::black());
     v->addSubview(title);
     auto card = std::make_shared<BrandGrouponView>(ui::Rect{{10, title->bottom() + 4}, {300, 158}});
     card->layoutWithData(nextBrandGrouponData);

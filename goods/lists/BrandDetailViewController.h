@@ -51,8 +51,10 @@ public:
     std::shared_ptr<QOVABrandGrouponData> nextBrandGrouponData;
 
     void viewDidLoad() override;
-    void loadDataWithPage(int page) override;
-    void loadDataSuccessful(const std::shared_ptr<QOVABrandGrouponData>& data,
+    // Sends the one request of the group-buy; a pull's ask is answered with
+    // the whole list.
+    void requestPage(const PagedList::Ask& ask) override;
+    void loadDataSuccessful(const PagedList::Ask& ask, const std::shared_ptr<QOVABrandGrouponData>& data,
                             const std::shared_ptr<QOVABrandGrouponData>& next,
                             const QList<std::shared_ptr<QOVAGoodsData>>& goods);
 

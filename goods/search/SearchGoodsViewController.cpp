@@ -9,14 +9,13 @@
 #include "core/QOVAStyleDataSource.h"
 #include "platform/base/dispatch.h"
 #include "platform/device/device_info.h"
+#include "ui/PagedListFooter.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVASmallWidgets.h"
 
 SearchGoodsViewController::SearchGoodsViewController()
 {
     trackedViewName = QStringLiteral("搜索商品瀑布流界面");
-    // The piece lives in the screen: `this` outlives each call.
-    paging().setFetch([this](const PagedList::Ask& ask) { requestPage(ask); });
 }
 
 void SearchGoodsViewController::viewDidLoad()
@@ -52,14 +51,7 @@ void SearchGoodsViewController::requestPage(const PagedList::Ask& ask)
             if (!self || !self->paging().isCurrent(ask))
                 return;
             if (error) {
-                const QString message = error->message;
-                base::after(2, [weak, ask, message] {
-                    CommonUtils::popTipWithMessage(message);
-                    if (auto later = weak.lock()) {
-                        later->stopLoading();
-                        later->paging().failed(ask);
-                    }
-                });
+                paging::failAfterTip(weak, ask, error->message);
                 return;
             }
             self->getGoodsSuccess(ask, goods);
@@ -74,9 +66,6 @@ void SearchGoodsViewController::getGoodsSuccess(const PagedList::Ask& ask, const
     for (const auto& g : goods)
         if (g && !ds->isDataExistWithData(*g))
             ds->mutableListArray().append(g);
-    // The base's stopLoading reads the load's flags: it goes first, then the
-    // piece counts the page and ends the load.
-    stopLoading();
     paging().took(ask, ds->noMoreData);
     if (ask.refresh) {
         std::weak_ptr<SearchGoodsViewController> weak = std::static_pointer_cast<SearchGoodsViewController>(shared_from_this());

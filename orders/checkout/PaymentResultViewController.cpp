@@ -45,6 +45,11 @@ PaymentResultViewController::PaymentResultViewController(const QString& id, int 
         confirmingFailure_ = true;
         resultType_ = Checking;
     }
+    PagedList::Rules rules;
+    rules.pageSize = kPageSize;
+    // A page is listed whole, as the service sends it.
+    rules.keepsRepeats = true;
+    paging().setRules(rules);
 }
 
 void PaymentResultViewController::viewDidLoad()
@@ -221,48 +226,33 @@ void PaymentResultViewController::getOrderPayResultFinishWithResultType(int type
 
 // Recommendations ----------------------------------------------------------------------
 
-void PaymentResultViewController::loadDataWithPage(int wanted)
+void PaymentResultViewController::requestPage(const PagedList::Ask& ask)
 {
     // No pull reloads while the payment is checked; its end loads page 1.
-    if (resultType_ == Checking && dataSource()->isRefreshing) {
-        stopLoading();
+    if (resultType_ == Checking && ask.refresh) {
+        paging().failed(ask);
         return;
     }
     std::weak_ptr<PaymentResultViewController> weak =
         std::static_pointer_cast<PaymentResultViewController>(shared_from_this());
     QOVADotNetAPIManager::getOrderRecommendGoodsListWithOrderId(
-        orderId, resultType_ == Paid ? 1 : 0, wanted, kPageSize,
-        [weak, wanted](const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods, const std::optional<net::Error>& error) {
+        orderId, resultType_ == Paid ? 1 : 0, ask.page, ask.pageSize,
+        [weak, ask](const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods, const std::optional<net::Error>& error) {
             auto self = weak.lock();
             if (!self)
                 return;
             if (error) {
                 const QString message = error->message;
-                base::after(2, [weak, message] {
+                base::after(2, [weak, ask, message] {
                     if (auto s = weak.lock()) {
-                        s->stopLoading();
+                        s->paging().failed(ask);
                         CommonUtils::popTipWithMessage(message);
                     }
                 });
                 return;
             }
-            self->getGoodsSuccess(wanted, goods);
+            self->paging().loaded(ask, goods);
         });
-}
-
-void PaymentResultViewController::getGoodsSuccess(int loaded, const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods)
-{
-    auto ds = dataSource();
-    ds->page = loaded;
-    ds->isRequested = true;
-    ds->noMoreData = goods.isEmpty();
-    // A reload shows the first page once.
-    if (loaded == 1)
-        ds->mutableListArray().clear();
-    for (const auto& g : goods)
-        if (g)
-            ds->mutableListArray().append(g);
-    stopLoading();
 }
 
 std::shared_ptr<ui::View> PaymentResultViewController::cellForRowAtIndex(WFCollectionView& view, int index)

@@ -14,7 +14,6 @@ class ImageView;
 class Label;
 class View;
 }
-class QOVAGoodsInfoData;
 
 // How a payment ended, from the service's word: opened with "checking" it
 // asks "order.getPayResult" up to ten times, one second after each answer;
@@ -47,8 +46,7 @@ public:
     void naviBarLeftPressed(ui::Button& sender) override;
 
     // Recommended goods (the holder's list), asked for once the result is known.
-    void loadDataWithPage(int page) override;
-    void getGoodsSuccess(int page, const QList<std::shared_ptr<QOVAGoodsInfoData>>& goods);
+    void requestPage(const PagedList::Ask& ask) override;
 
     // The waterfall: one goods cell in its payment-result layout per goods,
     // as high as the column is wide plus 22.

@@ -90,21 +90,17 @@ void MyOrdersViewController::changeSwitchIndexFromIndex(int oldIndex, int newInd
     tabs_.changeSwitchIndexFromIndex(oldIndex, newIndex);
 }
 
-void MyOrdersViewController::loadDataWithPage(int page)
+void MyOrdersViewController::requestPage(const PagedList::Ask& ask)
 {
-    const auto holder = dataSource();
-    loadPage(holder->categoryId, page, holder);
+    loadPage(ask.holder->categoryId, ask);
 }
 
-void MyOrdersViewController::pageLoaded(const std::shared_ptr<QOVAStyleDataSource>& holder)
+void MyOrdersViewController::endLoad(const PagedList::Ask& ask, PagedList::Change change)
 {
-    if (holder != dataSource()) {
-        // Another tab's reply: kept in its holder, shown when it is chosen.
-        holder->isLoading = false;
-        holder->isRefreshing = false;
+    // Another tab's reply: kept in its holder, shown when it is chosen.
+    if (ask.holder != dataSource())
         return;
-    }
-    stopLoading(holder);
+    OrderListBase::endLoad(ask, change);
 }
 
 void MyOrdersViewController::markAndSwitch(const QList<int>& stale, int target)

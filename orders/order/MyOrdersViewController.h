@@ -31,7 +31,9 @@ public:
     void switchPressed(int index);
     void changeSwitchIndexFromIndex(int oldIndex, int newIndex);
 
-    void loadDataWithPage(int page) override;
+    // Asks for the status of the tab whose holder asks.
+    void requestPage(const PagedList::Ask& ask) override;
+    void endLoad(const PagedList::Ask& ask, PagedList::Change change) override;
     // Refreshes the current tab when it is stale or was never loaded.
     void refreshIfNeeded();
 
@@ -45,9 +47,6 @@ public:
     QList<std::shared_ptr<QOVAStyleDataSource>> dataSourceArray;
     // The tab bar and the switching between the tabs' holders.
     ListTabSwitch& tabs() { return tabs_; }
-
-protected:
-    void pageLoaded(const std::shared_ptr<QOVAStyleDataSource>& holder) override;
 
 private:
     void markAndSwitch(const QList<int>& stale, int target);

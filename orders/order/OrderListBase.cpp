@@ -36,31 +36,33 @@ std::shared_ptr<QOVAOrderData> OrderListBase::orderAtRow(int row) const
     return orders().value(row);
 }
 
-void OrderListBase::loadPage(int status, int page, const std::shared_ptr<QOVAStyleDataSource>& holder)
+OrderListBase::OrderListBase()
+{
+    PagedList::Rules rules;
+    rules.pageSize = kPageSize;
+    paging().setRules(rules);
+}
+
+void OrderListBase::loadPage(int status, const PagedList::Ask& ask)
 {
     std::weak_ptr<OrderListBase> weak = std::static_pointer_cast<OrderListBase>(shared_from_this());
     QOVADotNetAPIManager::getOrderListWithStatus(
-        status, page, kPageSize,
-        [weak, holder, page](const QList<std::shared_ptr<QOVAOrderData>>& list, const std::optional<net::Error>& error) {
+        status, ask.page, ask.pageSize,
+        [weak, ask](const QList<std::shared_ptr<QOVAOrderData>>& list, const std::optional<net::Error>& error) {
             auto self = weak.lock();
             if (!self)
                 return;
             if (error) {
                 CommonUtils::popTipWithMessage(error->message);
-            } else {
-                holder->addArrayData(list);
-                holder->page = page;
-                holder->isRequested = true;
-                if (holder->isRefreshing)
-                    holder->lastRefreshTime = base::now();
+                self->paging().failed(ask);
+                return;
             }
-            self->pageLoaded(holder);
+            if (!self->paging().isCurrent(ask))
+                return;
+            if (ask.refresh)
+                ask.holder->lastRefreshTime = base::now();
+            self->paging().loaded(ask, list);
         });
-}
-
-void OrderListBase::pageLoaded(const std::shared_ptr<QOVAStyleDataSource>& holder)
-{
-    stopLoading(holder);
 }
 
 // Rows ---------------------------------------------------------------------------------

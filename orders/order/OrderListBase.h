@@ -21,6 +21,7 @@ class OrderListBase : public QOVATableViewController,
 public:
     static constexpr int kPageSize = 20;
 
+    OrderListBase();
     ~OrderListBase() override;
 
     // The page id handed to checkout.
@@ -30,8 +31,9 @@ public:
     QList<std::shared_ptr<QOVAOrderData>> orders() const;
     std::shared_ptr<QOVAOrderData> orderAtRow(int row) const;
 
-    // Sends "order.getList" for a holder and merges the reply into it.
-    void loadPage(int status, int page, const std::shared_ptr<QOVAStyleDataSource>& holder);
+    // Sends "order.getList" of an ask and answers it through paging(): the
+    // reply lands in the holder that asked.
+    void loadPage(int status, const PagedList::Ask& ask);
 
     // The receipt alert on screen, if any, and the order it confirms.
     std::shared_ptr<ui::AlertView> receiptAlert;
@@ -53,8 +55,6 @@ public:
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
 
 protected:
-    // A holder's reply arrived (after the merge or the failure).
-    virtual void pageLoaded(const std::shared_ptr<QOVAStyleDataSource>& holder);
     void openCheckout(const QString& orderId);
     void openDetail(const QString& orderId, bool showShippingInfo);
     void confirmReceipt(const QString& orderId);

@@ -32,9 +32,9 @@ void RefundsOrderListViewController::viewDidAppear(bool animated)
         refreshView();
 }
 
-void RefundsOrderListViewController::loadDataWithPage(int page)
+void RefundsOrderListViewController::requestPage(const PagedList::Ask& ask)
 {
-    loadPage(kRefundStatus, page, dataSource());
+    loadPage(kRefundStatus, ask);
 }
 
 void RefundsOrderListViewController::markStale()

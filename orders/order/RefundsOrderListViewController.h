@@ -14,7 +14,7 @@ public:
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
-    void loadDataWithPage(int page) override;
+    void requestPage(const PagedList::Ask& ask) override;
 
     bool implements(OrderStateChangeDelegate::Op) const override { return true; }
     void paymentDone(bool) override { markStale(); }

@@ -43,20 +43,20 @@ void CategoryImpressViewController::viewDidLoad()
     naviBarView = bar;
 }
 
-void CategoryImpressViewController::loadDataWithPage(int page)
+void CategoryImpressViewController::requestPage(const PagedList::Ask& ask)
 {
-    showLoadingPrompt(page);
+    showLoadingPrompt(ask.page);
     std::weak_ptr<CategoryImpressViewController> weak =
         std::static_pointer_cast<CategoryImpressViewController>(shared_from_this());
-    QOVADotNetAPIManager::getNewSuitListWithPage(page, 20, dataSource()->styleName,
-                                                 [weak, page](const QOVASuitList& suits, const DotNetError& error) {
+    QOVADotNetAPIManager::getNewSuitListWithPage(ask.page, 20, ask.holder->styleName,
+                                                 [weak, ask](const QOVASuitList& suits, const DotNetError& error) {
                                                      auto self = weak.lock();
-                                                     if (!self)
+                                                     if (!self || !self->paging().isCurrent(ask))
                                                          return;
                                                      if (error)
-                                                         self->failLoading(error->message, kErrorTipDelay);
+                                                         self->failLoading(ask, error->message, kErrorTipDelay);
                                                      else
-                                                         self->storePage(suits, page);
+                                                         self->storePage(ask, suits);
                                                  });
 }
 

@@ -20,7 +20,7 @@ public:
     std::shared_ptr<QOVACategoryData> categoryData() const { return categoryData_; }
 
     void viewDidLoad() override;
-    void loadDataWithPage(int page) override;
+    void requestPage(const PagedList::Ask& ask) override;
 
     // Openers of the detail pager that grid cells and hot-outfit rows use.
     void selectPictureWithData(const std::shared_ptr<QOVASuitData>& suit);

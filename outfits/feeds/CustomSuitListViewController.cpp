@@ -46,23 +46,21 @@ void CustomSuitListViewController::startLoadData()
         refreshView();
 }
 
-void CustomSuitListViewController::loadDataWithPage(int page)
+void CustomSuitListViewController::requestPage(const PagedList::Ask& ask)
 {
     std::weak_ptr<CustomSuitListViewController> weak =
         std::static_pointer_cast<CustomSuitListViewController>(shared_from_this());
-    QOVADotNetAPIManager::getSuitListByFavoriteTagsWithPage(page, 20, [weak, page](const QOVASuitList& suits, const DotNetError& error) {
+    QOVADotNetAPIManager::getSuitListByFavoriteTagsWithPage(ask.page, 20, [weak, ask](const QOVASuitList& suits, const DotNetError& error) {
         auto self = weak.lock();
-        if (!self)
+        if (!self || !self->paging().isCurrent(ask))
             return;
         if (error) {
-            self->failLoading(error->message);
+            self->failLoading(ask, error->message);
             return;
         }
-        self->loadSuitDataSuccess(suits, page);
-        if (page == 1) {
-            auto ds = self->dataSource();
-            ds->lastRefreshTime = base::now();
-            QOVALocalDataManager::saveCustomSuitCacheToLocal(*ds);
+        if (self->loadSuitDataSuccess(ask, suits) && ask.page == 1) {
+            ask.holder->lastRefreshTime = base::now();
+            QOVALocalDataManager::saveCustomSuitCacheToLocal(*ask.holder);
         }
     });
 }

@@ -23,7 +23,9 @@ public:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void startLoadData() override;
-    void loadDataWithPage(int page) override;
+    // Page 1 is cached (and stamps the refresh time), also when it goes on
+    // from the cached list.
+    void requestPage(const PagedList::Ask& ask) override;
 
     using QOVASuitListViewController::implements;
     bool implements(QOVANaviBarDelegate::Op op) const override;

@@ -54,27 +54,11 @@ void ImpressWaterfallViewController::updateCollectSuitWithSuitId(qint64 suitId, 
     dataChanged_ = true;
 }
 
-void ImpressWaterfallViewController::storePage(const QList<std::shared_ptr<QOVASuitData>>& suits, int page)
+void ImpressWaterfallViewController::storePage(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVASuitData>>& suits)
 {
-    auto ds = dataSource();
-    const bool refresh = ds->isRefreshing;
-    ds->page = page;
-    if (refresh)
-        ds->lastRefreshTime = base::now();
-    ds->noMoreData = suits.isEmpty();
-    ds->isRequested = true;
-    ds->addArrayData(suits);
-    if (refresh)
-        refreshStored();
-    endLoading();
-    if (!refresh)
-        return;
-    std::weak_ptr<ImpressWaterfallViewController> weak =
-        std::static_pointer_cast<ImpressWaterfallViewController>(shared_from_this());
-    base::after(paging::kDuration, [weak] {
-        if (auto self = weak.lock())
-            self->showRefreshCountTip(kTipTop);
-    });
+    if (ask.refresh && paging().isCurrent(ask))
+        ask.holder->lastRefreshTime = base::now();
+    paging().loaded(ask, suits);
 }
 
 void ImpressWaterfallViewController::showLoadingPrompt(int page)
@@ -87,16 +71,24 @@ void ImpressWaterfallViewController::showLoadingPrompt(int page)
     }
 }
 
-void ImpressWaterfallViewController::endLoading()
+void ImpressWaterfallViewController::endLoad(const PagedList::Ask& ask, PagedList::Change change)
 {
-    auto ds = dataSource();
-    const bool refresh = ds->isRefreshing;
-    const bool loading = ds->isLoading;
-    stopLoading();
-    if (refresh) {
+    const bool refreshed = ask.refresh && change == PagedList::Change::Loaded;
+    if (refreshed)
+        refreshStored();
+    QOVASuitListViewController::endLoad(ask, change);
+    if (ask.refresh) {
         if (auto header = headerView.lock())
             header->refreshPromptLabel->setText(QStringLiteral("下拉可更新"));
-    } else if (loading) {
-        paging::showLoadedMore(*loadMoreCell(), ds->noMoreData);
+    } else {
+        paging::showLoadedMore(*loadMoreCell(), ask.holder->noMoreData);
     }
+    if (!refreshed)
+        return;
+    std::weak_ptr<ImpressWaterfallViewController> weak =
+        std::static_pointer_cast<ImpressWaterfallViewController>(shared_from_this());
+    base::after(paging::kDuration, [weak] {
+        if (auto self = weak.lock())
+            self->showRefreshCountTip(kTipTop);
+    });
 }

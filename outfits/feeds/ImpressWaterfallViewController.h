@@ -19,15 +19,16 @@ public:
     void loadMoreData() override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void updateCollectSuitWithSuitId(qint64 suitId, qint64 userId, bool newCollectStatus) override;
+    // After a refresh taken: refreshStored(), the load's end, then once the
+    // header is back the count tip. The prompts say the load is over.
+    void endLoad(const PagedList::Ask& ask, PagedList::Change change) override;
 
 protected:
-    // The prompts while a page loads ("奋力更新中~", "正在奋力加载，稍等一下下")
-    // and after it.
+    // The prompts while a page loads ("奋力更新中~", "正在奋力加载，稍等一下下").
     void showLoadingPrompt(int page);
-    void endLoading() override;
-    // Stores a page that arrived; after a refresh runs refreshStored() and,
-    // once the header is back, the count tip.
-    void storePage(const QList<std::shared_ptr<QOVASuitData>>& suits, int page);
+    // Stores the page of the ask still out (a refresh replaces the list and
+    // sets its time) and ends the loading.
+    void storePage(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVASuitData>>& suits);
     // A refresh was stored (the list replaced, its time set).
     virtual void refreshStored() {}
     // Like changes redraw the waterfall on the next appearance.

@@ -3,7 +3,6 @@
 #include "app/QOVAShareUtils.h"
 
 #include "api/QOVADotNetAPIManager.h"
-#include "core/CommonUtils.h"
 #include "core/QOVAStyleDataSource.h"
 
 namespace {
@@ -38,45 +37,44 @@ void QOVASpecTagSuitListViewController::nameForNavbar()
         bar->setTitle(ageName(suitSpecType_));
 }
 
-void QOVASpecTagSuitListViewController::loadDataWithPage(int page)
+void QOVASpecTagSuitListViewController::requestPage(const PagedList::Ask& ask)
 {
     switch (suitSpecType_) {
-    case 1: loadTagGirlDataWithPage(page); break;
-    case 2: loadTagWomanDataWithPage(page); break;
+    case 1: loadTagGirlDataWithPage(ask); break;
+    case 2: loadTagWomanDataWithPage(ask); break;
     default:
         // Nothing to ask for: the load ends at once, so the screen stays usable.
-        stopLoading();
+        paging().failed(ask);
         break;
     }
 }
 
-void QOVASpecTagSuitListViewController::loadTagGirlDataWithPage(int page)
+void QOVASpecTagSuitListViewController::loadTagGirlDataWithPage(const PagedList::Ask& ask)
 {
-    loadAgeCategoryPage(page, 1);
+    loadAgeCategoryPage(ask, 1);
 }
 
-void QOVASpecTagSuitListViewController::loadTagWomanDataWithPage(int page)
+void QOVASpecTagSuitListViewController::loadTagWomanDataWithPage(const PagedList::Ask& ask)
 {
-    loadAgeCategoryPage(page, 2);
+    loadAgeCategoryPage(ask, 2);
 }
 
-void QOVASpecTagSuitListViewController::loadAgeCategoryPage(int page, int ageCategory)
+void QOVASpecTagSuitListViewController::loadAgeCategoryPage(const PagedList::Ask& ask, int ageCategory)
 {
     std::weak_ptr<QOVASpecTagSuitListViewController> weak =
         std::static_pointer_cast<QOVASpecTagSuitListViewController>(shared_from_this());
     QOVADotNetAPIManager::getListByAgeCategoryWithPage(
-        page, 20, ageCategory, [weak, page](const QOVASuitList& suits, const QString& shareLink, const DotNetError& error) {
+        ask.page, 20, ageCategory, [weak, ask](const QOVASuitList& suits, const QString& shareLink, const DotNetError& error) {
             auto self = weak.lock();
-            if (!self)
+            if (!self || !self->paging().isCurrent(ask))
                 return;
             if (error) {
-                CommonUtils::popTipWithMessage(error->message);
-                self->stopLoading();
+                self->failLoading(ask, error->message);
                 return;
             }
-            if (page == 1)
+            if (ask.page == 1)
                 self->setShareLink(shareLink);
-            self->loadSuitDataSuccess(suits, page);
+            self->loadSuitDataSuccess(ask, suits);
         });
 }
 

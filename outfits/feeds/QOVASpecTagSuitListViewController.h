@@ -16,9 +16,10 @@ public:
 
     void viewDidLoad() override;
     void nameForNavbar();
-    void loadDataWithPage(int page) override;
-    void loadTagGirlDataWithPage(int page);
-    void loadTagWomanDataWithPage(int page);
+    // Asks the type's page; an unknown type ends the load at once.
+    void requestPage(const PagedList::Ask& ask) override;
+    void loadTagGirlDataWithPage(const PagedList::Ask& ask);
+    void loadTagWomanDataWithPage(const PagedList::Ask& ask);
 
     using QOVASuitListViewController::implements;
     bool implements(QOVANaviBarDelegate::Op op) const override;
@@ -29,7 +30,7 @@ public:
     QString shareContent() const;
 
 private:
-    void loadAgeCategoryPage(int page, int ageCategory);
+    void loadAgeCategoryPage(const PagedList::Ask& ask, int ageCategory);
     int suitSpecType_ = 0;
     QString shareLink_;
 };

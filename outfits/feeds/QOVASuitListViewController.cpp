@@ -22,16 +22,15 @@ void QOVASuitListViewController::startLoadData()
         refreshView();
 }
 
-void QOVASuitListViewController::loadSuitDataSuccess(const QList<std::shared_ptr<QOVASuitData>>& suits, int page)
+bool QOVASuitListViewController::loadSuitDataSuccess(const PagedList::Ask& ask,
+                                                     const QList<std::shared_ptr<QOVASuitData>>& suits)
 {
-    auto ds = dataSource();
-    ds->noMoreData = suits.isEmpty();
-    ds->page = page;
-    ds->isRequested = true;
-    if (page == 1)
-        ds->mutableListArray().clear();
-    ds->addArrayData(suits);
-    endLoading();
+    if (!paging().isCurrent(ask))
+        return false;
+    if (ask.page == 1)
+        ask.holder->mutableListArray().clear();
+    // An empty page, and only that, ends the list.
+    return paging().loaded(ask, suits);
 }
 
 void QOVASuitListViewController::loadMoreData()
@@ -119,19 +118,19 @@ void QOVASuitListViewController::didDeleteSuit()
     refreshView();
 }
 
-void QOVASuitListViewController::failLoading(const QString& message, double delay)
+void QOVASuitListViewController::failLoading(const PagedList::Ask& ask, const QString& message, double delay)
 {
     if (delay <= 0) {
         CommonUtils::popTipWithMessage(message);
-        endLoading();
+        paging().failed(ask);
         return;
     }
     std::weak_ptr<QOVASuitListViewController> weak =
         std::static_pointer_cast<QOVASuitListViewController>(shared_from_this());
-    base::after(delay, [weak, message] {
+    base::after(delay, [weak, ask, message] {
         CommonUtils::popTipWithMessage(message);
         if (auto self = weak.lock())
-            self->endLoading();
+            self->paging().failed(ask);
     });
 }
 

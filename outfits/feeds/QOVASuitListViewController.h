@@ -12,9 +12,9 @@
 
 // The base of the waterfalls that show one paged service list of outfits in
 // the shared outfit cell: the first page when the screen first appears, the
-// next at the bottom, the detail pager on a tap. A subclass only requests a
-// page (loadDataWithPage) and answers with loadSuitDataSuccess or, on a
-// failure, a tip and stopLoading.
+// next at the bottom, the detail pager on a tap. A subclass only sends the
+// request of an ask (requestPage) and answers it with loadSuitDataSuccess or,
+// on a failure, failLoading; the base ends the load (endLoad).
 class QOVASuitListViewController : public QOVACollectionViewController,
                                    public QOVASelectSuitDelegate,
                                    public QOVACollectSuitDelegate {
@@ -25,8 +25,10 @@ public:
     void viewWillAppear(bool animated) override;
     // Starts the animated first refresh while no page was ever loaded.
     virtual void startLoadData();
-    // Stores one loaded page (page 1 replaces the list) and ends the loading.
-    void loadSuitDataSuccess(const QList<std::shared_ptr<QOVASuitData>>& suits, int page);
+    // Stores the page of the ask still out (page 1 replaces the list, also
+    // when a list shown from its cache goes on with it) and ends the loading.
+    // False, changing nothing, for an ask no longer current.
+    bool loadSuitDataSuccess(const PagedList::Ask& ask, const QList<std::shared_ptr<QOVASuitData>>& suits);
     // No next page before the first one.
     void loadMoreData() override;
 
@@ -53,11 +55,9 @@ protected:
     // The waterfall that follows the pager; none in the base.
     virtual std::weak_ptr<QOVAScrollPositionDelegate> slideDelegate() { return {}; }
     std::shared_ptr<QOVASuitData> suitAt(int index);
-    // Ends a request (stopLoading); lists with texts of their own add them.
-    virtual void endLoading() { stopLoading(); }
-    // A failed request: the error's text as a tip and the loading ended,
+    // A failed ask: the error's text as a tip and the loading ended,
     // `delay` seconds after the reply (the spinner keeps turning meanwhile).
-    void failLoading(const QString& message, double delay = 0);
+    void failLoading(const PagedList::Ask& ask, const QString& message, double delay = 0);
     // A refresh that brought outfits the list did not show says how many
     // ("+" from a full page on), at the tip position given.
     void showRefreshCountTip(double top);

@@ -103,28 +103,28 @@ void TagImpressViewController::viewDidLoad()
     updateSuitTagsIfNeeded();
 }
 
-void TagImpressViewController::loadDataWithPage(int page)
+void TagImpressViewController::requestPage(const PagedList::Ask& ask)
 {
-    showLoadingPrompt(page);
+    showLoadingPrompt(ask.page);
     std::weak_ptr<TagImpressViewController> weak = std::static_pointer_cast<TagImpressViewController>(shared_from_this());
     QOVADotNetAPIManager::getSuitListByTagWithPage(
-        page, 20, dataSource()->styleName, params_,
-        [weak, page](const QOVASuitList& suits, bool hasMedia, const QString& shareLink, const QString& keypoint,
-                     const std::shared_ptr<ExtraImageData>& image, const DotNetError& error) {
+        ask.page, 20, ask.holder->styleName, params_,
+        [weak, ask](const QOVASuitList& suits, bool hasMedia, const QString& shareLink, const QString& keypoint,
+                    const std::shared_ptr<ExtraImageData>& image, const DotNetError& error) {
             auto self = weak.lock();
-            if (!self)
+            if (!self || !self->paging().isCurrent(ask))
                 return;
             if (error) {
-                self->failLoading(error->message, kErrorTipDelay);
+                self->failLoading(ask, error->message, kErrorTipDelay);
                 return;
             }
-            if (page == 1) {
+            if (ask.page == 1) {
                 self->hasMedia = hasMedia;
                 self->shareLink = shareLink;
                 self->keyPoint = keypoint;
                 self->imageData = image;
             }
-            self->storePage(suits, page);
+            self->storePage(ask, suits);
         });
 }
 

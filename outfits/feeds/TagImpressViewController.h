@@ -35,7 +35,8 @@ public:
     QString title() const;
 
     void viewDidLoad() override;
-    void loadDataWithPage(int page) override;
+    // The first page also brings the header's parts and the share link.
+    void requestPage(const PagedList::Ask& ask) override;
 
     using ImpressWaterfallViewController::implements;
     bool implements(QOVANaviBarDelegate::Op op) const override;

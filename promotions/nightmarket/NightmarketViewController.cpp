@@ -172,6 +172,8 @@ void NightmarketTitleView::bannerTap()
 NightmarketViewController::NightmarketViewController()
 {
     trackedViewName = QStringLiteral("店主广播详情页面");
+    // The piece lives in the screen: `this` outlives each call.
+    paging_.setFetch([this](const PagedList::Ask& ask) { requestPage(ask); });
 }
 
 NightmarketViewController::~NightmarketViewController() = default;
@@ -217,39 +219,46 @@ std::shared_ptr<NightmarketGroupDataSource> NightmarketViewController::group(int
     return nightmarketData->groupArray.at(index);
 }
 
+std::optional<NightmarketViewController::GroupPage> NightmarketViewController::nextPage(const NightmarketData* market)
+{
+    if (market && (market->noMoreData() || market->isEnd))
+        return std::nullopt;
+    if (!market || market->groupArray.isEmpty())
+        return GroupPage{};
+    const auto& last = market->groupArray.last();
+    if (!last->noMoreData)
+        return GroupPage{int(market->groupArray.size()) - 1, last->page + 1};
+    const int next = int(market->groupArray.size());
+    if (next >= market->groupCount)
+        return std::nullopt;
+    return GroupPage{next, 1};
+}
+
 void NightmarketViewController::getNightmarketData()
 {
-    if (isLoading)
-        return;
-    const auto market = nightmarketData;
-    if (market && (market->noMoreData() || market->isEnd))
-        return;
-    int groupIndex = 0, page = 1;
-    if (market && !market->groupArray.isEmpty()) {
-        const auto& last = market->groupArray.last();
-        if (!last->noMoreData) {
-            groupIndex = int(market->groupArray.size()) - 1;
-            page = last->page + 1;
-        } else {
-            groupIndex = int(market->groupArray.size());
-            if (groupIndex >= market->groupCount)
-                return;
-        }
-    }
-    isLoading = true;
+    if (nextPage(nightmarketData.get()))
+        paging_.loadMore();
+}
+
+void NightmarketViewController::requestPage(const PagedList::Ask& ask)
+{
+    // Asked by getNightmarketData() just now: a page comes next.
+    const GroupPage next = nextPage(nightmarketData.get()).value_or(GroupPage{});
     std::weak_ptr<NightmarketViewController> weak =
         std::static_pointer_cast<NightmarketViewController>(shared_from_this());
     QOVADotNetAPIManager::getNightmarketInfoWithId(
-        nightMarketId_, groupIndex, page, kPageSize,
-        [weak, groupIndex, page](const std::shared_ptr<NightmarketData>& market,
-                                 const std::shared_ptr<NightmarketGroupDataSource>& newGroup,
-                                 const QList<base::ObjectPtr>& items, const std::optional<net::Error>& error) {
+        nightMarketId_, next.groupIndex, next.page, ask.pageSize,
+        [weak, ask, groupIndex = next.groupIndex, page = next.page](
+            const std::shared_ptr<NightmarketData>& market, const std::shared_ptr<NightmarketGroupDataSource>& newGroup,
+            const QList<base::ObjectPtr>& items, const std::optional<net::Error>& error) {
             auto self = weak.lock();
-            if (!self)
+            if (!self || !self->paging_.isCurrent(ask))
                 return;
             auto table = self->tableView.lock();
             if (error) {
-                self->isLoading = false;
+                // The page is asked again by the next scroll (or drag of an
+                // empty list, or appearance).
+                self->paging_.failed(ask);
                 if (table)
                     table->setHidden(false);
                 self->waitingView()->stopAnimating();
@@ -280,7 +289,7 @@ void NightmarketViewController::getNightmarketData()
                 table->reloadData();
                 table->setHidden(false);
             }
-            self->isLoading = false;
+            self->paging_.took(ask, held && (held->noMoreData() || held->isEnd));
             self->waitingView()->stopAnimating();
         });
 }
@@ -529,7 +538,7 @@ std::shared_ptr<ui::View> NightmarketViewController::viewForHeaderInSection(ui::
 
 void NightmarketViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
-    if (!nightmarketData || isLoading || nightmarketData->noMoreData())
+    if (!nightmarketData || isLoading() || nightmarketData->noMoreData())
         return;
     if (scrollView.contentOffset().y + scrollView.height() > scrollView.contentSize().height - 30)
         getNightmarketData();

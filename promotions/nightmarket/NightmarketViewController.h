@@ -8,11 +8,13 @@
 // its related activity at once.
 
 #include "content/activity_theme/MediaActivityViewController.h"
+#include "ui/PagedList.h"
 #include "ui/QOVAViewController.h"
 
 #include "platform/views/table_view.h"
 
 #include <memory>
+#include <optional>
 
 class NaviBarView;
 class NightmarketData;
@@ -49,9 +51,19 @@ public:
     void setNightMarketId(qint64 id) { nightMarketId_ = id; }
     qint64 nightMarketId() const { return nightMarketId_; }
 
-    // Asks for the next page: the first group's first page, the next page of
-    // the last group, or the next group's first page.
+    // A page of one group: the group's index in the market and its page.
+    struct GroupPage {
+        int groupIndex = 0;
+        int page = 1;
+    };
+    // The page that comes next: the first group's first page (no market held
+    // yet), the next page of the last group, or the next group's first page;
+    // none once every group is loaded or the market has ended.
+    static std::optional<GroupPage> nextPage(const NightmarketData* market);
+
+    // Asks for the next page, unless a load runs or none comes next.
     void getNightmarketData();
+    bool isLoading() { return paging_.holder()->isLoading; }
     IndexThreeDimension reIndexWithSection(int section) const;
     void share();
 
@@ -65,7 +77,6 @@ public:
     std::shared_ptr<NightmarketData> nightmarketData;
     std::weak_ptr<TouchAbleTableView> tableView;
     std::shared_ptr<NaviBarView> naviBarView;
-    bool isLoading = false;
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
@@ -88,8 +99,15 @@ public:
 private:
     std::shared_ptr<NightmarketGroupDataSource> group(int index) const;
     std::shared_ptr<ui::View> headerView(int section);
+    // Sends the request of the page that comes next; the reply goes back to
+    // paging_.
+    void requestPage(const PagedList::Ask& ask);
 
     qint64 nightMarketId_ = 0;
+    // The market's load, page after page through its groups: the groups and
+    // their pages live in nightmarketData; the piece's holder only tells
+    // whether a load runs and whether every group is in.
+    PagedList paging_{{.pageSize = kPageSize}};
     std::shared_ptr<ui::View> topBannerView_;
     std::shared_ptr<ui::View> topContentView_;
     std::shared_ptr<ui::View> couponsView_;

@@ -283,6 +283,42 @@ TEST_F(BenefitThemeTest, AFailedLaterPageIsAskedAgainAtTheNextScroll)
     EXPECT_EQ(groupSizes(b), QList<int>{3});
 }
 
+// A theme record handed to the screen whole brings its own paging state: the
+// screen pages on from the record's last page, or not at all once it is
+// complete.
+TEST_F(BenefitThemeTest, AThemeHandedOverPagesOnFromItsOwnLastPage)
+{
+    struct Case {
+        int currentPage;
+        bool noMoreData;
+        int asked;
+    };
+    for (const Case& c : {Case{3, false, 1}, Case{1, true, 0}}) {
+        SCOPED_TRACE(c.currentPage);
+        auto media = std::make_shared<QOVAMediaBenefitData>(themeDict({goodsDict(1, 1), goodsDict(2, 1)}));
+        media->currentPage = c.currentPage;
+        media->noMoreData = c.noMoreData;
+        auto b = std::make_shared<Benefit>();
+        b->setMediaId(332);
+        b->mediaData = media;
+        const int before = sent("media.getMedia");
+        if (c.asked)
+            reply(goodsPage({goodsDict(3, 1)}));
+        show(b);
+        settle();
+        EXPECT_EQ(sent("media.getMedia"), before) << "the record is shown as it is";
+        scrollToGap(b, 0);
+        settle();
+        EXPECT_EQ(sent("media.getMedia"), before + c.asked);
+        if (c.asked) {
+            EXPECT_EQ(lastPage(), QString::number(c.currentPage + 1));
+            EXPECT_EQ(media->currentPage, c.currentPage + 1);
+            EXPECT_EQ(groupSizes(b), QList<int>{3});
+        }
+        EXPECT_FALSE(media->isLoading);
+    }
+}
+
 TEST_F(BenefitThemeTest, AFailedFirstPageLeavesAnEmptyUntitledList)
 {
     failNetwork();

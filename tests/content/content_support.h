@@ -11,6 +11,7 @@
 #include "platform/device/device_info.h"
 #include "storage/QOVALocalDataManager.h"
 
+#include <QImage>
 #include <QJsonDocument>
 
 namespace contenttest {
@@ -45,6 +46,20 @@ inline QByteArray demoFile(const QString& name)
 }
 
 using testsupport::ScreenSize;
+
+// Whether the picture at `path` has content (not one flat colour).
+inline bool hasContent(const QString& path)
+{
+    QImage image(path);
+    if (image.isNull())
+        return false;
+    const QRgb first = image.pixel(image.width() / 2, image.height() / 2);
+    for (int y = 0; y < image.height(); y += 17)
+        for (int x = 0; x < image.width(); x += 13)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
 
 class ContentScreenTest : public feedstest::FeedsScreenTest {
 protected:

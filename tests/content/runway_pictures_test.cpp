@@ -24,6 +24,8 @@
 
 namespace {
 
+using contenttest::hasContent;
+
 class RunwayPicturesTest : public runwaytest::RunwayScreenTest {
 protected:
     void loadPictures()
@@ -33,19 +35,6 @@ protected:
             advance(0.5);
         }
         runUntilIdle();
-    }
-    // Whether the picture has content (not one flat colour).
-    static bool hasContent(const QString& path)
-    {
-        QImage image(path);
-        if (image.isNull())
-            return false;
-        const QRgb first = image.pixel(image.width() / 2, image.height() / 2);
-        for (int y = 0; y < image.height(); y += 17)
-            for (int x = 0; x < image.width(); x += 13)
-                if (image.pixel(x, y) != first)
-                    return true;
-        return false;
     }
 };
 

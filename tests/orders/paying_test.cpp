@@ -568,6 +568,35 @@ TEST_F(ResultTest, RecommendationsAreAWaterfallThatOpensTheGoodsPagerOverItself)
     EXPECT_EQ(pager->goodsId(), std::dynamic_pointer_cast<QOVAGoodsData>(result->dataSource()->listArray().first())->goodsId);
 }
 
+TEST_F(ResultTest, AFailedFurtherPageIsTippedAfterTwoSecondsAndAskedAgainOnScroll)
+{
+    paidAt = 1;
+    auto result = open(PaymentResultViewController::Checking);
+    advance(3);
+    ASSERT_EQ(result->resultType(), PaymentResultViewController::Paid);
+    ASSERT_EQ(recommendationPages, QStringList{"1/1"});
+
+    reply(feedstest::serviceError(QStringLiteral("网络不给力")));
+    auto list = result->collectionView.lock();
+    list->layoutIfNeeded();
+    list->setContentOffset({0, list->contentSize().height - list->height()});
+    runUntilIdle();
+    EXPECT_EQ(sent("order.getRecommendGoodsList"), 2);
+    EXPECT_EQ(lastParam("page"), "2");
+    EXPECT_TRUE(presenter->tips.isEmpty());
+    EXPECT_TRUE(result->dataSource()->isLoading) << "the failure waits two seconds";
+    advance(2.1);
+    EXPECT_EQ(presenter->tips.value(0), QStringLiteral("网络不给力"));
+    EXPECT_FALSE(result->dataSource()->isLoading);
+    EXPECT_EQ(result->loadMoreCell()->morePromptLabel->text(), QStringLiteral("加载更多"));
+    EXPECT_EQ(result->dataSource()->listArray().size(), 6);
+
+    list->setContentOffset({0, 0});
+    list->setContentOffset({0, list->contentSize().height - list->height()});
+    runUntilIdle();
+    EXPECT_EQ(recommendationPages, (QStringList{"1/1", "2/1"})) << "the same page again";
+}
+
 TEST_F(ResultTest, AFailureIsConfirmedWithTheServiceOnce)
 {
     paidAt = 1;

@@ -28,19 +28,6 @@ QVariantMap offered(qint64 id, int reach, int off, bool selected, bool available
 
 class ChooserTest : public PromotionsTest {
 protected:
-    std::shared_ptr<PaymentViewController> openCheckout(const QByteArray& preview)
-    {
-        answer("order.preview", preview);
-        auto line = std::make_shared<OrderGoodsData>();
-        line->goodsId = "8801";
-        line->skuId = 880101;
-        line->count = 1;
-        auto payment = std::make_shared<PaymentViewController>();
-        payment->setGoodsArray({line});
-        show(payment);
-        runUntilIdle();
-        return payment;
-    }
     std::shared_ptr<SelectCouponTableView> chooser(PaymentViewController& payment)
     {
         for (const auto& sub : payment.view()->subviews())

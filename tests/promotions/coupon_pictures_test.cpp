@@ -134,15 +134,7 @@ TEST_F(CouponPicturesTest, ChooserOverCheckout)
     QVariantMap coupons = data.value("platformDiscountList").toMap();
     coupons.insert("2", QVariantMap{{"couponId", 503}, {"isAvailable", false}, {"type", 1}, {"reachPrice", 999}, {"favorablePrice", 100}});
     data["platformDiscountList"] = coupons;
-    answer("order.preview", okReply(data));
-    auto line = std::make_shared<OrderGoodsData>();
-    line->goodsId = "8801";
-    line->skuId = 880101;
-    line->count = 1;
-    auto payment = std::make_shared<PaymentViewController>();
-    payment->setGoodsArray({line});
-    show(payment);
-    runUntilIdle();
+    auto payment = openCheckout(okReply(data));
     payment->selectOrderCoupon();
     advance(0.35);
     runUntilIdle();

@@ -8,11 +8,14 @@
 
 #include "promotions/PromotionsInstall.h"
 
+#include "orders/checkout/PaymentViewController.h"
+
 #include "app/QOVAAppDelegate.h"
 #include "platform/device/social_kits.h"
 
 #include "core/QOVACouponsData.h"
 #include "core/QOVAGlobalInstance.h"
+#include "core/QOVAOrderData.h"
 #include "platform/device/device_info.h"
 #include "platform/views/touch_simulator.h"
 
@@ -103,6 +106,20 @@ protected:
             loop().setIdleWaitLimit(0);
     }
     int tickUsers() const { return QOVAGlobalInstance::sharedInstance()->timerCount(); }
+    // The checkout of one goods line, shown once its preview (`preview`) came.
+    std::shared_ptr<PaymentViewController> openCheckout(const QByteArray& preview)
+    {
+        answer("order.preview", preview);
+        auto line = std::make_shared<OrderGoodsData>();
+        line->goodsId = "8801";
+        line->skuId = 880101;
+        line->count = 1;
+        auto payment = std::make_shared<PaymentViewController>();
+        payment->setGoodsArray({line});
+        show(payment);
+        runUntilIdle();
+        return payment;
+    }
     void tap(const ui::View& view)
     {
         ui::TouchSimulator(window).tap(view);

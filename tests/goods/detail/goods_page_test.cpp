@@ -324,6 +324,28 @@ TEST_F(GoodsPageTest, ReviewPagesUntilAnEmptyPage)
     EXPECT_EQ(sent("goods.getCommentList"), 2);
 }
 
+TEST_F(GoodsPageTest, AFailedReviewPageIsTippedAndAskedAgainOnTheNextScroll)
+{
+    extras.insert(1, {{"width", 600}, {"height", 10}});
+    extraReply.insert("commentList", reviewsOf(20));
+    auto page = pageOf(openById(1));
+    answer("goods.getCommentList", feedstest::serviceError(QStringLiteral("网络不给力")));
+    scrollToEnd(*page);
+    settle();
+    EXPECT_EQ(sent("goods.getCommentList"), 1);
+    EXPECT_FALSE(page->goodsInfoData()->commentDataSource->isLoading);
+    advance(2.1);
+    EXPECT_EQ(presenter->tips.value(0), QStringLiteral("网络不给力"));
+
+    answer("goods.getCommentList", ok(reviewsOf(20, 9100)));
+    scrollTo(*page, 0);
+    scrollToEnd(*page);
+    settle();
+    EXPECT_EQ(sent("goods.getCommentList"), 2);
+    EXPECT_EQ(lastParam("page"), "2") << "the same page again";
+    EXPECT_EQ(rows(*page), 41);
+}
+
 TEST_F(GoodsPageTest, BuyingByGoodsKind)
 {
     QStringList opened;

@@ -96,6 +96,26 @@ TEST_F(BrandPageTest, FailedFirstLoadKeepsTheListHidden)
     EXPECT_EQ(screen->naviBarView.lock()->title(), QString());
 }
 
+TEST_F(BrandPageTest, AFailedPullKeepsTheGoodsAndMayBePulledAgain)
+{
+    auto screen = open(groupon(3, false));
+    answer("brandgroupon.get", feedstest::serviceError(QStringLiteral("网络不给力")));
+    screen->refreshData();
+    settle();
+    EXPECT_TRUE(screen->dataSource()->isLoading) << "the tip waits two seconds";
+    advance(2.1);
+    settle();
+    EXPECT_EQ(presenter->tips.value(0), QStringLiteral("网络不给力"));
+    EXPECT_FALSE(screen->dataSource()->isLoading);
+    EXPECT_EQ(rows(*screen, 1), 2);
+
+    answer("brandgroupon.get", ok(groupon(1, false)));
+    screen->refreshData();
+    settle();
+    EXPECT_EQ(sent("brandgroupon.get"), 3);
+    EXPECT_EQ(rows(*screen, 1), 1);
+}
+
 TEST_F(BrandPageTest, TilesOpenTheDetailOrTheShopPage)
 {
     QStringList opened;

@@ -366,6 +366,45 @@ TEST_F(OrderListTest, TheRefreshSpinnerFollowsTheTabShown)
     EXPECT_FALSE(spinner->isAnimating());
 }
 
+TEST_F(OrderListTest, AnotherTabsFailureEndsOnlyItsOwnLoad)
+{
+    // "待付款" is asked for the first time and "全部" pulled; both replies held.
+    auto list = openOrders(page(someOrders(2)));
+    transport->setHolding(true);
+    loop().setIdleWaitLimit(0);
+    list->switchPressed(1);
+    advance(1);
+    ASSERT_TRUE(list->dataSourceArray[1]->isLoading);
+    list->switchPressed(0);
+    advance(1);
+    list->refreshData();
+    auto spinner = list->headerView.lock()->aivInR;
+    ASSERT_TRUE(spinner->isAnimating());
+    ASSERT_EQ(transport->heldCount(), 2);
+
+    // "待付款" fails: it is tipped and that tab may load again; "全部" still refreshes.
+    reply(feedstest::serviceError(QStringLiteral("网络不给力")));
+    transport->release(0);
+    // The other request stays held: its reply's coming is waited for.
+    while (presenter->tips.isEmpty())
+        runUntilIdle();
+    advance(1);
+    EXPECT_EQ(presenter->tips.value(0), QStringLiteral("网络不给力"));
+    EXPECT_FALSE(list->dataSourceArray[1]->isLoading);
+    EXPECT_FALSE(list->dataSourceArray[1]->isRequested);
+    EXPECT_TRUE(list->dataSourceArray[0]->isLoading);
+    EXPECT_TRUE(spinner->isAnimating());
+
+    reply(page(someOrders(3)));
+    transport->releaseAll();
+    transport->setHolding(false);
+    loop().setIdleWaitLimit(30);
+    settle();
+    EXPECT_FALSE(spinner->isAnimating());
+    EXPECT_FALSE(list->dataSourceArray[0]->isLoading);
+    EXPECT_EQ(rows(*list), 3);
+}
+
 TEST_F(OrderListTest, RowsOfBothListsShowEachLinesRefundState)
 {
     // Two lines of one shop: the first being refunded, the second refunded.

@@ -326,6 +326,41 @@ TEST_F(CustomTagsTest, TheListCountsItsCacheAsRequested)
     EXPECT_EQ(QOVALocalDataManager::loadCustomSuitCacheFromLocal()->listArray().size(), 20);
 }
 
+TEST_F(CustomTagsTest, ACachedListGoesOnWithPageOneInPlaceOfTheCache)
+{
+    const QVariantMap cachedPage =
+        QJsonDocument::fromJson(suitPage(50, 4)).toVariant().toMap()["data"].toMap()["suits"].toMap();
+    QOVAStyleDataSource cache;
+    for (const QVariant& suit : cachedPage)
+        cache.mutableListArray() << std::make_shared<QOVASuitData>(suit.toMap());
+    cache.lastRefreshTime = base::now() - 100;
+    QOVALocalDataManager::saveCustomSuitCacheToLocal(cache);
+    auto list = std::make_shared<CustomSuitListViewController>();
+    show(list);
+    settle();
+    ASSERT_EQ(list->dataSource()->listArray().size(), 4);
+    ASSERT_EQ(transport->requestCount(), 0);
+
+    // The cache counts as no page: its end asks page 1, which replaces the
+    // cached outfits rather than following them, and is cached in turn.
+    advance(60);
+    reply(suitPage(1, 20, QStringLiteral("list")));
+    list->loadMoreData();
+    settle();
+    EXPECT_EQ(lastParam("page"), "1");
+    EXPECT_EQ(list->dataSource()->listArray().size(), 20);
+    EXPECT_EQ(list->dataSource()->page, 1);
+    auto cached = QOVALocalDataManager::loadCustomSuitCacheFromLocal();
+    EXPECT_EQ(cached->listArray().size(), 20);
+    EXPECT_NEAR(cached->lastRefreshTime, base::now(), 1);
+
+    reply(suitPage(21, 20, QStringLiteral("list")));
+    list->loadMoreData();
+    settle();
+    EXPECT_EQ(lastParam("page"), "2");
+    EXPECT_EQ(list->dataSource()->listArray().size(), 40);
+}
+
 TEST_F(CustomTagsTest, MyTagsByGroup)
 {
     store({"欧美", "显瘦", "韩系", "不在任何组"});

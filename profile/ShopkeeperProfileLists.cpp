@@ -8,6 +8,7 @@
 
 #include "goods/lists/GoodsCollectionCell.h"
 #include "outfits/feeds/ImpressCollectionCell.h"
+#include "ui/PagedListFooter.h"
 #include "ui/TouchAbleCollectionView.h"
 
 #include "api/QOVADotNetAPIManager.h"
@@ -198,13 +199,7 @@ void ShopkeeperProfileViewController::requestTabPage(const PagedList::Ask& ask)
 
 bool ShopkeeperProfileViewController::takesPage(const PagedList::Ask& ask, const std::optional<net::Error>& error)
 {
-    if (!tabPaging_.isCurrent(ask))
-        return false;
-    if (!error)
-        return true;
-    CommonUtils::popTipWithMessage(error->message);
-    tabPaging_.failed(ask);
-    return false;
+    return paging::takesAnswer(tabPaging_, ask, error);
 }
 
 // A failure says why and lets the tab ask again; the first page starts the

@@ -5,12 +5,14 @@
 
 #include "core/CommonUtils.h"
 #include "platform/base/dispatch.h"
+#include "platform/net/http.h"
 #include "platform/views/activity_indicator.h"
 #include "platform/views/label.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // What the screens that page with a PagedList show of it in the load-more
 // footer, and how those that wait before telling a failure tell it.
@@ -45,6 +47,20 @@ void followInFooter(PagedList& list, Screen* screen, std::shared_ptr<QOVAStyleDa
         else if (!ask.refresh)
             showLoadingMore(*screen->loadMoreCell());
     });
+}
+
+// Whether an answer is taken: it answers the ask still out on its holder and
+// brought no error. The error of that ask is tipped and fails it; an answer
+// to an ask no longer out changes nothing and says nothing.
+inline bool takesAnswer(PagedList& paging, const PagedList::Ask& ask, const std::optional<net::Error>& error)
+{
+    if (!paging.isCurrent(ask))
+        return false;
+    if (!error)
+        return true;
+    CommonUtils::popTipWithMessage(error->message);
+    paging.failed(ask);
+    return false;
 }
 
 // A failed page: two seconds on, the load ends (if the screen is still

@@ -8,6 +8,7 @@
 #include "community/broadcasts/BroadcastContentCells.h"
 #include "community/broadcasts/BroadcastDetailViewController.h"
 
+#include "ui/PagedListFooter.h"
 #include "ui/NaviBarView.h"
 #include "ui/TouchAbleTableView.h"
 
@@ -354,13 +355,8 @@ void QOVAShopperBroadcastViewController::requestPage(const PagedList::Ask& ask)
         [weak, ask, categoryId](const QList<std::shared_ptr<QOVABroadcastData>>& received,
                                 const std::optional<net::Error>& error) {
             auto screen = weak.lock();
-            if (!screen || !screen->paging().isCurrent(ask))
+            if (!screen || !paging::takesAnswer(screen->paging(), ask, error))
                 return;
-            if (error) {
-                CommonUtils::popTipWithMessage(error->message);
-                screen->paging().failed(ask);
-                return;
-            }
             screen->pageArrived(ask, categoryId, received);
         });
 }

@@ -435,34 +435,17 @@ void ShoppingViewController::refreshView()
     auto table = tableView.lock();
     if (!table || currentDataSource()->isLoading)
         return;
-    table->setContentOffset({0, 0});
     std::weak_ptr<ShoppingViewController> weak = self();
-    paging::animateAllowingTouches([weak] {
-        auto screen = weak.lock();
-        auto t = screen ? screen->tableView.lock() : nullptr;
-        if (!t)
-            return;
-        auto inset = t->contentInset();
-        inset.top = 61;
-        t->setContentInset(inset);
-        t->setContentOffset({0, -61});
-    }, [weak](bool) {
-        auto screen = weak.lock();
-        if (!screen)
-            return;
-        if (!screen->currentDataSource()->isLoading) {
-            screen->refreshData();
-            return;
-        }
-        paging::animateAllowingTouches([weak] {
+    paging::pullHeaderThenRefresh(
+        table,
+        [weak] {
             auto screen = weak.lock();
-            auto t = screen ? screen->tableView.lock() : nullptr;
-            if (!t)
-                return;
-            t->setContentInset({});
-            t->setContentOffset({0, 0});
+            return !screen || screen->currentDataSource()->isLoading;
+        },
+        [weak] {
+            if (auto screen = weak.lock())
+                screen->refreshData();
         });
-    });
 }
 
 void ShoppingViewController::refreshData()

@@ -11,6 +11,7 @@
 #include "core/QOVAOrderData.h"
 #include "core/QOVAStyleDataSource.h"
 #include "platform/base/run_loop.h"
+#include "ui/PagedListFooter.h"
 #include "ui/QOVASmallWidgets.h"
 #include "ui/ScreenDirectory.h"
 
@@ -50,14 +51,7 @@ void OrderListBase::loadPage(int status, const PagedList::Ask& ask)
         status, ask.page, ask.pageSize,
         [weak, ask](const QList<std::shared_ptr<QOVAOrderData>>& list, const std::optional<net::Error>& error) {
             auto self = weak.lock();
-            if (!self)
-                return;
-            if (error) {
-                CommonUtils::popTipWithMessage(error->message);
-                self->paging().failed(ask);
-                return;
-            }
-            if (!self->paging().isCurrent(ask))
+            if (!self || !paging::takesAnswer(self->paging(), ask, error))
                 return;
             if (ask.refresh)
                 ask.holder->lastRefreshTime = base::now();

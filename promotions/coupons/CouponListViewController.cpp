@@ -5,6 +5,7 @@
 #include "promotions/coupons/CouponListCells.h"
 #include "promotions/coupons/CouponStyle.h"
 
+#include "ui/PagedListFooter.h"
 #include "ui/NaviBarView.h"
 #include "ui/QOVASmallWidgets.h"
 #include "ui/ScreenDirectory.h"
@@ -101,14 +102,7 @@ void CouponListViewController::requestPage(const PagedList::Ask& ask)
         [weak, ask, type](const QList<std::shared_ptr<QOVACouponsData>>& coupons, const QString& instruction,
                           const QString& exchange, const std::optional<net::Error>& error) {
             auto self = weak.lock();
-            if (!self)
-                return;
-            if (error) {
-                CommonUtils::popTipWithMessage(error->message);
-                self->paging().failed(ask);
-                return;
-            }
-            if (!self->paging().isCurrent(ask))
+            if (!self || !paging::takesAnswer(self->paging(), ask, error))
                 return;
             if (ask.page == 1)
                 ask.holder->mutableListArray().clear();

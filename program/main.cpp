@@ -44,6 +44,7 @@
 #include "platform/net/service_config.h"
 #include "platform/views/image.h"
 #include "platform/views/label.h"
+#include "platform/views/text_measure.h"
 #include "platform/views/view_controller.h"
 #include "platform/views/window.h"
 #include "storage/LocalCachedContentStore.h"
@@ -68,6 +69,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -383,6 +385,10 @@ int main(int argc, char** argv)
         if (!instance.listen(channel, {}))
             std::fputs("could not take links from later starts\n", stderr);
     }
+    // The font configuration and the font list are read once for all
+    // threads: a thread of its own reads them while the main thread starts
+    // the app (joined before the application object goes).
+    std::jthread fontsAhead([] { ui::loadSystemFontsAhead(); });
     installEverything();
     QOVADressDesignStore::loadDriverAhead();
 

@@ -26,6 +26,13 @@ Size measureText(const QString& text, const Font& font, double maxWidth, int max
     return TextBlock(text, font, options).size();
 }
 
+void loadSystemFontsAhead()
+{
+    const QString word = QStringLiteral("搭配 Aa");
+    measureText(word, Font::systemFont(14));
+    measureText(word, Font::boldSystemFont(14));
+}
+
 Size measureText(const QString& text, const Font& font, Size constraint, LineBreakMode mode)
 {
     TextOptions options;

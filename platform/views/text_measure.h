@@ -23,6 +23,11 @@ Size measureText(const QString& text, const Font& font, double maxWidth = 0, int
 // and its width is what it then takes.
 Size measureText(const QString& text, const Font& font, Size constraint, LineBreakMode mode);
 
+// Lays out a word in the system font, regular and bold: the font
+// configuration and the list of fonts, shared by all threads, are read then,
+// and the font files are opened for the calling thread.
+void loadSystemFontsAhead();
+
 // A 72-dpi device for text layout, so that a font of N points is N units tall.
 QPaintDevice* textDevice();
 

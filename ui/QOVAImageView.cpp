@@ -9,7 +9,9 @@
 #include "platform/views/gesture.h"
 #include "platform/views/label.h"
 #include "platform/views/layer.h"
+#include "platform/views/painting.h"
 
+#include <QDataStream>
 #include <QPainter>
 #include <QPen>
 
@@ -33,13 +35,30 @@ void QOVAProgressRing::draw(QPainter& painter, const ui::Rect&)
     const ui::Rect b = bounds();
     const double line = std::max(1.0, b.width() / 10);
     QRectF box(b.origin.x + line / 2, b.origin.y + line / 2, b.width() - line, b.height() - line);
+    const QRectF extent(b.origin.x, b.origin.y, b.width(), b.height());
+    // A ring that stays as it is (a picture waiting for its first bytes) is
+    // stroked once, then drawn from its kept pictures: the track, then the
+    // arc over it, each as it would be stroked.
+    const QColor track = trackColor.toQColor();
+    QByteArray trackKey;
+    QDataStream(&trackKey, QIODevice::WriteOnly) << "ring track" << box << line << quint64(track.rgba64());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(trackColor.toQColor(), line));
-    painter.drawEllipse(box);
+    ui::drawKept(painter, extent, trackKey, [&](QPainter& p) {
+        p.setPen(QPen(track, line));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(box);
+    });
     if (progress_ > 0) {
-        painter.setPen(QPen(progressColor.toQColor(), line, Qt::SolidLine, Qt::FlatCap));
-        painter.drawArc(box, 90 * 16, -int(std::lround(progress_ * 360 * 16)));
+        const QColor done = progressColor.toQColor();
+        const int span = -int(std::lround(progress_ * 360 * 16));
+        QByteArray arcKey;
+        QDataStream(&arcKey, QIODevice::WriteOnly) << "ring arc" << box << line << quint64(done.rgba64()) << span;
+        ui::drawKept(painter, extent, arcKey, [&](QPainter& p) {
+            p.setPen(QPen(done, line, Qt::SolidLine, Qt::FlatCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(box, 90 * 16, span);
+        });
     }
     painter.restore();
 }

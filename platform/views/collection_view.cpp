@@ -1,6 +1,7 @@
 #include "platform/views/collection_view.h"
 
 #include "platform/views/animation.h"
+#include "platform/views/pressed_path.h"
 
 #include <QtDebug>
 
@@ -22,6 +23,7 @@ CollectionViewCell::CollectionViewCell() : CollectionViewCell(Rect{{0, 0}, {50, 
 
 CollectionViewCell::CollectionViewCell(const Rect& frame) : CollectionReusableView(frame)
 {
+    setKeepsDrawing(true);
     contentView_ = std::make_shared<View>(bounds());
     addSubview(contentView_);
 }
@@ -547,34 +549,31 @@ void CollectionView::touchesBegan(const TouchSet& touches, const Event&)
     }
 }
 
+namespace {
+// (Un)highlights the item's cell, when it is on screen.
+auto lightItem(CollectionView& view)
+{
+    return [&view](IndexPath path, bool on) {
+        if (auto cell = view.cellForItemAtIndexPath(path))
+            cell->setHighlighted(on);
+    };
+}
+} // namespace
+
 void CollectionView::touchesMoved(const TouchSet& touches, const Event&)
 {
-    if (highlighted_ && itemUnder(touches) != highlighted_) {
-        if (auto cell = cellForItemAtIndexPath(*highlighted_))
-            cell->setHighlighted(false);
-        highlighted_.reset();
-    }
+    press::moved(highlighted_, [&] { return itemUnder(touches); }, lightItem(*this));
 }
 
 void CollectionView::touchesEnded(const TouchSet& touches, const Event&)
 {
-    if (!highlighted_)
-        return;
-    const IndexPath path = *highlighted_;
-    highlighted_.reset();
-    if (auto cell = cellForItemAtIndexPath(path))
-        cell->setHighlighted(false);
-    if (itemUnder(touches) == path)
-        selectFromTouch(path);
+    press::ended(highlighted_, [&] { return itemUnder(touches); }, lightItem(*this),
+                 [this](IndexPath path) { selectFromTouch(path); });
 }
 
 void CollectionView::touchesCancelled(const TouchSet&, const Event&)
 {
-    if (!highlighted_)
-        return;
-    if (auto cell = cellForItemAtIndexPath(*highlighted_))
-        cell->setHighlighted(false);
-    highlighted_.reset();
+    press::cancelled(highlighted_, lightItem(*this));
 }
 
 } // namespace ui

@@ -54,7 +54,9 @@ public:
     const std::optional<Rect>& shadowPath() const { return shadowPath_; }
     void setShadowPath(const std::optional<Rect>& rect);
 
-    // Kept for callers that set it; drawing is the same either way.
+    // Asks frames on screen to keep the view's drawing as a picture while
+    // nothing in it changes (View::keepsDrawing); the pixels are the same
+    // either way.
     bool shouldRasterize() const { return shouldRasterize_; }
     void setShouldRasterize(bool on) { shouldRasterize_ = on; }
 

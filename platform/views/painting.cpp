@@ -12,6 +12,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace ui {
@@ -293,6 +298,33 @@ bool paintsShadow(const View& v, const Color& background)
     return layer.shadowPath() || !background.isClear() || layer.borderWidth() > 0;
 }
 
+// How many clips of a shape (a rounded corner, a mask) the views being
+// painted on this thread lie in: a clip's antialiased edge takes its part of
+// each thing drawn under it, so a drawing kept whole and composed there
+// would differ from the drawing itself.
+thread_local int shapedClipDepth = 0;
+
+class ShapedClip {
+public:
+    ShapedClip() = default;
+    ~ShapedClip()
+    {
+        if (set_)
+            --shapedClipDepth;
+    }
+    ShapedClip(const ShapedClip&) = delete;
+    ShapedClip& operator=(const ShapedClip&) = delete;
+    void set()
+    {
+        if (!set_)
+            ++shapedClipDepth;
+        set_ = true;
+    }
+
+private:
+    bool set_ = false;
+};
+
 // `visible`: the part of the device (see visibleArea) that the painting can
 // still reach. A view that clips to its bounds and lies wholly outside it is
 // left out with its subviews, nothing of it would show; those within one
@@ -326,11 +358,14 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
     }
 
     p.save();
+    ShapedClip shapedClip;
     if (v.clipsToBounds()) {
-        if (radius > 0)
+        if (radius > 0) {
             p.setClipPath(roundedRect(rect, radius, layer.maskedCorners()), Qt::IntersectClip);
-        else
+            shapedClip.set();
+        } else {
             p.setClipRect(rect, Qt::IntersectClip);
+        }
         visible &= p.combinedTransform().mapRect(rect);
     }
     p.translate(-bounds.origin.x, -bounds.origin.y);
@@ -363,6 +398,330 @@ void placeView(QPainter& p, Point center, const Transform& t, Size size, Point a
     if (!t.isIdentity())
         p.setTransform(toQTransform(t), true);
     p.translate(-size.width * anchor.x, -size.height * anchor.y);
+}
+
+// Kept drawings ----------------------------------------------------------------
+//
+// A view that keeps its drawing (View::keepsDrawing: a list's cells) is
+// painted, in frames on screen, into a picture of its bounds in device
+// pixels, and the picture is copied onto the frames after while the view's
+// drawing serial stays the same. It holds the very pixels the drawing puts
+// on screen only where the drawing lands on it the same way: the view
+// opaque all over its bounds, or lying on one plain colour that the
+// picture is first filled with (glyphs and antialiased edges then blend
+// onto the same pixels as on screen), at full opacity, straight, on whole
+// device pixels, outside any shaped clip, nothing in it animating, turned
+// or drawn outside its bounds. Anything else is drawn as it is.
+
+// Device pixels around a kept picture, which must stay clear: a drawing
+// that reaches into them goes beyond the view's bounds, where a picture of
+// the bounds would leave it out.
+constexpr int kKeptMargin = 4;
+// Larger views are drawn as they are.
+constexpr qint64 kMaxKeptPixels = 1024 * 1024;
+// What the kept pictures of a painting thread may take together (a few
+// screens of cells); the ones used longest ago go first.
+constexpr qsizetype kKeptBytes = 16 * 1024 * 1024;
+// Memory new to a picture costs its first touch, several milliseconds a
+// megabyte on a busy machine: a frame touches at most this much of it, and
+// a picture is made once all its memory has been touched, over as many
+// frames as that takes (its cell drawn as it is meanwhile). A picture keeps
+// its memory for its next drawings.
+constexpr qsizetype kKeptBytesPerFrame = 512 * 1024;
+thread_local qsizetype keptBytesThisFrame = 0;
+
+struct KeptDrawing {
+    std::weak_ptr<View> view;
+    std::uint64_t serial = 0;   // the view's drawing serial the picture shows; 0: none
+    std::uint64_t lastSeen = 0; // the serial the view had when it was last painted
+    std::uint64_t refused = 0;  // a serial whose drawing cannot be kept
+    QImage picture;             // the bounds with kKeptMargin pixels around them
+    std::unique_ptr<uchar[]> pixels; // the picture's memory, of `capacity` bytes
+    qsizetype capacity = 0;
+    qsizetype touched = 0; // how much of it has been touched
+    QTransform scale;           // of the painter it was drawn for
+    QPainter::RenderHints hints;
+    bool presentation = true;
+    // What the view was drawn over: none when it covers its bounds itself,
+    // else the plain colour it lay on.
+    std::optional<QRgb> backdrop;
+    std::uint64_t used = 0; // when last composed
+};
+
+struct KeptDrawings {
+    std::unordered_map<const View*, KeptDrawing> byView;
+    std::uint64_t uses = 0;
+};
+
+// Painting on screen happens on the main thread; each thread keeps its own.
+KeptDrawings& keptDrawings()
+{
+    thread_local KeptDrawings kept;
+    return kept;
+}
+
+// Drops the pictures of views that went and, past the budget, those used
+// longest ago.
+void trimKeptDrawings()
+{
+    auto& kept = keptDrawings().byView;
+    qsizetype bytes = 0;
+    for (auto it = kept.begin(); it != kept.end();) {
+        if (it->second.view.expired()) {
+            it = kept.erase(it);
+        } else {
+            bytes += it->second.capacity;
+            ++it;
+        }
+    }
+    while (bytes > kKeptBytes && kept.size() > 1) {
+        const auto oldest = std::min_element(kept.begin(), kept.end(), [](const auto& x, const auto& y) {
+            return x.second.used < y.second.used;
+        });
+        bytes -= oldest->second.capacity;
+        kept.erase(oldest);
+    }
+}
+
+// Whether every view of `v`'s subtree that shows is drawn straight (moved
+// and scaled at most) and, unless a view above it clips, lies with its
+// shadow inside `area`. `m` maps `v`'s bounds coordinates to the device.
+bool drawsStraightInside(const View& v, const QTransform& m, const QRectF& area, bool presentation, bool clipped)
+{
+    for (const auto& child : v.subviews()) {
+        if (child->isHidden() || (presentation ? child->presentationAlpha() : child->alpha()) <= 0.001)
+            continue;
+        const Rect b = presentation ? child->presentationBounds() : child->bounds();
+        const Point center = presentation ? child->presentationCenter() : child->center();
+        const Transform t = presentation ? child->presentationTransform() : child->transform();
+        const Point anchor = child->layer().anchorPoint();
+        // As placeView places it.
+        QTransform placed = QTransform::fromTranslate(-b.size.width * anchor.x, -b.size.height * anchor.y);
+        if (!t.isIdentity())
+            placed *= toQTransform(t);
+        placed *= QTransform::fromTranslate(center.x, center.y);
+        placed *= m;
+        if (placed.type() > QTransform::TxScale || placed.m11() <= 0 || placed.m22() <= 0)
+            return false;
+        if (!clipped) {
+            QRectF extent(0, 0, b.size.width, b.size.height);
+            if (paintsShadow(*child, presentation ? child->presentationBackgroundColor() : child->backgroundColor()))
+                extent |= shadowExtent(child->layer(), shadowShapeBounds(*child, b));
+            if (!area.contains(placed.mapRect(extent)))
+                return false;
+        }
+        const bool clips = child->clipsToBounds() || child->layer().maskPath() || !child->layer().maskImage().isNull();
+        if (!drawsStraightInside(*child, QTransform::fromTranslate(-b.origin.x, -b.origin.y) * placed, area,
+                                 presentation, clipped || clips))
+            return false;
+    }
+    return true;
+}
+
+// Whether nothing is drawn in the picture's margin.
+bool marginIsClear(const QImage& picture)
+{
+    const int w = picture.width(), h = picture.height();
+    auto clear = [](const QRgb* from, const QRgb* to) {
+        return std::all_of(from, to, [](QRgb pixel) { return qAlpha(pixel) == 0; });
+    };
+    for (int y = 0; y < h; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const bool ok = y < kKeptMargin || y >= h - kKeptMargin
+            ? clear(row, row + w)
+            : clear(row, row + kKeptMargin) && clear(row + w - kKeptMargin, row + w);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// The one colour every pixel of `area` of the device has, when they are all
+// alike and opaque: a cell of no background of its own over a list's plain
+// one.
+std::optional<QRgb> uniformBackdrop(const QImage& device, QRect area)
+{
+    area &= device.rect();
+    if (area.isEmpty())
+        return std::nullopt;
+    // A pixel of RGB32 is opaque whatever its first byte holds.
+    const QRgb opaque = device.format() == QImage::Format_RGB32 ? 0xff000000 : 0;
+    const QRgb colour = device.pixel(area.topLeft()) | opaque;
+    if (qAlpha(colour) != 255)
+        return std::nullopt;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(device.constScanLine(y));
+        if (!std::all_of(row + area.left(), row + area.right() + 1,
+                         [colour, opaque](QRgb pixel) { return (pixel | opaque) == colour; }))
+            return std::nullopt;
+    }
+    return colour;
+}
+
+// Whether the view's drawing covers every pixel of its bounds (`onDevice`)
+// opaquely before anything of it could blend: its background, or a subview
+// that hides all of it. The painter is placed at the view's frame.
+bool opaqueOverBounds(View& v, QPainter& p, bool presentation, const Rect& bounds, const QRectF& onDevice)
+{
+    const Color background = presentation ? v.presentationBackgroundColor() : v.backgroundColor();
+    if (background.a() >= 1 && !background.isPattern())
+        return true;
+    const std::vector<std::shared_ptr<View>>& children = v.subviews();
+    if (children.empty())
+        return false;
+    p.save();
+    p.translate(-bounds.origin.x, -bounds.origin.y);
+    const bool hidden = std::any_of(children.begin(), children.end(), [&](const auto& child) {
+        return hidesVisibleArea(*child, p, presentation, onDevice);
+    });
+    p.restore();
+    return hidden;
+}
+
+// Draws the view's looks, content and subviews into its kept picture; false
+// when what it draws cannot be kept.
+bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presentation, const QTransform& scale,
+                 QPainter::RenderHints hints, QSize pixels, std::optional<QRgb> backdrop)
+{
+    const std::uint64_t serial = v.drawingSerial();
+    const Rect bounds = presentation ? v.presentationBounds() : v.bounds();
+    const QTransform place = scale * QTransform::fromTranslate(kKeptMargin, kKeptMargin);
+    constexpr double kSlack = 1e-6;
+    const QRectF area = QRectF(QPointF(kKeptMargin, kKeptMargin), QSizeF(pixels)).adjusted(-kSlack, -kSlack, kSlack, kSlack);
+    if (!drawsStraightInside(v, QTransform::fromTranslate(-bounds.origin.x, -bounds.origin.y) * place, area,
+                             presentation, v.clipsToBounds())) {
+        kept.refused = serial;
+        return false;
+    }
+    const QSize size = pixels + QSize(2 * kKeptMargin, 2 * kKeptMargin);
+    const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
+    if (bytes > kept.capacity) {
+        // With room to spare: a reused cell, filled anew, often grows a little.
+        kept.picture = QImage();
+        kept.capacity = bytes + bytes / 4;
+        kept.pixels.reset(new uchar[size_t(kept.capacity)]);
+        kept.touched = 0;
+    }
+    if (kept.touched < kept.capacity) {
+        const qsizetype part = std::min(kept.capacity - kept.touched, kKeptBytesPerFrame - keptBytesThisFrame);
+        if (part > 0) {
+            std::memset(kept.pixels.get() + kept.touched, 0, size_t(part));
+            kept.touched += part;
+            keptBytesThisFrame += part;
+        }
+        if (kept.touched < kept.capacity)
+            return false; // a later frame
+    }
+    if (kept.picture.size() != size)
+        kept.picture = QImage(kept.pixels.get(), size.width(), size.height(), size.width() * 4,
+                              QImage::Format_ARGB32_Premultiplied);
+    kept.picture.setDotsPerMeterX(device.dotsPerMeterX());
+    kept.picture.setDotsPerMeterY(device.dotsPerMeterY());
+    kept.picture.fill(Qt::transparent);
+    if (backdrop) {
+        for (int y = kKeptMargin; y < kKeptMargin + pixels.height(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(kept.picture.scanLine(y)) + kKeptMargin;
+            std::fill(row, row + pixels.width(), *backdrop);
+        }
+    }
+    {
+        const int outerClips = shapedClipDepth;
+        shapedClipDepth = 0;
+        QPainter q(&kept.picture);
+        q.setRenderHints(hints);
+        q.setTransform(place);
+        paintContents(v, q, presentation, QRectF(QPointF(0, 0), QSizeF(size)));
+        q.end();
+        shapedClipDepth = outerClips;
+    }
+    kept.serial = 0;
+    if (!marginIsClear(kept.picture)) {
+        kept.refused = serial;
+        return false;
+    }
+    kept.serial = serial;
+    kept.scale = scale;
+    kept.hints = hints;
+    kept.presentation = presentation;
+    kept.backdrop = backdrop;
+    return true;
+}
+
+// Paints a view that keeps its drawing from its kept picture, made anew when
+// something in it changed; false when it must be drawn as it is. The painter
+// is placed at the view's frame, its opacity applied.
+bool paintKeptDrawing(View& v, QPainter& p, bool presentation)
+{
+    if (!v.keepsDrawing() || !FrameOnScreen::isPainting() || shapedClipDepth > 0 || p.opacity() < 1
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    QPaintEngine* engine = p.paintEngine();
+    const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || engine->type() != QPaintEngine::Raster || device->devType() != QInternal::Image
+        || device->devicePixelRatio() != 1)
+        return false;
+    const QImage& image = *static_cast<const QImage*>(device);
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
+        return false;
+    const QTransform& m = p.combinedTransform();
+    if (m.type() > QTransform::TxScale || m.m11() <= 0 || m.m22() <= 0)
+        return false;
+    const Layer& layer = v.layer();
+    if (layer.cornerRadius() > 0 || paintsShadow(v, presentation ? v.presentationBackgroundColor() : v.backgroundColor())
+        || layer.maskPath() || !layer.maskImage().isNull())
+        return false;
+    const Rect bounds = presentation ? v.presentationBounds() : v.bounds();
+    const QRectF onDevice = m.mapRect(QRectF(0, 0, bounds.size.width, bounds.size.height));
+    auto whole = [](double x) { return std::abs(x - std::round(x)) < 1e-6; };
+    if (!whole(onDevice.left()) || !whole(onDevice.top()) || !whole(onDevice.right()) || !whole(onDevice.bottom()))
+        return false;
+    const QSize pixels(int(std::lround(onDevice.width())), int(std::lround(onDevice.height())));
+    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > kMaxKeptPixels)
+        return false;
+    if (v.hasAnimationsInSubtree())
+        return false;
+    // A view that does not cover its bounds is kept only over a plain colour,
+    // where it is drawn onto that colour: what it blends with then is the same.
+    std::optional<QRgb> backdrop;
+    if (!opaqueOverBounds(v, p, presentation, bounds, onDevice)) {
+        QRectF shown = onDevice;
+        if (p.hasClipping())
+            shown &= m.mapRect(p.clipBoundingRect());
+        backdrop = uniformBackdrop(image, shown.toAlignedRect());
+        if (!backdrop)
+            return false;
+    }
+
+    KeptDrawings& all = keptDrawings();
+    KeptDrawing& kept = all.byView[&v];
+    if (kept.view.lock().get() != &v) {
+        kept = KeptDrawing();
+        kept.view = v.weak_from_this();
+    }
+    const std::uint64_t serial = v.drawingSerial();
+    const QTransform scale = QTransform::fromScale(m.m11(), m.m22());
+    const QSize size = pixels + QSize(2 * kKeptMargin, 2 * kKeptMargin);
+    const bool fits = kept.serial == serial && kept.scale == scale && kept.hints == p.renderHints()
+        && kept.presentation == presentation && kept.backdrop == backdrop && kept.picture.size() == size;
+    if (!fits) {
+        // A drawing that changed since the frame before is drawn as it is:
+        // one that changes every frame would only cost a picture more.
+        const bool settled = kept.lastSeen == serial;
+        kept.lastSeen = serial;
+        if (!settled || kept.refused == serial)
+            return false;
+        if (!keepDrawing(v, kept, image, presentation, scale, p.renderHints(), pixels, backdrop))
+            return false;
+        kept.used = ++all.uses;
+        trimKeptDrawings(); // `kept` is the latest used, and smaller than the budget
+    }
+    kept.used = ++all.uses;
+    p.save();
+    p.resetTransform();
+    drawImageInBands(p, QRectF(onDevice.topLeft(), QSizeF(pixels)), kept.picture,
+                     QRectF(QPointF(kKeptMargin, kKeptMargin), QSizeF(pixels)));
+    p.restore();
+    return true;
 }
 
 // The area within one extent of `visible` each way: what may come into sight
@@ -422,6 +781,7 @@ void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible)
         }
     }
     p.setOpacity(p.opacity() * alpha);
+    ShapedClip shapedClip;
     if (const auto mask = presentation ? v.layer().presentationMaskPath() : v.layer().maskPath()) {
         const QRectF shown = p.combinedTransform().mapRect(mask->boundingRect());
         if (!shown.intersects(visible)) {
@@ -433,6 +793,7 @@ void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible)
         if (!shape.contains(QRectF(0, 0, bounds.size.width, bounds.size.height))) {
             p.setRenderHint(QPainter::Antialiasing);
             p.setClipPath(shape, Qt::IntersectClip);
+            shapedClip.set();
         }
     }
     if (const Image& picture = v.layer().maskImage(); !picture.isNull()) {
@@ -467,7 +828,8 @@ void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible)
         p.restore();
         return;
     }
-    paintContents(v, p, presentation, visible);
+    if (!paintKeptDrawing(v, p, presentation))
+        paintContents(v, p, presentation, visible);
     p.restore();
 }
 
@@ -568,54 +930,53 @@ constexpr qsizetype kShapeCacheBytes = 4 * 1024 * 1024;
 
 } // namespace
 
-void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, int corners, const QBrush& brush)
+void drawKept(QPainter& painter, const QRectF& extent, const QByteArray& key,
+              const std::function<void(QPainter&)>& draw)
 {
-    // Kept as a picture where it lands on the device the same way again: a
-    // solid colour over plain device pixels, the picture's pixels mapping
-    // one to one onto the device's.
+    // Kept as a picture where it lands on the device the same way again:
+    // over plain device pixels, the picture's pixels mapping one to one
+    // onto the device's.
     const QTransform& m = painter.combinedTransform();
     const QPaintDevice* device = painter.device();
-    const bool plain = brush.style() == Qt::SolidPattern && painter.compositionMode() == QPainter::CompositionMode_SourceOver
+    const bool plain = painter.compositionMode() == QPainter::CompositionMode_SourceOver
         && m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0 && device && device->devicePixelRatio() == 1
         && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
-    const QRectF onDevice = m.mapRect(rect);
+    const QRectF onDevice = m.mapRect(extent);
     const double left = std::floor(onDevice.left()), top = std::floor(onDevice.top());
     const int w = int(std::ceil(onDevice.right() - left)), h = int(std::ceil(onDevice.bottom() - top));
     if (!plain || w <= 0 || h <= 0 || qint64(w) * h > kMaxShapePixels) {
-        fillPathInBands(painter, roundedRect(rect, radius, corners), brush);
+        draw(painter);
         return;
     }
-    // The same shape at the same fraction of a device pixel covers the same.
+    // The same drawing at the same fraction of a device pixel covers the same.
     const QTransform local(m.m11(), 0, 0, m.m22(), m.dx() - left, m.dy() - top);
     const double opacity = painter.opacity();
     const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
-    QByteArray key;
+    QByteArray fullKey = key;
     {
-        QDataStream out(&key, QIODevice::WriteOnly);
-        const QRgba64 colour = brush.color().rgba64();
-        out << w << h << local.m11() << local.m22() << local.dx() << local.dy() << rect.left() << rect.top()
-            << rect.width() << rect.height() << radius << corners << opacity << antialiased << quint64(colour);
+        QDataStream out(&fullKey, QIODevice::WriteOnly | QIODevice::Append);
+        out << w << h << local.m11() << local.m22() << local.dx() << local.dy() << opacity << antialiased;
     }
-    // A shape seen once (a circle growing or fading frame by frame, one of
-    // a kind) is filled as it is; one asked for again is kept.
+    // A drawing seen once (a circle growing or fading frame by frame, one of
+    // a kind) is drawn as it is; one asked for again is kept.
     constexpr size_t kSeenShapes = 64;
     thread_local std::vector<size_t> seen; // hashes of the keys, latest last
-    const size_t hash = qHash(key);
+    const size_t hash = qHash(fullKey);
     if (auto it = std::find(seen.begin(), seen.end(), hash); it == seen.end()) {
         if (seen.size() >= kSeenShapes)
             seen.erase(seen.begin());
         seen.push_back(hash);
-        fillPathInBands(painter, roundedRect(rect, radius, corners), brush);
+        draw(painter);
         return;
     }
-    const QImage shape = cachedPicture(key, [&] {
+    const QImage shape = cachedPicture(fullKey, [&] {
         QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         QPainter q(&picture);
         q.setRenderHint(QPainter::Antialiasing, antialiased);
         q.setOpacity(opacity);
         q.setTransform(local);
-        q.fillPath(roundedRect(rect, radius, corners), brush);
+        draw(q);
         return picture;
     }, kShapeCacheBytes);
     painter.save();
@@ -623,6 +984,21 @@ void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, int c
     painter.setOpacity(1);
     drawImageInBands(painter, QPointF(left, top), shape);
     painter.restore();
+}
+
+void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, int corners, const QBrush& brush)
+{
+    if (brush.style() != Qt::SolidPattern) {
+        fillPathInBands(painter, roundedRect(rect, radius, corners), brush);
+        return;
+    }
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        const QRgba64 colour = brush.color().rgba64();
+        out << 'R' << rect.left() << rect.top() << rect.width() << rect.height() << radius << corners << quint64(colour);
+    }
+    drawKept(painter, rect, key, [&](QPainter& q) { fillPathInBands(q, roundedRect(rect, radius, corners), brush); });
 }
 
 void drawImageInBands(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source)
@@ -777,6 +1153,8 @@ thread_local bool paintingFrameOnScreen = false;
 FrameOnScreen::FrameOnScreen() : outer_(paintingFrameOnScreen)
 {
     paintingFrameOnScreen = true;
+    if (!outer_)
+        keptBytesThisFrame = 0;
 }
 
 FrameOnScreen::~FrameOnScreen()

@@ -2,7 +2,10 @@
 
 #include "platform/views/image.h"
 
+#include <functional>
+
 class QBrush;
+class QByteArray;
 class QImage;
 class QPainter;
 class QPainterPath;
@@ -73,6 +76,16 @@ void fillPathInBands(QPainter& painter, const QPainterPath& path, const QBrush& 
 // comes again (a list's equal cards, a screen painted frame after frame):
 // one copy instead of a fill. Anything else is filled in bands.
 void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, int corners, const QBrush& brush);
+// Draws what `draw` paints with the painter it is given, which paints
+// nothing outside `extent` (painter coordinates): once the same drawing
+// (`key`, which names it in the painter's coordinates) comes again at the
+// same fraction of a device pixel, scale, opacity and antialiasing, from a picture
+// of it made then and kept (as fillRoundedRect keeps its shapes). For
+// drawings in solid colours, whose pixels drawn onto a clear picture and
+// composed are those drawn in place; what is not straight on the raster
+// engine at one pixel a unit is drawn in place.
+void drawKept(QPainter& painter, const QRectF& extent, const QByteArray& key,
+              const std::function<void(QPainter&)>& draw);
 // Draws a picture as QPainter::drawImage(target, image, source) does. A copy
 // pixel for pixel onto whole device pixels goes without the smooth-transform
 // hint, which sends even a plain copy through the raster engine's span

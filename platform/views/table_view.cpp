@@ -2,6 +2,7 @@
 
 #include "platform/views/animation.h"
 #include "platform/views/font.h"
+#include "platform/views/pressed_path.h"
 #include "platform/views/text_layout.h"
 
 #include <QPainter>
@@ -911,34 +912,31 @@ void TableView::touchesBegan(const TouchSet& touches, const Event&)
     }
 }
 
+namespace {
+// (Un)highlights the row's cell, when it is on screen.
+auto lightRow(TableView& table)
+{
+    return [&table](IndexPath path, bool on) {
+        if (auto cell = table.cellForRowAtIndexPath(path))
+            cell->setHighlighted(on, false);
+    };
+}
+} // namespace
+
 void TableView::touchesMoved(const TouchSet& touches, const Event&)
 {
-    if (highlighted_ && rowUnder(touches) != highlighted_) {
-        if (auto cell = cellForRowAtIndexPath(*highlighted_))
-            cell->setHighlighted(false, false);
-        highlighted_.reset();
-    }
+    press::moved(highlighted_, [&] { return rowUnder(touches); }, lightRow(*this));
 }
 
 void TableView::touchesEnded(const TouchSet& touches, const Event&)
 {
-    if (!highlighted_)
-        return;
-    const IndexPath path = *highlighted_;
-    highlighted_.reset();
-    if (auto cell = cellForRowAtIndexPath(path))
-        cell->setHighlighted(false, false);
-    if (rowUnder(touches) == path)
-        selectFromTouch(path);
+    press::ended(highlighted_, [&] { return rowUnder(touches); }, lightRow(*this),
+                 [this](IndexPath path) { selectFromTouch(path); });
 }
 
 void TableView::touchesCancelled(const TouchSet&, const Event&)
 {
-    if (!highlighted_)
-        return;
-    if (auto cell = cellForRowAtIndexPath(*highlighted_))
-        cell->setHighlighted(false, false);
-    highlighted_.reset();
+    press::cancelled(highlighted_, lightRow(*this));
 }
 
 // Index bar ----------------------------------------------------------------------------------

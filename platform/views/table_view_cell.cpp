@@ -27,6 +27,7 @@ TableViewCell::TableViewCell(TableViewCellStyle style, const QString& reuseIdent
     : View(Rect{{0, 0}, {320, 44}}), style_(style), reuseIdentifier_(reuseIdentifier)
 {
     setBackgroundColor(Color::white());
+    setKeepsDrawing(true);
     contentView_ = std::make_shared<View>(bounds());
     addSubview(contentView_);
     separatorColor_ = Color::rgb255(200, 199, 204);

@@ -100,9 +100,16 @@ void scheduleLayout(const std::weak_ptr<View>& view)
 
 // View ---------------------------------------------------------------------------
 
-View::View() = default;
+namespace {
 
-View::View(const Rect& frame)
+// The last drawing serial handed out (main thread only).
+std::uint64_t lastDrawingSerial = 0;
+
+} // namespace
+
+View::View() : drawingSerial_(++lastDrawingSerial) {}
+
+View::View(const Rect& frame) : drawingSerial_(++lastDrawingSerial)
 {
     center_ = {frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2};
     bounds_ = {{0, 0}, frame.size};
@@ -468,8 +475,10 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index)
         qWarning("ui::View: cannot add a view to its own subtree");
         return;
     }
-    if (auto old = keep->superview())
+    if (auto old = keep->superview()) {
         old->detachChild(keep.get());
+        old->markDrawingChanged();
+    }
     keep->superview_ = self;
     subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), keep);
     keep->adoptPendingSubviews();
@@ -688,14 +697,22 @@ void View::setDisplayListener(std::function<void()> listener)
     displayListener_ = std::move(listener);
 }
 
+std::shared_ptr<View> View::markDrawingChanged()
+{
+    const std::uint64_t serial = ++lastDrawingSerial;
+    drawingSerial_ = serial;
+    std::shared_ptr<View> root;
+    for (auto parent = superview(); parent; parent = parent->superview()) {
+        parent->drawingSerial_ = serial;
+        root = parent;
+    }
+    return root;
+}
+
 void View::displayChanged()
 {
-    const View* root = this;
-    std::shared_ptr<View> holder;
-    for (auto parent = superview(); parent; parent = parent->superview()) {
-        holder = parent;
-        root = parent.get();
-    }
+    const std::shared_ptr<View> holder = markDrawingChanged();
+    const View* root = holder ? holder.get() : this;
     if (root->displayListener_)
         root->displayListener_();
 }
@@ -842,6 +859,17 @@ bool View::isSwitchingFirstResponder()
 bool View::isForcingResign()
 {
     return firstResponderState().forcing;
+}
+
+bool View::hasAnimationsInSubtree() const
+{
+    if (layer_.isAnimatingMask() || (animations_ && !animations_->empty()))
+        return true;
+    for (const auto& child : subviews_) {
+        if (child->hasAnimationsInSubtree())
+            return true;
+    }
+    return false;
 }
 
 bool View::hasRunningAnimations() const

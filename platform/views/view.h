@@ -5,6 +5,7 @@
 #include "platform/views/layer.h"
 #include "platform/views/responder.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -226,6 +227,20 @@ public:
     // Called whenever something that shows on screen changed in the tree of
     // this view, when this view is its root (the window repaints).
     void setDisplayListener(std::function<void()> listener);
+    // Whether frames on screen may keep a picture of the view's drawing,
+    // subviews included, and compose it again while nothing in that subtree
+    // changes (see paintView). Table and collection cells keep theirs; a
+    // layer's shouldRasterize asks for it too.
+    bool keepsDrawing() const { return keepsDrawing_ || layer_.shouldRasterize(); }
+    void setKeepsDrawing(bool keeps) { keepsDrawing_ = keeps; }
+    // Changes, to a number no view had before, whenever something drawn in
+    // this view's subtree changes: whatever displayChanged() reports, a
+    // subview added, removed or moved away.
+    std::uint64_t drawingSerial() const { return drawingSerial_; }
+    // True while the view or a view of its subtree has an animation, running
+    // or ended and kept on screen, or a changing mask: what is on screen then
+    // follows the clock, not the views' values.
+    bool hasAnimationsInSubtree() const;
 
     // Touches -------------------------------------------------------------
     // Hook: the deepest view at `point` (this view's coordinates) that takes
@@ -294,6 +309,9 @@ private:
     void resizeSubviews(Size oldSize);
     void detachChild(const View* child);
     void markSubtreeNeedsLayout();
+    // Gives the view and its superviews a new drawing serial; returns the
+    // root above the view (null when it has no superview).
+    std::shared_ptr<View> markDrawingChanged();
     Transform toSuperviewTransform() const;
     Transform toRootTransform() const;
 
@@ -308,6 +326,8 @@ private:
     bool needsLayout_ = false;
     bool subtreeNeedsLayout_ = false;
     bool autoresizesSubviews_ = true;
+    bool keepsDrawing_ = false;
+    std::uint64_t drawingSerial_;
     AutoresizingMask autoresizingMask_ = Autoresizing::None;
     ContentMode contentMode_ = ContentMode::ScaleToFill;
     int tag_ = 0;

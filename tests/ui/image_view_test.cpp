@@ -14,6 +14,10 @@
 #include "ui/ScreenDirectory.h"
 
 #include <QFile>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPen>
 
 #include <gtest/gtest.h>
 
@@ -263,6 +267,72 @@ TEST_F(ImageViewTest, ACancelledLoadBringsNothingAndTheViewTakesAPictureByHand)
     runUntilIdle();
     EXPECT_EQ(inner->image().qimage(), headPicture.qimage()) << "the default head picture stays";
     transport->setHolding(false);
+}
+
+} // namespace
+
+namespace {
+
+// The loading ring stroked once and then drawn from its kept pictures looks
+// exactly as stroked every time, over any background, at any place, scale,
+// opacity and progress.
+TEST(ProgressRingTest, AKeptRingLooksAsStroked)
+{
+    struct Case {
+        const char* name;
+        double scale;
+        QPointF at;
+        double size;
+        double progress;
+        double opacity;
+        ui::Color track;
+        ui::Color done;
+    };
+    const ui::Color grey = ui::Color::white(0.8), pink = ui::Color::rgb255(230, 60, 110);
+    const Case cases[] = {
+        {"waiting", 2, {10, 10}, 30, 0, 1, grey, pink},
+        {"a third done", 2, {10, 10}, 30, 0.35, 1, grey, pink},
+        {"all done", 2, {10, 10}, 30, 1, 1, grey, pink},
+        {"fraction of a pixel", 2, {10.3, 7.85}, 30, 0.6, 1, grey, pink},
+        {"translucent colours", 2, {10, 10}, 44, 0.5, 1, ui::Color::white(0, 0.3), pink.withAlpha(0.5)},
+        {"half opacity", 3, {4.5, 9}, 30, 0.2, 0.5, grey, pink},
+        {"thin", 2, {10, 10}, 8, 0.7, 1, grey, pink},
+    };
+    for (const Case& c : cases) {
+        auto ring = std::make_shared<QOVAProgressRing>(ui::Rect{{0, 0}, {c.size, c.size}});
+        ring->trackColor = c.track;
+        ring->progressColor = c.done;
+        ring->setProgress(c.progress);
+        auto paint = [&](auto&& drawRing) {
+            QImage image(int(80 * c.scale), int(80 * c.scale), QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&image);
+            QLinearGradient backdrop(0, 0, image.width(), image.height());
+            backdrop.setColorAt(0, QColor(250, 250, 240));
+            backdrop.setColorAt(1, QColor(20, 60, 90));
+            painter.fillRect(image.rect(), backdrop);
+            painter.scale(c.scale, c.scale);
+            painter.translate(c.at);
+            painter.setOpacity(c.opacity);
+            drawRing(painter);
+            painter.end();
+            return image;
+        };
+        // As the ring was always stroked.
+        const QImage stroked = paint([&](QPainter& painter) {
+            const double line = std::max(1.0, c.size / 10);
+            const QRectF box(line / 2, line / 2, c.size - line, c.size - line);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(c.track.toQColor(), line));
+            painter.drawEllipse(box);
+            if (c.progress > 0) {
+                painter.setPen(QPen(c.done.toQColor(), line, Qt::SolidLine, Qt::FlatCap));
+                painter.drawArc(box, 90 * 16, -int(std::lround(c.progress * 360 * 16)));
+            }
+        });
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(paint([&](QPainter& painter) { ring->draw(painter, ring->bounds()); }), stroked)
+                << c.name << ", drawn " << i + 1 << " times";
+    }
 }
 
 } // namespace

@@ -1,0 +1,286 @@
+// Cells keep their drawing between frames on screen: the kept picture must
+// show exactly what drawing the cell would, and be drawn anew whenever
+// anything in the cell changes.
+
+#include "platform/views/painting.h"
+
+#include "platform/views/animation.h"
+#include "platform/views/image_view.h"
+#include "platform/views/label.h"
+#include "platform/views/view.h"
+#include "tests/support/main_loop_test.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::Color;
+using ui::Rect;
+using ui::View;
+
+// Paints a translucent colour (setFill changes it) inside its bounds and
+// counts its draws.
+class PaintedView : public View {
+public:
+    using View::View;
+    void draw(QPainter& painter, const Rect& rect) override
+    {
+        ++draws;
+        painter.fillRect(QRectF(rect.origin.x + 2, rect.origin.y + 2, rect.size.width - 4, rect.size.height - 4),
+                         fill.toQColor());
+    }
+    void setFill(const Color& colour)
+    {
+        fill = colour;
+        setNeedsDisplay();
+    }
+    Color fill = Color::rgb255(40, 120, 200, 0.5);
+    int draws = 0;
+};
+
+enum Tag { kLabel = 1, kPicture, kBadge, kCounter };
+
+ui::Image picture(Color colour, ui::Size size)
+{
+    QImage image(int(size.width * 2), int(size.height * 2), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(colour.toQColor());
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(1, 1, image.width() - 2, image.height() - 2));
+    p.end();
+    return ui::Image::fromQImage(image, 2);
+}
+
+// A window-like root with a list (clipping) of three cells, apart by the
+// list's background; each cell holds
+// a label of Chinese text, a picture, a translucent rounded badge with a
+// shadow and a border, and a counting view.
+struct Screen {
+    std::shared_ptr<View> root = std::make_shared<View>(Rect{{0, 0}, {200, 260}});
+    std::shared_ptr<View> list = std::make_shared<View>(Rect{{0, 20}, {200, 230}});
+    std::vector<std::shared_ptr<View>> cells;
+
+    Screen(bool keeps, const Color& cellColour, const Color& listColour)
+    {
+        root->setBackgroundColor(Color::rgb255(240, 240, 240));
+        list->setBackgroundColor(listColour);
+        list->setClipsToBounds(true);
+        root->addSubview(list);
+        for (int i = 0; i < 3; ++i) {
+            auto cell = std::make_shared<View>(Rect{{10, 80.0 * i}, {180, 76}});
+            cell->setKeepsDrawing(keeps);
+            cell->setBackgroundColor(cellColour);
+            auto label = std::make_shared<ui::Label>(Rect{{60, 10}, {110, 24}});
+            label->setTag(kLabel);
+            label->setFont(ui::Font::systemFont(15));
+            label->setText(QStringLiteral("夏日长裙 %1 号").arg(i));
+            cell->addSubview(label);
+            auto image = std::make_shared<ui::ImageView>(Rect{{8, 8}, {40, 40}});
+            image->setTag(kPicture);
+            image->setImage(picture(Color::rgb255(200, 60, 90), {40, 40}));
+            cell->addSubview(image);
+            auto badge = std::make_shared<View>(Rect{{60, 44}, {50, 24}});
+            badge->setTag(kBadge);
+            badge->setBackgroundColor(Color::rgb255(255, 200, 0, 0.7));
+            badge->layer().setCornerRadius(8);
+            badge->layer().setBorderWidth(1);
+            badge->layer().setBorderColor(Color::rgb255(90, 90, 90));
+            badge->layer().setShadowOpacity(0.4);
+            badge->layer().setShadowRadius(2);
+            badge->layer().setShadowOffset({0, 1});
+            cell->addSubview(badge);
+            auto counter = std::make_shared<PaintedView>(Rect{{130, 44}, {40, 24}});
+            counter->setTag(kCounter);
+            cell->addSubview(counter);
+            list->addSubview(cell);
+            cells.push_back(cell);
+        }
+    }
+
+    PaintedView& counter(size_t cell) { return static_cast<PaintedView&>(*cells[cell]->viewWithTag(kCounter)); }
+};
+
+class KeptDrawingTest : public testsupport::MainLoopTest {
+protected:
+    // One frame on screen at a scale.
+    static QImage frame(View& root, double scale = 2)
+    {
+        QImage image(int(root.bounds().size.width * scale), int(root.bounds().size.height * scale),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        painter.scale(scale, scale);
+        const ui::FrameOnScreen onScreen;
+        ui::paintViewContents(root, painter, true);
+        return image;
+    }
+
+    // Paints both screens a few frames (the kept one makes its pictures, a
+    // few a frame, and then uses them), letting pictures finish resampling
+    // between frames; every frame must be the same.
+    void expectSameFrames(Screen& kept, Screen& direct, double scale, const char* what)
+    {
+        for (int i = 0; i < 8; ++i) {
+            const QImage a = frame(*kept.root, scale);
+            const QImage b = frame(*direct.root, scale);
+            ASSERT_EQ(a, b) << what << ", frame " << i;
+            ui::ImageView::waitForPreparedPictures();
+            loop().runUntilIdle();
+        }
+    }
+};
+
+// A cell composed from its kept picture looks exactly as drawn: over its own
+// background, over the list's plain one, over a list that is not plain (then
+// drawn as it is), at whole and at fractional device pixels.
+TEST_F(KeptDrawingTest, AKeptCellLooksExactlyAsDrawn)
+{
+    struct Case {
+        const char* name;
+        Color cell;
+        Color list;
+        double scale;
+        double offset; // the list's scroll
+        bool kept;     // whether the cells come from their pictures
+    };
+    const Color pattern = Color::pattern(picture(Color::rgb255(30, 160, 60), {6, 6}));
+    const Case cases[] = {
+        {"own background", Color::white(), Color::white(), 2, 0, true},
+        {"own background, scrolled", Color::rgb255(250, 246, 240), Color::white(), 2, 37.5, true},
+        {"scale 3", Color::white(), Color::white(), 3, 12 + 1.0 / 3, true},
+        {"over the list's colour", Color::clear(), Color::rgb255(235, 240, 250), 2, 24, true},
+        {"translucent over the list's colour", Color::rgb255(255, 0, 0, 0.2), Color::rgb255(235, 240, 250), 2, 0,
+         true},
+        {"over a patterned list", Color::clear(), pattern, 2, 0, false},
+        {"at a fraction of a device pixel", Color::white(), Color::white(), 2, 10.25, false},
+    };
+    for (const Case& c : cases) {
+        Screen kept(true, c.cell, c.list), direct(false, c.cell, c.list);
+        kept.list->setBounds({{0, c.offset}, kept.list->bounds().size});
+        direct.list->setBounds({{0, c.offset}, direct.list->bounds().size});
+        expectSameFrames(kept, direct, c.scale, c.name);
+        // Drawn afresh on every frame, or only once and then composed.
+        const int draws = kept.counter(1).draws;
+        frame(*kept.root, c.scale);
+        EXPECT_EQ(kept.counter(1).draws, c.kept ? draws : draws + 1) << c.name;
+    }
+}
+
+// Whatever changes inside a kept cell shows on the next frame and after,
+// exactly as drawing the changed cell shows it.
+TEST_F(KeptDrawingTest, AChangeInsideAKeptCellIsDrawnAnew)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Screen&)> change;
+    };
+    const Case cases[] = {
+        {"label text", [](Screen& s) { std::static_pointer_cast<ui::Label>(s.cells[1]->viewWithTag(kLabel))->setText("秋冬外套"); }},
+        {"label colour",
+         [](Screen& s) {
+             std::static_pointer_cast<ui::Label>(s.cells[1]->viewWithTag(kLabel))->setTextColor(Color::rgb255(220, 0, 0));
+         }},
+        {"picture",
+         [](Screen& s) {
+             std::static_pointer_cast<ui::ImageView>(s.cells[1]->viewWithTag(kPicture))
+                 ->setImage(picture(Color::rgb255(20, 90, 200), {30, 30}));
+         }},
+        {"subview frame", [](Screen& s) { s.cells[1]->viewWithTag(kBadge)->setFrame({{70, 40}, {60, 30}}); }},
+        {"subview hidden", [](Screen& s) { s.cells[1]->viewWithTag(kBadge)->setHidden(true); }},
+        {"subview alpha", [](Screen& s) { s.cells[1]->viewWithTag(kPicture)->setAlpha(0.3); }},
+        {"layer border", [](Screen& s) { s.cells[1]->viewWithTag(kBadge)->layer().setBorderColor(Color::blue()); }},
+        {"own drawing", [](Screen& s) { s.counter(1).setFill(Color::rgb255(0, 150, 0)); }},
+        {"cell background", [](Screen& s) { s.cells[1]->setBackgroundColor(Color::rgb255(255, 240, 245)); }},
+        {"subview added",
+         [](Screen& s) {
+             auto added = std::make_shared<View>(Rect{{150, 10}, {20, 20}});
+             added->setBackgroundColor(Color::rgb255(0, 0, 0, 0.6));
+             s.cells[1]->addSubview(added);
+         }},
+        {"subview removed", [](Screen& s) { s.cells[1]->viewWithTag(kPicture)->removeFromSuperview(); }},
+        {"subview moved to another cell", [](Screen& s) { s.cells[2]->addSubview(s.cells[1]->viewWithTag(kBadge)); }},
+        {"subview brought to front",
+         [](Screen& s) {
+             auto badge = s.cells[1]->viewWithTag(kBadge);
+             badge->setFrame({{20, 20}, {60, 30}});
+             loop().runUntilIdle();
+             s.cells[1]->sendSubviewToBack(badge.get());
+             s.cells[1]->bringSubviewToFront(badge.get());
+         }},
+        {"grandchild changed",
+         [](Screen& s) {
+             auto inner = std::make_shared<View>(Rect{{4, 4}, {10, 10}});
+             inner->setBackgroundColor(Color::rgb255(0, 0, 200));
+             s.cells[1]->viewWithTag(kBadge)->addSubview(inner);
+         }},
+    };
+    for (const Case& c : cases) {
+        Screen kept(true, Color::white(), Color::white()), direct(false, Color::white(), Color::white());
+        expectSameFrames(kept, direct, 2, c.name);
+        const int draws = kept.counter(2).draws;
+        c.change(kept);
+        c.change(direct);
+        expectSameFrames(kept, direct, 2, c.name);
+        // The cells that did not change stayed kept.
+        if (std::string(c.name) != "subview moved to another cell")
+            EXPECT_EQ(kept.counter(2).draws, draws) << c.name;
+    }
+}
+
+// A cell that draws outside its bounds, turns something inside or animates
+// is drawn as it is, frame after frame.
+TEST_F(KeptDrawingTest, CellsThatCannotBeKeptAreDrawnAsTheyAre)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Screen&)> make;
+    };
+    const Case cases[] = {
+        {"subview sticking out", [](Screen& s) { s.cells[1]->viewWithTag(kBadge)->setFrame({{150, 50}, {50, 40}}); }},
+        {"picture filling beyond its view",
+         [](Screen& s) {
+             auto image = s.cells[1]->viewWithTag(kPicture);
+             image->setContentMode(ui::ContentMode::Center);
+             image->setFrame({{2, 30}, {10, 10}});
+         }},
+        {"turned subview",
+         [](Screen& s) { s.cells[1]->viewWithTag(kBadge)->setTransform(ui::Transform::rotation(0.3)); }},
+        {"animating subview",
+         [](Screen& s) {
+             ui::animate(10, [&] { s.cells[1]->viewWithTag(kBadge)->setAlpha(0.2); });
+         }},
+    };
+    for (const Case& c : cases) {
+        Screen kept(true, Color::white(), Color::white()), direct(false, Color::white(), Color::white());
+        c.make(kept);
+        c.make(direct);
+        loop().runUntilIdle();
+        for (int i = 0; i < 3; ++i) {
+            const int draws = kept.counter(1).draws;
+            ASSERT_EQ(frame(*kept.root), frame(*direct.root)) << c.name << ", frame " << i;
+            EXPECT_GT(kept.counter(1).draws, draws) << c.name << ", frame " << i;
+            advance(0.5);
+        }
+    }
+}
+
+// Outside a frame on screen (a snapshot, a picture to share) nothing is kept.
+TEST_F(KeptDrawingTest, OnlyFramesOnScreenKeepDrawings)
+{
+    Screen screen(true, Color::white(), Color::white());
+    for (int i = 0; i < 3; ++i) {
+        const ui::Image image = ui::renderImage(*screen.root, 2);
+        ASSERT_FALSE(image.isNull());
+    }
+    EXPECT_EQ(screen.counter(0).draws, 3);
+}
+
+} // namespace

@@ -435,16 +435,8 @@ void NewModifyUserInfoViewController::presentPicker(int sourceType)
 {
     std::weak_ptr<NewModifyUserInfoViewController> weak =
         std::static_pointer_cast<NewModifyUserInfoViewController>(shared_from_this());
-    imagePicker = screens::directory().uiKit.imagePicker(
-        sourceType,
-        [weak](const ui::Image& picture) {
-            if (auto screen = weak.lock())
-                screen->didFinishPickingImage(picture);
-        },
-        [weak] {
-            if (auto screen = weak.lock())
-                screen->dismissViewControllerAnimated(true);
-        });
+    PickerAnswers answers = pickerAnswersTo(weak);
+    imagePicker = screens::directory().uiKit.imagePicker(sourceType, std::move(answers.picked), std::move(answers.cancelled));
     if (imagePicker)
         presentViewController(imagePicker, true);
 }

@@ -155,16 +155,9 @@ void RegisterTakePicViewController::presentPicker(int sourceType, bool cameraCon
 {
     std::weak_ptr<RegisterTakePicViewController> weak =
         std::static_pointer_cast<RegisterTakePicViewController>(shared_from_this());
-    imagePicker = std::make_shared<QOVAImagePickerViewController>(
-        sourceType,
-        [weak](const ui::Image& picture) {
-            if (auto screen = weak.lock())
-                screen->didFinishPickingImage(picture);
-        },
-        [weak] {
-            if (auto screen = weak.lock())
-                screen->dismissViewControllerAnimated(true);
-        });
+    PickerAnswers answers = pickerAnswersTo(weak);
+    imagePicker = std::make_shared<QOVAImagePickerViewController>(sourceType, std::move(answers.picked),
+                                                                  std::move(answers.cancelled));
     if (cameraControlsOff)
         imagePicker->setShowsCameraControls(false);
     presentViewController(imagePicker, true);

@@ -84,3 +84,23 @@ private:
     bool shooting_ = false;
     std::weak_ptr<device::Camera> previewCamera_; // the camera whose preview this screen shows
 };
+
+// What a screen that presents a picker hears from it: the picture goes to
+// the screen's didFinishPickingImage(), a cancel dismisses the picker. Only a
+// weak hold on the screen.
+struct PickerAnswers {
+    QOVAImagePickerViewController::Picked picked;
+    std::function<void()> cancelled;
+};
+template <class Screen>
+PickerAnswers pickerAnswersTo(const std::weak_ptr<Screen>& weak)
+{
+    return {[weak](const ui::Image& picture) {
+                if (auto screen = weak.lock())
+                    screen->didFinishPickingImage(picture);
+            },
+            [weak] {
+                if (auto screen = weak.lock())
+                    screen->dismissViewControllerAnimated(true);
+            }};
+}

@@ -1,6 +1,7 @@
 #include "platform/views/collection_view.h"
 
 #include "platform/views/animation.h"
+#include "platform/views/cell_background.h"
 #include "platform/views/pressed_path.h"
 
 #include <QtDebug>
@@ -30,13 +31,7 @@ CollectionViewCell::CollectionViewCell(const Rect& frame) : CollectionReusableVi
 
 void CollectionViewCell::setBackgroundView(std::shared_ptr<View> view)
 {
-    if (backgroundView_)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
-    if (backgroundView_) {
-        backgroundView_->setFrame(bounds());
-        insertSubview(backgroundView_, 0);
-    }
+    placeBackgroundView(*this, backgroundView_, std::move(view));
 }
 
 void CollectionViewCell::setSelectedBackgroundView(std::shared_ptr<View> view)

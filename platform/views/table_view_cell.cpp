@@ -1,6 +1,7 @@
 #include "platform/views/table_view_cell.h"
 
 #include "platform/device/device_info.h"
+#include "platform/views/cell_background.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 
@@ -98,13 +99,7 @@ void TableViewCell::setBackgroundView(std::shared_ptr<View> view)
 {
     if (view == backgroundView_)
         return;
-    if (backgroundView_)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
-    if (backgroundView_) {
-        backgroundView_->setFrame(bounds());
-        insertSubview(backgroundView_, 0);
-    }
+    placeBackgroundView(*this, backgroundView_, std::move(view));
     updateSelectionLook();
 }
 

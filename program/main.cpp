@@ -44,6 +44,7 @@
 #include "platform/net/service_config.h"
 #include "platform/views/image.h"
 #include "platform/views/label.h"
+#include "platform/views/painting.h"
 #include "platform/views/text_measure.h"
 #include "platform/views/view_controller.h"
 #include "platform/views/window.h"
@@ -409,6 +410,7 @@ int main(int argc, char** argv)
         if (auto delegate = weakApp.lock())
             delegate->applicationDidReceiveMemoryWarning();
         ui::Image::clearNamedCache();
+        ui::dropKeptDrawings();
         device::MemoryPressure::releaseFreeMemory();
         // Library code and fonts no longer in use (the web engine's once its
         // page has gone) are read again from their files when needed.

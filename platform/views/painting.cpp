@@ -483,6 +483,15 @@ void trimKeptDrawings()
     }
 }
 
+} // namespace
+
+void dropKeptDrawings()
+{
+    keptDrawings().byView.clear();
+}
+
+namespace {
+
 // Whether every view of `v`'s subtree that shows is drawn straight (moved
 // and scaled at most) and, unless a view above it clips, lies with its
 // shadow inside `area`. `m` maps `v`'s bounds coordinates to the device.

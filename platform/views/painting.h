@@ -86,6 +86,9 @@ void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, int c
 // engine at one pixel a unit is drawn in place.
 void drawKept(QPainter& painter, const QRectF& extent, const QByteArray& key,
               const std::function<void(QPainter&)>& draw);
+// Lets go of the pictures the calling thread keeps of cells (View::
+// keepsDrawing); they are drawn again as they come. For a memory warning.
+void dropKeptDrawings();
 // Draws a picture as QPainter::drawImage(target, image, source) does. A copy
 // pixel for pixel onto whole device pixels goes without the smooth-transform
 // hint, which sends even a plain copy through the raster engine's span

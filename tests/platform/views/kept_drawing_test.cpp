@@ -128,6 +128,15 @@ protected:
     // between frames; every frame must be the same.
     void expectSameFrames(Screen& kept, Screen& direct, double scale, const char* what)
     {
+        // A picture drawn at another size is resampled on a worker, once for
+        // equal pictures: a first frame of one screen could be drawn before
+        // that copy is ready and the other's after. Both screens get their
+        // copies first; a cell that kept a drawing it should not have keeps
+        // it on every frame compared below.
+        frame(*kept.root, scale);
+        frame(*direct.root, scale);
+        ui::ImageView::waitForPreparedPictures();
+        loop().runUntilIdle();
         for (int i = 0; i < 8; ++i) {
             const QImage a = frame(*kept.root, scale);
             const QImage b = frame(*direct.root, scale);
@@ -284,3 +293,16 @@ TEST_F(KeptDrawingTest, OnlyFramesOnScreenKeepDrawings)
 }
 
 } // namespace
+
+// A memory warning lets the kept pictures go: the next frame draws the cells
+// again, the same to the pixel, and keeps them anew.
+TEST_F(KeptDrawingTest, DroppedPicturesAreDrawnAgainTheSame)
+{
+    Screen kept(true, Color::white(), Color::white()), direct(false, Color::white(), Color::white());
+    expectSameFrames(kept, direct, 2, "before the drop");
+    const int draws = kept.counter(1).draws;
+    ui::dropKeptDrawings();
+    EXPECT_EQ(frame(*kept.root), frame(*direct.root));
+    EXPECT_EQ(kept.counter(1).draws, draws + 1) << "drawn again once the picture is gone";
+    expectSameFrames(kept, direct, 2, "after the drop");
+}

@@ -3,12 +3,14 @@
 #include "ui/PagedList.h"
 #include "ui/QOVARefreshHeaderView.h"
 
+#include "api/QOVADotNetClient.h"
 #include "core/CommonUtils.h"
 #include "platform/base/dispatch.h"
 #include "platform/net/http.h"
 #include "platform/views/activity_indicator.h"
 #include "platform/views/label.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -73,6 +75,24 @@ void failAfterTip(const std::weak_ptr<Screen>& weak, const PagedList::Ask& ask, 
             self->paging().failed(ask);
         CommonUtils::popTipWithMessage(message);
     });
+}
+
+// A page's answer to a screen that waits before telling a failure: the
+// items go to the screen's paging() (true when taken there), a failure goes
+// through failAfterTip with the service's words. Nothing once the screen is
+// gone.
+template <class Screen, class Item>
+bool loadedOrFailAfterTip(const std::weak_ptr<Screen>& weak, const PagedList::Ask& ask,
+                          const QList<std::shared_ptr<Item>>& received, const std::optional<net::Error>& error)
+{
+    auto self = weak.lock();
+    if (!self)
+        return false;
+    if (error) {
+        failAfterTip(weak, ask, QOVADotNetClient::displayText(*error));
+        return false;
+    }
+    return self->paging().loaded(ask, received);
 }
 
 } // namespace paging

@@ -2,7 +2,6 @@
 
 // How a star's or brand's page asks its list's pages and takes their answers.
 
-#include "api/QOVADotNetClient.h"
 #include "api/QOVAReplyPatterns.h"
 #include "ui/PagedListFooter.h"
 
@@ -13,33 +12,17 @@
 
 namespace starpages {
 
-// Answers a star's or brand's page's ask with the service's reply, if the
-// page is still there: a failure is tipped and ends the load two seconds on,
-// otherwise the items go to the page's paging().
-template <class Page, class Item>
-void answerPage(const std::weak_ptr<Page>& weak, const PagedList::Ask& ask, const QList<std::shared_ptr<Item>>& received,
-                const std::optional<net::Error>& error)
-{
-    auto self = weak.lock();
-    if (!self)
-        return;
-    if (error) {
-        paging::failAfterTip(weak, ask, QOVADotNetClient::displayText(*error));
-        return;
-    }
-    self->paging().loaded(ask, received);
-}
-
 // Sends the ask of a star's or brand's page for its userId through
 // `fetch(page, pageSize, userId, block)` (a QOVADotNetAPIManager list
-// method); the reply is answered with answerPage().
+// method); a failure is tipped and ends the load two seconds on, the items
+// go to the page's paging().
 template <class Page, class Item>
 void requestPageOf(Page& page, const PagedList::Ask& ask, void (*fetch)(int, int, qint64, RecordListBlock<Item>))
 {
     std::weak_ptr<Page> weak = std::static_pointer_cast<Page>(page.shared_from_this());
     fetch(ask.page, ask.pageSize, page.userId,
           [weak, ask](const QList<std::shared_ptr<Item>>& received, const std::optional<net::Error>& error) {
-              answerPage(weak, ask, received, error);
+              paging::loadedOrFailAfterTip(weak, ask, received, error);
           });
 }
 

@@ -165,16 +165,9 @@ void StyleTalentListViewController::requestPage(const PagedList::Ask& ask)
 {
     std::weak_ptr<StyleTalentListViewController> weak = std::static_pointer_cast<StyleTalentListViewController>(shared_from_this());
     auto done = [weak, ask](const QList<std::shared_ptr<QOVATalentData>>& talents, const std::optional<net::Error>& error) {
-        auto self = weak.lock();
-        if (!self)
+        if (!paging::loadedOrFailAfterTip(weak, ask, talents, error))
             return;
-        if (error) {
-            paging::failAfterTip(weak, ask, QOVADotNetClient::displayText(*error));
-            return;
-        }
-        if (!self->paging_.loaded(ask, talents))
-            return;
-        if (self->tableView)
+        if (auto self = weak.lock(); self && self->tableView)
             self->tableView->reloadData();
     };
     if (styleType <= 5)

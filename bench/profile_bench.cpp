@@ -20,6 +20,7 @@
 #include "core/QOVASuitData.h"
 #include "core/QOVAUserData.h"
 #include "platform/base/clock.h"
+#include "platform/base/run_loop.h"
 #include "platform/net/scripted_transport.h"
 #include "platform/views/window.h"
 #include "ui/TouchAbleCollectionView.h"
@@ -35,9 +36,11 @@ namespace {
 constexpr double kStep = 24; // points per frame
 constexpr int kRows = 2000;
 
-// Requests go nowhere: the screens show what the benchmark gives them.
+// Requests go nowhere: the screens show what the benchmark gives them. Time
+// moves only when a benchmark moves it.
 void quietService()
 {
+    base::RunLoop::main().setClock(std::make_shared<base::ManualClock>());
     auto transport = std::make_shared<net::ScriptedTransport>();
     transport->setHolding(true);
     QOVADotNetClient::sharedClient()->setTransport(transport);
@@ -56,8 +59,11 @@ std::shared_ptr<ui::Window> windowWith(const std::shared_ptr<Screen>& screen)
     return window;
 }
 
+// Scrolls `list` once what the screen started on showing (a tab sliding in)
+// has ended.
 void scroll(benchmark::State& state, ui::Window& window, ui::ScrollView& list)
 {
+    base::RunLoop::main().advance(1);
     benchframes::FramePainter painter(window);
     window.layoutIfNeeded();
     const double end = std::max(0.0, list.contentSize().height - list.height());

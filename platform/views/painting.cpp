@@ -1,5 +1,6 @@
 #include "platform/views/painting.h"
 
+#include "platform/base/run_loop.h"
 #include "platform/views/qt_convert.h"
 #include "platform/views/view.h"
 
@@ -9,8 +10,10 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -423,12 +426,37 @@ constexpr qint64 kMaxKeptPixels = 1024 * 1024;
 // screens of cells); the ones used longest ago go first.
 constexpr qsizetype kKeptBytes = 16 * 1024 * 1024;
 // Memory new to a picture costs its first touch, several milliseconds a
-// megabyte on a busy machine: a frame touches at most this much of it, and
-// a picture is made once all its memory has been touched, over as many
-// frames as that takes (its cell drawn as it is meanwhile). A picture keeps
-// its memory for its next drawings.
-constexpr qsizetype kKeptBytesPerFrame = 512 * 1024;
-thread_local qsizetype keptBytesThisFrame = 0;
+// megabyte on a busy machine: a worker takes it and touches it, and the
+// picture is made on a frame after it is ready (its cell drawn as it is
+// meanwhile). A picture keeps its memory for its next drawings.
+struct PictureMemory {
+    explicit PictureMemory(qsizetype size) : bytes(size) {}
+    const qsizetype bytes;
+    std::unique_ptr<uchar[]> pixels; // the worker's until `ready`
+    std::atomic<bool> ready{false};
+};
+
+// One thread apart from the background pool, so that a picture's memory
+// never waits behind a long job. The main loop counts each job as work in
+// flight: a test that runs it until idle finds the memory ready.
+std::shared_ptr<PictureMemory> touchedOnWorker(qsizetype bytes)
+{
+    static QThreadPool* pool = [] {
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(1);
+        return created;
+    }();
+    auto memory = std::make_shared<PictureMemory>(bytes);
+    auto& loop = base::RunLoop::main();
+    loop.beginWork();
+    pool->start([memory, &loop] {
+        memory->pixels.reset(new uchar[size_t(memory->bytes)]);
+        std::memset(memory->pixels.get(), 0, size_t(memory->bytes));
+        memory->ready.store(true, std::memory_order_release);
+        loop.endWork();
+    });
+    return memory;
+}
 
 struct KeptDrawing {
     std::weak_ptr<View> view;
@@ -438,7 +466,7 @@ struct KeptDrawing {
     QImage picture;             // the bounds with kKeptMargin pixels around them
     std::unique_ptr<uchar[]> pixels; // the picture's memory, of `capacity` bytes
     qsizetype capacity = 0;
-    qsizetype touched = 0; // how much of it has been touched
+    std::shared_ptr<PictureMemory> coming; // larger memory being touched
     QTransform scale;           // of the painter it was drawn for
     QPainter::RenderHints hints;
     bool presentation = true;
@@ -606,20 +634,14 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
     const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
     if (bytes > kept.capacity) {
         // With room to spare: a reused cell, filled anew, often grows a little.
-        kept.picture = QImage();
-        kept.capacity = bytes + bytes / 4;
-        kept.pixels.reset(new uchar[size_t(kept.capacity)]);
-        kept.touched = 0;
-    }
-    if (kept.touched < kept.capacity) {
-        const qsizetype part = std::min(kept.capacity - kept.touched, kKeptBytesPerFrame - keptBytesThisFrame);
-        if (part > 0) {
-            std::memset(kept.pixels.get() + kept.touched, 0, size_t(part));
-            kept.touched += part;
-            keptBytesThisFrame += part;
-        }
-        if (kept.touched < kept.capacity)
+        if (!kept.coming || kept.coming->bytes < bytes)
+            kept.coming = touchedOnWorker(bytes + bytes / 4);
+        if (!kept.coming->ready.load(std::memory_order_acquire))
             return false; // a later frame
+        kept.picture = QImage();
+        kept.pixels = std::move(kept.coming->pixels);
+        kept.capacity = kept.coming->bytes;
+        kept.coming.reset();
     }
     if (kept.picture.size() != size)
         kept.picture = QImage(kept.pixels.get(), size.width(), size.height(), size.width() * 4,
@@ -1162,8 +1184,6 @@ thread_local bool paintingFrameOnScreen = false;
 FrameOnScreen::FrameOnScreen() : outer_(paintingFrameOnScreen)
 {
     paintingFrameOnScreen = true;
-    if (!outer_)
-        keptBytesThisFrame = 0;
 }
 
 FrameOnScreen::~FrameOnScreen()

@@ -406,15 +406,16 @@ void placeView(QPainter& p, Point center, const Transform& t, Size size, Point a
 // Kept drawings ----------------------------------------------------------------
 //
 // A view that keeps its drawing (View::keepsDrawing: a list's cells) is
-// painted, in frames on screen, into a picture of its bounds in device
-// pixels, and the picture is copied onto the frames after while the view's
-// drawing serial stays the same. It holds the very pixels the drawing puts
-// on screen only where the drawing lands on it the same way: the view
-// opaque all over its bounds, or lying on one plain colour that the
-// picture is first filled with (glyphs and antialiased edges then blend
-// onto the same pixels as on screen), at full opacity, straight, on whole
-// device pixels, outside any shaped clip, nothing in it animating, turned
-// or drawn outside its bounds. Anything else is drawn as it is.
+// painted, in frames on screen, into a picture of the device pixels it
+// touches, and the picture is copied onto the frames after while the view's
+// drawing serial and its fraction of a device pixel stay the same. It holds
+// the very pixels the drawing puts on screen only where the drawing lands
+// on it the same way: the view opaque all over its bounds (and, between
+// device pixels, its edge pixels over one plain colour), or lying on one
+// plain colour, which the picture is first filled with (glyphs and
+// antialiased edges then blend onto the same pixels as on screen); at full
+// opacity, straight, outside any shaped clip, nothing in it animating,
+// turned or drawn outside its bounds. Anything else is drawn as it is.
 
 // Device pixels around a kept picture, which must stay clear: a drawing
 // that reaches into them goes beyond the view's bounds, where a picture of
@@ -473,6 +474,11 @@ struct KeptDrawing {
     // What the view was drawn over: none when it covers its bounds itself,
     // else the plain colour it lay on.
     std::optional<QRgb> backdrop;
+    // Where in its first device pixel the view's top-left lies, drawn and
+    // when last painted: a view between device pixels is kept while it stays
+    // at the same fraction of a pixel (a list scrolled by whole pixels).
+    QPointF phase;
+    QPointF lastPhase;
     std::uint64_t used = 0; // when last composed
 };
 
@@ -615,17 +621,58 @@ bool opaqueOverBounds(View& v, QPainter& p, bool presentation, const Rect& bound
     return hidden;
 }
 
-// Draws the view's looks, content and subviews into its kept picture; false
-// when what it draws cannot be kept.
+// Where a view's bounds lie on the device: the whole pixels they touch
+// (`outer`) and those wholly inside them (`inner`), and how far into its
+// first pixel the top-left lies (`phase`, each in 0…1). Within a millionth
+// of a pixel counts as on it.
+struct DevicePlace {
+    QRect outer, inner;
+    QPointF phase;
+};
+
+DevicePlace devicePlace(const QRectF& onDevice)
+{
+    auto down = [](double x) {
+        const double r = std::round(x);
+        return int(std::abs(x - r) < 1e-6 ? r : std::floor(x));
+    };
+    auto up = [](double x) {
+        const double r = std::round(x);
+        return int(std::abs(x - r) < 1e-6 ? r : std::ceil(x));
+    };
+    DevicePlace place;
+    place.outer = QRect(QPoint(down(onDevice.left()), down(onDevice.top())),
+                        QPoint(up(onDevice.right()) - 1, up(onDevice.bottom()) - 1));
+    place.inner = QRect(QPoint(up(onDevice.left()), up(onDevice.top())),
+                        QPoint(down(onDevice.right()) - 1, down(onDevice.bottom()) - 1));
+    auto fraction = [](double x, int pixel) {
+        const double f = x - pixel;
+        return f < 1e-6 ? 0.0 : f;
+    };
+    place.phase = QPointF(fraction(onDevice.left(), place.outer.left()), fraction(onDevice.top(), place.outer.top()));
+    return place;
+}
+
+bool samePhase(const QPointF& a, const QPointF& b)
+{
+    return std::abs(a.x() - b.x()) < 1e-6 && std::abs(a.y() - b.y()) < 1e-6;
+}
+
+// Draws the view's looks, content and subviews into its kept picture, which
+// covers the device pixels the view touches (`place.outer`); false when what
+// it draws cannot be kept.
 bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presentation, const QTransform& scale,
-                 QPainter::RenderHints hints, QSize pixels, std::optional<QRgb> backdrop)
+                 QPainter::RenderHints hints, const DevicePlace& place, std::optional<QRgb> backdrop)
 {
     const std::uint64_t serial = v.drawingSerial();
     const Rect bounds = presentation ? v.presentationBounds() : v.bounds();
-    const QTransform place = scale * QTransform::fromTranslate(kKeptMargin, kKeptMargin);
+    const QSize pixels = place.outer.size();
+    const QPointF origin = QPointF(kKeptMargin, kKeptMargin) + place.phase;
+    const QTransform toPicture = scale * QTransform::fromTranslate(origin.x(), origin.y());
     constexpr double kSlack = 1e-6;
-    const QRectF area = QRectF(QPointF(kKeptMargin, kKeptMargin), QSizeF(pixels)).adjusted(-kSlack, -kSlack, kSlack, kSlack);
-    if (!drawsStraightInside(v, QTransform::fromTranslate(-bounds.origin.x, -bounds.origin.y) * place, area,
+    const QRectF area = QRectF(origin, QSizeF(bounds.size.width * scale.m11(), bounds.size.height * scale.m22()))
+                            .adjusted(-kSlack, -kSlack, kSlack, kSlack);
+    if (!drawsStraightInside(v, QTransform::fromTranslate(-bounds.origin.x, -bounds.origin.y) * toPicture, area,
                              presentation, v.clipsToBounds())) {
         kept.refused = serial;
         return false;
@@ -660,7 +707,7 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
         shapedClipDepth = 0;
         QPainter q(&kept.picture);
         q.setRenderHints(hints);
-        q.setTransform(place);
+        q.setTransform(toPicture);
         paintContents(v, q, presentation, QRectF(QPointF(0, 0), QSizeF(size)));
         q.end();
         shapedClipDepth = outerClips;
@@ -675,6 +722,7 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
     kept.hints = hints;
     kept.presentation = presentation;
     kept.backdrop = backdrop;
+    kept.phase = place.phase;
     return true;
 }
 
@@ -694,7 +742,7 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation)
     const QImage& image = *static_cast<const QImage*>(device);
     if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
         return false;
-    const QTransform& m = p.combinedTransform();
+    const QTransform m = p.combinedTransform();
     if (m.type() > QTransform::TxScale || m.m11() <= 0 || m.m22() <= 0)
         return false;
     const Layer& layer = v.layer();
@@ -703,24 +751,40 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation)
         return false;
     const Rect bounds = presentation ? v.presentationBounds() : v.bounds();
     const QRectF onDevice = m.mapRect(QRectF(0, 0, bounds.size.width, bounds.size.height));
-    auto whole = [](double x) { return std::abs(x - std::round(x)) < 1e-6; };
-    if (!whole(onDevice.left()) || !whole(onDevice.top()) || !whole(onDevice.right()) || !whole(onDevice.bottom()))
-        return false;
-    const QSize pixels(int(std::lround(onDevice.width())), int(std::lround(onDevice.height())));
-    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > kMaxKeptPixels)
+    const DevicePlace place = devicePlace(onDevice);
+    if (place.inner.isEmpty() || qint64(place.outer.width()) * place.outer.height() > kMaxKeptPixels)
         return false;
     if (v.hasAnimationsInSubtree())
         return false;
-    // A view that does not cover its bounds is kept only over a plain colour,
-    // where it is drawn onto that colour: what it blends with then is the same.
+    // What the view blends with must be the same in its picture as on the
+    // device. A view that covers its bounds blends only at its edge pixels
+    // when it lies between device pixels; one that does not blends
+    // everywhere. Either is kept only over one plain colour there, which
+    // its picture is first filled with.
     std::optional<QRgb> backdrop;
+    QRect shown = place.outer;
+    if (p.hasClipping())
+        shown &= m.mapRect(p.clipBoundingRect()).toAlignedRect();
     if (!opaqueOverBounds(v, p, presentation, bounds, onDevice)) {
-        QRectF shown = onDevice;
-        if (p.hasClipping())
-            shown &= m.mapRect(p.clipBoundingRect());
-        backdrop = uniformBackdrop(image, shown.toAlignedRect());
+        backdrop = uniformBackdrop(image, shown);
         if (!backdrop)
             return false;
+    } else if (place.inner != place.outer) {
+        const QRect& o = place.outer;
+        const QRect& i = place.inner;
+        const QRect edges[] = {QRect(QPoint(o.left(), o.top()), QPoint(o.right(), i.top() - 1)),
+                               QRect(QPoint(o.left(), i.bottom() + 1), QPoint(o.right(), o.bottom())),
+                               QRect(QPoint(o.left(), i.top()), QPoint(i.left() - 1, i.bottom())),
+                               QRect(QPoint(i.right() + 1, i.top()), QPoint(o.right(), i.bottom()))};
+        for (const QRect& edge : edges) {
+            const QRect under = edge & shown;
+            if (under.isEmpty())
+                continue;
+            const std::optional<QRgb> colour = uniformBackdrop(image, under);
+            if (!colour || (backdrop && *backdrop != *colour))
+                return false;
+            backdrop = colour;
+        }
     }
 
     KeptDrawings& all = keptDrawings();
@@ -731,17 +795,20 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation)
     }
     const std::uint64_t serial = v.drawingSerial();
     const QTransform scale = QTransform::fromScale(m.m11(), m.m22());
-    const QSize size = pixels + QSize(2 * kKeptMargin, 2 * kKeptMargin);
+    const QSize size = place.outer.size() + QSize(2 * kKeptMargin, 2 * kKeptMargin);
     const bool fits = kept.serial == serial && kept.scale == scale && kept.hints == p.renderHints()
-        && kept.presentation == presentation && kept.backdrop == backdrop && kept.picture.size() == size;
+        && kept.presentation == presentation && kept.backdrop == backdrop && kept.picture.size() == size
+        && samePhase(kept.phase, place.phase);
     if (!fits) {
         // A drawing that changed since the frame before is drawn as it is:
-        // one that changes every frame would only cost a picture more.
-        const bool settled = kept.lastSeen == serial;
+        // one that changes every frame (or moves by fractions of a pixel)
+        // would only cost a picture more.
+        const bool settled = kept.lastSeen == serial && samePhase(kept.lastPhase, place.phase);
         kept.lastSeen = serial;
+        kept.lastPhase = place.phase;
         if (!settled || kept.refused == serial)
             return false;
-        if (!keepDrawing(v, kept, image, presentation, scale, p.renderHints(), pixels, backdrop))
+        if (!keepDrawing(v, kept, image, presentation, scale, p.renderHints(), place, backdrop))
             return false;
         kept.used = ++all.uses;
         trimKeptDrawings(); // `kept` is the latest used, and smaller than the budget
@@ -749,8 +816,8 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation)
     kept.used = ++all.uses;
     p.save();
     p.resetTransform();
-    drawImageInBands(p, QRectF(onDevice.topLeft(), QSizeF(pixels)), kept.picture,
-                     QRectF(QPointF(kKeptMargin, kKeptMargin), QSizeF(pixels)));
+    drawImageInBands(p, QRectF(place.outer), kept.picture,
+                     QRectF(QPointF(kKeptMargin, kKeptMargin), QSizeF(place.outer.size())));
     p.restore();
     return true;
 }

@@ -149,7 +149,8 @@ protected:
 
 // A cell composed from its kept picture looks exactly as drawn: over its own
 // background, over the list's plain one, over a list that is not plain (then
-// drawn as it is), at whole and at fractional device pixels.
+// drawn as it is), at whole and at fractional device pixels (its edge pixels,
+// which blend with what lies under them, drawn as they are).
 TEST_F(KeptDrawingTest, AKeptCellLooksExactlyAsDrawn)
 {
     struct Case {
@@ -159,6 +160,7 @@ TEST_F(KeptDrawingTest, AKeptCellLooksExactlyAsDrawn)
         double scale;
         double offset; // the list's scroll
         bool kept;     // whether the cells come from their pictures
+        double across = 0; // the list's sideways scroll
     };
     const Color pattern = Color::pattern(picture(Color::rgb255(30, 160, 60), {6, 6}));
     const Case cases[] = {
@@ -169,12 +171,16 @@ TEST_F(KeptDrawingTest, AKeptCellLooksExactlyAsDrawn)
         {"translucent over the list's colour", Color::rgb255(255, 0, 0, 0.2), Color::rgb255(235, 240, 250), 2, 0,
          true},
         {"over a patterned list", Color::clear(), pattern, 2, 0, false},
-        {"at a fraction of a device pixel", Color::white(), Color::white(), 2, 10.25, false},
+        {"at a fraction of a device pixel", Color::white(), Color::white(), 2, 10.25, true},
+        {"at fractions across and down, over the list's colour", Color::clear(), Color::rgb255(235, 240, 250), 3,
+         7.1, true, 0.2},
+        {"translucent at fractions", Color::rgb255(255, 0, 0, 0.2), Color::rgb255(235, 240, 250), 2, 3.3, true, 0.7},
+        {"at a fraction over a patterned list", Color::white(), pattern, 2, 10.25, false},
     };
     for (const Case& c : cases) {
         Screen kept(true, c.cell, c.list), direct(false, c.cell, c.list);
-        kept.list->setBounds({{0, c.offset}, kept.list->bounds().size});
-        direct.list->setBounds({{0, c.offset}, direct.list->bounds().size});
+        kept.list->setBounds({{c.across, c.offset}, kept.list->bounds().size});
+        direct.list->setBounds({{c.across, c.offset}, direct.list->bounds().size});
         expectSameFrames(kept, direct, c.scale, c.name);
         // Drawn afresh on every frame, or only once and then composed.
         const int draws = kept.counter(1).draws;
@@ -279,6 +285,27 @@ TEST_F(KeptDrawingTest, CellsThatCannotBeKeptAreDrawnAsTheyAre)
             advance(0.5);
         }
     }
+}
+
+// A list moving by fractions of a pixel puts its cells at another fraction
+// every frame: they are drawn as they are, each frame as drawing shows them,
+// and kept again once the list rests.
+TEST_F(KeptDrawingTest, CellsMovingByFractionsAreDrawnAsTheyAreUntilTheyRest)
+{
+    Screen kept(true, Color::white(), Color::white()), direct(false, Color::white(), Color::white());
+    expectSameFrames(kept, direct, 2, "at rest");
+    for (int i = 1; i <= 4; ++i) {
+        const ui::Rect moved{{0, 0.3 * i}, kept.list->bounds().size};
+        kept.list->setBounds(moved);
+        direct.list->setBounds(moved);
+        const int draws = kept.counter(1).draws;
+        ASSERT_EQ(frame(*kept.root), frame(*direct.root)) << "moved " << i;
+        EXPECT_EQ(kept.counter(1).draws, draws + 1) << "moved " << i;
+    }
+    expectSameFrames(kept, direct, 2, "resting again");
+    const int draws = kept.counter(1).draws;
+    frame(*kept.root);
+    EXPECT_EQ(kept.counter(1).draws, draws) << "kept once it rests";
 }
 
 // Outside a frame on screen (a snapshot, a picture to share) nothing is kept.

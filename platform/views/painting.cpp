@@ -445,6 +445,7 @@ std::shared_ptr<PictureMemory> touchedOnWorker(qsizetype bytes)
     static QThreadPool* pool = [] {
         auto* created = new QThreadPool;
         created->setMaxThreadCount(1);
+        created->setExpiryTimeout(-1); // started once, not again on a later scroll
         return created;
     }();
     auto memory = std::make_shared<PictureMemory>(bytes);

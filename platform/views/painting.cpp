@@ -1,6 +1,5 @@
 #include "platform/views/painting.h"
 
-#include "platform/base/run_loop.h"
 #include "platform/views/qt_convert.h"
 #include "platform/views/view.h"
 
@@ -438,9 +437,9 @@ struct PictureMemory {
 };
 
 // One thread apart from the background pool, so that a picture's memory
-// never waits behind a long job. The main loop counts each job as work in
-// flight: a test that runs it until idle finds the memory ready.
-std::shared_ptr<PictureMemory> touchedOnWorker(qsizetype bytes)
+// never waits behind a long job. It is not work the main loop waits for:
+// frames go on drawing the cell as it is meanwhile.
+QThreadPool& pictureMemoryPool()
 {
     static QThreadPool* pool = [] {
         auto* created = new QThreadPool;
@@ -448,14 +447,16 @@ std::shared_ptr<PictureMemory> touchedOnWorker(qsizetype bytes)
         created->setExpiryTimeout(-1); // started once, not again on a later scroll
         return created;
     }();
+    return *pool;
+}
+
+std::shared_ptr<PictureMemory> touchedOnWorker(qsizetype bytes)
+{
     auto memory = std::make_shared<PictureMemory>(bytes);
-    auto& loop = base::RunLoop::main();
-    loop.beginWork();
-    pool->start([memory, &loop] {
+    pictureMemoryPool().start([memory] {
         memory->pixels.reset(new uchar[size_t(memory->bytes)]);
         std::memset(memory->pixels.get(), 0, size_t(memory->bytes));
         memory->ready.store(true, std::memory_order_release);
-        loop.endWork();
     });
     return memory;
 }
@@ -523,6 +524,11 @@ void trimKeptDrawings()
 void dropKeptDrawings()
 {
     keptDrawings().byView.clear();
+}
+
+void waitForKeptDrawingMemory()
+{
+    pictureMemoryPool().waitForDone();
 }
 
 namespace {
@@ -593,6 +599,19 @@ std::optional<QRgb> uniformBackdrop(const QImage& device, QRect area)
     const QRgb colour = device.pixel(area.topLeft()) | opaque;
     if (qAlpha(colour) != 255)
         return std::nullopt;
+    if (opaque == 0) {
+        // Rows compared whole with a row of the colour: this runs for every
+        // such cell on every frame.
+        thread_local std::vector<QRgb> line;
+        line.assign(size_t(area.width()), colour);
+        const size_t bytes = line.size() * sizeof(QRgb);
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(device.constScanLine(y)) + area.left();
+            if (std::memcmp(row, line.data(), bytes) != 0)
+                return std::nullopt;
+        }
+        return colour;
+    }
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(device.constScanLine(y));
         if (!std::all_of(row + area.left(), row + area.right() + 1,

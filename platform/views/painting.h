@@ -89,6 +89,9 @@ void drawKept(QPainter& painter, const QRectF& extent, const QByteArray& key,
 // Lets go of the pictures the calling thread keeps of cells (View::
 // keepsDrawing); they are drawn again as they come. For a memory warning.
 void dropKeptDrawings();
+// Waits until the memory asked for kept pictures so far is ready (for tests:
+// frames draw a cell as it is until its picture's memory is).
+void waitForKeptDrawingMemory();
 // Draws a picture as QPainter::drawImage(target, image, source) does. A copy
 // pixel for pixel onto whole device pixels goes without the smooth-transform
 // hint, which sends even a plain copy through the raster engine's span

@@ -123,9 +123,18 @@ protected:
         return image;
     }
 
-    // Paints both screens a few frames (the kept one makes its pictures, a
-    // few a frame, and then uses them), letting pictures finish resampling
-    // between frames; every frame must be the same.
+    // Lets the pictures resampled and the kept pictures' memory asked for
+    // so far be ready.
+    void settle()
+    {
+        ui::ImageView::waitForPreparedPictures();
+        ui::waitForKeptDrawingMemory();
+        loop().runUntilIdle();
+    }
+
+    // Paints both screens a few frames (the kept one makes its pictures once
+    // their memory is ready, and then uses them), letting pictures finish
+    // resampling between frames; every frame must be the same.
     void expectSameFrames(Screen& kept, Screen& direct, double scale, const char* what)
     {
         // A picture drawn at another size is resampled on a worker, once for
@@ -135,14 +144,12 @@ protected:
         // it on every frame compared below.
         frame(*kept.root, scale);
         frame(*direct.root, scale);
-        ui::ImageView::waitForPreparedPictures();
-        loop().runUntilIdle();
+        settle();
         for (int i = 0; i < 8; ++i) {
             const QImage a = frame(*kept.root, scale);
             const QImage b = frame(*direct.root, scale);
             ASSERT_EQ(a, b) << what << ", frame " << i;
-            ui::ImageView::waitForPreparedPictures();
-            loop().runUntilIdle();
+            settle();
         }
     }
 };

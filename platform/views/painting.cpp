@@ -291,6 +291,29 @@ size_t firstChildInSight(const std::vector<std::shared_ptr<View>>& children, con
     return 0;
 }
 
+// The move from a view's frame to its bounds coordinates (`m` maps the
+// frame to the device): by its bounds origin, its scroll, rounded to whole
+// device pixels where `m` maps straight. Content scrolled by any amount then
+// keeps its place within the device's pixels, drawn alike in every frame of
+// a movement (and its cells' kept pictures stay good), within half a device
+// pixel of where the scroll puts it.
+QTransform scrollTranslation(Point origin, const QTransform& m)
+{
+    if (origin.x == 0 && origin.y == 0)
+        return QTransform();
+    if (m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0)
+        return QTransform::fromTranslate(-std::round(origin.x * m.m11()) / m.m11(),
+                                         -std::round(origin.y * m.m22()) / m.m22());
+    return QTransform::fromTranslate(-origin.x, -origin.y);
+}
+
+// Moves the painter, placed at a view's frame, to its bounds coordinates.
+void translateByScroll(QPainter& p, Point origin)
+{
+    const QTransform t = scrollTranslation(origin, p.combinedTransform());
+    p.translate(t.dx(), t.dy());
+}
+
 // Whether the layer paints a shadow outside the view's bounds.
 bool paintsShadow(const View& v, const Color& background)
 {
@@ -370,7 +393,7 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
         }
         visible &= p.combinedTransform().mapRect(rect);
     }
-    p.translate(-bounds.origin.x, -bounds.origin.y);
+    translateByScroll(p, bounds.origin);
     v.draw(p, bounds);
     const std::vector<std::shared_ptr<View>> children(v.subviews());
     for (size_t i = firstChildInSight(children, p, presentation, visible); i < children.size(); ++i)
@@ -561,7 +584,7 @@ bool drawsStraightInside(const View& v, const QTransform& m, const QRectF& area,
                 return false;
         }
         const bool clips = child->clipsToBounds() || child->layer().maskPath() || !child->layer().maskImage().isNull();
-        if (!drawsStraightInside(*child, QTransform::fromTranslate(-b.origin.x, -b.origin.y) * placed, area,
+        if (!drawsStraightInside(*child, scrollTranslation(b.origin, placed) * placed, area,
                                  presentation, clipped || clips))
             return false;
     }
@@ -633,7 +656,7 @@ bool opaqueOverBounds(View& v, QPainter& p, bool presentation, const Rect& bound
     if (children.empty())
         return false;
     p.save();
-    p.translate(-bounds.origin.x, -bounds.origin.y);
+    translateByScroll(p, bounds.origin);
     const bool hidden = std::any_of(children.begin(), children.end(), [&](const auto& child) {
         return hidesVisibleArea(*child, p, presentation, onDevice);
     });
@@ -692,7 +715,7 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
     constexpr double kSlack = 1e-6;
     const QRectF area = QRectF(origin, QSizeF(bounds.size.width * scale.m11(), bounds.size.height * scale.m22()))
                             .adjusted(-kSlack, -kSlack, kSlack, kSlack);
-    if (!drawsStraightInside(v, QTransform::fromTranslate(-bounds.origin.x, -bounds.origin.y) * toPicture, area,
+    if (!drawsStraightInside(v, scrollTranslation(bounds.origin, toPicture) * toPicture, area,
                              presentation, v.clipsToBounds())) {
         kept.refused = serial;
         return false;
@@ -854,7 +877,7 @@ QRectF nearby(const QRectF& visible)
 void prepareTree(View& v, QPainter& p, bool presentation, const QRectF& near)
 {
     const Rect bounds = presentation ? v.presentationBounds() : v.bounds();
-    p.translate(-bounds.origin.x, -bounds.origin.y);
+    translateByScroll(p, bounds.origin);
     v.prepareForDrawing(p, bounds);
     for (const auto& child : std::vector<std::shared_ptr<View>>(v.subviews())) {
         if (child->isHidden() || (presentation ? child->presentationAlpha() : child->alpha()) <= 0.001)

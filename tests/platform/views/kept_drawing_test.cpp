@@ -67,14 +67,15 @@ struct Screen {
     std::shared_ptr<View> list = std::make_shared<View>(Rect{{0, 20}, {200, 230}});
     std::vector<std::shared_ptr<View>> cells;
 
-    Screen(bool keeps, const Color& cellColour, const Color& listColour)
+    // `shift` moves every cell from its place.
+    Screen(bool keeps, const Color& cellColour, const Color& listColour, ui::Point shift = {})
     {
         root->setBackgroundColor(Color::rgb255(240, 240, 240));
         list->setBackgroundColor(listColour);
         list->setClipsToBounds(true);
         root->addSubview(list);
         for (int i = 0; i < 3; ++i) {
-            auto cell = std::make_shared<View>(Rect{{10, 80.0 * i}, {180, 76}});
+            auto cell = std::make_shared<View>(Rect{{10 + shift.x, 80.0 * i + shift.y}, {180, 76}});
             cell->setKeepsDrawing(keeps);
             cell->setBackgroundColor(cellColour);
             auto label = std::make_shared<ui::Label>(Rect{{60, 10}, {110, 24}});
@@ -156,8 +157,8 @@ protected:
 
 // A cell composed from its kept picture looks exactly as drawn: over its own
 // background, over the list's plain one, over a list that is not plain (then
-// drawn as it is), at whole and at fractional device pixels (its edge pixels,
-// which blend with what lies under them, drawn as they are).
+// drawn as it is), at whole and at fractional device pixels, in a list
+// scrolled by a fraction of a point.
 TEST_F(KeptDrawingTest, AKeptCellLooksExactlyAsDrawn)
 {
     struct Case {
@@ -167,7 +168,7 @@ TEST_F(KeptDrawingTest, AKeptCellLooksExactlyAsDrawn)
         double scale;
         double offset; // the list's scroll
         bool kept;     // whether the cells come from their pictures
-        double across = 0; // the list's sideways scroll
+        ui::Point shift{}; // of the cells from their places
     };
     const Color pattern = Color::pattern(picture(Color::rgb255(30, 160, 60), {6, 6}));
     const Case cases[] = {
@@ -178,16 +179,18 @@ TEST_F(KeptDrawingTest, AKeptCellLooksExactlyAsDrawn)
         {"translucent over the list's colour", Color::rgb255(255, 0, 0, 0.2), Color::rgb255(235, 240, 250), 2, 0,
          true},
         {"over a patterned list", Color::clear(), pattern, 2, 0, false},
-        {"at a fraction of a device pixel", Color::white(), Color::white(), 2, 10.25, true},
+        {"scrolled by a fraction of a point", Color::white(), Color::white(), 2, 10.3, true},
+        {"at a fraction of a device pixel", Color::white(), Color::white(), 2, 10, true, {0, 0.25}},
         {"at fractions across and down, over the list's colour", Color::clear(), Color::rgb255(235, 240, 250), 3,
-         7.1, true, 0.2},
-        {"translucent at fractions", Color::rgb255(255, 0, 0, 0.2), Color::rgb255(235, 240, 250), 2, 3.3, true, 0.7},
-        {"at a fraction over a patterned list", Color::white(), pattern, 2, 10.25, false},
+         7, true, {0.2, 0.1}},
+        {"translucent at fractions", Color::rgb255(255, 0, 0, 0.2), Color::rgb255(235, 240, 250), 2, 3, true,
+         {0.7, 0.3}},
+        {"at a fraction over a patterned list", Color::white(), pattern, 2, 10, false, {0, 0.25}},
     };
     for (const Case& c : cases) {
-        Screen kept(true, c.cell, c.list), direct(false, c.cell, c.list);
-        kept.list->setBounds({{c.across, c.offset}, kept.list->bounds().size});
-        direct.list->setBounds({{c.across, c.offset}, direct.list->bounds().size});
+        Screen kept(true, c.cell, c.list, c.shift), direct(false, c.cell, c.list, c.shift);
+        kept.list->setBounds({{0, c.offset}, kept.list->bounds().size});
+        direct.list->setBounds({{0, c.offset}, direct.list->bounds().size});
         expectSameFrames(kept, direct, c.scale, c.name);
         // Drawn afresh on every frame, or only once and then composed.
         const int draws = kept.counter(1).draws;
@@ -294,17 +297,26 @@ TEST_F(KeptDrawingTest, CellsThatCannotBeKeptAreDrawnAsTheyAre)
     }
 }
 
-// A list moving by fractions of a pixel puts its cells at another fraction
-// every frame: they are drawn as they are, each frame as drawing shows them,
-// and kept again once the list rests.
+// A list scrolled by any amount moves its cells by whole device pixels:
+// they stay kept, frame after frame, and look as drawn. Cells that move by
+// fractions of a pixel themselves are drawn as they are, each frame as
+// drawing shows them, and kept again once they rest.
 TEST_F(KeptDrawingTest, CellsMovingByFractionsAreDrawnAsTheyAreUntilTheyRest)
 {
     Screen kept(true, Color::white(), Color::white()), direct(false, Color::white(), Color::white());
     expectSameFrames(kept, direct, 2, "at rest");
     for (int i = 1; i <= 4; ++i) {
-        const ui::Rect moved{{0, 0.3 * i}, kept.list->bounds().size};
-        kept.list->setBounds(moved);
-        direct.list->setBounds(moved);
+        const ui::Rect scrolled{{0, 0.3 * i}, kept.list->bounds().size};
+        kept.list->setBounds(scrolled);
+        direct.list->setBounds(scrolled);
+        const int draws = kept.counter(1).draws;
+        ASSERT_EQ(frame(*kept.root), frame(*direct.root)) << "scrolled " << i;
+        EXPECT_EQ(kept.counter(1).draws, draws) << "scrolled " << i;
+    }
+    for (int i = 1; i <= 4; ++i) {
+        for (Screen* screen : {&kept, &direct})
+            for (size_t c = 0; c < screen->cells.size(); ++c)
+                screen->cells[c]->setFrame({{10, 80.0 * double(c) + 0.3 * i}, {180, 76}});
         const int draws = kept.counter(1).draws;
         ASSERT_EQ(frame(*kept.root), frame(*direct.root)) << "moved " << i;
         EXPECT_EQ(kept.counter(1).draws, draws + 1) << "moved " << i;

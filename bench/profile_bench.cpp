@@ -60,15 +60,15 @@ std::shared_ptr<ui::Window> windowWith(const std::shared_ptr<Screen>& screen)
 }
 
 // Scrolls `list` once what the screen started on showing (a tab sliding in)
-// has ended.
-void scroll(benchmark::State& state, ui::Window& window, ui::ScrollView& list)
+// has ended, `step` points a frame.
+void scroll(benchmark::State& state, ui::Window& window, ui::ScrollView& list, double step = kStep)
 {
     base::RunLoop::main().advance(1);
     benchframes::FramePainter painter(window);
     window.layoutIfNeeded();
     const double end = std::max(0.0, list.contentSize().height - list.height());
     benchframes::measureFrames(
-        state, [&] { return int(end / kStep); }, [&](int i) { list.setContentOffset({0, i * kStep}); },
+        state, [&] { return int(end / step); }, [&](int i) { list.setContentOffset({0, i * step}); },
         [&] { painter.draw(); });
 }
 
@@ -80,6 +80,8 @@ std::shared_ptr<QOVASuitData> outfit(int i)
         {"username", QStringLiteral("晴然%1").arg(i)}, {"avatar", QStringLiteral("http://127.0.0.1:1/img/avatar/%1.jpg").arg(i % 9)}});
 }
 
+// Arg 0: 24 points a frame; arg 1: 23.37, as a fling moves, every frame at
+// another fraction of a point.
 void BM_ScrollFollowedListOf2000People(benchmark::State& state)
 {
     quietService();
@@ -96,10 +98,12 @@ void BM_ScrollFollowedListOf2000People(benchmark::State& state)
     auto window = windowWith(list);
     list->tableView()->reloadData();
     list->tableView()->setShowBackToTopButton(false);
-    scroll(state, *window, *list->tableView());
-    state.SetLabel("2,000 people, 375 x 667 at scale 2, 24 points a frame");
+    const bool fling = state.range(0) == 1;
+    scroll(state, *window, *list->tableView(), fling ? 23.37 : kStep);
+    state.SetLabel(fling ? "2,000 people, 375 x 667 at scale 2, 23.37 points a frame"
+                         : "2,000 people, 375 x 667 at scale 2, 24 points a frame");
 }
-BENCHMARK(BM_ScrollFollowedListOf2000People)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollFollowedListOf2000People)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollUserPageOf2000Outfits(benchmark::State& state)
 {

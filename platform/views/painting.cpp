@@ -622,25 +622,35 @@ std::optional<QRgb> uniformBackdrop(const QImage& device, QRect area)
     const QRgb colour = device.pixel(area.topLeft()) | opaque;
     if (qAlpha(colour) != 255)
         return std::nullopt;
+    // This runs for every such cell on every frame. The last row goes
+    // second: what a neighbour spills over (a shadow, a separator) lies at
+    // the edges, and a cell over it is told so without reading the rest.
+    auto rows = [&](auto&& plain) {
+        if (!plain(area.top()) || (area.height() > 1 && !plain(area.bottom())))
+            return false;
+        for (int y = area.top() + 1; y < area.bottom(); ++y)
+            if (!plain(y))
+                return false;
+        return true;
+    };
     if (opaque == 0) {
-        // Rows compared whole with a row of the colour: this runs for every
-        // such cell on every frame.
+        // Rows compared whole with a row of the colour.
         thread_local std::vector<QRgb> line;
         line.assign(size_t(area.width()), colour);
         const size_t bytes = line.size() * sizeof(QRgb);
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const QRgb* row = reinterpret_cast<const QRgb*>(device.constScanLine(y)) + area.left();
-            if (std::memcmp(row, line.data(), bytes) != 0)
-                return std::nullopt;
-        }
+        if (!rows([&](int y) {
+                const QRgb* row = reinterpret_cast<const QRgb*>(device.constScanLine(y)) + area.left();
+                return std::memcmp(row, line.data(), bytes) == 0;
+            }))
+            return std::nullopt;
         return colour;
     }
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(device.constScanLine(y));
-        if (!std::all_of(row + area.left(), row + area.right() + 1,
-                         [colour, opaque](QRgb pixel) { return (pixel | opaque) == colour; }))
-            return std::nullopt;
-    }
+    if (!rows([&](int y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(device.constScanLine(y));
+            return std::all_of(row + area.left(), row + area.right() + 1,
+                               [colour, opaque](QRgb pixel) { return (pixel | opaque) == colour; });
+        }))
+        return std::nullopt;
     return colour;
 }
 

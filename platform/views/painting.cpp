@@ -489,7 +489,7 @@ struct KeptDrawing {
     std::uint64_t serial = 0;   // the view's drawing serial the picture shows; 0: none
     std::uint64_t lastSeen = 0; // the serial the view had when it was last painted
     std::uint64_t refused = 0;  // a serial whose drawing cannot be kept
-    QImage picture;             // the bounds with kKeptMargin pixels around them
+    QImage picture; // the device pixels the view touches, kKeptMargin more around them
     std::unique_ptr<uchar[]> pixels; // the picture's memory, of `capacity` bytes
     qsizetype capacity = 0;
     std::shared_ptr<PictureMemory> coming; // larger memory being touched

@@ -298,9 +298,10 @@ TEST_F(KeptDrawingTest, CellsThatCannotBeKeptAreDrawnAsTheyAre)
 }
 
 // A list scrolled by any amount moves its cells by whole device pixels:
-// they stay kept, frame after frame, and look as drawn. Cells that move by
-// fractions of a pixel themselves are drawn as they are, each frame as
-// drawing shows them, and kept again once they rest.
+// they stay kept, frame after frame, and look as drawn. A list that moves
+// by fractions of a pixel puts its cells at another fraction every frame:
+// they are drawn as they are, each frame as drawing shows them, and kept
+// again once they rest.
 TEST_F(KeptDrawingTest, CellsMovingByFractionsAreDrawnAsTheyAreUntilTheyRest)
 {
     Screen kept(true, Color::white(), Color::white()), direct(false, Color::white(), Color::white());
@@ -314,9 +315,10 @@ TEST_F(KeptDrawingTest, CellsMovingByFractionsAreDrawnAsTheyAreUntilTheyRest)
         EXPECT_EQ(kept.counter(1).draws, draws) << "scrolled " << i;
     }
     for (int i = 1; i <= 4; ++i) {
-        for (Screen* screen : {&kept, &direct})
-            for (size_t c = 0; c < screen->cells.size(); ++c)
-                screen->cells[c]->setFrame({{10, 80.0 * double(c) + 0.3 * i}, {180, 76}});
+        // The list itself moves: nothing in the cells changed.
+        const ui::Rect moved{{0, 20 + 0.3 * i}, kept.list->bounds().size};
+        kept.list->setFrame(moved);
+        direct.list->setFrame(moved);
         const int draws = kept.counter(1).draws;
         ASSERT_EQ(frame(*kept.root), frame(*direct.root)) << "moved " << i;
         EXPECT_EQ(kept.counter(1).draws, draws + 1) << "moved " << i;

@@ -748,11 +748,21 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
                               QImage::Format_ARGB32_Premultiplied);
     kept.picture.setDotsPerMeterX(device.dotsPerMeterX());
     kept.picture.setDotsPerMeterY(device.dotsPerMeterY());
-    kept.picture.fill(Qt::transparent);
-    if (backdrop) {
-        for (int y = kKeptMargin; y < kKeptMargin + pixels.height(); ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(kept.picture.scanLine(y)) + kKeptMargin;
-            std::fill(row, row + pixels.width(), *backdrop);
+    // The margin clear; the view's pixels clear too, or the colour it lies
+    // on. Each pixel is filled once.
+    if (!backdrop) {
+        kept.picture.fill(Qt::transparent);
+    } else {
+        for (int y = 0; y < size.height(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(kept.picture.scanLine(y));
+            if (y < kKeptMargin || y >= kKeptMargin + pixels.height()) {
+                std::fill(row, row + size.width(), QRgb(0));
+                continue;
+            }
+            QRgb* view = row + kKeptMargin;
+            std::fill(row, view, QRgb(0));
+            std::fill(view, view + pixels.width(), *backdrop);
+            std::fill(view + pixels.width(), row + size.width(), QRgb(0));
         }
     }
     {

@@ -30,6 +30,7 @@ WFCollectionViewCell::WFCollectionViewCell(int width)
     : View(ui::Rect{})
     , columnWidth(width)
 {
+    setKeepsDrawing(true);
 }
 
 void WFCollectionViewCell::fillCellWithObject(WFCollectionView& view, const base::ObjectPtr& record, int i)

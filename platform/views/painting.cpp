@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QImage>
+#include <QMargins>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -437,11 +438,20 @@ void placeView(QPainter& p, Point center, const Transform& t, Size size, Point a
 // plain colour, which the picture is first filled with (glyphs and
 // antialiased edges then blend onto the same pixels as on screen); at full
 // opacity, straight, outside any shaped clip, nothing in it animating,
-// turned or drawn outside its bounds. Anything else is drawn as it is.
+// turned or drawn outside its bounds. A drawing that reaches a little past
+// its bounds (a card's shadow, a label a little too wide) is kept in a
+// picture reaching that far, filled all over with the plain colour it lies
+// on, and copied back whole, margin and all. Where what lies under it is
+// not one plain colour (a neighbour's shadow, a picture behind a translucent
+// cell), the picture is made over a copy of the device pixels under it and
+// copied back whole while those pixels stay the same (compared by a hash of
+// them each frame). Anything else is drawn as it is.
 
-// Device pixels around a kept picture, which must stay clear: a drawing
-// that reaches into them goes beyond the view's bounds, where a picture of
-// the bounds would leave it out.
+// Device pixels around a kept picture, at the least. Left clear, they must
+// stay clear: a drawing that reaches into them goes beyond the view's
+// bounds, where a picture of the bounds would leave it out. In a picture
+// filled whole they hold what the drawing puts there, all but their
+// outermost ring, which must stay as it was.
 constexpr int kKeptMargin = 4;
 // Larger views are drawn as they are.
 constexpr qint64 kMaxKeptPixels = 1024 * 1024;
@@ -499,6 +509,19 @@ struct KeptDrawing {
     // What the view was drawn over: none when it covers its bounds itself,
     // else the plain colour it lay on.
     std::optional<QRgb> backdrop;
+    // Drawn over a copy of the device pixels under the picture (`copied`,
+    // in the picture), whose hash was `underHash`; `lastUnderHash` is theirs
+    // when last painted (0: not hashed).
+    bool overCopy = false;
+    bool whole = false; // filled all over, and copied back so
+    QRect copied;
+    size_t underHash = 0;
+    size_t lastUnderHash = 0;
+    QMargins margins; // of the picture around the view's pixels
+    // A serial whose drawing reaches past the bounds, and how far around
+    // them a picture filled whole must reach for it.
+    std::uint64_t spills = 0;
+    QMargins reach;
     // Where in its first device pixel the view's top-left lies, drawn and
     // when last painted: a view between device pixels is kept while it stays
     // at the same fraction of a pixel (a list scrolled by whole pixels).
@@ -556,11 +579,14 @@ void waitForKeptDrawingMemory()
 
 namespace {
 
-// Whether every view of `v`'s subtree that shows is drawn straight (moved
-// and scaled at most) and, unless a view above it clips, lies with its
-// shadow inside `area`. `m` maps `v`'s bounds coordinates to the device.
-bool drawsStraightInside(const View& v, const QTransform& m, const QRectF& area, bool presentation, bool clipped)
+// Where the views of `v`'s subtree that show are drawn, with their
+// shadows, as one rectangle (empty for none); those below a view that clips
+// are left out, inside it. None when one of them is not drawn straight
+// (moved and scaled at most). `m` maps `v`'s bounds coordinates to the
+// device.
+std::optional<QRectF> straightExtent(const View& v, const QTransform& m, bool presentation, bool clipped)
 {
+    QRectF all;
     for (const auto& child : v.subviews()) {
         if (child->isHidden() || (presentation ? child->presentationAlpha() : child->alpha()) <= 0.001)
             continue;
@@ -575,20 +601,21 @@ bool drawsStraightInside(const View& v, const QTransform& m, const QRectF& area,
         placed *= QTransform::fromTranslate(center.x, center.y);
         placed *= m;
         if (placed.type() > QTransform::TxScale || placed.m11() <= 0 || placed.m22() <= 0)
-            return false;
+            return std::nullopt;
         if (!clipped) {
             QRectF extent(0, 0, b.size.width, b.size.height);
             if (paintsShadow(*child, presentation ? child->presentationBackgroundColor() : child->backgroundColor()))
                 extent |= shadowExtent(child->layer(), shadowShapeBounds(*child, b));
-            if (!area.contains(placed.mapRect(extent)))
-                return false;
+            all |= placed.mapRect(extent);
         }
         const bool clips = child->clipsToBounds() || child->layer().maskPath() || !child->layer().maskImage().isNull();
-        if (!drawsStraightInside(*child, scrollTranslation(b.origin, placed) * placed, area,
-                                 presentation, clipped || clips))
-            return false;
+        const std::optional<QRectF> below =
+            straightExtent(*child, scrollTranslation(b.origin, placed) * placed, presentation, clipped || clips);
+        if (!below)
+            return std::nullopt;
+        all |= *below;
     }
-    return true;
+    return all;
 }
 
 // Whether nothing is drawn in the picture's margin.
@@ -654,6 +681,50 @@ std::optional<QRgb> uniformBackdrop(const QImage& device, QRect area)
     return colour;
 }
 
+// A hash of the device's pixels in `area`, those in `hole` left out: what
+// lies under a picture made over a copy of it.
+size_t hashOfPixels(const QImage& device, const QRect& area, QRect hole)
+{
+    hole &= area;
+    size_t hash = 0x9e3779b97f4a7c15u;
+    // Each row goes on from the hash so far; a seed of 0 would not take the
+    // processor's fast hash.
+    auto add = [&](const uchar* row, int from, int to) {
+        if (to > from)
+            hash = qHashBits(row + qsizetype(from) * 4, size_t(to - from) * 4, hash | 1);
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* row = device.constScanLine(y);
+        if (!hole.isEmpty() && y >= hole.top() && y <= hole.bottom()) {
+            add(row, area.left(), hole.left());
+            add(row, hole.right() + 1, area.right() + 1);
+        } else {
+            add(row, area.left(), area.right() + 1);
+        }
+    }
+    return hash;
+}
+
+// The pixels of `area` (of a picture) on its edges that are the picture's
+// own, not where the device's edge cut it: its outermost ring.
+std::vector<QRgb> ringOf(const QImage& picture, const QRect& area)
+{
+    const QRect all = picture.rect();
+    auto row = [&](int y) { return reinterpret_cast<const QRgb*>(picture.constScanLine(y)); };
+    std::vector<QRgb> ring;
+    if (area.top() == all.top())
+        ring.insert(ring.end(), row(area.top()) + area.left(), row(area.top()) + area.right() + 1);
+    if (area.bottom() == all.bottom())
+        ring.insert(ring.end(), row(area.bottom()) + area.left(), row(area.bottom()) + area.right() + 1);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        if (area.left() == all.left())
+            ring.push_back(row(y)[area.left()]);
+        if (area.right() == all.right())
+            ring.push_back(row(y)[area.right()]);
+    }
+    return ring;
+}
+
 // Whether the view's drawing covers every pixel of its bounds (`onDevice`)
 // opaquely before anything of it could blend: its background, or a subview
 // that hides all of it. The painter is placed at the view's frame.
@@ -711,26 +782,81 @@ bool samePhase(const QPointF& a, const QPointF& b)
     return std::abs(a.x() - b.x()) < 1e-6 && std::abs(a.y() - b.y()) < 1e-6;
 }
 
+// What a kept picture is drawn over: one plain colour (`colour`), a copy
+// of the device pixels under the picture (`overCopy`: those of `copied`, on
+// the device, of hash `hash`), or nothing (the view covers its bounds). The
+// picture reaches `margins` past the view's device pixels. Filled `whole`
+// (over a copy, or over a colour where the drawing reaches past the view's
+// bounds), it is copied back whole, its margin and all; else only the
+// view's pixels.
+struct Underneath {
+    std::optional<QRgb> colour;
+    bool overCopy = false;
+    bool whole = false;
+    QRect copied;
+    size_t hash = 0;
+    QMargins margins{kKeptMargin, kKeptMargin, kKeptMargin, kKeptMargin};
+};
+
+// How far past its device pixels a picture reaches at most.
+constexpr int kMaxReach = 48;
+
 // Draws the view's looks, content and subviews into its kept picture, which
-// covers the device pixels the view touches (`place.outer`); false when what
-// it draws cannot be kept.
+// covers the device pixels the view touches (`place.outer`) and a margin
+// around them; false when what it draws cannot be kept (or reaches past
+// where this picture can hold it: `kept.spills`, to be tried filled whole,
+// reaching `kept.reach` around them).
 bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presentation, const QTransform& scale,
-                 QPainter::RenderHints hints, const DevicePlace& place, std::optional<QRgb> backdrop)
+                 QPainter::RenderHints hints, const DevicePlace& place, const Underneath& under)
 {
     const std::uint64_t serial = v.drawingSerial();
     const Rect bounds = presentation ? v.presentationBounds() : v.bounds();
     const QSize pixels = place.outer.size();
-    const QPointF origin = QPointF(kKeptMargin, kKeptMargin) + place.phase;
+    const QRect pictureOnDevice = place.outer.marginsAdded(under.margins);
+    const QSize size = pictureOnDevice.size();
+    const QPoint pictureAt = pictureOnDevice.topLeft();
+    const QPointF origin = QPointF(under.margins.left(), under.margins.top()) + place.phase;
     const QTransform toPicture = scale * QTransform::fromTranslate(origin.x(), origin.y());
     constexpr double kSlack = 1e-6;
-    const QRectF area = QRectF(origin, QSizeF(bounds.size.width * scale.m11(), bounds.size.height * scale.m22()))
-                            .adjusted(-kSlack, -kSlack, kSlack, kSlack);
-    if (!drawsStraightInside(v, scrollTranslation(bounds.origin, toPicture) * toPicture, area,
-                             presentation, v.clipsToBounds())) {
+    const std::optional<QRectF> extent =
+        straightExtent(v, scrollTranslation(bounds.origin, toPicture) * toPicture, presentation, v.clipsToBounds());
+    if (!extent) {
         kept.refused = serial;
         return false;
     }
-    const QSize size = pixels + QSize(2 * kKeptMargin, 2 * kKeptMargin);
+    const QRect copied = under.overCopy ? under.copied.translated(-pictureAt) : QRect(QPoint(0, 0), size);
+    // Within a margin left clear, everything inside the bounds. Filled
+    // whole, inside the ring of the picture's pixels; where the device's
+    // edge cut a copy, what lies beyond is not seen.
+    constexpr double kFar = 1e9;
+    const QRectF inside = !under.whole
+        ? QRectF(origin, QSizeF(bounds.size.width * scale.m11(), bounds.size.height * scale.m22()))
+        : QRectF(QPointF(copied.left() == 0 ? 1 : -kFar, copied.top() == 0 ? 1 : -kFar),
+                 QPointF(copied.right() == size.width() - 1 ? size.width() - 1 : kFar,
+                         copied.bottom() == size.height() - 1 ? size.height() - 1 : kFar));
+    if (!extent->isEmpty() && !inside.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(*extent)) {
+        // Tried filled whole, reaching that far and a ring more; far past
+        // the bounds, drawn as it is.
+        const QRect needed = extent->translated(pictureAt).toAlignedRect().adjusted(-1, -1, 1, 1);
+        const QRect& o = place.outer;
+        // A copy reaches no further than the device; a picture over a colour
+        // may come fully into sight later.
+        constexpr int kAnywhere = 1 << 28;
+        const QRect d = under.overCopy ? device.rect() : QRect(-kAnywhere, -kAnywhere, 2 * kAnywhere, 2 * kAnywhere);
+        const QMargins reach(std::max(kKeptMargin, o.left() - std::max(needed.left(), d.left() - 1)),
+                             std::max(kKeptMargin, o.top() - std::max(needed.top(), d.top() - 1)),
+                             std::max(kKeptMargin, std::min(needed.right(), d.right() + 1) - o.right()),
+                             std::max(kKeptMargin, std::min(needed.bottom(), d.bottom() + 1) - o.bottom()));
+        if (std::max({reach.left(), reach.top(), reach.right(), reach.bottom()}) > kMaxReach
+            || (under.whole && kept.spills == serial && kept.reach == reach)) {
+            kept.refused = serial;
+        } else {
+            kept.spills = serial;
+            kept.reach = reach;
+            kept.lastUnderHash = 0; // over other pixels next time
+        }
+        return false;
+    }
     const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
     if (bytes > kept.capacity) {
         // With room to spare: a reused cell, filled anew, often grows a little.
@@ -749,8 +875,26 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
     kept.picture.setDotsPerMeterX(device.dotsPerMeterX());
     kept.picture.setDotsPerMeterY(device.dotsPerMeterY());
     // The margin clear; the view's pixels clear too, or the colour it lies
-    // on. Each pixel is filled once.
-    if (!backdrop) {
+    // on; or all of it what lies under it. Each pixel is filled once.
+    std::vector<QRgb> ring;
+    if (under.overCopy) {
+        if (copied != kept.picture.rect())
+            kept.picture.fill(Qt::transparent); // the part off the device, never copied back
+        // A pixel of RGB32 is opaque whatever its first byte holds.
+        const QRgb opaque = device.format() == QImage::Format_RGB32 ? 0xff000000 : 0;
+        for (int y = 0; y < copied.height(); ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(device.constScanLine(under.copied.top() + y)) + under.copied.left();
+            auto* to = reinterpret_cast<QRgb*>(kept.picture.scanLine(copied.top() + y)) + copied.left();
+            if (opaque)
+                std::transform(from, from + copied.width(), to, [](QRgb pixel) { return pixel | 0xff000000; });
+            else
+                std::memcpy(to, from, size_t(copied.width()) * sizeof(QRgb));
+        }
+        ring = ringOf(kept.picture, copied);
+    } else if (under.whole) {
+        kept.picture.fill(*under.colour);
+        ring = ringOf(kept.picture, copied);
+    } else if (!under.colour) {
         kept.picture.fill(Qt::transparent);
     } else {
         for (int y = 0; y < size.height(); ++y) {
@@ -761,7 +905,7 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
             }
             QRgb* view = row + kKeptMargin;
             std::fill(row, view, QRgb(0));
-            std::fill(view, view + pixels.width(), *backdrop);
+            std::fill(view, view + pixels.width(), *under.colour);
             std::fill(view + pixels.width(), row + size.width(), QRgb(0));
         }
     }
@@ -776,15 +920,27 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
         shapedClipDepth = outerClips;
     }
     kept.serial = 0;
-    if (!marginIsClear(kept.picture)) {
-        kept.refused = serial;
+    if (under.whole ? ringOf(kept.picture, copied) != ring : !marginIsClear(kept.picture)) {
+        // Past the bounds, with the margin clear: maybe within the margin,
+        // to be tried filled whole.
+        if (under.whole) {
+            kept.refused = serial;
+        } else {
+            kept.spills = serial;
+            kept.reach = Underneath().margins;
+        }
         return false;
     }
     kept.serial = serial;
     kept.scale = scale;
     kept.hints = hints;
     kept.presentation = presentation;
-    kept.backdrop = backdrop;
+    kept.backdrop = under.colour;
+    kept.overCopy = under.overCopy;
+    kept.whole = under.whole;
+    kept.copied = under.overCopy ? copied : QRect();
+    kept.margins = under.margins;
+    kept.underHash = under.hash;
     kept.phase = place.phase;
     return true;
 }
@@ -822,16 +978,16 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation)
     // What the view blends with must be the same in its picture as on the
     // device. A view that covers its bounds blends only at its edge pixels
     // when it lies between device pixels; one that does not blends
-    // everywhere. Either is kept only over one plain colour there, which
-    // its picture is first filled with.
-    std::optional<QRgb> backdrop;
-    QRect shown = place.outer;
-    if (p.hasClipping())
-        shown &= m.mapRect(p.clipBoundingRect()).toAlignedRect();
-    if (!opaqueOverBounds(v, p, presentation, bounds, onDevice)) {
-        backdrop = uniformBackdrop(image, shown);
-        if (!backdrop)
-            return false;
+    // everywhere. Over one plain colour there, its picture is first filled
+    // with that colour; over anything else, with a copy of what lies under
+    // it.
+    Underneath under;
+    const QRect clip = p.hasClipping() ? m.mapRect(p.clipBoundingRect()).toAlignedRect() : image.rect();
+    const QRect shown = place.outer & clip;
+    const bool opaque = opaqueOverBounds(v, p, presentation, bounds, onDevice);
+    if (!opaque) {
+        under.colour = uniformBackdrop(image, shown);
+        under.overCopy = !under.colour;
     } else if (place.inner != place.outer) {
         const QRect& o = place.outer;
         const QRect& i = place.inner;
@@ -840,13 +996,15 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation)
                                QRect(QPoint(o.left(), i.top()), QPoint(i.left() - 1, i.bottom())),
                                QRect(QPoint(i.right() + 1, i.top()), QPoint(o.right(), i.bottom()))};
         for (const QRect& edge : edges) {
-            const QRect under = edge & shown;
-            if (under.isEmpty())
+            const QRect area = edge & shown;
+            if (area.isEmpty())
                 continue;
-            const std::optional<QRgb> colour = uniformBackdrop(image, under);
-            if (!colour || (backdrop && *backdrop != *colour))
-                return false;
-            backdrop = colour;
+            const std::optional<QRgb> colour = uniformBackdrop(image, area);
+            if (!colour || (under.colour && *under.colour != *colour)) {
+                under.overCopy = true;
+                break;
+            }
+            under.colour = colour;
         }
     }
 
@@ -857,21 +1015,50 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation)
         kept.view = v.weak_from_this();
     }
     const std::uint64_t serial = v.drawingSerial();
+    if (kept.spills == serial) {
+        // What it draws past its bounds lies on the same plain colour, or on
+        // a copy of what lies there.
+        under.margins = kept.reach;
+        under.whole = true;
+        if (!under.overCopy) {
+            const std::optional<QRgb> colour = uniformBackdrop(image, place.outer.marginsAdded(kept.reach) & clip);
+            if (colour && (!under.colour || *under.colour == *colour))
+                under.colour = colour;
+            else
+                under.overCopy = true;
+        }
+    }
+    // The picture's pixels on the device, margin and all.
+    const QRect picture = place.outer.marginsAdded(under.margins);
+    const QPoint pictureAt = picture.topLeft();
+    if (under.overCopy) {
+        under.whole = true;
+        under.colour.reset();
+        under.copied = picture & image.rect();
+        if (under.copied.width() < 3 || under.copied.height() < 3)
+            return false;
+        // What an opaque view covers does not show through.
+        under.hash = hashOfPixels(image, under.copied, opaque ? place.inner : QRect());
+    }
     const QTransform scale = QTransform::fromScale(m.m11(), m.m22());
-    const QSize size = place.outer.size() + QSize(2 * kKeptMargin, 2 * kKeptMargin);
+    const QSize size = picture.size();
     const bool fits = kept.serial == serial && kept.scale == scale && kept.hints == p.renderHints()
-        && kept.presentation == presentation && kept.backdrop == backdrop && kept.picture.size() == size
-        && samePhase(kept.phase, place.phase);
+        && kept.presentation == presentation && kept.backdrop == under.colour && kept.picture.size() == size
+        && samePhase(kept.phase, place.phase) && kept.overCopy == under.overCopy && kept.whole == under.whole
+        && kept.margins == under.margins
+        && (!under.overCopy || (kept.underHash == under.hash && kept.copied == under.copied.translated(-pictureAt)));
     if (!fits) {
         // A drawing that changed since the frame before is drawn as it is:
-        // one that changes every frame (or moves by fractions of a pixel)
-        // would only cost a picture more.
-        const bool settled = kept.lastSeen == serial && samePhase(kept.lastPhase, place.phase);
+        // one that changes every frame (or moves by fractions of a pixel, or
+        // over something that does) would only cost a picture more.
+        const bool settled = kept.lastSeen == serial && samePhase(kept.lastPhase, place.phase)
+            && (!under.overCopy || kept.lastUnderHash == 0 || kept.lastUnderHash == under.hash);
         kept.lastSeen = serial;
         kept.lastPhase = place.phase;
+        kept.lastUnderHash = under.overCopy ? under.hash : 0;
         if (!settled || kept.refused == serial)
             return false;
-        if (!keepDrawing(v, kept, image, presentation, scale, p.renderHints(), place, backdrop))
+        if (!keepDrawing(v, kept, image, presentation, scale, p.renderHints(), place, under))
             return false;
         kept.used = ++all.uses;
         trimKeptDrawings(); // `kept` is the latest used, and smaller than the budget
@@ -879,8 +1066,16 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation)
     kept.used = ++all.uses;
     p.save();
     p.resetTransform();
-    drawImageInBands(p, QRectF(place.outer), kept.picture,
-                     QRectF(QPointF(kKeptMargin, kKeptMargin), QSizeF(place.outer.size())));
+    if (under.whole) {
+        // The copy, or the colour, with the view drawn over it goes back in
+        // place of what lies there, which is what it was filled with.
+        const QRect back = picture & image.rect();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        drawImageInBands(p, QRectF(back), kept.picture, QRectF(back.translated(-pictureAt)));
+    } else {
+        drawImageInBands(p, QRectF(place.outer), kept.picture,
+                         QRectF(QPointF(kKeptMargin, kKeptMargin), QSizeF(place.outer.size())));
+    }
     p.restore();
     return true;
 }

@@ -156,9 +156,9 @@ protected:
 };
 
 // A cell composed from its kept picture looks exactly as drawn: over its own
-// background, over the list's plain one, over a list that is not plain (then
-// drawn as it is), at whole and at fractional device pixels, in a list
-// scrolled by a fraction of a point.
+// background, over the list's plain one, over a list that is not plain, at
+// whole and at fractional device pixels, in a list scrolled by a fraction of
+// a point.
 TEST_F(KeptDrawingTest, AKeptCellLooksExactlyAsDrawn)
 {
     struct Case {
@@ -178,14 +178,16 @@ TEST_F(KeptDrawingTest, AKeptCellLooksExactlyAsDrawn)
         {"over the list's colour", Color::clear(), Color::rgb255(235, 240, 250), 2, 24, true},
         {"translucent over the list's colour", Color::rgb255(255, 0, 0, 0.2), Color::rgb255(235, 240, 250), 2, 0,
          true},
-        {"over a patterned list", Color::clear(), pattern, 2, 0, false},
+        {"over a patterned list", Color::clear(), pattern, 2, 0, true},
         {"scrolled by a fraction of a point", Color::white(), Color::white(), 2, 10.3, true},
         {"at a fraction of a device pixel", Color::white(), Color::white(), 2, 10, true, {0, 0.25}},
         {"at fractions across and down, over the list's colour", Color::clear(), Color::rgb255(235, 240, 250), 3,
          7, true, {0.2, 0.1}},
         {"translucent at fractions", Color::rgb255(255, 0, 0, 0.2), Color::rgb255(235, 240, 250), 2, 3, true,
          {0.7, 0.3}},
-        {"at a fraction over a patterned list", Color::white(), pattern, 2, 10, false, {0, 0.25}},
+        {"at a fraction over a patterned list", Color::white(), pattern, 2, 10, true, {0, 0.25}},
+        {"translucent at a fraction over a patterned list", Color::rgb255(255, 0, 0, 0.2), pattern, 3, 5, true,
+         {0.4, 0.3}},
     };
     for (const Case& c : cases) {
         Screen kept(true, c.cell, c.list, c.shift), direct(false, c.cell, c.list, c.shift);
@@ -196,6 +198,59 @@ TEST_F(KeptDrawingTest, AKeptCellLooksExactlyAsDrawn)
         const int draws = kept.counter(1).draws;
         frame(*kept.root, c.scale);
         EXPECT_EQ(kept.counter(1).draws, c.kept ? draws : draws + 1) << c.name;
+    }
+}
+
+// Cells side by side, each card's shadow reaching a pixel past its cell's
+// bottom onto the next one and a subview sticking out at its side: a cell
+// is kept with what it spills, the next over what was spilt on it, each
+// looking exactly as drawn. Whatever changes under them shows on the next
+// frame.
+TEST_F(KeptDrawingTest, CellsOverWhatLiesUnderThemAreKeptUntilItChanges)
+{
+    const Color pattern = Color::pattern(picture(Color::rgb255(30, 160, 60), {6, 6}));
+    auto make = [](bool keeps, double shiftDown) {
+        auto screen = std::make_unique<Screen>(keeps, Color::clear(), Color::rgb255(235, 240, 250));
+        for (size_t i = 0; i < screen->cells.size(); ++i) {
+            auto& cell = *screen->cells[i];
+            cell.setFrame({{10, 80.0 * double(i) + shiftDown}, {180, 80}});
+            auto badge = cell.viewWithTag(kBadge);
+            badge->setFrame({{60, 56}, {50, 24}}); // its shadow just below the cell
+            badge->layer().setShadowRadius(0.5);
+            badge->layer().setShadowOffset({0, 0});
+            cell.viewWithTag(kCounter)->setFrame({{150, 44}, {40, 24}}); // 10 points past the right
+        }
+        return screen;
+    };
+    struct Case {
+        const char* name;
+        double scale;
+        double shiftDown;
+        std::function<void(Screen&)> change; // of what lies under the cells
+    };
+    const Case cases[] = {
+        {"list colour changed", 2, 0, [](Screen& s) { s.list->setBackgroundColor(Color::rgb255(250, 235, 240)); }},
+        {"list patterned, at a fraction", 2, 0.25, [&](Screen& s) { s.list->setBackgroundColor(pattern); }},
+        {"cell above changed, scale 3", 3, 0,
+         [](Screen& s) { s.cells[0]->viewWithTag(kBadge)->layer().setShadowOpacity(0.9); }},
+    };
+    for (const Case& c : cases) {
+        auto kept = make(true, c.shiftDown), direct = make(false, c.shiftDown);
+        // The first cell spills onto the second, which lies on what was
+        // spilt; both are kept.
+        auto expectKept = [&](const char* when) {
+            const int first = kept->counter(0).draws, second = kept->counter(1).draws;
+            frame(*kept->root, c.scale);
+            EXPECT_EQ(kept->counter(0).draws, first) << c.name << ": " << when;
+            EXPECT_EQ(kept->counter(1).draws, second) << c.name << ": " << when;
+        };
+        expectSameFrames(*kept, *direct, c.scale, c.name);
+        expectKept("kept");
+        c.change(*kept);
+        c.change(*direct);
+        ASSERT_EQ(frame(*kept->root, c.scale), frame(*direct->root, c.scale)) << c.name << ": the frame of the change";
+        expectSameFrames(*kept, *direct, c.scale, c.name);
+        expectKept("kept again");
     }
 }
 
@@ -260,8 +315,8 @@ TEST_F(KeptDrawingTest, AChangeInsideAKeptCellIsDrawnAnew)
     }
 }
 
-// A cell that draws outside its bounds, turns something inside or animates
-// is drawn as it is, frame after frame.
+// A cell that draws far outside its bounds, turns something inside or
+// animates is drawn as it is, frame after frame.
 TEST_F(KeptDrawingTest, CellsThatCannotBeKeptAreDrawnAsTheyAre)
 {
     struct Case {
@@ -269,7 +324,7 @@ TEST_F(KeptDrawingTest, CellsThatCannotBeKeptAreDrawnAsTheyAre)
         std::function<void(Screen&)> make;
     };
     const Case cases[] = {
-        {"subview sticking out", [](Screen& s) { s.cells[1]->viewWithTag(kBadge)->setFrame({{150, 50}, {50, 40}}); }},
+        {"subview sticking far out", [](Screen& s) { s.cells[1]->viewWithTag(kBadge)->setFrame({{150, 50}, {80, 60}}); }},
         {"picture filling beyond its view",
          [](Screen& s) {
              auto image = s.cells[1]->viewWithTag(kPicture);
@@ -288,11 +343,12 @@ TEST_F(KeptDrawingTest, CellsThatCannotBeKeptAreDrawnAsTheyAre)
         c.make(kept);
         c.make(direct);
         loop().runUntilIdle();
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 5; ++i) {
             const int draws = kept.counter(1).draws;
             ASSERT_EQ(frame(*kept.root), frame(*direct.root)) << c.name << ", frame " << i;
             EXPECT_GT(kept.counter(1).draws, draws) << c.name << ", frame " << i;
             advance(0.5);
+            settle();
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "bench/bench_support.h"
 
+#include "platform/base/allocator.h"
 #include "platform/base/paths.h"
 
 #include <QColor>
@@ -24,6 +25,7 @@ std::vector<ui::Image> tintedPictures(int count, ui::Size size, int hueStep)
 
 int runBenchmarks(int argc, char** argv, const std::function<void()>& setUp)
 {
+    base::configureAllocator(); // as the app's own start does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir root; // the screens' caches and settings stay out of the user's own

@@ -312,8 +312,15 @@ void ImageView::drawTurned(QPainter& painter, const Rect& target)
     heldFrames_ = lastTurn_ && *lastTurn_ == turn ? heldFrames_ + 1 : 0;
     lastTurn_ = turn;
     // A rocking picture rests a frame or two at either end: only a turn that
-    // stays is worth a copy.
-    const bool held = heldFrames_ >= kTurnHeldFrames;
+    // stays is worth a copy. One set at once, nothing animating the view or
+    // a view above it, is worth it as soon as it is seen again.
+    const bool moving = [&] {
+        for (auto v = std::static_pointer_cast<const View>(shared_from_this()); v; v = v->superview())
+            if (v->hasOwnRunningAnimations())
+                return true;
+        return false;
+    }();
+    const bool held = heldFrames_ >= (moving ? kTurnHeldFrames : 1);
     const auto isFor = [&](const TurnedCopy& copy) { return copy.of == image_ && copy.by == turn; };
     if (!isFor(turned_) && isFor(turnedBefore_)) {
         // Back to the turn before (a light tilted one way and the other):

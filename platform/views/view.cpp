@@ -872,7 +872,7 @@ bool View::hasAnimationsInSubtree() const
     return false;
 }
 
-bool View::hasRunningAnimations() const
+bool View::hasOwnRunningAnimations() const
 {
     if (layer_.isAnimatingMask())
         return true;
@@ -884,6 +884,13 @@ bool View::hasRunningAnimations() const
                 return true;
         }
     }
+    return false;
+}
+
+bool View::hasRunningAnimations() const
+{
+    if (hasOwnRunningAnimations())
+        return true;
     for (const auto& child : subviews_) {
         if (child->hasRunningAnimations())
             return true;

@@ -289,6 +289,8 @@ public:
 
     // True while a block or layer animation runs anywhere in this tree.
     bool hasRunningAnimations() const;
+    // True while a block or layer animation of this view itself runs.
+    bool hasOwnRunningAnimations() const;
 
 protected:
     // For subclasses: something that shows changed (asks for a repaint).

@@ -476,19 +476,17 @@ TEST_F(PaintingTest, ATurnedPictureLooksTheSameDrawnAgainFromItsKeptTurn)
         SCOPED_TRACE(degrees);
         picture->setTransform(ui::Transform::rotation(degrees * std::numbers::pi / 180));
         const QImage first = ui::renderImage(*root, 2).qimage();
-        // The turn holds: the turned copy is made on a worker, the picture
-        // drawn as it is meanwhile.
-        QImage second;
-        for (int frame = 0; frame < 3; ++frame) {
-            second = ui::renderImage(*root, 2).qimage();
-            EXPECT_EQ(first, second);
-        }
+        // The turn holds, set at once: the turned copy is made on a worker
+        // from its second frame on, the picture drawn as it is meanwhile.
+        ui::renderImage(*root, 2);
         ui::ImageView::waitForPreparedPictures();
         const QImage third = ui::renderImage(*root, 2).qimage();
         const QImage fourth = ui::renderImage(*root, 2).qimage();
         // Only along the edges (smoothed once kept): within about two pixels
         // of the outline at scale 2.
         EXPECT_LE(differs(first, third), 2 * (40 + 20) * 2 * 2);
+        if (degrees != 90.0) // a quarter turn is copied pixel for pixel either way
+            EXPECT_NE(first, third) << "drawn from its turned copy";
         EXPECT_EQ(third, fourth);
         kept[degrees] = third;
         // Turned about its centre: the red half left of it (or above it when

@@ -154,16 +154,21 @@ ImageView::ImageView(const Image& image) : View(Rect{{0, 0}, image.size()}), ima
     setUserInteractionEnabled(false);
 }
 
+ImageView::~ImageView()
+{
+    letGoOfPixels(scaled_);
+    letGoOfTurnedCopies();
+}
+
 void ImageView::setImage(const Image& image)
 {
     if (image == image_)
         return;
     image_ = image;
     scaledFor_ = Image();
-    scaled_ = QImage();
+    letGoOfPixels(scaled_);
     dropPending();
-    turned_ = TurnedCopy();
-    turnedBefore_ = TurnedCopy();
+    letGoOfTurnedCopies();
     if (pendingTurn_)
         pendingTurn_->drop();
     pendingTurn_.reset();
@@ -270,6 +275,7 @@ void ImageView::draw(QPainter& painter, const Rect&)
                 done = ours ? pending_->take() : resampled(image.qimage(), pixels);
             }
             if (!awaitingCopy) {
+                letGoOfPixels(scaled_);
                 scaled_ = std::move(done);
                 scaledFor_ = image;
             }
@@ -290,8 +296,7 @@ void ImageView::draw(QPainter& painter, const Rect&)
     }
     if (!turned && (!turned_.pixels.isNull() || !turnedBefore_.pixels.isNull() || pendingTurn_)) {
         // Straight again: the turned copies go.
-        turned_ = TurnedCopy();
-        turnedBefore_ = TurnedCopy();
+        letGoOfTurnedCopies();
         lastTurn_.reset();
         if (pendingTurn_)
             pendingTurn_->drop();
@@ -300,6 +305,14 @@ void ImageView::draw(QPainter& painter, const Rect&)
     painter.restore();
     if (!awaitingCopy)
         dropPending();
+}
+
+void ImageView::letGoOfTurnedCopies()
+{
+    letGoOfPixels(turned_.pixels);
+    letGoOfPixels(turnedBefore_.pixels);
+    turned_ = TurnedCopy();
+    turnedBefore_ = TurnedCopy();
 }
 
 void ImageView::drawTurned(QPainter& painter, const Rect& target)
@@ -344,7 +357,9 @@ void ImageView::drawTurned(QPainter& painter, const Rect& target)
             return;
         }
         pendingTurn_.reset();
+        letGoOfPixels(turnedBefore_.pixels);
         turnedBefore_ = turned_.of == image_ ? std::move(turned_) : TurnedCopy();
+        letGoOfPixels(turned_.pixels);
         turned_ = {image_, turn, std::move(done)};
     }
     const QPointF at = full.mapRect(QRectF(0, 0, source.width(), source.height())).topLeft();

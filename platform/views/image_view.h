@@ -28,6 +28,7 @@ public:
     explicit ImageView(const Rect& frame);
     // Sized to the picture, at the origin.
     explicit ImageView(const Image& image);
+    ~ImageView() override;
 
     const Image& image() const { return image_; }
     void setImage(const Image& image);
@@ -69,6 +70,7 @@ private:
         QTransform by;
         QImage pixels;
     };
+    void letGoOfTurnedCopies();
     std::optional<QTransform> lastTurn_;
     int heldFrames_ = 0; // frames drawn since with the same turn
     static constexpr int kTurnHeldFrames = 3;

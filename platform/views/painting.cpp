@@ -494,6 +494,19 @@ std::shared_ptr<PictureMemory> touchedOnWorker(qsizetype bytes)
     return memory;
 }
 
+// Memory this large is mapped on its own (base::configureAllocator) and
+// unmapped when freed.
+constexpr qsizetype kLargeMemory = 256 * 1024;
+
+// Frees `memory` on the picture memory thread.
+void freeOnWorker(std::unique_ptr<uchar[]> memory)
+{
+    if (!memory)
+        return;
+    auto held = std::make_shared<std::unique_ptr<uchar[]>>(std::move(memory));
+    pictureMemoryPool().start([held] { held->reset(); });
+}
+
 struct KeptDrawing {
     std::weak_ptr<View> view;
     std::uint64_t serial = 0;   // the view's drawing serial the picture shows; 0: none
@@ -550,6 +563,7 @@ void trimKeptDrawings()
     qsizetype bytes = 0;
     for (auto it = kept.begin(); it != kept.end();) {
         if (it->second.view.expired()) {
+            freeOnWorker(std::move(it->second.pixels));
             it = kept.erase(it);
         } else {
             bytes += it->second.capacity;
@@ -561,6 +575,7 @@ void trimKeptDrawings()
             return x.second.used < y.second.used;
         });
         bytes -= oldest->second.capacity;
+        freeOnWorker(std::move(oldest->second.pixels));
         kept.erase(oldest);
     }
 }
@@ -575,6 +590,17 @@ void dropKeptDrawings()
 void waitForKeptDrawingMemory()
 {
     pictureMemoryPool().waitForDone();
+}
+
+void letGoOfPixels(QImage& image)
+{
+    if (image.isNull() || image.sizeInBytes() < kLargeMemory || !image.isDetached()) {
+        image = QImage();
+        return;
+    }
+    auto held = std::make_shared<QImage>(std::move(image));
+    image = QImage();
+    pictureMemoryPool().start([held] { *held = QImage(); });
 }
 
 namespace {
@@ -865,6 +891,7 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
         if (!kept.coming->ready.load(std::memory_order_acquire))
             return false; // a later frame
         kept.picture = QImage();
+        freeOnWorker(std::move(kept.pixels));
         kept.pixels = std::move(kept.coming->pixels);
         kept.capacity = kept.coming->bytes;
         kept.coming.reset();

@@ -89,9 +89,15 @@ void drawKept(QPainter& painter, const QRectF& extent, const QByteArray& key,
 // Lets go of the pictures the calling thread keeps of cells (View::
 // keepsDrawing); they are drawn again as they come. For a memory warning.
 void dropKeptDrawings();
-// Waits until the memory asked for kept pictures so far is ready (for tests:
-// frames draw a cell as it is until its picture's memory is).
+// Waits until the memory asked for kept pictures so far is ready, and the
+// pictures let go of are gone (for tests: frames draw a cell as it is until
+// its picture's memory is).
 void waitForKeptDrawingMemory();
+// Lets go of a picture's pixels: when nothing else holds them and they are
+// large, on a thread of their own, since handing large memory back to the
+// system costs the thread that frees it (a fraction of a millisecond a
+// picture, which a frame should not pay). `image` is null afterwards.
+void letGoOfPixels(QImage& image);
 // Draws a picture as QPainter::drawImage(target, image, source) does. A copy
 // pixel for pixel onto whole device pixels goes without the smooth-transform
 // hint, which sends even a plain copy through the raster engine's span

@@ -443,6 +443,29 @@ TEST_F(PaintingTest, TheAnchorPointPlacesTheViewAndIsWhatItTurnsAbout)
     }
 }
 
+// Pixels let go of leave the picture empty at once; a copy held elsewhere
+// still has them after they are gone from the picture that let them go.
+TEST_F(PaintingTest, PixelsLetGoOfStayWithTheirOtherHolders)
+{
+    for (const bool shared : {false, true}) {
+        QImage large(600, 600, QImage::Format_ARGB32_Premultiplied);
+        large.fill(Qt::red);
+        QImage small(8, 8, QImage::Format_ARGB32_Premultiplied);
+        small.fill(Qt::red);
+        const QImage largeCopy = shared ? large : QImage();
+        const QImage smallCopy = shared ? small : QImage();
+        ui::letGoOfPixels(large);
+        ui::letGoOfPixels(small);
+        EXPECT_TRUE(large.isNull());
+        EXPECT_TRUE(small.isNull());
+        ui::waitForKeptDrawingMemory();
+        if (shared) {
+            EXPECT_EQ(largeCopy.pixelColor(599, 599), QColor(Qt::red));
+            EXPECT_EQ(smallCopy.pixelColor(7, 7), QColor(Qt::red));
+        }
+    }
+}
+
 // A turned picture that holds its turn is turned once and copied after
 // that: every frame looks the same as the first, a new turn is drawn at its
 // new angle, and turning back to the turn before draws its kept copy.

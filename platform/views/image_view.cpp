@@ -327,13 +327,13 @@ void ImageView::drawTurned(QPainter& painter, const Rect& target)
     // A rocking picture rests a frame or two at either end: only a turn that
     // stays is worth a copy. One set at once, nothing animating the view or
     // a view above it, is worth it as soon as it is seen again.
-    const bool moving = [&] {
+    const auto moving = [&] {
         for (auto v = std::static_pointer_cast<const View>(shared_from_this()); v; v = v->superview())
             if (v->hasOwnRunningAnimations())
                 return true;
         return false;
-    }();
-    const bool held = heldFrames_ >= (moving ? kTurnHeldFrames : 1);
+    };
+    const bool held = heldFrames_ >= kTurnHeldFrames || (heldFrames_ >= 1 && !moving());
     const auto isFor = [&](const TurnedCopy& copy) { return copy.of == image_ && copy.by == turn; };
     if (!isFor(turned_) && isFor(turnedBefore_)) {
         // Back to the turn before (a light tilted one way and the other):

@@ -498,13 +498,19 @@ std::shared_ptr<PictureMemory> touchedOnWorker(qsizetype bytes)
 // unmapped when freed.
 constexpr qsizetype kLargeMemory = 256 * 1024;
 
+// Lets `held` (memory, a picture) go on the picture memory thread.
+template <class T>
+void destroyOnWorker(T held)
+{
+    auto box = std::make_shared<T>(std::move(held));
+    pictureMemoryPool().start([box] { *box = T(); });
+}
+
 // Frees `memory` on the picture memory thread.
 void freeOnWorker(std::unique_ptr<uchar[]> memory)
 {
-    if (!memory)
-        return;
-    auto held = std::make_shared<std::unique_ptr<uchar[]>>(std::move(memory));
-    pictureMemoryPool().start([held] { held->reset(); });
+    if (memory)
+        destroyOnWorker(std::move(memory));
 }
 
 struct KeptDrawing {
@@ -598,9 +604,8 @@ void letGoOfPixels(QImage& image)
         image = QImage();
         return;
     }
-    auto held = std::make_shared<QImage>(std::move(image));
+    destroyOnWorker(std::move(image));
     image = QImage();
-    pictureMemoryPool().start([held] { *held = QImage(); });
 }
 
 namespace {
@@ -705,6 +710,29 @@ std::optional<QRgb> uniformBackdrop(const QImage& device, QRect area)
         }))
         return std::nullopt;
     return colour;
+}
+
+// The one plain colour of the device's pixels in `area` but not in `hole`,
+// those outside `clip` left out (none to read: none).
+std::optional<QRgb> plainAround(const QImage& device, const QRect& area, QRect hole, const QRect& clip)
+{
+    hole &= area;
+    const QRect strips[] = {
+        hole.isEmpty() ? area : QRect(QPoint(area.left(), area.top()), QPoint(area.right(), hole.top() - 1)),
+        hole.isEmpty() ? QRect() : QRect(QPoint(area.left(), hole.bottom() + 1), QPoint(area.right(), area.bottom())),
+        hole.isEmpty() ? QRect() : QRect(QPoint(area.left(), hole.top()), QPoint(hole.left() - 1, hole.bottom())),
+        hole.isEmpty() ? QRect() : QRect(QPoint(hole.right() + 1, hole.top()), QPoint(area.right(), hole.bottom()))};
+    std::optional<QRgb> plain;
+    for (const QRect& strip : strips) {
+        const QRect shown = strip & clip;
+        if (shown.isEmpty())
+            continue;
+        const std::optional<QRgb> colour = uniformBackdrop(device, shown);
+        if (!colour || (plain && *plain != *colour))
+            return std::nullopt;
+        plain = colour;
+    }
+    return plain;
 }
 
 // A hash of the device's pixels in `area`, those in `hole` left out: what
@@ -1002,39 +1030,6 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation)
         return false;
     if (v.hasAnimationsInSubtree())
         return false;
-    // What the view blends with must be the same in its picture as on the
-    // device. A view that covers its bounds blends only at its edge pixels
-    // when it lies between device pixels; one that does not blends
-    // everywhere. Over one plain colour there, its picture is first filled
-    // with that colour; over anything else, with a copy of what lies under
-    // it.
-    Underneath under;
-    const QRect clip = p.hasClipping() ? m.mapRect(p.clipBoundingRect()).toAlignedRect() : image.rect();
-    const QRect shown = place.outer & clip;
-    const bool opaque = opaqueOverBounds(v, p, presentation, bounds, onDevice);
-    if (!opaque) {
-        under.colour = uniformBackdrop(image, shown);
-        under.overCopy = !under.colour;
-    } else if (place.inner != place.outer) {
-        const QRect& o = place.outer;
-        const QRect& i = place.inner;
-        const QRect edges[] = {QRect(QPoint(o.left(), o.top()), QPoint(o.right(), i.top() - 1)),
-                               QRect(QPoint(o.left(), i.bottom() + 1), QPoint(o.right(), o.bottom())),
-                               QRect(QPoint(o.left(), i.top()), QPoint(i.left() - 1, i.bottom())),
-                               QRect(QPoint(i.right() + 1, i.top()), QPoint(o.right(), i.bottom()))};
-        for (const QRect& edge : edges) {
-            const QRect area = edge & shown;
-            if (area.isEmpty())
-                continue;
-            const std::optional<QRgb> colour = uniformBackdrop(image, area);
-            if (!colour || (under.colour && *under.colour != *colour)) {
-                under.overCopy = true;
-                break;
-            }
-            under.colour = colour;
-        }
-    }
-
     KeptDrawings& all = keptDrawings();
     KeptDrawing& kept = all.byView[&v];
     if (kept.view.lock().get() != &v) {
@@ -1042,30 +1037,36 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation)
         kept.view = v.weak_from_this();
     }
     const std::uint64_t serial = v.drawingSerial();
+    // What the view blends with must be the same in its picture as on the
+    // device. A view that covers its bounds blends only at its edge pixels
+    // when it lies between device pixels, and where it draws past its
+    // bounds; one that does not blends everywhere. Over one plain colour
+    // there, its picture is first filled with that colour; over anything
+    // else, with a copy of what lies under it.
+    Underneath under;
     if (kept.spills == serial) {
-        // What it draws past its bounds lies on the same plain colour, or on
-        // a copy of what lies there.
+        // What it draws past its bounds is kept too: the picture reaches that
+        // far and is copied back whole.
         under.margins = kept.reach;
         under.whole = true;
-        if (!under.overCopy) {
-            const std::optional<QRgb> colour = uniformBackdrop(image, place.outer.marginsAdded(kept.reach) & clip);
-            if (colour && (!under.colour || *under.colour == *colour))
-                under.colour = colour;
-            else
-                under.overCopy = true;
-        }
     }
     // The picture's pixels on the device, margin and all.
     const QRect picture = place.outer.marginsAdded(under.margins);
     const QPoint pictureAt = picture.topLeft();
+    const bool opaque = opaqueOverBounds(v, p, presentation, bounds, onDevice);
+    const QRect blends = under.whole ? picture : place.outer;
+    const QRect covered = opaque ? place.inner : QRect();
+    if (blends != covered) {
+        const QRect clip = p.hasClipping() ? m.mapRect(p.clipBoundingRect()).toAlignedRect() : image.rect();
+        under.colour = plainAround(image, blends, covered, clip);
+        under.overCopy = !under.colour;
+    }
     if (under.overCopy) {
         under.whole = true;
-        under.colour.reset();
         under.copied = picture & image.rect();
         if (under.copied.width() < 3 || under.copied.height() < 3)
             return false;
-        // What an opaque view covers does not show through.
-        under.hash = hashOfPixels(image, under.copied, opaque ? place.inner : QRect());
+        under.hash = hashOfPixels(image, under.copied, covered);
     }
     const QTransform scale = QTransform::fromScale(m.m11(), m.m22());
     const QSize size = picture.size();

@@ -229,8 +229,8 @@ public:
     void setDisplayListener(std::function<void()> listener);
     // Whether frames on screen may keep a picture of the view's drawing,
     // subviews included, and compose it again while nothing in that subtree
-    // changes (the kept drawings of painting.cpp). Table and collection
-    // cells keep theirs; a layer's shouldRasterize asks for it too.
+    // changes (the kept drawings of painting.cpp). Table, collection and
+    // waterfall cells keep theirs; a layer's shouldRasterize asks for it too.
     bool keepsDrawing() const { return keepsDrawing_ || layer_.shouldRasterize(); }
     void setKeepsDrawing(bool keeps) { keepsDrawing_ = keeps; }
     // Changes, to a number no view had before, whenever something drawn in

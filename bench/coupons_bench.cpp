@@ -90,7 +90,7 @@ void BM_TickCountingClaimRow(benchmark::State& state)
                 layOut();
                 return;
             }
-            base::RunLoop::main().advance(1);
+            base::RunLoop::main().advanceWithoutWaiting(1);
         },
         [&] { painter.draw(); });
     state.counters["tick_users"] = QOVAGlobalInstance::sharedInstance()->timerCount();

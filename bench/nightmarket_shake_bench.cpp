@@ -104,7 +104,7 @@ void BM_ScrollNightMarketOf1000ItemsWhileCounting(benchmark::State& state)
         state, [&] { return int(end / kStep); },
         [&](int i) {
             list->setContentOffset({0, i * kStep});
-            base::RunLoop::main().advance(kTickPerFrame);
+            base::RunLoop::main().advanceWithoutWaiting(kTickPerFrame);
         },
         [&] { painter.draw(); });
     state.counters["tick_users"] = QOVAGlobalInstance::sharedInstance()->timerCount();
@@ -141,7 +141,7 @@ void BM_ShakeScreenAnimating(benchmark::State& state)
                 tufts->updateBloodWithCount(4, true);
                 return;
             }
-            base::RunLoop::main().advance(kFrame);
+            base::RunLoop::main().advanceWithoutWaiting(kFrame);
         },
         [&] { painter.draw(); });
     screen->stopAllAnimations();

@@ -8,11 +8,17 @@
 #include <cmath>
 #include <limits>
 
-TimerLabel::TimerLabel() = default;
+// Rewritten every second: a cell keeping its drawing draws the count over
+// its picture rather than making the picture anew each second.
+TimerLabel::TimerLabel()
+{
+    setDrawnApart(true);
+}
 
 TimerLabel::TimerLabel(const ui::Rect& frame)
     : Label(frame)
 {
+    setDrawnApart(true);
 }
 
 TimerLabel::~TimerLabel()

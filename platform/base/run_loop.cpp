@@ -184,13 +184,26 @@ int RunLoop::runUntilIdle()
 
 int RunLoop::advance(double seconds)
 {
+    return advanceBy(seconds, true);
+}
+
+int RunLoop::advanceWithoutWaiting(double seconds)
+{
+    // What Qt delivers (network replies) arrives through its own queue.
+    if (QCoreApplication::instance() && isMainThread())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return advanceBy(seconds, false);
+}
+
+int RunLoop::advanceBy(double seconds, bool waitForWork)
+{
     if (!manual_) {
         qWarning("RunLoop::advance needs a manual clock");
         return 0;
     }
     if (!(seconds > 0.0))
         seconds = 0.0;
-    int ran = drain(true);
+    int ran = drain(waitForWork);
     const double target = now() + seconds;
     for (;;) {
         double due;
@@ -202,13 +215,13 @@ int RunLoop::advance(double seconds)
             if (due > manual_->now())
                 manual_->setNow(due);
         }
-        ran += drain(true);
+        ran += drain(waitForWork);
     }
     {
         std::lock_guard lock(mutex_);
         manual_->setNow(std::max(manual_->now(), target));
     }
-    ran += drain(true);
+    ran += drain(waitForWork);
     return ran;
 }
 

@@ -69,6 +69,10 @@ public:
     int runUntilIdle();
     // Moves the manual clock forward, running each task at its due time.
     int advance(double seconds);
+    // As advance(), but never waits for background work: what it hands
+    // back runs on a later call, once it has arrived, as the real loop runs
+    // it (frames timed one by one).
+    int advanceWithoutWaiting(double seconds);
     // Drops every pending task (between tests).
     void reset();
 
@@ -87,6 +91,7 @@ private:
 
     bool runOneDue(double upTo);
     int drain(bool waitForWork);
+    int advanceBy(double seconds, bool waitForWork);
     void wake();
     void armRealTimer();
     void runDueReal();

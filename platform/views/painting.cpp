@@ -246,6 +246,21 @@ void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible);
 // superview's bounds, hides every device pixel of `visible`: painted at full
 // opacity, straight (moved and scaled at most), square-cornered, unmasked,
 // and opaque all over its bounds (its background colour, or its drawing).
+// The move from a view's frame to its superview's bounds coordinates, as
+// placeView places it.
+QTransform placedInSuperview(const View& c, bool presentation)
+{
+    const Rect b = presentation ? c.presentationBounds() : c.bounds();
+    const Point center = presentation ? c.presentationCenter() : c.center();
+    const Transform t = presentation ? c.presentationTransform() : c.transform();
+    const Point anchor = c.layer().anchorPoint();
+    QTransform placed = QTransform::fromTranslate(-b.size.width * anchor.x, -b.size.height * anchor.y);
+    if (!t.isIdentity())
+        placed *= toQTransform(t);
+    placed *= QTransform::fromTranslate(center.x, center.y);
+    return placed;
+}
+
 bool hidesVisibleArea(const View& c, const QPainter& p, bool presentation, const QRectF& visible)
 {
     if (c.isHidden() || p.opacity() < 0.999 || (presentation ? c.presentationAlpha() : c.alpha()) < 0.999)
@@ -258,15 +273,7 @@ bool hidesVisibleArea(const View& c, const QPainter& p, bool presentation, const
     const Color background = presentation ? c.presentationBackgroundColor() : c.backgroundColor();
     if (background.a() < 1 && !c.drawCoversBounds(bounds))
         return false;
-    // As placeView places it.
-    const Point center = presentation ? c.presentationCenter() : c.center();
-    const Transform t = presentation ? c.presentationTransform() : c.transform();
-    const Point anchor = c.layer().anchorPoint();
-    QTransform placed = QTransform::fromTranslate(-bounds.size.width * anchor.x, -bounds.size.height * anchor.y);
-    if (!t.isIdentity())
-        placed *= toQTransform(t);
-    placed *= QTransform::fromTranslate(center.x, center.y);
-    placed *= p.combinedTransform();
+    const QTransform placed = placedInSuperview(c, presentation) * p.combinedTransform();
     if (placed.type() > QTransform::TxScale)
         return false;
     // The device pixels wholly inside the view, against every pixel that
@@ -329,6 +336,10 @@ bool paintsShadow(const View& v, const Color& background)
 // each thing drawn under it, so a drawing kept whole and composed there
 // would differ from the drawing itself.
 thread_local int shapedClipDepth = 0;
+
+// How many kept pictures are being made on this thread: views drawn apart
+// are left out of them.
+thread_local int picturesBeingMade = 0;
 
 class ShapedClip {
 public:
@@ -547,6 +558,9 @@ struct KeptDrawing {
     QPointF phase;
     QPointF lastPhase;
     std::uint64_t used = 0; // when last composed
+    // The views of its subtree drawn apart (View::isDrawnApart): left out of
+    // the picture, drawn over it.
+    std::vector<std::weak_ptr<View>> apart;
 };
 
 struct KeptDrawings {
@@ -615,38 +629,43 @@ namespace {
 // are left out, inside it. None when one of them is not drawn straight
 // (moved and scaled at most). `m` maps `v`'s bounds coordinates to the
 // device.
+std::optional<QRectF> viewExtent(const View& v, const QTransform& placed, bool presentation, bool clipped);
+
 std::optional<QRectF> straightExtent(const View& v, const QTransform& m, bool presentation, bool clipped)
 {
     QRectF all;
     for (const auto& child : v.subviews()) {
         if (child->isHidden() || (presentation ? child->presentationAlpha() : child->alpha()) <= 0.001)
             continue;
-        const Rect b = presentation ? child->presentationBounds() : child->bounds();
-        const Point center = presentation ? child->presentationCenter() : child->center();
-        const Transform t = presentation ? child->presentationTransform() : child->transform();
-        const Point anchor = child->layer().anchorPoint();
-        // As placeView places it.
-        QTransform placed = QTransform::fromTranslate(-b.size.width * anchor.x, -b.size.height * anchor.y);
-        if (!t.isIdentity())
-            placed *= toQTransform(t);
-        placed *= QTransform::fromTranslate(center.x, center.y);
-        placed *= m;
-        if (placed.type() > QTransform::TxScale || placed.m11() <= 0 || placed.m22() <= 0)
+        const std::optional<QRectF> extent =
+            viewExtent(*child, placedInSuperview(*child, presentation) * m, presentation, clipped);
+        if (!extent)
             return std::nullopt;
-        if (!clipped) {
-            QRectF extent(0, 0, b.size.width, b.size.height);
-            if (paintsShadow(*child, presentation ? child->presentationBackgroundColor() : child->backgroundColor()))
-                extent |= shadowExtent(child->layer(), shadowShapeBounds(*child, b));
-            all |= placed.mapRect(extent);
-        }
-        const bool clips = child->clipsToBounds() || child->layer().maskPath() || !child->layer().maskImage().isNull();
-        const std::optional<QRectF> below =
-            straightExtent(*child, scrollTranslation(b.origin, placed) * placed, presentation, clipped || clips);
-        if (!below)
-            return std::nullopt;
-        all |= *below;
+        all |= *extent;
     }
     return all;
+}
+
+// Where a view and its subtree are drawn, with their shadows (as
+// straightExtent); `placed` maps its frame to the device.
+std::optional<QRectF> viewExtent(const View& v, const QTransform& placed, bool presentation, bool clipped)
+{
+    if (placed.type() > QTransform::TxScale || placed.m11() <= 0 || placed.m22() <= 0)
+        return std::nullopt;
+    QRectF all;
+    const Rect b = presentation ? v.presentationBounds() : v.bounds();
+    if (!clipped) {
+        QRectF extent(0, 0, b.size.width, b.size.height);
+        if (paintsShadow(v, presentation ? v.presentationBackgroundColor() : v.backgroundColor()))
+            extent |= shadowExtent(v.layer(), shadowShapeBounds(v, b));
+        all = placed.mapRect(extent);
+    }
+    const bool clips = v.clipsToBounds() || v.layer().maskPath() || !v.layer().maskImage().isNull();
+    const std::optional<QRectF> below =
+        straightExtent(v, scrollTranslation(b.origin, placed) * placed, presentation, clipped || clips);
+    if (!below)
+        return std::nullopt;
+    return all | *below;
 }
 
 // Whether nothing is drawn in the picture's margin.
@@ -855,6 +874,17 @@ struct Underneath {
 // How far past its device pixels a picture reaches at most.
 constexpr int kMaxReach = 48;
 
+// The views of `v`'s subtree drawn apart, those below them left out.
+void collectDrawnApart(const View& v, std::vector<std::weak_ptr<View>>& into)
+{
+    for (const auto& child : v.subviews()) {
+        if (child->isDrawnApart())
+            into.push_back(child);
+        else
+            collectDrawnApart(*child, into);
+    }
+}
+
 // Draws the view's looks, content and subviews into its kept picture, which
 // covers the device pixels the view touches (`place.outer`) and a margin
 // around them; false when what it draws cannot be kept (or reaches past
@@ -967,11 +997,13 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
     {
         const int outerClips = shapedClipDepth;
         shapedClipDepth = 0;
+        ++picturesBeingMade;
         QPainter q(&kept.picture);
         q.setRenderHints(hints);
         q.setTransform(toPicture);
         paintContents(v, q, presentation, QRectF(QPointF(0, 0), QSizeF(size)));
         q.end();
+        --picturesBeingMade;
         shapedClipDepth = outerClips;
     }
     kept.serial = 0;
@@ -997,13 +1029,129 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
     kept.margins = under.margins;
     kept.underHash = under.hash;
     kept.phase = place.phase;
+    kept.apart.clear();
+    collectDrawnApart(v, kept.apart);
     return true;
 }
 
+// A view drawn apart from a kept picture, placed to be drawn over it: the
+// painter's transform to its superview's bounds coordinates, the clips of
+// the views above it (on the device), the opacity and antialiasing they
+// give it.
+struct ApartPlace {
+    std::shared_ptr<View> view;
+    QTransform inSuperview;
+    std::optional<QRectF> clip;
+    double opacity = 1;
+    bool antialiased = false;
+};
+
+// Where the views drawn apart from `v`'s picture go over it (`m` maps `v`'s
+// frame to the device); none when something else of `v` is drawn above one
+// of them (a later sibling, an overlay, a border), or a shaped clip or a
+// mask lies over it: `v` is then drawn as it is.
+std::optional<std::vector<ApartPlace>> placeDrawnApart(View& v, const std::vector<std::weak_ptr<View>>& apart,
+                                                       const QTransform& m, bool presentation)
+{
+    std::vector<ApartPlace> places;
+    for (const auto& weak : apart) {
+        auto view = weak.lock();
+        if (!view)
+            continue;
+        // The views from `v` down to the one drawn apart.
+        std::vector<std::shared_ptr<View>> path{view};
+        while (path.back().get() != &v && path.back()->superview())
+            path.push_back(path.back()->superview());
+        if (path.back().get() != &v)
+            continue; // moved away: the picture is made anew
+        std::reverse(path.begin(), path.end());
+        ApartPlace place;
+        place.view = view;
+        // Each view's bounds coordinates on the device, as paintContents
+        // places them.
+        std::vector<QTransform> inside;
+        QTransform frame = m;
+        bool shown = true;
+        for (size_t i = 0; i + 1 < path.size() && shown; ++i) {
+            const View& a = *path[i];
+            if (i > 0) {
+                if (a.isHidden() || (presentation ? a.presentationAlpha() : a.alpha()) <= 0.001) {
+                    shown = false;
+                    break;
+                }
+                place.opacity *= presentation ? a.presentationAlpha() : a.alpha();
+                if ((presentation ? a.layer().presentationMaskPath() : a.layer().maskPath())
+                    || !a.layer().maskImage().isNull())
+                    return std::nullopt;
+                frame = placedInSuperview(a, presentation) * inside.back();
+            }
+            if (frame.type() > QTransform::TxScale)
+                return std::nullopt;
+            const Rect b = presentation ? a.presentationBounds() : a.bounds();
+            const double radius = a.layer().cornerRadius();
+            if (radius > 0 && !(presentation ? a.presentationBackgroundColor() : a.backgroundColor()).isClear())
+                place.antialiased = true;
+            if (a.clipsToBounds()) {
+                if (radius > 0)
+                    return std::nullopt;
+                const QRectF area = frame.mapRect(QRectF(0, 0, b.size.width, b.size.height));
+                place.clip = place.clip ? (*place.clip & area) : area;
+            }
+            inside.push_back(scrollTranslation(b.origin, frame) * frame);
+        }
+        if (!shown || view->isHidden() || (presentation ? view->presentationAlpha() : view->alpha()) <= 0.001)
+            continue;
+        place.inSuperview = inside.back();
+        std::optional<QRectF> extent =
+            viewExtent(*view, placedInSuperview(*view, presentation) * place.inSuperview, presentation, false);
+        if (!extent)
+            return std::nullopt;
+        // A unit more for antialiased edges and glyphs.
+        QRectF reach = extent->adjusted(-1, -1, 1, 1);
+        if (place.clip)
+            reach &= *place.clip;
+        if (reach.isEmpty())
+            continue;
+        // Nothing drawn after it may touch it.
+        for (size_t i = inside.size(); i-- > 0;) {
+            const View& a = *path[i];
+            const auto& children = a.subviews();
+            auto after = std::find(children.begin(), children.end(), path[i + 1]);
+            if (after == children.end())
+                return std::nullopt;
+            for (++after; after != children.end(); ++after) {
+                const View& later = **after;
+                if (later.isHidden() || (presentation ? later.presentationAlpha() : later.alpha()) <= 0.001)
+                    continue;
+                const std::optional<QRectF> drawn =
+                    viewExtent(later, placedInSuperview(later, presentation) * inside[i], presentation, false);
+                if (!drawn || drawn->intersects(reach))
+                    return std::nullopt;
+            }
+            const Rect b = presentation ? a.presentationBounds() : a.bounds();
+            const Rect overlay = a.overlayExtent(b);
+            if (!overlay.isEmpty()
+                && inside[i]
+                       .mapRect(QRectF(overlay.origin.x, overlay.origin.y, overlay.size.width, overlay.size.height))
+                       .intersects(reach))
+                return std::nullopt;
+            if (const double bw = a.layer().borderWidth(); bw > 0 && !a.layer().borderColor().isClear()) {
+                const QTransform frameOf = i == 0 ? m : placedInSuperview(a, presentation) * inside[i - 1];
+                if (!frameOf.mapRect(QRectF(0, 0, b.size.width, b.size.height).adjusted(bw, bw, -bw, -bw))
+                         .contains(reach))
+                    return std::nullopt;
+            }
+        }
+        places.push_back(std::move(place));
+    }
+    return places;
+}
+
 // Paints a view that keeps its drawing from its kept picture, made anew when
-// something in it changed; false when it must be drawn as it is. The painter
-// is placed at the view's frame, its opacity applied.
-bool paintKeptDrawing(View& v, QPainter& p, bool presentation)
+// something in it changed, and the views drawn apart from it over it; false
+// when it must be drawn as it is. The painter is placed at the view's frame,
+// its opacity applied.
+bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& visible)
 {
     if (!v.keepsDrawing() || !FrameOnScreen::isPainting() || shapedClipDepth > 0 || p.opacity() < 1
         || p.compositionMode() != QPainter::CompositionMode_SourceOver)
@@ -1091,6 +1239,15 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation)
         kept.used = ++all.uses;
         trimKeptDrawings(); // `kept` is the latest used, and smaller than the budget
     }
+    // Inside a picture being made, the views drawn apart are left out: the
+    // picture's own view draws them over it.
+    std::vector<ApartPlace> apart;
+    if (!kept.apart.empty() && picturesBeingMade == 0) {
+        auto places = placeDrawnApart(v, kept.apart, m, presentation);
+        if (!places)
+            return false;
+        apart = std::move(*places);
+    }
     kept.used = ++all.uses;
     p.save();
     p.resetTransform();
@@ -1105,6 +1262,21 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation)
                          QRectF(QPointF(kKeptMargin, kKeptMargin), QSizeF(place.outer.size())));
     }
     p.restore();
+    for (const ApartPlace& a : apart) {
+        p.save();
+        p.resetTransform();
+        QRectF area = visible;
+        if (a.clip) {
+            p.setClipRect(*a.clip, Qt::IntersectClip);
+            area &= *a.clip;
+        }
+        p.setTransform(a.inSuperview);
+        p.setOpacity(p.opacity() * a.opacity);
+        if (a.antialiased)
+            p.setRenderHint(QPainter::Antialiasing);
+        paintTree(*a.view, p, presentation, area);
+        p.restore();
+    }
     return true;
 }
 
@@ -1140,7 +1312,7 @@ void prepareTree(View& v, QPainter& p, bool presentation, const QRectF& near)
 
 void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible)
 {
-    if (v.isHidden())
+    if (v.isHidden() || (picturesBeingMade > 0 && v.isDrawnApart()))
         return;
     const double alpha = presentation ? v.presentationAlpha() : v.alpha();
     if (alpha <= 0.001)
@@ -1212,7 +1384,7 @@ void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible)
         p.restore();
         return;
     }
-    if (!paintKeptDrawing(v, p, presentation))
+    if (!paintKeptDrawing(v, p, presentation, visible))
         paintContents(v, p, presentation, visible);
     p.restore();
 }

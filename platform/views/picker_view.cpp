@@ -287,6 +287,11 @@ void PickerView::layoutSubviews()
     }
 }
 
+Rect PickerView::overlayExtent(const Rect& bounds) const
+{
+    return bounds;
+}
+
 void PickerView::drawOverlay(QPainter& painter, const Rect& rect)
 {
     if (!showsSelectionIndicator || wheels_.empty())

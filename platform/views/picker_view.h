@@ -68,6 +68,7 @@ public:
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
     void drawOverlay(QPainter& painter, const Rect& rect) override;
+    Rect overlayExtent(const Rect& bounds) const override;
 
 private:
     class Wheel;

@@ -763,6 +763,11 @@ void ScrollView::handlePinch(PinchGestureRecognizer& pinch)
 
 // Indicators ---------------------------------------------------------------------------
 
+Rect ScrollView::overlayExtent(const Rect& bounds) const
+{
+    return bounds;
+}
+
 void ScrollView::drawOverlay(QPainter& painter, const Rect& rect)
 {
     if (!tracking_ && !dragging_ && motion_ == Motion::None)

@@ -202,6 +202,7 @@ public:
     void scrollWheel(double dx, double dy) override;
     bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
     void drawOverlay(QPainter& painter, const Rect& rect) override;
+    Rect overlayExtent(const Rect& bounds) const override;
 
 protected:
     // Tells the delegate; subclasses with a delegate of their own use these.

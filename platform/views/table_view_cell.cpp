@@ -263,14 +263,21 @@ void TableViewCell::draw(QPainter& painter, const Rect&)
     painter.restore();
 }
 
-void TableViewCell::drawOverlay(QPainter& painter, const Rect& rect)
+Rect TableViewCell::overlayExtent(const Rect& rect) const
 {
     if (separatorStyle_ == TableViewCellSeparatorStyle::None || separatorColor_.isClear())
-        return;
+        return {};
     const double h = hairline();
-    painter.fillRect(QRectF(rect.origin.x + separatorInset_.left, rect.maxY() - h,
-                            std::max(0.0, rect.size.width - separatorInset_.left - separatorInset_.right), h),
-                     separatorColor_.toQColor());
+    return {{rect.origin.x + separatorInset_.left, rect.maxY() - h},
+            {std::max(0.0, rect.size.width - separatorInset_.left - separatorInset_.right), h}};
+}
+
+void TableViewCell::drawOverlay(QPainter& painter, const Rect& rect)
+{
+    const Rect separator = overlayExtent(rect);
+    if (!separator.isEmpty())
+        painter.fillRect(QRectF(separator.origin.x, separator.origin.y, separator.size.width, separator.size.height),
+                         separatorColor_.toQColor());
 }
 
 } // namespace ui

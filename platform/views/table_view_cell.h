@@ -80,6 +80,7 @@ public:
     void layoutSubviews() override;
     void draw(QPainter& painter, const Rect& rect) override;
     void drawOverlay(QPainter& painter, const Rect& rect) override;
+    Rect overlayExtent(const Rect& bounds) const override;
 
 private:
     friend class TableView;

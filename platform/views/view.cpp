@@ -685,6 +685,11 @@ void View::draw(QPainter&, const Rect&) {}
 
 void View::drawOverlay(QPainter&, const Rect&) {}
 
+Rect View::overlayExtent(const Rect&) const
+{
+    return {};
+}
+
 void View::prepareForDrawing(QPainter&, const Rect&) {}
 
 bool View::drawCoversBounds(const Rect&) const
@@ -702,11 +707,23 @@ std::shared_ptr<View> View::markDrawingChanged()
     const std::uint64_t serial = ++lastDrawingSerial;
     drawingSerial_ = serial;
     std::shared_ptr<View> root;
+    bool apart = drawnApart_;
     for (auto parent = superview(); parent; parent = parent->superview()) {
-        parent->drawingSerial_ = serial;
+        if (!apart)
+            parent->drawingSerial_ = serial;
+        apart = apart || parent->drawnApart_;
         root = parent;
     }
     return root;
+}
+
+void View::setDrawnApart(bool apart)
+{
+    if (drawnApart_ == apart)
+        return;
+    drawnApart_ = apart;
+    if (auto parent = superview())
+        parent->displayChanged();
 }
 
 void View::displayChanged()

@@ -211,6 +211,10 @@ public:
     // Hook: draws above the subviews (and below the border), in bounds
     // coordinates: scroll indicators, separators. The default draws nothing.
     virtual void drawOverlay(QPainter& painter, const Rect& rect);
+    // Hook: where drawOverlay() may draw, in bounds coordinates (given the
+    // bounds). The default: nowhere; a view that overrides drawOverlay()
+    // overrides this too.
+    virtual Rect overlayExtent(const Rect& bounds) const;
     // Hook: called in place of draw() while the view is left out of a frame
     // because nothing of it can show (it clips to its bounds and lies outside
     // what is painted) but lies within one visible area's extent of it, so
@@ -233,9 +237,17 @@ public:
     // waterfall cells keep theirs; a layer's shouldRasterize asks for it too.
     bool keepsDrawing() const { return keepsDrawing_ || layer_.shouldRasterize(); }
     void setKeepsDrawing(bool keeps) { keepsDrawing_ = keeps; }
+    // Whether the view, whose drawing changes often on its own (a
+    // countdown), is left out of the kept picture of a view above it and
+    // drawn over that picture on each frame instead, so that its changes do
+    // not make the picture anew. Where something of the picture is drawn
+    // above it, the picture is not used while that lasts.
+    bool isDrawnApart() const { return drawnApart_; }
+    void setDrawnApart(bool apart);
     // Changes, to a number no view had before, whenever something drawn in
     // this view's subtree changes: whatever displayChanged() reports, a
-    // subview added, removed or moved away.
+    // subview added, removed or moved away. A change within a view drawn
+    // apart changes the serials up to that view, not above it.
     std::uint64_t drawingSerial() const { return drawingSerial_; }
     // True while the view or a view of its subtree has an animation, running
     // or ended and kept on screen, or a changing mask: what is on screen then
@@ -329,6 +341,7 @@ private:
     bool subtreeNeedsLayout_ = false;
     bool autoresizesSubviews_ = true;
     bool keepsDrawing_ = false;
+    bool drawnApart_ = false;
     std::uint64_t drawingSerial_;
     AutoresizingMask autoresizingMask_ = Autoresizing::None;
     ContentMode contentMode_ = ContentMode::ScaleToFill;

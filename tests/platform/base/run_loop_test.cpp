@@ -152,6 +152,34 @@ TEST_F(RunLoopTest, IdleNeverReturnsBeforeAQuickBackgroundJobHandsBack)
     EXPECT_EQ(missed, 0);
 }
 
+// Time moved on without waiting for background work, as the real loop
+// goes on: due work runs at once, a hand-back on the first call after it
+// arrives.
+TEST_F(RunLoopTest, AdvancingWithoutWaitingRunsDueWorkWhileAJobIsStillBusy)
+{
+    // Waiting for the job would wait for ever: it finishes only once the
+    // call below has come back.
+    loop().setIdleWaitLimit(24 * 3600);
+    std::atomic<bool> go{false};
+    bool handedBack = false;
+    base::onBackground([&go] {
+        while (!go)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }, [&handedBack] { handedBack = true; });
+    base::after(0.5, [this] { mark("due"); });
+    loop().advanceWithoutWaiting(1);
+    EXPECT_EQ(events, QStringList({"due@0.5"}));
+    EXPECT_DOUBLE_EQ(clock->now() - start, 1.0);
+    EXPECT_FALSE(handedBack);
+    go = true;
+    while (loop().outstandingWork() > 0 || !handedBack) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        loop().advanceWithoutWaiting(0);
+    }
+    EXPECT_DOUBLE_EQ(clock->now() - start, 1.0);
+    loop().setIdleWaitLimit(30);
+}
+
 TEST_F(RunLoopTest, PostingFromManyThreadsLosesNothing)
 {
     std::vector<std::thread> threads;

@@ -43,7 +43,7 @@ public:
     int draws = 0;
 };
 
-enum Tag { kLabel = 1, kPicture, kBadge, kCounter };
+enum Tag { kLabel = 1, kPicture, kBadge, kCounter, kBar, kCount };
 
 ui::Image picture(Color colour, ui::Size size)
 {
@@ -312,6 +312,90 @@ TEST_F(KeptDrawingTest, AChangeInsideAKeptCellIsDrawnAnew)
         // The cells that did not change stayed kept.
         if (std::string(c.name) != "subview moved to another cell")
             EXPECT_EQ(kept.counter(2).draws, draws) << c.name;
+    }
+}
+
+// A count drawn apart from its cell changes on every frame while the cell
+// stays kept: each frame shows the new count exactly as drawing the cell
+// would, over its own background, a translucent cell on a pattern, at a
+// fraction of a pixel, in a clipping bar that is half transparent. Where
+// something of the cell lies over the count, or comes to, the cell is drawn
+// as it is, and the frames still match.
+TEST_F(KeptDrawingTest, ACountDrawnApartChangesWhileItsCellStaysKept)
+{
+    const Color pattern = Color::pattern(picture(Color::rgb255(30, 160, 60), {6, 6}));
+    struct Case {
+        const char* name;
+        Color cell;
+        Color list;
+        double scale;
+        ui::Point shift;
+        std::function<void(Screen&)> make; // more than the bar and its count
+        bool kept;
+        std::function<void(Screen&)> later; // after the first frames, none: nothing
+    };
+    const Case cases[] = {
+        {"own background", Color::white(), Color::white(), 2, {}, nullptr, true, nullptr},
+        {"translucent over a pattern, at a fraction", Color::rgb255(255, 0, 0, 0.2), pattern, 3, {0.4, 0.3}, nullptr,
+         true, nullptr},
+        {"bar half transparent, scrolled inside", Color::white(), Color::white(), 2, {},
+         [](Screen& s) {
+             for (auto& cell : s.cells) {
+                 auto bar = cell->viewWithTag(kBar);
+                 bar->setAlpha(0.5);
+                 bar->setClipsToBounds(true);
+                 bar->setBounds({{3, 1.5}, bar->bounds().size});
+             }
+         },
+         true, nullptr},
+        {"a later sibling over the count", Color::white(), Color::white(), 2, {},
+         [](Screen& s) { s.cells[1]->viewWithTag(kCounter)->setFrame({{30, 56}, {40, 24}}); }, false, nullptr},
+        {"a bordered bar, the count on its border", Color::white(), Color::white(), 2, {},
+         [](Screen& s) {
+             s.cells[1]->viewWithTag(kBar)->layer().setBorderWidth(2);
+             s.cells[1]->viewWithTag(kBar)->layer().setBorderColor(Color::rgb255(0, 90, 200));
+         },
+         false, nullptr},
+        {"the count moved under a later sibling", Color::white(), Color::white(), 2, {}, nullptr, true,
+         [](Screen& s) { s.cells[1]->viewWithTag(kCount)->setFrame({{40, -4}, {44, 16}}); }},
+    };
+    auto addCount = [](Screen& s) {
+        for (auto& cell : s.cells) {
+            auto bar = std::make_shared<View>(Rect{{0, 50}, {50, 24}});
+            bar->setTag(kBar);
+            auto count = std::make_shared<ui::Label>(Rect{{2, 2}, {44, 16}});
+            count->setTag(kCount);
+            count->setFont(ui::Font::systemFont(10));
+            count->setTextColor(Color::rgb255(230, 30, 90));
+            count->setDrawnApart(true);
+            count->setText(QStringLiteral("剩 02:00"));
+            bar->addSubview(count);
+            cell->insertSubview(bar, 0);
+        }
+    };
+    for (const Case& c : cases) {
+        Screen kept(true, c.cell, c.list, c.shift), direct(false, c.cell, c.list, c.shift);
+        for (Screen* s : {&kept, &direct}) {
+            addCount(*s);
+            if (c.make)
+                c.make(*s);
+        }
+        expectSameFrames(kept, direct, c.scale, c.name);
+        for (int second = 59; second > 50; --second) {
+            if (second == 55 && c.later) {
+                c.later(kept);
+                c.later(direct);
+            }
+            for (Screen* s : {&kept, &direct})
+                for (auto& cell : s->cells)
+                    std::static_pointer_cast<ui::Label>(cell->viewWithTag(kCount))
+                        ->setText(QStringLiteral("剩 01:%1").arg(second));
+            const int draws = kept.counter(1).draws;
+            ASSERT_EQ(frame(*kept.root, c.scale), frame(*direct.root, c.scale)) << c.name << ", second " << second;
+            if (second > 55 || !c.later)
+                EXPECT_EQ(kept.counter(1).draws, c.kept ? draws : draws + 1) << c.name << ", second " << second;
+            settle();
+        }
     }
 }
 

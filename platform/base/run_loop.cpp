@@ -189,9 +189,6 @@ int RunLoop::advance(double seconds)
 
 int RunLoop::advanceWithoutWaiting(double seconds)
 {
-    // What Qt delivers (network replies) arrives through its own queue.
-    if (QCoreApplication::instance() && isMainThread())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
     return advanceBy(seconds, false);
 }
 

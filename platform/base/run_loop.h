@@ -70,8 +70,9 @@ public:
     // Moves the manual clock forward, running each task at its due time.
     int advance(double seconds);
     // As advance(), but never waits for background work: what it hands
-    // back runs on a later call, once it has arrived, as the real loop runs
-    // it (frames timed one by one).
+    // back runs on a later call, once it has arrived (frames timed one by
+    // one). What Qt delivers through its own queue (network replies) is
+    // left to runUntilIdle().
     int advanceWithoutWaiting(double seconds);
     // Drops every pending task (between tests).
     void reset();

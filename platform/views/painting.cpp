@@ -340,6 +340,10 @@ thread_local int shapedClipDepth = 0;
 // How many kept pictures are being made on this thread: views drawn apart
 // are left out of them.
 thread_local int picturesBeingMade = 0;
+// How many views are being drawn as they are on this thread whose drawing
+// is to be kept in a picture on a coming frame (its memory not ready yet,
+// or the drawing new): drawKept leaves what they draw to that picture.
+thread_local int drawingsKeptSoon = 0;
 
 class ShapedClip {
 public:
@@ -1149,9 +1153,10 @@ std::optional<std::vector<ApartPlace>> placeDrawnApart(View& v, const std::vecto
 
 // Paints a view that keeps its drawing from its kept picture, made anew when
 // something in it changed, and the views drawn apart from it over it; false
-// when it must be drawn as it is. The painter is placed at the view's frame,
-// its opacity applied.
-bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& visible)
+// when it must be drawn as it is, with `soon` set when its drawing may yet be
+// kept on a coming frame. The painter is placed at the view's frame, its
+// opacity applied.
+bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& visible, bool& soon)
 {
     if (!v.keepsDrawing() || !FrameOnScreen::isPainting() || shapedClipDepth > 0 || p.opacity() < 1
         || p.compositionMode() != QPainter::CompositionMode_SourceOver)
@@ -1232,10 +1237,11 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         kept.lastSeen = serial;
         kept.lastPhase = place.phase;
         kept.lastUnderHash = under.overCopy ? under.hash : 0;
-        if (!settled || kept.refused == serial)
+        if (!settled || kept.refused == serial
+            || !keepDrawing(v, kept, image, presentation, scale, p.renderHints(), place, under)) {
+            soon = kept.refused != serial;
             return false;
-        if (!keepDrawing(v, kept, image, presentation, scale, p.renderHints(), place, under))
-            return false;
+        }
         kept.used = ++all.uses;
         trimKeptDrawings(); // `kept` is the latest used, and smaller than the budget
     }
@@ -1384,8 +1390,11 @@ void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible)
         p.restore();
         return;
     }
-    if (!paintKeptDrawing(v, p, presentation, visible))
+    if (bool soon = false; !paintKeptDrawing(v, p, presentation, visible, soon)) {
+        drawingsKeptSoon += soon;
         paintContents(v, p, presentation, visible);
+        drawingsKeptSoon -= soon;
+    }
     p.restore();
 }
 
@@ -1500,7 +1509,9 @@ void drawKept(QPainter& painter, const QRectF& extent, const QByteArray& key,
     const QRectF onDevice = m.mapRect(extent);
     const double left = std::floor(onDevice.left()), top = std::floor(onDevice.top());
     const int w = int(std::ceil(onDevice.right() - left)), h = int(std::ceil(onDevice.bottom() - top));
-    if (!plain || w <= 0 || h <= 0 || qint64(w) * h > kMaxShapePixels) {
+    // Inside a kept picture, or one to be made, the picture keeps it.
+    if (!plain || w <= 0 || h <= 0 || qint64(w) * h > kMaxShapePixels || picturesBeingMade > 0
+        || drawingsKeptSoon > 0) {
         draw(painter);
         return;
     }

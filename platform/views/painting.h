@@ -83,7 +83,9 @@ void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, int c
 // of it made then and kept (as fillRoundedRect keeps its shapes). For
 // drawings in solid colours, whose pixels drawn onto a clear picture and
 // composed are those drawn in place; what is not straight on the raster
-// engine at one pixel a unit is drawn in place.
+// engine at one pixel a unit is drawn in place, and so is what a view that
+// keeps its drawing (View::keepsDrawing) draws while its own picture is
+// made or to be made: that picture keeps it.
 void drawKept(QPainter& painter, const QRectF& extent, const QByteArray& key,
               const std::function<void(QPainter&)>& draw);
 // Lets go of the pictures the calling thread keeps of cells (View::

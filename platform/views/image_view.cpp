@@ -38,6 +38,9 @@ QThreadPool& resamplingPool()
     static QThreadPool* pool = [] {
         auto* created = new QThreadPool;
         created->setMaxThreadCount(2);
+        // Started once: a screen opened after a pause does not start them
+        // again in its first frames.
+        created->setExpiryTimeout(-1);
         return created;
     }();
     return *pool;

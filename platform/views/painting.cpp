@@ -242,10 +242,6 @@ void paintShadow(const Layer& layer, QPainter& p, const QRectF& shape, double ra
 
 void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible);
 
-// Whether the view, painted next with the painter placed at its
-// superview's bounds, hides every device pixel of `visible`: painted at full
-// opacity, straight (moved and scaled at most), square-cornered, unmasked,
-// and opaque all over its bounds (its background colour, or its drawing).
 // The move from a view's frame to its superview's bounds coordinates, as
 // placeView places it.
 QTransform placedInSuperview(const View& c, bool presentation)
@@ -261,6 +257,10 @@ QTransform placedInSuperview(const View& c, bool presentation)
     return placed;
 }
 
+// Whether the view, painted next with the painter placed at its
+// superview's bounds, hides every device pixel of `visible`: painted at full
+// opacity, straight (moved and scaled at most), square-cornered, unmasked,
+// and opaque all over its bounds (its background colour, or its drawing).
 bool hidesVisibleArea(const View& c, const QPainter& p, bool presentation, const QRectF& visible)
 {
     if (c.isHidden() || p.opacity() < 0.999 || (presentation ? c.presentationAlpha() : c.alpha()) < 0.999)
@@ -628,13 +628,13 @@ void letGoOfPixels(QImage& image)
 
 namespace {
 
+std::optional<QRectF> viewExtent(const View& v, const QTransform& placed, bool presentation, bool clipped);
+
 // Where the views of `v`'s subtree that show are drawn, with their
 // shadows, as one rectangle (empty for none); those below a view that clips
 // are left out, inside it. None when one of them is not drawn straight
 // (moved and scaled at most). `m` maps `v`'s bounds coordinates to the
 // device.
-std::optional<QRectF> viewExtent(const View& v, const QTransform& placed, bool presentation, bool clipped);
-
 std::optional<QRectF> straightExtent(const View& v, const QTransform& m, bool presentation, bool clipped)
 {
     QRectF all;
@@ -1071,12 +1071,12 @@ std::optional<std::vector<ApartPlace>> placeDrawnApart(View& v, const std::vecto
         std::reverse(path.begin(), path.end());
         ApartPlace place;
         place.view = view;
-        // Each view's bounds coordinates on the device, as paintContents
-        // places them.
-        std::vector<QTransform> inside;
+        // Each view's frame, and its bounds coordinates, on the device, as
+        // paintContents places them.
+        std::vector<QTransform> frames, inside;
         QTransform frame = m;
         bool shown = true;
-        for (size_t i = 0; i + 1 < path.size() && shown; ++i) {
+        for (size_t i = 0; i + 1 < path.size(); ++i) {
             const View& a = *path[i];
             if (i > 0) {
                 if (a.isHidden() || (presentation ? a.presentationAlpha() : a.alpha()) <= 0.001) {
@@ -1101,6 +1101,7 @@ std::optional<std::vector<ApartPlace>> placeDrawnApart(View& v, const std::vecto
                 const QRectF area = frame.mapRect(QRectF(0, 0, b.size.width, b.size.height));
                 place.clip = place.clip ? (*place.clip & area) : area;
             }
+            frames.push_back(frame);
             inside.push_back(scrollTranslation(b.origin, frame) * frame);
         }
         if (!shown || view->isHidden() || (presentation ? view->presentationAlpha() : view->alpha()) <= 0.001)
@@ -1140,8 +1141,7 @@ std::optional<std::vector<ApartPlace>> placeDrawnApart(View& v, const std::vecto
                        .intersects(reach))
                 return std::nullopt;
             if (const double bw = a.layer().borderWidth(); bw > 0 && !a.layer().borderColor().isClear()) {
-                const QTransform frameOf = i == 0 ? m : placedInSuperview(a, presentation) * inside[i - 1];
-                if (!frameOf.mapRect(QRectF(0, 0, b.size.width, b.size.height).adjusted(bw, bw, -bw, -bw))
+                if (!frames[i].mapRect(QRectF(0, 0, b.size.width, b.size.height).adjusted(bw, bw, -bw, -bw))
                          .contains(reach))
                     return std::nullopt;
             }

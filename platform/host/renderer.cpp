@@ -34,7 +34,9 @@ void Renderer::renderInto(ui::View& root, QImage& image) const
         image.setDotsPerMeterX(2835);
         image.setDotsPerMeterY(2835);
     }
-    image.fill(Qt::white);
+    // What the root leaves uncovered shows white.
+    if (!ui::coversArea(root, QTransform::fromScale(scale_, scale_), QRectF(0, 0, w, h), true))
+        image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     painter.scale(scale_, scale_);

@@ -90,10 +90,14 @@ void Window::fitRoot()
 
 void Window::paintTree(QPainter& painter)
 {
-    painter.fillRect(QRectF(0, 0, width(), height()), Qt::white);
-    if (!root_)
+    if (!root_) {
+        painter.fillRect(QRectF(0, 0, width(), height()), Qt::white);
         return;
+    }
     root_->layoutIfNeeded();
+    // What the root leaves uncovered shows white.
+    if (painter.opacity() < 1 || !ui::coversArea(*root_, painter.combinedTransform(), ui::visibleArea(painter), true))
+        painter.fillRect(QRectF(0, 0, width(), height()), Qt::white);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     ui::paintViewContents(*root_, painter, true);
 }

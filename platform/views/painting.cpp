@@ -261,9 +261,19 @@ QTransform placedInSuperview(const View& c, bool presentation)
 // superview's bounds, hides every device pixel of `visible`: painted at full
 // opacity, straight (moved and scaled at most), square-cornered, unmasked,
 // and opaque all over its bounds (its background colour, or its drawing).
-bool hidesVisibleArea(const View& c, const QPainter& p, bool presentation, const QRectF& visible)
+// `opacity` and `m` are the painter's there.
+bool hidesVisibleAreaPlaced(const View& c, double opacity, const QTransform& placed, bool presentation,
+                            const QRectF& visible);
+bool hidesVisibleArea(const View& c, double opacity, const QTransform& m, bool presentation, const QRectF& visible)
 {
-    if (c.isHidden() || p.opacity() < 0.999 || (presentation ? c.presentationAlpha() : c.alpha()) < 0.999)
+    return hidesVisibleAreaPlaced(c, opacity, placedInSuperview(c, presentation) * m, presentation, visible);
+}
+
+// The same, `placed` mapping the view's frame to the device.
+bool hidesVisibleAreaPlaced(const View& c, double opacity, const QTransform& placed, bool presentation,
+                            const QRectF& visible)
+{
+    if (c.isHidden() || opacity < 0.999 || (presentation ? c.presentationAlpha() : c.alpha()) < 0.999)
         return false;
     const Layer& layer = c.layer();
     if (layer.cornerRadius() > 0 || (presentation ? layer.presentationMaskPath() : layer.maskPath())
@@ -273,7 +283,6 @@ bool hidesVisibleArea(const View& c, const QPainter& p, bool presentation, const
     const Color background = presentation ? c.presentationBackgroundColor() : c.backgroundColor();
     if (background.a() < 1 && !c.drawCoversBounds(bounds))
         return false;
-    const QTransform placed = placedInSuperview(c, presentation) * p.combinedTransform();
     if (placed.type() > QTransform::TxScale)
         return false;
     // The device pixels wholly inside the view, against every pixel that
@@ -287,15 +296,25 @@ bool hidesVisibleArea(const View& c, const QPainter& p, bool presentation, const
     return solid.contains(touched);
 }
 
-// The first of the subviews that can show: those below the last one that
-// hides all of `visible` cannot.
-size_t firstChildInSight(const std::vector<std::shared_ptr<View>>& children, const QPainter& p, bool presentation,
-                         const QRectF& visible)
+bool hidesVisibleArea(const View& c, const QPainter& p, bool presentation, const QRectF& visible)
 {
-    for (size_t i = children.size(); i-- > 1;) {
-        if (hidesVisibleArea(*children[i], p, presentation, visible))
+    return hidesVisibleArea(c, p.opacity(), p.combinedTransform(), presentation, visible);
+}
+
+// The first of the subviews that can show: those below the last one that
+// hides all of `visible` cannot. `hidden` tells whether one does (then the
+// view's own background cannot show either). `opacity` and `m` are the
+// painter's at the superview's bounds, scrolled.
+size_t firstChildInSight(const std::vector<std::shared_ptr<View>>& children, double opacity, const QTransform& m,
+                         bool presentation, const QRectF& visible, bool& hidden)
+{
+    for (size_t i = children.size(); i-- > 0;) {
+        if (hidesVisibleArea(*children[i], opacity, m, presentation, visible)) {
+            hidden = true;
             return i;
+        }
     }
+    hidden = false;
     return 0;
 }
 
@@ -344,6 +363,9 @@ thread_local int picturesBeingMade = 0;
 // is to be kept in a picture on a coming frame (its memory not ready yet,
 // or the drawing new): drawKept leaves what they draw to that picture.
 thread_local int drawingsKeptSoon = 0;
+// The pixels of the kept pictures made during the frame being painted on
+// this thread (paintViewContents).
+thread_local qint64 picturePixelsMadeThisFrame = 0;
 
 class ShapedClip {
 public:
@@ -389,7 +411,19 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
         else
             paintShadow(layer, p, rect, radius, layer.maskedCorners());
     }
-    if (!background.isClear()) {
+    // What the subviews can show of; the part of its bounds that shows when
+    // it clips them.
+    const QTransform m = p.combinedTransform();
+    QRectF inside = visible;
+    if (v.clipsToBounds())
+        inside &= m.mapRect(rect);
+    const std::vector<std::shared_ptr<View>> children(v.subviews());
+    bool hidden = false;
+    const size_t first =
+        firstChildInSight(children, p.opacity(), scrollTranslation(bounds.origin, m) * m, presentation, inside, hidden);
+    // A background that a subview hides all of (a screen's under its list)
+    // is not filled.
+    if (!background.isClear() && !hidden) {
         if (radius > 0) {
             p.setRenderHint(QPainter::Antialiasing);
             fillRoundedRect(p, rect, radius, layer.maskedCorners(), background.toBrush());
@@ -407,12 +441,11 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
         } else {
             p.setClipRect(rect, Qt::IntersectClip);
         }
-        visible &= p.combinedTransform().mapRect(rect);
+        visible = inside;
     }
     translateByScroll(p, bounds.origin);
     v.draw(p, bounds);
-    const std::vector<std::shared_ptr<View>> children(v.subviews());
-    for (size_t i = firstChildInSight(children, p, presentation, visible); i < children.size(); ++i)
+    for (size_t i = first; i < children.size(); ++i)
         paintTree(*children[i], p, presentation, visible);
     v.drawOverlay(p, bounds);
     p.restore();
@@ -470,6 +503,7 @@ void placeView(QPainter& p, Point center, const Transform& t, Size size, Point a
 constexpr int kKeptMargin = 4;
 // Larger views are drawn as they are.
 constexpr qint64 kMaxKeptPixels = 1024 * 1024;
+constexpr qint64 kPicturesMadeShare = 4;
 // What the kept pictures of a painting thread may take together (a few
 // screens of cells); the ones used longest ago go first.
 constexpr qsizetype kKeptBytes = 16 * 1024 * 1024;
@@ -998,6 +1032,7 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
             std::fill(view + pixels.width(), row + size.width(), QRgb(0));
         }
     }
+    picturePixelsMadeThisFrame += qint64(size.width()) * size.height();
     {
         const int outerClips = shapedClipDepth;
         shapedClipDepth = 0;
@@ -1237,7 +1272,10 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         kept.lastSeen = serial;
         kept.lastPhase = place.phase;
         kept.lastUnderHash = under.overCopy ? under.hash : 0;
-        if (!settled || kept.refused == serial
+        const qint64 budget = qint64(image.width()) * image.height() / kPicturesMadeShare;
+        const bool inBudget = picturePixelsMadeThisFrame == 0
+            || picturePixelsMadeThisFrame + qint64(size.width()) * size.height() <= budget;
+        if (!settled || kept.refused == serial || !inBudget
             || !keepDrawing(v, kept, image, presentation, scale, p.renderHints(), place, under)) {
             soon = kept.refused != serial;
             return false;
@@ -1463,7 +1501,7 @@ void fillRectInBands(QPainter& painter, const QRectF& rect, const QBrush& brush)
     });
 }
 
-void fillPathInBands(QPainter& painter, const QPainterPath& path, const QBrush& brush)
+void fillPathInBands(QPainter& painter, const QPainterPath& path, const QBrush& brush, const QRectF& straight)
 {
     const QTransform& m = painter.combinedTransform();
     const QRectF shape = path.boundingRect();
@@ -1474,16 +1512,50 @@ void fillPathInBands(QPainter& painter, const QPainterPath& path, const QBrush& 
         return;
     }
     // Each band is clipped to whole device rows: a pixel's coverage is the
-    // shape's, whichever band fills it.
+    // shape's, whichever band fills it. A pixel's coverage comes from the
+    // edges that cross its row only: on the rows wholly inside `straight`,
+    // whose edges there are its sides, a band fills that rectangle instead
+    // of the whole shape (whose curves would be worked out again for every
+    // band).
     const QRectF across = shape.adjusted(-1, 0, 1, 0);
-    forEachBand(device.top(), device.bottom(), kShapeEdgeRows, clipped, [&](double row, double next) {
+    double straightTop = 0, straightBottom = 0;
+    if (!straight.isEmpty()) {
+        const QRectF s = m.mapRect(straight);
+        straightTop = std::ceil(s.top() - 1e-6);
+        straightBottom = std::floor(s.bottom() + 1e-6);
+    }
+    auto fillBand = [&](double row, double next, bool straightRows) {
         const double top = (row - m.dy()) / m.m22();
         const double bottom = (next - m.dy()) / m.m22();
         painter.save();
         painter.setClipRect(QRectF(across.left(), top, across.width(), bottom - top), Qt::IntersectClip);
-        painter.fillPath(path, brush);
+        if (straightRows) {
+            // Reaching a row past the band each way, cut off by its clip.
+            const double pad = 1 / m.m22();
+            QPainterPath part;
+            part.addRect(QRectF(straight.left(), top - pad, straight.width(), bottom - top + 2 * pad));
+            painter.fillPath(part, brush);
+        } else {
+            painter.fillPath(path, brush);
+        }
         painter.restore();
+    };
+    if (straightBottom - straightTop < kBandRows) {
+        forEachBand(device.top(), device.bottom(), kShapeEdgeRows, clipped,
+                    [&](double row, double next) { fillBand(row, next, false); });
+        return;
+    }
+    // The curved rows above and below in narrow bands, the straight ones
+    // between in wide bands (narrow ones under a clip of the painter's).
+    forEachBand(device.top(), straightTop, 0, true, [&](double row, double next) {
+        fillBand(row, std::min(next, straightTop), false);
     });
+    for (double row = straightTop; row < straightBottom;) {
+        const double next = std::min(straightBottom, row + (clipped ? kShapedBandRows : kBandRows));
+        fillBand(row, next, true);
+        row = next;
+    }
+    forEachBand(straightBottom, device.bottom(), 0, true, [&](double row, double next) { fillBand(row, next, false); });
 }
 
 namespace {
@@ -1555,8 +1627,11 @@ void drawKept(QPainter& painter, const QRectF& extent, const QByteArray& key,
 
 void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, int corners, const QBrush& brush)
 {
+    // Between the corners' rows its sides are straight.
+    const double k = std::min({radius, rect.width() / 2, rect.height() / 2});
+    const QRectF straight = rect.adjusted(0, std::max(0.0, k), 0, -std::max(0.0, k));
     if (brush.style() != Qt::SolidPattern) {
-        fillPathInBands(painter, roundedRect(rect, radius, corners), brush);
+        fillPathInBands(painter, roundedRect(rect, radius, corners), brush, straight);
         return;
     }
     QByteArray key;
@@ -1565,7 +1640,8 @@ void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, int c
         const QRgba64 colour = brush.color().rgba64();
         out << 'R' << rect.left() << rect.top() << rect.width() << rect.height() << radius << corners << quint64(colour);
     }
-    drawKept(painter, rect, key, [&](QPainter& q) { fillPathInBands(q, roundedRect(rect, radius, corners), brush); });
+    drawKept(painter, rect, key,
+             [&](QPainter& q) { fillPathInBands(q, roundedRect(rect, radius, corners), brush, straight); });
 }
 
 void drawImageInBands(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source)
@@ -1732,14 +1808,36 @@ bool FrameOnScreen::isPainting()
     return paintingFrameOnScreen;
 }
 
+bool coversArea(const View& root, const QTransform& m, const QRectF& visible, bool presentation)
+{
+    if (hidesVisibleAreaPlaced(root, 1, m, presentation, visible))
+        return true;
+    // Or a subview does (a screen over the window).
+    if (root.isHidden() || (presentation ? root.presentationAlpha() : root.alpha()) < 0.999)
+        return false;
+    const Rect bounds = presentation ? root.presentationBounds() : root.bounds();
+    QRectF inside = visible;
+    if (root.clipsToBounds())
+        inside &= m.mapRect(QRectF(0, 0, bounds.size.width, bounds.size.height));
+    bool hidden = false;
+    firstChildInSight(root.subviews(), 1, scrollTranslation(bounds.origin, m) * m, presentation, inside, hidden);
+    return hidden && inside == visible;
+}
+
 void paintViewContents(View& v, QPainter& p, bool presentation)
 {
     if (v.isHidden())
         return;
+    // A frame starts with a budget of pictures to make of its own.
+    thread_local int depth = 0;
+    if (depth == 0)
+        picturePixelsMadeThisFrame = 0;
+    ++depth;
     p.save();
     p.setOpacity(p.opacity() * (presentation ? v.presentationAlpha() : v.alpha()));
     paintContents(v, p, presentation, visibleArea(p));
     p.restore();
+    --depth;
 }
 
 Image renderImage(View& view, double scale)

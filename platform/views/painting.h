@@ -2,6 +2,9 @@
 
 #include "platform/views/image.h"
 
+#include <QRectF>
+#include <QTransform>
+
 #include <functional>
 
 class QBrush;
@@ -25,6 +28,10 @@ void paintView(View& view, QPainter& painter, bool presentation = true);
 // Paints a view's looks, content and subviews over its bounds, placed at the
 // painter's origin (its own position and transform left out).
 void paintViewContents(View& view, QPainter& painter, bool presentation = true);
+// Whether painting `root` with paintViewContents, at full opacity with the
+// painter's transform `m`, covers every device pixel of `area` opaquely:
+// what the device held there need not be cleared first.
+bool coversArea(const View& root, const QTransform& m, const QRectF& area, bool presentation = true);
 
 // While one lives, what this thread paints is a frame on screen, soon
 // painted again: a picture whose resampling is not ready is drawn as it is
@@ -68,7 +75,10 @@ constexpr int kShapeEdgeRows = 32;
 void fillRectInBands(QPainter& painter, const QRectF& rect, const QBrush& brush);
 // The same for a shape (a rounded background, antialiased or not), filled as
 // QPainter::fillPath does, each band clipped to its whole device rows.
-void fillPathInBands(QPainter& painter, const QPainterPath& path, const QBrush& brush);
+// `straight`, when given, is a rectangle of the shape across which its
+// edges are its sides (a rounded background between its corners' rows).
+void fillPathInBands(QPainter& painter, const QPainterPath& path, const QBrush& brush,
+                     const QRectF& straight = QRectF());
 // Fills a rectangle with rounded corners (radius and corners as a layer's)
 // as QPainter::fillPath does. A solid colour, straight (moved and scaled at
 // most) on a raster device of one pixel a unit, is drawn from a picture of

@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -147,6 +149,62 @@ TEST_F(RendererTest, FramesShowAnimationsInFlightButSnapshotsShowTheModel)
     EXPECT_TRUE(near(pixel(frame, 90, 10), Qt::white));
     const QImage snapshot = ui::renderImage(*root, 2).qimage();
     EXPECT_TRUE(near(pixel(snapshot, 90, 10), Qt::black)) << "the model is at the end";
+}
+
+// Frames are rendered into one picture again and again. The picture is not
+// cleared where the root covers it (an opaque screen); wherever it does not
+// (a rounded corner, a gap of half a point, a translucent view or root) the
+// frame shows white there, never the frame before.
+TEST_F(RendererTest, AFrameShowsWhiteWhereItsRootLeavesThePictureUncovered)
+{
+    struct Case {
+        const char* name;
+        std::function<void(View& root)> build;
+        double x, y;
+        QColor want;
+    };
+    auto child = [](View& root, const Rect& frame, const Color& colour) {
+        auto v = std::make_shared<View>(frame);
+        v->setBackgroundColor(colour);
+        root.addSubview(v);
+        return v;
+    };
+    const QColor blue(Qt::blue), green(Qt::green), white(Qt::white);
+    const Case cases[] = {
+        {"an opaque root", [](View& r) { r.setBackgroundColor(Color::blue()); }, 50, 50, blue},
+        {"a rounded root", [](View& r) {
+             r.setBackgroundColor(Color::blue());
+             r.layer().setCornerRadius(20);
+         }, 0.5, 0.5, white},
+        {"a screen over a clear root", [&](View& r) { child(r, {{0, 0}, {100, 100}}, Color::green()); }, 99.9, 99.9, green},
+        {"a screen half a point short", [&](View& r) { child(r, {{0, 0}, {100, 99.5}}, Color::green()); }, 50, 99.9,
+         white},
+        {"a translucent screen", [&](View& r) { child(r, {{0, 0}, {100, 100}}, Color::rgb255(0, 0, 0, 0.5)); }, 50, 50,
+         QColor(127, 127, 127)},
+        {"a translucent root", [](View& r) {
+             r.setBackgroundColor(Color::blue());
+             r.setAlpha(0.5);
+         }, 50, 50, QColor(127, 127, 255)},
+        {"a screen in a root that clips it short", [&](View& r) {
+             r.setBounds({{0, 0}, {100, 100}});
+             auto inner = child(r, {{0, 0}, {100, 90}}, Color::clear());
+             inner->setClipsToBounds(true);
+             child(*inner, {{0, 0}, {100, 100}}, Color::green());
+         }, 50, 95, white},
+    };
+    host::Renderer renderer(2);
+    QImage frame;
+    for (const Case& c : cases) {
+        // The frame before was red all over.
+        auto before = std::make_shared<View>(Rect{{0, 0}, {100, 100}});
+        before->setBackgroundColor(Color::red());
+        renderer.renderInto(*before, frame);
+        auto root = std::make_shared<View>(Rect{{0, 0}, {100, 100}});
+        c.build(*root);
+        renderer.renderInto(*root, frame);
+        const QColor got = pixel(frame, c.x, c.y);
+        EXPECT_TRUE(near(got, c.want, 2)) << c.name << ": " << qPrintable(show(got));
+    }
 }
 
 } // namespace

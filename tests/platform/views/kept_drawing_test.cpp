@@ -469,6 +469,47 @@ TEST_F(KeptDrawingTest, CellsMovingByFractionsAreDrawnAsTheyAreUntilTheyRest)
     EXPECT_EQ(kept.counter(1).draws, draws) << "kept once it rests";
 }
 
+// A new screenful of cells is not kept all on one frame: a frame makes
+// pictures of at most a quarter of its own pixels (one picture at least),
+// the other cells drawn as they are until a later frame keeps them. Every
+// frame looks as drawn. Where the frame holds them all, all are kept at once.
+TEST_F(KeptDrawingTest, ANewScreenIsKeptOverSeveralFrames)
+{
+    struct Case {
+        const char* name;
+        ui::Size window;
+        std::vector<int> drawnPerFrame; // cells drawn on each frame once their memory is ready
+    };
+    // Each cell's picture (180 x 76 points and a margin, at 2) is more than
+    // a quarter of a 200 x 260 frame, less than a ninth of a 400 x 520 one.
+    const Case cases[] = {
+        {"a cell a frame", {200, 260}, {3, 2, 1, 0}},
+        {"all at once", {400, 520}, {3, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Screen kept(true, Color::white(), Color::white()), direct(false, Color::white(), Color::white());
+        kept.root->setFrame({{0, 0}, c.window});
+        direct.root->setFrame({{0, 0}, c.window});
+        // The first frame draws the new cells; the second asks for their
+        // pictures' memory.
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(frame(*kept.root), frame(*direct.root)) << c.name;
+            settle();
+        }
+        for (size_t f = 0; f < c.drawnPerFrame.size(); ++f) {
+            int before = 0;
+            for (size_t cell = 0; cell < kept.cells.size(); ++cell)
+                before += kept.counter(cell).draws;
+            ASSERT_EQ(frame(*kept.root), frame(*direct.root)) << c.name << ", frame " << f;
+            int after = 0;
+            for (size_t cell = 0; cell < kept.cells.size(); ++cell)
+                after += kept.counter(cell).draws;
+            EXPECT_EQ(after - before, c.drawnPerFrame[f]) << c.name << ", frame " << f;
+            settle();
+        }
+    }
+}
+
 // Outside a frame on screen (a snapshot, a picture to share) nothing is kept.
 TEST_F(KeptDrawingTest, OnlyFramesOnScreenKeepDrawings)
 {

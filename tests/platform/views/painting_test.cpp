@@ -659,7 +659,17 @@ TEST_F(PaintingTest, AFillInBandsLooksLikeOneFill)
                 oneCorner.quadTo(c.rect.bottomRight(), QPointF(c.rect.right() - radius, c.rect.bottom()));
                 oneCorner.lineTo(c.rect.bottomLeft());
                 oneCorner.closeSubpath();
-                for (const QPainterPath& shape : {rounded, oneCorner}) {
+                // The rows between the curves, where the sides are straight.
+                const double ry = std::min(radius, c.rect.height() / 2);
+                const std::pair<QPainterPath, QRectF> shapes[] = {
+                    {rounded, QRectF()},
+                    {rounded, c.rect.adjusted(0, ry, 0, -ry)},
+                    {oneCorner, QRectF()},
+                    {oneCorner, c.rect.adjusted(0, 0, 0, -radius)},
+                };
+                for (const auto& entry : shapes) {
+                    const QPainterPath& shape = entry.first;
+                    const QRectF& straight = entry.second;
                     auto fill = [&](bool banded) {
                         QImage image(int(std::ceil(210 * c.scale)), int(std::ceil(320 * c.scale)),
                                      QImage::Format_ARGB32_Premultiplied);
@@ -673,12 +683,13 @@ TEST_F(PaintingTest, AFillInBandsLooksLikeOneFill)
                             painter.setClipPath(clip);
                         }
                         if (banded)
-                            ui::fillPathInBands(painter, shape, c.colour);
+                            ui::fillPathInBands(painter, shape, c.colour, straight);
                         else
                             painter.fillPath(shape, c.colour);
                         return image;
                     };
-                    EXPECT_EQ(fill(true), fill(false)) << c.name << " rounded " << radius << (clipped ? " clipped" : "");
+                    EXPECT_EQ(fill(true), fill(false)) << c.name << " rounded " << radius << (clipped ? " clipped" : "")
+                                                       << (straight.isEmpty() ? "" : " straight between");
                 }
             }
         }

@@ -422,8 +422,10 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
     const size_t first =
         firstChildInSight(children, p.opacity(), scrollTranslation(bounds.origin, m) * m, presentation, inside, hidden);
     // A background that a subview hides all of (a screen's under its list)
-    // is not filled.
-    if (!background.isClear() && !hidden) {
+    // is not filled. Inside a shaped clip (its own rounded corners, or one
+    // around it) it is: the clip's antialiased edge lets a part of it show.
+    const bool clipsToShape = shapedClipDepth > 0 || (v.clipsToBounds() && radius > 0);
+    if (!background.isClear() && (!hidden || clipsToShape)) {
         if (radius > 0) {
             p.setRenderHint(QPainter::Antialiasing);
             fillRoundedRect(p, rect, radius, layer.maskedCorners(), background.toBrush());
@@ -1812,8 +1814,12 @@ bool coversArea(const View& root, const QTransform& m, const QRectF& visible, bo
 {
     if (hidesVisibleAreaPlaced(root, 1, m, presentation, visible))
         return true;
-    // Or a subview does (a screen over the window).
-    if (root.isHidden() || (presentation ? root.presentationAlpha() : root.alpha()) < 0.999)
+    // Or a subview does (a screen over the window), unless a shape of the
+    // root's cuts it.
+    const Layer& layer = root.layer();
+    if (root.isHidden() || (presentation ? root.presentationAlpha() : root.alpha()) < 0.999
+        || (root.clipsToBounds() && layer.cornerRadius() > 0)
+        || (presentation ? layer.presentationMaskPath() : layer.maskPath()) || !layer.maskImage().isNull())
         return false;
     const Rect bounds = presentation ? root.presentationBounds() : root.bounds();
     QRectF inside = visible;

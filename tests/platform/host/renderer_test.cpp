@@ -177,6 +177,11 @@ TEST_F(RendererTest, AFrameShowsWhiteWhereItsRootLeavesThePictureUncovered)
              r.layer().setCornerRadius(20);
          }, 0.5, 0.5, white},
         {"a screen over a clear root", [&](View& r) { child(r, {{0, 0}, {100, 100}}, Color::green()); }, 99.9, 99.9, green},
+        {"a screen in a rounded root that clips it", [&](View& r) {
+             r.layer().setCornerRadius(20);
+             r.setClipsToBounds(true);
+             child(r, {{0, 0}, {100, 100}}, Color::green());
+         }, 0.5, 0.5, white},
         {"a screen half a point short", [&](View& r) { child(r, {{0, 0}, {100, 99.5}}, Color::green()); }, 50, 99.9,
          white},
         {"a translucent screen", [&](View& r) { child(r, {{0, 0}, {100, 100}}, Color::rgb255(0, 0, 0, 0.5)); }, 50, 50,

@@ -867,4 +867,21 @@ TEST_F(PaintingTest, LeavesOutViewsHiddenByAnOpaqueSiblingAbove)
     EXPECT_EQ(below->draws, 0);
     EXPECT_EQ(beside->draws, 1);
     EXPECT_EQ(pixel(shot, {30, 30}), blue);
+
+    // A rounded card that clips what it holds: under a subview that covers
+    // it, its background still shows along its corners' antialiased edge.
+    auto dark = std::make_shared<View>(Rect{{0, 0}, {60, 60}});
+    dark->setBackgroundColor(Color::black());
+    auto rounded = std::make_shared<View>(Rect{{10, 10}, {40, 40}});
+    rounded->setBackgroundColor(Color::red());
+    rounded->layer().setCornerRadius(10);
+    rounded->setClipsToBounds(true);
+    dark->addSubview(rounded);
+    coverView(*rounded, {{0, 0}, {40, 40}});
+    const QImage corners = ui::renderImage(*dark, 2).qimage();
+    int red = 0;
+    for (int y = 20; y < 40; ++y)
+        for (int x = 20; x < 40; ++x)
+            red = std::max(red, qRed(corners.pixel(x, y)));
+    EXPECT_GT(red, 0) << "the card's background along its corner";
 }

@@ -334,6 +334,29 @@ QTransform scrollTranslation(Point origin, const QTransform& m)
     return QTransform::fromTranslate(-origin.x, -origin.y);
 }
 
+// What the subviews of a view can show of: `visible`, within the view's
+// bounds when it clips them (`inside`); the first of them that can show
+// (`first`), and whether one hides all of it (`hidden`). `m` maps the view's
+// frame to the device, `opacity` is the painter's there.
+struct SubviewsInSight {
+    QRectF inside;
+    size_t first = 0;
+    bool hidden = false;
+};
+
+SubviewsInSight subviewsInSight(const View& v, const std::vector<std::shared_ptr<View>>& children, double opacity,
+                                const QTransform& m, bool presentation, const QRectF& visible)
+{
+    const Rect bounds = presentation ? v.presentationBounds() : v.bounds();
+    SubviewsInSight sight;
+    sight.inside = visible;
+    if (v.clipsToBounds())
+        sight.inside &= m.mapRect(QRectF(0, 0, bounds.size.width, bounds.size.height));
+    sight.first = firstChildInSight(children, opacity, scrollTranslation(bounds.origin, m) * m, presentation,
+                                    sight.inside, sight.hidden);
+    return sight;
+}
+
 // Moves the painter, placed at a view's frame, to its bounds coordinates.
 void translateByScroll(QPainter& p, Point origin)
 {
@@ -411,21 +434,13 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
         else
             paintShadow(layer, p, rect, radius, layer.maskedCorners());
     }
-    // What the subviews can show of; the part of its bounds that shows when
-    // it clips them.
-    const QTransform m = p.combinedTransform();
-    QRectF inside = visible;
-    if (v.clipsToBounds())
-        inside &= m.mapRect(rect);
     const std::vector<std::shared_ptr<View>> children(v.subviews());
-    bool hidden = false;
-    const size_t first =
-        firstChildInSight(children, p.opacity(), scrollTranslation(bounds.origin, m) * m, presentation, inside, hidden);
+    const SubviewsInSight sight = subviewsInSight(v, children, p.opacity(), p.combinedTransform(), presentation, visible);
     // A background that a subview hides all of (a screen's under its list)
     // is not filled. Inside a shaped clip (its own rounded corners, or one
     // around it) it is: the clip's antialiased edge lets a part of it show.
     const bool clipsToShape = shapedClipDepth > 0 || (v.clipsToBounds() && radius > 0);
-    if (!background.isClear() && (!hidden || clipsToShape)) {
+    if (!background.isClear() && (!sight.hidden || clipsToShape)) {
         if (radius > 0) {
             p.setRenderHint(QPainter::Antialiasing);
             fillRoundedRect(p, rect, radius, layer.maskedCorners(), background.toBrush());
@@ -443,11 +458,11 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
         } else {
             p.setClipRect(rect, Qt::IntersectClip);
         }
-        visible = inside;
+        visible = sight.inside;
     }
     translateByScroll(p, bounds.origin);
     v.draw(p, bounds);
-    for (size_t i = first; i < children.size(); ++i)
+    for (size_t i = sight.first; i < children.size(); ++i)
         paintTree(*children[i], p, presentation, visible);
     v.drawOverlay(p, bounds);
     p.restore();
@@ -505,6 +520,8 @@ void placeView(QPainter& p, Point center, const Transform& t, Size size, Point a
 constexpr int kKeptMargin = 4;
 // Larger views are drawn as they are.
 constexpr qint64 kMaxKeptPixels = 1024 * 1024;
+// A frame makes pictures of at most this share of its own pixels (one
+// picture at least): a new screenful of cells is kept over a few frames.
 constexpr qint64 kPicturesMadeShare = 4;
 // What the kept pictures of a painting thread may take together (a few
 // screens of cells); the ones used longest ago go first.
@@ -1821,13 +1838,8 @@ bool coversArea(const View& root, const QTransform& m, const QRectF& visible, bo
         || (root.clipsToBounds() && layer.cornerRadius() > 0)
         || (presentation ? layer.presentationMaskPath() : layer.maskPath()) || !layer.maskImage().isNull())
         return false;
-    const Rect bounds = presentation ? root.presentationBounds() : root.bounds();
-    QRectF inside = visible;
-    if (root.clipsToBounds())
-        inside &= m.mapRect(QRectF(0, 0, bounds.size.width, bounds.size.height));
-    bool hidden = false;
-    firstChildInSight(root.subviews(), 1, scrollTranslation(bounds.origin, m) * m, presentation, inside, hidden);
-    return hidden && inside == visible;
+    const SubviewsInSight sight = subviewsInSight(root, root.subviews(), 1, m, presentation, visible);
+    return sight.hidden && sight.inside == visible;
 }
 
 void paintViewContents(View& v, QPainter& p, bool presentation)

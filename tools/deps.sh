@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-positioning-dev libqt6positioning6-plugins
   fonts-material-design-icons-iconfont fonts-noto-color-emoji
   libplist-dev libjemalloc-dev
-  qt6-httpserver-dev qt6-websockets-dev
+  qt6-httpserver-dev qt6-websockets-dev libssl-dev
   qt6-webengine-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk fonts-urw-base35 libfontconfig-dev

@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPasswordDigestor>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -1350,6 +1351,12 @@ TEST_F(ShopTest, AccountsKeepSaltedHashesAndAWrongSessionSignsOut)
     ASSERT_TRUE(stored.next());
     EXPECT_FALSE(stored.value(1).toString().contains(QStringLiteral("secret-1")));
     EXPECT_EQ(stored.value(1).toString().size(), 64);
+    // PBKDF2-HMAC-SHA256 of 4096 rounds over the kept salt, so that the
+    // accounts kept before go on signing in.
+    EXPECT_EQ(stored.value(1).toString(),
+              QString::fromLatin1(QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QByteArrayLiteral("secret-1"),
+                                                                      stored.value(0).toString().toLatin1(), 4096, 32)
+                                      .toHex()));
     EXPECT_EQ(shop.store().value(QStringLiteral("SELECT COUNT(DISTINCT password_salt) FROM users WHERE id IN (?, ?)"), {lu, me}).toInt(), 2);
 
     // A changed password: a new session; the old ones end.

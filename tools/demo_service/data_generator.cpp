@@ -1,4 +1,5 @@
 #include "data_generator.h"
+#include "password_hash.h"
 
 #include "seeded_numbers.h"
 #include "shop_words.h"
@@ -8,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlError>
-#include <QPasswordDigestor>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -152,9 +152,7 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
         Inserter account(store, QStringLiteral("INSERT INTO users (id, name, kind, email, password_salt, password_hash, description, "
                                                "city, created) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?)"));
         account({kDemoAccountId, QStringLiteral("穿搭小鹿"), QString::fromLatin1(kDemoAccountEmail), salt,
-                 QString::fromLatin1(QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QByteArray(kDemoAccountPassword),
-                                                                         salt.toLatin1(), 4096, 32)
-                                         .toHex()),
+                 passwordHash(salt, QString::fromLatin1(kDemoAccountPassword)),
                  QStringLiteral("每天都要美美的"), QStringLiteral("上海"), now});
         check(account);
         ++made.users;

@@ -5,12 +5,12 @@
 // outfit comments. Passwords are kept only as salted PBKDF2 hashes.
 
 #include "oauth_sandbox.h"
+#include "password_hash.h"
 #include "shop_cart.h"
 #include "shop_json.h"
 #include "shop_records.h"
 #include "shop_words.h"
 
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 
@@ -19,7 +19,6 @@ namespace demo {
 namespace {
 
 constexpr qint64 kSessionSeconds = 30 * 86400;
-constexpr int kHashRounds = 4096; // as the generated demo account's
 
 QString randomHex(int bytes)
 {
@@ -27,12 +26,6 @@ QString randomHex(int bytes)
     for (char& byte : out)
         byte = char(QRandomGenerator::system()->bounded(256));
     return QString::fromLatin1(out.toHex());
-}
-
-QString passwordHash(const QString& salt, const QString& password)
-{
-    return QString::fromLatin1(
-        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt.toLatin1(), kHashRounds, 32).toHex());
 }
 
 QString newSession(Shop& shop, qint64 userId, qint64 now)

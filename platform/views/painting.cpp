@@ -231,12 +231,12 @@ ShortShadow shortShadow(const QRectF& shape, double radius, int corners, double 
     return s;
 }
 
-void paintShadow(const Layer& layer, QPainter& p, const QRectF& shape, double radius, int corners)
+void paintShadow(const Layer& layer, QPainter& p, const QRectF& shape, double radius, int corners, const QRect& covered)
 {
     p.save();
     p.setOpacity(p.opacity() * layer.shadowOpacity());
     p.translate(layer.shadowOffset().width, layer.shadowOffset().height);
-    drawShadow(p, shape, radius, corners, layer.shadowRadius(), layer.shadowColor());
+    drawShadow(p, shape, radius, corners, layer.shadowRadius(), layer.shadowColor(), covered);
     p.restore();
 }
 
@@ -411,6 +411,26 @@ private:
     bool set_ = false;
 };
 
+// The device pixels that a view's own background, drawn next, hides
+// wholly: the whole pixels inside its rounded corners, less a pixel all
+// round for good measure. None where the background lets anything
+// through: a colour not opaque, a view not wholly opaque, a mask, or a
+// shaped clip around it, whose antialiased edge takes its part of both.
+QRect hiddenByBackground(const View& v, const QPainter& p, const Color& background, const QRectF& rect, double radius)
+{
+    const Layer& layer = v.layer();
+    if (background.a() < 1 || p.opacity() < 0.999 || shapedClipDepth > 0 || layer.maskPath() || !layer.maskImage().isNull())
+        return {};
+    const QTransform& m = p.combinedTransform();
+    if (m.type() > QTransform::TxScale || m.m11() <= 0 || m.m22() <= 0)
+        return {};
+    const QRectF inner = m.mapRect(rect.adjusted(radius, radius, -radius, -radius)).adjusted(1, 1, -1, -1);
+    if (inner.width() < 1 || inner.height() < 1)
+        return {};
+    const int left = int(std::ceil(inner.left())), top = int(std::ceil(inner.top()));
+    return QRect(QPoint(left, top), QPoint(int(std::floor(inner.right())) - 1, int(std::floor(inner.bottom())) - 1));
+}
+
 // `visible`: the part of the device (see visibleArea) that the painting can
 // still reach. A view that clips to its bounds and lies wholly outside it is
 // left out with its subviews, nothing of it would show; those within one
@@ -430,9 +450,9 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
                .adjusted(-1, -1, 1, 1)
                .intersects(visible)) {
         if (layer.shadowPath())
-            paintShadow(layer, p, shadowShapeBounds(v, bounds), 0, Layer::AllCorners);
+            paintShadow(layer, p, shadowShapeBounds(v, bounds), 0, Layer::AllCorners, {});
         else
-            paintShadow(layer, p, rect, radius, layer.maskedCorners());
+            paintShadow(layer, p, rect, radius, layer.maskedCorners(), hiddenByBackground(v, p, background, rect, radius));
     }
     const std::vector<std::shared_ptr<View>> children(v.subviews());
     const SubviewsInSight sight = subviewsInSight(v, children, p.opacity(), p.combinedTransform(), presentation, visible);
@@ -1663,6 +1683,22 @@ void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, int c
              [&](QPainter& q) { fillPathInBands(q, roundedRect(rect, radius, corners), brush, straight); });
 }
 
+namespace {
+
+// Whether `source` pixels drawn over `target` through `m` land each on one
+// device pixel: a copy, with nothing to resample.
+bool drawnPixelForPixel(const QTransform& m, const QRectF& target, const QRectF& source)
+{
+    const QRectF device = m.mapRect(target);
+    const bool straight = m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0;
+    auto whole = [](double x) { return std::abs(x - std::round(x)) < 1e-6; };
+    return straight && std::abs(device.width() - source.width()) < 1e-6 && std::abs(device.height() - source.height()) < 1e-6
+        && whole(device.left()) && whole(device.top()) && whole(source.left()) && whole(source.top())
+        && whole(source.height());
+}
+
+} // namespace
+
 void drawImageInBands(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source)
 {
     const QTransform m = painter.combinedTransform();
@@ -1672,10 +1708,7 @@ void drawImageInBands(QPainter& painter, const QRectF& target, const QImage& ima
     }
     const QRectF device = m.mapRect(target);
     const bool straight = m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0;
-    auto whole = [](double x) { return std::abs(x - std::round(x)) < 1e-6; };
-    const bool pixelForPixel = straight && std::abs(device.width() - source.width()) < 1e-6
-        && std::abs(device.height() - source.height()) < 1e-6 && whole(device.left()) && whole(device.top())
-        && whole(source.left()) && whole(source.top()) && whole(source.height());
+    const bool pixelForPixel = drawnPixelForPixel(m, target, source);
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     if (pixelForPixel && smooth)
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -1759,23 +1792,59 @@ QImage shadowPicture(const QRectF& shape, double radius, int corners, double sca
 
 constexpr qint64 kWholeShadowPixels = 256 * 1024; // 1 MB
 
-void drawShadow(QPainter& painter, const QRectF& shape, double radius, int corners, double blur, const Color& colour)
+namespace {
+
+// The picture over `box`, but for the device pixels of `hole` when it lands
+// pixel for pixel: then the parts around them are copies of the picture's
+// own parts there. A resampled one is drawn whole: drawn in parts, or
+// clipped to them, its rows would be sampled from where a part starts.
+void drawPictureAround(QPainter& painter, const QRectF& box, const QImage& picture, const QRect& hole)
+{
+    const QRectF source(picture.rect());
+    if (hole.isEmpty() || painter.viewTransformEnabled() || !drawnPixelForPixel(painter.combinedTransform(), box, source)) {
+        drawImageInBands(painter, box, picture, source);
+        return;
+    }
+    const QRect onDevice = painter.combinedTransform().mapRect(box).toAlignedRect();
+    const QRect parts[] = {
+        QRect(QPoint(onDevice.left(), onDevice.top()), QPoint(onDevice.right(), hole.top() - 1)),
+        QRect(QPoint(onDevice.left(), hole.bottom() + 1), QPoint(onDevice.right(), onDevice.bottom())),
+        QRect(QPoint(onDevice.left(), hole.top()), QPoint(hole.left() - 1, hole.bottom())),
+        QRect(QPoint(hole.right() + 1, hole.top()), QPoint(onDevice.right(), hole.bottom())),
+    };
+    for (const QRect& part : parts) {
+        if (part.isEmpty())
+            continue;
+        // Pixel for pixel, the part is the picture's own rectangle.
+        const QRect from = part.translated(-onDevice.topLeft());
+        painter.save();
+        painter.resetTransform();
+        drawImageInBands(painter, QRectF(part), picture, QRectF(from));
+        painter.restore();
+    }
+}
+
+} // namespace
+
+void drawShadow(QPainter& painter, const QRectF& shape, double radius, int corners, double blur, const Color& colour,
+                const QRect& covered)
 {
     const double scale = std::max(1.0, std::hypot(painter.worldTransform().m11(), painter.worldTransform().m12()));
     const ShortShadow s = shortShadow(shape, radius, corners, scale, blur, colour, false);
     if (s.picture.isNull())
         return;
     const QRectF box = blurReach(shape, blur);
+    const QTransform m = painter.combinedTransform();
+    const QRect hole = covered & m.mapRect(box).toAlignedRect();
     if (s.cutX == 0 && s.cutY == 0) {
-        drawImageInBands(painter, box, s.picture, QRectF(s.picture.rect()));
+        drawPictureAround(painter, box, s.picture, hole);
         return;
     }
     // A card's shadow of up to a quarter million pixels is made whole once and
     // kept (one copy a frame is cheaper than nine parts); a longer one would
     // cost its first frame the filling of megabytes, and is drawn in parts.
     if (qint64(s.w) * s.h <= kWholeShadowPixels) {
-        const QImage whole = wholeShadow(s, shape, radius, corners, scale, blur, colour);
-        drawImageInBands(painter, box, whole, QRectF(whole.rect()));
+        drawPictureAround(painter, box, wholeShadow(s, shape, radius, corners, scale, blur, colour), hole);
         return;
     }
     // Nine parts: the short picture's middle column and row stretched over
@@ -1797,6 +1866,10 @@ void drawShadow(QPainter& painter, const QRectF& shape, double radius, int corne
                 continue;
             const QRectF target(box.left() + tx[i] * ux, box.top() + ty[j] * uy, (tx[i + 1] - tx[i]) * ux,
                                 (ty[j + 1] - ty[j]) * uy);
+            // A part (the stretched middle) wholly under the opaque drawing
+            // is not drawn.
+            if (!hole.isEmpty() && hole.contains(m.mapRect(target).toAlignedRect()))
+                continue;
             drawImageInBands(painter, target, s.picture, QRectF(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]));
         }
     }

@@ -2,6 +2,7 @@
 
 #include "platform/views/image.h"
 
+#include <QRect>
 #include <QRectF>
 #include <QTransform>
 
@@ -129,8 +130,10 @@ QImage shadowPicture(const QRectF& shape, double radius, int corners, double sca
                      bool wholeShape = false);
 // Draws that shadow over the shape grown by twice the blur, at the scale of
 // the painter's transform, without making the long picture: the short one
-// in nine parts.
-void drawShadow(QPainter& painter, const QRectF& shape, double radius, int corners, double blur, const Color& colour);
+// in nine parts. The device pixels of `covered` (what an opaque drawing over
+// the shadow hides wholly) may be left out.
+void drawShadow(QPainter& painter, const QRectF& shape, double radius, int corners, double blur, const Color& colour,
+                const QRect& covered = {});
 
 // A picture of the view over its bounds at a scale (transparent where
 // nothing is drawn), from its own values; lays the view out first.

@@ -260,6 +260,74 @@ TEST_F(PaintingTest, ShadowsRepaintTheSameAndFollowColourAndShape)
     EXPECT_GT(now.blue(), now.red());
 }
 
+// A card's shadow is not drawn where the card's own background hides it
+// wholly; every pixel of the frame is as if it were drawn whole under the
+// card: at the card's antialiased edges and rounded corners, at fractional
+// places and scales, and wherever the card lets the shadow through (a
+// background or a card not opaque). The whole shadow to compare with is the
+// one drawn under a rounded clip around the card, whose antialiased edge
+// could let any of it through (far from the card here: the same pixels).
+TEST_F(PaintingTest, AShadowUnderItsOpaqueCardLooksAsIfDrawnWhole)
+{
+    struct Case {
+        const char* name;
+        Rect frame;
+        double radius;
+        int corners;
+        double scale;
+        Color background;
+        double alpha;
+    };
+    const Color white = Color::white();
+    const Case cases[] = {
+        {"square card at 2", {{10, 12}, {60, 40}}, 0, ui::Layer::AllCorners, 2, white, 1},
+        {"rounded card at 3, fractional place", {{10.3, 12.45}, {60.55, 40.2}}, 8, ui::Layer::AllCorners, 3, white, 1},
+        {"top corners only at 1", {{9.5, 11.75}, {61, 41}}, 10, ui::Layer::TopLeft | ui::Layer::TopRight, 1, white, 1},
+        {"rounded ends at 2", {{10, 20}, {70, 20}}, 10, ui::Layer::AllCorners, 2, white, 1},
+        {"translucent background", {{10, 12}, {60, 40}}, 6, ui::Layer::AllCorners, 2, Color(1, 1, 1, 0.5), 1},
+        {"translucent card", {{10, 12}, {60, 40}}, 6, ui::Layer::AllCorners, 2, white, 0.7},
+    };
+    for (const Case& c : cases) {
+        auto render = [&](bool roundedClip) {
+            auto root = std::make_shared<View>(Rect{{0, 0}, {100, 70}});
+            root->setBackgroundColor(Color::rgb255(230, 240, 250));
+            auto holder = std::make_shared<View>(Rect{{0, 0}, {100, 70}});
+            if (roundedClip) {
+                holder->setClipsToBounds(true);
+                holder->layer().setCornerRadius(2);
+            }
+            root->addSubview(holder);
+            auto card = std::make_shared<View>(c.frame);
+            card->setBackgroundColor(c.background);
+            card->setAlpha(c.alpha);
+            card->layer().setCornerRadius(c.radius);
+            card->layer().setMaskedCorners(c.corners);
+            card->layer().setShadowOpacity(0.8);
+            card->layer().setShadowRadius(4);
+            card->layer().setShadowOffset({1.5, 2.5});
+            card->layer().setShadowColor(Color(0.1, 0.0, 0.3, 1));
+            holder->addSubview(card);
+            return ui::renderImage(*root, c.scale).qimage();
+        };
+        const QImage shot = render(false), whole = render(true);
+        ASSERT_EQ(shot.size(), whole.size()) << c.name;
+        int differing = 0;
+        QRect where;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) != whole.pixel(x, y)) {
+                    ++differing;
+                    where |= QRect(x, y, 1, 1);
+                }
+        EXPECT_EQ(differing, 0) << c.name << ", within " << where.x() << "," << where.y() << " " << where.width() << "x"
+                                << where.height();
+        // The shadow shows below the card.
+        const QColor below = shot.pixelColor(int((c.frame.origin.x + c.frame.size.width / 2) * c.scale),
+                                             int((c.frame.origin.y + c.frame.size.height + 3) * c.scale));
+        EXPECT_LT(below.green(), 230) << c.name;
+    }
+}
+
 // Records what painting asked of it, and where the painter's origin lay.
 class RecordingView : public View {
 public:

@@ -542,7 +542,10 @@ constexpr int kKeptMargin = 4;
 constexpr qint64 kMaxKeptPixels = 1024 * 1024;
 // A frame makes pictures of at most this share of its own pixels (one
 // picture at least): a new screenful of cells is kept over a few frames.
-constexpr qint64 kPicturesMadeShare = 4;
+// Making a picture costs more than drawing the cell as it is, and the
+// frames that make them carry the cells still waiting as well: an eighth
+// keeps those frames nearer a steady one's cost than a quarter did.
+constexpr qint64 kPicturesMadeShare = 8;
 // What the kept pictures of a painting thread may take together (a few
 // screens of cells); the ones used longest ago go first.
 constexpr qsizetype kKeptBytes = 16 * 1024 * 1024;

@@ -481,10 +481,11 @@ TEST_F(KeptDrawingTest, ANewScreenIsKeptOverSeveralFrames)
         std::vector<int> drawnPerFrame; // cells drawn on each frame once their memory is ready
     };
     // Each cell's picture (180 x 76 points and a margin, at 2) is more than
-    // a quarter of a 200 x 260 frame, less than a ninth of a 400 x 520 one.
+    // an eighth of a 200 x 260 frame, less than a twenty-fourth of a
+    // 600 x 600 one.
     const Case cases[] = {
         {"a cell a frame", {200, 260}, {3, 2, 1, 0}},
-        {"all at once", {400, 520}, {3, 0, 0, 0}},
+        {"all at once", {600, 600}, {3, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         Screen kept(true, Color::white(), Color::white()), direct(false, Color::white(), Color::white());

@@ -411,6 +411,38 @@ private:
     bool set_ = false;
 };
 
+// Where a view's bounds lie on the device: the whole pixels they touch
+// (`outer`) and those wholly inside them (`inner`), and how far into its
+// first pixel the top-left lies (`phase`, each in 0…1). Within a millionth
+// of a pixel counts as on it.
+struct DevicePlace {
+    QRect outer, inner;
+    QPointF phase;
+};
+
+DevicePlace devicePlace(const QRectF& onDevice)
+{
+    auto down = [](double x) {
+        const double r = std::round(x);
+        return int(std::abs(x - r) < 1e-6 ? r : std::floor(x));
+    };
+    auto up = [](double x) {
+        const double r = std::round(x);
+        return int(std::abs(x - r) < 1e-6 ? r : std::ceil(x));
+    };
+    DevicePlace place;
+    place.outer = QRect(QPoint(down(onDevice.left()), down(onDevice.top())),
+                        QPoint(up(onDevice.right()) - 1, up(onDevice.bottom()) - 1));
+    place.inner = QRect(QPoint(up(onDevice.left()), up(onDevice.top())),
+                        QPoint(down(onDevice.right()) - 1, down(onDevice.bottom()) - 1));
+    auto fraction = [](double x, int pixel) {
+        const double f = x - pixel;
+        return f < 1e-6 ? 0.0 : f;
+    };
+    place.phase = QPointF(fraction(onDevice.left(), place.outer.left()), fraction(onDevice.top(), place.outer.top()));
+    return place;
+}
+
 // The device pixels that a view's own background, drawn next, hides
 // wholly: the whole pixels inside its rounded corners, less a pixel all
 // round for good measure. None where the background lets anything
@@ -427,8 +459,7 @@ QRect hiddenByBackground(const View& v, const QPainter& p, const Color& backgrou
     const QRectF inner = m.mapRect(rect.adjusted(radius, radius, -radius, -radius)).adjusted(1, 1, -1, -1);
     if (inner.width() < 1 || inner.height() < 1)
         return {};
-    const int left = int(std::ceil(inner.left())), top = int(std::ceil(inner.top()));
-    return QRect(QPoint(left, top), QPoint(int(std::floor(inner.right())) - 1, int(std::floor(inner.bottom())) - 1));
+    return devicePlace(inner).inner;
 }
 
 // `visible`: the part of the device (see visibleArea) that the painting can
@@ -896,38 +927,6 @@ bool opaqueOverBounds(View& v, QPainter& p, bool presentation, const Rect& bound
     });
     p.restore();
     return hidden;
-}
-
-// Where a view's bounds lie on the device: the whole pixels they touch
-// (`outer`) and those wholly inside them (`inner`), and how far into its
-// first pixel the top-left lies (`phase`, each in 0…1). Within a millionth
-// of a pixel counts as on it.
-struct DevicePlace {
-    QRect outer, inner;
-    QPointF phase;
-};
-
-DevicePlace devicePlace(const QRectF& onDevice)
-{
-    auto down = [](double x) {
-        const double r = std::round(x);
-        return int(std::abs(x - r) < 1e-6 ? r : std::floor(x));
-    };
-    auto up = [](double x) {
-        const double r = std::round(x);
-        return int(std::abs(x - r) < 1e-6 ? r : std::ceil(x));
-    };
-    DevicePlace place;
-    place.outer = QRect(QPoint(down(onDevice.left()), down(onDevice.top())),
-                        QPoint(up(onDevice.right()) - 1, up(onDevice.bottom()) - 1));
-    place.inner = QRect(QPoint(up(onDevice.left()), up(onDevice.top())),
-                        QPoint(down(onDevice.right()) - 1, down(onDevice.bottom()) - 1));
-    auto fraction = [](double x, int pixel) {
-        const double f = x - pixel;
-        return f < 1e-6 ? 0.0 : f;
-    };
-    place.phase = QPointF(fraction(onDevice.left(), place.outer.left()), fraction(onDevice.top(), place.outer.top()));
-    return place;
 }
 
 bool samePhase(const QPointF& a, const QPointF& b)

@@ -1,6 +1,6 @@
 #include "data_generator.h"
-#include "password_hash.h"
 
+#include "password_hash.h"
 #include "seeded_numbers.h"
 #include "shop_words.h"
 #include "store.h"

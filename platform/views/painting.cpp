@@ -1608,8 +1608,15 @@ constexpr qsizetype kShapeCacheBytes = 4 * 1024 * 1024;
 
 } // namespace
 
-void drawKept(QPainter& painter, const QRectF& extent, const QByteArray& key,
-              const std::function<void(QPainter&)>& draw)
+namespace {
+
+// drawKept and drawKeptOnWholePixels. `onWholePixels`: the picture is made
+// at the painter's scale alone, with `extent`'s corner on a whole device
+// pixel, and drawn at the nearest whole device pixel at the painter's
+// opacity; otherwise it is made for the fraction of a device pixel and the
+// opacity it is drawn at.
+void drawKeptPicture(QPainter& painter, const QRectF& extent, const QByteArray& key,
+                     const std::function<void(QPainter&)>& draw, bool onWholePixels)
 {
     // Kept as a picture where it lands on the device the same way again:
     // over plain device pixels, the picture's pixels mapping one to one
@@ -1620,29 +1627,36 @@ void drawKept(QPainter& painter, const QRectF& extent, const QByteArray& key,
         && m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0 && device && device->devicePixelRatio() == 1
         && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
     const QRectF onDevice = m.mapRect(extent);
-    const double left = std::floor(onDevice.left()), top = std::floor(onDevice.top());
-    const int w = int(std::ceil(onDevice.right() - left)), h = int(std::ceil(onDevice.bottom() - top));
+    const double left = onWholePixels ? std::round(onDevice.left()) : std::floor(onDevice.left());
+    const double top = onWholePixels ? std::round(onDevice.top()) : std::floor(onDevice.top());
+    const int w = int(std::ceil(onWholePixels ? onDevice.width() : onDevice.right() - left));
+    const int h = int(std::ceil(onWholePixels ? onDevice.height() : onDevice.bottom() - top));
     // Inside a kept picture, or one to be made, the picture keeps it.
     if (!plain || w <= 0 || h <= 0 || qint64(w) * h > kMaxShapePixels || picturesBeingMade > 0
         || drawingsKeptSoon > 0) {
         draw(painter);
         return;
     }
-    // The same drawing at the same fraction of a device pixel covers the same.
-    const QTransform local(m.m11(), 0, 0, m.m22(), m.dx() - left, m.dy() - top);
-    const double opacity = painter.opacity();
+    // The same drawing at the same fraction of a device pixel covers the
+    // same; on whole pixels, the same drawing at the same scale.
+    const QTransform local = onWholePixels
+        ? QTransform(m.m11(), 0, 0, m.m22(), -extent.left() * m.m11(), -extent.top() * m.m22())
+        : QTransform(m.m11(), 0, 0, m.m22(), m.dx() - left, m.dy() - top);
+    const double opacity = onWholePixels ? 1.0 : painter.opacity();
     const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
     QByteArray fullKey = key;
     {
         QDataStream out(&fullKey, QIODevice::WriteOnly | QIODevice::Append);
-        out << w << h << local.m11() << local.m22() << local.dx() << local.dy() << opacity << antialiased;
+        out << w << h << local.m11() << local.m22() << local.dx() << local.dy() << opacity << antialiased
+            << onWholePixels;
     }
     // A drawing seen once (a circle growing or fading frame by frame, one of
-    // a kind) is drawn as it is; one asked for again is kept.
+    // a kind) is drawn as it is; one asked for again is kept. On whole
+    // pixels it is kept at once: moving or fading, it comes again.
     constexpr size_t kSeenShapes = 64;
     thread_local std::vector<size_t> seen; // hashes of the keys, latest last
     const size_t hash = qHash(fullKey);
-    if (auto it = std::find(seen.begin(), seen.end(), hash); it == seen.end()) {
+    if (auto it = std::find(seen.begin(), seen.end(), hash); it == seen.end() && !onWholePixels) {
         if (seen.size() >= kSeenShapes)
             seen.erase(seen.begin());
         seen.push_back(hash);
@@ -1661,9 +1675,24 @@ void drawKept(QPainter& painter, const QRectF& extent, const QByteArray& key,
     }, kShapeCacheBytes);
     painter.save();
     painter.resetTransform();
-    painter.setOpacity(1);
+    if (!onWholePixels)
+        painter.setOpacity(1);
     drawImageInBands(painter, QPointF(left, top), shape);
     painter.restore();
+}
+
+} // namespace
+
+void drawKept(QPainter& painter, const QRectF& extent, const QByteArray& key,
+              const std::function<void(QPainter&)>& draw)
+{
+    drawKeptPicture(painter, extent, key, draw, false);
+}
+
+void drawKeptOnWholePixels(QPainter& painter, const QRectF& extent, const QByteArray& key,
+                           const std::function<void(QPainter&)>& draw)
+{
+    drawKeptPicture(painter, extent, key, draw, true);
 }
 
 void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, int corners, const QBrush& brush)

@@ -99,6 +99,14 @@ void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, int c
 // made or to be made: that picture keeps it.
 void drawKept(QPainter& painter, const QRectF& extent, const QByteArray& key,
               const std::function<void(QPainter&)>& draw);
+// As drawKept, for a drawing whose every fill costs much (glyphs too large
+// for the raster engine's glyph cache, filled as outlines each time): its
+// picture is made at the painter's scale alone and drawn on the nearest
+// whole device pixels, at the painter's opacity, so that one picture serves
+// the drawing while it moves or fades frame by frame. `key` names it
+// relative to `extent`'s corner.
+void drawKeptOnWholePixels(QPainter& painter, const QRectF& extent, const QByteArray& key,
+                           const std::function<void(QPainter&)>& draw);
 // Lets go of the pictures the calling thread keeps of cells (View::
 // keepsDrawing); they are drawn again as they come. For a memory warning.
 void dropKeptDrawings();

@@ -1,8 +1,10 @@
 #include "platform/views/text_layout.h"
 
 #include "platform/views/color.h"
+#include "platform/views/painting.h"
 #include "platform/views/text_measure.h"
 
+#include <QDataStream>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -171,36 +173,75 @@ bool hasColourGlyphs(const QString& text)
 
 } // namespace
 
+// Whether the raster engine fills this text's glyphs as outlines, each time
+// it is drawn: glyphs of more than 64 device pixels are not in its glyph
+// cache.
+bool TextBlock::fillsOutlines(const QPainter& painter) const
+{
+    constexpr double kLargestCachedGlyph = 64;
+    const double size = lines_->main.font().pointSizeF(); // a pixel a point
+    return size * size * std::abs(painter.combinedTransform().determinant()) > kLargestCachedGlyph * kLargestCachedGlyph
+        && !hasColourGlyphs(lines_->main.text());
+}
+
 void TextBlock::draw(QPainter& painter, Point origin, const Color& color, double width) const
 {
     if (lineCount() == 0)
         return;
     const double box = width > 0 ? width : (maxWidth_ > 0 ? maxWidth_ : size_.width);
     const double k = alignment_ == TextAlignment::Center ? 0.5 : alignment_ == TextAlignment::Right ? 1 : 0;
-    painter.save();
-    QColor pen = color.toQColor();
-    // Below full opacity the raster engine blends glyphs pixel by pixel
-    // through its span filler (handing long runs to its thread pool); the
-    // opacity folded into the pen keeps them on its glyph path. Colour glyphs
-    // (emoji) follow the painter's opacity, not the pen's: such text is drawn
-    // as it is.
-    if (const double opacity = painter.opacity(); opacity < 1 && !hasColourGlyphs(lines_->main.text())) {
-        pen.setAlphaF(float(pen.alphaF() * opacity));
-        painter.setOpacity(1);
+    // Each line to draw, with the layout it is in and how far right of
+    // `origin` its alignment puts it.
+    auto eachLine = [&](auto&& f) {
+        for (int i = 0; i < lines_->mainLines; ++i) {
+            const QTextLine line = lines_->main.lineAt(i);
+            f(lines_->main, line, std::max(0.0, box - line.naturalTextWidth()) * k);
+        }
+        if (lines_->last) {
+            const QTextLine line = lines_->last->lineAt(0);
+            f(*lines_->last, line, std::max(0.0, box - line.naturalTextWidth()) * k);
+        }
+    };
+    const QColor colour = color.toQColor();
+    auto drawLines = [&](QPainter& p, QPointF at) {
+        p.save();
+        QColor pen = colour;
+        // Below full opacity the raster engine blends glyphs pixel by pixel
+        // through its span filler (handing long runs to its thread pool);
+        // the opacity folded into the pen keeps them on its glyph path.
+        // Colour glyphs (emoji) follow the painter's opacity, not the
+        // pen's: such text is drawn as it is.
+        if (const double opacity = p.opacity(); opacity < 1 && !hasColourGlyphs(lines_->main.text())) {
+            pen.setAlphaF(float(pen.alphaF() * opacity));
+            p.setOpacity(1);
+        }
+        p.setPen(pen);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        eachLine([&](const QTextLayout&, const QTextLine& line, double dx) { line.draw(&p, at + QPointF(dx, 0)); });
+        p.restore();
+    };
+    if (!fillsOutlines(painter)) {
+        drawLines(painter, QPointF(origin.x, origin.y));
+        return;
     }
-    painter.setPen(pen);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    for (int i = 0; i < lines_->mainLines; ++i) {
-        const QTextLine line = lines_->main.lineAt(i);
-        const double dx = std::max(0.0, box - line.naturalTextWidth()) * k;
-        line.draw(&painter, QPointF(origin.x + dx, origin.y));
+    // Outlines filled again frame after frame (a large title fading in, a
+    // price sliding) cost the raster engine's thread pool a round trip per
+    // few rows: the text is drawn from a picture of it.
+    const double size = lines_->main.font().pointSizeF();
+    double right = box;
+    QByteArray key;
+    {
+        QDataStream out(&key, QIODevice::WriteOnly);
+        out << 'T' << lines_->main.font().key() << quint64(colour.rgba64());
+        eachLine([&](const QTextLayout& layout, const QTextLine& line, double dx) {
+            out << layout.text().mid(line.textStart(), line.textLength()) << dx << line.y();
+            right = std::max(right, dx + line.naturalTextWidth());
+        });
     }
-    if (lines_->last) {
-        const QTextLine line = lines_->last->lineAt(0);
-        const double dx = std::max(0.0, box - line.naturalTextWidth()) * k;
-        line.draw(&painter, QPointF(origin.x + dx, origin.y));
-    }
-    painter.restore();
+    // Room for what glyphs draw past their lines' boxes.
+    const double margin = std::ceil(size / 4);
+    const QRectF extent(origin.x - margin, origin.y - margin, right + 2 * margin, size_.height + 2 * margin);
+    drawKeptOnWholePixels(painter, extent, key, [&](QPainter& p) { drawLines(p, QPointF(origin.x, origin.y)); });
 }
 
 } // namespace ui

@@ -64,6 +64,8 @@ public:
     void draw(QPainter& painter, Point origin, const Color& color, double width = 0) const;
 
 private:
+    bool fillsOutlines(const QPainter& painter) const;
+
     struct Lines;
     std::unique_ptr<Lines> lines_;
     Size size_;

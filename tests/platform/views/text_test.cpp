@@ -2,6 +2,7 @@
 #include "platform/views/label.h"
 #include "platform/views/painting.h"
 #include "platform/views/styled_text.h"
+#include "platform/views/text_layout.h"
 #include "platform/views/text_measure.h"
 #include "tests/platform/views/printers.h"
 #include "tests/support/main_loop_test.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -315,6 +317,94 @@ TEST_F(TextTest, StyledTextBuiltOnABackgroundThreadDrawsOnTheMainThread)
     ASSERT_TRUE(built);
     EXPECT_EQ(built->plainText(), QStringLiteral("后台\n线程"));
     EXPECT_GT(built->sizeThatFits(100).height, 0);
+}
+
+// The largest difference of one colour channel between two pictures of one
+// size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+// Text too large for the raster engine's glyph cache is drawn from a picture
+// of it, frame after frame: it looks as drawn in place at the nearest whole
+// device pixel, at any opacity, and a picture never stands in for another
+// text, colour, box or size.
+TEST_F(TextTest, LargeTextDrawnFromItsPictureLooksAsDrawnInPlace)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        double size;
+        ui::TextOptions options;
+        QColor colour;
+        double opacity;
+        double scale;
+        QPointF at;
+    };
+    ui::TextOptions centredInTwoLines;
+    centredInTwoLines.maxWidth = 220;
+    centredInTwoLines.alignment = ui::TextAlignment::Center;
+    ui::TextOptions truncated;
+    truncated.maxWidth = 150;
+    truncated.maxLines = 1;
+    truncated.lineBreakMode = LineBreakMode::TruncateTail;
+    const QString tomorrow = QStringLiteral("明天"), what = QStringLiteral("穿什么");
+    const Case cases[] = {
+        {"whole pixels", tomorrow, 38, {}, Qt::black, 1, 2, {10, 10}},
+        {"another text", what, 38, {}, Qt::black, 1, 2, {10, 10}},
+        {"another colour", what, 38, {}, QColor(200, 40, 90), 1, 2, {10, 10}},
+        {"translucent colour", what, 38, {}, QColor(0, 0, 0, 100), 1, 2, {10, 10}},
+        {"fading", what, 38, {}, QColor(200, 40, 90), 0.35, 2, {10, 10}},
+        {"between pixels", what, 38, {}, Qt::black, 1, 2, {10.3, 20.8}},
+        {"centred on two lines", what + what + what, 38, centredInTwoLines, Qt::black, 1, 2, {5, 5}},
+        {"truncated", what + what, 38, truncated, Qt::black, 1, 2, {5, 5}},
+        {"at 3", tomorrow, 24, {}, Qt::black, 1, 3, {7.4, 3}},
+    };
+    for (const Case& c : cases) {
+        const ui::TextBlock block(c.text, Font::systemFont(c.size), c.options);
+        const QSize pixels(int(260 * c.scale), int(160 * c.scale));
+        // As a frame paints it: the painter scaled to the device.
+        auto frame = [&] {
+            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(250, 250, 240));
+            QPainter painter(&image);
+            painter.scale(c.scale, c.scale);
+            painter.setOpacity(c.opacity);
+            block.draw(painter, {c.at.x(), c.at.y()}, ui::Color::rgb255(c.colour.red(), c.colour.green(), c.colour.blue(), c.colour.alphaF()));
+            return image;
+        };
+        // Drawn in place: on a device of its own scale, which pictures are
+        // not made for.
+        auto inPlace = [&](QPointF at) {
+            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(250, 250, 240));
+            image.setDevicePixelRatio(c.scale);
+            {
+                QPainter painter(&image);
+                painter.setOpacity(c.opacity);
+                block.draw(painter, {at.x(), at.y()}, ui::Color::rgb255(c.colour.red(), c.colour.green(), c.colour.blue(), c.colour.alphaF()));
+            }
+            image.setDevicePixelRatio(1);
+            return image;
+        };
+        const QPointF whole(std::round(c.at.x() * c.scale) / c.scale, std::round(c.at.y() * c.scale) / c.scale);
+        const QImage expected = inPlace(whole);
+        const QImage first = frame(), second = frame();
+        // A few levels apart at most, on antialiased edges.
+        EXPECT_LE(largestDifference(first, expected), 8) << c.name;
+        EXPECT_EQ(second, first) << c.name;
+        if (whole != c.at)
+            EXPECT_GT(largestDifference(inPlace(c.at), expected), 32) << c.name << ": the place tells nothing";
+    }
 }
 
 } // namespace

@@ -318,6 +318,24 @@ void ImageView::letGoOfTurnedCopies()
     turnedBefore_ = TurnedCopy();
 }
 
+namespace {
+
+// Where a copy of a picture of `size` pixels turned by `turn` (made by
+// QImage::transformed, its corner on the whole pixel at or before the turned
+// picture's) goes on the device for the picture placed by `full`: the
+// picture's centre where `full` puts it, on whole device pixels (a copy, not
+// a resampling of the copy a fraction of a pixel over).
+QPointF copyPlace(const QTransform& turn, const QTransform& full, QSize size)
+{
+    const QPointF centre(size.width() / 2.0, size.height() / 2.0);
+    const QRectF turned = turn.mapRect(QRectF(QPointF(), QSizeF(size)));
+    const QPointF inCopy = turn.map(centre) - QPointF(std::floor(turned.left()), std::floor(turned.top()));
+    const QPointF at = full.map(centre) - inCopy;
+    return {std::round(at.x()), std::round(at.y())};
+}
+
+} // namespace
+
 void ImageView::drawTurned(QPainter& painter, const Rect& target)
 {
     // Picture pixels to device pixels; the turn is that without its move.
@@ -329,14 +347,14 @@ void ImageView::drawTurned(QPainter& painter, const Rect& target)
     lastTurn_ = turn;
     // A rocking picture rests a frame or two at either end: only a turn that
     // stays is worth a copy. One set at once, nothing animating the view or
-    // a view above it, is worth it as soon as it is seen again.
+    // a view above it, is worth it as soon as it is seen.
     const auto moving = [&] {
         for (auto v = std::static_pointer_cast<const View>(shared_from_this()); v; v = v->superview())
             if (v->hasOwnRunningAnimations())
                 return true;
         return false;
     };
-    const bool held = heldFrames_ >= kTurnHeldFrames || (heldFrames_ >= 1 && !moving());
+    const bool held = heldFrames_ >= kTurnHeldFrames || !moving();
     const auto isFor = [&](const TurnedCopy& copy) { return copy.of == image_ && copy.by == turn; };
     if (!isFor(turned_) && isFor(turnedBefore_)) {
         // Back to the turn before (a light tilted one way and the other):
@@ -356,6 +374,19 @@ void ImageView::drawTurned(QPainter& painter, const Rect& target)
                 pendingTurn_->drop();
                 pendingTurn_.reset();
             }
+            // A frame on screen does not turn a large picture smoothly (a
+            // frame's several milliseconds) while the copy of a turn that
+            // stays is made: for that frame or two the copy of the turn
+            // before stays on screen, centred where the picture is now; with
+            // none, the picture is turned by nearest pixels.
+            if (held && FrameOnScreen::isPainting()) {
+                if (turned_.of == image_ && !turned_.pixels.isNull()) {
+                    painter.resetTransform();
+                    drawImageInBands(painter, copyPlace(turned_.by, full, source.size()), turned_.pixels);
+                    return;
+                }
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            }
             image_.draw(painter, target);
             return;
         }
@@ -365,9 +396,8 @@ void ImageView::drawTurned(QPainter& painter, const Rect& target)
         letGoOfPixels(turned_.pixels);
         turned_ = {image_, turn, std::move(done)};
     }
-    const QPointF at = full.mapRect(QRectF(0, 0, source.width(), source.height())).topLeft();
     painter.resetTransform();
-    drawImageInBands(painter, at, turned_.pixels);
+    drawImageInBands(painter, copyPlace(turn, full, source.size()), turned_.pixels);
 }
 
 } // namespace ui

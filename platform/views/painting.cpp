@@ -1744,9 +1744,10 @@ void drawImageInBands(QPainter& painter, const QRectF& target, const QImage& ima
     if (pixelForPixel && smooth)
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const bool clipped = painter.hasClipping();
-    // Scaled or turned without the hint, it goes through the engine's own
-    // scaling (no span filler, and a clip band would move its sampling).
-    const bool spans = pixelForPixel ? clipped : smooth;
+    // Scaled without the hint, it goes through the engine's own scaling (no
+    // span filler, and a clip band would move its sampling); turned, through
+    // the span filler either way.
+    const bool spans = pixelForPixel ? clipped : smooth || !straight;
     // A turned picture's edges cross a row in several spans.
     const bool shaped = clipped || !straight;
     if (!spans || device.height() < (shaped ? kShapedBandRows * 2 : kBandRows + 2)) {

@@ -568,7 +568,7 @@ TEST_F(PaintingTest, ATurnedPictureLooksTheSameDrawnAgainFromItsKeptTurn)
         picture->setTransform(ui::Transform::rotation(degrees * std::numbers::pi / 180));
         const QImage first = ui::renderImage(*root, 2).qimage();
         // The turn holds, set at once: the turned copy is made on a worker
-        // from its second frame on, the picture drawn as it is meanwhile.
+        // from its first frame on, the picture drawn as it is meanwhile.
         ui::renderImage(*root, 2);
         ui::ImageView::waitForPreparedPictures();
         const QImage third = ui::renderImage(*root, 2).qimage();
@@ -599,6 +599,71 @@ TEST_F(PaintingTest, ATurnedPictureLooksTheSameDrawnAgainFromItsKeptTurn)
     ui::renderImage(*root, 2);
     EXPECT_EQ(pixel(ui::renderImage(*root, 2), Point{35, 45}), QColor(Qt::red));
     EXPECT_EQ(pixel(ui::renderImage(*root, 2), Point{65, 55}), QColor(Qt::blue));
+}
+
+// In frames on screen a turn set at once does not wait for, nor pay for, a
+// smooth turn of the whole picture: until its copy is ready the copy of the
+// turn before stays where the picture is (or, with none, the picture is
+// turned by nearest pixels), and then its own copy shows, on whole pixels.
+TEST_F(PaintingTest, ATurnSetAtOnceShowsOnScreenOnceItsCopyIsReady)
+{
+    QImage art(600, 300, QImage::Format_ARGB32_Premultiplied);
+    art.fill(Qt::red);
+    QPainter(&art).fillRect(300, 0, 300, 300, Qt::blue);
+    auto root = std::make_shared<View>(Rect{{0, 0}, {400, 400}});
+    root->setBackgroundColor(Color::white());
+    auto picture = std::make_shared<ui::ImageView>(Rect{{50.3, 125.2}, {300, 150}});
+    picture->setImage(ui::Image::fromQImage(art, 2));
+    root->addSubview(picture);
+    auto frame = [&] {
+        const ui::FrameOnScreen onScreen;
+        return ui::renderImage(*root, 2).qimage();
+    };
+    auto turn = [&](double degrees) { picture->setTransform(ui::Transform::rotation(degrees * std::numbers::pi / 180)); };
+    // Turned about its centre (200.3, 200.2): red to its left, blue to its right.
+    auto halves = [&](const QImage& shown) {
+        EXPECT_EQ(shown.pixelColor(2 * 130, 2 * 200), QColor(Qt::red));
+        EXPECT_EQ(shown.pixelColor(2 * 270, 2 * 200), QColor(Qt::blue));
+    };
+
+    turn(10);
+    halves(frame()); // as it is, or its copy if already made
+    ui::ImageView::waitForPreparedPictures();
+    const QImage tenDegrees = frame();
+    halves(tenDegrees);
+    EXPECT_EQ(frame(), tenDegrees);
+    // Where a smooth turn of the picture itself puts it: apart only along
+    // its outline (within about two pixels at scale 2).
+    QImage turned(tenDegrees.size(), QImage::Format_ARGB32_Premultiplied);
+    turned.fill(Qt::white);
+    {
+        QPainter painter(&turned);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(2, 2);
+        painter.translate(200.3, 200.2);
+        painter.rotate(10);
+        painter.drawImage(QRectF(-150, -75, 300, 150), art);
+    }
+    int apart = 0;
+    for (int y = 0; y < turned.height(); ++y)
+        for (int x = 0; x < turned.width(); ++x) {
+            const QColor p = turned.pixelColor(x, y), q = tenDegrees.pixelColor(x, y);
+            apart += std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())})
+                > 40;
+        }
+    EXPECT_LE(apart, 2 * (300 + 150) * 2 * 2);
+
+    turn(-10);
+    const QImage first = frame();
+    ui::ImageView::waitForPreparedPictures();
+    const QImage minusTen = frame();
+    halves(minusTen);
+    EXPECT_NE(minusTen, tenDegrees);
+    // The copy of the turn before, or already its own: never a third look.
+    EXPECT_TRUE(first == tenDegrees || first == minusTen);
+    // Back: its copy was kept.
+    turn(10);
+    EXPECT_EQ(frame(), tenDegrees);
 }
 
 // Pictures drawn through the band drawing come out as QPainter draws them:
@@ -664,12 +729,12 @@ TEST_F(PaintingTest, APictureDrawnInBandsLooksLikeOneDraw)
                 return image;
             };
             const QImage banded = paint(true), whole = paint(false);
-            if (c.degrees == 0 || !smooth) {
+            if (c.degrees == 0) {
                 EXPECT_EQ(banded, whole) << c.name << (smooth ? " smooth" : "");
                 continue;
             }
-            // Turned smoothly, the engine's edge coverage where a band ends
-            // may differ by a few levels in 255 (no more).
+            // Turned, the engine's edge coverage where a band ends may
+            // differ by a few levels in 255 (no more).
             int worst = 0;
             for (int y = 0; y < banded.height(); ++y)
                 for (int x = 0; x < banded.width(); ++x) {
@@ -677,7 +742,7 @@ TEST_F(PaintingTest, APictureDrawnInBandsLooksLikeOneDraw)
                     worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                                       std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
                 }
-            EXPECT_LE(worst, 4) << c.name;
+            EXPECT_LE(worst, 4) << c.name << (smooth ? " smooth" : "");
         }
     }
 }

@@ -162,8 +162,11 @@ void paintFirstFrame(const std::shared_ptr<QOVAAppDelegate>& app)
         auto tabs = app->mainTabViewController;
         if (tabs && tabs->isViewLoaded() && tabs->view()->window()) {
             *done = true;
-            // At the screen's pixel ratio, as a window on it would paint.
+            // At the screen's pixel ratio, as a window on it would paint: a
+            // frame on screen, whose pictures still being resampled go as
+            // they are.
             const QScreen* screen = QGuiApplication::primaryScreen();
+            const ui::FrameOnScreen onScreen;
             host::Renderer(screen ? screen->devicePixelRatio() : 1).render(*app->window);
             std::puts("first-frame");
             std::fflush(stdout);

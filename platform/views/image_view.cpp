@@ -343,18 +343,22 @@ void ImageView::drawTurned(QPainter& painter, const Rect& target)
     const QTransform full = QTransform::fromScale(target.size.width / source.width(), target.size.height / source.height())
         * QTransform::fromTranslate(target.origin.x, target.origin.y) * painter.worldTransform();
     const QTransform turn(full.m11(), full.m12(), full.m21(), full.m22(), 0, 0);
+    // Whether the turn before had come to rest (or there was none).
+    const bool fromRest = !lastTurn_ || heldFrames_ >= kTurnHeldFrames;
     heldFrames_ = lastTurn_ && *lastTurn_ == turn ? heldFrames_ + 1 : 0;
     lastTurn_ = turn;
     // A rocking picture rests a frame or two at either end: only a turn that
     // stays is worth a copy. One set at once, nothing animating the view or
-    // a view above it, is worth it as soon as it is seen.
+    // a view above it, is worth it as soon as it is seen again, or at once
+    // when it follows a turn at rest (a light flipping between two tilts;
+    // not a turn that changes every frame).
     const auto moving = [&] {
         for (auto v = std::static_pointer_cast<const View>(shared_from_this()); v; v = v->superview())
             if (v->hasOwnRunningAnimations())
                 return true;
         return false;
     };
-    const bool held = heldFrames_ >= kTurnHeldFrames || !moving();
+    const bool held = heldFrames_ >= kTurnHeldFrames || ((heldFrames_ >= 1 || fromRest) && !moving());
     const auto isFor = [&](const TurnedCopy& copy) { return copy.of == image_ && copy.by == turn; };
     if (!isFor(turned_) && isFor(turnedBefore_)) {
         // Back to the turn before (a light tilted one way and the other):

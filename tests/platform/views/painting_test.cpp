@@ -620,6 +620,30 @@ TEST_F(PaintingTest, ATurnSetAtOnceShowsOnScreenOnceItsCopyIsReady)
         return ui::renderImage(*root, 2).qimage();
     };
     auto turn = [&](double degrees) { picture->setTransform(ui::Transform::rotation(degrees * std::numbers::pi / 180)); };
+    // The picture turned smoothly by QPainter, where the view puts it.
+    auto smoothTurn = [&](double degrees) {
+        QImage turned(800, 800, QImage::Format_ARGB32_Premultiplied);
+        turned.fill(Qt::white);
+        QPainter painter(&turned);
+        painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+        painter.scale(2, 2);
+        painter.translate(200.3, 200.2);
+        painter.rotate(degrees);
+        painter.drawImage(QRectF(-150, -75, 300, 150), art);
+        return turned;
+    };
+    // How many pixels differ clearly.
+    auto pixelsApart = [](const QImage& a, const QImage& b) {
+        int apart = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                apart += std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                   std::abs(p.blue() - q.blue())})
+                    > 40;
+            }
+        return apart;
+    };
     // Turned about its centre (200.3, 200.2): red to its left, blue to its right.
     auto halves = [&](const QImage& shown) {
         EXPECT_EQ(shown.pixelColor(2 * 130, 2 * 200), QColor(Qt::red));
@@ -631,27 +655,12 @@ TEST_F(PaintingTest, ATurnSetAtOnceShowsOnScreenOnceItsCopyIsReady)
     ui::ImageView::waitForPreparedPictures();
     const QImage tenDegrees = frame();
     halves(tenDegrees);
-    EXPECT_EQ(frame(), tenDegrees);
+    // At rest a few frames.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(frame(), tenDegrees);
     // Where a smooth turn of the picture itself puts it: apart only along
     // its outline (within about two pixels at scale 2).
-    QImage turned(tenDegrees.size(), QImage::Format_ARGB32_Premultiplied);
-    turned.fill(Qt::white);
-    {
-        QPainter painter(&turned);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.scale(2, 2);
-        painter.translate(200.3, 200.2);
-        painter.rotate(10);
-        painter.drawImage(QRectF(-150, -75, 300, 150), art);
-    }
-    int apart = 0;
-    for (int y = 0; y < turned.height(); ++y)
-        for (int x = 0; x < turned.width(); ++x) {
-            const QColor p = turned.pixelColor(x, y), q = tenDegrees.pixelColor(x, y);
-            apart += std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())})
-                > 40;
-        }
-    EXPECT_LE(apart, 2 * (300 + 150) * 2 * 2);
+    EXPECT_LE(pixelsApart(tenDegrees, smoothTurn(10)), 2 * (300 + 150) * 2 * 2);
 
     turn(-10);
     const QImage first = frame();
@@ -664,6 +673,16 @@ TEST_F(PaintingTest, ATurnSetAtOnceShowsOnScreenOnceItsCopyIsReady)
     // Back: its copy was kept.
     turn(10);
     EXPECT_EQ(frame(), tenDegrees);
+
+    // A turn that changes every frame, without an animation (after its
+    // first step from rest), is drawn smoothly where it is, not from a
+    // copy of a turn gone by.
+    turn(20);
+    frame();
+    for (const double degrees : {25.0, 30.0}) {
+        turn(degrees);
+        EXPECT_EQ(pixelsApart(frame(), smoothTurn(degrees)), 0) << degrees;
+    }
 }
 
 // Pictures drawn through the band drawing come out as QPainter draws them:

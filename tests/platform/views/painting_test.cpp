@@ -4,6 +4,7 @@
 #include "platform/views/view.h"
 #include "tests/platform/views/printers.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/support/pixel_compare.h"
 
 #include <QImage>
 #include <QPainter>
@@ -216,14 +217,7 @@ TEST_F(PaintingTest, AStretchedShadowIsTheWholeShapeBlurred)
         // pixels over the box) with coarser weights than one stretched (the
         // middle parts): where the shadow fades fastest they differ by a few
         // levels in 255, and nowhere by more.
-        int worst = 0;
-        for (int y = 0; y < parts.height(); ++y)
-            for (int x = 0; x < parts.width(); ++x) {
-                const QRgb a = parts.pixel(x, y), b = reference.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b))});
-            }
-        EXPECT_LE(worst, 16) << c.name;
+        EXPECT_LE(testsupport::largestChannelDifference(parts, reference, false), 16) << c.name;
     }
 }
 
@@ -551,17 +545,6 @@ TEST_F(PaintingTest, ATurnedPictureLooksTheSameDrawnAgainFromItsKeptTurn)
     picture->setImage(ui::Image::fromQImage(art, 2));
     root->addSubview(picture);
 
-    // How many pixels differ clearly.
-    auto differs = [](const QImage& a, const QImage& b) {
-        int count = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-                count += std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
-                                   std::abs(p.blue() - q.blue())}) > 40;
-            }
-        return count;
-    };
     std::map<double, QImage> kept; // each turn's frames once its copy is there
     for (const double degrees : {15.0, -15.0, 90.0}) {
         SCOPED_TRACE(degrees);
@@ -575,7 +558,7 @@ TEST_F(PaintingTest, ATurnedPictureLooksTheSameDrawnAgainFromItsKeptTurn)
         const QImage fourth = ui::renderImage(*root, 2).qimage();
         // Only along the edges (smoothed once kept): within about two pixels
         // of the outline at scale 2.
-        EXPECT_LE(differs(first, third), 2 * (40 + 20) * 2 * 2);
+        EXPECT_LE(testsupport::pixelsClearlyApart(first, third), 2 * (40 + 20) * 2 * 2);
         if (degrees != 90.0) // a quarter turn is copied pixel for pixel either way
             EXPECT_NE(first, third) << "drawn from its turned copy";
         EXPECT_EQ(third, fourth);
@@ -632,18 +615,6 @@ TEST_F(PaintingTest, ATurnSetAtOnceShowsOnScreenOnceItsCopyIsReady)
         painter.drawImage(QRectF(-150, -75, 300, 150), art);
         return turned;
     };
-    // How many pixels differ clearly.
-    auto pixelsApart = [](const QImage& a, const QImage& b) {
-        int apart = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-                apart += std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
-                                   std::abs(p.blue() - q.blue())})
-                    > 40;
-            }
-        return apart;
-    };
     // Turned about its centre (200.3, 200.2): red to its left, blue to its right.
     auto halves = [&](const QImage& shown) {
         EXPECT_EQ(shown.pixelColor(2 * 130, 2 * 200), QColor(Qt::red));
@@ -660,7 +631,7 @@ TEST_F(PaintingTest, ATurnSetAtOnceShowsOnScreenOnceItsCopyIsReady)
         EXPECT_EQ(frame(), tenDegrees);
     // Where a smooth turn of the picture itself puts it: apart only along
     // its outline (within about two pixels at scale 2).
-    EXPECT_LE(pixelsApart(tenDegrees, smoothTurn(10)), 2 * (300 + 150) * 2 * 2);
+    EXPECT_LE(testsupport::pixelsClearlyApart(tenDegrees, smoothTurn(10)), 2 * (300 + 150) * 2 * 2);
 
     turn(-10);
     const QImage first = frame();
@@ -681,7 +652,7 @@ TEST_F(PaintingTest, ATurnSetAtOnceShowsOnScreenOnceItsCopyIsReady)
     frame();
     for (const double degrees : {25.0, 30.0}) {
         turn(degrees);
-        EXPECT_EQ(pixelsApart(frame(), smoothTurn(degrees)), 0) << degrees;
+        EXPECT_EQ(testsupport::pixelsClearlyApart(frame(), smoothTurn(degrees)), 0) << degrees;
     }
 }
 
@@ -754,14 +725,8 @@ TEST_F(PaintingTest, APictureDrawnInBandsLooksLikeOneDraw)
             }
             // Turned, the engine's edge coverage where a band ends may
             // differ by a few levels in 255 (no more).
-            int worst = 0;
-            for (int y = 0; y < banded.height(); ++y)
-                for (int x = 0; x < banded.width(); ++x) {
-                    const QRgb a = banded.pixel(x, y), b = whole.pixel(x, y);
-                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                      std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-                }
-            EXPECT_LE(worst, 4) << c.name << (smooth ? " smooth" : "");
+            EXPECT_LE(testsupport::largestChannelDifference(banded, whole, true), 4)
+                << c.name << (smooth ? " smooth" : "");
         }
     }
 }

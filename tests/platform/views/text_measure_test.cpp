@@ -2,6 +2,7 @@
 #include "platform/views/color.h"
 #include "platform/views/text_layout.h"
 #include "tests/platform/views/printers.h"
+#include "tests/support/pixel_compare.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -129,16 +130,12 @@ TEST(TextMeasure, TextAtPartOpacityLooksLikeWholeTextLaidOverFaintly)
             p.setOpacity(opacity);
             p.drawImage(0, 0, whole);
         }
-        int worst = 0, inked = 0;
+        int inked = 0;
         const QRgb plain = ground().pixel(0, 0);
         for (int y = 0; y < faint.height(); ++y)
-            for (int x = 0; x < faint.width(); ++x) {
-                const QRgb a = faint.pixel(x, y), b = expected.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b))});
-                inked += a != plain;
-            }
-        EXPECT_LE(worst, 3) << opacity;
+            for (int x = 0; x < faint.width(); ++x)
+                inked += faint.pixel(x, y) != plain;
+        EXPECT_LE(testsupport::largestChannelDifference(faint, expected, false), 3) << opacity;
         EXPECT_GT(inked, 1000) << opacity;
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/views/text_measure.h"
 #include "tests/platform/views/printers.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/support/pixel_compare.h"
 
 #include <QImage>
 #include <QPainter>
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -319,21 +319,6 @@ TEST_F(TextTest, StyledTextBuiltOnABackgroundThreadDrawsOnTheMainThread)
     EXPECT_GT(built->sizeThatFits(100).height, 0);
 }
 
-// The largest difference of one colour channel between two pictures of one
-// size.
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
-    return largest;
-}
-
 // Text too large for the raster engine's glyph cache is drawn from a picture
 // of it, frame after frame: it looks as drawn in place at the nearest whole
 // device pixel, at any opacity, and a picture never stands in for another
@@ -400,10 +385,11 @@ TEST_F(TextTest, LargeTextDrawnFromItsPictureLooksAsDrawnInPlace)
         const QImage expected = inPlace(whole);
         const QImage first = frame(), second = frame();
         // A few levels apart at most, on antialiased edges.
-        EXPECT_LE(largestDifference(first, expected), 8) << c.name;
+        EXPECT_LE(testsupport::largestChannelDifference(first, expected, true), 8) << c.name;
         EXPECT_EQ(second, first) << c.name;
         if (whole != c.at)
-            EXPECT_GT(largestDifference(inPlace(c.at), expected), 32) << c.name << ": the place tells nothing";
+            EXPECT_GT(testsupport::largestChannelDifference(inPlace(c.at), expected, true), 32)
+                << c.name << ": the place tells nothing";
     }
 }
 

@@ -538,7 +538,7 @@ void Image::draw(QPainter& painter, const Rect& rect) const
         // Through the painter's scale the raster engine would scale them at
         // every draw, on its thread pool, the painting thread waiting.
         const QTransform m = painter.worldTransform();
-        if (!painter.viewTransformEnabled() && m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0) {
+        if (!painter.viewTransformEnabled() && isStraight(m)) {
             const QRectF device = m.mapRect(target);
             const QSize size(int(std::lround(device.width())), int(std::lround(device.height())));
             const bool wholeSize = std::abs(device.width() - size.width()) < 0.01
@@ -574,7 +574,7 @@ void Image::draw(QPainter& painter, const Rect& rect) const
     // smoothing: no part's edge is blended with its neighbour's, so no seam
     // shows where a cap meets the middle, whatever the scale or position.
     const QTransform m = painter.combinedTransform();
-    const bool axisAligned = m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0;
+    const bool axisAligned = isStraight(m);
     double sx = 1, sy = 1;
     double xd[4] = {target.left(), target.left() + dl, target.right() - dr, target.right()};
     double yd[4] = {target.top(), target.top() + dt, target.bottom() - db, target.bottom()};

@@ -190,8 +190,7 @@ Size ImageView::intrinsicContentSize() const
 
 QSize ImageView::resampledSize(const QTransform& deviceTransform) const
 {
-    const bool axisAligned = deviceTransform.type() <= QTransform::TxScale && deviceTransform.m11() > 0
-        && deviceTransform.m22() > 0;
+    const bool axisAligned = isStraight(deviceTransform);
     if (image_.isNull() || image_.isResizable() || !axisAligned)
         return {};
     const Rect target = contentRect(contentMode(), image_.size(), bounds()).standardized();

@@ -328,7 +328,7 @@ QTransform scrollTranslation(Point origin, const QTransform& m)
 {
     if (origin.x == 0 && origin.y == 0)
         return QTransform();
-    if (m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0)
+    if (isStraight(m))
         return QTransform::fromTranslate(-std::round(origin.x * m.m11()) / m.m11(),
                                          -std::round(origin.y * m.m22()) / m.m22());
     return QTransform::fromTranslate(-origin.x, -origin.y);
@@ -454,7 +454,7 @@ QRect hiddenByBackground(const View& v, const QPainter& p, const Color& backgrou
     if (background.a() < 1 || p.opacity() < 0.999 || shapedClipDepth > 0 || layer.maskPath() || !layer.maskImage().isNull())
         return {};
     const QTransform& m = p.combinedTransform();
-    if (m.type() > QTransform::TxScale || m.m11() <= 0 || m.m22() <= 0)
+    if (!isStraight(m))
         return {};
     const QRectF inner = m.mapRect(rect.adjusted(radius, radius, -radius, -radius)).adjusted(1, 1, -1, -1);
     if (inner.width() < 1 || inner.height() < 1)
@@ -761,7 +761,7 @@ std::optional<QRectF> straightExtent(const View& v, const QTransform& m, bool pr
 // straightExtent); `placed` maps its frame to the device.
 std::optional<QRectF> viewExtent(const View& v, const QTransform& placed, bool presentation, bool clipped)
 {
-    if (placed.type() > QTransform::TxScale || placed.m11() <= 0 || placed.m22() <= 0)
+    if (!isStraight(placed))
         return std::nullopt;
     QRectF all;
     const Rect b = presentation ? v.presentationBounds() : v.bounds();
@@ -1246,7 +1246,7 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
     if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
         return false;
     const QTransform m = p.combinedTransform();
-    if (m.type() > QTransform::TxScale || m.m11() <= 0 || m.m22() <= 0)
+    if (!isStraight(m))
         return false;
     const Layer& layer = v.layer();
     if (layer.cornerRadius() > 0 || paintsShadow(v, presentation ? v.presentationBackgroundColor() : v.backgroundColor())
@@ -1517,8 +1517,7 @@ void forEachBand(double top, double bottom, double edgeRows, bool shaped, Band&&
 
 bool worthBanding(const QTransform& m, const QRectF& device, bool clipped)
 {
-    return m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0
-        && device.height() >= (clipped ? kShapedBandRows * 2 : kBandRows + 2);
+    return isStraight(m) && device.height() >= (clipped ? kShapedBandRows * 2 : kBandRows + 2);
 }
 
 } // namespace
@@ -1624,7 +1623,7 @@ void drawKeptPicture(QPainter& painter, const QRectF& extent, const QByteArray& 
     const QTransform& m = painter.combinedTransform();
     const QPaintDevice* device = painter.device();
     const bool plain = painter.compositionMode() == QPainter::CompositionMode_SourceOver
-        && m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0 && device && device->devicePixelRatio() == 1
+        && isStraight(m) && device && device->devicePixelRatio() == 1
         && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
     const QRectF onDevice = m.mapRect(extent);
     const double left = onWholePixels ? std::round(onDevice.left()) : std::floor(onDevice.left());
@@ -1721,11 +1720,10 @@ namespace {
 bool drawnPixelForPixel(const QTransform& m, const QRectF& target, const QRectF& source)
 {
     const QRectF device = m.mapRect(target);
-    const bool straight = m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0;
     auto whole = [](double x) { return std::abs(x - std::round(x)) < 1e-6; };
-    return straight && std::abs(device.width() - source.width()) < 1e-6 && std::abs(device.height() - source.height()) < 1e-6
-        && whole(device.left()) && whole(device.top()) && whole(source.left()) && whole(source.top())
-        && whole(source.height());
+    return isStraight(m) && std::abs(device.width() - source.width()) < 1e-6
+        && std::abs(device.height() - source.height()) < 1e-6 && whole(device.left()) && whole(device.top())
+        && whole(source.left()) && whole(source.top()) && whole(source.height());
 }
 
 } // namespace
@@ -1738,7 +1736,7 @@ void drawImageInBands(QPainter& painter, const QRectF& target, const QImage& ima
         return;
     }
     const QRectF device = m.mapRect(target);
-    const bool straight = m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0;
+    const bool straight = isStraight(m);
     const bool pixelForPixel = drawnPixelForPixel(m, target, source);
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     if (pixelForPixel && smooth)

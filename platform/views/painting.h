@@ -20,6 +20,12 @@ namespace ui {
 
 class View;
 
+// Whether a transform only moves and scales, without flipping: a
+// rectangle stays a rectangle with its rows and columns on the device's.
+inline bool isStraight(const QTransform& m)
+{
+    return m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0;
+}
 // Paints a view and its subviews with a painter whose coordinates are those
 // of the view's superview (the view lands on its frame). `presentation`:
 // what is on screen now, running animations included; else the views' own

@@ -480,10 +480,12 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
                .mapRect(shadowExtent(layer, shadowShapeBounds(v, bounds)))
                .adjusted(-1, -1, 1, 1)
                .intersects(visible)) {
+        // Where the background drawn next hides it, whatever its shape.
+        const QRect covered = hiddenByBackground(v, p, background, rect, radius);
         if (layer.shadowPath())
-            paintShadow(layer, p, shadowShapeBounds(v, bounds), 0, Layer::AllCorners, {});
+            paintShadow(layer, p, shadowShapeBounds(v, bounds), 0, Layer::AllCorners, covered);
         else
-            paintShadow(layer, p, rect, radius, layer.maskedCorners(), hiddenByBackground(v, p, background, rect, radius));
+            paintShadow(layer, p, rect, radius, layer.maskedCorners(), covered);
     }
     const std::vector<std::shared_ptr<View>> children(v.subviews());
     const SubviewsInSight sight = subviewsInSight(v, children, p.opacity(), p.combinedTransform(), presentation, visible);

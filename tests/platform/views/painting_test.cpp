@@ -271,21 +271,31 @@ TEST_F(PaintingTest, AShadowUnderItsOpaqueCardLooksAsIfDrawnWhole)
         double scale;
         Color background;
         double alpha;
+        std::optional<Rect> shadowPath; // in the card's bounds
     };
     const Color white = Color::white();
     const Case cases[] = {
-        {"square card at 2", {{10, 12}, {60, 40}}, 0, ui::Layer::AllCorners, 2, white, 1},
-        {"rounded card at 3, fractional place", {{10.3, 12.45}, {60.55, 40.2}}, 8, ui::Layer::AllCorners, 3, white, 1},
-        {"top corners only at 1", {{9.5, 11.75}, {61, 41}}, 10, ui::Layer::TopLeft | ui::Layer::TopRight, 1, white, 1},
-        {"rounded ends at 2", {{10, 20}, {70, 20}}, 10, ui::Layer::AllCorners, 2, white, 1},
-        {"translucent background", {{10, 12}, {60, 40}}, 6, ui::Layer::AllCorners, 2, Color(1, 1, 1, 0.5), 1},
-        {"translucent card", {{10, 12}, {60, 40}}, 6, ui::Layer::AllCorners, 2, white, 0.7},
+        {"square card at 2", {{10, 12}, {60, 40}}, 0, ui::Layer::AllCorners, 2, white, 1, {}},
+        {"rounded card at 3, fractional place", {{10.3, 12.45}, {60.55, 40.2}}, 8, ui::Layer::AllCorners, 3, white, 1, {}},
+        {"top corners only at 1", {{9.5, 11.75}, {61, 41}}, 10, ui::Layer::TopLeft | ui::Layer::TopRight, 1, white, 1, {}},
+        {"rounded ends at 2", {{10, 20}, {70, 20}}, 10, ui::Layer::AllCorners, 2, white, 1, {}},
+        {"translucent background", {{10, 12}, {60, 40}}, 6, ui::Layer::AllCorners, 2, Color(1, 1, 1, 0.5), 1, {}},
+        {"translucent card", {{10, 12}, {60, 40}}, 6, ui::Layer::AllCorners, 2, white, 0.7, {}},
+        {"shadow along the card's bounds", {{10, 12}, {60, 40}}, 0, ui::Layer::AllCorners, 2, white, 1, Rect{{0, 0}, {60, 40}}},
+        {"long card, shadow along its bounds", {{10, 12}, {300, 420}}, 0, ui::Layer::AllCorners, 2, white, 1,
+         Rect{{0, 0}, {300, 420}}},
+        {"rounded card, shadow wider than it", {{10.5, 12}, {60, 40}}, 6, ui::Layer::AllCorners, 2, white, 1,
+         Rect{{-4, -3}, {68, 46}}},
+        {"translucent card, shadow along its bounds", {{10, 12}, {60, 40}}, 0, ui::Layer::AllCorners, 2, white, 0.7,
+         Rect{{0, 0}, {60, 40}}},
     };
     for (const Case& c : cases) {
+        const Rect all{{0, 0}, {std::max(100.0, c.frame.origin.x + c.frame.size.width + 30),
+                                std::max(70.0, c.frame.origin.y + c.frame.size.height + 30)}};
         auto render = [&](bool roundedClip) {
-            auto root = std::make_shared<View>(Rect{{0, 0}, {100, 70}});
+            auto root = std::make_shared<View>(all);
             root->setBackgroundColor(Color::rgb255(230, 240, 250));
-            auto holder = std::make_shared<View>(Rect{{0, 0}, {100, 70}});
+            auto holder = std::make_shared<View>(all);
             if (roundedClip) {
                 holder->setClipsToBounds(true);
                 holder->layer().setCornerRadius(2);
@@ -300,6 +310,7 @@ TEST_F(PaintingTest, AShadowUnderItsOpaqueCardLooksAsIfDrawnWhole)
             card->layer().setShadowRadius(4);
             card->layer().setShadowOffset({1.5, 2.5});
             card->layer().setShadowColor(Color(0.1, 0.0, 0.3, 1));
+            card->layer().setShadowPath(c.shadowPath);
             holder->addSubview(card);
             return ui::renderImage(*root, c.scale).qimage();
         };

@@ -1856,6 +1856,35 @@ void drawPictureAround(QPainter& painter, const QRectF& box, const QImage& pictu
     }
 }
 
+// `source`, a part of `picture` one pixel wide or high (or both), stretched
+// to `size` device pixels over `target`, where it lands pixel for pixel at
+// that size: its one column or row repeated. Drawn as copies rather than
+// resampled; a large part whose row repeats, as a band of rows copied down.
+void drawRepeated(QPainter& painter, const QRectF& target, const QImage& picture, const QRect& source, const QSize& size)
+{
+    constexpr qint64 kMadeWhole = 64 * 1024; // pixels
+    const bool rowRepeats = source.height() == 1;
+    const int rows = rowRepeats && qint64(size.width()) * size.height() > kMadeWhole
+        ? std::min(size.height(), kShapedBandRows)
+        : size.height();
+    QImage strip(size.width(), rows, picture.format());
+    for (int y = 0; y < rows; ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(picture.constScanLine(source.top() + (rowRepeats ? 0 : y)))
+            + source.left();
+        QRgb* out = reinterpret_cast<QRgb*>(strip.scanLine(y));
+        if (source.width() == 1)
+            std::fill(out, out + size.width(), in[0]);
+        else
+            std::copy(in, in + size.width(), out);
+    }
+    const double unit = target.height() / size.height();
+    for (int row = 0; row < size.height(); row += rows) {
+        const int band = std::min(rows, size.height() - row);
+        drawImageInBands(painter, QRectF(target.left(), target.top() + row * unit, target.width(), band * unit), strip,
+                         QRectF(0, 0, size.width(), band));
+    }
+}
+
 } // namespace
 
 void drawShadow(QPainter& painter, const QRectF& shape, double radius, int corners, double blur, const Color& colour,
@@ -1892,6 +1921,7 @@ void drawShadow(QPainter& painter, const QRectF& shape, double radius, int corne
     const int ty[4] = {0, sy[1], s.cutY ? s.midY + s.cutY + 1 : 0, s.h};
     const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    const bool pixelForPixel = drawnPixelForPixel(m, box, QRectF(0, 0, s.w, s.h));
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
             if (sx[i + 1] <= sx[i] || sy[j + 1] <= sy[j])
@@ -1902,7 +1932,11 @@ void drawShadow(QPainter& painter, const QRectF& shape, double radius, int corne
             // is not drawn.
             if (!hole.isEmpty() && hole.contains(m.mapRect(target).toAlignedRect()))
                 continue;
-            drawImageInBands(painter, target, s.picture, QRectF(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]));
+            const QRect source(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]);
+            if (pixelForPixel && (i == 1 || j == 1))
+                drawRepeated(painter, target, s.picture, source, QSize(tx[i + 1] - tx[i], ty[j + 1] - ty[j]));
+            else
+                drawImageInBands(painter, target, s.picture, QRectF(source));
         }
     }
     painter.setRenderHint(QPainter::Antialiasing, antialiased);

@@ -195,14 +195,14 @@ TEST_F(PaintingTest, AStretchedShadowIsTheWholeShapeBlurred)
 
         // Drawn from the short picture in parts, at a fractional place and
         // part opacity, it looks as the whole picture drawn there: no seams.
-        auto canvas = [&](bool parts) {
+        auto canvas = [&](bool parts, QPointF at = QPointF(16.3, 17.6)) {
             QImage image(int(std::ceil((c.shape.width() + 40) * c.scale)), int(std::ceil((c.shape.height() + 40) * c.scale)),
                          QImage::Format_ARGB32_Premultiplied);
             image.fill(QColor(250, 250, 240));
             QPainter painter(&image);
             painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
             painter.scale(c.scale, c.scale);
-            painter.translate(16.3, 17.6);
+            painter.translate(at);
             painter.setOpacity(0.6);
             if (parts) {
                 ui::drawShadow(painter, c.shape, c.radius, c.corners, c.blur, colour);
@@ -218,6 +218,11 @@ TEST_F(PaintingTest, AStretchedShadowIsTheWholeShapeBlurred)
         // middle parts): where the shadow fades fastest they differ by a few
         // levels in 255, and nowhere by more.
         EXPECT_LE(testsupport::largestChannelDifference(parts, reference, false), 16) << c.name;
+        // Landing on whole device pixels, the parts are copies: the same
+        // pixels as the whole picture copied there.
+        auto onWholePixels = [&](double edge) { return std::round((edge + 16) * c.scale) / c.scale - edge; };
+        const QPointF at(onWholePixels(c.shape.left() - 2 * c.blur), onWholePixels(c.shape.top() - 2 * c.blur));
+        EXPECT_LE(testsupport::largestChannelDifference(canvas(true, at), canvas(false, at), false), 1) << c.name;
     }
 }
 

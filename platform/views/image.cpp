@@ -5,9 +5,11 @@
 #include "platform/device/device_info.h"
 #include "platform/views/color.h"
 #include "platform/views/painting.h"
+#include "platform/views/picture_cache.h"
 #include "platform/views/qt_convert.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -501,6 +503,11 @@ QByteArray Image::pngData() const
 
 namespace {
 
+// A resizable picture stretched onto whole device pixels is kept at the
+// sizes it was drawn at, up to this size each and in all.
+constexpr qint64 kMaxStretchedPixels = 512 * 1024;
+constexpr qsizetype kStretchedCacheBytes = 8 * 1024 * 1024;
+
 // Draws one part of a resizable picture. `unitsPerPixel` is how many target
 // units one source pixel covers when tiled. The part is cut out first, so
 // smooth scaling never reaches into its neighbour.
@@ -593,13 +600,42 @@ void Image::draw(QPainter& painter, const Rect& rect) const
         painter.resetTransform();
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            const QRect src(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]);
-            const QRectF dst(xd[col], yd[row], xd[col + 1] - xd[col], yd[row + 1] - yd[row]);
-            const bool middle = row == 1 || col == 1;
-            drawPart(painter, px, sx / s, sy / s, dst, src, middle ? rep_->mode : ResizingMode::Stretch);
+    auto drawParts = [&](QPainter& into) {
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                const QRect src(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]);
+                const QRectF dst(xd[col], yd[row], xd[col + 1] - xd[col], yd[row + 1] - yd[row]);
+                const bool middle = row == 1 || col == 1;
+                drawPart(into, px, sx / s, sy / s, dst, src, middle ? rep_->mode : ResizingMode::Stretch);
+            }
         }
+    };
+    const int w = int(xd[3] - xd[0]), h = int(yd[3] - yd[0]);
+    if (axisAligned && rep_->mode == ResizingMode::Stretch && w > 0 && h > 0
+        && qint64(w) * h <= kMaxStretchedPixels) {
+        // Stretched onto whole device pixels, the parts make the same
+        // picture wherever it lands: made once for its part sizes, then
+        // copied, rather than resampled again at every draw.
+        QByteArray key;
+        {
+            QDataStream out(&key, QIODevice::WriteOnly);
+            out << px.cacheKey() << xs[1] << xs[2] << ys[1] << ys[2]
+                << painter.testRenderHint(QPainter::SmoothPixmapTransform);
+            for (int i = 1; i < 4; ++i)
+                out << int(xd[i] - xd[0]) << int(yd[i] - yd[0]);
+        }
+        const QImage stretched = cachedPicture(key, [&] {
+            QImage made(w, h, QImage::Format_ARGB32_Premultiplied);
+            made.fill(Qt::transparent);
+            QPainter q(&made);
+            q.setRenderHints(painter.renderHints());
+            q.translate(-xd[0], -yd[0]);
+            drawParts(q);
+            return made;
+        }, kStretchedCacheBytes);
+        drawImageInBands(painter, QPointF(xd[0], yd[0]), stretched);
+    } else {
+        drawParts(painter);
     }
     painter.restore();
 }

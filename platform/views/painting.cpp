@@ -1,5 +1,7 @@
 #include "platform/views/painting.h"
 
+#include "platform/views/picture_cache.h"
+
 #include "platform/views/qt_convert.h"
 #include "platform/views/view.h"
 
@@ -104,36 +106,6 @@ void blurAlpha(QImage& image, int radius)
                 column[y * step] = qRgba(0, 0, 0, out[size_t(y)]);
         }
     }
-}
-
-// The pictures (tinted, blurred shadows) made lately, by what they were made
-// from: a list of equal cards, or a screen painted frame after frame, blurs
-// each shape once. Painting may run on several threads; each keeps its own.
-template <class Make>
-QImage cachedPicture(const QByteArray& key, Make&& make, qsizetype maxBytes = 16 * 1024 * 1024)
-{
-    struct Entry {
-        QByteArray key;
-        QImage image;
-    };
-    thread_local std::vector<Entry> entries; // most recently used last
-    thread_local qsizetype bytes = 0;
-    for (auto it = entries.begin(); it != entries.end(); ++it) {
-        if (it->key == key) {
-            Entry found = std::move(*it);
-            entries.erase(it);
-            entries.push_back(std::move(found));
-            return entries.back().image;
-        }
-    }
-    QImage made = make();
-    bytes += made.sizeInBytes();
-    entries.push_back({key, made});
-    while (bytes > maxBytes && entries.size() > 1) {
-        bytes -= entries.front().image.sizeInBytes();
-        entries.erase(entries.begin());
-    }
-    return made;
 }
 
 // A shape's shadow: the shape filled at `scale` into a w x h picture over

@@ -270,6 +270,46 @@ TEST_F(ImageTest, StretchedPartsMeetWithoutSeamsAtEveryScaleAndPosition)
     }
 }
 
+// A stretched picture on whole device pixels is made once for its part
+// sizes and copied after: each draw must still show its own picture, at its
+// own size and place, at the painter's opacity.
+TEST_F(ImageTest, AStretchedPictureDrawnAgainFollowsItsPictureSizePlaceAndOpacity)
+{
+    // Left half red, right half blue, a green band across the top: every
+    // part of it differs from its neighbours.
+    auto picture = [](QColor left, QColor right) {
+        QImage q(30, 26, QImage::Format_ARGB32_Premultiplied);
+        q.fill(left);
+        QPainter p(&q);
+        p.fillRect(15, 0, 15, 26, right);
+        p.fillRect(0, 0, 30, 8, QColor(0, 200, 0));
+        return Image::fromQImage(q, 2).resizable({6, 6, 6, 6}, ui::ResizingMode::Stretch);
+    };
+    const Image redBlue = picture(Qt::red, Qt::blue), blueRed = picture(Qt::blue, Qt::red);
+    auto draw = [](const Image& image, const ui::Rect& r, double opacity) {
+        ui::ImageContext context({110, 50}, false, 2);
+        context.painter().setOpacity(opacity);
+        image.draw(context.painter(), r);
+        return context.image().qimage();
+    };
+    const ui::Rect place{{3.25, 2.75}, {80.5, 31.5}};
+    const QPoint inside(int(place.minX() * 2) + 20, int(place.midY() * 2));
+    // Drawn half see-through, then whole: the opacity is each draw's own.
+    EXPECT_NEAR(draw(redBlue, place, 0.5).pixelColor(inside).alpha(), 128, 1);
+    const QImage first = draw(redBlue, place, 1);
+    EXPECT_EQ(first.pixelColor(inside), QColor(Qt::red));
+    EXPECT_EQ(draw(redBlue, place, 1), first);
+    // Another picture of the same size and caps shows its own pixels.
+    EXPECT_EQ(draw(blueRed, place, 1).pixelColor(inside), QColor(Qt::blue));
+    // Moved by whole device pixels: the same pixels, moved.
+    const QImage moved = draw(redBlue, {{place.minX() + 5, place.minY() + 3.5}, place.size}, 1);
+    EXPECT_EQ(moved.copy(10, 7, 150, 80), first.copy(0, 0, 150, 80));
+    // Longer: the right half reaches as far as the picture does.
+    const QImage longer = draw(redBlue, {place.origin, {100, 31.5}}, 1);
+    EXPECT_EQ(longer.pixelColor(int((place.minX() + 97) * 2), inside.y()), QColor(Qt::blue));
+    EXPECT_EQ(first.pixelColor(int((place.minX() + 97) * 2), inside.y()).alpha(), 0);
+}
+
 TEST_F(ImageTest, ImageViewContentModes)
 {
     auto view = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {40, 20}});

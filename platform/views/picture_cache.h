@@ -1,0 +1,45 @@
+#pragma once
+
+// A cache of pictures made by painting (blurred shadows, shapes, stretched
+// pictures), kept by what they were made from.
+
+#include <QByteArray>
+#include <QImage>
+
+#include <utility>
+#include <vector>
+
+namespace ui {
+
+// The pictures (tinted, blurred shadows) made lately, by what they were made
+// from: a list of equal cards, or a screen painted frame after frame, blurs
+// each shape once. Painting may run on several threads; each keeps its own.
+// Each place that calls it (each `Make`) has a cache of its own.
+template <class Make>
+QImage cachedPicture(const QByteArray& key, Make&& make, qsizetype maxBytes = 16 * 1024 * 1024)
+{
+    struct Entry {
+        QByteArray key;
+        QImage image;
+    };
+    thread_local std::vector<Entry> entries; // most recently used last
+    thread_local qsizetype bytes = 0;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it->key == key) {
+            Entry found = std::move(*it);
+            entries.erase(it);
+            entries.push_back(std::move(found));
+            return entries.back().image;
+        }
+    }
+    QImage made = make();
+    bytes += made.sizeInBytes();
+    entries.push_back({key, made});
+    while (bytes > maxBytes && entries.size() > 1) {
+        bytes -= entries.front().image.sizeInBytes();
+        entries.erase(entries.begin());
+    }
+    return made;
+}
+
+} // namespace ui

@@ -824,6 +824,31 @@ TEST_F(PaintingTest, AFillInBandsLooksLikeOneFill)
                     EXPECT_EQ(fill(true), fill(false)) << c.name << " rounded " << radius << (clipped ? " clipped" : "")
                                                        << (straight.isEmpty() ? "" : " straight between");
                 }
+                // A rounded background seen for the first time (drawn as it
+                // is, not from a kept picture), its curved rows filled from
+                // the shape of its ends alone.
+                const double k = std::min({radius, c.rect.width() / 2, c.rect.height() / 2});
+                QPainterPath card;
+                card.addRoundedRect(c.rect, k, k);
+                const QColor colour(c.colour.red(), c.colour.green(), c.colour.blue() ^ (clipped ? 1 : 2),
+                                    c.colour.alpha());
+                auto background = [&](bool banded) {
+                    QImage image(int(std::ceil(210 * c.scale)), int(std::ceil(320 * c.scale)),
+                                 QImage::Format_ARGB32_Premultiplied);
+                    image.fill(QColor(250, 250, 240));
+                    QPainter painter(&image);
+                    painter.setRenderHint(QPainter::Antialiasing, c.antialiased);
+                    painter.scale(c.scale, c.scale);
+                    if (clipped)
+                        painter.setClipRect(QRectF(10, 20, 170, 250));
+                    if (banded)
+                        ui::fillRoundedRect(painter, c.rect, radius, ui::Layer::AllCorners, colour);
+                    else
+                        painter.fillPath(card, colour);
+                    return image;
+                };
+                EXPECT_EQ(background(true), background(false))
+                    << c.name << " background rounded " << radius << (clipped ? " clipped" : "");
             }
         }
     }

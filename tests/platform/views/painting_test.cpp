@@ -766,19 +766,19 @@ TEST_F(PaintingTest, AFillInBandsLooksLikeOneFill)
         {"shorter than a band", 2, {0, 10, 100, 40}, QColor(0, 0, 0, 128), true},
     };
     for (const Case& c : cases) {
-        auto paint = [&](bool banded) {
+        // A canvas at the case's scale and antialiasing, painted by `draw`.
+        auto paint = [&](const std::function<void(QPainter&)>& draw) {
             QImage image(int(std::ceil(210 * c.scale)), int(std::ceil(320 * c.scale)), QImage::Format_ARGB32_Premultiplied);
             image.fill(QColor(250, 250, 240));
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing, c.antialiased);
             painter.scale(c.scale, c.scale);
-            if (banded)
-                ui::fillRectInBands(painter, c.rect, c.colour);
-            else
-                painter.fillRect(c.rect, c.colour);
+            draw(painter);
             return image;
         };
-        EXPECT_EQ(paint(true), paint(false)) << c.name;
+        EXPECT_EQ(paint([&](QPainter& painter) { ui::fillRectInBands(painter, c.rect, c.colour); }),
+                  paint([&](QPainter& painter) { painter.fillRect(c.rect, c.colour); }))
+            << c.name;
         // The same rectangle with rounded corners, and with one rounded
         // corner, inside a clip of its own and without.
         for (const bool clipped : {false, true}) {
@@ -804,48 +804,37 @@ TEST_F(PaintingTest, AFillInBandsLooksLikeOneFill)
                     const QPainterPath& shape = entry.first;
                     const QRectF& straight = entry.second;
                     auto fill = [&](bool banded) {
-                        QImage image(int(std::ceil(210 * c.scale)), int(std::ceil(320 * c.scale)),
-                                     QImage::Format_ARGB32_Premultiplied);
-                        image.fill(QColor(250, 250, 240));
-                        QPainter painter(&image);
-                        painter.setRenderHint(QPainter::Antialiasing, c.antialiased);
-                        painter.scale(c.scale, c.scale);
-                        if (clipped) {
-                            QPainterPath clip;
-                            clip.addEllipse(QRectF(10, 20, 170, 250));
-                            painter.setClipPath(clip);
-                        }
-                        if (banded)
-                            ui::fillPathInBands(painter, shape, c.colour, straight);
-                        else
-                            painter.fillPath(shape, c.colour);
-                        return image;
+                        return paint([&](QPainter& painter) {
+                            if (clipped) {
+                                QPainterPath clip;
+                                clip.addEllipse(QRectF(10, 20, 170, 250));
+                                painter.setClipPath(clip);
+                            }
+                            if (banded)
+                                ui::fillPathInBands(painter, shape, c.colour, straight);
+                            else
+                                painter.fillPath(shape, c.colour);
+                        });
                     };
                     EXPECT_EQ(fill(true), fill(false)) << c.name << " rounded " << radius << (clipped ? " clipped" : "")
                                                        << (straight.isEmpty() ? "" : " straight between");
                 }
                 // A rounded background seen for the first time (drawn as it
-                // is, not from a kept picture), its curved rows filled from
-                // the shape of its ends alone.
+                // is, not from a kept picture: a colour of its own).
                 const double k = std::min({radius, c.rect.width() / 2, c.rect.height() / 2});
                 QPainterPath card;
                 card.addRoundedRect(c.rect, k, k);
                 const QColor colour(c.colour.red(), c.colour.green(), c.colour.blue() ^ (clipped ? 1 : 2),
                                     c.colour.alpha());
                 auto background = [&](bool banded) {
-                    QImage image(int(std::ceil(210 * c.scale)), int(std::ceil(320 * c.scale)),
-                                 QImage::Format_ARGB32_Premultiplied);
-                    image.fill(QColor(250, 250, 240));
-                    QPainter painter(&image);
-                    painter.setRenderHint(QPainter::Antialiasing, c.antialiased);
-                    painter.scale(c.scale, c.scale);
-                    if (clipped)
-                        painter.setClipRect(QRectF(10, 20, 170, 250));
-                    if (banded)
-                        ui::fillRoundedRect(painter, c.rect, radius, ui::Layer::AllCorners, colour);
-                    else
-                        painter.fillPath(card, colour);
-                    return image;
+                    return paint([&](QPainter& painter) {
+                        if (clipped)
+                            painter.setClipRect(QRectF(10, 20, 170, 250));
+                        if (banded)
+                            ui::fillRoundedRect(painter, c.rect, radius, ui::Layer::AllCorners, colour);
+                        else
+                            painter.fillPath(card, colour);
+                    });
                 };
                 EXPECT_EQ(background(true), background(false))
                     << c.name << " background rounded " << radius << (clipped ? " clipped" : "");

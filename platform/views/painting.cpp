@@ -1759,6 +1759,26 @@ void drawImageInBands(QPainter& painter, const QPointF& at, const QImage& image)
 
 namespace {
 
+// The pixels of the whole shadow within `area` (of its w x h), made from
+// its short picture: the middle row and column repeated across what was cut.
+QImage wholeShadowPart(const ShortShadow& s, const QRect& area)
+{
+    QImage part(area.size(), s.picture.format());
+    // Columns left of the cut, in it, and right of it, within the area.
+    const int left = area.left(), right = area.right() + 1;
+    const int cutStart = std::clamp(s.midX, left, right), cutEnd = std::clamp(s.midX + s.cutX, left, right);
+    for (int y = 0; y < area.height(); ++y) {
+        const int row = area.top() + y;
+        const int from = row < s.midY ? row : (row < s.midY + s.cutY ? s.midY : row - s.cutY);
+        const QRgb* in = reinterpret_cast<const QRgb*>(s.picture.constScanLine(from));
+        QRgb* out = reinterpret_cast<QRgb*>(part.scanLine(y));
+        std::copy(in + left, in + cutStart, out);
+        std::fill(out + (cutStart - left), out + (cutEnd - left), in[s.midX]);
+        std::copy(in + cutEnd - s.cutX, in + right - s.cutX, out + (cutEnd - left));
+    }
+    return part;
+}
+
 // The whole shadow made from its short picture, kept like the short ones.
 QImage wholeShadow(const ShortShadow& s, const QRectF& shape, double radius, int corners, double scale, double blur,
                    const Color& colour)
@@ -1771,18 +1791,7 @@ QImage wholeShadow(const ShortShadow& s, const QRectF& shape, double radius, int
         out << 'R' << s.w << s.h << scale << blur << colour.toQColor().rgba() << radius << corners << shape.width()
             << shape.height() << s.midX << s.midY;
     }
-    return cachedPicture(key, [&] {
-        QImage full(s.w, s.h, s.picture.format());
-        for (int y = 0; y < s.h; ++y) {
-            const int from = y < s.midY ? y : (y < s.midY + s.cutY ? s.midY : y - s.cutY);
-            const QRgb* in = reinterpret_cast<const QRgb*>(s.picture.constScanLine(from));
-            QRgb* out = reinterpret_cast<QRgb*>(full.scanLine(y));
-            std::copy(in, in + s.midX, out);
-            std::fill(out + s.midX, out + s.midX + s.cutX, in[s.midX]);
-            std::copy(in + s.midX, in + s.picture.width(), out + s.midX + s.cutX);
-        }
-        return full;
-    });
+    return cachedPicture(key, [&] { return wholeShadowPart(s, QRect(0, 0, s.w, s.h)); });
 }
 
 } // namespace
@@ -1828,32 +1837,22 @@ void drawPictureAround(QPainter& painter, const QRectF& box, const QImage& pictu
     }
 }
 
-// `source`, a part of `picture` one pixel wide or high (or both), stretched
-// to `size` device pixels over `target`, where it lands pixel for pixel at
-// that size: its one column or row repeated. Drawn as copies rather than
-// resampled; a large part whose row repeats, as a band of rows copied down.
-void drawRepeated(QPainter& painter, const QRectF& target, const QImage& picture, const QRect& source, const QSize& size)
+// `area` of the whole shadow (a part stretched from one column or row of
+// the short picture, or both) drawn over `target`, where it lands pixel for
+// pixel: copied rather than resampled. A large part whose rows are all
+// alike (`rowRepeats`) is made a band of rows high and copied down.
+void drawRepeated(QPainter& painter, const QRectF& target, const ShortShadow& s, const QRect& area, bool rowRepeats)
 {
     constexpr qint64 kMadeWhole = 64 * 1024; // pixels
-    const bool rowRepeats = source.height() == 1;
-    const int rows = rowRepeats && qint64(size.width()) * size.height() > kMadeWhole
-        ? std::min(size.height(), kShapedBandRows)
-        : size.height();
-    QImage strip(size.width(), rows, picture.format());
-    for (int y = 0; y < rows; ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(picture.constScanLine(source.top() + (rowRepeats ? 0 : y)))
-            + source.left();
-        QRgb* out = reinterpret_cast<QRgb*>(strip.scanLine(y));
-        if (source.width() == 1)
-            std::fill(out, out + size.width(), in[0]);
-        else
-            std::copy(in, in + size.width(), out);
-    }
-    const double unit = target.height() / size.height();
-    for (int row = 0; row < size.height(); row += rows) {
-        const int band = std::min(rows, size.height() - row);
+    const int rows = rowRepeats && qint64(area.width()) * area.height() > kMadeWhole
+        ? std::min(area.height(), kShapedBandRows)
+        : area.height();
+    const QImage strip = wholeShadowPart(s, QRect(area.topLeft(), QSize(area.width(), rows)));
+    const double unit = target.height() / area.height();
+    for (int row = 0; row < area.height(); row += rows) {
+        const int band = std::min(rows, area.height() - row);
         drawImageInBands(painter, QRectF(target.left(), target.top() + row * unit, target.width(), band * unit), strip,
-                         QRectF(0, 0, size.width(), band));
+                         QRectF(0, 0, area.width(), band));
     }
 }
 
@@ -1904,11 +1903,12 @@ void drawShadow(QPainter& painter, const QRectF& shape, double radius, int corne
             // is not drawn.
             if (!hole.isEmpty() && hole.contains(m.mapRect(target).toAlignedRect()))
                 continue;
-            const QRect source(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]);
+            // The middle column and row are stretched across the cut: where
+            // the shadow lands pixel for pixel, their parts are copies.
             if (pixelForPixel && (i == 1 || j == 1))
-                drawRepeated(painter, target, s.picture, source, QSize(tx[i + 1] - tx[i], ty[j + 1] - ty[j]));
+                drawRepeated(painter, target, s, QRect(tx[i], ty[j], tx[i + 1] - tx[i], ty[j + 1] - ty[j]), j == 1);
             else
-                drawImageInBands(painter, target, s.picture, QRectF(source));
+                drawImageInBands(painter, target, s.picture, QRectF(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]));
         }
     }
     painter.setRenderHint(QPainter::Antialiasing, antialiased);

@@ -11,10 +11,11 @@
 
 namespace ui {
 
-// The pictures (tinted, blurred shadows) made lately, by what they were made
-// from: a list of equal cards, or a screen painted frame after frame, blurs
-// each shape once. Painting may run on several threads; each keeps its own.
-// Each place that calls it (each `Make`) has a cache of its own.
+// The pictures made lately (blurred shadows, shapes, stretched pictures), by
+// what they were made from: a list of equal cards, or a screen painted frame
+// after frame, makes each once. Painting may run on several threads; each
+// keeps its own. Each place that calls it (each `Make`) has a cache of its
+// own, of at most `maxBytes` (the latest picture kept whatever its size).
 template <class Make>
 QImage cachedPicture(const QByteArray& key, Make&& make, qsizetype maxBytes = 16 * 1024 * 1024)
 {

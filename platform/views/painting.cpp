@@ -12,6 +12,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -236,6 +237,9 @@ QTransform placedInSuperview(const View& c, bool presentation)
 // `opacity` and `m` are the painter's there.
 bool hidesVisibleAreaPlaced(const View& c, double opacity, const QTransform& placed, bool presentation,
                             const QRectF& visible);
+// The device pixels such a view hides, placed so: those wholly inside its
+// bounds. None when it lets anything through.
+std::optional<QRectF> pixelsHidden(const View& c, double opacity, const QTransform& placed, bool presentation);
 bool hidesVisibleArea(const View& c, double opacity, const QTransform& m, bool presentation, const QRectF& visible)
 {
     return hidesVisibleAreaPlaced(c, opacity, placedInSuperview(c, presentation) * m, presentation, visible);
@@ -245,27 +249,34 @@ bool hidesVisibleArea(const View& c, double opacity, const QTransform& m, bool p
 bool hidesVisibleAreaPlaced(const View& c, double opacity, const QTransform& placed, bool presentation,
                             const QRectF& visible)
 {
-    if (c.isHidden() || opacity < 0.999 || (presentation ? c.presentationAlpha() : c.alpha()) < 0.999)
+    const std::optional<QRectF> solid = pixelsHidden(c, opacity, placed, presentation);
+    if (!solid)
         return false;
+    // Every pixel that `visible` touches.
+    const QRectF touched(QPointF(std::floor(visible.left()), std::floor(visible.top())),
+                         QPointF(std::ceil(visible.right()), std::ceil(visible.bottom())));
+    return solid->contains(touched);
+}
+
+std::optional<QRectF> pixelsHidden(const View& c, double opacity, const QTransform& placed, bool presentation)
+{
+    if (c.isHidden() || opacity < 0.999 || (presentation ? c.presentationAlpha() : c.alpha()) < 0.999)
+        return std::nullopt;
     const Layer& layer = c.layer();
     if (layer.cornerRadius() > 0 || (presentation ? layer.presentationMaskPath() : layer.maskPath())
         || !layer.maskImage().isNull())
-        return false;
+        return std::nullopt;
     const Rect bounds = presentation ? c.presentationBounds() : c.bounds();
     const Color background = presentation ? c.presentationBackgroundColor() : c.backgroundColor();
     if (background.a() < 1 && !c.drawCoversBounds(bounds))
-        return false;
+        return std::nullopt;
     if (placed.type() > QTransform::TxScale)
-        return false;
-    // The device pixels wholly inside the view, against every pixel that
-    // `visible` touches.
+        return std::nullopt;
+    // The device pixels wholly inside the view.
     constexpr double kSlack = 1e-6;
     const QRectF device = placed.mapRect(QRectF(0, 0, bounds.size.width, bounds.size.height));
-    const QRectF solid(QPointF(std::ceil(device.left() - kSlack), std::ceil(device.top() - kSlack)),
-                       QPointF(std::floor(device.right() + kSlack), std::floor(device.bottom() + kSlack)));
-    const QRectF touched(QPointF(std::floor(visible.left()), std::floor(visible.top())),
-                         QPointF(std::ceil(visible.right()), std::ceil(visible.bottom())));
-    return solid.contains(touched);
+    return QRectF(QPointF(std::ceil(device.left() - kSlack), std::ceil(device.top() - kSlack)),
+                  QPointF(std::floor(device.right() + kSlack), std::floor(device.bottom() + kSlack)));
 }
 
 bool hidesVisibleArea(const View& c, const QPainter& p, bool presentation, const QRectF& visible)
@@ -434,6 +445,84 @@ QRect hiddenByBackground(const View& v, const QPainter& p, const Color& backgrou
     return devicePlace(inner).inner;
 }
 
+// The device pixels of a background left out under a subview that the
+// subview has yet to paint (fillAroundSubviews): until then they hold an
+// earlier frame's. A kept picture looks at the device pixels around its view
+// to learn what it lies on, and leaves these out: the subview paints over
+// whatever lands there.
+struct PendingCut {
+    const QPaintDevice* device;
+    QRect pixels;
+    const View* by;
+};
+thread_local std::vector<PendingCut> pendingCuts;
+
+// The subview has painted over its cut.
+void cutPainted(const View& by)
+{
+    if (!pendingCuts.empty())
+        std::erase_if(pendingCuts, [&](const PendingCut& cut) { return cut.by == &by; });
+}
+
+// The pending cuts on `device` within `area`.
+std::vector<QRect> pendingCutsWithin(const QPaintDevice* device, const QRect& area)
+{
+    std::vector<QRect> within;
+    for (const PendingCut& cut : pendingCuts)
+        if (cut.device == device && cut.pixels.intersects(area))
+            within.push_back(cut.pixels & area);
+    return within;
+}
+
+// Fills a square-cornered background (`rect`, in the view's frame) but for
+// the device pixels that subviews painted over it hide (`children` from
+// `first`, in the view's bounds at `origin`): a screen's background under
+// its list, a list's under its cells. Those pixels get the subviews' own,
+// whatever lay there before; they are pending cuts until then. Subviews that
+// hide little of the background are not worth cutting it for.
+void fillAroundSubviews(QPainter& p, const QRectF& rect, const QBrush& brush, Point origin,
+                        const std::vector<std::shared_ptr<View>>& children, size_t first, bool presentation)
+{
+    const QTransform& m = p.combinedTransform();
+    if (first >= children.size() || brush.style() != Qt::SolidPattern || !isStraight(m)) {
+        fillRectInBands(p, rect, brush);
+        return;
+    }
+    const QRectF device = m.mapRect(rect);
+    const QRect touched = device.toAlignedRect();
+    const qint64 least = std::max<qint64>(4096, qint64(touched.width()) * touched.height() / 32);
+    const QTransform inBounds = scrollTranslation(origin, m) * m;
+    QRegion hidden;
+    for (size_t i = first; i < children.size(); ++i) {
+        const View& c = *children[i];
+        // Left out of a picture being made of the view: not drawn over it there.
+        if (c.isDrawnApart())
+            continue;
+        const std::optional<QRectF> solid = pixelsHidden(c, p.opacity(), placedInSuperview(c, presentation) * inBounds,
+                                                         presentation);
+        if (!solid || solid->width() <= 2 || solid->height() <= 2)
+            continue;
+        // Its edge pixels, though wholly inside, may be drawn a shade short
+        // of opaque (an antialiased edge a rounding error off the pixel's).
+        const QRect cut = solid->toRect().adjusted(1, 1, -1, -1) & touched;
+        if (qint64(cut.width()) * cut.height() >= least) {
+            hidden += cut;
+            pendingCuts.push_back({p.device(), cut, &c});
+        }
+    }
+    if (hidden.isEmpty()) {
+        fillRectInBands(p, rect, brush);
+        return;
+    }
+    // The rest in whole device pixels, each piece the fill's own pixels
+    // there (its edges stay where they were).
+    p.save();
+    p.resetTransform();
+    for (const QRect& piece : QRegion(touched) - hidden)
+        fillRectInBands(p, QRectF(piece) & device, brush);
+    p.restore();
+}
+
 // `visible`: the part of the device (see visibleArea) that the painting can
 // still reach. A view that clips to its bounds and lies wholly outside it is
 // left out with its subviews, nothing of it would show; those within one
@@ -469,8 +558,10 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
         if (radius > 0) {
             p.setRenderHint(QPainter::Antialiasing);
             fillRoundedRect(p, rect, radius, layer.maskedCorners(), background.toBrush());
-        } else {
+        } else if (clipsToShape) {
             fillRectInBands(p, rect, background.toBrush());
+        } else {
+            fillAroundSubviews(p, rect, background.toBrush(), bounds.origin, children, sight.first, presentation);
         }
     }
 
@@ -487,8 +578,13 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
     }
     translateByScroll(p, bounds.origin);
     v.draw(p, bounds);
-    for (size_t i = sight.first; i < children.size(); ++i)
+    // Its background and drawing cover its cut: what its subviews look at
+    // there is final.
+    cutPainted(v);
+    for (size_t i = sight.first; i < children.size(); ++i) {
         paintTree(*children[i], p, presentation, visible);
+        cutPainted(*children[i]);
+    }
     v.drawOverlay(p, bounds);
     p.restore();
 
@@ -817,9 +913,23 @@ std::optional<QRgb> uniformBackdrop(const QImage& device, QRect area)
 }
 
 // The one plain colour of the device's pixels in `area` but not in `hole`,
-// those outside `clip` left out (none to read: none).
-std::optional<QRgb> plainAround(const QImage& device, const QRect& area, QRect hole, const QRect& clip)
+// those outside `clip` or in `leftOut` left out (none to read: none).
+std::optional<QRgb> plainAround(const QImage& device, const QRect& area, QRect hole, const QRect& clip,
+                                const std::vector<QRect>& leftOut)
 {
+    if (!leftOut.empty()) {
+        QRegion seen = QRegion(area & clip) - QRegion(hole);
+        for (const QRect& out : leftOut)
+            seen -= out;
+        std::optional<QRgb> plain;
+        for (const QRect& part : seen) {
+            const std::optional<QRgb> colour = uniformBackdrop(device, part);
+            if (!colour || (plain && *plain != *colour))
+                return std::nullopt;
+            plain = colour;
+        }
+        return plain;
+    }
     hole &= area;
     const QRect strips[] = {
         hole.isEmpty() ? area : QRect(QPoint(area.left(), area.top()), QPoint(area.right(), hole.top() - 1)),
@@ -839,9 +949,9 @@ std::optional<QRgb> plainAround(const QImage& device, const QRect& area, QRect h
     return plain;
 }
 
-// A hash of the device's pixels in `area`, those in `hole` left out: what
-// lies under a picture made over a copy of it.
-size_t hashOfPixels(const QImage& device, const QRect& area, QRect hole)
+// A hash of the device's pixels in `area`, those in `hole` and `leftOut`
+// left out: what lies under a picture made over a copy of it.
+size_t hashOfPixels(const QImage& device, const QRect& area, QRect hole, const std::vector<QRect>& leftOut)
 {
     hole &= area;
     size_t hash = 0x9e3779b97f4a7c15u;
@@ -851,6 +961,15 @@ size_t hashOfPixels(const QImage& device, const QRect& area, QRect hole)
         if (to > from)
             hash = qHashBits(row + qsizetype(from) * 4, size_t(to - from) * 4, hash | 1);
     };
+    if (!leftOut.empty()) {
+        QRegion seen = QRegion(area) - QRegion(hole);
+        for (const QRect& out : leftOut)
+            seen -= out;
+        for (const QRect& part : seen)
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                add(device.constScanLine(y), part.left(), part.right() + 1);
+        return hash;
+    }
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* row = device.constScanLine(y);
         if (!hole.isEmpty() && y >= hole.top() && y <= hole.bottom()) {
@@ -1259,9 +1378,11 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
     const bool opaque = opaqueOverBounds(v, p, presentation, bounds, onDevice);
     const QRect blends = under.whole ? picture : place.outer;
     const QRect covered = opaque ? place.inner : QRect();
+    // What later subviews of a view below will paint over is left out.
+    const std::vector<QRect> pending = pendingCutsWithin(&image, picture);
     if (blends != covered) {
         const QRect clip = p.hasClipping() ? m.mapRect(p.clipBoundingRect()).toAlignedRect() : image.rect();
-        under.colour = plainAround(image, blends, covered, clip);
+        under.colour = plainAround(image, blends, covered, clip, pending);
         under.overCopy = !under.colour;
     }
     if (under.overCopy) {
@@ -1269,7 +1390,7 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         under.copied = picture & image.rect();
         if (under.copied.width() < 3 || under.copied.height() < 3)
             return false;
-        under.hash = hashOfPixels(image, under.copied, covered);
+        under.hash = hashOfPixels(image, under.copied, covered, pending);
     }
     const QTransform scale = QTransform::fromScale(m.m11(), m.m22());
     const QSize size = picture.size();

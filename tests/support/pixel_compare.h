@@ -4,9 +4,12 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
+#include <QString>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace testsupport {
 
@@ -35,6 +38,30 @@ inline int pixelsClearlyApart(const QImage& a, const QImage& b, int levels = 40)
                 > levels;
         }
     return apart;
+}
+
+// The pixels that differ at all between two pictures of one size: how many,
+// and the rectangle around them.
+struct PixelDifference {
+    int differing = 0;
+    QRect where;
+    // "within x,y wxh", for a failure's message.
+    std::string within() const
+    {
+        return QStringLiteral("within %1,%2 %3x%4").arg(where.x()).arg(where.y()).arg(where.width()).arg(where.height()).toStdString();
+    }
+};
+
+inline PixelDifference differingPixels(const QImage& a, const QImage& b)
+{
+    PixelDifference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++d.differing;
+                d.where |= QRect(x, y, 1, 1);
+            }
+    return d;
 }
 
 } // namespace testsupport

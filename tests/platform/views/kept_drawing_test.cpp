@@ -254,6 +254,38 @@ TEST_F(KeptDrawingTest, CellsOverWhatLiesUnderThemAreKeptUntilItChanges)
     }
 }
 
+// Opaque cells, the list's background left out under them until each paints:
+// the one above, whose badge's shadow spills past its bottom, looks at what
+// it lies on before the next one has painted over its part, and is still
+// kept while the list scrolls by uneven whole pixels, each frame exactly as
+// drawn.
+TEST_F(KeptDrawingTest, ACellSpillingOntoTheNextOpaqueOneStaysKeptWhileScrolled)
+{
+    auto make = [](bool keeps) {
+        auto screen = std::make_unique<Screen>(keeps, Color::white(), Color::rgb255(235, 240, 250));
+        for (size_t i = 0; i < screen->cells.size(); ++i) {
+            auto& cell = *screen->cells[i];
+            cell.setFrame({{10, 80.0 * double(i)}, {180, 80}});
+            auto badge = cell.viewWithTag(kBadge);
+            badge->setFrame({{60, 56}, {50, 24}}); // its shadow just below the cell
+            badge->layer().setShadowRadius(0.5);
+            badge->layer().setShadowOffset({0, 0});
+        }
+        return screen;
+    };
+    auto kept = make(true), direct = make(false);
+    expectSameFrames(*kept, *direct, 2, "at the top");
+    double offset = 0;
+    for (const double step : {1.0, 3.0, 2.0, 5.0, 1.0, 4.0}) {
+        offset += step;
+        for (Screen* s : {kept.get(), direct.get()})
+            s->list->setBounds({{0, offset}, s->list->bounds().size});
+        const int draws = kept->counter(0).draws;
+        ASSERT_EQ(frame(*kept->root), frame(*direct->root)) << "scrolled to " << offset;
+        EXPECT_EQ(kept->counter(0).draws, draws) << "scrolled to " << offset;
+    }
+}
+
 // Whatever changes inside a kept cell shows on the next frame and after,
 // exactly as drawing the changed cell shows it.
 TEST_F(KeptDrawingTest, AChangeInsideAKeptCellIsDrawnAnew)

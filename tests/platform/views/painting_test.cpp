@@ -321,16 +321,8 @@ TEST_F(PaintingTest, AShadowUnderItsOpaqueCardLooksAsIfDrawnWhole)
         };
         const QImage shot = render(false), whole = render(true);
         ASSERT_EQ(shot.size(), whole.size()) << c.name;
-        int differing = 0;
-        QRect where;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                if (shot.pixel(x, y) != whole.pixel(x, y)) {
-                    ++differing;
-                    where |= QRect(x, y, 1, 1);
-                }
-        EXPECT_EQ(differing, 0) << c.name << ", within " << where.x() << "," << where.y() << " " << where.width() << "x"
-                                << where.height();
+        const testsupport::PixelDifference d = testsupport::differingPixels(shot, whole);
+        EXPECT_EQ(d.differing, 0) << c.name << ", " << d.within();
         // The shadow shows below the card.
         const QColor below = shot.pixelColor(int((c.frame.origin.x + c.frame.size.width / 2) * c.scale),
                                              int((c.frame.origin.y + c.frame.size.height + 3) * c.scale));
@@ -920,6 +912,90 @@ ui::Image solidPicture(QSize pixels, QColor colour, bool withAlpha)
     return ui::Image::fromQImage(image, 1);
 }
 } // namespace
+
+// A view that claims to cover its bounds but draws nothing: wherever its
+// parent's background was left out under it, what lies below shows.
+class HollowView : public View {
+public:
+    using View::View;
+    bool drawCoversBounds(const Rect&) const override { return true; }
+};
+
+// A square-cornered background is not filled under the subviews that hide
+// it (a screen's under its list, a list's under its cells), and what is
+// painted is the same as under a background filled whole: at fractional
+// places, scales and scrolls, around subviews that stick out, let it
+// through or are drawn apart. The whole fill to compare with is a view of
+// the same colour behind a clear copy of the parent.
+TEST_F(PaintingTest, ABackgroundLeftOutUnderTheSubviewsThatHideItLooksFilledWhole)
+{
+    struct Child {
+        Rect frame;
+        Color colour;
+        double alpha = 1;
+        bool apart = false;
+    };
+    struct Case {
+        const char* name;
+        Rect frame;
+        Point scroll;
+        double scale;
+        std::vector<Child> children;
+        bool cut; // whether the last child's middle is left out
+    };
+    const Color cell = Color::white(), bar = Color::rgb255(40, 90, 200);
+    const Case cases[] = {
+        {"a list under a bar", {{0, 0}, {100, 150}}, {0, 0}, 2, {{{{0, 32}, {100, 118}}, cell}}, true},
+        {"cells scrolled by a fraction, at 3", {{0, 10}, {100, 140}}, {0, 7.3}, 3,
+         {{{{0, 0}, {100, 44.5}}, cell}, {{{0, 89}, {100, 44.5}}, cell}, {{{0, 134}, {100, 44.5}}, bar},
+          {{{0, 44.5}, {100, 44.5}}, bar}},
+         true},
+        {"fractional parent and children", {{3.25, 5.5}, {90.5, 120.25}}, {0, 0}, 2,
+         {{{{0.3, 10.45}, {80.1, 60.2}}, bar}, {{{-4.5, 75.25}, {99.9, 60}}, cell}}, true},
+        {"a child sticking out", {{10, 10}, {60, 60}}, {0, 0}, 2, {{{{-5, 20}, {90, 30}}, bar}}, true},
+        {"a faded child and a small one", {{0, 0}, {100, 100}}, {0, 0}, 2,
+         {{{{0, 0}, {100, 60}}, bar, 0.5}, {{{10, 70}, {20, 20}}, bar}}, false},
+        {"a child drawn apart", {{0, 0}, {100, 100}}, {0, 0}, 2, {{{{0, 20}, {100, 60}}, bar, 1, true}}, false},
+    };
+    const Color below = Color::rgb255(250, 30, 30), background = Color::rgb255(20, 200, 60);
+    for (const Case& c : cases) {
+        const Rect all{{0, 0}, {120, 180}};
+        auto render = [&](bool filledBehind, bool hollow) {
+            auto root = std::make_shared<View>(all);
+            root->setBackgroundColor(below);
+            if (filledBehind) {
+                auto behind = std::make_shared<View>(c.frame);
+                behind->setBackgroundColor(background);
+                root->addSubview(behind);
+            }
+            auto parent = std::make_shared<View>(c.frame);
+            parent->setBackgroundColor(filledBehind ? Color::clear() : background);
+            parent->setBounds({c.scroll, c.frame.size});
+            for (const Child& k : c.children) {
+                auto child = hollow ? std::make_shared<HollowView>(k.frame) : std::make_shared<View>(k.frame);
+                if (!hollow)
+                    child->setBackgroundColor(k.colour);
+                child->setAlpha(k.alpha);
+                child->setDrawnApart(k.apart);
+                parent->addSubview(child);
+            }
+            root->addSubview(parent);
+            return ui::renderImage(*root, c.scale).qimage();
+        };
+        const QImage shot = render(false, false), whole = render(true, false);
+        ASSERT_EQ(shot.size(), whole.size()) << c.name;
+        const testsupport::PixelDifference d = testsupport::differingPixels(shot, whole);
+        EXPECT_EQ(d.differing, 0) << c.name << ", " << d.within();
+
+        // Under subviews that only claim to hide it, nothing is painted where
+        // the background is cut (nor the root's, cut under it).
+        const QImage hollow = render(false, true);
+        const Rect& last = c.children.back().frame;
+        const QPoint middle(int((c.frame.origin.x - c.scroll.x + last.origin.x + last.size.width / 2) * c.scale),
+                            int((c.frame.origin.y - c.scroll.y + last.origin.y + last.size.height / 2) * c.scale));
+        EXPECT_EQ(hollow.pixelColor(middle), c.cut ? QColor(Qt::transparent) : background.toQColor()) << c.name;
+    }
+}
 
 // Views wholly hidden by an opaque later sibling are not painted (a launch
 // picture over the screens being built below it); anything that lets them

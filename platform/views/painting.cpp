@@ -515,11 +515,20 @@ void fillAroundSubviews(QPainter& p, const QRectF& rect, const QBrush& brush, Po
         return;
     }
     // The rest in whole device pixels, each piece the fill's own pixels
-    // there (its edges stay where they were).
+    // there (its edges stay where they were). A piece on whole pixels is
+    // filled at once when nothing clips it: the raster engine then fills
+    // its rows straight, without spans for its thread pool, however many
+    // (the strips of a pixel beside a list a screen high).
     p.save();
     p.resetTransform();
-    for (const QRect& piece : QRegion(touched) - hidden)
-        fillRectInBands(p, QRectF(piece) & device, brush);
+    const bool straightFill = !p.hasClipping() && brush.isOpaque();
+    for (const QRect& piece : QRegion(touched) - hidden) {
+        const QRectF part = QRectF(piece) & device;
+        if (straightFill && part == QRectF(piece))
+            p.fillRect(piece, brush);
+        else
+            fillRectInBands(p, part, brush);
+    }
     p.restore();
 }
 

@@ -479,12 +479,16 @@ std::vector<QRect> pendingCutsWithin(const QPaintDevice* device, const QRect& ar
 // `first`, in the view's bounds at `origin`): a screen's background under
 // its list, a list's under its cells. Those pixels get the subviews' own,
 // whatever lay there before; they are pending cuts until then. Subviews that
-// hide little of the background are not worth cutting it for.
+// hide little of the background are not worth cutting it for. Where the
+// view's own drawing covers its bounds (`drawingCovers`: an opaque picture
+// filling it), none of its background is filled but along its edges.
 void fillAroundSubviews(QPainter& p, const QRectF& rect, const QBrush& brush, Point origin,
-                        const std::vector<std::shared_ptr<View>>& children, size_t first, bool presentation)
+                        const std::vector<std::shared_ptr<View>>& children, size_t first, bool presentation,
+                        bool drawingCovers)
 {
     const QTransform& m = p.combinedTransform();
-    if (first >= children.size() || brush.style() != Qt::SolidPattern || !isStraight(m)) {
+    drawingCovers = drawingCovers && p.opacity() >= 0.999;
+    if ((first >= children.size() && !drawingCovers) || brush.style() != Qt::SolidPattern || !isStraight(m)) {
         fillRectInBands(p, rect, brush);
         return;
     }
@@ -493,6 +497,15 @@ void fillAroundSubviews(QPainter& p, const QRectF& rect, const QBrush& brush, Po
     const qint64 least = std::max<qint64>(4096, qint64(touched.width()) * touched.height() / 32);
     const QTransform inBounds = scrollTranslation(origin, m) * m;
     QRegion hidden;
+    if (drawingCovers) {
+        // The pixels wholly inside, less the edge ones as for a subview.
+        constexpr double kSlack = 1e-6;
+        const QRect inside(QPoint(int(std::ceil(device.left() - kSlack)) + 1, int(std::ceil(device.top() - kSlack)) + 1),
+                           QPoint(int(std::floor(device.right() + kSlack)) - 2,
+                                  int(std::floor(device.bottom() + kSlack)) - 2));
+        if (inside.isValid())
+            hidden += inside;
+    }
     for (size_t i = first; i < children.size(); ++i) {
         const View& c = *children[i];
         // Left out of a picture being made of the view: not drawn over it there.
@@ -570,7 +583,10 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
         } else if (clipsToShape) {
             fillRectInBands(p, rect, background.toBrush());
         } else {
-            fillAroundSubviews(p, rect, background.toBrush(), bounds.origin, children, sight.first, presentation);
+            const bool drawingCovers = !(presentation ? layer.presentationMaskPath() : layer.maskPath())
+                && layer.maskImage().isNull() && v.drawCoversBounds(bounds);
+            fillAroundSubviews(p, rect, background.toBrush(), bounds.origin, children, sight.first, presentation,
+                               drawingCovers);
         }
     }
 

@@ -995,6 +995,42 @@ TEST_F(PaintingTest, ABackgroundLeftOutUnderTheSubviewsThatHideItLooksFilledWhol
                             int((c.frame.origin.y - c.scroll.y + last.origin.y + last.size.height / 2) * c.scale));
         EXPECT_EQ(hollow.pixelColor(middle), c.cut ? QColor(Qt::transparent) : background.toQColor()) << c.name;
     }
+
+    // Under a view's own drawing that covers its bounds (an opaque picture
+    // filling it) its background is left out too, but where the picture
+    // lets it through: faded, or not filling the view.
+    struct Own {
+        const char* name;
+        Rect frame;
+        ui::ContentMode mode;
+        double alpha;
+    };
+    const Own owns[] = {
+        {"filled, at fractions", {{3.3, 4.6}, {90.2, 70.7}}, ui::ContentMode::ScaleAspectFill, 1},
+        {"fitted, bars beside", {{3.3, 4.6}, {90.2, 70.7}}, ui::ContentMode::ScaleAspectFit, 1},
+        {"filled, faded", {{3, 4}, {90, 70}}, ui::ContentMode::ScaleToFill, 0.6},
+    };
+    for (const Own& o : owns) {
+        auto render = [&](bool filledBehind) {
+            auto root = std::make_shared<View>(Rect{{0, 0}, {100, 80}});
+            root->setBackgroundColor(below);
+            if (filledBehind) {
+                auto behind = std::make_shared<View>(o.frame);
+                behind->setBackgroundColor(background);
+                behind->setAlpha(o.alpha);
+                root->addSubview(behind);
+            }
+            auto v = std::make_shared<ui::ImageView>(o.frame);
+            v->setImage(solidPicture({60, 30}, QColor(40, 90, 200), false));
+            v->setContentMode(o.mode);
+            v->setBackgroundColor(filledBehind ? Color::clear() : background);
+            v->setAlpha(o.alpha);
+            root->addSubview(v);
+            return ui::renderImage(*root, 2).qimage();
+        };
+        const testsupport::PixelDifference d = testsupport::differingPixels(render(false), render(true));
+        EXPECT_EQ(d.differing, 0) << o.name << ", " << d.within();
+    }
 }
 
 // Views wholly hidden by an opaque later sibling are not painted (a launch

@@ -499,10 +499,7 @@ void fillAroundSubviews(QPainter& p, const QRectF& rect, const QBrush& brush, Po
     QRegion hidden;
     if (drawingCovers) {
         // The pixels wholly inside, less the edge ones as for a subview.
-        constexpr double kSlack = 1e-6;
-        const QRect inside(QPoint(int(std::ceil(device.left() - kSlack)) + 1, int(std::ceil(device.top() - kSlack)) + 1),
-                           QPoint(int(std::floor(device.right() + kSlack)) - 2,
-                                  int(std::floor(device.bottom() + kSlack)) - 2));
+        const QRect inside = devicePlace(device).inner.adjusted(1, 1, -1, -1);
         if (inside.isValid())
             hidden += inside;
     }
@@ -937,17 +934,23 @@ std::optional<QRgb> uniformBackdrop(const QImage& device, QRect area)
     return colour;
 }
 
+// The pixels of `area` but not of `hole` nor of `leftOut`.
+QRegion pixelsSeen(const QRect& area, const QRect& hole, const std::vector<QRect>& leftOut)
+{
+    QRegion seen = QRegion(area) - QRegion(hole);
+    for (const QRect& out : leftOut)
+        seen -= out;
+    return seen;
+}
+
 // The one plain colour of the device's pixels in `area` but not in `hole`,
 // those outside `clip` or in `leftOut` left out (none to read: none).
 std::optional<QRgb> plainAround(const QImage& device, const QRect& area, QRect hole, const QRect& clip,
                                 const std::vector<QRect>& leftOut)
 {
     if (!leftOut.empty()) {
-        QRegion seen = QRegion(area & clip) - QRegion(hole);
-        for (const QRect& out : leftOut)
-            seen -= out;
         std::optional<QRgb> plain;
-        for (const QRect& part : seen) {
+        for (const QRect& part : pixelsSeen(area & clip, hole, leftOut)) {
             const std::optional<QRgb> colour = uniformBackdrop(device, part);
             if (!colour || (plain && *plain != *colour))
                 return std::nullopt;
@@ -987,10 +990,7 @@ size_t hashOfPixels(const QImage& device, const QRect& area, QRect hole, const s
             hash = qHashBits(row + qsizetype(from) * 4, size_t(to - from) * 4, hash | 1);
     };
     if (!leftOut.empty()) {
-        QRegion seen = QRegion(area) - QRegion(hole);
-        for (const QRect& out : leftOut)
-            seen -= out;
-        for (const QRect& part : seen)
+        for (const QRect& part : pixelsSeen(area, hole, leftOut))
             for (int y = part.top(); y <= part.bottom(); ++y)
                 add(device.constScanLine(y), part.left(), part.right() + 1);
         return hash;

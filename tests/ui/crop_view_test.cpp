@@ -6,6 +6,7 @@
 #include "platform/views/image_view.h"
 #include "platform/views/touch_simulator.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/support/pixel_compare.h"
 
 #include <QDir>
 #include <QImage>
@@ -31,11 +32,7 @@ int differingPixels(const QImage& a, const QImage& b)
     const QImage y = b.convertToFormat(QImage::Format_ARGB32);
     if (x.size() != y.size())
         return -1;
-    int differing = 0;
-    for (int j = 0; j < x.height(); ++j)
-        for (int i = 0; i < x.width(); ++i)
-            differing += x.pixel(i, j) != y.pixel(i, j);
-    return differing;
+    return testsupport::differingPixels(x, y).differing;
 }
 
 class CropViewTest : public testsupport::MainLoopTest {

@@ -1,5 +1,6 @@
 #include "tests/ui/outfit_list_example.h"
 #include "tests/ui/paging_support.h"
+#include "tests/support/pixel_compare.h"
 #include "tests/support/window_input.h"
 
 #include "ui/QOVAImageView.h"
@@ -297,11 +298,7 @@ TEST_F(TableScreenTest, RunsInTheDesktopWindow)
     const QImage frame = desktop.grabFrame().convertToFormat(QImage::Format_ARGB32);
     const QImage rendered = host::Renderer(1).render(*window).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(frame.size() / frame.devicePixelRatio(), rendered.size());
-    int differing = 0;
-    for (int y = 0; y < rendered.height(); ++y)
-        for (int x = 0; x < rendered.width(); ++x)
-            differing += frame.pixel(x, y) != rendered.pixel(x, y);
-    EXPECT_LT(differing, rendered.width() * rendered.height() / 200);
+    EXPECT_LT(testsupport::differingPixels(rendered, frame).differing, rendered.width() * rendered.height() / 200);
     EXPECT_GT(desktop.framesPainted(), 0);
 }
 

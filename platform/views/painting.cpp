@@ -1528,13 +1528,14 @@ void paintTree(View& v, QPainter& p, bool presentation, const QRectF& visible)
               presentation ? v.presentationTransform() : v.transform(), bounds.size, v.layer().anchorPoint());
     if (v.clipsToBounds()) {
         // Everything it paints lies inside its bounds, or its shadow's
-        // extent; a unit of margin covers antialiased edges.
+        // extent: only in the device pixels they reach into. A page laid
+        // out right beside the screen's edge touches none of its pixels.
         const QRectF own(0, 0, bounds.size.width, bounds.size.height);
         QRectF extent = own;
         if (paintsShadow(v, presentation ? v.presentationBackgroundColor() : v.backgroundColor()))
             extent |= shadowExtent(v.layer(), shadowShapeBounds(v, bounds));
         const QRectF area = p.combinedTransform().mapRect(own);
-        if (!p.combinedTransform().mapRect(extent).adjusted(-1, -1, 1, 1).intersects(visible)) {
+        if (!touchesPixelsOf(p.combinedTransform().mapRect(extent), visible)) {
             if (const QRectF near = nearby(visible); area.intersects(near))
                 prepareTree(v, p, presentation, near);
             p.restore();
@@ -1612,9 +1613,18 @@ QRectF visibleArea(QPainter& p)
     return area;
 }
 
+bool touchesPixelsOf(const QRectF& onDevice, const QRectF& visible)
+{
+    // Whole pixels each way, in doubles: `visible` may be unbounded.
+    return std::floor(onDevice.left()) < std::ceil(visible.right())
+        && std::floor(visible.left()) < std::ceil(onDevice.right())
+        && std::floor(onDevice.top()) < std::ceil(visible.bottom())
+        && std::floor(visible.top()) < std::ceil(onDevice.bottom());
+}
+
 bool isOutOfSight(QPainter& painter, const QRectF& rect)
 {
-    return !painter.combinedTransform().mapRect(rect).adjusted(-1, -1, 1, 1).intersects(visibleArea(painter));
+    return !touchesPixelsOf(painter.combinedTransform().mapRect(rect), visibleArea(painter));
 }
 
 namespace {

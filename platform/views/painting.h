@@ -63,9 +63,12 @@ private:
 // (those the painter's combined transform maps to): the device's area within
 // the clip.
 QRectF visibleArea(QPainter& painter);
-// Whether a rectangle in the painter's coordinates lies wholly outside what
-// can show (a unit of margin kept for antialiased edges): drawing it would
-// change nothing.
+// Whether a rectangle on the device reaches into any of the device pixels
+// `visible` reaches into (a part of a pixel is enough: an antialiased edge
+// or a rounded clip touches it).
+bool touchesPixelsOf(const QRectF& onDevice, const QRectF& visible);
+// Whether a rectangle in the painter's coordinates lies wholly outside the
+// pixels that can show: drawing it would change nothing.
 bool isOutOfSight(QPainter& painter, const QRectF& rect);
 
 // Fills a rectangle (painter coordinates) as QPainter::fillRect does, in

@@ -632,6 +632,8 @@ TEST_F(ImageTest, OutOfSightIsJudgedOnTheDeviceWithinTheClip)
         {"overlapping the edge", {-10, -10, 15, 15}, [](QPainter&) {}, false},
         {"above the top", {0, -40, 100, 30}, [](QPainter&) {}, true},
         {"right of the device", {101, 0, 10, 10}, [](QPainter&) {}, true},
+        {"right beside the device's edge", {100, 0, 10, 10}, [](QPainter&) {}, true},
+        {"a part of its last pixel in", {99.8, 0, 10, 10}, [](QPainter&) {}, false},
         {"moved into sight", {0, -40, 100, 30}, [](QPainter& p) { p.translate(0, 45); }, false},
         {"scaled out of sight", {60, 0, 10, 10}, [](QPainter& p) { p.scale(2, 2); }, true},
         {"outside the clip", {50, 50, 10, 10}, [](QPainter& p) { p.setClipRect(QRectF(0, 0, 40, 40)); }, true},

@@ -130,6 +130,17 @@ TEST_F(PaintingTest, LeavesOutOnlyClippedViewsThatCannotShow)
              root.addSubview(list);
              return v;
          }, 1, {30, 30}, Shows::Content},
+        {"a page laid out right beside the root's edge", [](View& root) {
+             auto v = counting({{100, 0}, {100, 100}});
+             v->addSubview(counting({{0, 10}, {100, 20}}, false)); // not clipping, all of it in the page
+             root.addSubview(v);
+             return v;
+         }, 0, {99.5, 20}, Shows::Nothing},
+        {"a page reaching one device pixel in", [](View& root) {
+             auto v = counting({{99.5, 0}, {100, 100}});
+             root.addSubview(v);
+             return v;
+         }, 1, {99.5, 20}, Shows::Content},
         {"beside a clipping parent, inside the root", [](View& root) {
              auto column = std::make_shared<View>(Rect{{0, 0}, {50, 100}});
              column->setClipsToBounds(true);

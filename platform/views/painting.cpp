@@ -237,6 +237,14 @@ QTransform placedInSuperview(const View& c, bool presentation)
 // `opacity` and `m` are the painter's there.
 bool hidesVisibleAreaPlaced(const View& c, double opacity, const QTransform& placed, bool presentation,
                             const QRectF& visible);
+// The whole device pixels a rectangle on the device touches, in doubles (it
+// may be unbounded).
+QRectF pixelsTouched(const QRectF& onDevice)
+{
+    return QRectF(QPointF(std::floor(onDevice.left()), std::floor(onDevice.top())),
+                  QPointF(std::ceil(onDevice.right()), std::ceil(onDevice.bottom())));
+}
+
 // The device pixels such a view hides, placed so: those wholly inside its
 // bounds. None when it lets anything through.
 std::optional<QRectF> pixelsHidden(const View& c, double opacity, const QTransform& placed, bool presentation);
@@ -252,10 +260,7 @@ bool hidesVisibleAreaPlaced(const View& c, double opacity, const QTransform& pla
     const std::optional<QRectF> solid = pixelsHidden(c, opacity, placed, presentation);
     if (!solid)
         return false;
-    // Every pixel that `visible` touches.
-    const QRectF touched(QPointF(std::floor(visible.left()), std::floor(visible.top())),
-                         QPointF(std::ceil(visible.right()), std::ceil(visible.bottom())));
-    return solid->contains(touched);
+    return solid->contains(pixelsTouched(visible));
 }
 
 std::optional<QRectF> pixelsHidden(const View& c, double opacity, const QTransform& placed, bool presentation)
@@ -1403,9 +1408,11 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
     const bool opaque = opaqueOverBounds(v, p, presentation, bounds, onDevice);
     const QRect blends = under.whole ? picture : place.outer;
     const QRect covered = opaque ? place.inner : QRect();
-    // What later subviews of a view below will paint over is left out.
-    const std::vector<QRect> pending = pendingCutsWithin(&image, picture);
+    // What later subviews of a view below will paint over is left out of
+    // what it is drawn over.
+    std::vector<QRect> pending;
     if (blends != covered) {
+        pending = pendingCutsWithin(&image, picture);
         const QRect clip = p.hasClipping() ? m.mapRect(p.clipBoundingRect()).toAlignedRect() : image.rect();
         under.colour = plainAround(image, blends, covered, clip, pending);
         under.overCopy = !under.colour;
@@ -1615,11 +1622,8 @@ QRectF visibleArea(QPainter& p)
 
 bool touchesPixelsOf(const QRectF& onDevice, const QRectF& visible)
 {
-    // Whole pixels each way, in doubles: `visible` may be unbounded.
-    return std::floor(onDevice.left()) < std::ceil(visible.right())
-        && std::floor(visible.left()) < std::ceil(onDevice.right())
-        && std::floor(onDevice.top()) < std::ceil(visible.bottom())
-        && std::floor(visible.top()) < std::ceil(onDevice.bottom());
+    const QRectF a = pixelsTouched(onDevice), b = pixelsTouched(visible);
+    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
 }
 
 bool isOutOfSight(QPainter& painter, const QRectF& rect)

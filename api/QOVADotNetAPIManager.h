@@ -385,13 +385,15 @@ public:
 
     // "order.preview": the shop coupon parameters as given ("shopCoupons[id]"
     // -> coupon id text), the lines as "goods[i]", "orderId", "addressId",
-    // "platformCouponId" and "paymentType". Marks the order counts stale.
+    // "platformCouponId" and "paymentType"; "fromPageId" is the given page
+    // (the page the goods were chosen on) rather than the current one when it
+    // is not 0. Marks the order counts stale.
     static void orderPreviewWithOrderId(const QString& orderId, const QList<std::shared_ptr<OrderGoodsData>>& goods,
                                         int addressId, qint64 orderCoupon, const QVariantMap& shopCouponList,
-                                        quint32 paymentType, RecordBlock<QOVAOrderData> block);
+                                        quint32 paymentType, int fromPageId, RecordBlock<QOVAOrderData> block);
     // "order.pay", the one form POST: the order's id (or its lines), the
-    // messages, the address, the payment kind and the coupons. Marks the
-    // order counts stale.
+    // messages, the address, the payment kind and the coupons; "fromPageId"
+    // is the order's own when it has one. Marks the order counts stale.
     static void orderPayWithOrder(
         const std::shared_ptr<QOVAOrderData>& order, quint32 paymentType,
         std::function<void(const QString& orderId, const QString& payInfo, const QVariantMap& weixinPayInfo, float price,

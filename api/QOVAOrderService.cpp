@@ -72,6 +72,8 @@ QVariantMap payParams(const QOVAOrderData& order, quint32 paymentType)
         safeSetObject(own, "address", order.addressData->postAddressDictionary());
     own.insert("paymentType", paymentType);
     own.insert("platformCouponId", selectedCouponId(order.orderCoupon));
+    if (order.fromPageId != 0)
+        own.insert("fromPageId", order.fromPageId);
     for (const auto& group : order.orderGroupArray) {
         if (!group || !group->shopCoupon)
             continue;
@@ -116,7 +118,7 @@ void keepUploadKey(OrderGoodsData& line, qsizetype position, const QString& key)
 void QOVADotNetAPIManager::orderPreviewWithOrderId(const QString& orderId,
                                                    const QList<std::shared_ptr<OrderGoodsData>>& goods, int addressId,
                                                    qint64 orderCoupon, const QVariantMap& shopCouponList,
-                                                   quint32 paymentType, RecordBlock<QOVAOrderData> block)
+                                                   quint32 paymentType, int fromPageId, RecordBlock<QOVAOrderData> block)
 {
     QVariantMap own;
     for (auto it = shopCouponList.cbegin(); it != shopCouponList.cend(); ++it)
@@ -126,6 +128,8 @@ void QOVADotNetAPIManager::orderPreviewWithOrderId(const QString& orderId,
     own.insert("addressId", addressId);
     own.insert("platformCouponId", orderCoupon);
     own.insert("paymentType", paymentType);
+    if (fromPageId != 0)
+        own.insert("fromPageId", fromPageId);
     orderservice::markOrderCountsStale();
     sendGet("order.preview", own, [block = std::move(block)](const QVariantMap& data, const DotNetError& error) {
         if (block)

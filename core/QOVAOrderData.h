@@ -77,6 +77,10 @@ public:
     bool isAgentPay = false; // paid by another person
     // The pay-for-me card chosen before paying; never read from a reply.
     std::shared_ptr<OrderAgentPayTeletextData> agentPayTeletextData;
+    // The page the goods were chosen on (the outfit buy page prices a set),
+    // sent with the order's payment as its previews carried it, whichever
+    // screen is current by then; never read from a reply.
+    int fromPageId = 0;
 };
 
 // One shop's part of an order or of the cart.

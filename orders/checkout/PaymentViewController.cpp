@@ -178,7 +178,7 @@ void PaymentViewController::getPaymentInfo()
     const qint64 platformCoupon = orderData ? selectedCouponId(orderData->orderCoupon) : 0;
     std::weak_ptr<PaymentViewController> weak = std::static_pointer_cast<PaymentViewController>(shared_from_this());
     QOVADotNetAPIManager::orderPreviewWithOrderId(
-        id, goodsArray, addressId, platformCoupon, shopCoupons, quint32(kind),
+        id, goodsArray, addressId, platformCoupon, shopCoupons, quint32(kind), pageId,
         [weak, number](const std::shared_ptr<QOVAOrderData>& order, const std::optional<net::Error>& error) {
             if (auto self = weak.lock())
                 self->previewArrived(number, order, error);
@@ -212,6 +212,8 @@ void PaymentViewController::previewArrived(int number, const std::shared_ptr<QOV
         order->orderId = currentOrderId();
     auto old = orderData;
     orderData = order;
+    // Paid as it was priced: from this checkout's page.
+    orderData->fromPageId = pageId;
     if (old) {
         // Typed messages follow their shop, wherever it comes in the new reply.
         for (const auto& group : orderData->orderGroupArray) {

@@ -89,7 +89,7 @@ TEST_F(OrderServiceTest, EveryOperation)
          "order.preview",
          [](Got& g) {
              Manager::orderPreviewWithOrderId("", {line("8801", 1, 1), line("8802", 7, 2)}, 88, 1,
-                                              {{"shopCoupons[70]", "3301"}}, 4, [&g](const auto& order, const auto& e) {
+                                              {{"shopCoupons[70]", "3301"}}, 4, 0, [&g](const auto& order, const auto& e) {
                                                   g.take({{"order", orderText(order)}, {"error", code(e)}});
                                               });
          },
@@ -363,7 +363,7 @@ TEST_F(OrderServiceTest, OrderCountsGoStale)
         bool atOnce, onSuccess, onError;
     };
     const Case cases[] = {
-        {"preview", "order.preview", [] { Manager::orderPreviewWithOrderId("1", {}, 0, 0, {}, 1, nullptr); }, true,
+        {"preview", "order.preview", [] { Manager::orderPreviewWithOrderId("1", {}, 0, 0, {}, 1, 0, nullptr); }, true,
          true, true},
         {"pay", "order.pay", [] { Manager::orderPayWithOrder(std::make_shared<QOVAOrderData>(), 1, nullptr); }, true,
          true, true},

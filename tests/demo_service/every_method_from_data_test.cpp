@@ -271,7 +271,7 @@ TEST_F(EveryMethodFromDataTest, EveryMethodTheAppSendsIsAnsweredFromTheShopsData
         [&] { M::addGoodsListToCartWithGoodsList({line}, any); },
         [&] { M::deleteGoodsFromCartWithGoods(line, any); },
         [&] {
-            M::orderPreviewWithOrderId(QString(), {line}, 0, 0, {}, 8, [&](const std::shared_ptr<QOVAOrderData>& order, const auto&) {
+            M::orderPreviewWithOrderId(QString(), {line}, 0, 0, {}, 8, 0, [&](const std::shared_ptr<QOVAOrderData>& order, const auto&) {
                 previewed = order;
             });
         },

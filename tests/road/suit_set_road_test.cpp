@@ -111,6 +111,14 @@ TEST_F(SuitSetRoadTest, TheOutfitsSetPriceIsTheBuyPagesTotalAndWhatIsCharged)
     EXPECT_EQ(yuanText(goods), offered);
     const qint64 shown = fen(checkout->orderData->price);
 
+    // Another screen loads meanwhile (a tab's list behind this one): the page
+    // the app counts as current moves on, and the payment still charges the
+    // set price the checkout showed.
+    auto elsewhere = std::make_shared<QOVAViewController>();
+    elsewhere->pageId = ShoppingCartViewController::kPageId;
+    elsewhere->view();
+    settle();
+
     // Paid with the wallet: the amount the checkout showed.
     ASSERT_TRUE(checkout->paymentView);
     auto result = pay(*checkout, PaymentViewController::Wallet);

@@ -128,6 +128,12 @@ protected:
             .value("id")
             .toLongLong();
     }
+    // The order paid at the payment provider, for its price.
+    bool paidAtProvider(const QString& orderId)
+    {
+        const qint64 price = shop.store().value(QStringLiteral("SELECT price FROM orders WHERE id = ?"), {orderId}).toLongLong();
+        return shop.store().write([&] { return shop.markPaid(orderId, price); });
+    }
     static QVariantMap payAddress()
     {
         return {{"name", "林小夏"}, {"phone", "13800001234"}, {"provinceId", 33}, {"cityId", 3301}, {"countyId", 330106},
@@ -859,7 +865,8 @@ TEST_F(ShopTest, BoughtGoodsAreTheBuyersPaidOrdersGoodsAndGoodsCommentsAreKept)
     const QString paidAgain = order({goods[1]});
     now += 60;
     order({goods[2]}); // never paid
-    shop.store().write([&] { return shop.markPaid(paidOrder) && shop.markPaid(paidAgain); });
+    paidAtProvider(paidOrder);
+    paidAtProvider(paidAgain);
     QList<qint64> bought;
     for (int page = 1; page < 10; ++page) {
         const QVariantMap list = data("user.getBuyRecordGoods", {{"page", page}, {"pageSize", 1}})["goodsList"].toMap();
@@ -979,6 +986,43 @@ TEST_F(ShopTest, TheCartTakesWhatIsInStockAndTheCheckoutCountsItsLines)
     EXPECT_EQ(listOf<OrderGroupData>(data("cart.get")["groups"].toMap()).size(), 1);
 }
 
+TEST_F(ShopTest, APieceCountThatIsNotAWholeNumberFromOneUpIsRefusedAndChangesNothing)
+{
+    const QList<qint64> goods = buyableGoods(1);
+    ASSERT_EQ(goods.size(), 1);
+    const qint64 sku = skuInStock(goods[0])->skuId;
+    shop.store().write([&] { return shop.store().run(QStringLiteral("UPDATE skus SET stock = 5 WHERE id = ?"), {sku}).isActive(); });
+    auto stock = [&] { return shop.store().value(QStringLiteral("SELECT stock FROM skus WHERE id = ?"), {sku}).toInt(); };
+    auto orders = [&] { return shop.store().value(QStringLiteral("SELECT COUNT(*) FROM orders WHERE user_id = ?"), {me}).toInt(); };
+    const QString countRefused = QStringLiteral("购买数量须为正整数");
+    const struct {
+        const char* count;
+        bool taken;
+    } counts[] = {
+        {"abc", false}, {"1.5", false}, {"", false},   {"1e3", false}, {"2147483648", false},
+        {"0", false},   {"-1", false},  {"0x2", false}, {"2", true},
+    };
+    for (const auto& c : counts) {
+        SCOPED_TRACE(std::string("count \"") + c.count + "\"");
+        const QVariantMap sent{{"goodsId", QString::number(goods[0])}, {"skuId", sku}, {"count", QString::fromUtf8(c.count)}};
+        const int carted = data("user.init")["cartCount"].toInt(), stocked = stock(), placed = orders();
+        if (!c.taken) {
+            EXPECT_EQ(refusal("cart.add", {{"goods[0]", sent}}), countRefused);
+            EXPECT_EQ(refusal("order.preview", {{"goods[0]", sent}}), countRefused);
+            EXPECT_EQ(refusal("order.pay", {{"goods[0]", sent}, {"address", payAddress()}, {"paymentType", 8}}), countRefused);
+            EXPECT_EQ(data("user.init")["cartCount"].toInt(), carted) << "the cart is as it was";
+            EXPECT_EQ(stock(), stocked);
+            EXPECT_EQ(orders(), placed) << "no order";
+        } else {
+            EXPECT_EQ(data("cart.add", {{"goods[0]", sent}})["count"].toInt(), carted + 2);
+            EXPECT_EQ(QOVAOrderData(data("order.preview", {{"goods[0]", sent}})).buyCount, 2);
+            data("order.pay", {{"goods[0]", sent}, {"address", payAddress()}, {"paymentType", 8}});
+            EXPECT_EQ(stock(), stocked - 2);
+            EXPECT_EQ(orders(), placed + 1);
+        }
+    }
+}
+
 TEST_F(ShopTest, AddressesAreKeptWithTheirRegionsAndOneDefault)
 {
     EXPECT_TRUE(data("address.getList")["addresses"].toMap().isEmpty());
@@ -1042,9 +1086,9 @@ TEST_F(ShopTest, PayingMakesOneOrderAndPaysThatOrderAgain)
     EXPECT_EQ(unpaid[0]->orderId, orderId);
 
     // Paid once at the provider: the pay result says so, a third payment is refused.
-    shop.store().write([&] { return shop.markPaid(orderId); });
+    paidAtProvider(orderId);
     EXPECT_TRUE(data("order.getPayResult", {{"orderId", orderId}})["payResult"].toBool());
-    EXPECT_FALSE(shop.store().write([&] { return shop.markPaid(orderId); })) << "paid once";
+    EXPECT_FALSE(paidAtProvider(orderId)) << "paid once";
     EXPECT_EQ(refusal("order.pay", {{"orderId", orderId}, {"paymentType", 8}}), QStringLiteral("订单已支付"));
     EXPECT_EQ(listOf<QOVAOrderData>(data("order.getList", {{"status", 0}})).size(), 1) << "one order in all";
     EXPECT_EQ(listOf<QOVAOrderData>(data("order.getList", {{"status", 2}})).size(), 1);
@@ -1103,7 +1147,7 @@ TEST_F(ShopTest, AnUnpaidOrderHoldsItsPiecesUntilTheClockCancelsIt)
     EXPECT_EQ(stock(), 3);
     EXPECT_EQ(refusal("order.pay", {{"orderId", orderId}, {"paymentType", 8}}), QStringLiteral("订单已取消"));
     EXPECT_FALSE(data("order.getPayResult", {{"orderId", orderId}})["payResult"].toBool());
-    EXPECT_FALSE(shop.store().write([&] { return shop.markPaid(orderId); })) << "a cancelled order is not paid";
+    EXPECT_FALSE(paidAtProvider(orderId)) << "a cancelled order is not paid";
     shop.runClock();
     EXPECT_EQ(stock(), 3) << "put back once";
 }
@@ -1202,7 +1246,7 @@ TEST_F(ShopTest, TheDemoClockShipsPaidOrdersAndTheBuyerReceivesAndReviews)
         return in.join(u' ');
     };
     EXPECT_EQ(counted(), QStringLiteral("notPaid1"));
-    shop.store().write([&] { return shop.markPaid(orderId); });
+    paidAtProvider(orderId);
     EXPECT_EQ(counted(), QStringLiteral("notShipped1"));
     QVariantMap moved = payAddress();
     moved.insert("name", QStringLiteral("王佳"));
@@ -1263,7 +1307,7 @@ TEST_F(ShopTest, APaidOrderIsRefundedOnceThroughItsOwnRefundPage)
     const int stock = sku->stockCount;
     const QString orderId = data("order.pay", {{"goods[0]", line(goods[0], sku->skuId, 2)}, {"address", payAddress()}, {"paymentType", 8}})["orderId"].toString();
     EXPECT_TRUE(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).requestLink.isEmpty()) << "nothing to refund before paying";
-    shop.store().write([&] { return shop.markPaid(orderId); });
+    paidAtProvider(orderId);
     const QUrl link(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).requestLink);
     ASSERT_EQ(link.path(), QStringLiteral("/web/refund"));
     const QUrlQuery query(link);
@@ -1801,25 +1845,28 @@ namespace {
 TEST_F(ShopTest, TheSandboxOnTheShopsDatabasePaysOnlyTheShopsUnpaidOrdersAndEachOnce)
 {
     demo::PaymentSandbox sandbox(shop.store().db(), kBase);
-    sandbox.setPaidHandler([this](const QString& orderId) { return shop.markPaid(orderId); });
+    sandbox.setPaidHandler([this](const QString& orderId, qint64 amountFen) { return shop.markPaid(orderId, amountFen); });
     // An order the shop does not know: refused, nothing paid.
     const QString unknown = sandbox.issue("O-unknown", 100, "t", "8").value("sandboxPaymentId").toString();
     ASSERT_FALSE(unknown.isEmpty());
     EXPECT_EQ(sandbox.complete(unknown, "success").status, 409);
     EXPECT_FALSE(sandbox.isPaid("O-unknown"));
 
-    // The shop's own order: paid once; a second payment of it is refused.
+    // The shop's own order: paid once, by its newest payment; the payment
+    // it replaced and a second completion are refused.
     const QList<qint64> goods = buyableGoods(1);
     ASSERT_EQ(goods.size(), 1);
     QVariantMap pay{{"goods[0]", line(goods[0], skuInStock(goods[0])->skuId, 1)}, {"address", payAddress()}, {"paymentType", 8}};
-    const QString orderId = data("order.pay", pay)["orderId"].toString();
+    const QVariantMap placed = data("order.pay", pay);
+    const QString orderId = placed["orderId"].toString();
     ASSERT_FALSE(orderId.isEmpty());
-    const QString first = sandbox.issue(orderId, 100, "t", "8").value("sandboxPaymentId").toString();
-    const QString second = sandbox.issue(orderId, 100, "t", "2").value("sandboxPaymentId").toString();
-    EXPECT_EQ(sandbox.complete(first, "success").status, 200);
+    const qint64 price = qRound64(placed["price"].toDouble() * 100);
+    const QString first = sandbox.issue(orderId, price, "t", "8").value("sandboxPaymentId").toString();
+    const QString second = sandbox.issue(orderId, price, "t", "2").value("sandboxPaymentId").toString();
+    EXPECT_EQ(sandbox.complete(second, "success").status, 200);
     EXPECT_TRUE(data("order.getPayResult", {{"orderId", orderId}})["payResult"].toBool());
-    EXPECT_EQ(sandbox.complete(second, "success").status, 409);
     EXPECT_EQ(sandbox.complete(first, "success").status, 409);
+    EXPECT_EQ(sandbox.complete(second, "success").status, 409);
     EXPECT_EQ(listOf<QOVAOrderData>(data("order.getList", {{"status", 2}})).size(), 1);
 }
 

@@ -1476,6 +1476,63 @@ TEST_F(ShopTest, LikesAndFollowsCountOncePerUser)
     EXPECT_EQ(refusal("goods.collect", {{"outerGoodsId", goodsId}}, 0), QStringLiteral("请先登录"));
 }
 
+TEST_F(ShopTest, OutfitCommentsComeNewestFirstWithFloorsThatStayAndALaterCommentOnlyRepeats)
+{
+    // An outfit published under the id the app makes (seconds since 1970),
+    // with 13 comments a minute apart.
+    const qint64 suitId = 1773568801;
+    data("suit.set", {{"suitId", suitId}, {"imagePath", "u/look.jpg"}, {"width", 600}, {"height", 900}, {"content", "通勤"}});
+    for (int n = 1; n <= 13; ++n) {
+        now += 60;
+        const QVariantMap made = data("suit.comment", {{"suitId", suitId}, {"content", QStringLiteral("%1楼").arg(n)}}, n % 2 ? me : other);
+        EXPECT_GT(made["commentId"].toLongLong(), 0);
+        EXPECT_EQ(made["floor"].toInt(), n);
+        EXPECT_EQ(made["created"].toLongLong(), now) << "dated as the shop keeps it";
+    }
+    // The floors of a list as the app shows it: newest first.
+    auto floors = [](const QVariantMap& list) {
+        QList<std::shared_ptr<QOVACommentData>> comments;
+        for (auto it = list.begin(); it != list.end(); ++it)
+            comments << std::make_shared<QOVACommentData>(it.value().toMap(), it.key().toLongLong());
+        std::stable_sort(comments.begin(), comments.end(), [](const auto& a, const auto& b) { return a->created > b->created; });
+        QList<int> out;
+        for (const auto& comment : comments) {
+            EXPECT_EQ(comment->content(), QStringLiteral("%1楼").arg(comment->floor));
+            out << comment->floor;
+        }
+        return out;
+    };
+    auto page = [&](int number) {
+        return floors(data("suit.getCommentList", {{"suitId", suitId}, {"page", number}, {"pageSize", 10}})["commentList"].toMap());
+    };
+    EXPECT_EQ(page(1), (QList<int>{13, 12, 11, 10, 9, 8, 7, 6, 5, 4}));
+    EXPECT_EQ(page(2), (QList<int>{3, 2, 1}));
+    EXPECT_TRUE(page(3).isEmpty());
+    EXPECT_EQ(floors(data("suit.getInfo", {{"suitId", suitId}})["commentList"].toMap()), (QList<int>{13, 12, 11, 10, 9, 8, 7, 6, 5, 4}))
+        << "the detail shows the newest ten";
+
+    // A comment written after the first page was read: the next page starts
+    // with the last one shown again, and none is left out.
+    now += 60;
+    EXPECT_EQ(data("suit.comment", {{"suitId", suitId}, {"content", QStringLiteral("14楼")}})["floor"].toInt(), 14);
+    EXPECT_EQ(page(2), (QList<int>{4, 3, 2, 1}));
+
+    // A generated outfit's comments too: its newest on the first page.
+    const qint64 generated = shop.store()
+                                 .value(QStringLiteral("SELECT suit_id FROM suit_comments WHERE suit_id < ? GROUP BY suit_id "
+                                                       "HAVING COUNT(*) > 3 ORDER BY suit_id LIMIT 1"),
+                                        {suitId})
+                                 .toLongLong();
+    ASSERT_NE(generated, 0);
+    const int count = shop.store().value(QStringLiteral("SELECT COUNT(*) FROM suit_comments WHERE suit_id = ?"), {generated}).toInt();
+    const QVariantMap newest = data("suit.getCommentList", {{"suitId", generated}, {"page", 1}, {"pageSize", 2}})["commentList"].toMap();
+    QList<int> shown;
+    for (const QVariant& comment : newest)
+        shown << comment.toMap()["floor"].toInt();
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (QList<int>{count - 1, count}));
+}
+
 } // namespace
 
 namespace {

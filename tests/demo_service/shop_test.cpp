@@ -914,6 +914,44 @@ TEST_F(ShopTest, BoughtGoodsAreTheBuyersPaidOrdersGoodsAndGoodsCommentsAreKept)
         << "a refused comment is not kept";
 }
 
+TEST_F(ShopTest, BoughtGoodsAreOnlyThoseOfOrdersPaidAndKept)
+{
+    const QList<qint64> goods = buyableGoods(6);
+    ASSERT_EQ(goods.size(), 6);
+    auto order = [&](const QList<qint64>& items) {
+        QVariantMap pay{{"address", payAddress()}, {"paymentType", 8}};
+        for (int i = 0; i < items.size(); ++i)
+            pay.insert(QStringLiteral("goods[%1]").arg(i), line(items[i], skuInStock(items[i])->skuId, 1));
+        now += 60;
+        return data("order.pay", pay)["orderId"].toString();
+    };
+    // Lapses while the others are placed a day later.
+    const QString lapsed = order({goods[5]});
+    now += 24 * 3600;
+    const QString kept = order({goods[0]});
+    const QString refunded = order({goods[1]});
+    const QString partly = order({goods[2], goods[3]});
+    order({goods[4]}); // never paid
+    for (const QString& id : {kept, refunded, partly})
+        EXPECT_TRUE(paidAtProvider(id));
+    // The whole order refunded through its refund page; one line of another
+    // refunded alone.
+    demo::Fields refund;
+    refund.fields = {{"orderId", refunded},
+                     {"token", shop.store().value(QStringLiteral("SELECT refund_token FROM orders WHERE id = ?"), {refunded}).toString()}};
+    QByteArray body, type;
+    int status = 0;
+    ASSERT_TRUE(shop.answerPage("POST", QStringLiteral("/web/refund"), refund, &body, &type, &status));
+    ASSERT_EQ(status, 200);
+    shop.store().run(QStringLiteral("UPDATE order_lines SET refund_status = 8 WHERE order_id = ? AND goods_id = ?"), {partly, goods[2]});
+    ASSERT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", lapsed}})).status, 32);
+
+    QList<qint64> bought;
+    for (const auto& item : listOf<SuitAddGoodsData>(data("user.getBuyRecordGoods", {{"page", 1}, {"pageSize", 20}})["goodsList"].toMap()))
+        bought << item->goodsId;
+    EXPECT_EQ(bought, (QList<qint64>{goods[3], goods[0]})) << "no unpaid, cancelled or refunded order, no refunded line";
+}
+
 TEST_F(ShopTest, SearchFindsNamesAndTagsAndNothingForStrangeText)
 {
     for (const auto& [keyword, expectedWord] : std::initializer_list<std::pair<const char*, const char*>>{

@@ -39,6 +39,11 @@ public:
 class ReplyBook;
 class Shop;
 
+// Order states as the app reads them (the orders' "status").
+namespace OrderStatus {
+enum : int { Unpaid = 1, Paid = 2, Shipped = 4, Received = 8, Finished = 16, Cancelled = 32, Refunded = 64, Reviewed = 128 };
+} // namespace OrderStatus
+
 // One request to a modelled method.
 struct ShopRequest {
     const Fields& fields;

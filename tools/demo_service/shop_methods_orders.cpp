@@ -20,8 +20,7 @@ namespace demo {
 
 namespace {
 
-// Order states as the app reads them.
-enum Status { Unpaid = 1, Paid = 2, Shipped = 4, Received = 8, Finished = 16, Cancelled = 32, Refunded = 64, Reviewed = 128 };
+using namespace OrderStatus;
 
 // Benefits: the platform's and each shop's, taken off once the goods reach
 // their threshold; postage unless the shop's goods reach the free-postage

@@ -128,6 +128,14 @@ protected:
             .value("id")
             .toLongLong();
     }
+    // A new order of one piece of each goods; its id.
+    QString placeOrder(const QList<qint64>& goods)
+    {
+        QVariantMap pay{{"address", payAddress()}, {"paymentType", 8}};
+        for (int i = 0; i < goods.size(); ++i)
+            pay.insert(QStringLiteral("goods[%1]").arg(i), line(goods[i], skuInStock(goods[i])->skuId, 1));
+        return data("order.pay", pay)["orderId"].toString();
+    }
     // The order paid at the payment provider, for its price.
     bool paidAtProvider(const QString& orderId)
     {
@@ -854,17 +862,11 @@ TEST_F(ShopTest, BoughtGoodsAreTheBuyersPaidOrdersGoodsAndGoodsCommentsAreKept)
     // Bought: only goods of the user's paid orders, each once, paging to the end.
     const QList<qint64> goods = buyableGoods(3);
     ASSERT_EQ(goods.size(), 3);
-    auto order = [&](const QList<qint64>& items) {
-        QVariantMap pay{{"address", payAddress()}, {"paymentType", 8}};
-        for (int i = 0; i < items.size(); ++i)
-            pay.insert(QStringLiteral("goods[%1]").arg(i), line(items[i], skuInStock(items[i])->skuId, 1));
-        return data("order.pay", pay)["orderId"].toString();
-    };
-    const QString paidOrder = order({goods[0], goods[1]});
+    const QString paidOrder = placeOrder({goods[0], goods[1]});
     now += 60;
-    const QString paidAgain = order({goods[1]});
+    const QString paidAgain = placeOrder({goods[1]});
     now += 60;
-    order({goods[2]}); // never paid
+    placeOrder({goods[2]}); // never paid
     paidAtProvider(paidOrder);
     paidAtProvider(paidAgain);
     QList<qint64> bought;
@@ -918,20 +920,15 @@ TEST_F(ShopTest, BoughtGoodsAreOnlyThoseOfOrdersPaidAndKept)
 {
     const QList<qint64> goods = buyableGoods(6);
     ASSERT_EQ(goods.size(), 6);
-    auto order = [&](const QList<qint64>& items) {
-        QVariantMap pay{{"address", payAddress()}, {"paymentType", 8}};
-        for (int i = 0; i < items.size(); ++i)
-            pay.insert(QStringLiteral("goods[%1]").arg(i), line(items[i], skuInStock(items[i])->skuId, 1));
-        now += 60;
-        return data("order.pay", pay)["orderId"].toString();
-    };
-    // Lapses while the others are placed a day later.
-    const QString lapsed = order({goods[5]});
+    // Lapses while the others are placed a day later, a minute apart.
+    const QString lapsed = placeOrder({goods[5]});
     now += 24 * 3600;
-    const QString kept = order({goods[0]});
-    const QString refunded = order({goods[1]});
-    const QString partly = order({goods[2], goods[3]});
-    order({goods[4]}); // never paid
+    const QString kept = placeOrder({goods[0]});
+    now += 60;
+    const QString refunded = placeOrder({goods[1]});
+    now += 60;
+    const QString partly = placeOrder({goods[2], goods[3]});
+    placeOrder({goods[4]}); // never paid
     for (const QString& id : {kept, refunded, partly})
         EXPECT_TRUE(paidAtProvider(id));
     // The whole order refunded through its refund page; one line of another

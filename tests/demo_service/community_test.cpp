@@ -330,6 +330,27 @@ TEST_F(CommunityTest, EachWriteIsShownByItsReadsAlsoAfterTheStoreOpensAgain)
     }
 }
 
+TEST_F(CommunityTest, EachCommentWriteAnswersItsFloorAndTheTimeTheShopKeptIt)
+{
+    const qint64 theme = firstTheme(), post = broadcastWith(false);
+    const struct {
+        const char* method;
+        QVariantMap own;
+    } writes[] = {
+        {"broadcast.comment", {{"broadcastId", post}, {"comment", "想要这件"}}},
+        {"media.commentMedia", {{"mediaId", theme}, {"comment", "第三套好看"}}},
+        {"user.comment", {{"viewUserId", demo::kFirstTalentId}, {"comment", "求同款"}}},
+    };
+    for (const auto& write : writes) {
+        SCOPED_TRACE(write.method);
+        now += 60;
+        const QVariantMap made = data(write.method, write.own);
+        EXPECT_GT(made["commentId"].toLongLong(), 0);
+        EXPECT_GT(made["floor"].toInt(), 0);
+        EXPECT_EQ(made["created"].toLongLong(), now);
+    }
+}
+
 TEST_F(CommunityTest, ANoticeIsReadAloneAndNoticesNameOnlyWhatExists)
 {
     const QString order = shippedOrder(me);

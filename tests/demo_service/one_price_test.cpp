@@ -1,8 +1,12 @@
 // One price for a goods item at any moment in the demo shop: the half-price
 // list, the other lists, the detail with its SKUs, the cart, the checkout
 // and the order all charge what the list showed; a half-price day shows and
-// halves its goods from its start for a week, not before and not after.
+// halves its goods from its start for a week, not before and not after. The
+// payment the checkout opens is for the price its preview showed, and it is
+// the order's one open payment; only a payment of the order's price pays
+// it, and only while the order has not lapsed.
 
+#include "tools/demo_service/payment_sandbox.h"
 #include "tools/demo_service/shop.h"
 
 #include "tests/support/demo_shop.h"
@@ -14,6 +18,7 @@
 #include "tests/support/qt_printers.h"
 
 #include <QJsonDocument>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -211,6 +216,210 @@ TEST_F(OnePriceTest, AHalfPriceDayIsListedAndHalvesItsGoodsFromItsStartForAWeek)
         if (m.runs)
             EXPECT_EQ(halfPriceListed(goodsId), (original + 1) / 2);
         EXPECT_EQ(detailPrice(goodsId), m.runs ? (original + 1) / 2 : own);
+    }
+}
+
+// The checkout paid at the sandbox on the shop's own database, as the demo
+// service wires them.
+class CheckoutPaymentTest : public OnePriceTest {
+protected:
+    struct SandboxProvider : demo::PaymentProvider {
+        explicit SandboxProvider(demo::PaymentSandbox& sandbox) : sandbox(sandbox) {}
+        QJsonObject issue(const QString& orderId, qint64 amountFen, const QString& title, const QString& payType,
+                          bool* alreadyPaid) override
+        {
+            return sandbox.issue(orderId, amountFen, title, payType, alreadyPaid);
+        }
+        demo::PaymentSandbox& sandbox;
+    };
+
+    void SetUp() override
+    {
+        OnePriceTest::SetUp();
+        sandbox = std::make_unique<demo::PaymentSandbox>(shop.store().db(), QStringLiteral("http://127.0.0.1:9/"));
+        sandbox->setPaidHandler([this](const QString& orderId, qint64 amountFen) { return shop.markPaid(orderId, amountFen); });
+        shop.setPaymentProvider(std::make_shared<SandboxProvider>(*sandbox));
+    }
+    void TearDown() override { shop.setPaymentProvider(nullptr); }
+
+    static QVariantMap address()
+    {
+        return {{"name", "林小夏"}, {"phone", "13800001234"}, {"provinceId", 33}, {"cityId", 3301},
+                {"countyId", 330106}, {"address", "文三路 90 号"}, {"zipCode", "310012"}};
+    }
+    // A line of the goods' SKU with the most pieces, which is given 50 of them.
+    QVariantMap lineOf(qint64 goodsId, int count)
+    {
+        const qint64 sku = shop.store().value(QStringLiteral("SELECT id FROM skus WHERE goods_id = ? ORDER BY stock DESC, id LIMIT 1"),
+                                              {goodsId}).toLongLong();
+        EXPECT_NE(sku, 0) << goodsId;
+        shop.store().run(QStringLiteral("UPDATE skus SET stock = 50 WHERE id = ?"), {sku});
+        return {{"goodsId", QString::number(goodsId)}, {"skuId", sku}, {"count", count}};
+    }
+    qint64 shopOf(qint64 goodsId)
+    {
+        return shop.store().value(QStringLiteral("SELECT shop_id FROM goods WHERE id = ?"), {goodsId}).toLongLong();
+    }
+    qint64 unitPrice(qint64 goodsId) { return detailPrice(goodsId); }
+    // Goods on sale costing from 50 yuan to below `below` fen, skipping those given.
+    qint64 goodsOnSale(const QList<qint64>& skipped, qint64 below)
+    {
+        QSqlQuery rows = shop.store().run(QStringLiteral("SELECT id FROM goods WHERE on_shelf = 1 AND presale = 0 AND sale_start <= ? "
+                                                         "ORDER BY id"),
+                                          {now});
+        while (rows.next()) {
+            const qint64 id = rows.value(0).toLongLong();
+            if (!skipped.contains(id) && unitPrice(id) >= 5000 && unitPrice(id) < below)
+                return id;
+        }
+        ADD_FAILURE() << "no goods on sale";
+        return 0;
+    }
+    // The amounts of the order's open payments at the sandbox.
+    QList<qint64> openPayments(const QString& orderId)
+    {
+        QSqlQuery rows = shop.store().run(
+            QStringLiteral("SELECT amount_fen FROM sandbox_payments WHERE order_id = ? AND state = 'open' ORDER BY rowid"), {orderId});
+        QList<qint64> out;
+        while (rows.next())
+            out << rows.value(0).toLongLong();
+        return out;
+    }
+    int orderStatus(const QString& orderId)
+    {
+        return QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).status;
+    }
+    qint64 orderPrice(const QString& orderId)
+    {
+        return shop.store().value(QStringLiteral("SELECT price FROM orders WHERE id = ?"), {orderId}).toLongLong();
+    }
+
+    std::unique_ptr<demo::PaymentSandbox> sandbox;
+};
+
+TEST_F(CheckoutPaymentTest, ThePaymentIsForWhatThePreviewShowedAndIsTheOrdersOnlyOpenOne)
+{
+    // Two goods of one outfit, bought from the outfit buy page.
+    QSqlQuery outfit = shop.store().run(
+        QStringLiteral("SELECT sg.suit_id, MIN(sg.goods_id), MAX(sg.goods_id) FROM suit_goods sg JOIN goods g ON g.id = sg.goods_id "
+                       "WHERE g.on_shelf = 1 GROUP BY sg.suit_id HAVING COUNT(DISTINCT sg.goods_id) >= 2 ORDER BY sg.suit_id LIMIT 1"));
+    ASSERT_TRUE(outfit.next());
+    const qint64 outfitA = outfit.value(1).toLongLong(), outfitB = outfit.value(2).toLongLong();
+    // Goods of today's half-price day, half their own price now.
+    const qint64 half = shop.store()
+                            .value(QStringLiteral("SELECT h.goods_id FROM half_price h JOIN goods g ON g.id = h.goods_id WHERE h.day = ? "
+                                                  "AND g.on_shelf = 1 AND (g.original_price + 1) / 2 < g.price ORDER BY h.position LIMIT 1"),
+                                   {demo::dayStart(now)})
+                            .toLongLong();
+    ASSERT_NE(half, 0);
+    // Goods whose pieces reach their shop's coupon (its spend: 200 yuan).
+    const qint64 couponGoods = goodsOnSale({outfitA, outfitB, half}, 20000);
+    ASSERT_NE(couponGoods, 0);
+    const int reaching = int((20000 + unitPrice(couponGoods) - 1) / unitPrice(couponGoods));
+    const QString shopCoupon = QStringLiteral("shopCoupons[%1]").arg(shopOf(couponGoods));
+
+    struct Step {
+        QVariantMap request; // without "orderId": new lines
+        bool sameOrder;      // pays the order the case placed, by its id
+    };
+    struct Case {
+        const char* what;
+        QList<Step> steps;
+    };
+    const Case cases[] = {
+        {"the set price from the outfit buy page",
+         {{{{"goods[0]", lineOf(outfitA, 1)}, {"goods[1]", lineOf(outfitB, 1)}, {"fromPageId", 11}}, false}}},
+        {"a shop coupon", {{{{"goods[0]", lineOf(couponGoods, reaching)}, {shopCoupon, 601}}, false}}},
+        {"a half-price day", {{{{"goods[0]", lineOf(half, 1)}}, false}}},
+        {"no coupon", {{{{"goods[0]", lineOf(couponGoods, reaching)}, {shopCoupon, 1}}, false}}},
+        {"an order paid again by id without its coupon",
+         {{{{"goods[0]", lineOf(couponGoods, reaching)}, {shopCoupon, 601}}, false}, {{{shopCoupon, 1}}, true}}},
+        {"an outfit order paid again by id from the outfit buy page",
+         {{{{"goods[0]", lineOf(outfitA, 1)}, {"goods[1]", lineOf(outfitB, 1)}, {"fromPageId", 11}}, false},
+          {{{"fromPageId", 11}}, true}}},
+    };
+    QSet<qint64> prices;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString orderId;
+        qint64 shown = 0;
+        for (const Step& step : c.steps) {
+            QVariantMap request = step.request;
+            if (step.sameOrder)
+                request.insert("orderId", orderId);
+            shown = fen(QOVAOrderData(data("order.preview", request)).price);
+            request.insert("paymentType", 8);
+            if (!step.sameOrder)
+                request.insert("address", address());
+            const QVariantMap paid = data("order.pay", request);
+            orderId = paid["orderId"].toString();
+            ASSERT_FALSE(orderId.isEmpty());
+            EXPECT_EQ(fen(paid["price"].toDouble()), shown);
+            EXPECT_EQ(orderPrice(orderId), shown);
+            EXPECT_EQ(openPayments(orderId), QList<qint64>{shown}) << "one open payment, of the price shown";
+        }
+        prices.insert(shown);
+        // What the preview showed pays the order.
+        const QString payment = shop.store()
+                                    .value(QStringLiteral("SELECT id FROM sandbox_payments WHERE order_id = ? AND state = 'open'"), {orderId})
+                                    .toString();
+        EXPECT_EQ(sandbox->complete(payment, "success").status, 200);
+        EXPECT_EQ(orderStatus(orderId), 2);
+    }
+    EXPECT_EQ(prices.size(), 4) << "the set rate, the coupon and the half price each change the price";
+}
+
+TEST_F(CheckoutPaymentTest, OnlyTheOrdersOpenPaymentAtItsPricePaysItAndOnlyBeforeItLapses)
+{
+    const qint64 goods = goodsOnSale({}, 20000);
+    ASSERT_NE(goods, 0);
+    const int reaching = int((20000 + unitPrice(goods) - 1) / unitPrice(goods));
+    const QString shopCoupon = QStringLiteral("shopCoupons[%1]").arg(shopOf(goods));
+    const QVariantMap line = lineOf(goods, reaching);
+    auto place = [&](const QVariantMap& extra = {}) {
+        QVariantMap request{{"goods[0]", line}, {"address", address()}, {"paymentType", 8}};
+        request.insert(extra);
+        return data("order.pay", request);
+    };
+    auto paymentOf = [](const QVariantMap& paid) { return paid["sandboxPaymentId"].toString(); };
+    auto stock = [&] { return shop.store().value(QStringLiteral("SELECT stock FROM skus WHERE id = ?"), {line["skuId"]}).toInt(); };
+
+    {
+        SCOPED_TRACE("a payment completed after its order lapsed");
+        const int before = stock();
+        const QVariantMap placed = place();
+        const QString orderId = placed["orderId"].toString();
+        EXPECT_EQ(stock(), before - reaching);
+        now += 24 * 3600;
+        // Nothing else has asked the shop since: the completion runs the clock.
+        EXPECT_EQ(sandbox->complete(paymentOf(placed), "success").status, 409);
+        EXPECT_FALSE(sandbox->isPaid(orderId));
+        EXPECT_EQ(orderStatus(orderId), 32) << "cancelled, not paid";
+        EXPECT_EQ(stock(), before) << "its pieces are back";
+    }
+    {
+        SCOPED_TRACE("a payment replaced by a later one of the order");
+        const QVariantMap first = place({{shopCoupon, 601}});
+        const QString orderId = first["orderId"].toString();
+        const QVariantMap again = data("order.pay", {{"orderId", orderId}, {"paymentType", 8}, {shopCoupon, 1}});
+        ASSERT_GT(fen(again["price"].toDouble()), fen(first["price"].toDouble())) << "the coupon was let go";
+        EXPECT_EQ(sandbox->complete(paymentOf(first), "success").status, 409);
+        EXPECT_EQ(orderStatus(orderId), 1) << "nothing paid";
+        EXPECT_EQ(sandbox->complete(paymentOf(again), "success").status, 200);
+        EXPECT_EQ(orderStatus(orderId), 2);
+        EXPECT_EQ(shop.store().value(QStringLiteral("SELECT amount_fen FROM sandbox_payments WHERE order_id = ? AND state = 'paid'"),
+                                     {orderId}).toLongLong(),
+                  orderPrice(orderId));
+    }
+    {
+        SCOPED_TRACE("a payment for another amount than the order's");
+        const QVariantMap placed = place();
+        const QString orderId = placed["orderId"].toString();
+        const QString other = sandbox->issue(orderId, fen(placed["price"].toDouble()) - 1000, "t", "8").value("sandboxPaymentId").toString();
+        ASSERT_FALSE(other.isEmpty());
+        EXPECT_EQ(sandbox->complete(other, "success").status, 409);
+        EXPECT_EQ(orderStatus(orderId), 1) << "the order stays unpaid";
+        EXPECT_FALSE(sandbox->isPaid(orderId));
     }
 }
 

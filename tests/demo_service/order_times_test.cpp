@@ -92,13 +92,13 @@ TEST(DemoShopOrderTimes, TheChangeLogIsInTheZoneTheAppShowsTheShippingStepsIn)
     ASSERT_TRUE(sku.next()) << "nothing in stock";
     const QVariantMap address{{"name", "林小夏"}, {"phone", "13800001234"}, {"provinceId", 33}, {"cityId", 3301},
                               {"countyId", 330106}, {"address", "文三路 90 号"}, {"zipCode", "310012"}};
-    const QString orderId =
+    const QVariantMap placed =
         data("order.pay", {{"goods[0]", QVariantMap{{"goodsId", sku.value(0).toString()}, {"skuId", sku.value(1)}, {"count", 1}}},
                            {"address", address},
-                           {"paymentType", 8}})["orderId"]
-            .toString();
+                           {"paymentType", 8}});
+    const QString orderId = placed["orderId"].toString();
     ASSERT_FALSE(orderId.isEmpty());
-    ASSERT_TRUE(shop.store().write([&] { return shop.markPaid(orderId); }));
+    ASSERT_TRUE(shop.store().write([&] { return shop.markPaid(orderId, qRound64(placed["price"].toDouble() * 100)); }));
     now += 31 * 60;
     shop.runClock();
 

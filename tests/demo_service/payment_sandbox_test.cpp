@@ -38,8 +38,9 @@ protected:
         db.setDatabaseName(QStringLiteral(":memory:"));
         ASSERT_TRUE(db.open());
         sandbox = std::make_unique<demo::PaymentSandbox>(db, kBase);
-        sandbox->setPaidHandler([this](const QString& orderId) {
+        sandbox->setPaidHandler([this](const QString& orderId, qint64 amountFen) {
             handled << orderId;
+            paidAmounts << amountFen;
             return true;
         });
     }
@@ -73,12 +74,13 @@ protected:
     QSqlDatabase db;
     std::unique_ptr<demo::PaymentSandbox> sandbox;
     QStringList handled;
+    QList<qint64> paidAmounts;
 };
 
-TEST_F(PaymentSandboxTest, OnlyASuccessOfAnOpenPaymentPaysItsOrderAndOnlyOnce)
+TEST_F(PaymentSandboxTest, OnlyASuccessOfAnOrdersOneOpenPaymentPaysItAndOnlyOnce)
 {
     struct Step {
-        const char* payment; // "A" or "B": the order's payments; anything else as given
+        const char* payment; // "A", then "B": the order's payments (B issued after A); "C" issued when first named
         const char* outcome;
         int status;
     };
@@ -87,27 +89,32 @@ TEST_F(PaymentSandboxTest, OnlyASuccessOfAnOpenPaymentPaysItsOrderAndOnlyOnce)
         QList<Step> steps;
         bool paid;
     } cases[] = {
-        {"a success pays", {{"A", "success", 200}}, true},
-        {"a second completion is refused", {{"A", "success", 200}, {"A", "success", 409}, {"A", "cancel", 409}}, true},
-        {"a cancel changes nothing and ends the payment", {{"A", "cancel", 200}, {"A", "success", 409}}, false},
-        {"a failure changes nothing and ends the payment", {{"A", "fail", 200}, {"A", "success", 409}}, false},
+        {"a success pays", {{"B", "success", 200}}, true},
+        {"a second completion is refused", {{"B", "success", 200}, {"B", "success", 409}, {"B", "cancel", 409}}, true},
+        {"a cancel changes nothing and ends the payment", {{"B", "cancel", 200}, {"B", "success", 409}}, false},
+        {"a failure changes nothing and ends the payment", {{"B", "fail", 200}, {"B", "success", 409}}, false},
         {"an unknown payment", {{"SP0000000000000000", "success", 404}}, false},
         {"no payment", {{"", "success", 400}}, false},
-        {"an unknown outcome leaves the payment open", {{"A", "paid", 400}, {"A", "SUCCESS", 400}, {"A", "success", 200}}, true},
-        {"another payment of an order already paid", {{"A", "success", 200}, {"B", "success", 409}, {"B", "cancel", 409}}, true},
-        {"paying again after a cancel", {{"A", "cancel", 200}, {"B", "success", 200}}, true},
+        {"an unknown outcome leaves the payment open", {{"B", "paid", 400}, {"B", "SUCCESS", 400}, {"B", "success", 200}}, true},
+        {"the payment a later one replaced", {{"A", "success", 409}, {"A", "cancel", 409}, {"B", "success", 200}}, true},
+        {"the replaced payment once the order is paid", {{"B", "success", 200}, {"A", "success", 409}}, true},
+        {"paying again after a cancel", {{"B", "cancel", 200}, {"C", "success", 200}}, true},
     };
     int order = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         handled.clear();
+        paidAmounts.clear();
         const QString orderId = QStringLiteral("O%1").arg(++order);
-        const QString a = issue(orderId), b = issue(orderId);
-        ASSERT_FALSE(a.isEmpty());
-        ASSERT_NE(a, b);
+        QMap<QString, QString> ids{{"A", issue(orderId)}};
+        ids.insert("B", issue(orderId));
+        ASSERT_FALSE(ids["A"].isEmpty());
+        ASSERT_NE(ids["A"], ids["B"]);
         for (const Step& step : c.steps) {
             const QString name = QString::fromUtf8(step.payment);
-            const QString id = name == "A" ? a : name == "B" ? b : name;
+            if (name == "C" && !ids.contains(name))
+                ids.insert(name, issue(orderId));
+            const QString id = ids.value(name, name);
             const auto done = sandbox->complete(id, QString::fromUtf8(step.outcome));
             EXPECT_EQ(done.status, step.status) << step.payment << " " << step.outcome;
             if (done.status == 200) {
@@ -120,6 +127,8 @@ TEST_F(PaymentSandboxTest, OnlyASuccessOfAnOpenPaymentPaysItsOrderAndOnlyOnce)
         }
         EXPECT_EQ(sandbox->isPaid(orderId), c.paid);
         EXPECT_EQ(handled, c.paid ? QStringList{orderId} : QStringList{});
+        EXPECT_EQ(paidAmounts.size(), c.paid ? 1 : 0);
+        EXPECT_EQ(paidAmounts.value(0), c.paid ? 36600 : 0) << "the shop is told the amount paid";
         // A paid order gets no new payment; an unpaid one does.
         bool alreadyPaid = false;
         const QJsonObject again = sandbox->issue(orderId, 36600, "t", "8", &alreadyPaid);
@@ -135,7 +144,7 @@ TEST_F(PaymentSandboxTest, APaymentTheShopDoesNotTakeIsRolledBackWithTheShopsWri
     QSqlQuery(db).exec("INSERT INTO orders VALUES ('O1', 'unpaid')");
     bool take = false;
     int calls = 0;
-    sandbox->setPaidHandler([&](const QString& orderId) {
+    sandbox->setPaidHandler([&](const QString& orderId, qint64) {
         ++calls;
         QSqlQuery update(db);
         update.prepare("UPDATE orders SET state = 'paid' WHERE id = ?");
@@ -152,7 +161,7 @@ TEST_F(PaymentSandboxTest, APaymentTheShopDoesNotTakeIsRolledBackWithTheShopsWri
     EXPECT_FALSE(sandbox->isPaid("O1"));
     EXPECT_EQ(orderState(), "unpaid") << "the shop's write in the handler goes with the payment";
     // Cancel and failure never call the shop.
-    const QString other = issue("O1");
+    const QString other = issue("O3");
     EXPECT_EQ(sandbox->complete(other, "fail").status, 200);
     EXPECT_EQ(calls, 1);
     // The refused payment is still open and pays once the shop takes it.

@@ -128,6 +128,20 @@ protected:
             .value("id")
             .toLongLong();
     }
+    // A new order of one piece of each goods; its id.
+    QString placeOrder(const QList<qint64>& goods)
+    {
+        QVariantMap pay{{"address", payAddress()}, {"paymentType", 8}};
+        for (int i = 0; i < goods.size(); ++i)
+            pay.insert(QStringLiteral("goods[%1]").arg(i), line(goods[i], skuInStock(goods[i])->skuId, 1));
+        return data("order.pay", pay)["orderId"].toString();
+    }
+    // The order paid at the payment provider, for its price.
+    bool paidAtProvider(const QString& orderId)
+    {
+        const qint64 price = shop.store().value(QStringLiteral("SELECT price FROM orders WHERE id = ?"), {orderId}).toLongLong();
+        return shop.store().write([&] { return shop.markPaid(orderId, price); });
+    }
     static QVariantMap payAddress()
     {
         return {{"name", "林小夏"}, {"phone", "13800001234"}, {"provinceId", 33}, {"cityId", 3301}, {"countyId", 330106},
@@ -848,18 +862,13 @@ TEST_F(ShopTest, BoughtGoodsAreTheBuyersPaidOrdersGoodsAndGoodsCommentsAreKept)
     // Bought: only goods of the user's paid orders, each once, paging to the end.
     const QList<qint64> goods = buyableGoods(3);
     ASSERT_EQ(goods.size(), 3);
-    auto order = [&](const QList<qint64>& items) {
-        QVariantMap pay{{"address", payAddress()}, {"paymentType", 8}};
-        for (int i = 0; i < items.size(); ++i)
-            pay.insert(QStringLiteral("goods[%1]").arg(i), line(items[i], skuInStock(items[i])->skuId, 1));
-        return data("order.pay", pay)["orderId"].toString();
-    };
-    const QString paidOrder = order({goods[0], goods[1]});
+    const QString paidOrder = placeOrder({goods[0], goods[1]});
     now += 60;
-    const QString paidAgain = order({goods[1]});
+    const QString paidAgain = placeOrder({goods[1]});
     now += 60;
-    order({goods[2]}); // never paid
-    shop.store().write([&] { return shop.markPaid(paidOrder) && shop.markPaid(paidAgain); });
+    placeOrder({goods[2]}); // never paid
+    paidAtProvider(paidOrder);
+    paidAtProvider(paidAgain);
     QList<qint64> bought;
     for (int page = 1; page < 10; ++page) {
         const QVariantMap list = data("user.getBuyRecordGoods", {{"page", page}, {"pageSize", 1}})["goodsList"].toMap();
@@ -905,6 +914,39 @@ TEST_F(ShopTest, BoughtGoodsAreTheBuyersPaidOrdersGoodsAndGoodsCommentsAreKept)
     EXPECT_EQ(listOf<QOVAGoodsCommentData>(data("goods.getCommentList", {{"outerGoodsId", goodsId}, {"page", 1}, {"pageSize", 100}})).size(),
               reviews.size())
         << "a refused comment is not kept";
+}
+
+TEST_F(ShopTest, BoughtGoodsAreOnlyThoseOfOrdersPaidAndKept)
+{
+    const QList<qint64> goods = buyableGoods(6);
+    ASSERT_EQ(goods.size(), 6);
+    // Lapses while the others are placed a day later, a minute apart.
+    const QString lapsed = placeOrder({goods[5]});
+    now += 24 * 3600;
+    const QString kept = placeOrder({goods[0]});
+    now += 60;
+    const QString refunded = placeOrder({goods[1]});
+    now += 60;
+    const QString partly = placeOrder({goods[2], goods[3]});
+    placeOrder({goods[4]}); // never paid
+    for (const QString& id : {kept, refunded, partly})
+        EXPECT_TRUE(paidAtProvider(id));
+    // The whole order refunded through its refund page; one line of another
+    // refunded alone.
+    demo::Fields refund;
+    refund.fields = {{"orderId", refunded},
+                     {"token", shop.store().value(QStringLiteral("SELECT refund_token FROM orders WHERE id = ?"), {refunded}).toString()}};
+    QByteArray body, type;
+    int status = 0;
+    ASSERT_TRUE(shop.answerPage("POST", QStringLiteral("/web/refund"), refund, &body, &type, &status));
+    ASSERT_EQ(status, 200);
+    shop.store().run(QStringLiteral("UPDATE order_lines SET refund_status = 8 WHERE order_id = ? AND goods_id = ?"), {partly, goods[2]});
+    ASSERT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", lapsed}})).status, 32);
+
+    QList<qint64> bought;
+    for (const auto& item : listOf<SuitAddGoodsData>(data("user.getBuyRecordGoods", {{"page", 1}, {"pageSize", 20}})["goodsList"].toMap()))
+        bought << item->goodsId;
+    EXPECT_EQ(bought, (QList<qint64>{goods[3], goods[0]})) << "no unpaid, cancelled or refunded order, no refunded line";
 }
 
 TEST_F(ShopTest, SearchFindsNamesAndTagsAndNothingForStrangeText)
@@ -979,6 +1021,43 @@ TEST_F(ShopTest, TheCartTakesWhatIsInStockAndTheCheckoutCountsItsLines)
     EXPECT_EQ(listOf<OrderGroupData>(data("cart.get")["groups"].toMap()).size(), 1);
 }
 
+TEST_F(ShopTest, APieceCountThatIsNotAWholeNumberFromOneUpIsRefusedAndChangesNothing)
+{
+    const QList<qint64> goods = buyableGoods(1);
+    ASSERT_EQ(goods.size(), 1);
+    const qint64 sku = skuInStock(goods[0])->skuId;
+    shop.store().write([&] { return shop.store().run(QStringLiteral("UPDATE skus SET stock = 5 WHERE id = ?"), {sku}).isActive(); });
+    auto stock = [&] { return shop.store().value(QStringLiteral("SELECT stock FROM skus WHERE id = ?"), {sku}).toInt(); };
+    auto orders = [&] { return shop.store().value(QStringLiteral("SELECT COUNT(*) FROM orders WHERE user_id = ?"), {me}).toInt(); };
+    const QString countRefused = QStringLiteral("购买数量须为正整数");
+    const struct {
+        const char* count;
+        bool taken;
+    } counts[] = {
+        {"abc", false}, {"1.5", false}, {"", false},   {"1e3", false}, {"2147483648", false},
+        {"0", false},   {"-1", false},  {"0x2", false}, {"2", true},
+    };
+    for (const auto& c : counts) {
+        SCOPED_TRACE(std::string("count \"") + c.count + "\"");
+        const QVariantMap sent{{"goodsId", QString::number(goods[0])}, {"skuId", sku}, {"count", QString::fromUtf8(c.count)}};
+        const int carted = data("user.init")["cartCount"].toInt(), stocked = stock(), placed = orders();
+        if (!c.taken) {
+            EXPECT_EQ(refusal("cart.add", {{"goods[0]", sent}}), countRefused);
+            EXPECT_EQ(refusal("order.preview", {{"goods[0]", sent}}), countRefused);
+            EXPECT_EQ(refusal("order.pay", {{"goods[0]", sent}, {"address", payAddress()}, {"paymentType", 8}}), countRefused);
+            EXPECT_EQ(data("user.init")["cartCount"].toInt(), carted) << "the cart is as it was";
+            EXPECT_EQ(stock(), stocked);
+            EXPECT_EQ(orders(), placed) << "no order";
+        } else {
+            EXPECT_EQ(data("cart.add", {{"goods[0]", sent}})["count"].toInt(), carted + 2);
+            EXPECT_EQ(QOVAOrderData(data("order.preview", {{"goods[0]", sent}})).buyCount, 2);
+            data("order.pay", {{"goods[0]", sent}, {"address", payAddress()}, {"paymentType", 8}});
+            EXPECT_EQ(stock(), stocked - 2);
+            EXPECT_EQ(orders(), placed + 1);
+        }
+    }
+}
+
 TEST_F(ShopTest, AddressesAreKeptWithTheirRegionsAndOneDefault)
 {
     EXPECT_TRUE(data("address.getList")["addresses"].toMap().isEmpty());
@@ -1042,9 +1121,9 @@ TEST_F(ShopTest, PayingMakesOneOrderAndPaysThatOrderAgain)
     EXPECT_EQ(unpaid[0]->orderId, orderId);
 
     // Paid once at the provider: the pay result says so, a third payment is refused.
-    shop.store().write([&] { return shop.markPaid(orderId); });
+    paidAtProvider(orderId);
     EXPECT_TRUE(data("order.getPayResult", {{"orderId", orderId}})["payResult"].toBool());
-    EXPECT_FALSE(shop.store().write([&] { return shop.markPaid(orderId); })) << "paid once";
+    EXPECT_FALSE(paidAtProvider(orderId)) << "paid once";
     EXPECT_EQ(refusal("order.pay", {{"orderId", orderId}, {"paymentType", 8}}), QStringLiteral("订单已支付"));
     EXPECT_EQ(listOf<QOVAOrderData>(data("order.getList", {{"status", 0}})).size(), 1) << "one order in all";
     EXPECT_EQ(listOf<QOVAOrderData>(data("order.getList", {{"status", 2}})).size(), 1);
@@ -1103,7 +1182,7 @@ TEST_F(ShopTest, AnUnpaidOrderHoldsItsPiecesUntilTheClockCancelsIt)
     EXPECT_EQ(stock(), 3);
     EXPECT_EQ(refusal("order.pay", {{"orderId", orderId}, {"paymentType", 8}}), QStringLiteral("订单已取消"));
     EXPECT_FALSE(data("order.getPayResult", {{"orderId", orderId}})["payResult"].toBool());
-    EXPECT_FALSE(shop.store().write([&] { return shop.markPaid(orderId); })) << "a cancelled order is not paid";
+    EXPECT_FALSE(paidAtProvider(orderId)) << "a cancelled order is not paid";
     shop.runClock();
     EXPECT_EQ(stock(), 3) << "put back once";
 }
@@ -1202,7 +1281,7 @@ TEST_F(ShopTest, TheDemoClockShipsPaidOrdersAndTheBuyerReceivesAndReviews)
         return in.join(u' ');
     };
     EXPECT_EQ(counted(), QStringLiteral("notPaid1"));
-    shop.store().write([&] { return shop.markPaid(orderId); });
+    paidAtProvider(orderId);
     EXPECT_EQ(counted(), QStringLiteral("notShipped1"));
     QVariantMap moved = payAddress();
     moved.insert("name", QStringLiteral("王佳"));
@@ -1263,7 +1342,7 @@ TEST_F(ShopTest, APaidOrderIsRefundedOnceThroughItsOwnRefundPage)
     const int stock = sku->stockCount;
     const QString orderId = data("order.pay", {{"goods[0]", line(goods[0], sku->skuId, 2)}, {"address", payAddress()}, {"paymentType", 8}})["orderId"].toString();
     EXPECT_TRUE(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).requestLink.isEmpty()) << "nothing to refund before paying";
-    shop.store().write([&] { return shop.markPaid(orderId); });
+    paidAtProvider(orderId);
     const QUrl link(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).requestLink);
     ASSERT_EQ(link.path(), QStringLiteral("/web/refund"));
     const QUrlQuery query(link);
@@ -1430,6 +1509,63 @@ TEST_F(ShopTest, LikesAndFollowsCountOncePerUser)
     EXPECT_TRUE(data("social.getFollowList", {{"viewUserId", me}}).isEmpty());
     EXPECT_EQ(refusal("social.follow", {{"targetUserId", 1}}), QStringLiteral("用户不存在"));
     EXPECT_EQ(refusal("goods.collect", {{"outerGoodsId", goodsId}}, 0), QStringLiteral("请先登录"));
+}
+
+TEST_F(ShopTest, OutfitCommentsComeNewestFirstWithFloorsThatStayAndALaterCommentOnlyRepeats)
+{
+    // An outfit published under the id the app makes (seconds since 1970),
+    // with 13 comments a minute apart.
+    const qint64 suitId = 1773568801;
+    data("suit.set", {{"suitId", suitId}, {"imagePath", "u/look.jpg"}, {"width", 600}, {"height", 900}, {"content", "通勤"}});
+    for (int n = 1; n <= 13; ++n) {
+        now += 60;
+        const QVariantMap made = data("suit.comment", {{"suitId", suitId}, {"content", QStringLiteral("%1楼").arg(n)}}, n % 2 ? me : other);
+        EXPECT_GT(made["commentId"].toLongLong(), 0);
+        EXPECT_EQ(made["floor"].toInt(), n);
+        EXPECT_EQ(made["created"].toLongLong(), now) << "dated as the shop keeps it";
+    }
+    // The floors of a list as the app shows it: newest first.
+    auto floors = [](const QVariantMap& list) {
+        QList<std::shared_ptr<QOVACommentData>> comments;
+        for (auto it = list.begin(); it != list.end(); ++it)
+            comments << std::make_shared<QOVACommentData>(it.value().toMap(), it.key().toLongLong());
+        std::stable_sort(comments.begin(), comments.end(), [](const auto& a, const auto& b) { return a->created > b->created; });
+        QList<int> out;
+        for (const auto& comment : comments) {
+            EXPECT_EQ(comment->content(), QStringLiteral("%1楼").arg(comment->floor));
+            out << comment->floor;
+        }
+        return out;
+    };
+    auto page = [&](int number) {
+        return floors(data("suit.getCommentList", {{"suitId", suitId}, {"page", number}, {"pageSize", 10}})["commentList"].toMap());
+    };
+    EXPECT_EQ(page(1), (QList<int>{13, 12, 11, 10, 9, 8, 7, 6, 5, 4}));
+    EXPECT_EQ(page(2), (QList<int>{3, 2, 1}));
+    EXPECT_TRUE(page(3).isEmpty());
+    EXPECT_EQ(floors(data("suit.getInfo", {{"suitId", suitId}})["commentList"].toMap()), (QList<int>{13, 12, 11, 10, 9, 8, 7, 6, 5, 4}))
+        << "the detail shows the newest ten";
+
+    // A comment written after the first page was read: the next page starts
+    // with the last one shown again, and none is left out.
+    now += 60;
+    EXPECT_EQ(data("suit.comment", {{"suitId", suitId}, {"content", QStringLiteral("14楼")}})["floor"].toInt(), 14);
+    EXPECT_EQ(page(2), (QList<int>{4, 3, 2, 1}));
+
+    // A generated outfit's comments too: its newest on the first page.
+    const qint64 generated = shop.store()
+                                 .value(QStringLiteral("SELECT suit_id FROM suit_comments WHERE suit_id < ? GROUP BY suit_id "
+                                                       "HAVING COUNT(*) > 3 ORDER BY suit_id LIMIT 1"),
+                                        {suitId})
+                                 .toLongLong();
+    ASSERT_NE(generated, 0);
+    const int count = shop.store().value(QStringLiteral("SELECT COUNT(*) FROM suit_comments WHERE suit_id = ?"), {generated}).toInt();
+    const QVariantMap newest = data("suit.getCommentList", {{"suitId", generated}, {"page", 1}, {"pageSize", 2}})["commentList"].toMap();
+    QList<int> shown;
+    for (const QVariant& comment : newest)
+        shown << comment.toMap()["floor"].toInt();
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (QList<int>{count - 1, count}));
 }
 
 } // namespace
@@ -1801,25 +1937,28 @@ namespace {
 TEST_F(ShopTest, TheSandboxOnTheShopsDatabasePaysOnlyTheShopsUnpaidOrdersAndEachOnce)
 {
     demo::PaymentSandbox sandbox(shop.store().db(), kBase);
-    sandbox.setPaidHandler([this](const QString& orderId) { return shop.markPaid(orderId); });
+    sandbox.setPaidHandler([this](const QString& orderId, qint64 amountFen) { return shop.markPaid(orderId, amountFen); });
     // An order the shop does not know: refused, nothing paid.
     const QString unknown = sandbox.issue("O-unknown", 100, "t", "8").value("sandboxPaymentId").toString();
     ASSERT_FALSE(unknown.isEmpty());
     EXPECT_EQ(sandbox.complete(unknown, "success").status, 409);
     EXPECT_FALSE(sandbox.isPaid("O-unknown"));
 
-    // The shop's own order: paid once; a second payment of it is refused.
+    // The shop's own order: paid once, by its newest payment; the payment
+    // it replaced and a second completion are refused.
     const QList<qint64> goods = buyableGoods(1);
     ASSERT_EQ(goods.size(), 1);
     QVariantMap pay{{"goods[0]", line(goods[0], skuInStock(goods[0])->skuId, 1)}, {"address", payAddress()}, {"paymentType", 8}};
-    const QString orderId = data("order.pay", pay)["orderId"].toString();
+    const QVariantMap placed = data("order.pay", pay);
+    const QString orderId = placed["orderId"].toString();
     ASSERT_FALSE(orderId.isEmpty());
-    const QString first = sandbox.issue(orderId, 100, "t", "8").value("sandboxPaymentId").toString();
-    const QString second = sandbox.issue(orderId, 100, "t", "2").value("sandboxPaymentId").toString();
-    EXPECT_EQ(sandbox.complete(first, "success").status, 200);
+    const qint64 price = qRound64(placed["price"].toDouble() * 100);
+    const QString first = sandbox.issue(orderId, price, "t", "8").value("sandboxPaymentId").toString();
+    const QString second = sandbox.issue(orderId, price, "t", "2").value("sandboxPaymentId").toString();
+    EXPECT_EQ(sandbox.complete(second, "success").status, 200);
     EXPECT_TRUE(data("order.getPayResult", {{"orderId", orderId}})["payResult"].toBool());
-    EXPECT_EQ(sandbox.complete(second, "success").status, 409);
     EXPECT_EQ(sandbox.complete(first, "success").status, 409);
+    EXPECT_EQ(sandbox.complete(second, "success").status, 409);
     EXPECT_EQ(listOf<QOVAOrderData>(data("order.getList", {{"status", 2}})).size(), 1);
 }
 

@@ -183,6 +183,44 @@ TEST_F(ThemesRunwayTest, WhatAUserDoesToAThemeOrALookShowsInTheNextReadAlsoAfter
     EXPECT_EQ(after->collectCount, look->collectCount);
 }
 
+TEST_F(ThemesRunwayTest, AnOutfitPublishedUnderASecondsSince1970IdTakesLikesAndCommentsAndLooksKeepTheirs)
+{
+    // The app names a new outfit by the seconds since 1970, above every look's id.
+    const qint64 outfit = 1773568801;
+    const auto look = firstLook();
+    ASSERT_TRUE(look);
+    ASSERT_LT(look->suitId, outfit);
+    data("suit.set", {{"suitId", outfit}, {"imagePath", "u/look.jpg"}, {"width", 600}, {"height", 900}, {"content", "周末的碎花裙"}});
+    ASSERT_EQ(QOVASuitData(data("suit.getInfo", {{"suitId", outfit}})).suitId, outfit);
+
+    for (const qint64 id : {outfit, look->suitId}) {
+        SCOPED_TRACE(id == outfit ? "the published outfit" : "a runway look");
+        auto shown = [&] {
+            if (id == outfit)
+                return std::make_shared<QOVASuitData>(data("suit.getInfo", {{"suitId", id}}));
+            return firstLook();
+        };
+        const int likes = shown()->collectCount;
+        EXPECT_EQ(data("suit.collectSuit", {{"suitId", id}})["collectCount"].toInt(), likes + 1);
+        EXPECT_TRUE(shown()->isCollected);
+        EXPECT_EQ(data("suit.decollectSuit", {{"suitId", id}})["collectCount"].toInt(), likes);
+        EXPECT_FALSE(shown()->isCollected);
+
+        now += 60;
+        const QVariantMap made = data("suit.comment", {{"suitId", id}, {"content", "这一套最好看"}});
+        EXPECT_EQ(made["floor"].toInt(), 1);
+        EXPECT_EQ(made["created"].toLongLong(), now);
+        const QVariantMap list = data("suit.getCommentList", {{"suitId", id}, {"page", 1}, {"pageSize", 20}})["commentList"].toMap();
+        ASSERT_EQ(list.size(), 1);
+        EXPECT_EQ(list.first().toMap()["commentId"].toLongLong(), made["commentId"].toLongLong());
+        EXPECT_EQ(list.first().toMap()["content"].toString(), u"这一套最好看");
+        EXPECT_EQ(shown()->commentCount, 1);
+    }
+    // Neither an outfit nor a look.
+    EXPECT_EQ(call("suit.comment", {{"suitId", outfit + 1}, {"content", "好看"}})["msg"].toObject()["message"].toString(), u"搭配不存在");
+    EXPECT_NE(call("suit.collectSuit", {{"suitId", outfit + 1}})["result"].toInt(0), 0);
+}
+
 TEST_F(ThemesRunwayTest, ASalesThemeCouponIsDatedAroundTodayAndAClaimIsKeptAmongMyCoupons)
 {
     const qint64 sale = themeOfKind(4);

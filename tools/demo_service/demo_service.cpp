@@ -140,7 +140,7 @@ void DemoService::setShop(Shop* shop)
         return;
     shop_->setBaseUrl(baseUrl());
     sandbox_ = std::make_unique<PaymentSandbox>(shop_->store().db(), baseUrl());
-    sandbox_->setPaidHandler([shop](const QString& orderId) { return shop->markPaid(orderId); });
+    sandbox_->setPaidHandler([shop](const QString& orderId, qint64 amountFen) { return shop->markPaid(orderId, amountFen); });
     shop_->setPaymentProvider(std::make_shared<SandboxPayments>(*sandbox_));
     shop_->setRecordedReplies([this](const QString& method, const Fields& fields) {
         return replies_.answer(method, [&fields](const QString& name) { return fields.value(name); });

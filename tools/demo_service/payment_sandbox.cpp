@@ -83,6 +83,14 @@ QJsonObject PaymentSandbox::issue(const QString& orderId, qint64 amountFen, cons
             *alreadyPaid = true;
         return {};
     }
+    // An order has one open payment: the one issued last. Completing an
+    // earlier one is refused as already ended.
+    QSqlQuery replaced(db_);
+    replaced.prepare(QStringLiteral("UPDATE sandbox_payments SET state = 'cancelled', completed_at = ? WHERE order_id = ? AND state = 'open'"));
+    replaced.addBindValue(QDateTime::currentSecsSinceEpoch());
+    replaced.addBindValue(orderId);
+    if (!replaced.exec())
+        return {};
     const QString id = newPaymentId();
     QSqlQuery insert(db_);
     insert.prepare(QStringLiteral("INSERT INTO sandbox_payments (id, order_id, amount_fen, title, pay_type, state, created_at)"
@@ -130,7 +138,7 @@ bool PaymentSandbox::isPaid(const QString& orderId) const
     return query.exec() && query.next();
 }
 
-void PaymentSandbox::setPaidHandler(std::function<bool(const QString& orderId)> handler)
+void PaymentSandbox::setPaidHandler(std::function<bool(const QString& orderId, qint64 amountFen)> handler)
 {
     paidHandler_ = std::move(handler);
 }
@@ -188,7 +196,7 @@ PaymentSandbox::Completion PaymentSandbox::complete(const QString& paymentId, co
     if (!update.exec() || update.numRowsAffected() != 1)
         return refuse(500, QStringLiteral("the sandbox cannot write: ") + update.lastError().text());
     const bool paid = outcome == QLatin1String("success");
-    if (paid && paidHandler_ && !paidHandler_(payment.orderId))
+    if (paid && paidHandler_ && !paidHandler_(payment.orderId, payment.amountFen))
         return refuse(409, QStringLiteral("the shop did not take the payment"));
     if (!db_.commit())
         return refuse(500, QStringLiteral("the sandbox cannot write: ") + db_.lastError().text());

@@ -12,8 +12,10 @@
 //   POST /sandbox/complete   form: payment, outcome = success|cancel|fail
 //       200 {"payment","orderId","outcome","paid","note"}
 //       400 a missing payment or an unknown outcome; 404 an unknown payment;
-//       409 a payment completed before, an order paid by another payment,
-//       or a payment the shop did not take. Errors: {"error": reason}.
+//       409 a payment completed before (a later payment of its order
+//       cancels it), an order paid by another payment, or a payment the
+//       shop did not take (not of the order's price, or the order gone).
+//       Errors: {"error": reason}.
 //   GET  /pay/<orderId>[?payment=ID]   the web payment page with "确认支付"
 //       and "取消"; after the sandbox answered it opens the app's
 //       "qova://payresult" link.
@@ -40,10 +42,11 @@ public:
     // wallet, "2" the bank card, "4" the messaging app, "1" the web page).
     // Answers the fields to merge into "order.pay"'s data: "payInfo" (the
     // wallet's order string, or the bank-card transaction text for "2"),
-    // "weixinPayInfo", "payUrl" and "sandboxPaymentId". It writes without a
-    // transaction of its own, so it may run inside the caller's. An order
-    // already paid gets no new payment (an empty object and `alreadyPaid`);
-    // so does a failed write (an empty object).
+    // "weixinPayInfo", "payUrl" and "sandboxPaymentId". The order's earlier
+    // open payments are cancelled: it has one open payment, the newest. It
+    // writes without a transaction of its own, so it may run inside the
+    // caller's. An order already paid gets no new payment (an empty object
+    // and `alreadyPaid`); so does a failed write (an empty object).
     QJsonObject issue(const QString& orderId, qint64 amountFen, const QString& title, const QString& payType,
                       bool* alreadyPaid = nullptr);
 
@@ -51,8 +54,10 @@ public:
     bool isPaid(const QString& orderId) const;
 
     // Called once, inside the sandbox's write transaction, when a payment of
-    // an order succeeds. Answering false rolls the payment back.
-    void setPaidHandler(std::function<bool(const QString& orderId)> handler);
+    // an order succeeds, with the amount paid (fen). Answering false (the
+    // order is not there to pay, or costs another amount) rolls the payment
+    // back.
+    void setPaidHandler(std::function<bool(const QString& orderId, qint64 amountFen)> handler);
 
     // The HTTP side (see above). Returns false for other paths.
     bool answer(const QString& verb, const QString& path, const QMap<QString, QString>& fields, QByteArray* body,
@@ -83,7 +88,7 @@ private:
 
     QSqlDatabase db_;
     QString baseUrl_;
-    std::function<bool(const QString&)> paidHandler_;
+    std::function<bool(const QString&, qint64)> paidHandler_;
 };
 
 } // namespace demo

@@ -150,9 +150,9 @@ bool Shop::answerPage(const QString& verb, const QString& path, const Fields& fi
     return answerRefundPage(*this, verb, fields, now(), body, status);
 }
 
-bool Shop::markPaid(const QString& orderId)
+bool Shop::markPaid(const QString& orderId, qint64 amountFen)
 {
-    return markOrderPaid(*this, orderId, now());
+    return markOrderPaid(*this, orderId, amountFen, now());
 }
 
 void Shop::runClock()

@@ -39,6 +39,11 @@ public:
 class ReplyBook;
 class Shop;
 
+// Order states as the app reads them (the orders' "status").
+namespace OrderStatus {
+enum : int { Unpaid = 1, Paid = 2, Shipped = 4, Received = 8, Finished = 16, Cancelled = 32, Refunded = 64, Reviewed = 128 };
+} // namespace OrderStatus
+
 // One request to a modelled method.
 struct ShopRequest {
     const Fields& fields;
@@ -111,9 +116,11 @@ public:
     // person an answer names can be opened and followed. Run at every start.
     void addRecordedPeople(const ReplyBook& replies);
 
-    // Marks the unpaid order paid (inside the caller's transaction): true
-    // once, false when it is unknown or no longer unpaid.
-    bool markPaid(const QString& orderId);
+    // Marks the unpaid order paid by a payment of `amountFen` (inside the
+    // caller's transaction), after the order clock has cancelled what lapsed:
+    // true once, false when the order is unknown, no longer unpaid, or costs
+    // another amount.
+    bool markPaid(const QString& orderId, qint64 amountFen);
 
     // Moves paid orders on by the demo clock; push notices it made go to
     // takePushes().
@@ -222,7 +229,7 @@ std::optional<KeptPicture> keepPicture(Shop& shop, const FilePart& file, QString
 bool isUploadLook(const QString& look);
 QString uploadLookPath(const QString& look);
 QSize uploadLookSize(const QString& look);
-bool markOrderPaid(Shop& shop, const QString& orderId, qint64 now);
+bool markOrderPaid(Shop& shop, const QString& orderId, qint64 amountFen, qint64 now);
 // A coupon a user holds (amounts in fen; shop 0: the platform's), or one the
 // checkout offers.
 inline constexpr qint64 kFirstHeldCouponId = 100001;
@@ -308,6 +315,9 @@ QString openSession(Shop& shop, qint64 userId, qint64 now);
 QJsonObject accountReply(Shop& shop, qint64 userId, const QString& session);
 bool isPublicMethod(const QString& method);
 void runOrderClock(Shop& shop, qint64 now);
+// Inside the caller's write: the orders left unpaid for a day are cancelled,
+// their pieces back in stock and the buyer's coupons they took free again.
+void cancelLapsedOrders(Shop& shop, qint64 now);
 bool answerRefundPage(Shop& shop, const QString& verb, const Fields& fields, qint64 now, QByteArray* body, int* status);
 
 } // namespace demo

@@ -17,12 +17,14 @@ struct CartLine {
 };
 
 // The lines of a request, "goods[0][goodsId]", "goods[0][skuId]", "goods[0][count]", …
-QList<CartLine> requestedLines(const ShopRequest& request);
+// A count that is not a whole number from 1 up refuses them all (none, with
+// `refusal` said); without `refusal` such a line is kept with no pieces.
+QList<CartLine> requestedLines(const ShopRequest& request, QString* refusal = nullptr);
 // The pieces in the user's cart.
 int cartCount(Shop& shop, qint64 userId);
 // Why the line cannot be bought with `alreadyHeld` pieces of it held
 // ("库存不足", "商品已下架", …), or an empty text when it can.
-QString checkLine(Shop& shop, const CartLine& line, int alreadyHeld);
+QString checkLine(Shop& shop, const CartLine& line, qint64 alreadyHeld);
 // A line as the cart, the checkout and the orders show it; `held`: pieces of
 // the SKU already held for the order shown, which are in stock for it.
 QJsonObject lineRecord(Shop& shop, qint64 skuId, int count, qint64 lineId, int held = 0);

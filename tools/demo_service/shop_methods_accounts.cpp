@@ -457,17 +457,14 @@ QJsonObject commentSuit(Shop& shop, const ShopRequest& request)
     const qint64 suitId = request.number("suitId");
     if (content.isEmpty())
         return json::failure(QStringLiteral("请输入评论内容"));
-    qint64 id = 0;
+    if (!records::isSuit(shop, suitId))
+        return json::failure(QStringLiteral("搭配不存在"));
+    QJsonObject made;
     const bool done = shop.store().write([&] {
-        if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM suits WHERE id = ?"), {suitId}).toInt() != 1)
-            return false;
-        QSqlQuery made = shop.store().run(
-            QStringLiteral("INSERT INTO suit_comments (suit_id, user_id, content, created, reply_to) VALUES (?, ?, ?, ?, ?)"),
-            {suitId, request.userId, content, request.now, request.number("replyToUserId")});
-        id = made.lastInsertId().toLongLong();
-        return true;
+        made = records::keepSuitComment(shop, suitId, request.userId, content, request.number("replyToUserId"), request.now);
+        return !made.isEmpty();
     });
-    return done ? json::ok(QJsonObject{{QStringLiteral("commentId"), id}}) : json::failure(QStringLiteral("搭配不存在"));
+    return done ? json::ok(made) : json::failure(QStringLiteral("评论失败，请稍后再试"));
 }
 
 } // namespace

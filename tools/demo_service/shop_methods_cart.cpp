@@ -4,11 +4,31 @@
 #include "shop_cart.h"
 #include "shop_records.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace demo {
 
-QList<CartLine> requestedLines(const ShopRequest& request)
+namespace {
+
+const QString kCountRefusal = QStringLiteral("购买数量须为正整数");
+
+// The pieces a line's "count" asks for: a whole number from 1 up in plain
+// digits; 0 for any other text ("abc", "1.5", "1e3", "-1", beyond an int),
+// which no line can buy.
+int pieceCount(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!digits.match(text).hasMatch())
+        return 0;
+    bool ok = false;
+    const int count = text.toInt(&ok);
+    return ok ? count : 0;
+}
+
+} // namespace
+
+QList<CartLine> requestedLines(const ShopRequest& request, QString* refusal)
 {
     QList<CartLine> lines;
     for (int i = 0; i < 100; ++i) {
@@ -19,10 +39,13 @@ QList<CartLine> requestedLines(const ShopRequest& request)
         CartLine line;
         line.goodsId = request.fields.value(prefix + QStringLiteral("[goodsId]")).toLongLong();
         line.skuId = sku.toLongLong();
-        bool counted = false;
-        line.count = request.fields.value(prefix + QStringLiteral("[count]")).toInt(&counted);
-        if (!counted)
-            line.count = 1;
+        // A line that names no count is one piece.
+        const QString count = request.fields.value(prefix + QStringLiteral("[count]"));
+        line.count = count.isNull() ? 1 : pieceCount(count);
+        if (line.count < 1 && refusal) {
+            *refusal = kCountRefusal;
+            return {};
+        }
         lines.append(line);
     }
     return lines;
@@ -33,7 +56,7 @@ int cartCount(Shop& shop, qint64 userId)
     return shop.store().value(QStringLiteral("SELECT COALESCE(SUM(count), 0) FROM cart WHERE user_id = ?"), {userId}).toInt();
 }
 
-QString checkLine(Shop& shop, const CartLine& line, int alreadyHeld)
+QString checkLine(Shop& shop, const CartLine& line, qint64 alreadyHeld)
 {
     QSqlQuery query = shop.store().run(
         QStringLiteral("SELECT s.stock, g.on_shelf, g.id FROM skus s JOIN goods g ON g.id = s.goods_id WHERE s.id = ?"), {line.skuId});
@@ -42,8 +65,8 @@ QString checkLine(Shop& shop, const CartLine& line, int alreadyHeld)
     if (query.value(1).toInt() == 0)
         return QStringLiteral("商品已下架");
     if (line.count <= 0)
-        return QStringLiteral("数量不对");
-    if (query.value(0).toInt() < alreadyHeld + line.count)
+        return kCountRefusal;
+    if (query.value(0).toLongLong() < alreadyHeld + line.count)
         return QStringLiteral("库存不足");
     return QString();
 }
@@ -88,10 +111,12 @@ namespace {
 
 QJsonObject cartAdd(Shop& shop, const ShopRequest& request)
 {
-    const QList<CartLine> lines = requestedLines(request);
+    QString refusal;
+    const QList<CartLine> lines = requestedLines(request, &refusal);
+    if (!refusal.isEmpty())
+        return json::failure(refusal);
     if (lines.isEmpty())
         return json::failure(QStringLiteral("请选择商品"));
-    QString refusal;
     const bool done = shop.store().write([&] {
         for (const CartLine& line : lines) {
             const int held = shop.store()

@@ -426,23 +426,8 @@ QJsonObject suitSkuInfo(Shop& shop, const ShopRequest& request)
 QJsonObject suitComments(Shop& shop, const ShopRequest& request)
 {
     const json::Paging page = records::paging(request);
-    const qint64 suitId = request.number("suitId");
-    QSqlQuery query = shop.store().run(
-        QStringLiteral("SELECT c.id, c.user_id, u.name, c.content, c.created FROM suit_comments c LEFT JOIN users u ON "
-                       "u.id = c.user_id WHERE c.suit_id = ? ORDER BY c.id LIMIT ? OFFSET ?"),
-        {suitId, page.size, page.offset()});
-    QJsonObject comments;
-    int floor = page.offset();
-    while (query.next())
-        comments.insert(query.value(0).toString(),
-                        QJsonObject{{QStringLiteral("commentId"), query.value(0).toLongLong()},
-                                    {QStringLiteral("userId"), query.value(1).toLongLong()},
-                                    {QStringLiteral("username"), query.value(2).toString()},
-                                    {QStringLiteral("avatar"), shop.avatar(query.value(1).toLongLong())},
-                                    {QStringLiteral("content"), query.value(3).toString()},
-                                    {QStringLiteral("created"), query.value(4).toLongLong()},
-                                    {QStringLiteral("floor"), ++floor}});
-    return json::ok(QJsonObject{{QStringLiteral("commentList"), comments}});
+    return json::ok(QJsonObject{
+        {QStringLiteral("commentList"), records::suitComments(shop, request.number("suitId"), page.size, page.offset())}});
 }
 
 // The region table as the app's region library keeps it: id → {"0": name,

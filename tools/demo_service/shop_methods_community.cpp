@@ -155,8 +155,8 @@ QJsonObject commentPage(Shop& shop, const QString& kind, qint64 target, qint64 o
 }
 
 // A comment written on a page: kept on the floor above the last, in the
-// write that answers it with its id and floor (a theme's or a person's page
-// gets its first comments first).
+// write that answers it with its id, floor and the time it was kept (a
+// theme's or a person's page gets its first comments first).
 QJsonObject writeComment(Shop& shop, const ShopRequest& request, const QString& kind, qint64 target, const QString& text,
                          qint64 replyTo, qint64 replyUser)
 {
@@ -185,7 +185,7 @@ QJsonObject writeComment(Shop& shop, const ShopRequest& request, const QString& 
     });
     if (!done)
         return json::failure(QStringLiteral("评论失败，请稍后再试"));
-    return json::ok(QJsonObject{{QStringLiteral("commentId"), id}, {QStringLiteral("floor"), floor}});
+    return json::ok(QJsonObject{{QStringLiteral("commentId"), id}, {QStringLiteral("floor"), floor}, {QStringLiteral("created"), request.now}});
 }
 
 // Broadcasts -------------------------------------------------------------------

@@ -194,16 +194,17 @@ QJsonObject collectedSuitStyles(Shop& shop, const ShopRequest& request)
     return json::ok(QJsonObject{{QStringLiteral("list"), json::keyed(list)}});
 }
 
-// The goods the signed-in user bought: the goods of the user's paid orders,
-// latest bought first, each once.
+// The goods the signed-in user bought and kept: the lines not refunded of
+// the user's orders paid and not refunded, latest bought first, each once.
 QJsonObject boughtGoods(Shop& shop, const ShopRequest& request)
 {
     const json::Paging page = records::paging(request);
     QSqlQuery query = shop.store().run(
         QStringLiteral("SELECT g.id, g.name, g.garment, g.colour, MAX(o.created) AS bought FROM orders o "
                        "JOIN order_lines l ON l.order_id = o.id JOIN goods g ON g.id = l.goods_id "
-                       "WHERE o.user_id = ? AND o.paid != 0 GROUP BY g.id ORDER BY bought DESC, g.id DESC LIMIT ? OFFSET ?"),
-        {request.userId, page.size, page.offset()});
+                       "WHERE o.user_id = ? AND o.paid != 0 AND o.status NOT IN (?, ?, ?) AND l.refund_status = 0 "
+                       "GROUP BY g.id ORDER BY bought DESC, g.id DESC LIMIT ? OFFSET ?"),
+        {request.userId, int(OrderStatus::Unpaid), int(OrderStatus::Cancelled), int(OrderStatus::Refunded), page.size, page.offset()});
     QJsonArray goods;
     while (query.next()) {
         const qint64 id = query.value(0).toLongLong();

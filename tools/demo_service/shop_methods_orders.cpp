@@ -20,8 +20,7 @@ namespace demo {
 
 namespace {
 
-// Order states as the app reads them.
-enum Status { Unpaid = 1, Paid = 2, Shipped = 4, Received = 8, Finished = 16, Cancelled = 32, Refunded = 64, Reviewed = 128 };
+using namespace OrderStatus;
 
 // Benefits: the platform's and each shop's, taken off once the goods reach
 // their threshold; postage unless the shop's goods reach the free-postage
@@ -233,7 +232,7 @@ QString shopCouponsText(const Draft& draft)
 Draft draftOf(Shop& shop, const QList<CartLine>& lines, const CouponChoice& coupons, QString* refusal, int setRate = 100)
 {
     Draft draft;
-    QHash<qint64, int> counted; // pieces of each SKU in the lines before
+    QHash<qint64, qint64> counted; // pieces of each SKU in the lines before
     for (const CartLine& line : lines) {
         if (const QString why = checkLine(shop, line, counted.value(line.skuId)); !why.isEmpty()) {
             *refusal = why;
@@ -481,22 +480,49 @@ bool ownsOrder(Shop& shop, qint64 userId, const QString& orderId)
     return shop.store().value(QStringLiteral("SELECT COUNT(*) FROM orders WHERE id = ? AND user_id = ?"), {orderId, userId}).toInt() == 1;
 }
 
+// A checkout request priced: the order it names (its lines at the prices
+// they were placed at) or the lines it sends (at today's price, at the
+// outfit set rate when asked from the outfit buy page), with the coupons
+// the request chose among those the buyer is offered. "order.preview" and
+// "order.pay" price through here alone, so that the payment is for what
+// the preview showed.
+struct PricedRequest {
+    Draft draft;
+    int setRate = 100;
+    QString refusal; // why the request cannot be priced
+};
+
+PricedRequest priceRequest(Shop& shop, const ShopRequest& request)
+{
+    PricedRequest out;
+    const QString orderId = request.text("orderId");
+    CouponChoice coupons = requestedCoupons(request);
+    coupons.held = heldCoupons(shop, request.userId, request.now, orderId);
+    if (!orderId.isEmpty()) {
+        if (!ownsOrder(shop, request.userId, orderId))
+            out.refusal = QStringLiteral("订单不存在");
+        else
+            out.draft = draftOfOrder(shop, orderId, coupons, &out.refusal);
+        return out;
+    }
+    const QList<CartLine> lines = requestedLines(request, &out.refusal);
+    if (!out.refusal.isEmpty())
+        return out;
+    out.setRate = suitSetRate(shop, request, lines);
+    out.draft = draftOf(shop, lines, coupons, &out.refusal, out.setRate);
+    return out;
+}
+
 QJsonObject preview(Shop& shop, const ShopRequest& request)
 {
     const QString orderId = request.text("orderId");
-    Draft draft;
+    const PricedRequest priced = priceRequest(shop, request);
+    if (!priced.refusal.isEmpty())
+        return json::failure(priced.refusal);
+    const Draft& draft = priced.draft;
     QJsonObject address = addressById(shop, request.userId, request.number("addressId"));
-    CouponChoice coupons = requestedCoupons(request);
-    coupons.held = heldCoupons(shop, request.userId, request.now, orderId);
     bool held = false;
-    int setRate = 100;
     if (!orderId.isEmpty()) {
-        if (!ownsOrder(shop, request.userId, orderId))
-            return json::failure(QStringLiteral("订单不存在"));
-        QString refusal;
-        draft = draftOfOrder(shop, orderId, coupons, &refusal);
-        if (!refusal.isEmpty())
-            return json::failure(refusal);
         held = shop.store().value(QStringLiteral("SELECT status FROM orders WHERE id = ?"), {orderId}).toInt() == Unpaid;
         if (request.number("addressId") == 0) {
             const QJsonObject kept = QJsonDocument::fromJson(
@@ -504,16 +530,9 @@ QJsonObject preview(Shop& shop, const ShopRequest& request)
             if (!kept[QStringLiteral("name")].toString().isEmpty())
                 address = kept;
         }
-    } else {
-        QString refusal;
-        const QList<CartLine> lines = requestedLines(request);
-        setRate = suitSetRate(shop, request, lines);
-        draft = draftOf(shop, lines, coupons, &refusal, setRate);
-        if (!refusal.isEmpty())
-            return json::failure(refusal);
     }
     QJsonObject groups = groupsJson(shop, draft, true, held);
-    markSuitSet(groups, setRate);
+    markSuitSet(groups, priced.setRate);
     QJsonArray platformCoupons;
     for (const HeldCoupon& offer : platformOffers(draft.held))
         platformCoupons.append(
@@ -551,35 +570,29 @@ QJsonObject pay(Shop& shop, const ShopRequest& request)
 {
     QString orderId = request.text("orderId");
     const int paymentType = int(request.number("paymentType"));
-    CouponChoice coupons = requestedCoupons(request);
-    coupons.held = heldCoupons(shop, request.userId, request.now, orderId);
     QString refusal;
     QJsonObject data;
     const bool done = shop.store().write([&] {
-        Draft draft;
         if (!orderId.isEmpty()) {
             // Paying an order again: the same order, a new payment.
-            QSqlQuery row = shop.store().run(QStringLiteral("SELECT status FROM orders WHERE id = ? AND user_id = ?"), {orderId, request.userId});
-            if (!row.next()) {
-                refusal = QStringLiteral("订单不存在");
+            const QVariant status = shop.store().value(QStringLiteral("SELECT status FROM orders WHERE id = ? AND user_id = ?"),
+                                                       {orderId, request.userId});
+            if (status.isValid() && status.toInt() != Unpaid) {
+                refusal = status.toInt() == Cancelled ? QStringLiteral("订单已取消") : QStringLiteral("订单已支付");
                 return false;
             }
-            if (row.value(0).toInt() != Unpaid) {
-                refusal = row.value(0).toInt() == Cancelled ? QStringLiteral("订单已取消") : QStringLiteral("订单已支付");
-                return false;
-            }
+        }
+        const PricedRequest priced = priceRequest(shop, request);
+        refusal = priced.refusal;
+        if (!refusal.isEmpty())
+            return false;
+        const Draft& draft = priced.draft;
+        if (!orderId.isEmpty()) {
             // The coupons chosen since the order was placed price it from now on.
-            draft = draftOfOrder(shop, orderId, coupons, &refusal);
-            if (!refusal.isEmpty())
-                return false;
             shop.store().run(QStringLiteral("UPDATE orders SET payment_type = ?, price = ?, benefit = ?, platform_coupon = ?, "
                                             "shop_coupons = ? WHERE id = ?"),
                              {paymentType, draft.total(), draft.benefits(), draft.platformCoupon, shopCouponsText(draft), orderId});
         } else {
-            const QList<CartLine> lines = requestedLines(request);
-            draft = draftOf(shop, lines, coupons, &refusal, suitSetRate(shop, request, lines));
-            if (!refusal.isEmpty())
-                return false;
             const QJsonObject address = addressFromFields(request);
             if (address[QStringLiteral("name")].toString().isEmpty() || address[QStringLiteral("address")].toString().isEmpty()) {
                 refusal = QStringLiteral("请填写收货地址");
@@ -865,34 +878,41 @@ QJsonObject recommendGoods(Shop& shop, const ShopRequest& request)
 
 } // namespace
 
-bool markOrderPaid(Shop& shop, const QString& orderId, qint64 now)
+bool markOrderPaid(Shop& shop, const QString& orderId, qint64 amountFen, qint64 now)
 {
-    QSqlQuery changed = shop.store().run(QStringLiteral("UPDATE orders SET status = ?, paid = ? WHERE id = ? AND status = ?"),
-                                         {int(Paid), now, orderId, int(Unpaid)});
+    // A payment settled after its order lapsed pays nothing.
+    cancelLapsedOrders(shop, now);
+    QSqlQuery changed = shop.store().run(QStringLiteral("UPDATE orders SET status = ?, paid = ? WHERE id = ? AND status = ? AND price = ?"),
+                                         {int(Paid), now, orderId, int(Unpaid), amountFen});
     return changed.numRowsAffected() == 1;
+}
+
+void cancelLapsedOrders(Shop& shop, qint64 now)
+{
+    shop.store().run(QStringLiteral("UPDATE skus SET stock = stock + (SELECT SUM(l.count) FROM order_lines l JOIN orders o ON "
+                                    "o.id = l.order_id WHERE l.sku_id = skus.id AND o.status = ? AND o.created + ? <= ?) "
+                                    "WHERE id IN (SELECT l.sku_id FROM order_lines l JOIN orders o ON o.id = l.order_id "
+                                    "WHERE o.status = ? AND o.created + ? <= ?)"),
+                     {int(Unpaid), kUnpaidSeconds, now, int(Unpaid), kUnpaidSeconds, now});
+    // The buyer's coupons a lapsed order took go back to them.
+    shop.store().run(QStringLiteral("UPDATE user_coupons SET order_id = '' WHERE order_id IN "
+                                    "(SELECT id FROM orders WHERE status = ? AND created + ? <= ?)"),
+                     {int(Unpaid), kUnpaidSeconds, now});
+    shop.store().run(QStringLiteral("UPDATE orders SET status = ? WHERE status = ? AND created + ? <= ?"),
+                     {int(Cancelled), int(Unpaid), kUnpaidSeconds, now});
 }
 
 void runOrderClock(Shop& shop, qint64 now)
 {
+    // A write only when an order has lapsed.
     if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM orders WHERE status = ? AND created + ? <= ?"),
                            {int(Unpaid), kUnpaidSeconds, now})
             .toInt()
-        > 0) {
+        > 0)
         shop.store().write([&] {
-            shop.store().run(QStringLiteral("UPDATE skus SET stock = stock + (SELECT SUM(l.count) FROM order_lines l JOIN orders o ON "
-                                            "o.id = l.order_id WHERE l.sku_id = skus.id AND o.status = ? AND o.created + ? <= ?) "
-                                            "WHERE id IN (SELECT l.sku_id FROM order_lines l JOIN orders o ON o.id = l.order_id "
-                                            "WHERE o.status = ? AND o.created + ? <= ?)"),
-                             {int(Unpaid), kUnpaidSeconds, now, int(Unpaid), kUnpaidSeconds, now});
-            // The buyer's coupons a lapsed order took go back to them.
-            shop.store().run(QStringLiteral("UPDATE user_coupons SET order_id = '' WHERE order_id IN "
-                                            "(SELECT id FROM orders WHERE status = ? AND created + ? <= ?)"),
-                             {int(Unpaid), kUnpaidSeconds, now});
-            shop.store().run(QStringLiteral("UPDATE orders SET status = ? WHERE status = ? AND created + ? <= ?"),
-                             {int(Cancelled), int(Unpaid), kUnpaidSeconds, now});
+            cancelLapsedOrders(shop, now);
             return true;
         });
-    }
     const qint64 stepSeconds = qint64(shop.clockMinutes()) * 60;
     struct Move {
         QString orderId;

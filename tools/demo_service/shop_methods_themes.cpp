@@ -70,7 +70,8 @@ struct Season {
 const Season kSeasons[] = {{u"2026", u"春夏", 3}, {u"2025", u"秋冬", 95}, {u"2025", u"早秋", 190}, {u"2025", u"春夏", 280}};
 const char16_t* const kShowTypes[] = {u"成衣系列", u"度假系列", u"高级定制"};
 
-// A look's id: the show's id times 100 plus its place, above every outfit's.
+// A look's id: the show's id times 100 plus its place, above every generated
+// outfit's (an outfit the app publishes may have any id).
 constexpr qint64 kFirstLookId = 900000000;
 const QString kLookLike = QStringLiteral("look");
 
@@ -523,11 +524,6 @@ qint64 lookId(qint64 showId, int position)
     return kFirstLookId + showId * 100 + position;
 }
 
-bool isLookId(qint64 id)
-{
-    return id > kFirstLookId;
-}
-
 int lookLikes(Shop& shop, qint64 id, int base)
 {
     return base
@@ -714,12 +710,13 @@ QJsonObject themeDetail(Shop& shop, const ShopRequest& request)
 
 // A runway look's like and comments -----------------------------------------------------
 
-// The look of a look id: its base likes; nothing when there is no such look.
+// The look kept under a look id: its base likes; nothing when there is no
+// such look.
 std::optional<int> lookBaseLikes(Shop& shop, qint64 id)
 {
-    if (!isLookId(id))
-        return std::nullopt;
     const qint64 local = id - kFirstLookId;
+    if (local <= 0)
+        return std::nullopt;
     const QVariant likes = shop.store().value(QStringLiteral("SELECT likes FROM runway_looks WHERE media_id = ? AND position = ?"),
                                               {local / 100, local % 100});
     return likes.isValid() ? std::optional<int>(likes.toInt()) : std::nullopt;
@@ -754,26 +751,26 @@ QJsonObject commentLook(Shop& shop, const ShopRequest& request)
         return json::failure(QStringLiteral("搭配不存在"));
     if (content.isEmpty())
         return json::failure(QStringLiteral("请输入评论内容"));
-    qint64 commentId = 0;
+    QJsonObject made;
     const bool done = shop.store().write([&] {
-        bool ok = false;
-        QSqlQuery made = shop.store().run(
-            QStringLiteral("INSERT INTO suit_comments (suit_id, user_id, content, created, reply_to) VALUES (?, ?, ?, ?, ?)"),
-            {id, request.userId, content, request.now, request.number("replyToUserId")}, &ok);
-        commentId = made.lastInsertId().toLongLong();
-        return ok;
+        made = records::keepSuitComment(shop, id, request.userId, content, request.number("replyToUserId"), request.now);
+        return !made.isEmpty();
     });
-    return done ? json::ok(QJsonObject{{QStringLiteral("commentId"), commentId}}) : json::failure(QStringLiteral("评论失败，请稍后再试"));
+    return done ? json::ok(made) : json::failure(QStringLiteral("评论失败，请稍后再试"));
 }
 
-// The method answers a look id itself and hands every other id on.
+// The method answers a runway look itself and hands every other id on. What
+// an id names is read from the records, never from its size: the app names
+// a published outfit by the seconds since 1970, above the looks' ids, so an
+// outfit kept under an id is an outfit, and else a look kept under it a look.
 void answerLooks(QHash<QString, ShopMethod>& methods, const QString& name, ShopMethod forLooks)
 {
     ShopMethod others = methods.value(name);
     methods.insert(name, [others, forLooks](Shop& shop, const ShopRequest& request) {
-        if (isLookId(request.number("suitId")) || !others)
-            return forLooks(shop, request);
-        return others(shop, request);
+        const qint64 id = request.number("suitId");
+        if (others && (records::isSuit(shop, id) || !lookBaseLikes(shop, id)))
+            return others(shop, request);
+        return forLooks(shop, request);
     });
 }
 

@@ -217,24 +217,58 @@ QJsonObject suit(Shop& shop, qint64 userId, qint64 suitId, bool detail)
     while (tagQuery.next())
         tags << tagQuery.value(0).toString();
     out.insert(QStringLiteral("tags"), json::keyedTexts(tags));
-    QJsonObject comments;
-    QSqlQuery commentQuery = shop.store().run(
-        QStringLiteral("SELECT c.id, c.user_id, u.name, c.content, c.created FROM suit_comments c "
-                       "LEFT JOIN users u ON u.id = c.user_id WHERE c.suit_id = ? ORDER BY c.id LIMIT 10"),
-        {suitId});
-    int floor = 0;
-    while (commentQuery.next())
-        comments.insert(commentQuery.value(0).toString(),
-                        QJsonObject{{QStringLiteral("commentId"), commentQuery.value(0).toLongLong()},
-                                    {QStringLiteral("userId"), commentQuery.value(1).toLongLong()},
-                                    {QStringLiteral("username"), commentQuery.value(2).toString()},
-                                    {QStringLiteral("avatar"), shop.avatar(commentQuery.value(1).toLongLong())},
-                                    {QStringLiteral("content"), commentQuery.value(3).toString()},
-                                    {QStringLiteral("created"), commentQuery.value(4).toLongLong()},
-                                    {QStringLiteral("floor"), ++floor}});
-    out.insert(QStringLiteral("commentList"), comments);
+    // The newest comments, as the first page of the comment list.
+    out.insert(QStringLiteral("commentList"), suitComments(shop, suitId, 10, 0));
     out.insert(QStringLiteral("shareLink"), shop.baseUrl() + QStringLiteral("share/suit/%1").arg(suitId));
     return out;
+}
+
+bool isSuit(Shop& shop, qint64 suitId)
+{
+    return shop.store().value(QStringLiteral("SELECT COUNT(*) FROM suits WHERE id = ?"), {suitId}).toInt() == 1;
+}
+
+namespace {
+
+// A comment's floor: how many comments on its outfit were written up to it
+// (ids grow in the order comments are written).
+const QString kSuitCommentFloor =
+    QStringLiteral("(SELECT COUNT(*) FROM suit_comments o WHERE o.suit_id = c.suit_id AND o.id <= c.id)");
+
+} // namespace
+
+QJsonObject suitComments(Shop& shop, qint64 suitId, int limit, int offset)
+{
+    QSqlQuery query = shop.store().run(
+        QStringLiteral("SELECT c.id, c.user_id, u.name, c.content, c.created, ") + kSuitCommentFloor
+            + QStringLiteral(" FROM suit_comments c LEFT JOIN users u ON u.id = c.user_id WHERE c.suit_id = ? "
+                             "ORDER BY c.id DESC LIMIT ? OFFSET ?"),
+        {suitId, limit, offset});
+    QJsonObject comments;
+    while (query.next())
+        comments.insert(query.value(0).toString(), QJsonObject{{QStringLiteral("commentId"), query.value(0).toLongLong()},
+                                                               {QStringLiteral("userId"), query.value(1).toLongLong()},
+                                                               {QStringLiteral("username"), query.value(2).toString()},
+                                                               {QStringLiteral("avatar"), shop.avatar(query.value(1).toLongLong())},
+                                                               {QStringLiteral("content"), query.value(3).toString()},
+                                                               {QStringLiteral("created"), query.value(4).toLongLong()},
+                                                               {QStringLiteral("floor"), query.value(5).toInt()}});
+    return comments;
+}
+
+QJsonObject keepSuitComment(Shop& shop, qint64 suitId, qint64 userId, const QString& content, qint64 replyToUserId, qint64 now)
+{
+    bool ok = false;
+    const QSqlQuery made = shop.store().run(
+        QStringLiteral("INSERT INTO suit_comments (suit_id, user_id, content, created, reply_to) VALUES (?, ?, ?, ?, ?)"),
+        {suitId, userId, content, now, replyToUserId}, &ok);
+    if (!ok)
+        return QJsonObject();
+    const qint64 id = made.lastInsertId().toLongLong();
+    const int floor = shop.store()
+                          .value(QStringLiteral("SELECT ") + kSuitCommentFloor + QStringLiteral(" FROM suit_comments c WHERE c.id = ?"), {id})
+                          .toInt();
+    return QJsonObject{{QStringLiteral("commentId"), id}, {QStringLiteral("floor"), floor}, {QStringLiteral("created"), now}};
 }
 
 QJsonArray reviews(Shop& shop, qint64 goodsId, int limit, int offset)

@@ -48,6 +48,18 @@ QJsonObject person(Shop& shop, qint64 userId);
 // `detail`. Empty when unknown.
 QJsonObject suit(Shop& shop, qint64 userId, qint64 suitId, bool detail);
 QJsonArray suitRows(Shop& shop, qint64 userId, const QString& sql, const QVariantList& values);
+// Whether the id is an outfit's (one of the generated or published ones).
+bool isSuit(Shop& shop, qint64 suitId);
+
+// The comments on an outfit or a runway look, newest first, keyed by comment
+// id as the app reads them, each on its floor (1: the first comment written
+// on it). A comment written between two pages pushes the older ones on: the
+// next page repeats the last one shown and leaves none out.
+QJsonObject suitComments(Shop& shop, qint64 suitId, int limit, int offset);
+// Inside the caller's write: the user's comment on an outfit or a look,
+// written at `now`; what "suit.comment" answers of it ("commentId", "floor",
+// "created"), empty when it could not be kept.
+QJsonObject keepSuitComment(Shop& shop, qint64 suitId, qint64 userId, const QString& content, qint64 replyToUserId, qint64 now);
 
 // Reviews of the goods, newest first.
 QJsonArray reviews(Shop& shop, qint64 goodsId, int limit, int offset);

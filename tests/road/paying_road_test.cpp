@@ -14,6 +14,7 @@
 #include "core/QOVACouponsData.h"
 #include "core/QOVAOrderData.h"
 #include "platform/device/social_kits.h"
+#include "platform/net/http_client.h"
 #include "tests/support/qt_printers.h"
 #include "ui/TouchAbleTableView.h"
 
@@ -38,13 +39,20 @@ protected:
     // Checkout of `count` pieces of an SKU in stock, shown with its
     // preview; `stock`: the SKU's stock is set to it first; `reach`: enough
     // pieces for that many yuan at the lowest price the SKU can have.
-    std::shared_ptr<PaymentViewController> openCheckout(int stock = 0, int count = 2, int reach = 0)
+    // The SKU the checkout takes: its goods, id, the lowest price it can
+    // have and its shop.
+    QSqlQuery skuInStock()
     {
         QSqlQuery sku = shop.store().run(QStringLiteral(
-            "SELECT s.goods_id, s.id, MIN(g.price, g.original_price / 2) FROM skus s JOIN goods g ON g.id = s.goods_id WHERE s.stock >= 2 AND g.on_shelf = 1 "
+            "SELECT s.goods_id, s.id, MIN(g.price, g.original_price / 2), g.shop_id FROM skus s JOIN goods g ON g.id = s.goods_id WHERE s.stock >= 2 AND g.on_shelf = 1 "
             "AND g.presale = 0 AND g.sale_start <= ? ORDER BY s.goods_id LIMIT 1"),
                                          {qint64(base::now())});
         EXPECT_TRUE(sku.next()) << "nothing in stock";
+        return sku;
+    }
+    std::shared_ptr<PaymentViewController> openCheckout(int stock = 0, int count = 2, int reach = 0)
+    {
+        QSqlQuery sku = skuInStock();
         skuId = sku.value(1).toLongLong();
         if (stock > 0)
             shop.store().write([&] { return shop.store().run(QStringLiteral("UPDATE skus SET stock = ? WHERE id = ?"), {stock, skuId}).isActive(); });
@@ -272,6 +280,104 @@ TEST_F(PayingRoadTest, NoCouponChosenIsTheTotalCharged)
                                    {orderId}).toLongLong() / 100.0,
                 withoutCoupon, 0.01)
         << "the sandbox charged the total shown";
+}
+
+TEST_F(PayingRoadTest, AnOrderPricedAgainIsSettledOnlyByItsNewPaymentAndItsCouponIsUsedOnce)
+{
+    // A coupon of the goods' shop the buyer won: 15 yuan off whatever the spend.
+    const qint64 couponId = demo::kFirstHeldCouponId + 7;
+    const qint64 now = qint64(base::now());
+    const qint64 shopId = skuInStock().value(3).toLongLong();
+    ASSERT_TRUE(shop.store().write([&] {
+        return shop.store()
+            .run(QStringLiteral("INSERT INTO user_coupons (id, user_id, shop_id, definition_id, reach, off, starts, ends, claimed) "
+                                "VALUES (?, ?, ?, 1, 0, 1500, ?, ?, ?)"),
+                 {couponId, QOVAAccountStore::defaultStore()->userInfo()->userId, shopId, now - 60, now + 86400 * 7, now - 60})
+            .isActive();
+    }));
+    auto checkout = openCheckout();
+    ASSERT_TRUE(checkout && checkout->orderData && !checkout->orderData->orderGroupArray.isEmpty());
+    auto couponOrder = [&] {
+        return shop.store().value(QStringLiteral("SELECT order_id FROM user_coupons WHERE id = ?"), {couponId}).toString();
+    };
+    // The web payment page, left without paying: its payment stays open.
+    screens::directory().uiKit.webPage.fill(
+        [](const QString&, bool, bool) -> screens::Screen { return std::make_shared<QOVAViewController>(); });
+    choose(*checkout, PaymentViewController::WebPage);
+    auto group = checkout->orderData->orderGroupArray[0];
+    ASSERT_TRUE(group->shopCoupon && group->shopCoupon->selectedCouponData.lock());
+    ASSERT_EQ(group->shopCoupon->selectedCouponData.lock()->couponId, couponId) << "the best coupon is the buyer's own";
+    const float withCoupon = checkout->orderData->price;
+    tap(*checkout->payButton);
+    const QString orderId = checkout->paying.orderId();
+    ASSERT_FALSE(orderId.isEmpty()) << presenter->tips.join(u',').toStdString();
+    EXPECT_EQ(couponOrder(), orderId);
+    const QString first =
+        shop.store().value(QStringLiteral("SELECT id FROM sandbox_payments WHERE order_id = ? ORDER BY rowid LIMIT 1"), {orderId}).toString();
+    ASSERT_FALSE(first.isEmpty());
+    nav->popViewControllerAnimated(false);
+    settle();
+    ASSERT_EQ(top(), checkout);
+
+    // Paid again without the coupon ("不使用优惠券"): the same order at its new price.
+    group = checkout->orderData->orderGroupArray[0];
+    ASSERT_TRUE(group->shopCoupon && !group->shopCoupon->couponArray.isEmpty());
+    group->shopCoupon->selectedCouponData = group->shopCoupon->couponArray.first();
+    checkout->selectCouponDoneWithCouponChanged(true);
+    settle();
+    const float withoutCoupon = checkout->orderData->price;
+    ASSERT_NEAR(withoutCoupon - withCoupon, 15, 0.01);
+    device::WalletKit::shared().setOutcome(PaymentOutcome::Held);
+    choose(*checkout, PaymentViewController::Wallet);
+    tap(*checkout->payButton);
+    ASSERT_EQ(device::WalletKit::shared().payments().size(), 1);
+    EXPECT_EQ(couponOrder(), QString()) << "the coupon went back to the buyer";
+
+    // The first page's payment is confirmed late: refused, the order unpaid.
+    bool answered = false, paid = false;
+    loop().beginWork();
+    net::HttpClient(QUrl(service->baseUrl()))
+        .postPath(QStringLiteral("sandbox/complete"), {{QStringLiteral("payment"), first}, {QStringLiteral("outcome"), QStringLiteral("success")}},
+                  [&](const QVariant& json) {
+                      answered = true;
+                      paid = json.toMap().value(QStringLiteral("paid")).toBool();
+                      base::RunLoop::main().endWork();
+                  },
+                  [&](const net::Error&) {
+                      answered = true;
+                      base::RunLoop::main().endWork();
+                  });
+    runUntilIdle();
+    ASSERT_TRUE(answered);
+    EXPECT_FALSE(paid);
+    EXPECT_EQ(status(orderId), 1) << "unpaid";
+
+    // The wallet pays the price the checkout showed.
+    device::WalletKit::shared().releaseHeld(PaymentOutcome::Success);
+    advance(device::kPaymentAnswerDelay + 0.1);
+    settle();
+    auto result = topAs<PaymentResultViewController>();
+    ASSERT_TRUE(result) << presenter->tips.join(u',').toStdString();
+    EXPECT_EQ(result->resultType(), PaymentResultViewController::Paid);
+    EXPECT_EQ(status(orderId), 2);
+    EXPECT_EQ(paidPayments(), 1);
+    EXPECT_NEAR(shop.store().value(QStringLiteral("SELECT amount_fen FROM sandbox_payments WHERE state = 'paid'")).toLongLong() / 100.0,
+                withoutCoupon, 0.01);
+    EXPECT_NEAR(shop.store().value(QStringLiteral("SELECT price FROM orders WHERE id = ?"), {orderId}).toLongLong() / 100.0,
+                withoutCoupon, 0.01);
+
+    // The next order takes the coupon: the first one was paid without it.
+    nav->popToRootViewControllerAnimated(false);
+    checkout.reset();
+    result.reset();
+    settle();
+    device::WalletKit::shared().setOutcome(PaymentOutcome::Success);
+    auto next = openCheckout();
+    ASSERT_TRUE(next && next->orderData);
+    result = pay(*next, PaymentViewController::Wallet);
+    ASSERT_TRUE(result) << presenter->tips.join(u',').toStdString();
+    EXPECT_EQ(result->resultType(), PaymentResultViewController::Paid);
+    EXPECT_EQ(couponOrder(), next->paying.orderId());
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 #include "outfits/detail/DiaryInfoViewController.h"
 #include "outfits/detail/OutfitDetailInstall.h"
 #include "outfits/detail/SuitAddGoodsViewController.h"
+#include "outfits/detail/SuitDetailView.h"
+#include "outfits/detail/SuitDetailViewController.h"
 
+#include "core/QOVACommentData.h"
 #include "core/QOVAGoodsData.h"
 #include "core/QOVASuitData.h"
 #include "platform/views/button.h"
@@ -72,25 +75,35 @@ protected:
         ASSERT_TRUE(bar && bar->rightButton);
         tap(*bar->rightButton);
     }
-    // The user's purchase history: one paid order of the goods.
-    void bought(const QList<qint64>& goods)
+    // The user's purchase history: one order of the goods, paid unless
+    // `status` says otherwise.
+    void bought(const QList<qint64>& goods, const QString& orderId = QStringLiteral("R1"), int status = 2)
     {
         const qint64 now = qint64(base::now());
         ASSERT_TRUE(shop.store().write([&] {
             bool done = shop.store()
                             .run(QStringLiteral("INSERT INTO orders (id, user_id, status, price, postage, benefit, payment_type, "
-                                                "address, created, paid) VALUES ('R1', ?, 2, 100, 0, 0, 1, '', ?, ?)"),
-                                 {me(), now, now})
+                                                "address, created, paid) VALUES (?, ?, ?, 100, 0, 0, 1, '', ?, ?)"),
+                                 {orderId, me(), status, now, now})
                             .isActive();
             for (int i = 0; i < goods.size(); ++i)
                 done = done && shop.store()
                                    .run(QStringLiteral("INSERT INTO order_lines (order_id, position, shop_id, goods_id, sku_id, name, "
                                                        "colour, size, price, original_price, count) "
-                                                       "VALUES ('R1', ?, 0, ?, 0, '', '', '', 100, 100, 1)"),
-                                        {i, goods[i]})
+                                                       "VALUES (?, ?, 0, ?, 0, '', '', '', 100, 100, 1)"),
+                                        {orderId, i, goods[i]})
                                    .isActive();
             return done;
         }));
+    }
+    // Opens the goods picker from the form, as its goods row is tapped.
+    std::shared_ptr<SuitAddGoodsViewController> openPicker(const std::shared_ptr<DiaryInfoViewController>& form)
+    {
+        show(std::make_shared<QOVAViewController>());
+        nav->pushViewController(form, false);
+        settle();
+        tap(*form->addLinkLabel.lock()->superview());
+        return topAs<SuitAddGoodsViewController>();
     }
     std::shared_ptr<QOVASuitData> detail(qint64 suitId)
     {
@@ -202,11 +215,7 @@ TEST_F(PublishRoadTest, AnEditWithTheGoodsPickerConfirmedUnchangedKeepsTheOutfit
     auto edit = std::dynamic_pointer_cast<DiaryInfoViewController>(
         screens::directory().outfitDetail.editSuit(suit, ui::Image::fromQImage(photo())));
     ASSERT_TRUE(edit);
-    show(std::make_shared<QOVAViewController>());
-    nav->pushViewController(edit, false);
-    settle();
-    tap(*edit->addLinkLabel.lock()->superview());
-    auto picker = topAs<SuitAddGoodsViewController>();
+    auto picker = openPicker(edit);
     ASSERT_TRUE(picker);
     ASSERT_EQ(picker->goods().size(), 3) << "the purchase history";
     for (const auto& g : picker->goods())
@@ -220,6 +229,77 @@ TEST_F(PublishRoadTest, AnEditWithTheGoodsPickerConfirmedUnchangedKeepsTheOutfit
     auto edited = detail(suitId);
     ASSERT_TRUE(edited);
     EXPECT_EQ(goodsOf(*edited), goods.mid(0, 2));
+}
+
+TEST_F(PublishRoadTest, APublishedOutfitTakesCommentsAndLikesLikeAnyOther)
+{
+    auto form = std::dynamic_pointer_cast<DiaryInfoViewController>(
+        screens::directory().outfitDetail.diaryInfo(ui::Image::fromQImage(photo()), 0, 0, false, QString()));
+    ASSERT_TRUE(form);
+    send(form, QStringLiteral("周末去看展"), someGoods(2));
+    const qint64 suitId = form->suitData()->suitId;
+    ASSERT_GT(suitId, 0) << presenter->tips.join(u',').toStdString();
+    // The form names a new outfit by the time it was made, as it does on a phone.
+    ASSERT_GT(suitId, qint64(base::now()) - 3600);
+
+    auto detailScreen = std::dynamic_pointer_cast<SuitDetailViewController>(screens::directory().outfitDetail.suitDetail(me(), suitId));
+    ASSERT_TRUE(detailScreen);
+    nav->pushViewController(detailScreen, false);
+    settle();
+    auto page = detailScreen->currentSuitView();
+    ASSERT_TRUE(page && page->suitData()) << presenter->tips.join(u',').toStdString();
+
+    // A comment, sent from the page's bar.
+    presenter->tips.clear();
+    ASSERT_TRUE(detailScreen->didClickedSendButtonWithText(QStringLiteral("配色好舒服")));
+    settle();
+    EXPECT_FALSE(presenter->tips.contains(QStringLiteral("搭配不存在"))) << presenter->tips.join(u',').toStdString();
+    EXPECT_EQ(shop.store().value(QStringLiteral("SELECT content FROM suit_comments WHERE suit_id = ?"), {suitId}).toString(),
+              QStringLiteral("配色好舒服"));
+
+    // A like and its undo, from the page's heart.
+    tap(*page->collectButton);
+    advance(2);
+    settle();
+    EXPECT_TRUE(page->suitData()->isCollected) << presenter->tips.join(u',').toStdString();
+    const QString likes = QStringLiteral("SELECT COUNT(*) FROM likes WHERE user_id = ? AND kind = 'suit' AND target = ?");
+    EXPECT_EQ(shop.store().value(likes, {me(), suitId}).toInt(), 1);
+    tap(*page->collectButton);
+    advance(2);
+    settle();
+    EXPECT_FALSE(page->suitData()->isCollected) << presenter->tips.join(u',').toStdString();
+    EXPECT_EQ(shop.store().value(likes, {me(), suitId}).toInt(), 0);
+    tap(*page->collectButton);
+    advance(2);
+    settle();
+
+    // Asked afresh, the outfit holds both.
+    auto again = detail(suitId);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->commentCount, 1);
+    ASSERT_EQ(again->commentArray.size(), 1);
+    EXPECT_EQ(again->commentArray[0]->content(), QStringLiteral("配色好舒服"));
+    EXPECT_TRUE(again->isCollected);
+    EXPECT_EQ(again->collectCount, 1);
+}
+
+TEST_F(PublishRoadTest, TheGoodsPickerOffersOnlyGoodsBoughtAndKept)
+{
+    const QList<qint64> goods = someGoods(5);
+    bought(goods.mid(0, 2));
+    bought(goods.mid(2, 1), QStringLiteral("R2"), 64); // refunded
+    bought(goods.mid(3, 1), QStringLiteral("R3"), 32); // cancelled unpaid
+    bought(goods.mid(4, 1), QStringLiteral("R4"), 1);  // not paid yet
+    auto form = std::dynamic_pointer_cast<DiaryInfoViewController>(
+        screens::directory().outfitDetail.diaryInfo(ui::Image::fromQImage(photo()), 0, 0, false, QString()));
+    ASSERT_TRUE(form);
+    auto picker = openPicker(form);
+    ASSERT_TRUE(picker);
+    QList<qint64> offered;
+    for (const auto& g : picker->goods())
+        offered << g->goodsId;
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, goods.mid(0, 2));
 }
 
 } // namespace

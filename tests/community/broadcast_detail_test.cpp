@@ -3,7 +3,9 @@
 // follow callback and the rows' taps.
 
 #include "tests/community/community_support.h"
+#include "tests/support/qt_printers.h"
 
+#include "community/broadcasts/BroadcastCommentCell.h"
 #include "community/broadcasts/BroadcastDetailViewController.h"
 
 #include "api/QOVADotNetAPIManager.h"
@@ -15,6 +17,11 @@
 #include "platform/views/label.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/TouchAbleTableView.h"
+#include "platform/base/clock.h"
+
+#include <QMap>
+
+#include <cmath>
 
 using namespace communitytest;
 
@@ -313,6 +320,42 @@ TEST_F(BroadcastDetailTest, TheShopOwnerAnswersUnderTheCommentOnlyOnce)
     detail->didClickedSendButtonWithText(QStringLiteral("欢迎来店"));
     runUntilIdle();
     EXPECT_EQ(detail->comments().size(), 4);
+}
+
+// The age each comment row shows, from the top.
+QStringList commentAges(BroadcastDetailViewController& detail)
+{
+    QMap<int, QString> byRow;
+    for (const auto& cell : detail.tableView()->visibleCells())
+        if (auto row = std::dynamic_pointer_cast<broadcasts::BroadcastCommentCell>(cell))
+            byRow.insert(row->replyButton->tag(), row->timeLabel->text());
+    return byRow.values();
+}
+
+// Two comments sent 0.9 s apart and looked at ten seconds later read their
+// own ages, counted from the times the service stored (its clock a little
+// ahead of the app's), both while the rows stay as they were filled and
+// once they are filled again.
+TEST_F(BroadcastDetailTest, SentCommentsReadTheirAgesFromTheServicesTimesAsTimeGoesOn)
+{
+    registerAccount(true);
+    auto detail = open();
+    advance(std::ceil(base::now()) - base::now());
+    const qint64 sent = qint64(base::now());
+    reply(okReply({{"commentId", 901}, {"floor", 4}, {"created", sent}}));
+    detail->didClickedSendButtonWithText(QStringLiteral("第一条"));
+    runUntilIdle();
+    advance(0.9);
+    reply(okReply({{"commentId", 902}, {"floor", 5}, {"created", sent + 1}}));
+    detail->didClickedSendButtonWithText(QStringLiteral("第二条"));
+    runUntilIdle();
+    advance(10);
+
+    ASSERT_EQ(detail->comments().size(), 5);
+    EXPECT_EQ(detail->comments().first()->commentId, 902);
+    EXPECT_EQ(commentAges(*detail).mid(0, 2), (QStringList{"10秒前", "11秒前"}));
+    detail->tableView()->reloadData();
+    EXPECT_EQ(commentAges(*detail).mid(0, 2), (QStringList{"10秒前", "11秒前"})) << "filled again";
 }
 
 TEST_F(BroadcastDetailTest, WritingNeedsARegisteredAccount)

@@ -2,6 +2,7 @@
 // writing behind the account gate, and the taps in the rows.
 
 #include "tests/community/community_support.h"
+#include "tests/support/qt_printers.h"
 
 #include "community/comments/CommentListViewController.h"
 
@@ -11,7 +12,14 @@
 #include "platform/views/button.h"
 #include "platform/views/label.h"
 #include "ui/QOVARefreshHeaderView.h"
+#include "ui/QOVACommentCell.h"
+#include "ui/TouchAbleTableView.h"
+#include "platform/base/clock.h"
 #include "ui/QOVASmallWidgets.h"
+
+#include <QMap>
+
+#include <cmath>
 
 using namespace communitytest;
 
@@ -209,6 +217,58 @@ TEST_F(CommentListTest, ASentCommentShowsOnTopWithItsFloorAndTellsTheOpener)
     EXPECT_EQ(told, 1);
     EXPECT_EQ(given, list->commentArray().first());
     EXPECT_EQ(sent("suit.getCommentList"), loads) << "no reload";
+}
+
+// The age each comment row shows, from the top.
+QStringList commentAges(CommentListViewController& list)
+{
+    QMap<int, QString> byRow;
+    for (const auto& cell : list.tableView()->visibleCells())
+        if (auto row = std::dynamic_pointer_cast<QOVACommentCell>(cell))
+            byRow.insert(row->replyButton->tag(), row->dateLabel->text());
+    return byRow.values();
+}
+
+// On every board the list serves, two comments sent 0.9 s apart and looked
+// at ten seconds later read their own ages, counted from the times the
+// service stored (its clock a little ahead of the app's: the second one in
+// its next second), both while the rows stay as they were filled and once
+// they are filled again. The comment the opener hears of is dated alike.
+TEST_F(CommentListTest, SentCommentsReadTheirAgesFromTheServicesTimesAsTimeGoesOn)
+{
+    registerAccount(true);
+    const struct {
+        int type;
+        QString list, send, listKey;
+    } boards[] = {
+        {0, "media.getCommentList", "media.commentMedia", "commentList"}, // a theme
+        {1, "user.getCommentList", "user.comment", "list"},               // a person's page
+        {2, "suit.getCommentList", "suit.comment", "commentList"},        // an outfit
+    };
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.send.toStdString());
+        answerPages(b.list, {commentPage(b.listKey, 30, 3)}, okReply({{b.listKey, QVariantMap()}}));
+        auto list = open(b.type);
+        std::shared_ptr<QOVACommentData> told;
+        list->userDoCommentWithCommentData = [&](const std::shared_ptr<QOVACommentData>& c) { told = c; };
+        advance(std::ceil(base::now()) - base::now());
+        const qint64 sent = qint64(base::now());
+        reply(okReply({{"commentId", 901}, {"floor", 4}, {"created", sent}}));
+        list->didClickedSendButtonWithText(QStringLiteral("第一条"));
+        runUntilIdle();
+        advance(0.9);
+        reply(okReply({{"commentId", 902}, {"floor", 5}, {"created", sent + 1}}));
+        list->didClickedSendButtonWithText(QStringLiteral("第二条"));
+        runUntilIdle();
+        advance(10);
+
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->commentId, 902);
+        EXPECT_EQ(told->created, sent + 1);
+        EXPECT_EQ(commentAges(*list).mid(0, 2), (QStringList{"10秒前", "11秒前"}));
+        list->tableView()->reloadData();
+        EXPECT_EQ(commentAges(*list).mid(0, 2), (QStringList{"10秒前", "11秒前"})) << "filled again";
+    }
 }
 
 TEST_F(CommentListTest, RowTapsOpenUserPagesLinksAndOutfitsAndAPresentedListDismisses)

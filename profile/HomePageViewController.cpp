@@ -172,9 +172,18 @@ void HomePageViewController::viewWillAppear(bool animated)
     } else if (base::now() - lastRequestTime > kStaleAfter) {
         getAndRefreshUserData();
     } else {
-        if (global->userInfoChanged & QOVAGlobalInstance::ChangedAvatar) {
-            global->userInfoChanged &= ~quint32(QOVAGlobalInstance::ChangedAvatar);
+        // The header shows the nickname and the avatar of the user record,
+        // which a profile change updates (the nickname with its reply, a
+        // picture at once): a header built before shows the record again.
+        // The cover lies behind the table.
+        constexpr quint32 kHeaderShows = QOVAGlobalInstance::ChangedAvatar | QOVAGlobalInstance::ChangedNickname;
+        if (global->userInfoChanged & kHeaderShows) {
+            global->userInfoChanged &= ~kHeaderShows;
             userInfoView_.reset();
+        }
+        if (global->userInfoChanged & QOVAGlobalInstance::ChangedCover) {
+            global->userInfoChanged &= ~quint32(QOVAGlobalInstance::ChangedCover);
+            checkDisplayHeadPic();
         }
         if (auto table = tableView())
             table->reloadData();

@@ -4,10 +4,14 @@
 
 #include "tests/profile/profile_support.h"
 #include "tests/support/layout_checks.h"
+#include "tests/support/qt_printers.h"
 
 #include "profile/HomePageViewController.h"
 
+#include "account/AccountInstall.h"
+#include "account/NewModifyUserInfoViewController.h"
 #include "orders/order/MyOrdersViewController.h"
+#include "ui/ProfilePictureUpload.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVASmallWidgets.h"
 
@@ -22,6 +26,7 @@
 #include <QImage>
 #include "platform/views/label.h"
 #include "platform/views/navigation_controller.h"
+#include "platform/views/text_field.h"
 #include "platform/views/table_view.h"
 
 using namespace profiletest;
@@ -407,4 +412,101 @@ TEST_F(HomePageTest, PictureSheetsForARegisteredAccountAndARefusedUploadRestores
     EXPECT_TRUE(presenter->tips.contains("头像上传失败"));
     EXPECT_EQ(QOVAAccountStore::defaultStore()->userInfo()->userHeadPic, old);
     EXPECT_FALSE(QFile::exists(file)) << "no file before, none after";
+}
+
+namespace {
+
+// Whether a label of the view's tree shows the text.
+bool showsText(const std::shared_ptr<ui::View>& view, const QString& text)
+{
+    if (!view)
+        return false;
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && label->text() == text)
+        return true;
+    for (const auto& child : view->subviews())
+        if (showsText(child, text))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A nickname changed in 修改个人资料 shows in 我的's header on coming back
+// and after another tab, for an account signed in by e-mail and one signed
+// in through the QQ sandbox page with an emoji in its new name. (Neither
+// the account nor the emoji mattered: the header, built once from the user
+// record, was rebuilt only by a reload of the user or a new avatar.)
+TEST_F(HomePageTest, ANicknameChangedInTheProfileEditorShowsOnComingBack)
+{
+    installAccount();
+    const UserInfo kept = *QOVAAccountStore::defaultStore()->userInfo();
+    const struct {
+        const char* name;
+        qint64 userId;
+        QString email, before, after;
+        qint64 bound;
+    } accounts[] = {
+        {"e-mail", kMe, "lu@example.com", "小鹿", "鹿鹿爱穿搭", 0},
+        {"QQ", 1000000003, "", "QQ用户1000000003", "钱😀🎉", UserInfo::BoundSocialNetwork},
+    };
+    for (const auto& a : accounts) {
+        SCOPED_TRACE(a.name);
+        auto stored = QOVAAccountStore::defaultStore()->userInfo();
+        stored->userId = a.userId;
+        stored->userEmail = a.email;
+        stored->userNickname = a.before;
+        stored->oAuthInfo = a.bound;
+        registerAccount(true);
+        answers_.insert("user.getUserInfo", okReply({{"userId", a.userId}, {"username", a.before}}));
+        answers_.insert("user.checkNickname", okReply({{"result", 0}}));
+        answers_.insert("user.modifyInfo", okReply({}));
+        auto screen = open();
+        ASSERT_TRUE(showsText(screen->sectionUserInfoView(), a.before));
+
+        auto editor = std::dynamic_pointer_cast<NewModifyUserInfoViewController>(screens::directory().account.newModifyUserInfo());
+        ASSERT_TRUE(editor);
+        nav->pushViewController(editor, false);
+        settle();
+        ASSERT_TRUE(editor->userNameTextField->becomeFirstResponder());
+        editor->userNameTextField->setText(a.after);
+        editor->userNameTextField->resignFirstResponder();
+        settle();
+        ASSERT_EQ(feedstest::param(last("user.modifyInfo"), "fields[userNickname]"), a.after);
+        EXPECT_EQ(QOVAAccountStore::defaultStore()->userInfo()->userNickname, a.after);
+
+        nav->popViewControllerAnimated(false);
+        settle();
+        EXPECT_TRUE(showsText(screen->sectionUserInfoView(), a.after));
+        EXPECT_FALSE(showsText(screen->sectionUserInfoView(), a.before));
+        screen->viewWillDisappear(false);
+        screen->viewWillAppear(false);
+        settle();
+        EXPECT_TRUE(showsText(screen->sectionUserInfoView(), a.after)) << "after another tab";
+    }
+    *QOVAAccountStore::defaultStore()->userInfo() = kept;
+}
+
+// A cover picked on another screen (the own page, the profile editor) shows
+// behind 我的's header on coming back, not only after the next reload.
+TEST_F(HomePageTest, ACoverPickedOnAnotherScreenShowsOnComingBack)
+{
+    registerAccount(true);
+    answers_.insert("user.modifyInfo", okReply({}));
+    auto screen = open();
+    auto pixel = [&] {
+        const QImage& shown = screen->coverImageView()->image().qimage();
+        return shown.isNull() ? QColor() : shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    };
+    const QColor before = pixel();
+    ProfilePictureUpload::start(ProfilePictureUpload::Field::Cover, ui::Image::fromColor(ui::Color::rgb255(0, 160, 80), {64, 40}),
+                                false, {});
+    settle();
+    screen->viewWillAppear(false);
+    settle();
+    const QColor after = pixel();
+    EXPECT_NE(after, before);
+    EXPECT_NEAR(after.green(), 160, 8);
+    EXPECT_NEAR(after.red(), 0, 8);
+    EXPECT_FALSE(QOVAGlobalInstance::sharedInstance()->userInfoChanged & QOVAGlobalInstance::ChangedCover);
+    QOVAAccountStore::defaultStore()->userInfo()->userBgPic.clear();
 }

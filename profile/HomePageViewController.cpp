@@ -165,7 +165,10 @@ void HomePageViewController::viewWillAppear(bool animated)
         global->isAnonymousReLogged = false;
         getAndRefreshUserData();
     } else if (global->shouldRefreshOrderCount) {
-        global->shouldRefreshOrderCount = false;
+        // Only a reload that starts now takes the flag: one already on its
+        // way may have been answered before what the flag tells of.
+        if (!isLoading)
+            global->shouldRefreshOrderCount = false;
         getAndRefreshUserData();
     } else if (global->userInfoChanged & (QOVAGlobalInstance::ChangedFollowing | QOVAGlobalInstance::ChangedOwnOutfits)) {
         getAndRefreshUserData();
@@ -365,6 +368,10 @@ void HomePageViewController::shoppingCartButtonPressed()
 
 void HomePageViewController::goOrderList(int tag)
 {
+    // The lists show the orders as the shop has them now: refunded on its
+    // page, received, shipped by the shop. The counts reload on coming back.
+    if (tag >= kAllOrdersTag && tag <= kAllOrdersTag + 5)
+        QOVAGlobalInstance::sharedInstance()->shouldRefreshOrderCount = true;
     if (tag >= kAllOrdersTag && tag <= kAllOrdersTag + 4) {
         auto orders = std::make_shared<MyOrdersViewController>();
         orders->setCurrentSwitchIndex(tag - kAllOrdersTag);

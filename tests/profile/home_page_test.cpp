@@ -16,6 +16,7 @@
 #include "ui/QOVASmallWidgets.h"
 
 #include "api/QOVAAccountStore.h"
+#include "api/QOVADotNetAPIManager.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAUserData.h"
 #include "platform/base/paths.h"
@@ -509,4 +510,85 @@ TEST_F(HomePageTest, ACoverPickedOnAnotherScreenShowsOnComingBack)
     EXPECT_NEAR(after.red(), 0, 8);
     EXPECT_FALSE(QOVAGlobalInstance::sharedInstance()->userInfoChanged & QOVAGlobalInstance::ChangedCover);
     QOVAAccountStore::defaultStore()->userInfo()->userBgPic.clear();
+}
+
+namespace {
+
+// The user as the shop answers it, with its orders counted by state.
+QByteArray meWithOrders(int notPaid, int notShipped, int shipped, int canComment)
+{
+    return okReply({{"userId", kMe},
+                    {"username", QStringLiteral("小鹿")},
+                    {"orderStatusCounts", QVariantMap{{"notPaid", notPaid}, {"notShipped", notShipped},
+                                                      {"shipped", shipped}, {"canComment", canComment}}}});
+}
+
+QList<int> orderBadges(const HomePageViewController& screen)
+{
+    QList<int> counts;
+    for (int i = 0; i < 4; ++i)
+        counts << (screen.orderBadge(i) ? screen.orderBadge(i)->notifyCount() : -1);
+    return counts;
+}
+
+} // namespace
+
+// The counts on 我的 follow what became of the orders while the user looked
+// at them from its shortcuts, without a restart: a shipped order refunded on
+// the shop's own page (no order method of the app runs), an order the shop
+// shipped by its own clock, a receipt confirmed in the list.
+TEST_F(HomePageTest, TheOrderCountsFollowWhatBecameOfTheOrdersWhileTheyWereOpen)
+{
+    answers_.insert("order.getList", okReply({}));
+    answers_.insert("order.receiveGoods", okReply({}));
+    const struct {
+        const char* name;
+        int shortcut; // 1 待付款 … 4 待评价
+        bool receipt;
+        QByteArray shop; // the user as the shop counts the orders afterwards
+        QList<int> shown;
+    } cases[] = {
+        {"refunded on the shop's page", 3, false, meWithOrders(0, 1, 2, 0), {0, 1, 2, 0}},
+        {"shipped by the shop's clock", 2, false, meWithOrders(0, 0, 4, 0), {0, 0, 4, 0}},
+        {"received in the list", 3, true, meWithOrders(0, 1, 2, 1), {0, 1, 2, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers_.insert("user.getUserInfo", meWithOrders(0, 1, 3, 0));
+        auto screen = open();
+        ASSERT_EQ(orderBadges(*screen), (QList<int>{0, 1, 3, 0}));
+        screen->goOrderList(HomePageViewController::kAllOrdersTag + c.shortcut);
+        settle();
+        ASSERT_TRUE(std::dynamic_pointer_cast<MyOrdersViewController>(nav->topViewController()));
+        answers_.insert("user.getUserInfo", c.shop);
+        if (c.receipt)
+            QOVADotNetAPIManager::receiveGoodsWithOrderId(QStringLiteral("A1"), nullptr);
+        settle();
+        nav->popToViewController(screen, false);
+        settle();
+        EXPECT_EQ(orderBadges(*screen), c.shown);
+    }
+}
+
+// A reload already on its way when 我的 appears with the counts marked stale
+// may have been answered before what marked them: the mark waits for a
+// reload of its own at the next appearance.
+TEST_F(HomePageTest, OrderCountsMarkedStaleDuringAReloadReloadAtTheNextAppearance)
+{
+    auto* global = QOVAGlobalInstance::sharedInstance();
+    auto screen = open();
+    holdReplies();
+    screen->lastRequestTime = base::now() - HomePageViewController::kStaleAfter - 1;
+    screen->viewWillAppear(false);
+    ASSERT_TRUE(screen->isLoading);
+    global->shouldRefreshOrderCount = true;
+    screen->viewWillAppear(false);
+    EXPECT_TRUE(global->shouldRefreshOrderCount) << "no reload of its own yet";
+    stopHolding();
+    ASSERT_FALSE(screen->isLoading);
+    const int before = sent("user.getUserInfo");
+    screen->viewWillAppear(false);
+    settle();
+    EXPECT_EQ(sent("user.getUserInfo") - before, 1);
+    EXPECT_FALSE(global->shouldRefreshOrderCount);
 }

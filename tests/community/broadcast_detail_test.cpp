@@ -17,11 +17,7 @@
 #include "platform/views/label.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/TouchAbleTableView.h"
-#include "platform/base/clock.h"
-
-#include <QMap>
-
-#include <cmath>
+#include "tests/ui/comment_age_support.h"
 
 using namespace communitytest;
 
@@ -322,40 +318,24 @@ TEST_F(BroadcastDetailTest, TheShopOwnerAnswersUnderTheCommentOnlyOnce)
     EXPECT_EQ(detail->comments().size(), 4);
 }
 
-// The age each comment row shows, from the top.
-QStringList commentAges(BroadcastDetailViewController& detail)
-{
-    QMap<int, QString> byRow;
-    for (const auto& cell : detail.tableView()->visibleCells())
-        if (auto row = std::dynamic_pointer_cast<broadcasts::BroadcastCommentCell>(cell))
-            byRow.insert(row->replyButton->tag(), row->timeLabel->text());
-    return byRow.values();
-}
-
 // Two comments sent 0.9 s apart and looked at ten seconds later read their
-// own ages, counted from the times the service stored (its clock a little
-// ahead of the app's), both while the rows stay as they were filled and
-// once they are filled again.
+// own ages, counted from the times the service stored, both while the rows
+// stay as they were filled and once they are filled again.
 TEST_F(BroadcastDetailTest, SentCommentsReadTheirAgesFromTheServicesTimesAsTimeGoesOn)
 {
     registerAccount(true);
     auto detail = open();
-    advance(std::ceil(base::now()) - base::now());
-    const qint64 sent = qint64(base::now());
-    reply(okReply({{"commentId", 901}, {"floor", 4}, {"created", sent}}));
-    detail->didClickedSendButtonWithText(QStringLiteral("第一条"));
-    runUntilIdle();
-    advance(0.9);
-    reply(okReply({{"commentId", 902}, {"floor", 5}, {"created", sent + 1}}));
-    detail->didClickedSendButtonWithText(QStringLiteral("第二条"));
-    runUntilIdle();
-    advance(10);
+    uitest::sendTwoCommentsApart([&](const QByteArray& body) { reply(body); },
+                                 [&](const QString& text) { detail->didClickedSendButtonWithText(text); });
 
     ASSERT_EQ(detail->comments().size(), 5);
     EXPECT_EQ(detail->comments().first()->commentId, 902);
-    EXPECT_EQ(commentAges(*detail).mid(0, 2), (QStringList{"10秒前", "11秒前"}));
+    const auto ages = [&] {
+        return uitest::commentAges(*detail->tableView(), &broadcasts::BroadcastCommentCell::timeLabel).mid(0, 2);
+    };
+    EXPECT_EQ(ages(), (QStringList{"10秒前", "11秒前"}));
     detail->tableView()->reloadData();
-    EXPECT_EQ(commentAges(*detail).mid(0, 2), (QStringList{"10秒前", "11秒前"})) << "filled again";
+    EXPECT_EQ(ages(), (QStringList{"10秒前", "11秒前"})) << "filled again";
 }
 
 TEST_F(BroadcastDetailTest, WritingNeedsARegisteredAccount)

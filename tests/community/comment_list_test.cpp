@@ -14,12 +14,8 @@
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVACommentCell.h"
 #include "ui/TouchAbleTableView.h"
-#include "platform/base/clock.h"
+#include "tests/ui/comment_age_support.h"
 #include "ui/QOVASmallWidgets.h"
-
-#include <QMap>
-
-#include <cmath>
 
 using namespace communitytest;
 
@@ -219,55 +215,37 @@ TEST_F(CommentListTest, ASentCommentShowsOnTopWithItsFloorAndTellsTheOpener)
     EXPECT_EQ(sent("suit.getCommentList"), loads) << "no reload";
 }
 
-// The age each comment row shows, from the top.
-QStringList commentAges(CommentListViewController& list)
-{
-    QMap<int, QString> byRow;
-    for (const auto& cell : list.tableView()->visibleCells())
-        if (auto row = std::dynamic_pointer_cast<QOVACommentCell>(cell))
-            byRow.insert(row->replyButton->tag(), row->dateLabel->text());
-    return byRow.values();
-}
-
 // On every board the list serves, two comments sent 0.9 s apart and looked
 // at ten seconds later read their own ages, counted from the times the
-// service stored (its clock a little ahead of the app's: the second one in
-// its next second), both while the rows stay as they were filled and once
+// service stored, both while the rows stay as they were filled and once
 // they are filled again. The comment the opener hears of is dated alike.
 TEST_F(CommentListTest, SentCommentsReadTheirAgesFromTheServicesTimesAsTimeGoesOn)
 {
     registerAccount(true);
     const struct {
         int type;
-        QString list, send, listKey;
+        QString list, listKey;
     } boards[] = {
-        {0, "media.getCommentList", "media.commentMedia", "commentList"}, // a theme
-        {1, "user.getCommentList", "user.comment", "list"},               // a person's page
-        {2, "suit.getCommentList", "suit.comment", "commentList"},        // an outfit
+        {0, "media.getCommentList", "commentList"}, // a theme
+        {1, "user.getCommentList", "list"},         // a person's page
+        {2, "suit.getCommentList", "commentList"},  // an outfit
     };
     for (const auto& b : boards) {
-        SCOPED_TRACE(b.send.toStdString());
+        SCOPED_TRACE(b.list.toStdString());
         answerPages(b.list, {commentPage(b.listKey, 30, 3)}, okReply({{b.listKey, QVariantMap()}}));
         auto list = open(b.type);
         std::shared_ptr<QOVACommentData> told;
         list->userDoCommentWithCommentData = [&](const std::shared_ptr<QOVACommentData>& c) { told = c; };
-        advance(std::ceil(base::now()) - base::now());
-        const qint64 sent = qint64(base::now());
-        reply(okReply({{"commentId", 901}, {"floor", 4}, {"created", sent}}));
-        list->didClickedSendButtonWithText(QStringLiteral("第一条"));
-        runUntilIdle();
-        advance(0.9);
-        reply(okReply({{"commentId", 902}, {"floor", 5}, {"created", sent + 1}}));
-        list->didClickedSendButtonWithText(QStringLiteral("第二条"));
-        runUntilIdle();
-        advance(10);
+        const qint64 stored = uitest::sendTwoCommentsApart([&](const QByteArray& body) { reply(body); },
+                                                           [&](const QString& text) { list->didClickedSendButtonWithText(text); });
 
         ASSERT_TRUE(told);
         EXPECT_EQ(told->commentId, 902);
-        EXPECT_EQ(told->created, sent + 1);
-        EXPECT_EQ(commentAges(*list).mid(0, 2), (QStringList{"10秒前", "11秒前"}));
+        EXPECT_EQ(told->created, stored + 1);
+        const auto ages = [&] { return uitest::commentAges(*list->tableView(), &QOVACommentCell::dateLabel).mid(0, 2); };
+        EXPECT_EQ(ages(), (QStringList{"10秒前", "11秒前"}));
         list->tableView()->reloadData();
-        EXPECT_EQ(commentAges(*list).mid(0, 2), (QStringList{"10秒前", "11秒前"})) << "filled again";
+        EXPECT_EQ(ages(), (QStringList{"10秒前", "11秒前"})) << "filled again";
     }
 }
 

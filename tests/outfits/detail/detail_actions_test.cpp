@@ -349,11 +349,7 @@ TEST_F(DetailActionsTest, DeletingTheOwnOutfitBothWays)
 #include "ui/QOVATextInputView.h"
 #include "ui/QOVACommentCell.h"
 #include "ui/TouchAbleTableView.h"
-#include "platform/base/clock.h"
-
-#include <QMap>
-
-#include <cmath>
+#include "tests/ui/comment_age_support.h"
 
 namespace {
 
@@ -409,52 +405,25 @@ TEST_F(DetailActionsTest, RepliesAndPlainCommentsNeedARegisteredAccount)
     QOVADotNetAPIManager::setAppHooks({});
 }
 
-// The age each comment row of the page shows, from the top.
-QStringList commentAges(SuitDetailView& page)
-{
-    QMap<int, QString> byRow;
-    for (const auto& cell : page.tableView()->visibleCells())
-        if (auto row = std::dynamic_pointer_cast<QOVACommentCell>(cell))
-            byRow.insert(row->replyButton->tag(), row->dateLabel->text());
-    return byRow.values();
-}
-
-QByteArray commentTaken(qint64 commentId, int floor, qint64 stored)
-{
-    return QStringLiteral(R"({"result":0,"msg":"","data":{"commentId":%1,"floor":%2,"created":%3}})")
-        .arg(commentId)
-        .arg(floor)
-        .arg(stored)
-        .toUtf8();
-}
-
 // Two comments sent 0.9 s apart and looked at ten seconds later read their
-// own ages, counted from the times the shop stored (its clock a little
-// ahead of the app's: the second one in its next second), both while the
-// rows stay as they were filled and once they are filled again.
+// own ages, counted from the times the shop stored, both while the rows stay
+// as they were filled and once they are filled again.
 TEST_F(DetailActionsTest, SentCommentsReadTheirAgesFromTheShopsTimesAsTimeGoesOn)
 {
     QOVAAccountStore::defaultStore()->userInfo()->userFlags = UserInfo::Registered;
     auto screen = open(0, false);
     auto page = screen->currentSuitView();
-    advance(std::ceil(base::now()) - base::now());
-    const qint64 sent = qint64(base::now());
-    reply(commentTaken(901, 1, sent));
-    screen->didClickedSendButtonWithText(QStringLiteral("第一条"));
-    runUntilIdle();
-    advance(0.9);
-    reply(commentTaken(902, 2, sent + 1));
-    screen->didClickedSendButtonWithText(QStringLiteral("第二条"));
-    runUntilIdle();
-    advance(10);
+    const qint64 stored = uitest::sendTwoCommentsApart([&](const QByteArray& body) { reply(body); },
+                                                       [&](const QString& text) { screen->didClickedSendButtonWithText(text); });
 
     ASSERT_EQ(suit->commentArray.size(), 2);
     EXPECT_EQ(suit->commentArray.at(0)->commentId, 902);
-    EXPECT_EQ(suit->commentArray.at(0)->created, sent + 1);
-    EXPECT_EQ(suit->commentArray.at(1)->created, sent);
-    EXPECT_EQ(commentAges(*page), (QStringList{"10秒前", "11秒前"}));
+    EXPECT_EQ(suit->commentArray.at(0)->created, stored + 1);
+    EXPECT_EQ(suit->commentArray.at(1)->created, stored);
+    const auto ages = [&] { return uitest::commentAges(*page->tableView(), &QOVACommentCell::dateLabel); };
+    EXPECT_EQ(ages(), (QStringList{"10秒前", "11秒前"}));
     page->tableView()->reloadData();
-    EXPECT_EQ(commentAges(*page), (QStringList{"10秒前", "11秒前"})) << "filled again";
+    EXPECT_EQ(ages(), (QStringList{"10秒前", "11秒前"})) << "filled again";
     QOVAAccountStore::defaultStore()->userInfo()->userFlags = 0;
 }
 

@@ -27,7 +27,6 @@
 #include "core/QOVAStyleDataSource.h"
 #include "core/QOVASuitData.h"
 #include "core/QOVAUserData.h"
-#include "platform/base/run_loop.h"
 #include "platform/base/dispatch.h"
 #include "platform/views/activity_indicator.h"
 #include "platform/views/animation.h"
@@ -37,7 +36,6 @@
 #include "platform/views/label.h"
 
 #include <algorithm>
-#include <cmath>
 
 using namespace broadcasts;
 

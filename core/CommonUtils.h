@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace base {
 class Object;
@@ -246,6 +247,10 @@ public:
     // distance either way as "%d秒前", "%d分钟前", "%d小时前" or "%d天前",
     // rounded half away from zero.
     static QString dateStringFromDateInterval(qint64 time);
+    // When that text for the time next changes as the clock goes on (seconds
+    // since 1970, later than now); none once it is the date. For a time
+    // ahead of the clock, one unit of the count from now.
+    static std::optional<double> dateStringFromDateIntervalChangesAt(qint64 time);
     // The time left until the moment as "%d小时%d分"; null when less than a
     // second is left.
     static QString dateDiffFromNowToInterval(int time);

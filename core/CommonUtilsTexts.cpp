@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -79,19 +80,60 @@ DateFormatter& CommonUtils::sharedDateFormatter()
     return formatter;
 }
 
+namespace {
+
+// The relative time: a moment this long ago, or more, shows its date.
+constexpr double kShownAsDateAfter = 604800;
+
+// The units the relative time counts in, each while the distance is below
+// `upTo` of them; the last one counts days without end.
+struct AgeUnit {
+    double seconds;
+    double upTo;
+    const char* pattern;
+};
+constexpr AgeUnit kAgeUnits[] = {
+    {1, 60, "%1秒前"},
+    {60, 60, "%1分钟前"},
+    {3600, 24, "%1小时前"},
+    {86400, std::numeric_limits<double>::infinity(), "%1天前"},
+};
+
+const AgeUnit& ageUnitFor(double distance)
+{
+    for (const AgeUnit& unit : kAgeUnits)
+        if (distance / unit.seconds < unit.upTo)
+            return unit;
+    return kAgeUnits[std::size(kAgeUnits) - 1];
+}
+
+} // namespace
+
 QString CommonUtils::dateStringFromDateInterval(qint64 time)
 {
     const double now = base::now();
-    if (double(time) + 604800 <= now)
+    if (double(time) + kShownAsDateAfter <= now)
         return formatted(QStringLiteral("M月d日"), double(time));
     const double distance = std::fabs(now - double(time));
-    if (distance < 60)
-        return QStringLiteral("%1秒前").arg(roundedHalfAway(distance));
-    if (distance / 60 < 60)
-        return QStringLiteral("%1分钟前").arg(roundedHalfAway(distance / 60));
-    if (distance / 3600 < 24)
-        return QStringLiteral("%1小时前").arg(roundedHalfAway(distance / 3600));
-    return QStringLiteral("%1天前").arg(roundedHalfAway(distance / 86400));
+    const AgeUnit& unit = ageUnitFor(distance);
+    return QString::fromUtf8(unit.pattern).arg(roundedHalfAway(distance / unit.seconds));
+}
+
+std::optional<double> CommonUtils::dateStringFromDateIntervalChangesAt(qint64 time)
+{
+    const double now = base::now();
+    const double t = double(time);
+    if (t + kShownAsDateAfter <= now)
+        return std::nullopt;
+    const double distance = std::fabs(now - t);
+    const AgeUnit& unit = ageUnitFor(distance);
+    // Ahead of the clock the distance shrinks: looked at once a unit.
+    if (t > now)
+        return now + unit.seconds;
+    // Growing: the count goes up at the next half unit (rounded half away
+    // from zero), unless the unit ends or the date comes first.
+    const double count = std::floor(distance / unit.seconds + 0.5);
+    return t + std::min({(count + 0.5) * unit.seconds, unit.seconds * unit.upTo, kShownAsDateAfter});
 }
 
 QString CommonUtils::dateDiffFromNowToInterval(int time)

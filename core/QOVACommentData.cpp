@@ -9,6 +9,8 @@
 #include "core/TextHeight.h"
 #include "core/ZNExtended.h"
 
+#include <cmath>
+
 QOVACommentData::QOVACommentData(const QVariantMap& dict)
 {
     readCommentFields(dict);
@@ -174,19 +176,41 @@ bool CommentReplyData::isEqual(const base::Object& other) const
     return comment && isEqualToCommentData(*comment);
 }
 
-std::shared_ptr<QOVACommentData> QOVACommentData::sentBySignedInUser(const QString& text, int floor)
+void QOVACommentData::readAsSentBySignedInUser(const QString& text, const QVariantMap& reply)
+{
+    isSelf = true;
+    setContent(text);
+    loadHeightForContent();
+    if (auto user = QOVAGlobalInstance::sharedInstance()->userData()) {
+        userId = user->userId;
+        userNickname = user->userNickname;
+        userAvatar = user->userHeadPicUrl;
+        brandAuth = user->brandAuth;
+    }
+    commentId = safeLongLongForKey(reply, "commentId");
+    floor = safeIntForKey(reply, "floor");
+    // The service's time, so that the comment reads the same age as the
+    // same comment listed by the service; whole seconds, as it keeps them.
+    created = safeIntForKey(reply, "created");
+    if (created == 0)
+        created = int(std::floor(base::now()));
+}
+
+std::shared_ptr<QOVACommentData> QOVACommentData::sentBySignedInUser(const QString& text, const QVariantMap& reply)
 {
     auto comment = std::make_shared<QOVACommentData>();
-    comment->isSelf = true;
-    comment->setContent(text);
-    comment->loadHeightForContent();
-    if (auto user = QOVAGlobalInstance::sharedInstance()->userData()) {
-        comment->userId = user->userId;
-        comment->userNickname = user->userNickname;
-        comment->userAvatar = user->userHeadPicUrl;
-        comment->brandAuth = user->brandAuth;
-    }
-    comment->created = int(base::now());
-    comment->floor = floor;
+    comment->readAsSentBySignedInUser(text, reply);
+    return comment;
+}
+
+std::shared_ptr<QOVACommentData> QOVACommentData::sentBySignedInUser(const QString& text, int floor)
+{
+    return sentBySignedInUser(text, QVariantMap{{QStringLiteral("floor"), floor}});
+}
+
+std::shared_ptr<CommentReplyData> CommentReplyData::sentBySignedInUser(const QString& text, const QVariantMap& reply)
+{
+    auto comment = std::make_shared<CommentReplyData>();
+    comment->readAsSentBySignedInUser(text, reply);
     return comment;
 }

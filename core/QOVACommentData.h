@@ -31,8 +31,13 @@ public:
     QOVACommentData(const QVariantMap& dict, qint64 commentId);
 
     // A comment the signed-in user has just sent: its text (with its height
-    // worked out), the floor the service gave it, dated now and signed with
-    // the user's id, name, picture and brand mark.
+    // worked out), signed with the user's id, name, picture and brand mark,
+    // and what the service's reply to the send says of it: "commentId",
+    // "floor" and "created", the time the service stored. Its age counts
+    // from that time; a reply without one dates it by the app's clock.
+    static std::shared_ptr<QOVACommentData> sentBySignedInUser(const QString& text, const QVariantMap& reply);
+    // The same from a reply of which only the floor is known: dated by the
+    // app's clock.
     static std::shared_ptr<QOVACommentData> sentBySignedInUser(const QString& text, int floor);
 
     // The cache form. isSelf, heightForContent and attributedString are not
@@ -90,6 +95,8 @@ protected:
     void readCommentFields(const QVariantMap& dict);
     // Stores the text without making a styled form.
     void storeContent(const QString& content) { content_ = content; }
+    // Fills the receiver as sentBySignedInUser() describes.
+    void readAsSentBySignedInUser(const QString& text, const QVariantMap& reply);
 
 private:
     QString content_;
@@ -121,6 +128,10 @@ public:
     explicit CommentReplyData(const QVariantMap& dict);
 
     bool isEqual(const base::Object& other) const override;
+
+    // A comment the signed-in user has just sent, as for the base record
+    // (QOVACommentData::sentBySignedInUser), answering none.
+    static std::shared_ptr<CommentReplyData> sentBySignedInUser(const QString& text, const QVariantMap& reply);
 
     // The comment answered; absent when none was sent. A quoted text that
     // begins with "回复" loses everything up to and including its first ":"

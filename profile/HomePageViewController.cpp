@@ -165,16 +165,28 @@ void HomePageViewController::viewWillAppear(bool animated)
         global->isAnonymousReLogged = false;
         getAndRefreshUserData();
     } else if (global->shouldRefreshOrderCount) {
-        global->shouldRefreshOrderCount = false;
+        // Only a reload that starts now takes the flag: one already on its
+        // way may have been answered before what the flag tells of.
+        if (!isLoading)
+            global->shouldRefreshOrderCount = false;
         getAndRefreshUserData();
     } else if (global->userInfoChanged & (QOVAGlobalInstance::ChangedFollowing | QOVAGlobalInstance::ChangedOwnOutfits)) {
         getAndRefreshUserData();
     } else if (base::now() - lastRequestTime > kStaleAfter) {
         getAndRefreshUserData();
     } else {
-        if (global->userInfoChanged & QOVAGlobalInstance::ChangedAvatar) {
-            global->userInfoChanged &= ~quint32(QOVAGlobalInstance::ChangedAvatar);
+        // The header shows the nickname and the avatar of the user record,
+        // which a profile change updates (the nickname with its reply, a
+        // picture at once): a header built before shows the record again.
+        // The cover lies behind the table.
+        constexpr quint32 kHeaderShows = QOVAGlobalInstance::ChangedAvatar | QOVAGlobalInstance::ChangedNickname;
+        if (global->userInfoChanged & kHeaderShows) {
+            global->userInfoChanged &= ~kHeaderShows;
             userInfoView_.reset();
+        }
+        if (global->userInfoChanged & QOVAGlobalInstance::ChangedCover) {
+            global->userInfoChanged &= ~quint32(QOVAGlobalInstance::ChangedCover);
+            checkDisplayHeadPic();
         }
         if (auto table = tableView())
             table->reloadData();
@@ -356,6 +368,10 @@ void HomePageViewController::shoppingCartButtonPressed()
 
 void HomePageViewController::goOrderList(int tag)
 {
+    // The lists show the orders as the shop has them now: refunded on its
+    // page, received, shipped by the shop. The counts reload on coming back.
+    if (tag >= kAllOrdersTag && tag <= kAllOrdersTag + 5)
+        QOVAGlobalInstance::sharedInstance()->shouldRefreshOrderCount = true;
     if (tag >= kAllOrdersTag && tag <= kAllOrdersTag + 4) {
         auto orders = std::make_shared<MyOrdersViewController>();
         orders->setCurrentSwitchIndex(tag - kAllOrdersTag);

@@ -21,9 +21,10 @@ double screenWidth()
     return device::info().screenWidth;
 }
 
-std::shared_ptr<ui::Label> shrinkingLabel(const ui::Rect& frame, double fontSize, const ui::Color& color)
+template <class L = ui::Label>
+std::shared_ptr<L> shrinkingLabel(const ui::Rect& frame, double fontSize, const ui::Color& color)
 {
-    auto label = std::make_shared<ui::Label>(frame);
+    auto label = std::make_shared<L>(frame);
     label->setBackgroundColor(ui::Color::clear());
     label->setAdjustsFontSizeToFitWidth(true);
     label->setFont(ui::Font::systemFont(fontSize));
@@ -63,7 +64,7 @@ QOVACommentCell::QOVACommentCell(const QString& reuseIdentifier)
 
     cellUserNameLabel = shrinkingLabel({{45, 7}, {200, 15}}, 12, ui::Color::rgb255(36, 210, 231));
     content->addSubview(cellUserNameLabel);
-    dateLabel = shrinkingLabel({{55, 7}, {100, 12}}, 9, ui::Color::white(0.6));
+    dateLabel = shrinkingLabel<RelativeTimeLabel>({{55, 7}, {100, 12}}, 9, ui::Color::white(0.6));
     content->addSubview(dateLabel);
     floorLabel = shrinkingLabel({{w - 80, 10}, {40, 12}}, 10, ui::Color::white(0.6));
     floorLabel->setTextAlignment(ui::TextAlignment::Right);
@@ -165,7 +166,7 @@ void QOVACommentCell::setCellWithCommentData(const std::shared_ptr<QOVACommentDa
                                        .width;
     cellUserNameLabel->setFrame({{50, 6}, {nameWidth, 18}});
     dateLabel->setFrame({{nameWidth + 55, 9}, {100, 14}});
-    dateLabel->setText(CommonUtils::dateStringFromDateInterval(data->created));
+    dateLabel->setTime(data->created);
 
     const double textHeight = data->heightForContent + 15;
     const ui::Rect textFrame{{50, 25}, {w - 90, textHeight}};

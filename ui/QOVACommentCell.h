@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/QOVARoundAvatarView.h"
+#include "ui/RelativeTimeLabel.h"
 
 #include "platform/views/table_view_cell.h"
 
@@ -59,7 +60,8 @@ public:
     std::shared_ptr<QOVARoundAvatarView> cellAvatar;
     std::shared_ptr<ui::Button> replyButton;
     std::shared_ptr<ui::Label> cellUserNameLabel;
-    std::shared_ptr<ui::Label> dateLabel;
+    // How long ago the comment was written, kept current while it shows.
+    std::shared_ptr<RelativeTimeLabel> dateLabel;
     std::shared_ptr<ui::Label> floorLabel;
     std::shared_ptr<QOVARichTextLabel> attributedLabel;
     // A shop review's text: grey, with its addresses as tappable links.

@@ -134,6 +134,13 @@ bool QOVAWebViewController::isWebAddress(const QUrl& url)
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+bool QOVAWebViewController::isServicePage(const QUrl& url)
+{
+    const QUrl service = net::serviceBaseUrl();
+    return isWebAddress(url) && url.host().compare(service.host(), Qt::CaseInsensitive) == 0
+        && url.port(80) == service.port(80);
+}
+
 QString QOVAWebViewController::userAgentToken()
 {
     const QString version = QCoreApplication::applicationVersion();
@@ -297,6 +304,10 @@ void QOVAWebViewController::viewDidAppear(bool animated)
 void QOVAWebViewController::viewWillDisappear(bool animated)
 {
     QOVAViewController::viewWillDisappear(animated);
+    // The shop's own pages change orders without any order method of the
+    // app (an order refunded on its page): the counts on 我的 are reloaded.
+    if (showedServicePage_)
+        QOVAGlobalInstance::sharedInstance()->shouldRefreshOrderCount = true;
     if (auto page = webView.lock())
         page->stopLoading();
     if (auto timer = detectTimer.lock())
@@ -585,6 +596,8 @@ bool QOVAWebViewController::shouldStartLoadWithRequest(ui::WebView& view, const 
             loadLater(QUrl(redirect, QUrl::TolerantMode), false);
         return false;
     }
+    if (isServicePage(url))
+        showedServicePage_ = true;
     return true;
 }
 

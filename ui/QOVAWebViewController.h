@@ -130,6 +130,9 @@ public:
     static void resetBridgeDebounce();
     // Whether an address is one the browser loads (http, https).
     static bool isWebAddress(const QUrl& url);
+    // Whether an address is a page of the service's own site (its host and
+    // port, http or https).
+    static bool isServicePage(const QUrl& url);
 
 private:
     bool isModalLayout() const;
@@ -144,6 +147,9 @@ private:
     // Whether the navigation asked about last counted as the user's (a
     // redirect counts as the navigation it follows).
     bool lastNavigationByUser_ = false;
+    // A page of the service's own site was loaded: what the user did there
+    // (a refund) may have changed the account's orders.
+    bool showedServicePage_ = false;
     // Whether the browser's next load of its own continues the user's
     // navigation (unset: a load the user chose).
     std::optional<bool> typedLoadByUser_;

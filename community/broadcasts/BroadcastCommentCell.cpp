@@ -5,8 +5,8 @@
 
 #include "ui/QOVARichTextLabel.h"
 #include "ui/QOVARoundAvatarView.h"
+#include "ui/RelativeTimeLabel.h"
 
-#include "core/CommonUtils.h"
 #include "core/QOVACommentData.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAUserData.h"
@@ -18,9 +18,10 @@ namespace broadcasts {
 
 namespace {
 
-std::shared_ptr<ui::Label> commentLabelOf(const ui::Rect& frame, double fontSize, const ui::Color& colour)
+template <class L = ui::Label>
+std::shared_ptr<L> commentLabelOf(const ui::Rect& frame, double fontSize, const ui::Color& colour)
 {
-    auto l = std::make_shared<ui::Label>(frame);
+    auto l = std::make_shared<L>(frame);
     l->setFont(ui::Font::systemFont(fontSize));
     l->setTextColor(colour);
     l->setBackgroundColor(ui::Color::clear());
@@ -57,7 +58,7 @@ BroadcastCommentCell::BroadcastCommentCell()
 
     nameLabel = commentLabelOf({{52, 6}, {160, 16}}, 14, ui::Color::rgb255(51, 51, 51));
     content->addSubview(nameLabel);
-    timeLabel = commentLabelOf({{nameLabel->right() + 5, 10}, {80, 12}}, 10, ui::Color::rgb255(153, 153, 153));
+    timeLabel = commentLabelOf<RelativeTimeLabel>({{nameLabel->right() + 5, 10}, {80, 12}}, 10, ui::Color::rgb255(153, 153, 153));
     content->addSubview(timeLabel);
     floorLabel = commentLabelOf({{w - 80, 10}, {40, 12}}, 10, ui::Color::rgb255(153, 153, 153));
     floorLabel->setTextAlignment(ui::TextAlignment::Right);
@@ -81,7 +82,7 @@ BroadcastCommentCell::BroadcastCommentCell()
     content->addSubview(replyBkg);
     replyUserNameLabel = commentLabelOf({{10, 13}, {100, 12}}, 12, ui::Color::rgb255(51, 51, 15));
     replyBkg->addSubview(replyUserNameLabel);
-    replyTimeLabel = commentLabelOf({{replyUserNameLabel->right() + 12, 14}, {80, 10}}, 10, ui::Color::rgb255(153, 153, 153));
+    replyTimeLabel = commentLabelOf<RelativeTimeLabel>({{replyUserNameLabel->right() + 12, 14}, {80, 10}}, 10, ui::Color::rgb255(153, 153, 153));
     replyBkg->addSubview(replyTimeLabel);
     replyCommentLabel = std::make_shared<QOVARichTextLabel>(ui::Rect{{10, 34}, {w - 90, 0}});
     replyCommentLabel->font = ui::Font::systemFont(12);
@@ -109,7 +110,7 @@ void BroadcastCommentCell::layoutWithCommentData(const std::shared_ptr<CommentRe
     nameLabel->setText(comment->userNickname);
     nameLabel->setWidth(textWidth(comment->userNickname, 14));
     timeLabel->setLeft(nameLabel->right() + 5);
-    timeLabel->setText(CommonUtils::dateStringFromDateInterval(comment->created));
+    timeLabel->setTime(comment->created);
 
     floorLabel->setHidden(comment->floor == 0);
     if (comment->floor != 0)
@@ -131,7 +132,7 @@ void BroadcastCommentCell::layoutWithCommentData(const std::shared_ptr<CommentRe
         options.defaultColor = replyUserNameLabel->textColor();
         replyUserNameLabel->setStyledText(ui::StyledText(answerHeadingHtml(answer.userNickname), options));
         replyUserNameLabel->setWidth(textWidth(QStringLiteral("店主%1回复").arg(answer.userNickname), 12));
-        replyTimeLabel->setText(CommonUtils::dateStringFromDateInterval(answer.created));
+        replyTimeLabel->setTime(answer.created);
         replyTimeLabel->setLeft(replyUserNameLabel->right() + 10);
         replyCommentLabel->setWithAttributedString(answer.attributedString, answer.content());
         replyCommentLabel->setHeight(answer.heightForContent);

@@ -4,6 +4,8 @@
 // floor, a reply button, the text, and the shop owner's answer in a bubble
 // under it.
 
+#include "ui/RelativeTimeLabel.h"
+
 #include "platform/views/table_view_cell.h"
 
 #include <QString>
@@ -43,13 +45,13 @@ public:
     std::shared_ptr<ui::ImageView> dotLineView;
     std::shared_ptr<QOVARoundAvatarView> avatarView;
     std::shared_ptr<ui::Label> nameLabel;
-    std::shared_ptr<ui::Label> timeLabel;
+    std::shared_ptr<RelativeTimeLabel> timeLabel; // kept current while it shows
     std::shared_ptr<ui::Label> floorLabel;
     std::shared_ptr<ui::Button> replyButton;
     std::shared_ptr<QOVARichTextLabel> commentLabel;
     std::shared_ptr<ui::ImageView> replyBkg;
     std::shared_ptr<ui::Label> replyUserNameLabel;
-    std::shared_ptr<ui::Label> replyTimeLabel;
+    std::shared_ptr<RelativeTimeLabel> replyTimeLabel;
     std::shared_ptr<QOVARichTextLabel> replyCommentLabel;
     std::weak_ptr<CommentCellDelegate> delegate;
 

@@ -27,7 +27,6 @@
 #include "core/QOVAStyleDataSource.h"
 #include "core/QOVASuitData.h"
 #include "core/QOVAUserData.h"
-#include "platform/base/run_loop.h"
 #include "platform/base/dispatch.h"
 #include "platform/views/activity_indicator.h"
 #include "platform/views/animation.h"
@@ -37,7 +36,6 @@
 #include "platform/views/label.h"
 
 #include <algorithm>
-#include <cmath>
 
 using namespace broadcasts;
 
@@ -483,34 +481,15 @@ void BroadcastDetailViewController::sendFinished(const QString& text, qint64 rep
     const auto me = QOVAGlobalInstance::sharedInstance()->userData();
     const qint64 myId = me ? me->userId : 0;
     const auto keeper = broadcastData_ ? broadcastData_->shopKeeper : nullptr;
-    const int now = int(std::floor(base::now()));
     if (replyTo != 0 && keeper && myId == keeper->userId) {
         // The shop owner answers a comment: the answer shows under it (the
         // comment answered, wherever it stands now), only the first time.
         if (target && !target->replayComment) {
-            auto answer = std::make_shared<QOVACommentData>();
-            answer->isSelf = true;
-            answer->brandAuth = me && me->brandAuth;
             const int colon = text.indexOf(QLatin1Char(':'));
-            answer->setContent(colon >= 0 ? text.mid(colon + 1) : text);
-            answer->loadHeightForContent();
-            answer->userId = myId;
-            answer->userNickname = me ? me->userNickname : QString();
-            answer->created = now;
-            answer->userAvatar = me ? me->userHeadPicUrl : QString();
-            target->replayComment = answer;
+            target->replayComment = QOVACommentData::sentBySignedInUser(colon >= 0 ? text.mid(colon + 1) : text, data);
         }
     } else {
-        auto comment = std::make_shared<CommentReplyData>();
-        comment->isSelf = true;
-        comment->setContent(text);
-        comment->loadHeightForContent();
-        comment->userId = myId;
-        comment->userNickname = me ? me->userNickname : QString();
-        comment->created = now;
-        comment->userAvatar = me ? me->userHeadPicUrl : QString();
-        comment->brandAuth = me && me->brandAuth;
-        comment->floor = data.value(QStringLiteral("floor")).toInt();
+        auto comment = CommentReplyData::sentBySignedInUser(text, data);
         commentDataSource_->mutableListArray().insert(0, comment);
         if (broadcastData_) {
             broadcastData_->commentCount += 1;

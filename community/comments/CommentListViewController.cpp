@@ -422,7 +422,7 @@ bool CommentListViewController::didClickedSendButtonWithText(const QString& text
     commentSending()->take([weak, sent, replyTo, type, media, user, suit, suitUser](std::function<void()> replied) {
         auto done = [weak, sent, replied](const QVariantMap& data, const DotNetError& error) {
             replied();
-            sendComplete(weak, sent, data.value(QStringLiteral("floor")).toInt(), error);
+            sendComplete(weak, sent, data, error);
         };
         switch (type) {
         case 0:
@@ -440,7 +440,7 @@ bool CommentListViewController::didClickedSendButtonWithText(const QString& text
 }
 
 void CommentListViewController::sendComplete(const std::weak_ptr<CommentListViewController>& list, const SentComment& sent,
-                                             int floor, const std::optional<net::Error>& error)
+                                             const QVariantMap& data, const std::optional<net::Error>& error)
 {
     auto screen = list.lock();
     if (error) {
@@ -456,7 +456,7 @@ void CommentListViewController::sendComplete(const std::weak_ptr<CommentListView
     }
     if (sent.commented)
         sent.commented();
-    auto comment = QOVACommentData::sentBySignedInUser(sent.text, floor);
+    auto comment = QOVACommentData::sentBySignedInUser(sent.text, data);
     if (screen)
         screen->commentArray_.insert(0, comment);
     if (sent.commentedWith)

@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -86,10 +87,10 @@ public:
         std::function<void(const std::shared_ptr<QOVACommentData>&)> commentedWith;
     };
     // The reply of a sent comment: the opener hears of a comment the service
-    // took, and the list, while it is there, shows it; a refused comment's
-    // text goes back to the list's bar.
-    static void sendComplete(const std::weak_ptr<CommentListViewController>& list, const SentComment& sent, int floor,
-                             const std::optional<net::Error>& error);
+    // took (as its reply `data` tells it), and the list, while it is there,
+    // shows it; a refused comment's text goes back to the list's bar.
+    static void sendComplete(const std::weak_ptr<CommentListViewController>& list, const SentComment& sent,
+                             const QVariantMap& data, const std::optional<net::Error>& error);
     void finishSend();
     void scrollToRow(int row, bool animated);
 

@@ -421,7 +421,7 @@ bool SuitDetailViewController::didClickedSendButtonWithText(const QString& text)
                             self->currentReplyCommentIndex_ = int(suit->commentArray.indexOf(target));
                     }
                 } else {
-                    auto comment = QOVACommentData::sentBySignedInUser(text, data.value(QStringLiteral("floor")).toInt());
+                    auto comment = QOVACommentData::sentBySignedInUser(text, data);
                     suit->commentArray.insert(0, comment);
                     suit->commentCount += 1;
                     QOVATextInputView::showSentTip();

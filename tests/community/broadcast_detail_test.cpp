@@ -3,7 +3,9 @@
 // follow callback and the rows' taps.
 
 #include "tests/community/community_support.h"
+#include "tests/support/qt_printers.h"
 
+#include "community/broadcasts/BroadcastCommentCell.h"
 #include "community/broadcasts/BroadcastDetailViewController.h"
 
 #include "api/QOVADotNetAPIManager.h"
@@ -15,6 +17,7 @@
 #include "platform/views/label.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/TouchAbleTableView.h"
+#include "tests/ui/comment_age_support.h"
 
 using namespace communitytest;
 
@@ -313,6 +316,26 @@ TEST_F(BroadcastDetailTest, TheShopOwnerAnswersUnderTheCommentOnlyOnce)
     detail->didClickedSendButtonWithText(QStringLiteral("欢迎来店"));
     runUntilIdle();
     EXPECT_EQ(detail->comments().size(), 4);
+}
+
+// Two comments sent 0.9 s apart and looked at ten seconds later read their
+// own ages, counted from the times the service stored, both while the rows
+// stay as they were filled and once they are filled again.
+TEST_F(BroadcastDetailTest, SentCommentsReadTheirAgesFromTheServicesTimesAsTimeGoesOn)
+{
+    registerAccount(true);
+    auto detail = open();
+    uitest::sendTwoCommentsApart([&](const QByteArray& body) { reply(body); },
+                                 [&](const QString& text) { detail->didClickedSendButtonWithText(text); });
+
+    ASSERT_EQ(detail->comments().size(), 5);
+    EXPECT_EQ(detail->comments().first()->commentId, 902);
+    const auto ages = [&] {
+        return uitest::commentAges(*detail->tableView(), &broadcasts::BroadcastCommentCell::timeLabel).mid(0, 2);
+    };
+    EXPECT_EQ(ages(), (QStringList{"10秒前", "11秒前"}));
+    detail->tableView()->reloadData();
+    EXPECT_EQ(ages(), (QStringList{"10秒前", "11秒前"})) << "filled again";
 }
 
 TEST_F(BroadcastDetailTest, WritingNeedsARegisteredAccount)

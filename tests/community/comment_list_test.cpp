@@ -2,6 +2,7 @@
 // writing behind the account gate, and the taps in the rows.
 
 #include "tests/community/community_support.h"
+#include "tests/support/qt_printers.h"
 
 #include "community/comments/CommentListViewController.h"
 
@@ -11,6 +12,9 @@
 #include "platform/views/button.h"
 #include "platform/views/label.h"
 #include "ui/QOVARefreshHeaderView.h"
+#include "ui/QOVACommentCell.h"
+#include "ui/TouchAbleTableView.h"
+#include "tests/ui/comment_age_support.h"
 #include "ui/QOVASmallWidgets.h"
 
 using namespace communitytest;
@@ -209,6 +213,40 @@ TEST_F(CommentListTest, ASentCommentShowsOnTopWithItsFloorAndTellsTheOpener)
     EXPECT_EQ(told, 1);
     EXPECT_EQ(given, list->commentArray().first());
     EXPECT_EQ(sent("suit.getCommentList"), loads) << "no reload";
+}
+
+// On every board the list serves, two comments sent 0.9 s apart and looked
+// at ten seconds later read their own ages, counted from the times the
+// service stored, both while the rows stay as they were filled and once
+// they are filled again. The comment the opener hears of is dated alike.
+TEST_F(CommentListTest, SentCommentsReadTheirAgesFromTheServicesTimesAsTimeGoesOn)
+{
+    registerAccount(true);
+    const struct {
+        int type;
+        QString list, listKey;
+    } boards[] = {
+        {0, "media.getCommentList", "commentList"}, // a theme
+        {1, "user.getCommentList", "list"},         // a person's page
+        {2, "suit.getCommentList", "commentList"},  // an outfit
+    };
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.list.toStdString());
+        answerPages(b.list, {commentPage(b.listKey, 30, 3)}, okReply({{b.listKey, QVariantMap()}}));
+        auto list = open(b.type);
+        std::shared_ptr<QOVACommentData> told;
+        list->userDoCommentWithCommentData = [&](const std::shared_ptr<QOVACommentData>& c) { told = c; };
+        const qint64 stored = uitest::sendTwoCommentsApart([&](const QByteArray& body) { reply(body); },
+                                                           [&](const QString& text) { list->didClickedSendButtonWithText(text); });
+
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->commentId, 902);
+        EXPECT_EQ(told->created, stored + 1);
+        const auto ages = [&] { return uitest::commentAges(*list->tableView(), &QOVACommentCell::dateLabel).mid(0, 2); };
+        EXPECT_EQ(ages(), (QStringList{"10秒前", "11秒前"}));
+        list->tableView()->reloadData();
+        EXPECT_EQ(ages(), (QStringList{"10秒前", "11秒前"})) << "filled again";
+    }
 }
 
 TEST_F(CommentListTest, RowTapsOpenUserPagesLinksAndOutfitsAndAPresentedListDismisses)

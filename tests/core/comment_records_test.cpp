@@ -3,7 +3,9 @@
 
 #include "core/QOVACommentData.h"
 #include "core/QOVAGoodsCommentData.h"
+#include "core/QOVAGlobalInstance.h"
 #include "core/QOVAGoodsData.h"
+#include "core/QOVAUserData.h"
 #include "core/RichTextSupport.h"
 #include "core/SignedInUser.h"
 #include "core/TextHeight.h"
@@ -191,6 +193,45 @@ TEST_F(CommentTest, OwnCommentsAreTheSignedInUsers)
     EXPECT_FALSE(own.outputAsDictionary().contains("isSelf"));
     setSignedInUserId(78);
     EXPECT_FALSE(QOVACommentData(own.outputAsDictionary()).isSelf) << "made again when read back";
+}
+
+// A comment just sent is the signed-in user's, with what the service's
+// reply says of it: its id, its floor and the time the service stored; a
+// reply without a time leaves the app's clock (whole seconds). Two comments
+// sent within one second are two comments, not one.
+TEST_F(CommentTest, ASentCommentTakesItsIdFloorAndTimeFromTheReply)
+{
+    auto me = std::make_shared<QOVAUserData>();
+    me->userId = 42;
+    me->userNickname = QStringLiteral("小鹿");
+    QOVAGlobalInstance::sharedInstance()->setUserData(me);
+    clock->setNow(1773568801.9);
+    const struct {
+        QVariantMap reply;
+        qint64 commentId;
+        int floor, created;
+    } cases[] = {
+        {{{"commentId", 901}, {"floor", 4}, {"created", 1773568799}}, 901, 4, 1773568799},
+        {{{"commentId", "902"}, {"floor", 5}}, 902, 5, 1773568801},
+        {{}, 0, 0, 1773568801},
+    };
+    for (const auto& c : cases) {
+        const auto sent = QOVACommentData::sentBySignedInUser(QStringLiteral("好看"), c.reply);
+        EXPECT_EQ(sent->commentId, c.commentId);
+        EXPECT_EQ(sent->floor, c.floor);
+        EXPECT_EQ(sent->created, c.created);
+        EXPECT_TRUE(sent->isSelf);
+        EXPECT_EQ(sent->userId, 42);
+        EXPECT_EQ(sent->userNickname, QStringLiteral("小鹿"));
+        EXPECT_EQ(sent->content(), QStringLiteral("好看"));
+    }
+    const auto first = QOVACommentData::sentBySignedInUser(QStringLiteral("一"), {{"commentId", 901}, {"created", 1773568801}});
+    const auto second = QOVACommentData::sentBySignedInUser(QStringLiteral("二"), {{"commentId", 902}, {"created", 1773568801}});
+    EXPECT_FALSE(first->isEqual(*second));
+    const auto onPost = CommentReplyData::sentBySignedInUser(QStringLiteral("好看"), {{"commentId", 903}, {"created", 1773568799}});
+    EXPECT_EQ(onPost->created, 1773568799);
+    EXPECT_FALSE(onPost->replayComment);
+    QOVAGlobalInstance::sharedInstance()->setUserData(nullptr);
 }
 
 TEST_F(CommentTest, EqualByIdCommenterAndTime)

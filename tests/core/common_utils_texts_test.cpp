@@ -79,6 +79,42 @@ TEST_F(TextHelpersTest, RelativeTimesCountBackFromNow)
     EXPECT_EQ(Utils::dateStringFromDateInterval(local(2026, 1, 1, 7)), "1月1日");
 }
 
+// The moment the relative text of a time next changes: the text is the
+// same up to just before it and another from it on, at every step of every
+// unit and across the units' edges; a date never changes again.
+TEST_F(TextHelpersTest, RelativeTimesSayWhenTheirTextChangesNext)
+{
+    const qint64 time = local(2026, 3, 15, 12, 0, 0);
+    struct Case {
+        double secondsAgo;
+        double changesAfter; // seconds after `time`
+    };
+    const Case cases[] = {
+        {0, 0.5},          {0.4, 0.5},         {0.5, 1.5},         {30.2, 30.5},
+        {59.4, 59.5},      {59.6, 60},         {60, 90},           {89.9, 90},
+        {90, 150},         {3599, 3600},       {3600, 5400},       {5 * 3600 + 1800, 6 * 3600 + 1800},
+        {86399, 86400},    {86400, 129600},    {6.4 * 86400, 6.5 * 86400}, {6.7 * 86400, 604800},
+    };
+    for (const Case& c : cases) {
+        setNow(double(time) + c.secondsAgo);
+        const QString text = Utils::dateStringFromDateInterval(time);
+        const std::optional<double> next = Utils::dateStringFromDateIntervalChangesAt(time);
+        ASSERT_TRUE(next) << c.secondsAgo;
+        EXPECT_DOUBLE_EQ(*next, double(time) + c.changesAfter) << c.secondsAgo;
+        setNow(*next - 0.001);
+        EXPECT_EQ(Utils::dateStringFromDateInterval(time), text) << c.secondsAgo << ": not before";
+        setNow(*next);
+        EXPECT_NE(Utils::dateStringFromDateInterval(time), text) << c.secondsAgo << ": from then on";
+    }
+    setNow(double(time) + 604800);
+    EXPECT_FALSE(Utils::dateStringFromDateIntervalChangesAt(time)) << "the date stays";
+    // Ahead of the clock the distance shrinks: looked at again one unit on.
+    for (const auto& [ahead, unit] : {std::pair{30.0, 1.0}, {600.0, 60.0}, {7200.0, 3600.0}}) {
+        setNow(double(time) - ahead);
+        EXPECT_DOUBLE_EQ(*Utils::dateStringFromDateIntervalChangesAt(time), double(time) - ahead + unit) << ahead;
+    }
+}
+
 TEST_F(TextHelpersTest, TimeLeftInHoursAndMinutes)
 {
     const qint64 now = local(2026, 3, 15, 10);

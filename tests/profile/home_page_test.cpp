@@ -4,14 +4,19 @@
 
 #include "tests/profile/profile_support.h"
 #include "tests/support/layout_checks.h"
+#include "tests/support/qt_printers.h"
 
 #include "profile/HomePageViewController.h"
 
+#include "account/AccountInstall.h"
+#include "account/NewModifyUserInfoViewController.h"
 #include "orders/order/MyOrdersViewController.h"
+#include "ui/ProfilePictureUpload.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVASmallWidgets.h"
 
 #include "api/QOVAAccountStore.h"
+#include "api/QOVADotNetAPIManager.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAUserData.h"
 #include "platform/base/paths.h"
@@ -22,6 +27,7 @@
 #include <QImage>
 #include "platform/views/label.h"
 #include "platform/views/navigation_controller.h"
+#include "platform/views/text_field.h"
 #include "platform/views/table_view.h"
 
 using namespace profiletest;
@@ -407,4 +413,182 @@ TEST_F(HomePageTest, PictureSheetsForARegisteredAccountAndARefusedUploadRestores
     EXPECT_TRUE(presenter->tips.contains("头像上传失败"));
     EXPECT_EQ(QOVAAccountStore::defaultStore()->userInfo()->userHeadPic, old);
     EXPECT_FALSE(QFile::exists(file)) << "no file before, none after";
+}
+
+namespace {
+
+// Whether a label of the view's tree shows the text.
+bool showsText(const std::shared_ptr<ui::View>& view, const QString& text)
+{
+    if (!view)
+        return false;
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && label->text() == text)
+        return true;
+    for (const auto& child : view->subviews())
+        if (showsText(child, text))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A nickname changed in 修改个人资料 shows in 我的's header on coming back
+// and after another tab, for an account signed in by e-mail and one signed
+// in through the QQ sandbox page with an emoji in its new name. (Neither
+// the account nor the emoji mattered: the header, built once from the user
+// record, was rebuilt only by a reload of the user or a new avatar.)
+TEST_F(HomePageTest, ANicknameChangedInTheProfileEditorShowsOnComingBack)
+{
+    installAccount();
+    const UserInfo kept = *QOVAAccountStore::defaultStore()->userInfo();
+    const struct {
+        const char* name;
+        qint64 userId;
+        QString email, before, after;
+        qint64 bound;
+    } accounts[] = {
+        {"e-mail", kMe, "lu@example.com", "小鹿", "鹿鹿爱穿搭", 0},
+        {"QQ", 1000000003, "", "QQ用户1000000003", "钱😀🎉", UserInfo::BoundSocialNetwork},
+    };
+    for (const auto& a : accounts) {
+        SCOPED_TRACE(a.name);
+        auto stored = QOVAAccountStore::defaultStore()->userInfo();
+        stored->userId = a.userId;
+        stored->userEmail = a.email;
+        stored->userNickname = a.before;
+        stored->oAuthInfo = a.bound;
+        registerAccount(true);
+        answers_.insert("user.getUserInfo", okReply({{"userId", a.userId}, {"username", a.before}}));
+        answers_.insert("user.checkNickname", okReply({{"result", 0}}));
+        answers_.insert("user.modifyInfo", okReply({}));
+        auto screen = open();
+        ASSERT_TRUE(showsText(screen->sectionUserInfoView(), a.before));
+
+        auto editor = std::dynamic_pointer_cast<NewModifyUserInfoViewController>(screens::directory().account.newModifyUserInfo());
+        ASSERT_TRUE(editor);
+        nav->pushViewController(editor, false);
+        settle();
+        ASSERT_TRUE(editor->userNameTextField->becomeFirstResponder());
+        editor->userNameTextField->setText(a.after);
+        editor->userNameTextField->resignFirstResponder();
+        settle();
+        ASSERT_EQ(feedstest::param(last("user.modifyInfo"), "fields[userNickname]"), a.after);
+        EXPECT_EQ(QOVAAccountStore::defaultStore()->userInfo()->userNickname, a.after);
+
+        nav->popViewControllerAnimated(false);
+        settle();
+        EXPECT_TRUE(showsText(screen->sectionUserInfoView(), a.after));
+        EXPECT_FALSE(showsText(screen->sectionUserInfoView(), a.before));
+        screen->viewWillDisappear(false);
+        screen->viewWillAppear(false);
+        settle();
+        EXPECT_TRUE(showsText(screen->sectionUserInfoView(), a.after)) << "after another tab";
+    }
+    *QOVAAccountStore::defaultStore()->userInfo() = kept;
+}
+
+// A cover picked on another screen (the own page, the profile editor) shows
+// behind 我的's header on coming back, not only after the next reload.
+TEST_F(HomePageTest, ACoverPickedOnAnotherScreenShowsOnComingBack)
+{
+    registerAccount(true);
+    answers_.insert("user.modifyInfo", okReply({}));
+    auto screen = open();
+    auto pixel = [&] {
+        const QImage& shown = screen->coverImageView()->image().qimage();
+        return shown.isNull() ? QColor() : shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    };
+    const QColor before = pixel();
+    ProfilePictureUpload::start(ProfilePictureUpload::Field::Cover, ui::Image::fromColor(ui::Color::rgb255(0, 160, 80), {64, 40}),
+                                false, {});
+    settle();
+    screen->viewWillAppear(false);
+    settle();
+    const QColor after = pixel();
+    EXPECT_NE(after, before);
+    EXPECT_NEAR(after.green(), 160, 8);
+    EXPECT_NEAR(after.red(), 0, 8);
+    EXPECT_FALSE(QOVAGlobalInstance::sharedInstance()->userInfoChanged & QOVAGlobalInstance::ChangedCover);
+    QOVAAccountStore::defaultStore()->userInfo()->userBgPic.clear();
+}
+
+namespace {
+
+// The user as the shop answers it, with its orders counted by state.
+QByteArray meWithOrders(int notPaid, int notShipped, int shipped, int canComment)
+{
+    return okReply({{"userId", kMe},
+                    {"username", QStringLiteral("小鹿")},
+                    {"orderStatusCounts", QVariantMap{{"notPaid", notPaid}, {"notShipped", notShipped},
+                                                      {"shipped", shipped}, {"canComment", canComment}}}});
+}
+
+QList<int> orderBadges(const HomePageViewController& screen)
+{
+    QList<int> counts;
+    for (int i = 0; i < 4; ++i)
+        counts << (screen.orderBadge(i) ? screen.orderBadge(i)->notifyCount() : -1);
+    return counts;
+}
+
+} // namespace
+
+// The counts on 我的 follow what became of the orders while the user looked
+// at them from its shortcuts, without a restart: a shipped order refunded on
+// the shop's own page (no order method of the app runs), an order the shop
+// shipped by its own clock, a receipt confirmed in the list.
+TEST_F(HomePageTest, TheOrderCountsFollowWhatBecameOfTheOrdersWhileTheyWereOpen)
+{
+    answers_.insert("order.getList", okReply({}));
+    answers_.insert("order.receiveGoods", okReply({}));
+    const struct {
+        const char* name;
+        int shortcut; // 1 待付款 … 4 待评价
+        bool receipt;
+        QByteArray shop; // the user as the shop counts the orders afterwards
+        QList<int> shown;
+    } cases[] = {
+        {"refunded on the shop's page", 3, false, meWithOrders(0, 1, 2, 0), {0, 1, 2, 0}},
+        {"shipped by the shop's clock", 2, false, meWithOrders(0, 0, 4, 0), {0, 0, 4, 0}},
+        {"received in the list", 3, true, meWithOrders(0, 1, 2, 1), {0, 1, 2, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers_.insert("user.getUserInfo", meWithOrders(0, 1, 3, 0));
+        auto screen = open();
+        ASSERT_EQ(orderBadges(*screen), (QList<int>{0, 1, 3, 0}));
+        screen->goOrderList(HomePageViewController::kAllOrdersTag + c.shortcut);
+        settle();
+        ASSERT_TRUE(std::dynamic_pointer_cast<MyOrdersViewController>(nav->topViewController()));
+        answers_.insert("user.getUserInfo", c.shop);
+        if (c.receipt)
+            QOVADotNetAPIManager::receiveGoodsWithOrderId(QStringLiteral("A1"), nullptr);
+        settle();
+        nav->popToViewController(screen, false);
+        settle();
+        EXPECT_EQ(orderBadges(*screen), c.shown);
+    }
+}
+
+// A reload already on its way when 我的 appears with the counts marked stale
+// may have been answered before what marked them: the mark waits for a
+// reload of its own at the next appearance.
+TEST_F(HomePageTest, OrderCountsMarkedStaleDuringAReloadReloadAtTheNextAppearance)
+{
+    auto* global = QOVAGlobalInstance::sharedInstance();
+    auto screen = open();
+    holdReplies();
+    screen->lastRequestTime = base::now() - HomePageViewController::kStaleAfter - 1;
+    screen->viewWillAppear(false);
+    ASSERT_TRUE(screen->isLoading);
+    global->shouldRefreshOrderCount = true;
+    screen->viewWillAppear(false);
+    EXPECT_TRUE(global->shouldRefreshOrderCount) << "no reload of its own yet";
+    stopHolding();
+    ASSERT_FALSE(screen->isLoading);
+    const int before = sent("user.getUserInfo");
+    screen->viewWillAppear(false);
+    settle();
+    EXPECT_EQ(sent("user.getUserInfo") - before, 1);
+    EXPECT_FALSE(global->shouldRefreshOrderCount);
 }

@@ -151,6 +151,33 @@ TEST_F(CommentCellTest, FillingShowsNameDateFloorAndReplyButton)
     EXPECT_FALSE(cell->dottedLineImageView->isHidden());
 }
 
+// A row's age follows the clock while the row stays as it was filled, and
+// a row filled again follows the comment it holds now; the date of a
+// comment a week old waits for no change.
+TEST_F(CommentCellTest, TheAgeFollowsTheClockForTheCommentTheRowHoldsNow)
+{
+    auto cell = QOVACommentCell::create("comment");
+    const qint64 now = qint64(base::now());
+    cell->setCellWithCommentData(comment("第一", {{"created", now - 50}}), 0);
+    EXPECT_EQ(cell->dateLabel->text(), "50秒前");
+    advance(9.4);
+    EXPECT_EQ(cell->dateLabel->text(), "59秒前");
+    advance(0.6);
+    EXPECT_EQ(cell->dateLabel->text(), "1分钟前");
+
+    cell->setCellWithCommentData(comment("第二", {{"created", now + 10 - 3 * 3600}}), 1);
+    EXPECT_EQ(cell->dateLabel->text(), "3小时前");
+    advance(1799);
+    EXPECT_EQ(cell->dateLabel->text(), "3小时前");
+    advance(1);
+    EXPECT_EQ(cell->dateLabel->text(), "4小时前");
+    EXPECT_TRUE(cell->dateLabel->followsTheClock());
+
+    cell->setCellWithCommentData(comment("第三", {{"created", now - 8 * 86400}}), 2);
+    EXPECT_FALSE(cell->dateLabel->followsTheClock());
+    EXPECT_TRUE(cell->dateLabel->text().endsWith(u'日'));
+}
+
 class CellTaps : public QOVACommentCellDelegate {
 public:
     explicit CellTaps(bool answers) : answers(answers) {}

@@ -2,6 +2,7 @@
 #include "outfits/detail/SuitDetailView.h"
 #include "outfits/detail/SuitDetailViewController.h"
 #include "tests/outfits/feeds/feeds_support.h"
+#include "tests/support/qt_printers.h"
 
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAGoodsData.h"
@@ -346,6 +347,9 @@ TEST_F(DetailActionsTest, DeletingTheOwnOutfitBothWays)
 #include "api/QOVADotNetAPIManager.h"
 #include "core/QOVACommentData.h"
 #include "ui/QOVATextInputView.h"
+#include "ui/QOVACommentCell.h"
+#include "ui/TouchAbleTableView.h"
+#include "tests/ui/comment_age_support.h"
 
 namespace {
 
@@ -399,6 +403,28 @@ TEST_F(DetailActionsTest, RepliesAndPlainCommentsNeedARegisteredAccount)
 
     QOVAAccountStore::defaultStore()->userInfo()->userFlags = 0;
     QOVADotNetAPIManager::setAppHooks({});
+}
+
+// Two comments sent 0.9 s apart and looked at ten seconds later read their
+// own ages, counted from the times the shop stored, both while the rows stay
+// as they were filled and once they are filled again.
+TEST_F(DetailActionsTest, SentCommentsReadTheirAgesFromTheShopsTimesAsTimeGoesOn)
+{
+    QOVAAccountStore::defaultStore()->userInfo()->userFlags = UserInfo::Registered;
+    auto screen = open(0, false);
+    auto page = screen->currentSuitView();
+    const qint64 stored = uitest::sendTwoCommentsApart([&](const QByteArray& body) { reply(body); },
+                                                       [&](const QString& text) { screen->didClickedSendButtonWithText(text); });
+
+    ASSERT_EQ(suit->commentArray.size(), 2);
+    EXPECT_EQ(suit->commentArray.at(0)->commentId, 902);
+    EXPECT_EQ(suit->commentArray.at(0)->created, stored + 1);
+    EXPECT_EQ(suit->commentArray.at(1)->created, stored);
+    const auto ages = [&] { return uitest::commentAges(*page->tableView(), &QOVACommentCell::dateLabel); };
+    EXPECT_EQ(ages(), (QStringList{"10秒前", "11秒前"}));
+    page->tableView()->reloadData();
+    EXPECT_EQ(ages(), (QStringList{"10秒前", "11秒前"})) << "filled again";
+    QOVAAccountStore::defaultStore()->userInfo()->userFlags = 0;
 }
 
 } // namespace

@@ -732,3 +732,53 @@ TEST_F(WebScreenTest, APageCannotChangeWhatTheBrowserReadsOfIt)
 }
 
 } // namespace
+
+namespace {
+
+// The service's address for one test: the loopback site, so its pages are
+// the shop's own.
+struct ServiceAt {
+    explicit ServiceAt(const QString& base) { qputenv("QOVA_SERVICE_URL", base.toUtf8()); }
+    ~ServiceAt() { qunsetenv("QOVA_SERVICE_URL"); }
+};
+
+// A page of the shop's own site may change the account's orders without any
+// order method of the app (an order refunded there), so the order counts on
+// 我的 are stale once a browser that loaded one goes, also when the page was
+// reached from another site's; a browser that showed other sites only
+// leaves them as they were.
+TEST_F(WebScreenTest, APageOfTheShopsOwnSiteLeavesTheOrderCountsStaleWhenTheBrowserGoes)
+{
+    webtest::Site other;
+    other.custom.insert("/p/to-shop", "<a id='shop' href='" + site.url(QStringLiteral("/web/refund?orderId=A1")).toUtf8() + "'>退款</a>");
+    const ServiceAt service(site.url());
+    auto& stale = QOVAGlobalInstance::sharedInstance()->shouldRefreshOrderCount;
+    const struct {
+        const char* name;
+        QString address, path;
+        const char* follow; // a link of the page the user follows first
+        QString followedPath;
+        bool marks;
+    } cases[] = {
+        {"the shop's refund page", site.url(QStringLiteral("/web/refund?orderId=A1")), "/web/refund", nullptr, {}, true},
+        {"another site's page", other.url(QStringLiteral("/p/plain")), "/p/plain", nullptr, {}, false},
+        {"the shop's page from another site's", other.url(QStringLiteral("/p/to-shop")), "/p/to-shop", "shop", "/web/refund", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stale = false;
+        auto screen = showModal(c.address);
+        ASSERT_TRUE(waitForPage(*screen, c.path));
+        if (c.follow) {
+            clickLink(*screen, QString::fromLatin1(c.follow));
+            ASSERT_TRUE(waitForPage(*screen, c.followedPath));
+        }
+        EXPECT_FALSE(stale) << "not while it shows";
+        screen->closeView();
+        advance(1);
+        EXPECT_EQ(stale, c.marks);
+    }
+    stale = false;
+}
+
+} // namespace

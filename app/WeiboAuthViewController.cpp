@@ -11,6 +11,7 @@
 #include "platform/views/activity_indicator.h"
 #include "platform/views/navigation_controller.h"
 #include "ui/NaviBarView.h"
+#include "ui/QOVAWebViewController.h"
 
 #include <QUrlQuery>
 
@@ -44,13 +45,6 @@ std::optional<QString> restAfter(const QString& address, const QString& key)
     if (at < 0)
         return std::nullopt;
     return address.mid(at + key.size());
-}
-
-bool isServicePage(const QUrl& url)
-{
-    const QUrl service = net::serviceBaseUrl();
-    return (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
-           url.host().compare(service.host(), Qt::CaseInsensitive) == 0 && url.port(80) == service.port(80);
 }
 
 void storeAccount(qint64 userId, const QString& session)
@@ -178,7 +172,7 @@ void WeiboAuthViewController::shouldStartLoadWithRequest(const QUrl& url)
     const QString address = url.toString(QUrl::FullyEncoded);
     const bool fromServicePage = afterServicePage_;
     if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-        afterServicePage_ = isServicePage(url);
+        afterServicePage_ = QOVAWebViewController::isServicePage(url);
 
     if (address.contains(QStringLiteral("code="))) {
         if (restAfter(address, QStringLiteral("code=")) == QStringLiteral("21330"))

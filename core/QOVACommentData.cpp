@@ -203,11 +203,6 @@ std::shared_ptr<QOVACommentData> QOVACommentData::sentBySignedInUser(const QStri
     return comment;
 }
 
-std::shared_ptr<QOVACommentData> QOVACommentData::sentBySignedInUser(const QString& text, int floor)
-{
-    return sentBySignedInUser(text, QVariantMap{{QStringLiteral("floor"), floor}});
-}
-
 std::shared_ptr<CommentReplyData> CommentReplyData::sentBySignedInUser(const QString& text, const QVariantMap& reply)
 {
     auto comment = std::make_shared<CommentReplyData>();

@@ -36,9 +36,6 @@ public:
     // "floor" and "created", the time the service stored. Its age counts
     // from that time; a reply without one dates it by the app's clock.
     static std::shared_ptr<QOVACommentData> sentBySignedInUser(const QString& text, const QVariantMap& reply);
-    // The same from a reply of which only the floor is known: dated by the
-    // app's clock.
-    static std::shared_ptr<QOVACommentData> sentBySignedInUser(const QString& text, int floor);
 
     // The cache form. isSelf, heightForContent and attributedString are not
     // written: they are made again when the comment is read back.

@@ -124,7 +124,7 @@ bool FashionContentViewController::didClickedSendButtonWithText(const QString& t
                         self->currentReplyCommentIndex = int(self->commentDataSource->listArray().indexOf(target));
                 } else if (self->mediaData == media) {
                     QOVATextInputView::showSentTip();
-                    auto comment = QOVACommentData::sentBySignedInUser(text, safeIntForKey(data, "floor"));
+                    auto comment = QOVACommentData::sentBySignedInUser(text, data);
                     if (self->commentDataSource)
                         self->commentDataSource->mutableListArray().prepend(comment);
                     media->commentCount += 1;

@@ -10,6 +10,7 @@
 #include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
+#include "core/QOVAUserData.h"
 #include "core/StartupContentData.h"
 #include "core/ZNExtended.h"
 #include "platform/base/dispatch.h"
@@ -502,6 +503,15 @@ void QOVAAppDelegate::anonymousLoginDone()
     auto* global = QOVAGlobalInstance::sharedInstance();
     global->setUserData(nullptr);
     global->isAnonymousReLogged = true;
+    // The account signed in now is the user whatever screen comes next (a
+    // comment sent right away is signed with its name and picture), not only
+    // once the "my" tab has asked for it.
+    const qint64 signedIn = QOVAAccountStore::defaultStore()->userInfo()->userId;
+    QOVADotNetAPIManager::getUserInfoWithUserId(signedIn, [signedIn](const std::shared_ptr<QOVAUserData>& user, const DotNetError& error) {
+        auto* global = QOVAGlobalInstance::sharedInstance();
+        if (!error && user && !global->userData() && QOVAAccountStore::defaultStore()->userInfo()->userId == signedIn)
+            global->setUserData(user);
+    });
 
     if (window && loginNaviController && window->rootViewController() == loginNaviController) {
         runMainTabViewController();

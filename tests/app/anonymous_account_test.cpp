@@ -2,6 +2,8 @@
 
 #include "app/TransitionViewController.h"
 
+#include "core/QOVAGlobalInstance.h"
+#include "core/QOVAUserData.h"
 #include "platform/views/button.h"
 
 namespace {
@@ -182,6 +184,10 @@ TEST_F(AnonymousAccountTest, EndOfTheAnonymousSessionShowsTheMainTabBar)
     EXPECT_FALSE(app->loginNaviController);
     EXPECT_FALSE(base::UserDefaults::standard().contains(QOVAAppDelegate::kCustomSuitTagsKey));
     EXPECT_TRUE(QOVAGlobalInstance::sharedInstance()->isAnonymousReLogged);
+    // The account signed in is the user at once, whichever tab shows.
+    auto user = QOVAGlobalInstance::sharedInstance()->userData();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->userNickname, QStringLiteral("穿搭小鹿"));
     const int asked = countSent("notify.getUnreadCount");
     advance(60);
     EXPECT_EQ(countSent("notify.getUnreadCount"), asked + 1); // one poll timer

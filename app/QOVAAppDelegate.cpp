@@ -500,18 +500,18 @@ void QOVAAppDelegate::anonymousLoginDone()
     QOVALocalDataManager::cleanFollowDressImpressCache();
     QOVALocalDataManager::cleanFeedBackDataCache();
 
+    // The account signed in now is the user whatever screen comes next, not
+    // only once the "my" tab has asked for it (a comment sent right away is
+    // signed with its name and picture): its id, name and picture as the
+    // sign-in stored them, until that tab's reload brings the rest.
     auto* global = QOVAGlobalInstance::sharedInstance();
-    global->setUserData(nullptr);
+    const auto signedIn = QOVAAccountStore::defaultStore()->userInfo();
+    global->setUserData(signedIn->userId == 0 ? nullptr
+                                              : std::make_shared<QOVAUserData>(QVariantMap{
+                                                    {QStringLiteral("userId"), signedIn->userId},
+                                                    {QStringLiteral("username"), signedIn->userNickname},
+                                                    {QStringLiteral("avatar"), signedIn->userHeadPicUrl}}));
     global->isAnonymousReLogged = true;
-    // The account signed in now is the user whatever screen comes next (a
-    // comment sent right away is signed with its name and picture), not only
-    // once the "my" tab has asked for it.
-    const qint64 signedIn = QOVAAccountStore::defaultStore()->userInfo()->userId;
-    QOVADotNetAPIManager::getUserInfoWithUserId(signedIn, [signedIn](const std::shared_ptr<QOVAUserData>& user, const DotNetError& error) {
-        auto* global = QOVAGlobalInstance::sharedInstance();
-        if (!error && user && !global->userData() && QOVAAccountStore::defaultStore()->userInfo()->userId == signedIn)
-            global->setUserData(user);
-    });
 
     if (window && loginNaviController && window->rootViewController() == loginNaviController) {
         runMainTabViewController();

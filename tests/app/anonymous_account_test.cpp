@@ -2,6 +2,7 @@
 
 #include "app/TransitionViewController.h"
 
+#include "api/QOVAAccountStore.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAUserData.h"
 #include "platform/views/button.h"
@@ -178,6 +179,11 @@ TEST_F(AnonymousAccountTest, EndOfTheAnonymousSessionShowsTheMainTabBar)
     ASSERT_TRUE(app->loginNaviController);
 
     signIn();
+    // What the sign-in stored of the account.
+    auto store = QOVAAccountStore::defaultStore();
+    store->userInfo()->userId = 500;
+    store->userInfo()->userNickname = QStringLiteral("钱😀🎉");
+    store->userInfo()->userHeadPicUrl = QStringLiteral("http://127.0.0.1:8080/img/a/500.jpg");
     base::NotificationCenter::defaultCenter().post(QOVAAppDelegate::kAnonymousLoginDone);
     runUntilIdle();
     EXPECT_TRUE(std::dynamic_pointer_cast<MainTabViewController>(rootScreen()));
@@ -187,7 +193,9 @@ TEST_F(AnonymousAccountTest, EndOfTheAnonymousSessionShowsTheMainTabBar)
     // The account signed in is the user at once, whichever tab shows.
     auto user = QOVAGlobalInstance::sharedInstance()->userData();
     ASSERT_TRUE(user);
-    EXPECT_EQ(user->userNickname, QStringLiteral("穿搭小鹿"));
+    EXPECT_EQ(user->userId, 500);
+    EXPECT_EQ(user->userNickname, QStringLiteral("钱😀🎉"));
+    EXPECT_EQ(user->userHeadPicUrl, QStringLiteral("http://127.0.0.1:8080/img/a/500.jpg"));
     const int asked = countSent("notify.getUnreadCount");
     advance(60);
     EXPECT_EQ(countSent("notify.getUnreadCount"), asked + 1); // one poll timer

@@ -35,6 +35,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -202,6 +203,9 @@ void OrderDetailViewController::viewDidAppear(bool animated)
 {
     QOVAViewController::viewDidAppear(animated);
     appeared_ = true;
+    // Back from the refund page: the order has the state the shop gave it there.
+    if (std::exchange(reloadWhenShownAgain_, false))
+        getOrderInfo();
     scrollToShippingOnce();
 }
 
@@ -710,8 +714,10 @@ void OrderDetailViewController::refund()
 {
     if (!orderData || orderData->requestLink.isEmpty())
         return;
-    if (auto page = screens::directory().uiKit.webPage(orderData->requestLink, false, false))
+    if (auto page = screens::directory().uiKit.webPage(orderData->requestLink, false, false)) {
+        reloadWhenShownAgain_ = true;
         screens::directory().appShell.presentModalNavi(page);
+    }
 }
 
 void OrderDetailViewController::connectShopKeeper()

@@ -112,6 +112,7 @@ private:
     std::array<std::shared_ptr<ui::View>, kSections> sectionViews_;
     std::array<bool, kSections> built_{};
     bool appeared_ = false;
+    bool reloadWhenShownAgain_ = false; // the refund page was opened over it
     // "order.remindShipping" is on its way: the button takes no press.
     bool reminding_ = false;
 };

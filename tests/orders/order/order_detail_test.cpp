@@ -220,6 +220,28 @@ TEST_F(OrderDetailTest, AGoodsLinesRefundStateOpensTheRefundPage)
     EXPECT_EQ(presented, QStringList{"http://127.0.0.1:8080/refund/A1"});
 }
 
+TEST_F(OrderDetailTest, TheOrderIsAskedAgainWhenItsRefundPageCloses)
+{
+    screens::directory().uiKit.webPage.fill(
+        [](const QString&, bool, bool) -> screens::Screen { return std::make_shared<QOVAViewController>(); });
+    screens::directory().appShell.presentModalNavi.fill([this](const screens::Screen& page) { nav->presentViewController(page, false); });
+    const QVariantMap link{{"requestLink", "http://127.0.0.1:8080/refund"}};
+    auto detail = open(detailJson(4, link));
+    const int loads = sent("order.getInfo");
+    detail->refund();
+    settle();
+    EXPECT_EQ(sent("order.getInfo"), loads) << "nothing asked while the page shows";
+
+    // Refunded on the page, which the user closes.
+    reply(okReply(detailJson(64, link)));
+    nav->dismissViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(sent("order.getInfo"), loads + 1);
+    ASSERT_TRUE(detail->orderData);
+    EXPECT_EQ(detail->orderData->status, 64);
+    EXPECT_EQ(header(*detail, S::OrderInfo), 78) << "no refund row and no receipt for a refunded order";
+}
+
 TEST_F(OrderDetailTest, RefundRowAndReceipt)
 {
     for (int status : {1, 2, 4, 8, 16, 32, 64, 128}) {

@@ -857,6 +857,43 @@ TEST_F(ShopTest, TheOutfitListsAnswerWithoutASessionAndAUsersOwnListsNeedOne)
         EXPECT_EQ(refusal(method, {{"outerGoodsId", demo::kFirstGoodsId}, {"comment", "好"}}, 0), QStringLiteral("请先登录")) << method;
 }
 
+TEST_F(ShopTest, OrdersAreNumberedAfterTheDaysLastAndFoundByStateThroughIndexes)
+{
+    const QList<qint64> goods = buyableGoods(2);
+    ASSERT_EQ(goods.size(), 2);
+    const QString first = placeOrder({goods[0]});
+    ASSERT_EQ(first.size(), 14) << first.toStdString();
+    const QString day = first.left(8);
+    EXPECT_EQ(first, day + "000001");
+    // A gap in the day's numbers (an order renumbered by hand, a lost one):
+    // the next order follows the highest, never reusing a number.
+    ASSERT_TRUE(shop.store().write(
+        [&] { return shop.store().run(QStringLiteral("UPDATE orders SET id = ? WHERE id = ?"), {day + "000007", first}).isActive(); }));
+    EXPECT_EQ(placeOrder({goods[1]}), day + "000008");
+
+    // What every request and every new order ask of the orders reads an
+    // index, however many orders there are.
+    const struct {
+        const char* what;
+        QString query;
+        QVariantList values;
+    } asked[] = {
+        {"lapsed unpaid orders", "SELECT COUNT(*) FROM orders WHERE status = ? AND created + ? <= ?", {1, 86400, now}},
+        {"orders due to move",
+         "SELECT id FROM orders WHERE (status = ? AND paid + ? <= ?) OR (status = ? AND shipping_steps < ? AND shipped + "
+         "(shipping_steps + 1) * ? <= ?)",
+         {2, 1800, now, 4, 3, 1800, now}},
+        {"the day's last number", "SELECT MAX(id) FROM orders WHERE id >= ? AND id <= ?", {day + "000000", day + "999999"}},
+    };
+    for (const auto& a : asked) {
+        QStringList plan;
+        QSqlQuery rows = shop.store().run(QStringLiteral("EXPLAIN QUERY PLAN ") + a.query, a.values);
+        while (rows.next())
+            plan << rows.value(3).toString();
+        EXPECT_FALSE(plan.join(u'|').contains(QStringLiteral("SCAN orders"))) << a.what << ": " << plan.join(u'|').toStdString();
+    }
+}
+
 TEST_F(ShopTest, BoughtGoodsAreTheBuyersPaidOrdersGoodsAndGoodsCommentsAreKept)
 {
     // Bought: only goods of the user's paid orders, each once, paging to the end.
@@ -1585,7 +1622,8 @@ TEST(ShopStore, AnOlderDatabaseIsMigratedKeepingItsRowsAndANewerOneIsRefused)
         ASSERT_TRUE(store.write([&] {
             for (const char* column : {"refund_token", "refund_reason", "refunded", "platform_coupon", "shop_coupons"})
                 store.run(QStringLiteral("ALTER TABLE orders DROP COLUMN %1").arg(QLatin1String(column)));
-            store.run(QStringLiteral("DROP INDEX likes_target"));
+            for (const char* index : {"likes_target", "orders_status"})
+                store.run(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index)));
             for (const char* column : {"birthday", "gender", "homepage", "qq", "weixin", "style", "job", "height", "weight", "avatar",
                                        "background"})
                 store.run(QStringLiteral("ALTER TABLE users DROP COLUMN %1").arg(QLatin1String(column)));

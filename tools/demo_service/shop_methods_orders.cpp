@@ -553,9 +553,13 @@ QJsonObject preview(Shop& shop, const ShopRequest& request)
 
 QString newOrderId(Shop& shop, qint64 now)
 {
+    // The day's number after its last one, read from the ids' own index.
     const QString day = QDateTime::fromSecsSinceEpoch(now, QTimeZone(8 * 3600)).toString(QStringLiteral("yyyyMMdd"));
-    const int made = shop.store().value(QStringLiteral("SELECT COUNT(*) FROM orders WHERE id LIKE ?"), {day + u'%'}).toInt();
-    return day + QStringLiteral("%1").arg(made + 1, 6, 10, QLatin1Char('0'));
+    const QString last = shop.store()
+                             .value(QStringLiteral("SELECT MAX(id) FROM orders WHERE id >= ? AND id <= ?"),
+                                    {day + QStringLiteral("000000"), day + QStringLiteral("999999")})
+                             .toString();
+    return day + QStringLiteral("%1").arg(QStringView(last).mid(day.size()).toInt() + 1, 6, 10, QLatin1Char('0'));
 }
 
 QString titleOf(const Draft& draft)

@@ -218,6 +218,11 @@ CREATE TABLE events (id INTEGER PRIMARY KEY, method TEXT NOT NULL, user_id INTEG
   target INTEGER NOT NULL, details TEXT NOT NULL, created INTEGER NOT NULL);
 CREATE INDEX events_method ON events (method, created);
 )sql"},
+    // The order clock looks for the orders of a state on every request: by
+    // state, not through the whole table.
+    {9, R"sql(
+CREATE INDEX orders_status ON orders (status, created);
+)sql"},
 };
 
 } // namespace

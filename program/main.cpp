@@ -67,6 +67,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -121,9 +122,15 @@ Options readOptions(int argc, char** argv)
     return options;
 }
 
-// Opens a link handed to the program as another app's would be opened.
+// Opens a link handed to the program as another app's would be opened. The
+// link named by QOVA_SLOW_LINK takes 8 s longer, the main thread held as by
+// a screen that slow to build: tests make the app busy with it.
 void openLink(QOVAAppDelegate& app, const QString& link)
 {
+    if (const QString slow = qEnvironmentVariable("QOVA_SLOW_LINK"); !slow.isEmpty() && link == slow) {
+        qInfo("link %s: building slowly", qPrintable(link));
+        std::this_thread::sleep_for(std::chrono::seconds(8));
+    }
     const bool opened = app.openURL(QUrl(link));
     qInfo("link %s: %s", qPrintable(link), opened ? "opened" : "not opened");
 }
@@ -377,17 +384,21 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     base::applyPathArguments(application.arguments());
 
-    // One app per data root: a later start hands its links over and ends.
+    // One app per data root: a later start hands its links over and ends, a
+    // headless run there ends at once; neither ever runs beside the app.
     device::SingleInstance instance;
-    if (!options.headless()) {
-        const QString channel = device::SingleInstance::channelName(base::dataRoot());
-        if (device::SingleInstance::handOver(channel, options.links)) {
-            std::puts("handed over to the app already running");
-            std::fflush(stdout);
-            return 0;
-        }
-        if (!instance.listen(channel, {}))
+    switch (instance.start(base::dataRoot(), options.links, !options.headless())) {
+    case device::SingleInstance::Start::First:
+        if (!options.headless() && !instance.takesHandOvers())
             std::fputs("could not take links from later starts\n", stderr);
+        break;
+    case device::SingleInstance::Start::HandedOver:
+        std::puts("handed over to the app already running");
+        std::fflush(stdout);
+        return 0;
+    case device::SingleInstance::Start::Refused:
+        std::fprintf(stderr, "not started: %s\n", qPrintable(instance.errorString()));
+        return 2;
     }
     // The font configuration and the font list are read once for all
     // threads: a thread of its own reads them while the main thread starts

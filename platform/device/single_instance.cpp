@@ -2,9 +2,12 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QThread>
 
 namespace device {
 
@@ -23,6 +26,27 @@ QByteArray encode(const QStringList& messages)
     return bytes + '\n'; // an empty line ends the hand-over
 }
 
+enum class Answer {
+    Taken,      // the instance answered
+    NoListener, // nothing listens on the name
+    Cut,        // the connection ended (or the time ran out) unanswered
+};
+
+Answer knock(const QString& name, const QStringList& messages, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(timeoutMs))
+        return socket.error() == QLocalSocket::SocketTimeoutError ? Answer::Cut : Answer::NoListener;
+    socket.write(encode(messages));
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return Answer::Cut;
+    QByteArray answer;
+    while (answer.size() < kAcknowledgement.size() && socket.waitForReadyRead(timeoutMs))
+        answer += socket.readAll();
+    return answer.startsWith(kAcknowledgement) ? Answer::Taken : Answer::Cut;
+}
+
 } // namespace
 
 QString SingleInstance::channelName(const QString& dataRoot)
@@ -35,21 +59,65 @@ QString SingleInstance::channelName(const QString& dataRoot)
 
 bool SingleInstance::handOver(const QString& name, const QStringList& messages, int timeoutMs)
 {
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
-    socket.write(encode(messages));
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
-    QByteArray answer;
-    while (answer.size() < kAcknowledgement.size() && socket.waitForReadyRead(timeoutMs))
-        answer += socket.readAll();
-    return answer.startsWith(kAcknowledgement);
+    return knock(name, messages, timeoutMs) == Answer::Taken;
 }
 
 SingleInstance::SingleInstance() = default;
 SingleInstance::~SingleInstance() = default;
+
+SingleInstance::Start SingleInstance::start(const QString& dataRoot, const QStringList& messages, bool takesLinks)
+{
+    error_.clear();
+    if (!QDir().mkpath(dataRoot)) {
+        error_ = QStringLiteral("cannot make the data root %1").arg(dataRoot);
+        return Start::Refused;
+    }
+    const QString name = channelName(dataRoot);
+    auto lock = std::make_unique<QLockFile>(QDir(dataRoot).filePath(QStringLiteral("qova.lock")));
+    // Held for as long as the app runs: stale only once its process has
+    // ended, however old.
+    lock->setStaleLockTime(0);
+    QElapsedTimer unheard; // since the data root was found locked with nothing listening
+    for (;;) {
+        if (lock->tryLock(0)) {
+            lock_ = std::move(lock);
+            if (takesLinks)
+                listen(name, std::move(received_));
+            return Start::First;
+        }
+        if (lock->error() != QLockFile::LockFailedError) {
+            error_ = QStringLiteral("cannot lock the data root %1").arg(dataRoot);
+            return Start::Refused;
+        }
+        if (!takesLinks) {
+            error_ = QStringLiteral("the app is running on the data root %1").arg(dataRoot);
+            return Start::Refused;
+        }
+        // The app would cut it off, and this start knock again for ever.
+        if (encode(messages).size() > kMaxBytes) {
+            error_ = QStringLiteral("the link is too long to hand over to the app running on the data root %1").arg(dataRoot);
+            return Start::Refused;
+        }
+        switch (knock(name, messages, -1)) {
+        case Answer::Taken:
+            return Start::HandedOver;
+        case Answer::Cut:
+            // The app ended on the way: the lock is free now, or a start
+            // quicker than this one has it.
+            unheard.invalidate();
+            break;
+        case Answer::NoListener:
+            if (!unheard.isValid()) {
+                unheard.start();
+            } else if (unheard.hasExpired(kNoListenerPatienceMs)) {
+                error_ = QStringLiteral("the app running on the data root %1 takes no links").arg(dataRoot);
+                return Start::Refused;
+            }
+            QThread::msleep(50);
+            break;
+        }
+    }
+}
 
 bool SingleInstance::listen(const QString& name, Receiver received)
 {
@@ -66,6 +134,7 @@ bool SingleInstance::listen(const QString& name, Receiver received)
     // A socket left behind by an instance that ended.
     QLocalServer::removeServer(name);
     received_ = std::move(received);
+    waiting_.clear();
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] { accept(); });
@@ -96,6 +165,7 @@ void SingleInstance::accept()
             socket->flush();
             socket->disconnectFromServer();
             buffer->clear();
+            // Answered at once; what the messages ask for is done later.
             QStringList messages;
             if (!body.isEmpty()) {
                 for (const QByteArray& line : body.split('\n')) {
@@ -104,10 +174,37 @@ void SingleInstance::accept()
                     messages << QString::fromUtf8(line);
                 }
             }
-            if (received_)
-                received_(messages);
+            waiting_ << messages;
+            deliverSoon();
         });
     }
+}
+
+void SingleInstance::setReceiver(Receiver received)
+{
+    received_ = std::move(received);
+    deliverSoon();
+}
+
+// One hand-over a turn of the loop: the starts still waiting are answered
+// between two screens being built, not after all of them.
+void SingleInstance::deliverSoon()
+{
+    if (deliveryQueued_ || waiting_.isEmpty() || !received_ || !server_)
+        return;
+    deliveryQueued_ = true;
+    QMetaObject::invokeMethod(
+        server_.get(),
+        [this] {
+            deliveryQueued_ = false;
+            if (waiting_.isEmpty() || !received_)
+                return;
+            const QStringList messages = waiting_.takeFirst();
+            const Receiver received = received_;
+            received(messages);
+            deliverSoon();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace device

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 TEST(EndToEnd, MainTabBarComesUpWithContentFromTheDemoService)
@@ -189,6 +192,110 @@ TEST(EndToEnd, LinksOnTheCommandLineAndFromALaterStartOpenInTheRunningApp)
 
     running.kill();
     running.waitForFinished(10000);
+}
+
+// The windowed app's environment on a signed-in data root, off screen.
+QProcessEnvironment windowedAppEnvironment(const QString& serviceUrl)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QOVA_SERVICE_URL"), serviceUrl);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("QOVA_DATA_ROOT"));
+    return env;
+}
+
+// Starts the program with `arguments`, its output merged.
+std::unique_ptr<QProcess> startApp(const QProcessEnvironment& env, const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setProcessEnvironment(env);
+    process->start(qEnvironmentVariable("QOVA_EXECUTABLE"), arguments);
+    return process;
+}
+
+TEST(EndToEnd, TwentyStartsAtOnceHandTheirLinksToTheBusyAppAndEachOpensOnce)
+{
+    testsupport::DemoService demo;
+    QOVA_START_DEMO_SERVICE(demo);
+    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString root = work.filePath(QStringLiteral("root"));
+    writeSignedInSettings(root);
+    const QString dataRoot = QStringLiteral("--data-root=") + root;
+    // The app's first screen holds its main thread for seconds; the starts
+    // come meanwhile and it answers them after that, between the screens of
+    // their links.
+    QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
+    env.insert(QStringLiteral("QOVA_SLOW_LINK"), QStringLiteral("qova://discovery"));
+    auto running = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
+    QString seen;
+    ASSERT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://discovery: building slowly"))) << seen.toStdString();
+
+    QStringList links;
+    std::vector<std::unique_ptr<QProcess>> starts;
+    for (int i = 1; i <= 20; ++i) {
+        links << QStringLiteral("qova://goods?goodsId=%1").arg(i);
+        starts.push_back(startApp(env, {dataRoot, links.last()}));
+    }
+    // Each start ends having handed its link over; one that opens its link
+    // itself runs as a second app on the data root.
+    for (int i = 0; i < 20; ++i) {
+        QProcess& start = *starts[i];
+        QString out;
+        waitForOutput(start, out, QStringLiteral("link %1: ").arg(links[i]));
+        if (start.state() != QProcess::NotRunning) {
+            ADD_FAILURE() << "a second app: " << out.toStdString();
+            start.kill();
+            start.waitForFinished(-1);
+            continue;
+        }
+        EXPECT_EQ(start.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("handed over"))) << out.toStdString();
+    }
+    // A last link handed over after them all opens after theirs.
+    auto last = startApp(env, {dataRoot, QStringLiteral("qova://shopping")});
+    ASSERT_TRUE(last->waitForFinished(-1));
+    EXPECT_TRUE(last->readAll().contains("handed over"));
+    ASSERT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://shopping: opened"))) << seen.toStdString();
+    for (const QString& link : links)
+        EXPECT_EQ(seen.count(QStringLiteral("link %1: opened").arg(link)), 1) << link.toStdString() << "\n" << seen.toStdString();
+
+    running->kill();
+    running->waitForFinished(-1);
+}
+
+TEST(EndToEnd, AnAppKilledOnItsDataRootDoesNotStopTheNextStart)
+{
+    testsupport::DemoService demo;
+    QOVA_START_DEMO_SERVICE(demo);
+    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString root = work.filePath(QStringLiteral("root"));
+    writeSignedInSettings(root);
+    const QString dataRoot = QStringLiteral("--data-root=") + root;
+    const QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
+
+    auto killed = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
+    QString seen;
+    ASSERT_TRUE(waitForOutput(*killed, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
+    killed->kill();
+    killed->waitForFinished(-1);
+    ASSERT_TRUE(QFile::exists(root + QStringLiteral("/qova.lock"))) << "the killed app left its lock behind";
+
+    // The next start becomes the app, and takes the links of the one after.
+    auto next = startApp(env, {dataRoot, QStringLiteral("qova://shopping")});
+    seen.clear();
+    EXPECT_TRUE(waitForOutput(*next, seen, QStringLiteral("link qova://shopping: opened"))) << seen.toStdString();
+    auto after = startApp(env, {dataRoot, QStringLiteral("qova://cartlist")});
+    ASSERT_TRUE(after->waitForFinished(-1));
+    EXPECT_TRUE(after->readAll().contains("handed over"));
+    EXPECT_TRUE(waitForOutput(*next, seen, QStringLiteral("link qova://cartlist: opened"))) << seen.toStdString();
+
+    next->kill();
+    next->waitForFinished(-1);
 }
 
 TEST(EndToEnd, UnderADisplayALaterStartHandsOverItsLinkAndExitsCleanly)

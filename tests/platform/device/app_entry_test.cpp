@@ -231,6 +231,35 @@ TEST(SingleInstance, ALaterStartHandsItsLinksToTheRunningOne)
     EXPECT_EQ(received.value(2), QStringList{QStringLiteral("qova://goods?goodsId=1")});
 }
 
+TEST(SingleInstance, TheDataRootStaysLockedForAsLongAsItsAppRuns)
+{
+    using Start = device::SingleInstance::Start;
+    QTemporaryDir root;
+    const QString link = QStringLiteral("qova://shopping");
+    auto running = std::make_unique<device::SingleInstance>();
+    ASSERT_EQ(running->start(root.path(), {}), Start::First);
+    QList<QStringList> received;
+    running->setReceiver([&received](const QStringList& links) { received << links; });
+
+    device::SingleInstance headless;
+    EXPECT_EQ(headless.start(root.path(), {}, false), Start::Refused);
+    std::atomic<int> later{-1};
+    std::thread start([&] {
+        device::SingleInstance instance;
+        later = static_cast<int>(instance.start(root.path(), {link}));
+    });
+    EXPECT_TRUE(waitFor([&] { return later >= 0; }));
+    start.join();
+    ASSERT_EQ(later, static_cast<int>(Start::HandedOver));
+    EXPECT_TRUE(waitFor([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QList<QStringList>{{link}});
+
+    // Once it has ended, the next start has the data root.
+    running.reset();
+    device::SingleInstance next;
+    EXPECT_EQ(next.start(root.path(), {link}), Start::First);
+}
+
 TEST(SingleInstance, ASocketLeftBehindIsTakenOver)
 {
     QTemporaryDir root;

@@ -4,7 +4,9 @@
 //   qova [LINK]              a phone-sized window (QOVA_SCREEN=WxH to change)
 //                            opening the app's link ("qova://...", the first
 //                            one given); while one runs on the same data
-//                            root, a later start hands its link to it and exits
+//                            root, a later start hands its link to it and
+//                            exits (status 2 when it cannot: never a second
+//                            app on one data root, headless ones included)
 //   qova --tour DIR [LINK…]  headless: a PNG of each main screen into DIR,
 //                            then one of each link's screen
 //   qova --first-frame       headless: exits once the main tab bar was painted

@@ -135,7 +135,8 @@ if [ -n "$RUNNING_URL" ] && [ -z "$TOUR" ]; then
 fi
 
 # A service already running keeps its log; a second one (a tour beside the
-# window app) writes its own.
+# window app, which needs a --data-root of its own: the window app holds its
+# data root, and a tour there ends saying so) writes its own.
 SERVICE_LOG="$BUILD/demo-service.log"
 if [ -n "$RUNNING_URL" ]; then
   SERVICE_LOG="$BUILD/demo-service.$$.log"

@@ -693,8 +693,8 @@ bool NewModifyUserInfoViewController::saveNickname()
     const QString stored = profileUser()->userNickname;
     if (text == stored)
         return true;
-    if (CommonUtils::unicodeLengthOfString(text) < 2) {
-        CommonUtils::popTipWithMessage(kShortNickname, view());
+    if (const QString tip = nickname::lengthTip(text); !tip.isEmpty()) {
+        CommonUtils::popTipWithMessage(tip, view());
         userNameTextField->setText(stored);
         return false;
     }

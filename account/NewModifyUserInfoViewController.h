@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/NicknameRule.h"
 #include "account/TSLocationView.h"
 
 #include "ui/QOVAViewController.h"
@@ -37,7 +38,8 @@ class NewModifyUserInfoViewController : public QOVAViewController,
                                         public ui::ActionSheetDelegate,
                                         public QOVALocationDelegate {
 public:
-    static inline const QString kShortNickname = QStringLiteral("请输入大于2位的中文昵称或大于4位的英文昵称");
+    static inline const QString kShortNickname = nickname::kTooShortTip;
+    static inline const QString kLongNickname = nickname::kTooLongTip;
     static inline const QString kNicknameTaken = QStringLiteral("该昵称已经被使用了～");
     static inline const QString kBadHomepage = QStringLiteral("个人主页格式不正确");
     static inline const QString kBadHeight = QStringLiteral("身高在0~255CM 之间");

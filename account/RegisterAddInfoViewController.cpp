@@ -202,8 +202,8 @@ QString RegisterAddInfoViewController::checkForm() const
         return kIncompleteTip;
     if (!CommonUtils::isEmailValidate(mail))
         return kBadMailTip;
-    if (CommonUtils::unicodeLengthOfString(nickname) < 2)
-        return kShortNicknameTip;
+    if (const QString tip = nickname::lengthTip(nickname); !tip.isEmpty())
+        return tip;
     if (password.size() < 6)
         return kShortPasswordTip;
     if (!CommonUtils::isNetworkAvailable())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/NicknameRule.h"
 #include "ui/QOVAViewController.h"
 
 #include "platform/views/image.h"
@@ -32,7 +33,8 @@ public:
     static inline const QString kPageName = QStringLiteral("注册添加信息页面");
     static inline const QString kIncompleteTip = QStringLiteral("请输入完整内容");
     static inline const QString kBadMailTip = QStringLiteral("请输入正确的邮箱");
-    static inline const QString kShortNicknameTip = QStringLiteral("请输入大于2位的中文昵称或大于4位的英文昵称");
+    static inline const QString kShortNicknameTip = nickname::kTooShortTip;
+    static inline const QString kLongNicknameTip = nickname::kTooLongTip;
     static inline const QString kShortPasswordTip = QStringLiteral("请输入大于6位的密码");
     static inline const QString kOfflineTip = QStringLiteral("哎呀，您的网络好像有问题，请检查网络设置");
     static constexpr int kFemale = 2;

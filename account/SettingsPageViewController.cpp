@@ -290,8 +290,11 @@ std::shared_ptr<ui::TableViewCell> SettingsPageViewController::cellForRowAtIndex
                     l->setTextAlignment(ui::TextAlignment::Center);
                 cell->contentView()->addSubview(l);
             };
-            label({10, 10, 50, 20}, QStringLiteral("从"), 0, true);
-            label({10, 40, 50, 20}, QStringLiteral("至"), 0, true);
+            // In line with the other rows' titles, where the cell puts its own text.
+            cell->layoutIfNeeded();
+            const double x = cell->textLabel()->frame().origin.x;
+            label({x, 10, 50, 20}, QStringLiteral("从"), 0, true);
+            label({x, 40, 50, 20}, QStringLiteral("至"), 0, true);
             label({210, 10, 70, 20}, hourTitle(startTime), 901, false);
             label({210, 40, 70, 20}, hourTitle(endTime), 902, false);
         }

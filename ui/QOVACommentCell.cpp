@@ -14,6 +14,8 @@
 #include "platform/views/label.h"
 #include "platform/views/text_measure.h"
 
+#include <algorithm>
+
 namespace {
 
 double screenWidth()
@@ -38,6 +40,18 @@ bool showsPicture(const QOVACommentData& data, bool displayImage)
 }
 
 } // namespace
+
+void layOutCommentHeading(ui::Label& name, ui::Label& time, const ui::Label& floor)
+{
+    constexpr double kGap = 5;
+    const QString& text = name.text();
+    const double own = text.isEmpty() ? 0 : ui::measureText(text, name.font(), {1e6, name.height()}, ui::LineBreakMode::WordWrap).width;
+    const double room = floor.frame().minX() - kGap - time.width() - kGap - name.left();
+    name.setAdjustsFontSizeToFitWidth(false);
+    name.setLineBreakMode(ui::LineBreakMode::TruncateTail);
+    name.setWidth(std::max(0.0, std::min(own, room)));
+    time.setLeft(name.right() + kGap);
+}
 
 std::shared_ptr<QOVACommentCell> QOVACommentCell::create(const QString& reuseIdentifier)
 {
@@ -159,13 +173,9 @@ void QOVACommentCell::setCellWithCommentData(const std::shared_ptr<QOVACommentDa
     }
 
     cellUserNameLabel->setText(data->userNickname);
-    const double nameWidth = data->userNickname.isEmpty()
-                                 ? 0
-                                 : ui::measureText(data->userNickname, cellUserNameLabel->font(), {1e6, 15},
-                                                   ui::LineBreakMode::WordWrap)
-                                       .width;
-    cellUserNameLabel->setFrame({{50, 6}, {nameWidth, 18}});
-    dateLabel->setFrame({{nameWidth + 55, 9}, {100, 14}});
+    cellUserNameLabel->setFrame({{50, 6}, {0, 18}});
+    dateLabel->setFrame({{55, 9}, {100, 14}});
+    layOutCommentHeading(*cellUserNameLabel, *dateLabel, *floorLabel);
     dateLabel->setTime(data->created);
 
     const double textHeight = data->heightForContent + 15;

@@ -18,6 +18,12 @@ class QOVACommentData;
 class QOVAImageView;
 class QOVARichTextLabel;
 
+// The heading of a comment row: the commenter's name, then, 5 points on,
+// how long ago the comment was written. The name is as wide as its text but
+// leaves the time its whole frame before the floor number; a longer name is
+// cut with "…" rather than drawn smaller or over the floor.
+void layOutCommentHeading(ui::Label& name, ui::Label& time, const ui::Label& floor);
+
 // Told of taps in a comment row; every operation is optional.
 class QOVACommentCellDelegate {
 public:

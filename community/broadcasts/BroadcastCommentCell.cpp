@@ -3,6 +3,7 @@
 #include "community/CommunityMetrics.h"
 #include "community/broadcasts/BroadcastContentCells.h"
 
+#include "ui/QOVACommentCell.h"
 #include "ui/QOVARichTextLabel.h"
 #include "ui/QOVARoundAvatarView.h"
 #include "ui/RelativeTimeLabel.h"
@@ -108,8 +109,7 @@ void BroadcastCommentCell::layoutWithCommentData(const std::shared_ptr<CommentRe
     avatarView->setThumnailImageWithUrl(comment->userAvatar);
 
     nameLabel->setText(comment->userNickname);
-    nameLabel->setWidth(textWidth(comment->userNickname, 14));
-    timeLabel->setLeft(nameLabel->right() + 5);
+    layOutCommentHeading(*nameLabel, *timeLabel, *floorLabel);
     timeLabel->setTime(comment->created);
 
     floorLabel->setHidden(comment->floor == 0);

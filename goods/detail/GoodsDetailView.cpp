@@ -20,6 +20,7 @@
 #include "platform/views/label.h"
 #include "platform/views/navigation_controller.h"
 #include "platform/views/styled_text.h"
+#include "ui/FloatingButtonRoom.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVASmallWidgets.h"
 #include "ui/QOVAWaitingView.h"
@@ -321,6 +322,7 @@ void GoodsDetailView::resetViewLayout()
         addCarImageView->addSubview(shoppingCartCountLabel);
         cart->addSubview(addCarImageView);
         addSubview(cart);
+        leaveRoomForFloatingButton(*tableView_, *cart);
         shoppingCartButton = cart;
         cartCountObserver_ = base::ScopedObserver(kCartCountChangedNotification,
                                                   [this](const base::Notification&) { checkDisplayShoppingCart(); });

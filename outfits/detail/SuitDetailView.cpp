@@ -21,6 +21,7 @@
 #include "platform/views/button.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
+#include "ui/FloatingButtonRoom.h"
 #include "ui/PagedListFooter.h"
 #include "ui/QOVACommentCell.h"
 #include "ui/QOVARefreshHeaderView.h"
@@ -128,6 +129,7 @@ SuitDetailView::SuitDetailView(const ui::Rect& frame)
     addCartImageView->addSubview(shoppingCartCountLabel);
     shoppingCartButton->addSubview(addCartImageView);
     addSubview(shoppingCartButton);
+    leaveRoomForFloatingButton(*tableView_, *shoppingCartButton);
 }
 
 void SuitDetailView::checkDisplayBottomBar()

@@ -82,7 +82,11 @@ void TextEditor::insertText(const QString& text)
             return;
     }
     const std::optional<TextRange> marked = marked_;
-    if (replace(marked.value_or(selection_), typed(text)) || !marked)
+    const QString kept = typed(text);
+    // Nothing of it is kept (keys the field has none of): the selection stays.
+    if (kept.isEmpty() && !marked)
+        return;
+    if (replace(marked.value_or(selection_), kept) || !marked)
         return;
     // The composed text was refused: the composition goes, and so does its
     // text when the delegate lets it.
@@ -94,9 +98,10 @@ void TextEditor::insertText(const QString& text)
 
 void TextEditor::setMarkedText(const QString& text, TextRange selectedRange)
 {
-    if (!isEditable() || (text.isEmpty() && !marked_))
+    const QString kept = typed(text);
+    if (!isEditable() || (kept.isEmpty() && !marked_))
         return;
-    replace(marked_.value_or(selection_), typed(text), true, selectedRange);
+    replace(marked_.value_or(selection_), kept, true, selectedRange);
 }
 
 void TextEditor::unmarkText()

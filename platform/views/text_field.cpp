@@ -196,6 +196,28 @@ void TextField::selectionDidChange()
 
 QString TextField::typed(const QString& text) const
 {
+    // A field with a pad keeps only what its pad has keys for, whatever a
+    // desktop keyboard, a paste or an input method brings.
+    const auto onPad = [this](QChar c) {
+        if (c >= u'0' && c <= u'9')
+            return true;
+        switch (keyboardType) {
+        case KeyboardType::PhonePad:
+            return c == u'+' || c == u'*' || c == u'#';
+        case KeyboardType::DecimalPad:
+            return c == u'.';
+        default:
+            return false;
+        }
+    };
+    if (keyboardType == KeyboardType::NumberPad || keyboardType == KeyboardType::PhonePad
+        || keyboardType == KeyboardType::DecimalPad) {
+        QString kept;
+        for (const QChar c : text)
+            if (onPad(c))
+                kept += c;
+        return kept;
+    }
     // One line: line breaks inside pasted or composed text become blanks.
     QString line = text;
     line.replace(QLatin1String("\r\n"), QLatin1String(" "));

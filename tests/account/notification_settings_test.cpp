@@ -170,6 +170,26 @@ TEST_F(NotificationSettingsTest, QuietHoursResetAtEachTurnOnAndThePickerSetsThem
     EXPECT_EQ(countSent(QStringLiteral("notify.setAntiDisturb")), 0) << "nothing goes before leaving";
 }
 
+TEST_F(NotificationSettingsTest, TheHoursTitlesLineUpWithTheOtherRowsTitles)
+{
+    open();
+    screen->tableView->scrollToRowAtIndexPath({5, 1}, ui::TableViewScrollPosition::Bottom, false);
+    screen->view()->layoutIfNeeded();
+    auto switchRow = screen->tableView->cellForRowAtIndexPath({5, 0});
+    auto hoursRow = screen->tableView->cellForRowAtIndexPath({5, 1});
+    ASSERT_TRUE(switchRow && hoursRow);
+    const double titleX = testsupport::rootFrame(*switchRow->textLabel()).origin.x;
+    int found = 0;
+    for (const auto& view : hoursRow->contentView()->subviews()) {
+        auto l = std::dynamic_pointer_cast<ui::Label>(view);
+        if (!l || (l->text() != QStringLiteral("从") && l->text() != QStringLiteral("至")))
+            continue;
+        ++found;
+        EXPECT_DOUBLE_EQ(testsupport::rootFrame(*l).origin.x, titleX) << l->text().toStdString();
+    }
+    EXPECT_EQ(found, 2);
+}
+
 TEST_F(NotificationSettingsTest, TheTappedHoursRowIsReleasedWhenItsPickerCloses)
 {
     open();

@@ -158,6 +158,9 @@ TEST_F(ProfileEditingTest, NicknameChecksLengthThenTheServiceThenSaves)
     } cases[] = {
         {"鹿", {}, {}, "小鹿", Screen::kShortNickname},
         {"abc", {}, {}, "小鹿", Screen::kShortNickname},
+        {"abcdefghijklmnopqrstuvwxyz", {}, {}, "小鹿", Screen::kLongNickname},
+        {"一二三四五六七八九十一", {}, {}, "小鹿", Screen::kLongNickname},
+        {"一二三四五六七八九十", R"({"result":0,"data":{"result":0}})", {"userNickname=一二三四五六七八九十"}, "一二三四五六七八九十", {}},
         {"abcd", R"({"result":0,"data":{"result":0}})", {"userNickname=abcd"}, "abcd", {}},
         {"小白", R"({"result":1,"msg":{"message":"昵称检查失败"},"data":{}})", {}, "小鹿", "昵称检查失败"},
         {"小红", R"({"result":0,"data":{"result":1}})", {}, "小鹿", Screen::kNicknameTaken},

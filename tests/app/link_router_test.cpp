@@ -16,9 +16,21 @@
 #include "platform/device/url_opener.h"
 #include "ui/QOVAViewController.h"
 
+#include "tests/support/demo_service.h"
+#include "tools/demo_service/shop.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariantMap>
 
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -339,6 +351,82 @@ TEST_F(LinkRouterTest, EveryHostOpensItsDestinationFromItsTabRootWithTheParsedVa
         }
         outer->popToRootViewControllerAnimated(false);
         inTab->popToRootViewControllerAnimated(false);
+    }
+}
+
+// Every app link the demo shop hands out: in its data as made (notices,
+// banners, pushes, themes, broadcasts, start-up content) and in the replies
+// it answers from (its own, and the recorded ones of methods it neither
+// models nor has a reply of its own for). An order's "chatLink" is no link
+// to open: the order detail only asks whether it is there.
+QStringList demoShopLinks()
+{
+    static const QRegularExpression appLink(QStringLiteral("qova://[^\\s\"'<>\\\\]+"));
+    QSet<QString> found;
+    auto collect = [&](const QString& text) {
+        for (auto it = appLink.globalMatch(text); it.hasNext();)
+            found.insert(it.next().captured());
+    };
+    std::function<void(const QJsonValue&, const QString&)> walk = [&](const QJsonValue& value, const QString& key) {
+        if (value.isString() && key != QLatin1String("chatLink"))
+            collect(value.toString());
+        else if (value.isArray())
+            for (const QJsonValue& v : value.toArray())
+                walk(v, key);
+        else if (value.isObject()) {
+            const QJsonObject object = value.toObject();
+            for (auto it = object.begin(); it != object.end(); ++it)
+                walk(it.value(), it.key());
+        }
+    };
+    demo::Shop shop;
+    QString error;
+    EXPECT_TRUE(shop.open({}, &error)) << error.toStdString();
+    QSqlDatabase& db = shop.store().db();
+    for (const QString& table : db.tables()) {
+        QSqlQuery rows(db);
+        EXPECT_TRUE(rows.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table)));
+        while (rows.next())
+            for (int column = 0; column < rows.record().count(); ++column)
+                collect(rows.value(column).toString());
+    }
+    const QDir own(testsupport::demoRepliesFolder());
+    for (const QString& folder : {testsupport::demoRepliesFolder(), testsupport::recordedRepliesFolder()}) {
+        const bool recorded = folder != own.path();
+        for (QDirIterator files(folder, {QStringLiteral("*.json")}, QDir::Files); files.hasNext();) {
+            const QString file = files.next();
+            const QString name = files.fileInfo().fileName();
+            if (recorded && (own.exists(name) || shop.models(files.fileInfo().completeBaseName().section(u'@', 0, 0))))
+                continue;
+            QFile reply(file);
+            EXPECT_TRUE(reply.open(QIODevice::ReadOnly)) << file.toStdString();
+            const QJsonDocument document = QJsonDocument::fromJson(reply.readAll());
+            walk(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()), QString());
+        }
+    }
+    QStringList links = found.values();
+    links.sort();
+    return links;
+}
+
+TEST_F(LinkRouterTest, EveryLinkOfTheDemoShopOpensAScreen)
+{
+    launchSignedIn();
+    const QStringList links = demoShopLinks();
+    ASSERT_FALSE(links.isEmpty());
+    for (const QString& link : links) {
+        SCOPED_TRACE(link.toStdString());
+        tabs->setSelectedIndex(0);
+        advance(1);
+        // As a banner or a notice taps it: inside the app, not from its tab root.
+        EXPECT_TRUE(route(link));
+        const bool opened = !calls.isEmpty() || tabs->selectedIndex() != 0 || outer->viewControllers().size() > 1 ||
+                            tabs->presentedViewController();
+        EXPECT_TRUE(opened) << "nothing opens";
+        if (tabs->presentedViewController())
+            tabs->dismissViewControllerAnimated(false);
+        outer->popToRootViewControllerAnimated(false);
+        advance(1);
     }
 }
 

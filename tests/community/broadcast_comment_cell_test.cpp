@@ -117,15 +117,22 @@ TEST_F(BroadcastCommentCellTest, TheReplyButtonHidesOnlyForTheSignedInAnswerer)
     EXPECT_EQ(replies->indexes, QList<int>{7});
 }
 
-TEST_F(BroadcastCommentCellTest, ALongNameWidensItsLabelAndPushesTheTime)
+// The time follows the name; a name too long for the row is cut so that the
+// time still ends before the floor number, at both widths.
+TEST_F(BroadcastCommentCellTest, ALongNameIsCutBeforeTheTimeAndTheFloor)
 {
-    auto cell = BroadcastCommentCell::create();
-    cell->layoutWithCommentData(comment(0, -1, QStringLiteral("一个名字特别特别特别特别长的买家")), 0);
-    EXPECT_GT(cell->nameLabel->width(), 160);
-    EXPECT_EQ(cell->timeLabel->left(), cell->nameLabel->right() + 5);
-    cell->layoutWithCommentData(comment(0, -1, QStringLiteral("雨")), 0);
-    EXPECT_LT(cell->nameLabel->width(), 40);
-    EXPECT_EQ(cell->timeLabel->left(), cell->nameLabel->right() + 5);
+    for (const auto& [w, h] : {std::pair{375, 667}, std::pair{414, 736}}) {
+        SCOPED_TRACE(w);
+        ScreenSize size(w, h);
+        auto cell = BroadcastCommentCell::create();
+        cell->layoutWithCommentData(comment(12, -1, QStringLiteral("一个名字特别特别特别特别长的买家")), 0);
+        EXPECT_EQ(cell->timeLabel->left(), cell->nameLabel->right() + 5);
+        EXPECT_LE(cell->timeLabel->right(), cell->floorLabel->left());
+        EXPECT_EQ(cell->nameLabel->drawnFont().pointSize, 14) << "cut, not drawn smaller";
+        cell->layoutWithCommentData(comment(12, -1, QStringLiteral("雨")), 0);
+        EXPECT_LT(cell->nameLabel->width(), 40);
+        EXPECT_EQ(cell->timeLabel->left(), cell->nameLabel->right() + 5);
+    }
 }
 
 } // namespace

@@ -192,6 +192,12 @@ TEST_F(AccountsTest, AnAccountSignsInByItsMailOrNicknameWithItsCurrentPassword)
     EXPECT_EQ(refusal("user.modifyInfo", {{"fields", QVariantMap{{"userEmail", "xia@example.test"}}}},
                       signUp({{"isAutoRegister", 1}, {"userPassword", kAnonymousPassword}})),
               QStringLiteral("该邮箱已注册"));
+    // A nickname longer than the app lets one type makes no account.
+    const QJsonObject refused = shop.answer("user.register", testsupport::demoFields("user.register",
+        {{"userEmail", "long@example.test"}, {"userNickname", "abcdefghijklmnopqrstuvwxyz"}, {"userPassword", "secret-1"},
+         {"isAutoRegister", 0}})).value_or(QJsonObject());
+    EXPECT_NE(refused["result"].toInt(0), 0);
+    EXPECT_EQ(signIn("long@example.test", "secret-1"), 0);
 }
 
 TEST_F(AccountsTest, EveryProfileFieldSentIsKeptAndAnsweredBack)
@@ -268,6 +274,9 @@ TEST_F(AccountsTest, EveryProfileFieldSentIsKeptAndAnsweredBack)
         {{{"height", 256}}, QStringLiteral("资料格式不对")},
         {{{"userBirth", "yesterday"}}, QStringLiteral("资料格式不对")},
         {{{"userEmail", "no-at-sign"}}, QStringLiteral("请填写正确的邮箱")},
+        // Longer than the app lets a nickname be: 26 letters, 11 Chinese characters.
+        {{{"weight", 50}, {"userNickname", "abcdefghijklmnopqrstuvwxyz"}}, QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称")},
+        {{{"userNickname", QStringLiteral("一二三四五六七八九十一")}}, QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称")},
         {{{"weight", 50}, {"userNickname", QStringLiteral("小鹿")}, {"userEmail", demo::kDemoAccountEmail}}, QStringLiteral("该邮箱已注册")},
     };
     for (const auto& r : refused) {

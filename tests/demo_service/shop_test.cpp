@@ -1105,6 +1105,9 @@ TEST_F(ShopTest, AddressesAreKeptWithTheirRegionsAndOneDefault)
     EXPECT_EQ(refusal("address.set", {{"name", "王佳"}, {"phone", "1"}, {"provinceId", 11}, {"cityId", 3301}, {"countyId", 330106},
                                       {"address", "x"}}),
               QStringLiteral("请选择正确的省市区"));
+    EXPECT_EQ(refusal("address.set", {{"name", "王佳"}, {"phone", "abcdefghijk"}, {"provinceId", 11}, {"cityId", 1101},
+                                      {"countyId", 110105}, {"address", "建国路 88 号"}}),
+              QStringLiteral("请填写正确的手机号码"));
     auto list = [&] { return listOf<QOVAAddressData>(data("address.getList")["addresses"].toMap()); };
     ASSERT_EQ(list().size(), 2);
     EXPECT_TRUE(list()[0]->isDefault);

@@ -325,6 +325,36 @@ TEST_F(HomePageTest, TheTopBarHidesTheRowsScrolledUnderIt)
     }
 }
 
+// The cart tip dims the screen evenly: its top strip and the sheet below it
+// are one shade, with no band across the top.
+TEST_F(HomePageTest, TheCartTipDimsTheScreenInOneShade)
+{
+    base::UserDefaults::standard().setBool(HomePageViewController::kTipKey, false);
+    for (const double width : {375.0, 414.0}) {
+        SCOPED_TRACE(width);
+        ScreenSize size(width, width == 375 ? 667 : 736);
+        auto screen = open();
+        auto tip = screen->tipView();
+        ASSERT_TRUE(tip);
+        advance(1); // faded in
+        const QImage shot = host::Renderer(1).render(*tip);
+        const QColor strip = shot.pixelColor(10, 5);
+        int differing = 0;
+        // Left of the tip's picture, down past the strip.
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 100; x += 3) {
+                const QColor c = shot.pixelColor(x, y);
+                differing += std::abs(c.red() - strip.red()) > 3 || std::abs(c.green() - strip.green()) > 3
+                             || std::abs(c.blue() - strip.blue()) > 3;
+            }
+        EXPECT_EQ(differing, 0);
+        screen->tapInTip();
+        settle();
+        base::UserDefaults::standard().setBool(HomePageViewController::kTipKey, false);
+    }
+    base::UserDefaults::standard().setBool(HomePageViewController::kTipKey, true);
+}
+
 TEST_F(HomePageTest, CartBadgeAtEachAppearanceAndTheTipUntilTapped)
 {
     base::UserDefaults::standard().setBool(HomePageViewController::kTipKey, false);

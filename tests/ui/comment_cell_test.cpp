@@ -151,6 +151,25 @@ TEST_F(CommentCellTest, FillingShowsNameDateFloorAndReplyButton)
     EXPECT_FALSE(cell->dottedLineImageView->isHidden());
 }
 
+// However long the nickname, it ends before the time and the time before the
+// floor number: the name is cut, not drawn smaller or over them.
+TEST_F(CommentCellTest, ALongNameIsCutBeforeTheFloor)
+{
+    const double w = device::info().screenWidth;
+    auto cell = QOVACommentCell::create("comment");
+    cell->setFrame({{0, 0}, {w, 60}});
+    const double fontSize = cell->cellUserNameLabel->font().pointSize;
+    for (const char* name : {"小美", "abcdefghijklmnopqrstuvwxyz", "一二三四五六七八九十一二三四五六七八九十一二三四五六"}) {
+        SCOPED_TRACE(name);
+        cell->setCellWithCommentData(comment("好看", {{"username", name}, {"floor", 128}, {"created", int(base::now()) - 120}}), 0);
+        const ui::Rect nameFrame = cell->cellUserNameLabel->frame();
+        const ui::Rect date = cell->dateLabel->frame();
+        EXPECT_DOUBLE_EQ(date.minX(), nameFrame.maxX() + 5);
+        EXPECT_LE(date.maxX(), cell->floorLabel->frame().minX());
+        EXPECT_DOUBLE_EQ(cell->cellUserNameLabel->drawnFont().pointSize, fontSize);
+    }
+}
+
 // A row's age follows the clock while the row stays as it was filled, and
 // a row filled again follows the comment it holds now; the date of a
 // comment a week old waits for no change.

@@ -72,6 +72,9 @@ const QStringList kDailyTitles = words(
     u"小个子的显高法则|一周不重样的基础款|早春上新，先人一步|百搭配饰，点亮全身");
 const QStringList kBrands = words(u"MOCO|初语|裂帛|茵曼|乐町|太平鸟|Lily|例外");
 const QStringList kBannerTitles = words(u"新人专享 全场包邮|早春上新 满300减40|每日半价 限时抢|品牌团购 低至5折|穿搭大赛 赢好礼");
+// Where each banner leads: app links of the app's own table, one a title.
+const QStringList kBannerLinks = words(u"qova://coupon|qova://shoppingcategory|qova://halfprice|qova://shoppingcategory|"
+                                       u"qova://activitylist");
 
 QString nickname(Rng& rng)
 {
@@ -310,7 +313,7 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
     check(half);
     Inserter banner(store, QStringLiteral("INSERT INTO banners (id, title, link, starts, ends) VALUES (?,?,?,?,?)"));
     for (int b = 0; b < kBannerTitles.size(); ++b)
-        banner({b + 1, kBannerTitles[b], b % 2 ? QStringLiteral("qova://shoppingcategory") : QStringLiteral("qova://dailygoods"),
+        banner({b + 1, kBannerTitles[b], kBannerLinks[b],
                 today - 86400 + qint64(b) * 21 * 86400, today + qint64(b + 1) * 21 * 86400});
     check(banner);
     Inserter groupon(store, QStringLiteral("INSERT INTO groupons (id, brand, title, description, discount, shop_id, ends, sold) "

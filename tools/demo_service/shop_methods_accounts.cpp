@@ -141,6 +141,18 @@ bool keepProfilePictures(Shop& shop, const ShopRequest& request, QList<std::pair
     return true;
 }
 
+// A nickname longer than the app lets one type: in display length (a
+// character beyond ASCII counts 2 halves, any other 1), more than 10.
+bool nicknameTooLong(const QString& name)
+{
+    qsizetype halves = 0;
+    for (const QChar c : name)
+        halves += c.unicode() < 128 ? 1 : 2;
+    return halves / 2 > 10;
+}
+
+const QString kNicknameTooLong = QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称");
+
 QJsonObject registerUser(Shop& shop, const ShopRequest& request)
 {
     const bool anonymous = request.text("isAutoRegister") == u"1" || request.text("isAutoRegister") == u"true";
@@ -151,6 +163,8 @@ QJsonObject registerUser(Shop& shop, const ShopRequest& request)
         return json::failure(QStringLiteral("请填写正确的邮箱"));
     if (!anonymous && password.size() < 6)
         return json::failure(QStringLiteral("密码至少 6 位"));
+    if (nicknameTooLong(name))
+        return json::failure(kNicknameTooLong);
     // The birthday is left out when none was chosen.
     std::optional<QVariant> birthday = QVariant(0);
     if (request.fields.has(QStringLiteral("userBirthday")))
@@ -270,6 +284,8 @@ QJsonObject modifyInfo(Shop& shop, const ShopRequest& request)
     }
     if (!email.isNull() && (email.isEmpty() || !email.contains(u'@') || email.size() > 100))
         return json::failure(QStringLiteral("请填写正确的邮箱"));
+    if (nicknameTooLong(name))
+        return json::failure(kNicknameTooLong);
     QString refusal;
     QList<std::pair<QString, QString>> pictures;
     if (!keepProfilePictures(shop, request, &pictures, &refusal))

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace demo {
 
 namespace {
@@ -234,6 +236,9 @@ QJsonObject addressSet(Shop& shop, const ShopRequest& request)
     const qint64 province = request.number("provinceId"), city = request.number("cityId"), county = request.number("countyId");
     if (name.isEmpty() || phone.isEmpty() || address.isEmpty())
         return json::failure(QStringLiteral("请填写完整的收货信息"));
+    // A telephone number is figures, as the app's number pad types them.
+    if (std::any_of(phone.begin(), phone.end(), [](QChar c) { return c < u'0' || c > u'9'; }))
+        return json::failure(QStringLiteral("请填写正确的手机号码"));
     // The county lies in the city, the city in the province.
     const qint64 cityParent = shop.store().value(QStringLiteral("SELECT parent FROM regions WHERE id = ? AND type = 3"), {city}).toLongLong();
     const QVariant countyParent = shop.store().value(QStringLiteral("SELECT parent FROM regions WHERE id = ? AND type = 4"), {county});

@@ -223,6 +223,14 @@ CREATE INDEX events_method ON events (method, created);
     {9, R"sql(
 CREATE INDEX orders_status ON orders (status, created);
 )sql"},
+    // The banners of shops made before lead where the app opens: the link
+    // "qova://dailygoods" opened nothing.
+    {10, R"sql(
+UPDATE banners SET link = 'qova://coupon' WHERE link = 'qova://dailygoods' AND title LIKE '新人专享%';
+UPDATE banners SET link = 'qova://halfprice' WHERE link = 'qova://dailygoods' AND title LIKE '每日半价%';
+UPDATE banners SET link = 'qova://activitylist' WHERE link = 'qova://dailygoods' AND title LIKE '穿搭大赛%';
+UPDATE banners SET link = 'qova://shopping' WHERE link = 'qova://dailygoods';
+)sql"},
 };
 
 } // namespace

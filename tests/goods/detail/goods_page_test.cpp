@@ -146,6 +146,34 @@ TEST_F(GoodsPageTest, TheFloatingCartStepsAsideWhileTheTabRowPassesUnderIt)
     }
 }
 
+// Scrolled to its end, the page's last row (the size table's last line, the
+// last review) lies just above the floating cart button, clear of it.
+TEST_F(GoodsPageTest, TheLastRowScrollsClearOfTheFloatingCart)
+{
+    // The size tab shows first, with more rows than the page holds.
+    extras.insert(1, {{"width", 600}, {"height", 10}});
+    QVariantMap properties;
+    for (int i = 0; i < 20; ++i)
+        properties.insert(QString::number(i), QVariantMap{{"propertyName", QStringLiteral("尺码%1").arg(i)}, {"value", "衣长 70"}});
+    extraReply.insert("properties", properties);
+    auto page = pageOf(openById(1));
+    auto cart = page->shoppingCartButton.lock();
+    ASSERT_TRUE(cart);
+    auto& table = *page->tableView();
+    scrollToEnd(*page); // the extras come
+    settle();
+    scrollTo(*page, table.maximumContentOffset().y);
+    settle();
+    ASSERT_GT(table.maximumContentOffset().y, 0) << "more rows than the page shows";
+    const int last = table.numberOfSections() - 1;
+    ASSERT_GE(last, 0);
+    const int rowCount = table.numberOfRowsInSection(last);
+    ASSERT_GT(rowCount, 0);
+    const ui::Rect row = table.convertRectTo(table.rectForRowAtIndexPath({last, rowCount - 1}), page.get());
+    EXPECT_LE(row.maxY(), cart->frame().minY()) << "the last row ends under the cart button";
+    EXPECT_GE(row.maxY(), cart->frame().minY() - 20) << "the content ends with a blank beyond the room the button takes";
+}
+
 TEST_F(GoodsPageTest, SaleCountdownTicksByStageAndFadesTheBuyButtonIn)
 {
     extras.insert(1, {{"remainSeconds", 2 * 86400 + 5 * 3600}});

@@ -339,6 +339,31 @@ TEST_F(DetailPageTest, ScrollingToTheEndLoadsOneCommentPageAtATime)
     EXPECT_EQ(lastParam("page"), QStringLiteral("3"));
 }
 
+// Scrolled to its end, the last comment row (its floor number and reply
+// arrow at its right end) lies just above the floating cart button, clear
+// of it.
+TEST_F(DetailPageTest, TheLastCommentScrollsClearOfTheFloatingCart)
+{
+    auto suit = shortRecord(301);
+    reply(demoReply("suit.getInfo"));
+    auto p = page(suit, 301, 9);
+    runUntilIdle();
+    advance(1);
+    suit->CommentDataMoreData = false; // every comment is here
+    ASSERT_FALSE(suit->commentArray.isEmpty());
+    auto& table = *p->tableView();
+    table.reloadData();
+    table.setContentOffset(table.maximumContentOffset());
+    runUntilIdle();
+    const int last = table.numberOfSections() - 1;
+    ASSERT_GE(last, 0);
+    const int rowCount = table.numberOfRowsInSection(last);
+    ASSERT_GT(rowCount, 0);
+    const ui::Rect row = table.convertRectTo(table.rectForRowAtIndexPath({last, rowCount - 1}), p.get());
+    EXPECT_LE(row.maxY(), p->shoppingCartButton->frame().minY()) << "the last row ends under the cart button";
+    EXPECT_GE(row.maxY(), p->shoppingCartButton->frame().minY() - 20) << "the content ends with a blank beyond the room the button takes";
+}
+
 TEST_F(DetailPageTest, Pictures)
 {
     reply(demoReply("suit.getInfo"));

@@ -134,6 +134,33 @@ TEST_F(CustomTagsTest, StepsKeepTheirChoicesAndLimits)
               (QStringList{"日系", "显高", "欧美", "森系", "清新", "聚会"}));
 }
 
+// The label under a tile names its tag; the tile's picture writes nothing
+// of its own (its pastel photograph has no dark ink).
+TEST_F(CustomTagsTest, EachTileNamesItsTagOnce)
+{
+    openSelector();
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_FALSE(selector->tagTitleArray.isEmpty());
+        for (const QString& name : selector->tagTitleArray) {
+            SCOPED_TRACE(name.toStdString());
+            auto picture = std::dynamic_pointer_cast<ui::ImageView>(tile(name));
+            ASSERT_TRUE(picture);
+            const QImage image = picture->image().qimage();
+            ASSERT_FALSE(image.isNull());
+            int dark = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    dark += qGray(image.pixel(x, y)) < 128;
+            EXPECT_EQ(dark, 0) << "the picture writes a text";
+        }
+        if (step < 3) {
+            choose(selector->tagTitleArray.first());
+            next();
+        }
+    }
+}
+
 TEST_F(CustomTagsTest, ASaveReplacesTheSelectorWithANewList)
 {
     installOutfitFeeds();

@@ -165,6 +165,49 @@ TEST_F(TextInputTest, TypingAsksTheDelegateAndTellsTheObservers)
     }
 }
 
+// A field with a number, phone or decimal pad takes only what its pad can
+// type, from the desktop keyboard, a paste or an input method alike; a key it
+// has none of leaves the text and the selection as they were.
+TEST_F(TextInputTest, APadFieldTakesOnlyWhatItsPadTypes)
+{
+    using ui::KeyboardType;
+    struct Case {
+        KeyboardType pad;
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {KeyboardType::NumberPad, "abcdefghijk", ""},
+        {KeyboardType::NumberPad, "138 0013-8000", "13800138000"},
+        {KeyboardType::NumberPad, "１２3", "3"}, // full-width figures are not on the pad
+        {KeyboardType::PhonePad, "+86 138abc*#", "+86138*#"},
+        {KeyboardType::DecimalPad, "48.5kg", "48.5"},
+        {KeyboardType::Default, "ab 12", "ab 12"},
+        {KeyboardType::EmailAddress, "lu@example.com", "lu@example.com"},
+    };
+    field->becomeFirstResponder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        field->setText(QString());
+        field->keyboardType = c.pad;
+        for (const QChar key : QString::fromUtf8(c.typed))
+            field->insertText(QString(key));
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.kept)) << "key by key";
+        field->setText(QString());
+        field->insertText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.kept)) << "pasted";
+    }
+
+    field->keyboardType = KeyboardType::NumberPad;
+    field->setText(QStringLiteral("12345"));
+    field->setSelectedRange({1, 3});
+    field->insertText(QStringLiteral("x"));
+    EXPECT_EQ(field->text(), QStringLiteral("12345")) << "a letter does not delete the selection";
+    EXPECT_EQ(field->selectedRange(), (TextRange{1, 3}));
+    field->setMarkedText(QStringLiteral("ni"), {2, 0});
+    EXPECT_FALSE(field->markedTextRange()) << "an input method composes nothing on a pad";
+    EXPECT_EQ(field->text(), QStringLiteral("12345"));
+}
+
 TEST_F(TextInputTest, MovingBetweenFieldsKeepsTheKeyboardUpAndInputViewsReplaceIt)
 {
     auto other = std::make_shared<TextField>(Rect{{20, 160}, {200, 40}});

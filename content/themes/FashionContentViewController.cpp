@@ -8,6 +8,7 @@
 #include "content/themes/SuitCell.h"
 #include "content/themes/ThemeScreen.h"
 
+#include "ui/FloatingButtonRoom.h"
 #include "ui/NaviBarView.h"
 #include "ui/PagedListFooter.h"
 #include "ui/QOVARefreshHeaderView.h"
@@ -246,6 +247,7 @@ void FashionContentViewController::viewDidLoad()
     badge->addSubview(shoppingCartCountLabel);
     shoppingCartButton->addSubview(badge);
     view()->addSubview(shoppingCartButton);
+    leaveRoomForFloatingButton(*table, *shoppingCartButton);
 }
 
 void FashionContentViewController::viewDidAppear(bool animated)

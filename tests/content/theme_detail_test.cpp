@@ -265,6 +265,24 @@ TEST_F(ThemeDetailTest, TheCommentBarSlidesInWithTheCommentsAndOutWithout)
     EXPECT_DOUBLE_EQ(detail->textInputTip->top(), h);
 }
 
+// Scrolled to its end, the last comment row (its floor number at its right
+// end) lies above the floating cart button, clear of it.
+TEST_F(ThemeDetailTest, TheLastCommentScrollsClearOfTheFloatingCart)
+{
+    answer("media.getMedia", themeReply(true, 3));
+    answer("media.getCommentList", commentPage(0, 3));
+    auto detail = open(301);
+    ASSERT_EQ(detail->commentDataSource->listArray().size(), 3);
+    auto t = table(detail);
+    t->setContentOffset(t->maximumContentOffset());
+    runUntilIdle();
+    const int rows = t->numberOfRowsInSection(Detail::Comments);
+    ASSERT_GT(rows, 0);
+    const ui::Rect last = t->convertRectTo(t->rectForRowAtIndexPath({Detail::Comments, rows - 1}), detail->view().get());
+    const double buttonTop = detail->shoppingCartButton->frame().minY();
+    EXPECT_LE(last.maxY(), buttonTop) << "the last row ends under the cart button";
+}
+
 TEST_F(ThemeDetailTest, GoodsOpenAsShopPageOnlyWithTheThemesBit)
 {
     installContent();

@@ -202,8 +202,7 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
 
     Answer answer;
     if (shop_ && path == u"/api.php" && (verb == u"GET" || verb == u"POST") && isOAuthPageRequest(fields)) {
-        answer.type = "text/html; charset=utf-8";
-        answerOAuthPage(*shop_, verb, fields, &answer.body, &answer.status);
+        answerOAuthPage(*shop_, verb, fields, &answer.body, &answer.type, &answer.status);
         log_.write(QStringLiteral("%1 /api.php — the sign-in sandbox (%2): %3").arg(verb, QString::number(answer.status), describeParameters(fields)));
     } else if (path == u"/api.php" && (verb == u"GET" || verb == u"POST")) {
         if (!bodyRead)

@@ -2,7 +2,14 @@
 
 #include "platform/base/clock.h"
 #include "platform/base/dispatch.h"
+#include "platform/base/paths.h"
+#include "platform/base/plist.h"
+#include "platform/net/http_client.h"
+#include "platform/net/service_config.h"
 
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 namespace device {
@@ -55,7 +62,92 @@ QString queryValue(const QUrlQuery& query, const QString& key)
     return query.queryItemValue(key, QUrl::FullyDecoded);
 }
 
+const QString kOutsideAccountsFile = QStringLiteral("OutsideAccounts.plist");
+
+QUrl& sandboxAddress()
+{
+    static QUrl address;
+    return address;
+}
+
+// A new id of the platform's form: the microblog's ten digits, the social
+// network's 32 upper-case hexadecimal digits, the messaging app's "o" and
+// 27 letters and digits.
+QString newAccountId(int platform)
+{
+    auto* random = QRandomGenerator::system();
+    if (platform == 1)
+        return QString::number(random->bounded(1000000000, 2000000000));
+    const QString alphabet = platform == 2 ? QStringLiteral("0123456789ABCDEF")
+                                           : QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    QString id = platform == 2 ? QString() : QStringLiteral("o");
+    while (id.size() < (platform == 2 ? 32 : 28))
+        id += alphabet[random->bounded(int(alphabet.size()))];
+    return id;
+}
+
 } // namespace
+
+QString standInAccountId(int platform)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9A-Za-z]{1,64}$"));
+    const QString path = base::joinPath(base::preferencesPath(), kOutsideAccountsFile);
+    QVariantMap stored;
+    if (const auto root = base::plist::readFile(path); root && root->typeId() == QMetaType::QVariantMap)
+        stored = root->toMap();
+    const QString key = QString::number(platform);
+    const QVariant kept = stored.value(key);
+    if (kept.typeId() == QMetaType::QString && form.match(kept.toString()).hasMatch())
+        return kept.toString();
+    const QString made = newAccountId(platform);
+    stored.insert(key, made);
+    if (!base::plist::writeFile(path, stored, true))
+        qWarning("device: could not keep the outside accounts in %s", qPrintable(path));
+    return made;
+}
+
+void setSignInSandbox(const QUrl& address)
+{
+    sandboxAddress() = address;
+}
+
+QUrl signInSandbox()
+{
+    return sandboxAddress().isEmpty() ? net::serviceBaseUrl() : net::asBaseUrl(sandboxAddress());
+}
+
+void askSandboxForGrant(int platform, std::function<void(const std::optional<OutsideGrant>& grant)> done)
+{
+    const QUrl sandbox = signInSandbox();
+    const QString host = sandbox.host().toLower();
+    const bool onThisMachine = sandbox.scheme() == QLatin1String("http")
+        && (host == QLatin1String("localhost") || QHostAddress(host).isLoopback());
+    if (!onThisMachine) {
+        base::onMain([done = std::move(done)] { done(std::nullopt); });
+        return;
+    }
+    const QString account = standInAccountId(platform);
+    const bool code = platform == 6;
+    // The client lives until its one completion has run.
+    auto client = std::make_shared<net::HttpClient>(sandbox);
+    auto shared = std::make_shared<std::function<void(const std::optional<OutsideGrant>&)>>(std::move(done));
+    client->postPath(
+        QStringLiteral("api.php"),
+        {{QStringLiteral("con"), QStringLiteral("user")},
+         {QStringLiteral("act"), QStringLiteral("oAuthGrant")},
+         {QStringLiteral("platform"), platform},
+         {QStringLiteral("account"), account},
+         {QStringLiteral("response_type"), code ? QStringLiteral("code") : QStringLiteral("token")}},
+        [client, shared, account, code](const QVariant& json) {
+            const QVariantMap answer = json.toMap();
+            const QString secret = answer.value(code ? QStringLiteral("code") : QStringLiteral("access_token")).toString();
+            if (secret.isEmpty())
+                (*shared)(std::nullopt);
+            else
+                (*shared)(OutsideGrant{secret, account, answer.value(QStringLiteral("expires_in")).toDouble()});
+        },
+        [client, shared](const net::Error&) { (*shared)(std::nullopt); });
+}
 
 OutsideApp OutsideApp::fromText(const QString& text)
 {
@@ -111,7 +203,8 @@ void MessagingAppKit::reset()
 {
     appId_.clear();
     app_ = configured("QOVA_MESSAGING_APP");
-    authCode_ = QStringLiteral("messaging-auth-code");
+    authCode_.clear();
+    codeGiven_ = false;
     sent_.clear();
     auths_.clear();
     pays_.clear();
@@ -153,8 +246,19 @@ void MessagingAppKit::answerLater(MessagingResponse::Kind kind)
     case OutsideApp::Answer::Done:
         response.errCode = kMessagingSuccess;
         if (kind == MessagingResponse::Kind::SignIn) {
-            response.code = authCode_;
             response.state = auths_.isEmpty() ? QString() : auths_.last().state;
+            if (!codeGiven_) {
+                // The code of the app's own account, from the sandbox.
+                askSandboxForGrant(6, [this, response](const std::optional<OutsideGrant>& grant) mutable {
+                    if (grant)
+                        response.code = grant->secret;
+                    else
+                        response.errCode = kMessagingCommonError;
+                    answer(response);
+                });
+                return;
+            }
+            response.code = authCode_;
         }
         break;
     case OutsideApp::Answer::Cancelled:
@@ -165,6 +269,11 @@ void MessagingAppKit::answerLater(MessagingResponse::Kind kind)
             kind == MessagingResponse::Kind::MessageSent ? kMessagingSentFail : kMessagingCommonError;
         break;
     }
+    answer(response);
+}
+
+void MessagingAppKit::answer(MessagingResponse response)
+{
     openAppLater(responseURL(response));
 }
 
@@ -332,9 +441,10 @@ void SocialNetworkKit::reset()
     zoneApp_ = configured("QOVA_SOCIAL_ZONE_APP");
     appId_.clear();
     signIn_.reset();
-    accessToken_ = QStringLiteral("social-token");
-    openId_ = QStringLiteral("social-openid");
-    expiresIn_ = 7776000;
+    accountGiven_ = false;
+    accessToken_.clear();
+    openId_.clear();
+    expiresIn_ = 0;
     sendResultCode_ = kSocialSendSuccess;
     sent_.clear();
     authorizations_.clear();
@@ -372,6 +482,7 @@ QString SocialNetworkKit::returnScheme() const
 
 void SocialNetworkKit::setSignInAccount(const QString& accessToken, const QString& openId, double expiresIn)
 {
+    accountGiven_ = true;
     accessToken_ = accessToken;
     openId_ = openId;
     expiresIn_ = expiresIn;
@@ -395,6 +506,21 @@ bool SocialNetworkKit::startSignIn(const std::shared_ptr<SocialNetworkOAuth>& si
     case OutsideApp::Answer::NoReturn:
         return true;
     case OutsideApp::Answer::Done:
+        if (!accountGiven_) {
+            // The app's own account, with a token from the sandbox.
+            const QString scheme = returnScheme();
+            askSandboxForGrant(2, [scheme](const std::optional<OutsideGrant>& grant) {
+                QUrlQuery answer;
+                answer.addQueryItem(QStringLiteral("result"), grant ? QStringLiteral("done") : QStringLiteral("fail"));
+                if (grant) {
+                    answer.addQueryItem(QStringLiteral("access_token"), grant->secret);
+                    answer.addQueryItem(QStringLiteral("openid"), grant->accountId);
+                    answer.addQueryItem(QStringLiteral("expires_in"), QString::number(grant->expiresIn, 'f', 0));
+                }
+                openAppLater(addressOf(scheme, QStringLiteral("oauth"), answer));
+            });
+            return true;
+        }
         query.addQueryItem(QStringLiteral("result"), QStringLiteral("done"));
         query.addQueryItem(QStringLiteral("access_token"), accessToken_);
         query.addQueryItem(QStringLiteral("openid"), openId_);
@@ -492,9 +618,10 @@ void MicroblogKit::reset()
 {
     appKey_.clear();
     app_ = configured("QOVA_MICROBLOG_APP");
-    accessToken_ = QStringLiteral("microblog-token");
-    userId_ = QStringLiteral("1000001");
-    expiresIn_ = 2592000;
+    accountGiven_ = false;
+    accessToken_.clear();
+    userId_.clear();
+    expiresIn_ = 0;
     requests_.clear();
 }
 
@@ -513,6 +640,7 @@ bool MicroblogKit::isWeiboAppInstalled() const
 
 void MicroblogKit::setSignInAccount(const QString& accessToken, const QString& userId, double expiresIn)
 {
+    accountGiven_ = true;
     accessToken_ = accessToken;
     userId_ = userId;
     expiresIn_ = expiresIn;
@@ -528,6 +656,20 @@ bool MicroblogKit::sendRequest(const MicroblogAuthorizeRequest& request)
     case OutsideApp::Answer::NoReturn:
         return true;
     case OutsideApp::Answer::Done:
+        if (!accountGiven_) {
+            // The app's own account, with a token from the sandbox.
+            askSandboxForGrant(1, [this](const std::optional<OutsideGrant>& grant) {
+                MicroblogResponse answer;
+                answer.statusCode = grant ? kMicroblogSuccess : kMicroblogAuthDeny;
+                if (grant) {
+                    answer.accessToken = grant->secret;
+                    answer.userID = grant->accountId;
+                    answer.userInfo.insert(QStringLiteral("expires_in"), grant->expiresIn);
+                }
+                openAppLater(responseURL(answer));
+            });
+            return true;
+        }
         response.statusCode = kMicroblogSuccess;
         response.accessToken = accessToken_;
         response.userID = userId_;

@@ -20,6 +20,14 @@
 // QOVA_SOCIAL_APP, QOVA_SOCIAL_ZONE_APP and QOVA_MICROBLOG_APP, each
 // "missing" (the default), "old", "installed" or "installed:ANSWER" with
 // ANSWER one of done, cancel, fail, none. Main thread only.
+//
+// Who signs in: unless a test gives a kit the account to answer with, a
+// stand-in app signs in with its own account on this installation, one of
+// each platform for each data root (standInAccountId), and gets what the
+// outside site hands for it (a token, or the messaging app's one-time
+// code) from the service's sign-in sandbox (signInSandbox), as the real
+// app gets it from its site; a sandbox that refuses, cannot be reached or
+// is not on this machine makes the sign-in end as failed.
 
 #include "platform/device/payment_kits.h"
 
@@ -32,6 +40,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace device {
 
@@ -61,6 +70,31 @@ QList<QUrl> returnedURLs();
 // An outside app opens this app with the address after the delay (on a
 // later loop turn when 0), through the return handler.
 void openAppLater(const QUrl& url, double delaySeconds = 0);
+
+// The id the stand-in app of the platform (1 the microblog, 2 the social
+// network, 6 the messaging app) has for its user on this installation:
+// made once at random and kept in "OutsideAccounts.plist" of the data
+// root's preferences folder, so two data roots are two people.
+QString standInAccountId(int platform);
+
+// Where the stand-ins ask for their grants: the service's address
+// (net::serviceBaseUrl()) unless set; an empty address goes back to it.
+// Only an http address on this machine (127.0.0.1, ::1, localhost) is
+// asked.
+void setSignInSandbox(const QUrl& address);
+QUrl signInSandbox();
+
+// What the outside site handed a stand-in app for its account.
+struct OutsideGrant {
+    QString secret;     // the access token, or the messaging app's code
+    QString accountId;  // the account's id there (standInAccountId)
+    double expiresIn = 0; // seconds
+};
+// Asks the sign-in sandbox for a grant of the stand-in's account of the
+// platform (a POST of "oAuthGrant" with "response_type" token, or code for
+// the messaging app); `done` hears it on the main loop, or nothing when
+// the sandbox refused, could not be reached or is not on this machine.
+void askSandboxForGrant(int platform, std::function<void(const std::optional<OutsideGrant>& grant)> done);
 
 // Messaging app ------------------------------------------------------------------
 
@@ -158,8 +192,13 @@ public:
     // Stand-in ------------------------------------------------------------
     void setApp(OutsideApp app) { app_ = app; }
     OutsideApp app() const { return app_; }
-    // The code a sign-in answered "done" carries.
-    void setAuthCode(const QString& code) { authCode_ = code; }
+    // The code a sign-in answered "done" carries; unless set, one the
+    // sandbox issued for the stand-in's own account.
+    void setAuthCode(const QString& code)
+    {
+        authCode_ = code;
+        codeGiven_ = true;
+    }
     const QList<MessagingSendRequest>& sentRequests() const { return sent_; }
     const QList<MessagingAuthRequest>& authRequests() const { return auths_; }
     const QList<MessagingPayRequest>& payRequests() const { return pays_; }
@@ -177,6 +216,7 @@ private:
     MessagingAppKit();
     bool reachable() const;
     void answerLater(MessagingResponse::Kind kind);
+    void answer(MessagingResponse response);
     void answerPayment(PaymentOutcome outcome);
     PaymentOutcome paymentOutcome_ = PaymentOutcome::Cancel;
     double paymentDelay_ = kPaymentAnswerDelay;
@@ -187,6 +227,7 @@ private:
     QString appId_;
     OutsideApp app_;
     QString authCode_;
+    bool codeGiven_ = false;
     QList<MessagingSendRequest> sent_;
     QList<MessagingAuthRequest> auths_;
     QList<MessagingPayRequest> pays_;
@@ -293,6 +334,7 @@ public:
     void setZoneApp(OutsideApp app) { zoneApp_ = app; }
     OutsideApp app() const { return app_; }
     // The account a sign-in answered "done" gives; expiresIn in seconds.
+    // Unless set, the stand-in's own account with a token from the sandbox.
     void setSignInAccount(const QString& accessToken, const QString& openId, double expiresIn);
     // The code sendReqToQZone answers for a message it takes (0 unless told).
     void setSendResultCode(int code) { sendResultCode_ = code; }
@@ -310,9 +352,10 @@ private:
     OutsideApp zoneApp_;
     QString appId_;
     std::weak_ptr<SocialNetworkOAuth> signIn_;
-    QString accessToken_ = QStringLiteral("social-token");
-    QString openId_ = QStringLiteral("social-openid");
-    double expiresIn_ = 7776000;
+    bool accountGiven_ = false;
+    QString accessToken_;
+    QString openId_;
+    double expiresIn_ = 0;
     int sendResultCode_ = kSocialSendSuccess;
     QList<SocialNetworkNewsMessage> sent_;
     QList<QStringList> authorizations_;
@@ -365,7 +408,8 @@ public:
     void setApp(OutsideApp app) { app_ = app; }
     OutsideApp app() const { return app_; }
     // The account a sign-in answered "done" gives; expiresIn < 0: the answer
-    // carries no lifetime.
+    // carries no lifetime. Unless set, the stand-in's own account with a
+    // token from the sandbox.
     void setSignInAccount(const QString& accessToken, const QString& userId, double expiresIn);
     const QList<MicroblogAuthorizeRequest>& authorizeRequests() const { return requests_; }
     void reset();
@@ -375,9 +419,10 @@ private:
 
     QString appKey_;
     OutsideApp app_;
-    QString accessToken_ = QStringLiteral("microblog-token");
-    QString userId_ = QStringLiteral("1000001");
-    double expiresIn_ = 2592000;
+    bool accountGiven_ = false;
+    QString accessToken_;
+    QString userId_;
+    double expiresIn_ = 0;
     QList<MicroblogAuthorizeRequest> requests_;
 };
 

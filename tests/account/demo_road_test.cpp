@@ -62,6 +62,13 @@ protected:
             QOVAAppDelegate::kAnonymousLoginDone, [this](const base::Notification&) { ++loginDoneCount; }, this);
         demo = std::make_shared<DemoServiceTransport>(QUrl(service.baseUrl()));
         QOVADotNetClient::sharedClient()->setTransport(demo);
+        // The outside apps get their grants from the same service.
+        device::setSignInSandbox(QUrl(service.baseUrl()));
+    }
+    void TearDown() override
+    {
+        device::setSignInSandbox(QUrl());
+        accounttest::LoginTest::TearDown();
     }
 
     // Turns the loop, with real time for the network, until `done`, however

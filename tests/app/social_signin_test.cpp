@@ -29,6 +29,10 @@ protected:
         device::MicroblogKit::shared().reset();
         SSOAuthClient::purgessoAuthClient();
         app->registerMessagingApp();
+        // The accounts the apps answer with: the service here is scripted.
+        device::MessagingAppKit::shared().setAuthCode("messaging-auth-code");
+        device::SocialNetworkKit::shared().setSignInAccount("social-token", "social-openid", 7776000);
+        device::MicroblogKit::shared().setSignInAccount("microblog-token", "1000001", 2592000);
         if (platform == 6)
             device::MessagingAppKit::shared().setApp(outside);
         if (platform == 2)

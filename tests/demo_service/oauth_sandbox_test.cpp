@@ -42,6 +42,7 @@ QString attribute(const QString& tag, const QString& name)
 struct Page {
     int status = 0;
     QString html;
+    QByteArray type;
     bool has(const QString& text) const { return html.contains(text); }
     // Every element with the tag name.
     QStringList tags(const QString& name) const
@@ -68,7 +69,7 @@ protected:
     {
         demo::Shop::Options options;
         options.seed = 7;
-        options.now = [] { return kStart; };
+        options.now = [this] { return clock; };
         QString error;
         ASSERT_TRUE(shop.open(options, &error)) << error.toStdString();
         shop.setBaseUrl(kBase);
@@ -91,9 +92,10 @@ protected:
             ADD_FAILURE() << "not a sign-in page: " << address.toString().toStdString();
             return page;
         }
-        QByteArray body;
-        demo::answerOAuthPage(shop, verb, fields, &body, &page.status);
+        QByteArray body, type;
+        demo::answerOAuthPage(shop, verb, fields, &body, &type, &page.status);
         page.html = QString::fromUtf8(body);
+        page.type = type;
         return page;
     }
     // The page the app opens: a log-in, or a binding of the signed-in user.
@@ -150,9 +152,28 @@ protected:
         EXPECT_EQ(reply["result"].toInt(-1), 0) << QJsonDocument(reply).toJson().toStdString();
         return platformsOf(reply["data"].toObject());
     }
-    bool signedIn(qint64 userId, const QString& session) { return demo::sessionUser(shop, session, userId, kStart) == userId; }
+    bool signedIn(qint64 userId, const QString& session) { return demo::sessionUser(shop, session, userId, clock) == userId; }
+    // What an outside app gets for its account at the grant ("response_type"
+    // token, or code for the messaging app): the parameters of
+    // "user.initByAccessToken" it leads to, as the app sends them.
+    QVariantMap issued(int platform, const QString& account, int sentAs = 0)
+    {
+        const Page grant = request("POST", QUrl(kBase + QStringLiteral("api.php?con=user&act=oAuthGrant")),
+                                   {{"platform", QString::number(platform)}, {"account", account},
+                                    {"response_type", platform == 6 ? "code" : "token"}});
+        EXPECT_EQ(grant.status, 200) << grant.html.toStdString();
+        EXPECT_EQ(grant.type, "application/json");
+        const QJsonObject answer = QJsonDocument::fromJson(grant.html.toUtf8()).object();
+        sentAs = sentAs ? sentAs : platform;
+        if (platform == 6)
+            return {{"platform", sentAs}, {"code", answer["code"].toString()}};
+        EXPECT_EQ(answer["openid"].toString(), account);
+        return {{"platform", sentAs}, {"accessToken", answer["access_token"].toString()}, {"refreshToken", ""},
+                {"thirdPartyUserId", account}, {"expireTime", answer["expires_in"].toInteger() - 86400}};
+    }
     int count(const char* sql) { return shop.store().value(QString::fromLatin1(sql)).toInt(); }
 
+    qint64 clock = kStart;
     demo::Shop shop;
     qint64 me = 0;
     QString mySession;
@@ -303,11 +324,7 @@ TEST_F(OAuthSandboxTest, WhatTheRequestCarriesIsEscapedOnThePage)
 
 TEST_F(OAuthSandboxTest, ATokenSignsInOrBindsAndUnbindingClearsThePlatform)
 {
-    const auto token = [](int platform, const QString& outsideId) {
-        return platform == 6 ? QVariantMap{{"platform", 6}, {"code", outsideId}}
-                             : QVariantMap{{"platform", platform}, {"accessToken", "t-" + outsideId}, {"refreshToken", ""},
-                                           {"thirdPartyUserId", outsideId}, {"expireTime", 3600}};
-    };
+    const auto token = [this](int platform, const QString& outsideId) { return issued(platform, outsideId); };
     const auto data = [](const QJsonObject& reply) {
         EXPECT_EQ(reply["result"].toInt(-1), 0) << QJsonDocument(reply).toJson().toStdString();
         return reply["data"].toObject();
@@ -344,7 +361,9 @@ TEST_F(OAuthSandboxTest, ATokenSignsInOrBindsAndUnbindingClearsThePlatform)
     // Refused: no token, an unknown platform.
     EXPECT_NE(call("user.initByAccessToken", {{"platform", 2}, {"thirdPartyUserId", "x"}})["result"].toInt(), 0);
     EXPECT_NE(call("user.initByAccessToken", {{"platform", 6}, {"code", ""}})["result"].toInt(), 0);
-    EXPECT_NE(call("user.initByAccessToken", token(4, "x"))["result"].toInt(), 0);
+    QVariantMap unknown = token(2, "x");
+    unknown["platform"] = 4;
+    EXPECT_NE(call("user.initByAccessToken", unknown)["result"].toInt(), 0);
 
     // Unbinding, as the settings send it: the bit is gone from the answer
     // and from the account.
@@ -360,6 +379,70 @@ TEST_F(OAuthSandboxTest, ATokenSignsInOrBindsAndUnbindingClearsThePlatform)
     EXPECT_EQ(boundTo(deer, deerAccount["session"].toString()), QList<int>{2});
     // Not signed in: refused.
     EXPECT_NE(call("user.unbindThirdParty", {{"platformIds[]", 2}})["result"].toInt(), 0);
+}
+
+TEST_F(OAuthSandboxTest, OnlyATokenTheSandboxIssuedForThatAccountSignsIn)
+{
+    // Two outside accounts with shop accounts of their own.
+    const QJsonObject deer = call("user.initByAccessToken", issued(2, "deer"))["data"].toObject();
+    const QJsonObject fox = call("user.initByAccessToken", issued(1, "fox"))["data"].toObject();
+    ASSERT_GT(deer["userId"].toInteger(), 0);
+    ASSERT_GT(fox["userId"].toInteger(), 0);
+    const int sessions = count("SELECT COUNT(*) FROM sessions");
+
+    const QVariantMap forDeer = issued(2, "deer");
+    QVariantMap otherId = issued(2, "stranger");
+    otherId["thirdPartyUserId"] = "deer";
+    QVariantMap forged = forDeer;
+    forged["accessToken"] = "anything";
+    QVariantMap sentAsSocial = issued(1, "fox");
+    sentAsSocial["platform"] = 2;
+    sentAsSocial["thirdPartyUserId"] = "fox";
+    const QVariantMap code = issued(6, "wolf");
+    const QVariantMap lateToken = issued(2, "deer");
+    const QVariantMap lateCode = issued(6, "wolf");
+    const struct {
+        const char* what;
+        QVariantMap sent;
+        qint64 secondsLater;
+        qint64 signsIn; // 0: refused
+    } cases[] = {
+        {"a token never issued, with a bound id", forged, 0, 0},
+        {"a token issued for another id", otherId, 0, 0},
+        {"a token of another platform", sentAsSocial, 0, 0},
+        {"the messaging app's code", code, 0, -1},
+        {"that code again", code, 0, 0},
+        {"the issued token", forDeer, 0, deer["userId"].toInteger()},
+        {"a code ten minutes on", lateCode, 600, 0},
+        {"the token ninety days on", lateToken, 90 * 86400 - 600, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock += c.secondsLater;
+        const int before = count("SELECT COUNT(*) FROM sessions");
+        const QJsonObject reply = call("user.initByAccessToken", c.sent);
+        if (c.signsIn == 0) {
+            EXPECT_EQ(reply["result"].toInt(), 1) << QJsonDocument(reply).toJson().toStdString();
+            EXPECT_EQ(reply["msg"].toObject()["message"].toString(), QStringLiteral("第三方账号的授权无效或已过期，请重新授权"));
+            EXPECT_FALSE(reply["data"].toObject().contains("session"));
+            EXPECT_EQ(count("SELECT COUNT(*) FROM sessions"), before) << "no session opened";
+        } else {
+            EXPECT_EQ(reply["result"].toInt(-1), 0) << QJsonDocument(reply).toJson().toStdString();
+            const QJsonObject account = reply["data"].toObject();
+            if (c.signsIn > 0)
+                EXPECT_EQ(account["userId"].toInteger(), c.signsIn);
+            EXPECT_TRUE(signedIn(account["userId"].toInteger(), account["session"].toString()));
+        }
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sessions"), sessions + 2);
+
+    // The grant is the outside app's, by POST, for the platforms' own kinds.
+    const QUrl grant(kBase + QStringLiteral("api.php?con=user&act=oAuthGrant"));
+    EXPECT_EQ(request("GET", QUrl(grant.toString() + "&platform=2&account=x&response_type=token")).status, 405);
+    for (const auto& [platform, kind] : {std::pair{"2", "code"}, {"6", "token"}, {"3", "token"}})
+        EXPECT_EQ(request("POST", grant, {{"platform", platform}, {"account", "x"}, {"response_type", kind}}).status, 400)
+            << platform << kind;
+    EXPECT_EQ(request("POST", grant, {{"platform", "2"}, {"account", " "}, {"response_type", "token"}}).status, 400);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // What the demo service takes from a sender it cannot trust, over real
-// loopback HTTP against the program: uploads that are no pictures or that
-// reuse a taken name, and request heads that do not end.
+// loopback HTTP against the program: uploads that are no pictures, that
+// reuse a taken name or whose key names no picture, request heads that do
+// not end, and how a connection ends when the client closes its side or
+// asks for the close.
 
 #include "tests/demo_service/raw_http.h"
 #include "tests/support/demo_service.h"
@@ -10,8 +12,13 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -119,6 +126,84 @@ TEST_F(UploadTest, ANameThatHoldsOtherBytesKeepsThemAndTheNewOnesGoToANameOfThei
     EXPECT_EQ(upload("suit/7/look.jpg", "image/jpeg", second)["key"].toString(), other);
     EXPECT_EQ(upload("suit/7/look.jpg", "image/jpeg", first)["key"].toString(), "suit/7/look.jpg");
     EXPECT_TRUE(service.log().contains("kept as " + other + " (the key holds other bytes)")) << service.log().toStdString();
+}
+
+// The shop on disk, so that what it kept can be read back.
+class UploadKeyTest : public UploadTest {
+protected:
+    void SetUp() override { QOVA_START_DEMO_SERVICE(service, {testsupport::recordedRepliesFolder()}, {"--data", data.path()}); }
+    void TearDown() override { service.stop(); }
+    QStringList keptPaths()
+    {
+        QStringList paths;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kept-uploads"));
+            db.setDatabaseName(data.filePath(QStringLiteral("shop.sqlite")));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            EXPECT_TRUE(db.open());
+            QSqlQuery rows(QStringLiteral("SELECT path FROM uploads ORDER BY path"), db);
+            while (rows.next())
+                paths << rows.value(0).toString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("kept-uploads"));
+        return paths;
+    }
+    QTemporaryDir data;
+};
+
+TEST_F(UploadKeyTest, AKeyThatNamesNoServedPictureIsRefusedAndNothingKept)
+{
+    const QByteArray bytes = picture("JPEG", Qt::magenta);
+    for (const char* key : {"e5.html", "../../shop.sqlite", "suit/../../x.jpg", "./a.jpg", "suit//a.jpg", "/a.jpg", "a.bmp",
+                            "a b.jpg", "a.jpg?x=1", "a%2Fb.jpg", "图片.jpg", "suit/1/a.jpg/"}) {
+        SCOPED_TRACE(key);
+        const QJsonObject answer = upload(key, "image/jpeg", bytes);
+        EXPECT_EQ(answer["result"].toInt(), 1) << QJsonDocument(answer).toJson().toStdString();
+        EXPECT_TRUE(answer["msg"].toObject()["message"].toString().startsWith(QStringLiteral("图片名只能由")));
+        EXPECT_FALSE(answer.contains("key"));
+    }
+    EXPECT_EQ(keptPaths(), QStringList());
+    // A name as the app makes them is kept and served.
+    EXPECT_EQ(upload("suit/500/3f78_1024.JPG", "image/jpeg", bytes)["key"].toString(), "suit/500/3f78_1024.JPG");
+    EXPECT_EQ(keptPaths(), QStringList{"/img/suit/500/3f78_1024.JPG"});
+    EXPECT_EQ(picturePath("suit/500/3f78_1024.JPG").body, bytes);
+}
+
+TEST(DemoServiceConnections, AnswersARequestWhoseClientHalfClosedAndClosesWhenAskedTo)
+{
+    // No connection closed for being idle while the test looks.
+    testsupport::DemoService service;
+    QOVA_START_DEMO_SERVICE(service, {testsupport::recordedRepliesFolder()}, {"--idle-timeout", "3600000"});
+    const QByteArray kept = "GET /privacy.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+    // The client sends its request whole and closes its sending side.
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, service.port());
+    ASSERT_TRUE(socket.waitForConnected(-1));
+    socket.write(kept);
+    ASSERT_TRUE(socket.waitForBytesWritten(-1));
+    ASSERT_EQ(::shutdown(int(socket.socketDescriptor()), SHUT_WR), 0);
+    const rawhttp::Answer halfClosed = rawhttp::readAnswer(socket);
+    EXPECT_EQ(halfClosed.status, 200) << halfClosed.head.toStdString();
+    EXPECT_TRUE(halfClosed.body.contains("隐私条款"));
+
+    // "Connection: close": the answer says so, and the connection ends after it.
+    const rawhttp::Answer closing = rawhttp::exchange(service.port(), rawhttp::get("/privacy.html"));
+    EXPECT_EQ(closing.status, 200);
+    EXPECT_TRUE(closing.body.contains("隐私条款"));
+    EXPECT_EQ(headerOf(closing, "Connection"), "close") << closing.head.toStdString();
+    EXPECT_TRUE(closing.closed);
+
+    // Without it the connection stays for the next request.
+    QTcpSocket reused;
+    reused.connectToHost(QHostAddress::LocalHost, service.port());
+    ASSERT_TRUE(reused.waitForConnected(-1));
+    for (int i = 0; i < 2; ++i) {
+        reused.write(kept);
+        const rawhttp::Answer answer = rawhttp::readAnswer(reused);
+        EXPECT_EQ(answer.status, 200) << i;
+        EXPECT_FALSE(answer.closed) << i;
+    }
 }
 
 TEST(DemoServiceHeads, AHeadNotWholeByItsDeadlineIsAnswered408AndItsConnectionClosed)

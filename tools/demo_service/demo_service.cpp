@@ -4,6 +4,7 @@
 #include "oauth_sandbox.h"
 #include "shop.h"
 #include "shop_json.h"
+#include "uploaded_pictures.h"
 
 #include <QCryptographicHash>
 #include <QHttpServerRequest>
@@ -25,21 +26,23 @@ QByteArray unknownMethodReply()
         .toJson(QJsonDocument::Compact);
 }
 
-bool isPicturePath(const QString& path)
-{
-    const QString lower = path.toLower();
-    for (const char* ending : {".jpg", ".jpeg", ".png", ".gif", ".webp"})
-        if (lower.endsWith(QLatin1String(ending)))
-            return true;
-    return false;
-}
-
 QByteArray headerOf(const QHttpServerRequest& request, const QByteArray& name)
 {
     for (const auto& [key, value] : request.headers())
         if (key.compare(name, Qt::CaseInsensitive) == 0)
             return value;
     return QByteArray();
+}
+
+// Whether the request's "Connection" header names the "close" option.
+bool asksToClose(const QHttpServerRequest& request)
+{
+    for (const auto& [key, value] : request.headers())
+        if (key.compare("Connection", Qt::CaseInsensitive) == 0)
+            for (const QByteArray& option : value.split(','))
+                if (option.trimmed().compare("close", Qt::CaseInsensitive) == 0)
+                    return true;
+    return false;
 }
 
 QMap<QString, QString> firstValues(const Fields& fields)
@@ -98,7 +101,7 @@ void DemoService::setReplies(ReplyBook replies)
     replies_.replaceAddresses(QString::fromLatin1(kRecordedBase), base);
     pictureKinds_.clear();
     replies_.forEachText([&](const QString& key, const QString& text, const QJsonObject& owner) {
-        if (!text.startsWith(base) || !isPicturePath(QUrl(text).path()))
+        if (!text.startsWith(base) || !hasPictureEnding(QUrl(text).path()))
             return;
         const bool inGoods = owner.contains(QLatin1String("goodsId")) || owner.contains(QLatin1String("outerGoodsId"))
             || owner.contains(QLatin1String("price"));
@@ -199,14 +202,13 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
 
     Answer answer;
     if (shop_ && path == u"/api.php" && (verb == u"GET" || verb == u"POST") && isOAuthPageRequest(fields)) {
-        answer.type = "text/html; charset=utf-8";
-        answerOAuthPage(*shop_, verb, fields, &answer.body, &answer.status);
+        answerOAuthPage(*shop_, verb, fields, &answer.body, &answer.type, &answer.status);
         log_.write(QStringLiteral("%1 /api.php — the sign-in sandbox (%2): %3").arg(verb, QString::number(answer.status), describeParameters(fields)));
     } else if (path == u"/api.php" && (verb == u"GET" || verb == u"POST")) {
         if (!bodyRead)
             log_.write(QStringLiteral("WARNING %1 /api.php: the multipart body is not closed by its boundary").arg(verb));
         answer = answerService(verb, fields);
-    } else if (verb == u"GET" && isPicturePath(path)) {
+    } else if (verb == u"GET" && hasPictureEnding(path)) {
         answer = answerPicture(path, url.path(QUrl::FullyEncoded), url.query(QUrl::FullyDecoded));
     } else if (verb == u"POST" && path == u"/" && !fields.files.isEmpty()) {
         answer = answerUpload(fields);
@@ -228,10 +230,25 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         answer = {"not here\n", "text/plain; charset=utf-8", 404};
     }
 
-    QHttpServerResponder responder = makeResponder(request, socket);
-    // Every answer is read as the type it names, never as what its bytes look like.
-    responder.write(answer.body, {{"Content-Type", answer.type}, {"X-Content-Type-Options", "nosniff"}},
-                    QHttpServerResponder::StatusCode(answer.status));
+    // A client that asked to close gets its answer and then the close.
+    const bool closing = asksToClose(request);
+    {
+        QHttpServerResponder responder = makeResponder(request, socket);
+        const auto status = QHttpServerResponder::StatusCode(answer.status);
+        // Every answer is read as the type it names, never as what its bytes look like.
+        if (closing)
+            responder.write(answer.body, {{"Content-Type", answer.type}, {"X-Content-Type-Options", "nosniff"}, {"Connection", "close"}},
+                            status);
+        else
+            responder.write(answer.body, {{"Content-Type", answer.type}, {"X-Content-Type-Options", "nosniff"}}, status);
+    }
+    // The answer goes to the system now, not on a later turn of the loop: a
+    // client that closed its sending side after the request has its end of
+    // stream read on that turn, and the socket closed with what it still
+    // holds unsent.
+    socket->flush();
+    if (closing)
+        socket->disconnectFromHost(); // once what is left has gone out
     return true;
 }
 
@@ -325,10 +342,15 @@ DemoService::Answer DemoService::answerUpload(const Fields& fields)
     if (key.isEmpty() || key.size() > 200)
         key = QString::fromLatin1(QCryptographicHash::hash(file.data, QCryptographicHash::Sha1).toHex()) + ".jpg";
     // Kept in the shop's database (they outlive the run): pictures only, and
-    // under a name of their own when the key holds other bytes.
+    // under a name of their own when the key holds other bytes. A key that
+    // no picture address reaches keeps nothing.
     const QString folder = QStringLiteral("/img/");
     QString refusal = QStringLiteral("演示服务没有商店，不收图片");
-    const std::optional<QString> kept = shop_ ? shop_->keepUpload(folder + key, file.data, &refusal) : std::nullopt;
+    std::optional<QString> kept;
+    if (!isPictureKey(key))
+        refusal = QStringLiteral("图片名只能由字母、数字、“_”、“-”、“.”和“/”组成，并以 .jpg、.jpeg、.png、.gif 或 .webp 结尾");
+    else if (shop_)
+        kept = shop_->keepUpload(folder + key, file.data, &refusal);
     if (!kept) {
         log_.write(QStringLiteral("POST / — upload %1, %2 bytes, refused: %3 — %4")
                        .arg(escapedForLog(key.left(200)), QString::number(file.data.size()), refusal, describeParameters(fields)));

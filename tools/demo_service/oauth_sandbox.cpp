@@ -3,6 +3,7 @@
 #include "shop_json.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -21,7 +22,13 @@ struct OutsideGrant {
 
 const QString kSandboxAuthNote = QStringLiteral("演示沙箱授权：不连接真实的%1，账号只记在本机的演示服务里");
 const QString kSandboxDefaultAccount = QStringLiteral("演示账号");
+const QString kGrantRefusal = QStringLiteral("第三方账号的授权无效或已过期，请重新授权");
 constexpr int kMaxOutsideIdLength = 200;
+// How long what the sandbox issues holds: the microblog's tokens 30 days,
+// the social network's 90, the messaging app's one-time codes 10 minutes.
+constexpr qint64 kMicroblogTokenSeconds = 30 * 86400;
+constexpr qint64 kSocialTokenSeconds = 90 * 86400;
+constexpr qint64 kCodeSeconds = 600;
 
 // The platforms the sandbox stands in for; empty for any other code.
 QString outsidePlatformName(int platform)
@@ -159,6 +166,77 @@ QByteArray authorisePage(const Fields& fields, bool binding, int* status)
     return oauthPage(name + QStringLiteral("授权"), content);
 }
 
+QByteArray jsonBody(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// "授权" asked for by an outside app ("response_type" token, or code for
+// the messaging app): what the outside site hands that app for the
+// account, as JSON.
+QByteArray issueGrant(Shop& shop, const QString& verb, const Fields& fields, int* status)
+{
+    const auto refuse = [status](int code, const QString& why) {
+        *status = code;
+        return jsonBody(QJsonObject{{QStringLiteral("error"), why}});
+    };
+    if (verb != u"POST")
+        return refuse(405, QStringLiteral("授权请用 POST"));
+    const int platform = outsidePlatformOf(fields);
+    const QString kind = fields.value(QStringLiteral("response_type"));
+    const QString account = fields.value(QStringLiteral("account")).trimmed();
+    if (!platform || kind != (platform == 6 ? u"code" : u"token"))
+        return refuse(400, QStringLiteral("这个平台不发这种授权"));
+    if (account.isEmpty() || account.size() > kMaxOutsideIdLength)
+        return refuse(400, QStringLiteral("没有第三方账号"));
+    const qint64 now = shop.now();
+    const qint64 lifetime = platform == 6 ? kCodeSeconds : platform == 1 ? kMicroblogTokenSeconds : kSocialTokenSeconds;
+    const QString secret = QStringLiteral("%1-%2").arg(platform == 6 ? u'c' : u't').arg(randomHex(16));
+    Store& store = shop.store();
+    const bool kept = store.write([&] {
+        store.run(QStringLiteral("DELETE FROM oauth_grants WHERE expires <= ?"), {now});
+        store.run(QStringLiteral("INSERT INTO oauth_grants (secret, kind, platform, outside_id, expires) VALUES (?, ?, ?, ?, ?)"),
+                  {secret, kind, platform, account, now + lifetime});
+        return true;
+    });
+    if (!kept)
+        return refuse(500, QStringLiteral("授权没有记下"));
+    *status = 200;
+    QJsonObject issued{{kind == u"code" ? QStringLiteral("code") : QStringLiteral("access_token"), secret},
+                       {QStringLiteral("expires_in"), lifetime}};
+    if (platform != 6)
+        issued.insert(QStringLiteral("openid"), account);
+    return jsonBody(issued);
+}
+
+// The outside account a token or code the sandbox issued stands for, or
+// empty when it issued none such or it has expired. A messaging-app code
+// is good once.
+QString grantedAccount(Shop& shop, int platform, const QString& secret, const QString& claimedId, qint64 now)
+{
+    if (secret.isEmpty())
+        return QString();
+    Store& store = shop.store();
+    if (platform != 6) {
+        const bool issued = store.value(QStringLiteral("SELECT COUNT(*) FROM oauth_grants WHERE secret = ? AND kind = 'token' "
+                                                       "AND platform = ? AND outside_id = ? AND expires > ?"),
+                                        {secret, platform, claimedId, now})
+                                .toInt()
+            > 0;
+        return issued ? claimedId : QString();
+    }
+    QString account;
+    store.write([&] {
+        account = store.value(QStringLiteral("SELECT outside_id FROM oauth_grants WHERE secret = ? AND kind = 'code' "
+                                             "AND platform = 6 AND expires > ?"),
+                              {secret, now})
+                      .toString();
+        store.run(QStringLiteral("DELETE FROM oauth_grants WHERE secret = ? AND kind = 'code'"), {secret});
+        return true;
+    });
+    return account;
+}
+
 // "授权": signs in or binds, then sends the web view to the app's callback.
 QByteArray grantPage(Shop& shop, const QString& verb, const Fields& fields, int* status)
 {
@@ -200,11 +278,21 @@ bool isOAuthPageRequest(const Fields& fields)
         && acts.contains(fields.value(QStringLiteral("act")));
 }
 
-void answerOAuthPage(Shop& shop, const QString& verb, const Fields& fields, QByteArray* body, int* status)
+void createOAuthTables(Store& store)
+{
+    store.run(QStringLiteral("CREATE TABLE IF NOT EXISTS oauth_grants (secret TEXT PRIMARY KEY, kind TEXT NOT NULL, "
+                             "platform INTEGER NOT NULL, outside_id TEXT NOT NULL, expires INTEGER NOT NULL)"));
+}
+
+void answerOAuthPage(Shop& shop, const QString& verb, const Fields& fields, QByteArray* body, QByteArray* type, int* status)
 {
     const QString act = fields.value(QStringLiteral("act"));
+    *type = "text/html; charset=utf-8";
     if (act == u"oAuthLogin" || act == u"goOAuth") {
         *body = authorisePage(fields, act == u"goOAuth", status);
+    } else if (act == u"oAuthGrant" && fields.has(QStringLiteral("response_type"))) {
+        *type = "application/json";
+        *body = issueGrant(shop, verb, fields, status);
     } else if (act == u"oAuthGrant") {
         *body = grantPage(shop, verb, fields, status);
     } else {
@@ -224,21 +312,20 @@ QJsonObject oauthInfo(Shop& shop, qint64 userId)
 
 namespace {
 
-// The outside account a token names: the id the outside site gave with its
-// token, or for the messaging app its code (the sandbox has no site to
-// exchange the code at, so the code stands for the account).
+// The outside account is the one the sandbox issued the token for (it
+// must be the id sent with it, of the platform sent, and not expired), or
+// for the messaging app the one its one-time code was issued for.
 QJsonObject initByAccessToken(Shop& shop, const ShopRequest& request)
 {
     const int platform = outsidePlatformOf(request.fields);
     if (!platform)
         return json::failure(QStringLiteral("不支持这个平台的账号"));
-    QString outsideId;
-    if (platform == 6)
-        outsideId = request.text("code").trimmed();
-    else if (!request.text("accessToken").trimmed().isEmpty())
-        outsideId = request.text("thirdPartyUserId").trimmed();
-    if (outsideId.isEmpty() || outsideId.size() > kMaxOutsideIdLength)
-        return json::failure(QStringLiteral("授权失败，请重试"));
+    const QString outsideId = platform == 6
+        ? grantedAccount(shop, platform, request.text("code").trimmed(), QString(), request.now)
+        : grantedAccount(shop, platform, request.text("accessToken").trimmed(), request.text("thirdPartyUserId").trimmed(),
+                         request.now);
+    if (outsideId.isEmpty())
+        return json::failure(kGrantRefusal);
     // Signed in (the request's own user and session): a binding.
     const OutsideGrant outcome = grantOutsideAccount(shop, platform, outsideId, request.userId, request.text("session"), request.now);
     if (outcome.result == kGrantRefused)

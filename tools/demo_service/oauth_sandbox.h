@@ -20,6 +20,14 @@
 //       "kx://oauth?result=0" refused (an unknown platform, a binding
 //       without a valid session).
 //   act=oAuthCancel                                 a page saying so
+//   act=oAuthGrant (POST: platform, account, response_type=token|code)
+//       the grant an outside app asks for on its user's behalf, answered
+//       as JSON: {"access_token": T, "expires_in": S, "openid": ID} for
+//       the microblog and the social network (30 and 90 days),
+//       {"code": C, "expires_in": 600} for the messaging app, a code good
+//       once; {"error": ...} with 400 for any other platform or kind, or
+//       without an account. "user.initByAccessToken" takes only what was
+//       issued here, for the id and platform it names, before it expires.
 // Platforms: 1 the microblog, 2 the social network, 6 the messaging app.
 
 #include "shop.h"
@@ -34,8 +42,12 @@ namespace demo {
 // Whether the request asks for one of the pages above (no "method", "con"
 // given).
 bool isOAuthPageRequest(const Fields& fields);
-// The page, with its HTTP status.
-void answerOAuthPage(Shop& shop, const QString& verb, const Fields& fields, QByteArray* body, int* status);
+// The page (or an outside app's grant), with its type and HTTP status.
+void answerOAuthPage(Shop& shop, const QString& verb, const Fields& fields, QByteArray* body, QByteArray* type, int* status);
+
+// The tokens and codes issued by the grant (table "oauth_grants"), made
+// when missing; at every start.
+void createOAuthTables(Store& store);
 
 // The outside accounts bound to the user, as the user's own account replies
 // carry them: {"0": {"platform": 2}, ...} by platform.

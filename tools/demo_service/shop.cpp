@@ -79,6 +79,7 @@ bool Shop::open(const Options& options, QString* error)
     if (!store_.open(options.dataFolder, options.reset, error))
         return false;
     createUploadTable(store_);
+    createOAuthTables(store_);
     if (!store_.meta(QStringLiteral("generated")).isEmpty())
         return addLaterData(error);
     QElapsedTimer timer;

@@ -313,6 +313,9 @@ qint64 sessionUser(Shop& shop, const QString& session, qint64 userId, qint64 now
 // the user's own account as the sign-in replies carry it with the session.
 QString openSession(Shop& shop, qint64 userId, qint64 now);
 QJsonObject accountReply(Shop& shop, qint64 userId, const QString& session);
+// `bytes` random bytes from the system's generator, as lowercase hex (for
+// sessions, salts and tokens).
+QString randomHex(int bytes);
 bool isPublicMethod(const QString& method);
 void runOrderClock(Shop& shop, qint64 now);
 // Inside the caller's write: the orders left unpaid for a day are cancelled,

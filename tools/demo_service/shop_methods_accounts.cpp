@@ -16,10 +16,6 @@
 
 namespace demo {
 
-namespace {
-
-constexpr qint64 kSessionSeconds = 30 * 86400;
-
 QString randomHex(int bytes)
 {
     QByteArray out(bytes, Qt::Uninitialized);
@@ -27,6 +23,10 @@ QString randomHex(int bytes)
         byte = char(QRandomGenerator::system()->bounded(256));
     return QString::fromLatin1(out.toHex());
 }
+
+namespace {
+
+constexpr qint64 kSessionSeconds = 30 * 86400;
 
 QString newSession(Shop& shop, qint64 userId, qint64 now)
 {

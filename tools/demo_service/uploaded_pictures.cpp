@@ -55,4 +55,26 @@ QString pathForOtherBytes(const QString& path, const QByteArray& data)
     return dot > slash ? path.left(dot) + mark + path.mid(dot) : path + mark;
 }
 
+bool hasPictureEnding(const QString& path)
+{
+    for (const char* ending : {".jpg", ".jpeg", ".png", ".gif", ".webp"})
+        if (path.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool isPictureKey(const QString& key)
+{
+    if (!hasPictureEnding(key))
+        return false;
+    for (const QString& part : key.split(u'/')) {
+        if (part.isEmpty() || part == u"." || part == u"..")
+            return false;
+        for (const QChar c : part)
+            if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.')))
+                return false;
+    }
+    return true;
+}
+
 } // namespace demo

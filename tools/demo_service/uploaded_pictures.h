@@ -33,4 +33,15 @@ QByteArray pictureTypeOf(const QByteArray& data);
 // ("/img/a/b.jpg" -> "/img/a/b-3f786850e387550f.jpg").
 QString pathForOtherBytes(const QString& path, const QByteArray& data);
 
+// Whether the path ends as the pictures the service serves do (".jpg",
+// ".jpeg", ".png", ".gif", ".webp", any case).
+bool hasPictureEnding(const QString& path);
+
+// Whether an uploader's key can name a picture the service serves at
+// "/img/<key>": folders and a name of ASCII letters, digits, "_", "-" and
+// ".", none of them empty, "." or "..", ending as a picture does
+// ("suit/500/3f78_1024.jpg"). Anything else would be kept where no address
+// reaches it, or outside the pictures' folder.
+bool isPictureKey(const QString& key);
+
 } // namespace demo

@@ -5,8 +5,8 @@
 #include "platform/device/payment_sheet.h"
 #include "platform/device/social_kits.h"
 #include "platform/net/http_client.h"
+#include "platform/net/service_config.h"
 
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QVariantMap>
 
@@ -67,10 +67,7 @@ QString paymentOutcomeText(PaymentOutcome outcome)
 
 bool SandboxPayment::isOnLoopback() const
 {
-    if (paymentId.isEmpty() || !sandbox.isValid() || sandbox.scheme() != QLatin1String("http"))
-        return false;
-    const QString host = sandbox.host().toLower();
-    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+    return !paymentId.isEmpty() && net::isHttpOnThisMachine(sandbox);
 }
 
 QMap<QString, QString> paymentDataPairs(const QString& paymentData)

@@ -7,7 +7,6 @@
 #include "platform/net/http_client.h"
 #include "platform/net/service_config.h"
 
-#include <QHostAddress>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -119,10 +118,7 @@ QUrl signInSandbox()
 void askSandboxForGrant(int platform, std::function<void(const std::optional<OutsideGrant>& grant)> done)
 {
     const QUrl sandbox = signInSandbox();
-    const QString host = sandbox.host().toLower();
-    const bool onThisMachine = sandbox.scheme() == QLatin1String("http")
-        && (host == QLatin1String("localhost") || QHostAddress(host).isLoopback());
-    if (!onThisMachine) {
+    if (!net::isHttpOnThisMachine(sandbox)) {
         base::onMain([done = std::move(done)] { done(std::nullopt); });
         return;
     }

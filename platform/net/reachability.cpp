@@ -1,9 +1,9 @@
 #include "platform/net/reachability.h"
 
 #include "platform/base/dispatch.h"
+#include "platform/net/service_config.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QNetworkInformation>
 
 #include <atomic>
@@ -103,14 +103,6 @@ void notifyObservers()
         monitor->startNotifier(nullptr); // reports again, to the callback it has
 }
 
-bool isLoopback(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    QHostAddress address;
-    return address.setAddress(host) && address.isLoopback();
-}
-
 } // namespace
 
 ReachabilityStatus systemReachability()
@@ -176,7 +168,7 @@ ReachabilityStatus Reachability::currentStatus() const
     }
     // This machine answers whatever the network does: the system's monitor
     // (a plugin loaded on the main thread) is not needed to tell.
-    if (kind_ == Kind::Host && !pinned && isLoopback(host_))
+    if (kind_ == Kind::Host && !pinned && isLoopbackHost(host_))
         return ReachabilityStatus::ViaWiFi;
     const ReachabilityStatus system = systemReachability();
     switch (kind_) {

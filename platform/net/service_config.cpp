@@ -2,6 +2,8 @@
 
 #include "platform/base/user_defaults.h"
 
+#include <QHostAddress>
+
 namespace net {
 
 namespace {
@@ -36,6 +38,19 @@ QUrl configuredBaseUrl(const char* environmentVariable, const QString& settingsK
 QUrl serviceBaseUrl()
 {
     return configuredBaseUrl("QOVA_SERVICE_URL", QStringLiteral("serviceBaseURL"), QUrl(QStringLiteral("http://127.0.0.1:8080/")));
+}
+
+bool isLoopbackHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress address;
+    return address.setAddress(host) && address.isLoopback();
+}
+
+bool isHttpOnThisMachine(const QUrl& url)
+{
+    return url.isValid() && url.scheme() == QLatin1String("http") && isLoopbackHost(url.host());
 }
 
 } // namespace net

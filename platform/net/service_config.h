@@ -19,4 +19,11 @@ QUrl configuredBaseUrl(const char* environmentVariable, const QString& settingsK
 // The URL with a path ending in "/".
 QUrl asBaseUrl(QUrl url);
 
+// Whether the host is this machine: "localhost" or a loopback address.
+bool isLoopbackHost(const QString& host);
+
+// Whether the address is plain http to this machine: the only place the
+// stand-in payment and sign-in apps send their sandbox requests.
+bool isHttpOnThisMachine(const QUrl& url);
+
 } // namespace net

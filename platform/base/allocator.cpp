@@ -1,5 +1,9 @@
 #include "platform/base/allocator.h"
 
+// Any library header says whether the C library is glibc (__GLIBC__); the
+// check below must not depend on a precompiled header having said it.
+#include <cstddef>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

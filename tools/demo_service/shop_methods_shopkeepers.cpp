@@ -109,7 +109,10 @@ bool makeShopPages(Store& store, quint64 seed, qint64 made)
         for (int c = dice.range(0, 3); c > 0; --c) {
             const bool threshold = dice.chance(70);
             const int off = threshold ? dice.range(1, 10) * 10 : dice.range(3, 15);
-            page.coupons.append({threshold ? off * 10 - 1 : 0, off});
+            // A shop offers each coupon once: a second draw of the same one is dropped.
+            const std::pair<int, int> coupon{threshold ? off * 10 - 1 : 0, off};
+            if (!page.coupons.contains(coupon))
+                page.coupons.append(coupon);
         }
         if (id == everything) {
             page.goodsPublisher = false;
@@ -186,8 +189,14 @@ bool addShopPages(Store& store, quint64 seed, qint64 made, QString* error)
     store.run(QStringLiteral("CREATE TABLE IF NOT EXISTS broadcast_comments (broadcast_id INTEGER NOT NULL, floor INTEGER NOT NULL, "
                              "user_id INTEGER NOT NULL, content TEXT NOT NULL, created INTEGER NOT NULL, "
                              "reply_to INTEGER NOT NULL, PRIMARY KEY (broadcast_id, floor))"));
-    if (!store.meta(kShopPagesMadeMeta).isEmpty())
+    if (!store.meta(kShopPagesMadeMeta).isEmpty()) {
+        // Pages made by an earlier version could offer one coupon twice: the
+        // later copy goes.
+        store.run(QStringLiteral("DELETE FROM shop_coupons WHERE EXISTS (SELECT 1 FROM shop_coupons c WHERE c.shop_id = "
+                                 "shop_coupons.shop_id AND c.reach = shop_coupons.reach AND c.off = shop_coupons.off "
+                                 "AND c.position < shop_coupons.position)"));
         return true;
+    }
     if (store.write([&] { return makeShopPages(store, seed, made); }))
         return true;
     *error = QStringLiteral("cannot make the shop pages: %1").arg(store.lastError());

@@ -354,14 +354,25 @@ TEST_F(ShopPagesTest, CouponsAreEachShopsOwnAndOneShopHasFour)
     }
 }
 
-TEST(ShopPagesKept, ADatabaseMadeBeforeTheShopPagesGetsThemOnceOnItsNextStart)
+namespace {
+
+// A shop whose data is kept in the folder from one start to the next.
+demo::Shop::Options keptIn(const QTemporaryDir& folder)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
     demo::Shop::Options options;
     options.dataFolder = folder.path();
     options.seed = 7;
     options.now = [] { return kStart; };
+    return options;
+}
+
+} // namespace
+
+TEST(ShopPagesKept, ADatabaseMadeBeforeTheShopPagesGetsThemOnceOnItsNextStart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const demo::Shop::Options options = keptIn(folder);
     const auto pages = [](demo::Shop& shop) {
         QList<QVariantList> out;
         QSqlQuery rows = shop.store().run("SELECT p.shop_id, p.can_broadcast, p.good_percent, (SELECT COUNT(*) FROM broadcasts b "
@@ -396,10 +407,7 @@ TEST(ShopPagesKept, ACouponAnEarlierVersionOfferedTwiceIsOfferedOnceAfterTheNext
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    demo::Shop::Options options;
-    options.dataFolder = folder.path();
-    options.seed = 7;
-    options.now = [] { return kStart; };
+    const demo::Shop::Options options = keptIn(folder);
     const auto offered = [](demo::Shop& shop, qint64 shopId) {
         QStringList texts;
         const std::optional<QJsonObject> reply =

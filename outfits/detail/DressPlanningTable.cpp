@@ -163,10 +163,16 @@ void DressPlanningViewController::scrollViewDidScroll(ui::ScrollView& scrollView
     if (target < 0)
         return;
     auto veilView = shadowView;
+    // The city tip sits just above the card, in the header the list scrolls
+    // away: once the list leaves the top it fades with the veil's coming,
+    // or its last lines would show cut off as a dark strip over the card.
+    auto tip = chooseCityTipView.lock();
     ui::animate(0.3, [&] {
         bar->setAlpha(target);
         if (veilView)
             veilView->setAlpha(target);
+        if (tip)
+            tip->setAlpha(target == 0 ? 1 : 0);
     });
 }
 

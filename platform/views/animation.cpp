@@ -341,6 +341,8 @@ struct Presented {
     double& alpha;
     Transform& transform;
     double modelAngle;
+    // A turn about the horizontal axis that shows no back has it turned.
+    bool hidesBack = false;
 };
 
 void applyOne(const LayerAnimation& a, double elapsed, double groupDuration, double groupEnd, Presented& out)
@@ -398,12 +400,15 @@ void applyOne(const LayerAnimation& a, double elapsed, double groupDuration, dou
         const double to = a.to ? std::get<double>(*a.to) : none;
         const double value = mix(from, to, p) + cumulative * (to - from);
         Transform before;
-        if (a.property == LayerAnimation::Property::RotationX)
+        if (a.property == LayerAnimation::Property::RotationX) {
             before = Transform::scale(1, std::cos(value));
-        else if (scale)
+            if (std::cos(value) < 0 && !a.showsBack)
+                out.hidesBack = true;
+        } else if (scale) {
             before = Transform::scale(value, value);
-        else
+        } else {
             before = Transform::translation(0, value);
+        }
         out.transform = Transform::concat(before, out.transform);
         break;
     }
@@ -440,6 +445,8 @@ void AnimationAccess::applyLayerAnimations(const View& view, Point& center, doub
         applyOne(run.animation, elapsed, 0, std::numeric_limits<double>::infinity(), out);
         out.modelAngle = out.transform.angle();
     }
+    if (out.hidesBack)
+        alpha = 0;
 }
 
 void AnimationAccess::addLayerAnimation(View& view, const LayerAnimation& animation, const QString& key)

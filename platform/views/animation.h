@@ -76,7 +76,8 @@ struct LayerAnimation {
         Opacity,   // double: replaces the view's alpha
         // double: a turn about the horizontal axis in radians, seen face on
         // (no perspective): the view squashed vertically by the cosine,
-        // mirrored upside down past a quarter turn; before the view's transform.
+        // mirrored upside down past a quarter turn (unless `showsBack` is false);
+        // before the view's transform.
         RotationX,
         Scale,        // double: a uniform scale, before the view's transform
         TranslationY, // double: points down, before the view's transform
@@ -103,6 +104,10 @@ struct LayerAnimation {
     TimingCurve curve = TimingCurve::Linear;
     // Called once: true when it ran to its end, false when removed before.
     Completion didStop;
+    // RotationX only: whether the view's back shows, mirrored upside down,
+    // while the turn is past a quarter (a layer seen from both sides), or
+    // nothing until its face comes round again.
+    bool showsBack = true;
 
     static LayerAnimation rotation(double fromAngle, double toAngle, double duration);
     static LayerAnimation opacity(double from, double to, double duration);

@@ -341,7 +341,9 @@ void ShakeAwardView::specificAnimation()
     using P = ui::LayerAnimation::Property;
     constexpr double turn = 2 * std::numbers::pi;
 
+    // A line tumbling over shows its face only, never its text upside down.
     auto away = ui::LayerAnimation::along(P::RotationX, std::nullopt, -turn, 1.0);
+    away.showsBack = false;
     away.repeatCount = 3;
     away.removedOnCompletion = false;
     // The lift first: it moves the line as a whole, unsquashed.
@@ -352,6 +354,7 @@ void ShakeAwardView::specificAnimation()
     showLabelOne->layer().addAnimation(leaving, QStringLiteral("group"));
 
     auto over = ui::LayerAnimation::along(P::RotationX, std::nullopt, turn, 0.75);
+    over.showsBack = false;
     over.repeatCount = 3;
     over.removedOnCompletion = false;
     auto coming = ui::LayerAnimation::group({over}, kChange);

@@ -88,6 +88,15 @@ std::shared_ptr<ui::Button> addButton(ui::View& card, double top, const QString&
     return button;
 }
 
+void centreInCard(ui::View& card, const QList<std::shared_ptr<ui::View>>& content)
+{
+    if (content.isEmpty())
+        return;
+    const double shift = (card.height() - content.back()->bottom() - content.front()->top()) / 2;
+    for (const auto& view : content)
+        view->setTop(view->top() + shift);
+}
+
 } // namespace shakecard
 
 ShakeCard::ShakeCard()
@@ -142,6 +151,9 @@ ShakeNoPriceView::ShakeNoPriceView()
     auto first = shakecard::addLine(*this, 100, QStringLiteral("哎呀, 运气有一丁点欠佳呀"));
     auto second = shakecard::addLine(*this, first->bottom() + 10, QStringLiteral("再接再厉吧!"));
     okButton = shakecard::addButton(*this, second->bottom() + 70, QStringLiteral("我知道了"), true);
+    // Without a picture above them the lines and the button stand in the
+    // card's middle, not under an empty top third.
+    shakecard::centreInCard(*this, {first, second, okButton});
     onTap(okButton, this, &ShakeNoPriceView::tapOkButton);
 }
 
@@ -163,6 +175,7 @@ ShakeOverPopView::ShakeOverPopView()
     auto second = shakecard::addLine(*this, first->bottom() + 12, QStringLiteral("大奖是留给永远坚持不懈的妹纸的!"));
     second->setTextColor(red);
     okButton = shakecard::addButton(*this, second->bottom() + 75, QStringLiteral("我知道了"), true);
+    shakecard::centreInCard(*this, {first, second, okButton});
     onTap(okButton, this, &ShakeOverPopView::tapOkButton);
 }
 

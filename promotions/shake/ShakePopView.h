@@ -54,6 +54,9 @@ std::shared_ptr<ui::Label> addLine(ui::View& card, double top, const QString& te
                                    double height = 14);
 // 170 × 40, centred, at `top`; filled green or outlined.
 std::shared_ptr<ui::Button> addButton(ui::View& card, double top, const QString& title, bool filled);
+// Moves a notice card's texts and buttons (top to bottom, as laid out) up
+// or down together so that they stand in the middle of the card's height.
+void centreInCard(ui::View& card, const QList<std::shared_ptr<ui::View>>& content);
 } // namespace shakecard
 
 // Base of every card: its overlay, held weakly.

@@ -184,6 +184,59 @@ TEST_F(BundlePicturesTest, EachPictureIsDrawnAtThreeScales)
     }
 }
 
+// A pill button's title (the result screen's and the shop page's) stays off
+// its round ends: the title's ink, across the pill's middle rows, starts and
+// ends at least 0.4 of the height inside the picture's sides.
+TEST_F(BundlePicturesTest, APillButtonsTitleKeepsClearOfItsRoundEnds)
+{
+    struct Case {
+        const char* name;
+        QColor title;
+    };
+    const Case cases[] = {
+        {"shopingContinue@3x.png", QColor(0xFF, 0x79, 0xA8)},
+        {"viewOrders@3x.png", QColor(0x66, 0x66, 0x66)},
+        {"payAgain@3x.png", QColor(0xFF, 0xFF, 0xFF)},
+        {"contactToSeller@3x.png", QColor(0xFF, 0x79, 0xA8)},
+    };
+    const QDir folder(base::generatedResourcesPath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage pill = QImage(folder.filePath(QString::fromLatin1(c.name))).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(pill.isNull());
+        // The middle rows, inside the border's stroke at the round ends.
+        const int h = pill.height(), w = pill.width(), border = h / 8;
+        int left = w, right = -1;
+        for (int y = h * 4 / 10; y < h * 6 / 10; ++y)
+            for (int x = border; x < w - border; ++x) {
+                const QColor p = pill.pixelColor(x, y);
+                if (std::abs(p.red() - c.title.red()) + std::abs(p.green() - c.title.green()) + std::abs(p.blue() - c.title.blue()) < 60) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        ASSERT_LE(left, right) << "the title is drawn";
+        EXPECT_GE(left, h * 0.4);
+        EXPECT_LE(right, w - h * 0.4);
+    }
+}
+
+// The shake cards' corner picture sits at the card's left edge: its gift
+// keeps a margin of its own inside the picture, clear of the card's border.
+TEST_F(BundlePicturesTest, TheShakeCardsCornerGiftKeepsClearOfTheCardsEdge)
+{
+    const QImage corner =
+        QImage(QDir(base::generatedResourcesPath()).filePath(QStringLiteral("shakePopHobbts@2x.png"))).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(corner.isNull());
+    int left = corner.width();
+    for (int y = 0; y < corner.height(); ++y)
+        for (int x = 0; x < corner.width(); ++x)
+            if (qAlpha(corner.pixel(x, y)) > 60)
+                left = std::min(left, x);
+    ASSERT_LT(left, corner.width()) << "the gift is drawn";
+    EXPECT_GE(left, 2 * 12) << "at least 12 points in from the picture's left side";
+}
+
 // All pictures on one sheet: each at @2x, fitted into a tile on a checkered
 // ground (so white and transparent parts show), its name under it. Written
 // beside the pictures folder, or to QOVA_CONTACT_SHEET.

@@ -199,6 +199,21 @@ TEST_F(PictureAddressTest, AnOutfitIsAFigureWearingItsGarmentsAndCardsCarryTheir
     EXPECT_NE(fetch("/img/c/pay/" + encoded("支付宝") + "/1.png").body, fetch("/img/c/pay/" + encoded("微信支付") + "/1.png").body);
 }
 
+// The first row, from the top, where the model's face shows: skin-coloured
+// pixels in the picture's middle band of columns (the hall, the catwalk, the
+// spotlight and her hair are not skin-coloured).
+int topOfFace(const QImage& look)
+{
+    for (int y = 0; y < look.height(); ++y)
+        for (int x = look.width() * 45 / 100; x < look.width() * 55 / 100; ++x) {
+            const QColor c = look.pixelColor(x, y);
+            const int warm = c.red() - c.green(), tan = c.green() - c.blue();
+            if (c.red() > 190 && warm >= 15 && warm <= 60 && tan >= 10 && tan <= 45 && c.blue() > 100)
+                return y;
+        }
+    return -1;
+}
+
 TEST_F(PictureAddressTest, ARunwayLookIsTheFigureWearingItOnADarkRunway)
 {
     const QByteArray look = "tshirt-ffffff+skirt-f4a7b9+flats-222222";
@@ -207,6 +222,17 @@ TEST_F(PictureAddressTest, ARunwayLookIsTheFigureWearingItOnADarkRunway)
     EXPECT_GT(shareOf(runway, QColor(0xf4, 0xa7, 0xb9)), 0.02) << "wearing the look";
     EXPECT_LT(runway.pixelColor(4, 4).lightness(), 60) << "a dark hall";
     EXPECT_GT(plain.pixelColor(4, 4).lightness(), 200) << "where an outfit's own picture is light";
+
+    // A show's cover in the lists is cut to 4:5 (a twelfth off the top of
+    // the 2:3 picture): her face starts well below that cut, so her hair and
+    // the top of her head stay in the cover.
+    for (const char* id : {"1", "900000101", "900000307"}) {
+        SCOPED_TRACE(id);
+        const QImage cover = picture("/img/r/" + look + "/" + id + ".jpg?imageMogr2/thumbnail/300");
+        const int face = topOfFace(cover);
+        ASSERT_GT(face, 0);
+        EXPECT_GT(face, cover.height() * 0.12);
+    }
 }
 
 // The lines of dark text inside the white disc in the middle of a brand
@@ -249,6 +275,44 @@ TEST_F(PictureAddressTest, ABrandLogoBreaksItsNameOnlyBetweenWords)
             EXPECT_GE(lines, 1) << "the name is drawn";
             EXPECT_LE(lines, c.maxLines);
         }
+}
+
+// The lines of dark text on a banner: for each run of rows holding dark
+// pixels, how wide its ink is.
+QList<int> textLineWidthsOfBanner(const QImage& banner)
+{
+    QList<int> widths;
+    int left = banner.width(), right = -1;
+    for (int y = 0; y <= banner.height(); ++y) {
+        int rowLeft = banner.width(), rowRight = -1;
+        for (int x = 0; y < banner.height() && x < banner.width(); ++x)
+            if (banner.pixelColor(x, y).lightness() < 110) {
+                rowLeft = std::min(rowLeft, x);
+                rowRight = std::max(rowRight, x);
+            }
+        if (rowRight >= 0) {
+            left = std::min(left, rowLeft);
+            right = std::max(right, rowRight);
+        } else if (right >= 0) {
+            widths << right - left + 1;
+            left = banner.width();
+            right = -1;
+        }
+    }
+    return widths;
+}
+
+TEST_F(PictureAddressTest, ABannerBreaksItsTitleBetweenPhrasesNotInsideAWord)
+{
+    // The night market's banner of the next market: "下一场：" and the
+    // market's name ("换季清仓夜市") take a line each, never "换季清" and
+    // "仓夜市" apart.
+    const QImage banner = picture("/img/c/banner/" + encoded("下一场：换季清仓夜市") + "/nm13-next.jpg");
+    ASSERT_FALSE(banner.isNull());
+    const QList<int> lines = textLineWidthsOfBanner(banner);
+    ASSERT_EQ(lines.size(), 2);
+    // Four characters over six: the name's line is the wider one.
+    EXPECT_GT(lines[1], lines[0] * 1.2);
 }
 
 TEST_F(PictureAddressTest, AHeadTooLongForTheServiceIsRefusedAndTheServiceGoesOn)

@@ -332,6 +332,20 @@ TEST_F(ShopPagesTest, CouponsAreEachShopsOwnAndOneShopHasFour)
     for (const auto& c : four.couponListArray)
         texts << c->couponDescription();
     EXPECT_EQ(texts, QStringList({"立减5元", "满99减10元", "满199减20元", "满299减40元"}));
+    // No shop offers the same coupon twice.
+    QSqlQuery shops = shop.store().run("SELECT shop_id FROM shop_pages ORDER BY shop_id");
+    int withSeveral = 0;
+    while (shops.next()) {
+        const qint64 id = shops.value(0).toLongLong();
+        QStringList offered;
+        for (const auto& c : ShopCouponData(data("coupon.getInfoByViewUserId", {{"viewUserId", id}})).couponListArray)
+            offered << c->couponDescription();
+        withSeveral += offered.size() > 1;
+        QStringList once = offered;
+        once.removeDuplicates();
+        EXPECT_EQ(once, offered) << "shop " << id;
+    }
+    EXPECT_GT(withSeveral, 10);
     // Anyone who is no shop offers no coupons.
     const Expected none[] = {{"a talent's coupons", demo::kFirstTalentId}, {"nobody's coupons", 0}};
     for (const Expected& e : none) {
@@ -340,14 +354,25 @@ TEST_F(ShopPagesTest, CouponsAreEachShopsOwnAndOneShopHasFour)
     }
 }
 
-TEST(ShopPagesKept, ADatabaseMadeBeforeTheShopPagesGetsThemOnceOnItsNextStart)
+namespace {
+
+// A shop whose data is kept in the folder from one start to the next.
+demo::Shop::Options keptIn(const QTemporaryDir& folder)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
     demo::Shop::Options options;
     options.dataFolder = folder.path();
     options.seed = 7;
     options.now = [] { return kStart; };
+    return options;
+}
+
+} // namespace
+
+TEST(ShopPagesKept, ADatabaseMadeBeforeTheShopPagesGetsThemOnceOnItsNextStart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const demo::Shop::Options options = keptIn(folder);
     const auto pages = [](demo::Shop& shop) {
         QList<QVariantList> out;
         QSqlQuery rows = shop.store().run("SELECT p.shop_id, p.can_broadcast, p.good_percent, (SELECT COUNT(*) FROM broadcasts b "
@@ -376,4 +401,39 @@ TEST(ShopPagesKept, ADatabaseMadeBeforeTheShopPagesGetsThemOnceOnItsNextStart)
         ASSERT_TRUE(shop.open(options, &error)) << error.toStdString();
         EXPECT_EQ(pages(shop), made);
     }
+}
+
+TEST(ShopPagesKept, ACouponAnEarlierVersionOfferedTwiceIsOfferedOnceAfterTheNextStart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const demo::Shop::Options options = keptIn(folder);
+    const auto offered = [](demo::Shop& shop, qint64 shopId) {
+        QStringList texts;
+        const std::optional<QJsonObject> reply =
+            shop.answer("coupon.getInfoByViewUserId", testsupport::demoFields("coupon.getInfoByViewUserId", {{"viewUserId", shopId}}, 0, {}));
+        for (const auto& c : ShopCouponData(reply.value_or(QJsonObject())["data"].toObject().toVariantMap()).couponListArray)
+            texts << c->couponDescription();
+        return texts;
+    };
+    qint64 shopId = 0;
+    QStringList before;
+    {
+        demo::Shop shop;
+        QString error;
+        ASSERT_TRUE(shop.open(options, &error)) << error.toStdString();
+        QSqlQuery row = shop.store().run("SELECT shop_id, MAX(position) FROM shop_coupons GROUP BY shop_id ORDER BY shop_id LIMIT 1");
+        ASSERT_TRUE(row.next());
+        shopId = row.value(0).toLongLong();
+        before = offered(shop, shopId);
+        // As an earlier version could draw it: the first coupon again, last.
+        shop.store().run("INSERT INTO shop_coupons (shop_id, position, reach, off) SELECT shop_id, ?, reach, off FROM shop_coupons "
+                         "WHERE shop_id = ? AND position = 0",
+                         {row.value(1).toInt() + 1, shopId});
+        ASSERT_EQ(offered(shop, shopId).size(), before.size() + 1);
+    }
+    demo::Shop shop;
+    QString error;
+    ASSERT_TRUE(shop.open(options, &error)) << error.toStdString();
+    EXPECT_EQ(offered(shop, shopId), before);
 }

@@ -199,6 +199,31 @@ TEST_F(ShakeDecorationsTest, TheTickerChangesEveryThreeSecondsOnlyWithMoreThanTw
     EXPECT_EQ(lines(*ticker).size(), 2);
 }
 
+TEST_F(ShakeDecorationsTest, ATumblingTickerLineNeverShowsItsTextUpsideDown)
+{
+    auto ticker = ShakeAwardView::getDefaultOne();
+    window->addSubview(ticker);
+    ticker->setMessageStrArray({"一", "二", "三"});
+    ticker->startAniamtion();
+    advance(3);
+    ASSERT_TRUE(ticker->showNewLabel);
+    const std::shared_ptr<ui::Label> turning[] = {ticker->showLabelOne, ticker->showNewLabel};
+    int mirrored = 0, shown = 0;
+    for (double t = 0; t < 1.5; t += 0.02) {
+        for (const auto& line : turning) {
+            if (line->presentationTransform().d < 0) {
+                ++mirrored;
+                EXPECT_EQ(line->presentationAlpha(), 0) << line->text().toStdString() << " upside down at " << t;
+            } else if (line->presentationAlpha() > 0) {
+                ++shown;
+            }
+        }
+        advance(0.02);
+    }
+    EXPECT_GT(mirrored, 0) << "the lines turn past a quarter";
+    EXPECT_GT(shown, 0) << "and show their faces the rest of the turn";
+}
+
 TEST_F(ShakeDecorationsTest, LoadingDotsCountDownAcrossStartsAndSpin)
 {
     auto loading = ShakeLoadingView::getDefaultOne();

@@ -109,6 +109,28 @@ protected:
     QList<bool> pushedWhileOverlayUp;
 };
 
+// A notice card without a picture of its own (no prize, chances used up):
+// its lines and button stand in the card's middle, at every screen width.
+TEST_F(ShakePopupTest, ANoticeCardsLinesAndButtonStandInTheCardsMiddle)
+{
+    for (const ui::Size screenSize : {ui::Size{375, 667}, ui::Size{414, 736}}) {
+        ScreenSize size(screenSize.width, screenSize.height);
+        const std::shared_ptr<ShakeCard> cards[] = {ShakeNoPriceView::getDefaultOne(), ShakeOverPopView::getDefaultOne()};
+        for (const auto& card : cards) {
+            SCOPED_TRACE(screenSize.width);
+            double top = card->height(), bottom = 0;
+            // Everything but the corner picture, the first subview.
+            const auto& subviews = card->subviews();
+            for (auto sub = std::next(subviews.begin()); sub != subviews.end(); ++sub) {
+                top = std::min(top, (*sub)->top());
+                bottom = std::max(bottom, (*sub)->bottom());
+            }
+            EXPECT_EQ(card->width(), screenSize.width - 20);
+            EXPECT_NEAR(top, card->height() - bottom, 0.5);
+        }
+    }
+}
+
 TEST_F(ShakePopupTest, EachTypeGrowsItsCardOverADimmedWindowAndClosesTellingTheCallerOnce)
 {
     ScreenSize size(320, 568);

@@ -127,7 +127,13 @@ DrawnPicture drawAddressedPicture(const PictureAddress& address, QSize size)
             worn[i].colour = colourOf(worn[i], i + 1);
         if (address.runway) {
             paintRunway(p, area, seed);
-            paintInto(p, area, {300, 450}, [&] { paintDressedFigure(p, worn, seed >> 8); });
+            // The model walks a little down the picture, her head well clear
+            // of its top: a show's cover is cut to 4:5 in the lists (a twelfth
+            // off its top), and the cut must not take her hair.
+            paintInto(p, area, {300, 500}, [&] {
+                p.translate(0, 40);
+                paintDressedFigure(p, worn, seed >> 8);
+            });
             p.end();
             return {jpeg(image), "image/jpeg"};
         }

@@ -32,6 +32,54 @@ QFont cardFont(double pixels, bool bold)
     return font;
 }
 
+// Where a line may end: after a blank or a mark that closes a phrase. A
+// run of Chinese between them is one word: "换季清仓夜市" is never split
+// into "换季清" and "仓夜市" while a smaller size keeps it whole.
+bool endsPhrase(QChar c)
+{
+    static const QString marks = QStringLiteral("，。、：；！？）》」』,.:;!?)");
+    return c.isSpace() || marks.contains(c);
+}
+
+// The text's words, each with the blank or mark that ends it.
+QStringList phrasesOf(const QString& text)
+{
+    QStringList phrases;
+    QString current;
+    for (const QChar c : text) {
+        current += c;
+        if (endsPhrase(c)) {
+            phrases << current;
+            current.clear();
+        }
+    }
+    if (!current.isEmpty())
+        phrases << current;
+    return phrases;
+}
+
+// The text set in lines no wider than `width`, broken only between words;
+// empty when a word alone is wider.
+QStringList linesBetweenWords(const QFontMetricsF& metrics, const QString& text, double width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& phrase : phrasesOf(text)) {
+        if (metrics.horizontalAdvance(phrase.trimmed()) > width + 0.5)
+            return {};
+        const QString longer = line + phrase;
+        if (line.isEmpty() || metrics.horizontalAdvance(longer.trimmed()) <= width + 0.5) {
+            line = longer;
+        } else {
+            lines << line.trimmed();
+            line = phrase;
+        }
+    }
+    if (!line.trimmed().isEmpty())
+        lines << line.trimmed();
+    return lines;
+}
+
 // Sets the text in the box at the largest size from `largest` down that fits
 // (wrapping where `wrap`, between words: a name is made smaller before it is
 // broken inside a word, and only a word too long for the box at the smallest
@@ -55,25 +103,37 @@ void setText(QPainter& p, const QRectF& box, const QString& text, double largest
             }
         }
     }
-    const auto fits = [&](const QFont& f, int flags) {
-        const QRectF needed = QFontMetricsF(f).boundingRect(box, flags, text);
+    // The lines at a size, broken between words; empty when they do not fit the box.
+    const auto wrapped = [&](const QFont& f) {
+        const QFontMetricsF metrics(f);
+        const QStringList lines = linesBetweenWords(metrics, text, box.width());
+        if (lines.isEmpty() || metrics.lineSpacing() * lines.size() > box.height() + 0.5)
+            return QStringList();
+        return lines;
+    };
+    const auto fits = [&](const QFont& f) {
+        if (wrap)
+            return !wrapped(f).isEmpty();
+        const QRectF needed = QFontMetricsF(f).boundingRect(box, align, text);
         return needed.width() <= box.width() + 0.5 && needed.height() <= box.height() + 0.5;
     };
-    int flags = align | (wrap ? Qt::TextWordWrap : 0);
     while (pixels > smallest) {
         font = cardFont(pixels, bold);
-        if (fits(font, flags))
+        if (fits(font))
             break;
         pixels *= 0.88;
     }
     font = cardFont(std::max(pixels, smallest), bold);
-    if (wrap && !fits(font, flags))
-        flags = align | Qt::TextWrapAnywhere;
     p.setFont(font);
     p.setPen(color);
     p.save();
     p.setClipRect(box);
-    p.drawText(box, flags, wrap ? text : QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width()));
+    if (!wrap)
+        p.drawText(box, align, QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width()));
+    else if (const QStringList lines = wrapped(font); !lines.isEmpty())
+        p.drawText(box, align, lines.join(QLatin1Char('\n')));
+    else
+        p.drawText(box, align | Qt::TextWrapAnywhere, text);
     p.restore();
 }
 

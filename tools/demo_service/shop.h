@@ -201,10 +201,17 @@ bool addShopPages(Store& store, quint64 seed, qint64 made, QString* error);
 // A shop owner's page added to the public profile of "user.getUserInfo"
 // (nothing for anyone else).
 void addShopPage(Shop& shop, qint64 shopId, QJsonObject& profile);
+// A shop's service rating, the one its page and its goods' pages show: the
+// stars (0 while the shop has no rating yet, its page's good rate being 0)
+// and how its service compares with its peers, in percent (both 0 for no
+// shop).
+struct ShopServiceRating {
+    int servicePoint = 0;
+    double serviceDelta = 0;
+};
+ShopServiceRating shopServiceRating(Shop& shop, qint64 shopId);
 // The recommended outfits and goods over a shop's lists (page 1 only; empty
 // for anyone who is not a shop).
-// How a shop's service compares with its peers, in percent (0 for no shop).
-double shopServiceDelta(Shop& shop, qint64 shopId);
 QJsonObject shopRecommendedSuits(Shop& shop, const ShopRequest& request, qint64 shopId);
 QJsonObject shopRecommendedGoods(Shop& shop, const ShopRequest& request, qint64 shopId);
 // The tile over the outfit lists that leads to the running outfit activities
@@ -272,7 +279,7 @@ std::optional<QByteArray> promotionPage(const QString& path);
 // A shop's own page ("/web/shop/<id>"), false for anyone else.
 bool answerShopOwnPage(Shop& shop, const QString& path, QByteArray* body, int* status);
 // The members' and coupons' data added after the set was made (the demo
-// account's coupons, the ratings of shops without one); run at every start.
+// account's coupons); run at every start.
 bool addMemberData(Shop& shop, quint64 seed, qint64 made, QString* error);
 // The community: comments on broadcasts, themes and people's pages, votes,
 // theme collections, the broadcasts themselves; the chats, feedback and

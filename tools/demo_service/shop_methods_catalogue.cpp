@@ -187,7 +187,7 @@ QJsonObject goodsInfo(Shop& shop, const ShopRequest& request)
         return json::failure(QStringLiteral("商品不存在"));
     QSqlQuery row = shop.store().run(
         QStringLiteral("SELECT g.description, g.shop_id, g.sale_start, g.presale, g.on_shelf, u.name, u.user_type, "
-                       "u.brand_auth, u.fans, u.service_point, u.good_count FROM goods g JOIN users u ON u.id = g.shop_id "
+                       "u.brand_auth, u.fans, u.good_count FROM goods g JOIN users u ON u.id = g.shop_id "
                        "WHERE g.id = ?"),
         {id});
     row.next();
@@ -197,6 +197,8 @@ QJsonObject goodsInfo(Shop& shop, const ShopRequest& request)
     while (tagQuery.next())
         tags << tagQuery.value(0).toString();
     const qint64 shopId = row.value(1).toLongLong();
+    // The shop's rating as its own page shows it.
+    const ShopServiceRating rating = shopServiceRating(shop, shopId);
     goods.insert(QStringLiteral("tags"), json::keyedTexts(tags));
     goods.insert(QStringLiteral("description"), row.value(0).toString());
     goods.insert(QStringLiteral("ownerName"), row.value(5).toString());
@@ -211,9 +213,9 @@ QJsonObject goodsInfo(Shop& shop, const ShopRequest& request)
                              {QStringLiteral("userType"), row.value(6).toInt()},
                              {QStringLiteral("brandAuth"), row.value(7).toInt() != 0},
                              {QStringLiteral("fansCount"), row.value(8).toInt()},
-                             {QStringLiteral("servicePoint"), row.value(9).toInt()},
-                             {QStringLiteral("serviceDelta"), shopServiceDelta(shop, shopId)},
-                             {QStringLiteral("goodCount"), row.value(10).toInt()},
+                             {QStringLiteral("servicePoint"), rating.servicePoint},
+                             {QStringLiteral("serviceDelta"), rating.serviceDelta},
+                             {QStringLiteral("goodCount"), row.value(9).toInt()},
                              {QStringLiteral("avatar"), shop.avatar(shopId)}});
     return json::ok(goods);
 }

@@ -426,9 +426,6 @@ bool isMemberPublicMethod(const QString& method)
 
 bool addMemberData(Shop& shop, quint64, qint64, QString* error)
 {
-    // A shop whose page has no rating yet shows none on its goods either.
-    shop.store().run(QStringLiteral("UPDATE users SET service_point = 0 WHERE service_point != 0 AND id IN "
-                                    "(SELECT shop_id FROM shop_pages WHERE good_percent = 0)"));
     return addDemoCoupons(shop, shop.now(), error);
 }
 

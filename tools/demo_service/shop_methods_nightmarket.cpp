@@ -150,8 +150,9 @@ QJsonObject nightMarket(Shop& shop, const ShopRequest& request)
         data.insert(QStringLiteral("relatedInfo"),
                     QJsonObject{{QStringLiteral("image"), shop.card(QStringLiteral("banner"), QStringLiteral("下一场：") + nextSubject,
                                                                     QStringLiteral("nm%1-next").arg(id))},
+                                // The size the banner card is drawn at, so it shows unsquashed.
                                 {QStringLiteral("width"), 750},
-                                {QStringLiteral("height"), 250},
+                                {QStringLiteral("height"), 300},
                                 {QStringLiteral("link"), QStringLiteral("qova://nightmarket?nightMarketId=%1").arg(next)}});
     }
 

@@ -109,7 +109,10 @@ bool makeShopPages(Store& store, quint64 seed, qint64 made)
         for (int c = dice.range(0, 3); c > 0; --c) {
             const bool threshold = dice.chance(70);
             const int off = threshold ? dice.range(1, 10) * 10 : dice.range(3, 15);
-            page.coupons.append({threshold ? off * 10 - 1 : 0, off});
+            // A shop offers each coupon once: a second draw of the same one is dropped.
+            const std::pair<int, int> coupon{threshold ? off * 10 - 1 : 0, off};
+            if (!page.coupons.contains(coupon))
+                page.coupons.append(coupon);
         }
         if (id == everything) {
             page.goodsPublisher = false;
@@ -186,8 +189,14 @@ bool addShopPages(Store& store, quint64 seed, qint64 made, QString* error)
     store.run(QStringLiteral("CREATE TABLE IF NOT EXISTS broadcast_comments (broadcast_id INTEGER NOT NULL, floor INTEGER NOT NULL, "
                              "user_id INTEGER NOT NULL, content TEXT NOT NULL, created INTEGER NOT NULL, "
                              "reply_to INTEGER NOT NULL, PRIMARY KEY (broadcast_id, floor))"));
-    if (!store.meta(kShopPagesMadeMeta).isEmpty())
+    if (!store.meta(kShopPagesMadeMeta).isEmpty()) {
+        // Pages made by an earlier version could offer one coupon twice: the
+        // later copy goes.
+        store.run(QStringLiteral("DELETE FROM shop_coupons WHERE EXISTS (SELECT 1 FROM shop_coupons c WHERE c.shop_id = "
+                                 "shop_coupons.shop_id AND c.reach = shop_coupons.reach AND c.off = shop_coupons.off "
+                                 "AND c.position < shop_coupons.position)"));
         return true;
+    }
     if (store.write([&] { return makeShopPages(store, seed, made); }))
         return true;
     *error = QStringLiteral("cannot make the shop pages: %1").arg(store.lastError());
@@ -197,30 +206,31 @@ bool addShopPages(Store& store, quint64 seed, qint64 made, QString* error)
 void addShopPage(Shop& shop, qint64 shopId, QJsonObject& profile)
 {
     QSqlQuery row = shop.store().run(
-        QStringLiteral("SELECT p.goods_publisher, p.can_broadcast, p.good_percent, p.service_delta, p.description_point, "
+        QStringLiteral("SELECT p.goods_publisher, p.can_broadcast, p.good_percent, p.description_point, "
                        "p.description_delta, p.shipping_point, p.shipping_delta, p.style, p.courier, p.height, p.weight, "
-                       "p.birthday, u.name, u.brand_auth, u.service_point, u.good_count, u.description, u.city "
+                       "p.birthday, u.name, u.brand_auth, u.good_count, u.description, u.city "
                        "FROM shop_pages p JOIN users u ON u.id = p.shop_id WHERE p.shop_id = ?"),
         {shopId});
     if (!row.next())
         return;
-    const QString name = row.value(13).toString();
-    const bool brand = row.value(14).toInt() != 0;
+    const QString name = row.value(12).toString();
+    const bool brand = row.value(13).toInt() != 0;
+    const ShopServiceRating rating = shopServiceRating(shop, shopId);
     const int collects = shop.store()
                              .value(QStringLiteral("SELECT COALESCE(SUM(collects), 0) FROM goods WHERE shop_id = ?"), {shopId})
                              .toInt();
     // The page sets the shop's name over its cover, under a translucent bar:
     // the cover itself carries no text to be cut.
     profile.insert(QStringLiteral("background"), shop.card(QStringLiteral("cover"), name, QStringLiteral("shop%1").arg(shopId)));
-    profile.insert(QStringLiteral("description"), row.value(17).toString());
-    profile.insert(QStringLiteral("style"), row.value(8).toString());
-    profile.insert(QStringLiteral("location"), row.value(18).toString());
-    profile.insert(QStringLiteral("defaultShippingName"), row.value(9).toString());
-    profile.insert(QStringLiteral("height"), row.value(10).toInt());
-    profile.insert(QStringLiteral("weight"), row.value(11).toInt());
-    profile.insert(QStringLiteral("birthday"), row.value(12).toLongLong());
+    profile.insert(QStringLiteral("description"), row.value(15).toString());
+    profile.insert(QStringLiteral("style"), row.value(7).toString());
+    profile.insert(QStringLiteral("location"), row.value(16).toString());
+    profile.insert(QStringLiteral("defaultShippingName"), row.value(8).toString());
+    profile.insert(QStringLiteral("height"), row.value(9).toInt());
+    profile.insert(QStringLiteral("weight"), row.value(10).toInt());
+    profile.insert(QStringLiteral("birthday"), row.value(11).toLongLong());
     profile.insert(QStringLiteral("gender"), 0);
-    profile.insert(QStringLiteral("goodCount"), row.value(16).toInt());
+    profile.insert(QStringLiteral("goodCount"), row.value(14).toInt());
     profile.insert(QStringLiteral("isGoodsPublisher"), row.value(0).toInt() != 0);
     profile.insert(QStringLiteral("isPlatformUser"), false);
     profile.insert(QStringLiteral("shareLink"), shop.baseUrl() + QStringLiteral("share/user/%1").arg(shopId));
@@ -231,19 +241,24 @@ void addShopPage(Shop& shop, qint64 shopId, QJsonObject& profile)
                    QJsonObject{{QStringLiteral("userId"), shopId},
                                {QStringLiteral("shopName"), name},
                                {QStringLiteral("goodPercent"), row.value(2).toDouble()},
-                               {QStringLiteral("servicePoint"), row.value(15).toInt()},
-                               {QStringLiteral("serviceDelta"), row.value(3).toDouble()},
-                               {QStringLiteral("descriptionPoint"), row.value(4).toDouble()},
-                               {QStringLiteral("descriptionDelta"), row.value(5).toDouble()},
-                               {QStringLiteral("shippingPoint"), row.value(6).toDouble()},
-                               {QStringLiteral("shippingDelta"), row.value(7).toDouble()},
+                               {QStringLiteral("servicePoint"), rating.servicePoint},
+                               {QStringLiteral("serviceDelta"), rating.serviceDelta},
+                               {QStringLiteral("descriptionPoint"), row.value(3).toDouble()},
+                               {QStringLiteral("descriptionDelta"), row.value(4).toDouble()},
+                               {QStringLiteral("shippingPoint"), row.value(5).toDouble()},
+                               {QStringLiteral("shippingDelta"), row.value(6).toDouble()},
                                {QStringLiteral("shopCollectCount"), collects},
                                {QStringLiteral("canBroadcast"), row.value(1).toInt()}});
 }
 
-double shopServiceDelta(Shop& shop, qint64 shopId)
+ShopServiceRating shopServiceRating(Shop& shop, qint64 shopId)
 {
-    return shop.store().value(QStringLiteral("SELECT service_delta FROM shop_pages WHERE shop_id = ?"), {shopId}).toDouble();
+    QSqlQuery row = shop.store().run(QStringLiteral("SELECT u.service_point, p.good_percent, p.service_delta FROM shop_pages p "
+                                                    "JOIN users u ON u.id = p.shop_id WHERE p.shop_id = ?"),
+                                     {shopId});
+    if (!row.next())
+        return {};
+    return {row.value(1).toDouble() > 0 ? row.value(0).toInt() : 0, row.value(2).toDouble()};
 }
 
 QJsonObject shopRecommendedSuits(Shop& shop, const ShopRequest& request, qint64 shopId)

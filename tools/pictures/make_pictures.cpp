@@ -329,7 +329,10 @@ void drawText(QPainter& p, const Row& row, const QRectF& r)
     // align=left: a hint at the left end (a bar that stretches in its middle).
     const Qt::Alignment align = row.text("align") == QLatin1String("left") ? Qt::AlignLeft | Qt::AlignVCenter
                                                                            : Qt::AlignCenter;
-    drawFittedText(p, r.adjusted(pad, pad, -pad, -pad), row.content, row.fg, r.height() * 0.62, align);
+    // A pill's text keeps clear of its round ends, as a button's title keeps
+    // off its border.
+    const double side = row.text("shape") == QLatin1String("pill") ? std::max(pad, r.height() / 2) : pad;
+    drawFittedText(p, r.adjusted(side, pad, -side, -pad), row.content, row.fg, r.height() * 0.62, align);
 }
 
 void drawFill(QPainter& p, const Row& row, const QRectF& r)

@@ -234,6 +234,31 @@ TEST_F(DressPlanningScreenTest, TipShowsOnceClosedAndPickingTheSameCitySendsNoth
     EXPECT_EQ(tip(), "");
 }
 
+TEST_F(DressPlanningScreenTest, TheCityTipLeavesWithTheTopAndNeverShowsCutOverTheCard)
+{
+    location->enabled = false;
+    answer("recommend.get", recommendation());
+    open();
+    settleIntro();
+    auto tipView = screen->chooseCityTipView.lock();
+    ASSERT_TRUE(tipView);
+    auto table = screen->tableView.lock();
+    // Scrolled until only the tip's last 10 points are left above the card.
+    const double cardTop = 667 - 210;
+    EXPECT_EQ(tipView->frame().maxY(), cardTop);
+    for (const double offset : {cardTop - 10, 40.0}) {
+        SCOPED_TRACE(offset);
+        table->setContentOffset({0, offset});
+        advance(0.5);
+        runUntilIdle();
+        EXPECT_EQ(tipView->presentationAlpha(), 0);
+        table->setContentOffset({0, 0});
+        advance(0.5);
+        runUntilIdle();
+        EXPECT_EQ(tipView->presentationAlpha(), 1) << "back at the top the tip shows again";
+    }
+}
+
 // Tomorrow's temperature in a city, as the service tells it.
 QString temperatureIn(const QString& city)
 {

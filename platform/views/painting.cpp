@@ -273,7 +273,7 @@ std::optional<QRectF> pixelsHidden(const View& c, double opacity, const QTransfo
         return std::nullopt;
     const Rect bounds = presentation ? c.presentationBounds() : c.bounds();
     const Color background = presentation ? c.presentationBackgroundColor() : c.backgroundColor();
-    if (background.a() < 1 && !c.drawCoversBounds(bounds))
+    if (!background.isOpaque() && !c.drawCoversBounds(bounds))
         return std::nullopt;
     if (placed.type() > QTransform::TxScale)
         return std::nullopt;
@@ -439,7 +439,7 @@ DevicePlace devicePlace(const QRectF& onDevice)
 QRect hiddenByBackground(const View& v, const QPainter& p, const Color& background, const QRectF& rect, double radius)
 {
     const Layer& layer = v.layer();
-    if (background.a() < 1 || p.opacity() < 0.999 || shapedClipDepth > 0 || layer.maskPath() || !layer.maskImage().isNull())
+    if (!background.isOpaque() || p.opacity() < 0.999 || shapedClipDepth > 0 || layer.maskPath() || !layer.maskImage().isNull())
         return {};
     const QTransform& m = p.combinedTransform();
     if (!isStraight(m))

@@ -11,6 +11,8 @@
 #include <QRegion>
 #include <QThreadPool>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -59,9 +62,60 @@ constexpr qint64 kMaxKeptPixels = 1024 * 1024;
 // frames that make them carry the cells still waiting as well: an eighth
 // keeps those frames nearer a steady one's cost than a quarter did.
 constexpr qint64 kPicturesMadeShare = 8;
-// What the kept pictures of a painting thread may take together (a few
-// screens of cells); the ones used longest ago go first.
+// What the kept pictures of a painting thread may take together: those of
+// the cells on screen and of as many again just out of sight (a list
+// scrolled back a little), at most kKeptBytes; the ones used longest ago
+// go first. A budget of the frame's own size would have the pictures on
+// screen push one another out.
 constexpr qsizetype kKeptBytes = 16 * 1024 * 1024;
+constexpr qsizetype kKeptScreens = 2;
+// A picture's memory, mapped on its own and unmapped when let go of,
+// whatever the allocator's set-up: memory of pictures let go of never stays
+// with the process (in a thread's heap that keeps what was freed), so what
+// the kept pictures hold is what their budget allows.
+class PictureBytes {
+public:
+    PictureBytes() = default;
+    explicit PictureBytes(qsizetype bytes)
+    {
+        void* mapped = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped != MAP_FAILED) {
+            data_ = static_cast<uchar*>(mapped);
+            size_ = size_t(bytes);
+        }
+    }
+    ~PictureBytes() { release(); }
+    PictureBytes(PictureBytes&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))
+    {
+    }
+    PictureBytes& operator=(PictureBytes&& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            data_ = std::exchange(other.data_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+        }
+        return *this;
+    }
+    PictureBytes(const PictureBytes&) = delete;
+    PictureBytes& operator=(const PictureBytes&) = delete;
+
+    uchar* get() const { return data_; }
+    explicit operator bool() const { return data_ != nullptr; }
+
+private:
+    void release()
+    {
+        if (data_)
+            munmap(data_, size_);
+        data_ = nullptr;
+        size_ = 0;
+    }
+    uchar* data_ = nullptr;
+    size_t size_ = 0;
+};
+
 // Memory new to a picture costs its first touch, several milliseconds a
 // megabyte on a busy machine: a worker takes it and touches it, and the
 // picture is made on a frame after it is ready (its cell drawn as it is
@@ -69,7 +123,7 @@ constexpr qsizetype kKeptBytes = 16 * 1024 * 1024;
 struct PictureMemory {
     explicit PictureMemory(qsizetype size) : bytes(size) {}
     const qsizetype bytes;
-    std::unique_ptr<uchar[]> pixels; // the worker's until `ready`
+    PictureBytes pixels; // the worker's until `ready`; none when it could not be had
     std::atomic<bool> ready{false};
 };
 
@@ -91,8 +145,9 @@ std::shared_ptr<PictureMemory> touchedOnWorker(qsizetype bytes)
 {
     auto memory = std::make_shared<PictureMemory>(bytes);
     pictureMemoryPool().start([memory] {
-        memory->pixels.reset(new uchar[size_t(memory->bytes)]);
-        std::memset(memory->pixels.get(), 0, size_t(memory->bytes));
+        memory->pixels = PictureBytes(memory->bytes);
+        if (memory->pixels)
+            std::memset(memory->pixels.get(), 0, size_t(memory->bytes));
         memory->ready.store(true, std::memory_order_release);
     });
     return memory;
@@ -111,7 +166,7 @@ void destroyOnWorker(T held)
 }
 
 // Frees `memory` on the picture memory thread.
-void freeOnWorker(std::unique_ptr<uchar[]> memory)
+void freeOnWorker(PictureBytes memory)
 {
     if (memory)
         destroyOnWorker(std::move(memory));
@@ -123,7 +178,7 @@ struct KeptDrawing {
     std::uint64_t lastSeen = 0; // the serial the view had when it was last painted
     std::uint64_t refused = 0;  // a serial whose drawing cannot be kept
     QImage picture; // the device pixels the view touches, kKeptMargin more around them
-    std::unique_ptr<uchar[]> pixels; // the picture's memory, of `capacity` bytes
+    PictureBytes pixels; // the picture's memory, of `capacity` bytes
     qsizetype capacity = 0;
     std::shared_ptr<PictureMemory> coming; // larger memory being touched
     QTransform scale;           // of the painter it was drawn for
@@ -168,9 +223,9 @@ KeptDrawings& keptDrawings()
     return kept;
 }
 
-// Drops the pictures of views that went and, past the budget, those used
+// Drops the pictures of views that went and, past `budget` bytes, those used
 // longest ago.
-void trimKeptDrawings()
+void trimKeptDrawings(qsizetype budget)
 {
     auto& kept = keptDrawings().byView;
     qsizetype bytes = 0;
@@ -183,10 +238,20 @@ void trimKeptDrawings()
             ++it;
         }
     }
-    while (bytes > kKeptBytes && kept.size() > 1) {
-        const auto oldest = std::min_element(kept.begin(), kept.end(), [](const auto& x, const auto& y) {
-            return x.second.used < y.second.used;
-        });
+    // Only pictures count: a view whose picture is yet to be made (its
+    // memory on its way) keeps its place, or it would start again.
+    while (bytes > budget) {
+        auto oldest = kept.end();
+        int holding = 0;
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            if (it->second.capacity == 0)
+                continue;
+            ++holding;
+            if (oldest == kept.end() || it->second.used < oldest->second.used)
+                oldest = it;
+        }
+        if (holding <= 1)
+            break;
         bytes -= oldest->second.capacity;
         freeOnWorker(std::move(oldest->second.pixels));
         kept.erase(oldest);
@@ -531,10 +596,16 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
     const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
     if (bytes > kept.capacity) {
         // With room to spare: a reused cell, filled anew, often grows a little.
-        if (!kept.coming || kept.coming->bytes < bytes)
+        if (!kept.coming || kept.coming->bytes < bytes) {
             kept.coming = touchedOnWorker(bytes + bytes / 4);
+            return false; // a later frame, however soon the worker is done
+        }
         if (!kept.coming->ready.load(std::memory_order_acquire))
             return false; // a later frame
+        if (!kept.coming->pixels) {
+            kept.coming.reset(); // none to be had: asked for again on a later frame
+            return false;
+        }
         kept.picture = QImage();
         freeOnWorker(std::move(kept.pixels));
         kept.pixels = std::move(kept.coming->pixels);
@@ -836,7 +907,8 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
             return false;
         }
         kept.used = ++all.uses;
-        trimKeptDrawings(); // `kept` is the latest used, and smaller than the budget
+        // `kept` is the latest used, and smaller than the budget.
+        trimKeptDrawings(std::min(kKeptBytes, kKeptScreens * image.sizeInBytes()));
     }
     // Inside a picture being made, the views drawn apart are left out: the
     // picture's own view draws them over it.

@@ -865,6 +865,25 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
     // The picture's pixels on the device, margin and all.
     const QRect picture = place.outer.marginsAdded(under.margins);
     const QPoint pictureAt = picture.topLeft();
+    const QTransform scale = QTransform::fromScale(m.m11(), m.m22());
+    const QSize size = picture.size();
+    const qint64 budget = qint64(image.width()) * image.height() / kPicturesMadeShare;
+    const bool inBudget = picturePixelsMadeThisFrame == 0
+        || picturePixelsMadeThisFrame + qint64(size.width()) * size.height() <= budget;
+    // Without a picture that may fit, a view whose picture is not to be made
+    // this frame (past the frame's budget, or refused) is drawn as it is
+    // without reading what it lies on: a new screen's cells waiting their
+    // turn do not read the pixels under them frame after frame.
+    const bool mayFit = kept.serial == serial && kept.scale == scale && kept.hints == p.renderHints()
+        && kept.presentation == presentation && kept.picture.size() == size && samePhase(kept.phase, place.phase)
+        && kept.margins == under.margins;
+    if (!mayFit && (kept.refused == serial || !inBudget)) {
+        kept.lastSeen = serial;
+        kept.lastPhase = place.phase;
+        kept.lastUnderHash = 0; // not read
+        soon = kept.refused != serial;
+        return false;
+    }
     const bool opaque = opaqueOverBounds(v, p, presentation, bounds, onDevice);
     const QRect blends = under.whole ? picture : place.outer;
     const QRect covered = opaque ? place.inner : QRect();
@@ -884,8 +903,6 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
             return false;
         under.hash = hashOfPixels(image, under.copied, covered, pending);
     }
-    const QTransform scale = QTransform::fromScale(m.m11(), m.m22());
-    const QSize size = picture.size();
     const bool fits = kept.serial == serial && kept.scale == scale && kept.hints == p.renderHints()
         && kept.presentation == presentation && kept.backdrop == under.colour && kept.picture.size() == size
         && samePhase(kept.phase, place.phase) && kept.overCopy == under.overCopy && kept.whole == under.whole
@@ -900,9 +917,6 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         kept.lastSeen = serial;
         kept.lastPhase = place.phase;
         kept.lastUnderHash = under.overCopy ? under.hash : 0;
-        const qint64 budget = qint64(image.width()) * image.height() / kPicturesMadeShare;
-        const bool inBudget = picturePixelsMadeThisFrame == 0
-            || picturePixelsMadeThisFrame + qint64(size.width()) * size.height() <= budget;
         if (!settled || kept.refused == serial || !inBudget
             || !keepDrawing(v, kept, image, presentation, scale, p.renderHints(), place, under)) {
             soon = kept.refused != serial;

@@ -141,15 +141,13 @@ QThreadPool& pictureMemoryPool()
     return *pool;
 }
 
-// `bytes` of memory, the first `touched` of them touched: the room to
-// spare is left to the system until a picture grows into it.
-std::shared_ptr<PictureMemory> touchedOnWorker(qsizetype bytes, qsizetype touched)
+std::shared_ptr<PictureMemory> touchedOnWorker(qsizetype bytes)
 {
     auto memory = std::make_shared<PictureMemory>(bytes);
-    pictureMemoryPool().start([memory, touched] {
+    pictureMemoryPool().start([memory] {
         memory->pixels = PictureBytes(memory->bytes);
         if (memory->pixels)
-            std::memset(memory->pixels.get(), 0, size_t(std::min(touched, memory->bytes)));
+            std::memset(memory->pixels.get(), 0, size_t(memory->bytes));
         memory->ready.store(true, std::memory_order_release);
     });
     return memory;
@@ -599,7 +597,7 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
     if (bytes > kept.capacity) {
         // With room to spare: a reused cell, filled anew, often grows a little.
         if (!kept.coming || kept.coming->bytes < bytes) {
-            kept.coming = touchedOnWorker(bytes + bytes / 4, bytes);
+            kept.coming = touchedOnWorker(bytes + bytes / 4);
             return false; // a later frame, however soon the worker is done
         }
         if (!kept.coming->ready.load(std::memory_order_acquire))

@@ -40,6 +40,10 @@ public:
     Color withAlpha(double alpha) const;
     bool isClear() const { return a_ <= 0 && !pattern_; }
     bool isPattern() const { return pattern_ != nullptr; }
+    // Whether every pixel it paints is opaque: a colour of full alpha, or a
+    // pattern whose picture has no pixel that lets anything through (found
+    // once per picture, from its format or else its pixels).
+    bool isOpaque() const;
 
     // Linear blend, for animations (a pattern does not blend: `to` is returned).
     static Color interpolate(const Color& from, const Color& to, double progress);
@@ -54,8 +58,9 @@ public:
     }
 
 private:
+    struct Pattern;
     double r_ = 0, g_ = 0, b_ = 0, a_ = 0;
-    std::shared_ptr<const Image> pattern_;
+    std::shared_ptr<const Pattern> pattern_;
 };
 
 } // namespace ui

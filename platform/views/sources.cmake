@@ -12,12 +12,18 @@ list(APPEND QOVA_PLATFORM_SOURCES
   views/gesture.cpp
   views/image.cpp
   views/image_view.cpp
+  views/kept_drawings.cpp
   views/keyboard.cpp
   views/label.cpp
   views/motion.cpp
   views/navigation_controller.cpp
   views/page_control.cpp
   views/painting.cpp
+  views/painting_backgrounds.cpp
+  views/painting_bands.cpp
+  views/painting_shadows.cpp
+  views/painting_shapes.cpp
+  views/painting_sight.cpp
   views/picker_view.cpp
   views/scroll_view.cpp
   views/search_bar.cpp

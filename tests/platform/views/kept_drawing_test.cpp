@@ -543,6 +543,55 @@ TEST_F(KeptDrawingTest, ANewScreenIsKeptOverSeveralFrames)
     }
 }
 
+// The kept pictures take room for what is on screen and about as much
+// again: scrolled screen by screen down a long list, every screen's cells
+// are kept (they do not push one another out), and the cells of a screen
+// scrolled far away have let their pictures go, so they are drawn again on
+// coming back.
+TEST_F(KeptDrawingTest, KeptPicturesTakeRoomForAboutTwoScreens)
+{
+    constexpr int kPerScreen = 3, kScreens = 4;
+    auto root = std::make_shared<View>(Rect{{0, 0}, {200, 240}});
+    root->setBackgroundColor(Color::white());
+    auto list = std::make_shared<View>(root->bounds());
+    list->setClipsToBounds(true);
+    root->addSubview(list);
+    std::vector<std::shared_ptr<PaintedView>> counters;
+    for (int i = 0; i < kPerScreen * kScreens; ++i) {
+        auto cell = std::make_shared<View>(Rect{{10, 80.0 * i}, {180, 76}});
+        cell->setKeepsDrawing(true);
+        cell->setClipsToBounds(true);
+        cell->setBackgroundColor(Color::rgb255(250, 245, 240));
+        auto counter = std::make_shared<PaintedView>(Rect{{10, 10}, {160, 56}});
+        cell->addSubview(counter);
+        list->addSubview(cell);
+        counters.push_back(counter);
+    }
+    auto drawsOf = [&](int screen) {
+        int draws = 0;
+        for (int i = 0; i < kPerScreen; ++i)
+            draws += counters[size_t(screen * kPerScreen + i)]->draws;
+        return draws;
+    };
+    auto show = [&](int screen) { list->setBounds({{0, 240.0 * screen}, list->bounds().size}); };
+    for (int screen = 0; screen < kScreens; ++screen) {
+        show(screen);
+        // The frames that ask for the pictures' memory and make them, one a
+        // frame.
+        for (int i = 0; i < 6; ++i) {
+            frame(*root);
+            settle();
+        }
+        const int draws = drawsOf(screen);
+        frame(*root);
+        EXPECT_EQ(drawsOf(screen), draws) << "screen " << screen << " kept whole";
+    }
+    show(0);
+    const int draws = drawsOf(0);
+    frame(*root);
+    EXPECT_EQ(drawsOf(0), draws + kPerScreen) << "the first screen's pictures went";
+}
+
 // Outside a frame on screen (a snapshot, a picture to share) nothing is kept.
 TEST_F(KeptDrawingTest, OnlyFramesOnScreenKeepDrawings)
 {

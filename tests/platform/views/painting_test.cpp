@@ -1088,6 +1088,17 @@ TEST_F(PaintingTest, LeavesOutViewsHiddenByAnOpaqueSiblingAbove)
         {"a picture with an alpha channel", [&](View& p) {
              pictureView(p, {{0, 0}, {100, 100}}, solidPicture({50, 50}, Qt::blue, true), ui::ContentMode::ScaleToFill);
          }, 1, {30, 30}, blue},
+        {"an opaque pattern", [&](View& p) {
+             coverView(p, {{0, 0}, {100, 100}})->setBackgroundColor(
+                 Color::pattern(solidPicture({6, 6}, Qt::blue, true)));
+         }, 0, {30, 30}, blue},
+        {"a pattern with see-through pixels", [&](View& p) {
+             QImage dots(QSize(6, 6), QImage::Format_ARGB32_Premultiplied);
+             dots.fill(Qt::transparent);
+             dots.setPixelColor(0, 0, Qt::blue);
+             coverView(p, {{0, 0}, {100, 100}})->setBackgroundColor(
+                 Color::pattern(ui::Image::fromQImage(dots, 1)));
+         }, 1, {2.25, 2.25}, QColor(Qt::red)},
         {"a translucent background", [&](View& p) {
              coverView(p, {{0, 0}, {100, 100}})->setBackgroundColor(Color::rgb255(0, 0, 255, 0.5));
          }, 1, {30, 30}, QColor(127, 0, 128)},
@@ -1154,4 +1165,59 @@ TEST_F(PaintingTest, LeavesOutViewsHiddenByAnOpaqueSiblingAbove)
         for (int x = 20; x < 40; ++x)
             red = std::max(red, qRed(corners.pixel(x, y)));
     EXPECT_GT(red, 0) << "the card's background along its corner";
+}
+
+// A pattern hides what lies under it only where its picture is opaque: a
+// disc on a see-through square over a plain view, painted into a frame that
+// held another colour, shows the disc, the view and their blend and nothing
+// of that frame, whether the view is covered whole or around it.
+TEST_F(PaintingTest, ASeeThroughPatternShowsWhatLiesUnderItNotTheFrameBefore)
+{
+    QImage disc(QSize(120, 120), QImage::Format_ARGB32_Premultiplied);
+    disc.fill(Qt::transparent);
+    {
+        QPainter p(&disc);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::red);
+        p.drawEllipse(QRectF(10, 10, 100, 100));
+    }
+    const Color pattern = Color::pattern(ui::Image::fromQImage(disc, 2));
+    struct Case {
+        const char* name;
+        Rect root;
+        Rect patterned;
+    };
+    const Case cases[] = {
+        {"covering all of its superview", {{0, 0}, {60, 60}}, {{0, 0}, {60, 60}}},
+        {"inside a larger superview", {{0, 0}, {100, 100}}, {{20, 20}, {60, 60}}},
+        {"at fractions of a point", {{0, 0}, {100, 100}}, {{10.25, 15.5}, {60, 60}}},
+    };
+    for (const Case& c : cases) {
+        auto root = std::make_shared<View>(c.root);
+        root->setBackgroundColor(Color::blue());
+        auto v = std::make_shared<View>(c.patterned);
+        v->setBackgroundColor(pattern);
+        root->addSubview(v);
+        QImage frame(QSize(int(c.root.size.width * 2), int(c.root.size.height * 2)),
+                     QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::green);
+        {
+            QPainter p(&frame);
+            p.scale(2, 2);
+            ui::paintViewContents(*root, p);
+        }
+        int stale = 0, red = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QRgb px = frame.pixel(x, y);
+                stale += qGreen(px) != 0 || qAlpha(px) != 255;
+                red += qRed(px) == 255;
+            }
+        EXPECT_EQ(stale, 0) << c.name << ": pixels of the frame before";
+        EXPECT_GT(red, 0) << c.name << ": the disc";
+        EXPECT_EQ(QColor::fromRgba(frame.pixel(int(c.patterned.origin.x * 2) + 2, int(c.patterned.origin.y * 2) + 2)),
+                  QColor(Qt::blue))
+            << c.name << ": the superview through the square's corner";
+    }
 }

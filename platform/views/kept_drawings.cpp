@@ -153,8 +153,9 @@ std::shared_ptr<PictureMemory> touchedOnWorker(qsizetype bytes)
     return memory;
 }
 
-// Memory this large is mapped on its own (base::configureAllocator) and
-// unmapped when freed.
+// Pictures this large are let go of on the picture memory thread: freeing
+// them may hand their memory back to the system, which the painting thread
+// need not wait for.
 constexpr qsizetype kLargeMemory = 256 * 1024;
 
 // Lets `held` (memory, a picture) go on the picture memory thread.

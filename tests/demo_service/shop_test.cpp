@@ -3,6 +3,7 @@
 // page, what the cart and the checkout count, how an order is made, paid
 // and moved on.
 
+#include "tools/demo_service/cards.h"
 #include "tools/demo_service/payment_sandbox.h"
 #include "tools/demo_service/shop.h"
 #include "tools/demo_service/shop_words.h"
@@ -208,6 +209,12 @@ TEST_F(ShopTest, EveryTappedItemOpensItselfWithNameAndPictureAgreeing)
     const QVariantMap extra = data("goods.getExtra", {{"goodsId", goodsId}});
     EXPECT_TRUE(extra["teletext"].toMap()["1"].toMap()["type"].toString().contains(QStringLiteral("尺码")));
     EXPECT_TRUE(extra["teletext"].toMap()["1"].toMap()["images"].toMap()["0"].toMap()["image"].toString().contains("/img/c/sizetable/"));
+    // The size table's picture is as large as the reply says, so that the
+    // page draws it whole (its rows are as many as the goods' sizes).
+    const QVariantMap table = extra["teletext"].toMap()["1"].toMap()["images"].toMap()["0"].toMap();
+    const QString rows = QUrl::fromPercentEncoding(QUrl(table["image"].toString()).path(QUrl::FullyEncoded).section(u'/', 4, 4).toUtf8());
+    EXPECT_GE(rows.count(u'|'), 1) << "a header and the sizes";
+    EXPECT_EQ(QSize(table["width"].toInt(), table["height"].toInt()), demo::sizeTableSize(rows));
     for (const auto& suit : listOf<QOVASuitData>(extra["suits"].toMap())) {
         bool holds = false;
         for (const auto& goods : suit->goodsArray)

@@ -1,5 +1,7 @@
 #include "picture_address.h"
 
+#include "cards.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -115,10 +117,8 @@ QSize naturalPictureSize(const PictureAddress& address)
         return {600, 800}; // a photo sent in the feedback conversation, upright as the replies give it (3 by 4)
     if (style == u"theme")
         return {600, 900};
-    if (style == u"sizetable") {
-        const int rows = std::clamp(int(address.text.count(u'|')) + 1, 1, 30);
-        return {600, 24 + rows * 56};
-    }
+    if (style == u"sizetable")
+        return sizeTableSize(address.text);
     return {600, 600};
 }
 

@@ -3,6 +3,7 @@
 // and reviews, outfit lists and details with their SKUs and comments, the
 // region table.
 
+#include "cards.h"
 #include "shop_records.h"
 #include "shop_suit_set.h"
 #include "shop_words.h"
@@ -239,14 +240,18 @@ QJsonObject goodsExtra(Shop& shop, const ShopRequest& request)
                            QJsonObject{{QStringLiteral("image"), shop.goodsPicture(garment, colour, id, 2)},
                                        {QStringLiteral("width"), 600},
                                        {QStringLiteral("height"), 800}}};
+    // The table's picture is as tall as its rows: the reply gives its own
+    // size, so that the page draws it whole.
+    const QString sizeTable = sizeRows.join(u'|');
+    const QSize tableSize = sizeTableSize(sizeTable);
     const QJsonObject teletext{
         {QStringLiteral("0"), QJsonObject{{QStringLiteral("type"), QStringLiteral("商品展示")}, {QStringLiteral("images"), json::keyed(shows)}}},
         {QStringLiteral("1"),
          QJsonObject{{QStringLiteral("type"), QStringLiteral("尺码表")},
                      {QStringLiteral("images"),
-                      json::keyed({QJsonObject{{QStringLiteral("image"), shop.card(QStringLiteral("sizetable"), sizeRows.join(u'|'), QString::number(id))},
-                                               {QStringLiteral("width"), 750},
-                                               {QStringLiteral("height"), 420}}})}}}};
+                      json::keyed({QJsonObject{{QStringLiteral("image"), shop.card(QStringLiteral("sizetable"), sizeTable, QString::number(id))},
+                                               {QStringLiteral("width"), tableSize.width()},
+                                               {QStringLiteral("height"), tableSize.height()}}})}}}};
     const QJsonArray properties{
         QJsonObject{{QStringLiteral("propertyName"), QStringLiteral("面料")}, {QStringLiteral("value"), row.value(2).toString()}},
         QJsonObject{{QStringLiteral("propertyName"), QStringLiteral("版型")}, {QStringLiteral("value"), row.value(3).toString()}},

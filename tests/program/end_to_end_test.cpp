@@ -204,6 +204,14 @@ QProcessEnvironment windowedAppEnvironment(const QString& serviceUrl)
     return env;
 }
 
+// The option naming a data root in `work` that holds a signed-in account.
+QString signedInDataRootArgument(const QTemporaryDir& work)
+{
+    const QString root = work.filePath(QStringLiteral("root"));
+    writeSignedInSettings(root);
+    return QStringLiteral("--data-root=") + root;
+}
+
 // Starts the program with `arguments`, its output merged.
 std::unique_ptr<QProcess> startApp(const QProcessEnvironment& env, const QStringList& arguments)
 {
@@ -221,9 +229,7 @@ TEST(EndToEnd, TwentyStartsAtOnceHandTheirLinksToTheBusyAppAndEachOpensOnce)
     ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    const QString root = work.filePath(QStringLiteral("root"));
-    writeSignedInSettings(root);
-    const QString dataRoot = QStringLiteral("--data-root=") + root;
+    const QString dataRoot = signedInDataRootArgument(work);
     // The app's first screen holds its main thread for seconds; the starts
     // come meanwhile and it answers them after that, between the screens of
     // their links.
@@ -273,9 +279,7 @@ TEST(EndToEnd, AnAppKilledOnItsDataRootDoesNotStopTheNextStart)
     ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    const QString root = work.filePath(QStringLiteral("root"));
-    writeSignedInSettings(root);
-    const QString dataRoot = QStringLiteral("--data-root=") + root;
+    const QString dataRoot = signedInDataRootArgument(work);
     const QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
 
     auto killed = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
@@ -283,7 +287,7 @@ TEST(EndToEnd, AnAppKilledOnItsDataRootDoesNotStopTheNextStart)
     ASSERT_TRUE(waitForOutput(*killed, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
     killed->kill();
     killed->waitForFinished(-1);
-    ASSERT_TRUE(QFile::exists(root + QStringLiteral("/qova.lock"))) << "the killed app left its lock behind";
+    ASSERT_TRUE(QFile::exists(work.filePath(QStringLiteral("root/qova.lock")))) << "the killed app left its lock behind";
 
     // The next start becomes the app, and takes the links of the one after.
     auto next = startApp(env, {dataRoot, QStringLiteral("qova://shopping")});

@@ -391,8 +391,10 @@ void SuitDetailView::endLoading()
 {
     if (loadMoreCell_)
         loadMoreCell_->aivInM->stopAnimating();
-    tableView_->reloadData();
+    // Over before the table asks its rows again: the footer then says
+    // whether more comments come, not that a page is still on its way.
     isLoading_ = false;
+    tableView_->reloadData();
 }
 
 bool SuitDetailView::implements(ui::TableViewDataSource::Op op) const

@@ -5,12 +5,14 @@
 #include "core/QOVAGoodsData.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAGoodsListData.h"
+#include "platform/views/activity_indicator.h"
 #include "platform/views/button.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 #include "platform/views/table_view_cell.h"
 #include "ui/TouchAbleTableView.h"
 #include "ui/QOVACommentCell.h"
+#include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVARichTextLabel.h"
 #include "core/RichTextSupport.h"
 
@@ -337,6 +339,33 @@ TEST_F(DetailPageTest, ScrollingToTheEndLoadsOneCommentPageAtATime)
     EXPECT_EQ(suit->currentCommentPage, 2);
     table.setContentOffset({0, table.contentSize().height - table.height() - 2});
     EXPECT_EQ(lastParam("page"), QStringLiteral("3"));
+}
+
+// Once a page brings no more comments, the footer says so, not that a page
+// is still coming.
+TEST_F(DetailPageTest, TheFooterSaysNoMoreOnceTheLastCommentPageCame)
+{
+    auto suit = shortRecord(301);
+    reply(demoReply("suit.getInfo"));
+    auto p = page(suit, 301, 9);
+    runUntilIdle();
+    advance(1);
+    ASSERT_TRUE(suit->CommentDataMoreData);
+
+    reply(QByteArray(R"({"result":0,"msg":"","data":{"commentList":{}}})"));
+    auto& table = *p->tableView();
+    table.setContentOffset(table.maximumContentOffset());
+    table.setContentOffset({0, table.maximumContentOffset().y - 1});
+    runUntilIdle();
+    ASSERT_EQ(sent("suit.getCommentList"), 1);
+    EXPECT_FALSE(suit->CommentDataMoreData);
+    std::shared_ptr<QOVALoadMoreCell> footer;
+    for (const auto& cell : table.visibleCells())
+        if (auto more = std::dynamic_pointer_cast<QOVALoadMoreCell>(cell))
+            footer = more;
+    ASSERT_TRUE(footer) << "the footer is on screen";
+    EXPECT_EQ(footer->morePromptLabel->text(), QStringLiteral("没有更多评论啦～"));
+    EXPECT_FALSE(footer->aivInM->isAnimating());
 }
 
 // Scrolled to its end, the last comment row (its floor number and reply

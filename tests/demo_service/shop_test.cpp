@@ -864,6 +864,36 @@ TEST_F(ShopTest, TheOutfitListsAnswerWithoutASessionAndAUsersOwnListsNeedOne)
         EXPECT_EQ(refusal(method, {{"outerGoodsId", demo::kFirstGoodsId}, {"comment", "好"}}, 0), QStringLiteral("请先登录")) << method;
 }
 
+// The goods offered after an order follow what the asker's own order holds;
+// another's order tells nothing of what it holds.
+TEST_F(ShopTest, GoodsOfferedAfterAnOrderFollowOnlyTheAskersOwnOrder)
+{
+    // An order of one piece of the least hot goods of a category.
+    const qint64 goodsId = shop.store().value(QStringLiteral("SELECT id FROM goods WHERE on_shelf = 1 ORDER BY hot, id LIMIT 1")).toLongLong();
+    const QVariant category = shop.store().value(QStringLiteral("SELECT category_id FROM goods WHERE id = ?"), {goodsId});
+    for (const auto& [orderId, owner] : {std::pair{QStringLiteral("T1"), me}, std::pair{QStringLiteral("T2"), other}}) {
+        shop.store().run(QStringLiteral("INSERT INTO orders (id, user_id, status, price, postage, benefit, payment_type, address, created) "
+                                        "VALUES (?, ?, 2, 100, 0, 0, 8, '', 0)"),
+                         {orderId, owner});
+        shop.store().run(QStringLiteral("INSERT INTO order_lines (order_id, position, shop_id, goods_id, sku_id, name, colour, size, "
+                                        "price, original_price, count) VALUES (?, 0, 0, ?, 0, '', '', '', 100, 100, 1)"),
+                         {orderId, goodsId});
+    }
+    const auto firstOffered = [&](const QString& orderId, qint64 asker) {
+        const auto goods = listOf<QOVAGoodsData>(data("order.getRecommendGoodsList", {{"orderId", orderId}, {"page", 1}, {"pageSize", 5}}, asker)["goodsList"].toMap());
+        return goods.isEmpty() ? std::shared_ptr<QOVAGoodsData>() : goods.first();
+    };
+    const auto mine = firstOffered(QStringLiteral("T1"), me);
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(QVariant(shop.store().value(QStringLiteral("SELECT category_id FROM goods WHERE id = ?"), {mine->goodsId})), category)
+        << "one's own order: its category first";
+    const auto theirs = firstOffered(QStringLiteral("T2"), me);
+    const auto none = firstOffered(QStringLiteral("none"), me);
+    ASSERT_TRUE(theirs);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(theirs->goodsId, none->goodsId) << "another's order reads as none";
+}
+
 TEST_F(ShopTest, OrdersAreNumberedAfterTheDaysLastAndFoundByStateThroughIndexes)
 {
     const QList<qint64> goods = buyableGoods(2);

@@ -869,14 +869,18 @@ QJsonObject appendComment(Shop& shop, const ShopRequest& request)
 QJsonObject recommendGoods(Shop& shop, const ShopRequest& request)
 {
     const json::Paging page = records::paging(request);
-    // Goods of the categories the order holds, then the hot ones.
+    // Goods of the categories the order holds, then the hot ones. Only the
+    // asker's own order says anything of what it holds: another's reads as
+    // none.
+    const QString bought = QStringLiteral(
+        "(SELECT l.goods_id FROM order_lines l JOIN orders o ON o.id = l.order_id WHERE l.order_id = ? AND o.user_id = ?)");
+    const QString orderId = request.text("orderId");
     const QJsonArray goods = records::goodsRows(
         shop,
-        QStringLiteral("SELECT ") + records::goodsColumns()
-            + QStringLiteral(" FROM goods g WHERE g.on_shelf = 1 AND g.id NOT IN (SELECT goods_id FROM order_lines WHERE order_id = ?) "
-                             "ORDER BY g.category_id IN (SELECT category_id FROM goods WHERE id IN (SELECT goods_id FROM order_lines "
-                             "WHERE order_id = ?)) DESC, g.hot DESC, g.id LIMIT ? OFFSET ?"),
-        {request.userId, request.text("orderId"), request.text("orderId"), page.size, page.offset()});
+        QStringLiteral("SELECT ") + records::goodsColumns() + QStringLiteral(" FROM goods g WHERE g.on_shelf = 1 AND g.id NOT IN ")
+            + bought + QStringLiteral(" ORDER BY g.category_id IN (SELECT category_id FROM goods WHERE id IN ") + bought
+            + QStringLiteral(") DESC, g.hot DESC, g.id LIMIT ? OFFSET ?"),
+        {request.userId, orderId, request.userId, orderId, request.userId, page.size, page.offset()});
     return json::ok(QJsonObject{{QStringLiteral("goodsList"), json::keyed(goods)}});
 }
 

@@ -26,7 +26,12 @@ constexpr servicesupport::StrayEntries kStray = servicesupport::StrayEntries::As
 const QString kUploadErrorDomain = QStringLiteral("Upload_Error");
 const QString kNoUploadTokenText = QStringLiteral("上传token为空");
 
-void markOrderCountsStale() { QOVAGlobalInstance::sharedInstance()->shouldRefreshOrderCount = true; }
+void markOrderCountsStale()
+{
+    auto* global = QOVAGlobalInstance::sharedInstance();
+    global->shouldRefreshOrderCount = true;
+    ++global->ordersChanged;
+}
 
 QVariantMap orderIdParams(const QString& orderId)
 {

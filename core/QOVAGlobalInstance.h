@@ -94,6 +94,10 @@ public:
     bool shouldRefreshBeautySuitListTiling = false;
     bool shouldRefreshShopkeeper = false;
     bool shouldRefreshOrderCount = false;
+    // Moves on with each change to orders the app learns of (its own order
+    // methods, the shop's own pages left): an order list shown before asks
+    // its tabs again when it shows again.
+    quint64 ordersChanged = 0;
     bool isAnonymousReLogged = false;
     bool impressHomePageLikeChanged = false;
     bool shouldShowNaviHomeButton = false;

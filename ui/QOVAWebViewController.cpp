@@ -306,8 +306,10 @@ void QOVAWebViewController::viewWillDisappear(bool animated)
     QOVAViewController::viewWillDisappear(animated);
     // The shop's own pages change orders without any order method of the
     // app (an order refunded on its page): the counts on 我的 are reloaded.
-    if (showedServicePage_)
+    if (showedServicePage_) {
         QOVAGlobalInstance::sharedInstance()->shouldRefreshOrderCount = true;
+        ++QOVAGlobalInstance::sharedInstance()->ordersChanged;
+    }
     if (auto page = webView.lock())
         page->stopLoading();
     if (auto timer = detectTimer.lock())

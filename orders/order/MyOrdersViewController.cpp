@@ -2,6 +2,7 @@
 
 #include "orders/OrderStyle.h"
 
+#include "core/QOVAGlobalInstance.h"
 #include "core/QOVAStyleDataSource.h"
 #include "platform/device/device_info.h"
 #include "platform/views/activity_indicator.h"
@@ -37,6 +38,7 @@ QList<std::shared_ptr<QOVAStyleDataSource>> MyOrdersViewController::makeHolders(
 MyOrdersViewController::MyOrdersViewController()
     : dataSourceArray(makeHolders())
     , tabs_(*this, dataSourceArray, 4)
+    , ordersSeen_(QOVAGlobalInstance::sharedInstance()->ordersChanged)
 {
     pageId = kPageId;
     trackedViewName = QStringLiteral("我的订单页面");
@@ -72,6 +74,12 @@ void MyOrdersViewController::viewDidLoad()
 void MyOrdersViewController::viewDidAppear(bool animated)
 {
     OrderListBase::viewDidAppear(animated);
+    // Orders changed while another screen showed (refunded on the shop's
+    // page, received, paid): every tab asks again, the shown one now.
+    const quint64 changed = QOVAGlobalInstance::sharedInstance()->ordersChanged;
+    if (std::exchange(ordersSeen_, changed) != changed)
+        for (const auto& holder : dataSourceArray)
+            holder->isRequested = false;
     refreshIfNeeded();
 }
 

@@ -52,4 +52,6 @@ private:
     void markAndSwitch(const QList<int>& stale, int target);
     static QList<std::shared_ptr<QOVAStyleDataSource>> makeHolders();
     ListTabSwitch tabs_;
+    // The orders' change count the tabs were asked at.
+    quint64 ordersSeen_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "orders/checkout/PaymentCell.h"
 #include "tests/orders/orders_support.h"
 
+#include "core/QOVAGlobalInstance.h"
 #include "platform/views/image_view.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVAWaitingView.h"
@@ -301,6 +302,37 @@ TEST_F(OrderListTest, ChangeCallbacksMarkTabsAndSwitch)
         EXPECT_EQ(sent("order.getList"), before + 1);
         EXPECT_EQ(lastParam("status"), QString::number(MyOrdersViewController::kTabStatus[c.target]));
     }
+}
+
+// An order changed while another screen showed (refunded on the shop's
+// page, which no order method of the app tells): back on the list, the shown
+// tab asks again and the others will when chosen; nothing changed, nothing
+// is asked.
+TEST_F(OrderListTest, OrdersChangedElsewhereAreAskedAgainOnComingBack)
+{
+    auto list = openOrders(page(someOrders(2, 4)), 3);
+    list->dataSourceArray[0]->isRequested = true;
+    const int before = sent("order.getList");
+    const auto comeBack = [&] {
+        nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+        settle();
+        nav->popViewControllerAnimated(false);
+        settle();
+        settle();
+    };
+    comeBack();
+    EXPECT_EQ(sent("order.getList"), before) << "nothing changed";
+
+    reply(page(someOrders(1, 4)));
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    settle();
+    ++QOVAGlobalInstance::sharedInstance()->ordersChanged;
+    nav->popViewControllerAnimated(false);
+    settle();
+    settle();
+    EXPECT_EQ(sent("order.getList"), before + 1);
+    EXPECT_EQ(lastParam("status"), QStringLiteral("4"));
+    EXPECT_FALSE(list->dataSourceArray[0]->isRequested) << "the other tabs ask when chosen";
 }
 
 TEST_F(OrderListTest, TheRefundListOnlyMarksItselfStale)

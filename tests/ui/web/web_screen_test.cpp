@@ -744,7 +744,7 @@ struct ServiceAt {
 
 // A page of the shop's own site may change the account's orders without any
 // order method of the app (an order refunded there), so the order counts on
-// 我的 are stale once a browser that loaded one goes, also when the page was
+// 我的 and the order lists are stale once a browser that loaded one goes, also when the page was
 // reached from another site's; a browser that showed other sites only
 // leaves them as they were.
 TEST_F(WebScreenTest, APageOfTheShopsOwnSiteLeavesTheOrderCountsStaleWhenTheBrowserGoes)
@@ -767,6 +767,7 @@ TEST_F(WebScreenTest, APageOfTheShopsOwnSiteLeavesTheOrderCountsStaleWhenTheBrow
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         stale = false;
+        const quint64 changedBefore = QOVAGlobalInstance::sharedInstance()->ordersChanged;
         auto screen = showModal(c.address);
         ASSERT_TRUE(waitForPage(*screen, c.path));
         if (c.follow) {
@@ -777,6 +778,7 @@ TEST_F(WebScreenTest, APageOfTheShopsOwnSiteLeavesTheOrderCountsStaleWhenTheBrow
         screen->closeView();
         advance(1);
         EXPECT_EQ(stale, c.marks);
+        EXPECT_EQ(QOVAGlobalInstance::sharedInstance()->ordersChanged != changedBefore, c.marks) << "the order lists ask again";
     }
     stale = false;
 }

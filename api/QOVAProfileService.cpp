@@ -40,6 +40,7 @@ void modifyOneField(const QString& fieldKey, const QVariant& value, quint32 chan
                                 if (error)
                                     return;
                                 Global::sharedInstance()->userInfoChanged |= changeBit;
+                                ++Global::sharedInstance()->userEdits;
                                 if (const auto user = Global::sharedInstance()->userData())
                                     apply(*user);
                             });

@@ -71,6 +71,9 @@ public:
     };
 
     quint32 userInfoChanged = 0;
+    // Moves on with each change of the user's profile the service took: a
+    // reload of the user asked before it answers with the profile as it was.
+    quint64 userEdits = 0;
     int currentPageId = 0;
     std::atomic<bool> isInitProcessEnd{true};
     double adaptiveRatio = 0;

@@ -261,14 +261,21 @@ void HomePageViewController::getAndRefreshUserData()
     // The construction already asks, before anyone holds the screen: the
     // reply finds it through the token, which dies with the screen.
     std::weak_ptr<int> alive = alive_;
+    const quint64 edits = QOVAGlobalInstance::sharedInstance()->userEdits;
     QOVADotNetAPIManager::getUserInfoWithUserId(
-        record ? record->userId : 0, [this, alive](const std::shared_ptr<QOVAUserData>& user, const DotNetError& error) {
+        record ? record->userId : 0, [this, alive, edits](const std::shared_ptr<QOVAUserData>& user, const DotNetError& error) {
             if (alive.expired())
                 return;
             isLoading = false;
             if (error || !user)
                 return;
             auto* global = QOVAGlobalInstance::sharedInstance();
+            // The profile changed since this was asked: the answer may be
+            // the profile as it was, so it is asked again.
+            if (global->userEdits != edits) {
+                getAndRefreshUserData();
+                return;
+            }
             global->setUserData(user);
             lastRequestTime = base::now();
             global->userInfoChanged &= ~quint32(0xd00);

@@ -603,6 +603,33 @@ TEST_F(HomePageTest, TheOrderCountsFollowWhatBecameOfTheOrdersWhileTheyWereOpen)
 // A reload already on its way when 我的 appears with the counts marked stale
 // may have been answered before what marked them: the mark waits for a
 // reload of its own at the next appearance.
+// A reload of the user asked before a change of the nickname and answered
+// after it answers with the name as it was: it does not put the old name
+// back, the user is asked again.
+TEST_F(HomePageTest, AReloadAskedBeforeANicknameChangeDoesNotPutTheOldNameBack)
+{
+    auto* global = QOVAGlobalInstance::sharedInstance();
+    auto screen = open();
+    ASSERT_TRUE(global->userData());
+    holdReplies();
+    screen->lastRequestTime = base::now() - HomePageViewController::kStaleAfter - 1;
+    screen->viewWillAppear(false);
+    ASSERT_TRUE(screen->isLoading);
+    answers_.insert("user.modifyInfo", okReply({}));
+    QOVADotNetAPIManager::modifyUserNickname(QStringLiteral("鹿鹿爱穿搭"), {});
+    releaseHeld(1);
+    ASSERT_EQ(global->userData()->userNickname, QStringLiteral("鹿鹿爱穿搭"));
+
+    // The reload answers with the name as the service had it when asked.
+    const int asked = sent("user.getUserInfo");
+    releaseHeld(0);
+    EXPECT_EQ(global->userData()->userNickname, QStringLiteral("鹿鹿爱穿搭")) << "the old name is not put back";
+    answers_.insert("user.getUserInfo", okReply({{"userId", kMe}, {"username", QStringLiteral("鹿鹿爱穿搭")}}));
+    stopHolding();
+    EXPECT_EQ(sent("user.getUserInfo") - asked, 1) << "asked again";
+    EXPECT_EQ(global->userData()->userNickname, QStringLiteral("鹿鹿爱穿搭"));
+}
+
 TEST_F(HomePageTest, OrderCountsMarkedStaleDuringAReloadReloadAtTheNextAppearance)
 {
     auto* global = QOVAGlobalInstance::sharedInstance();

@@ -1,4 +1,5 @@
 #include "bench/bench_support.h"
+#include "bench/frame_stats.h"
 
 #include "platform/base/allocator.h"
 #include "platform/base/paths.h"
@@ -33,9 +34,7 @@ int runBenchmarks(int argc, char** argv, const std::function<void()>& setUp)
     if (setUp)
         setUp();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchframes::runAndJudge();
 }
 
 } // namespace benchframes

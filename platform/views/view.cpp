@@ -56,7 +56,11 @@ Rect contentRect(ContentMode mode, Size content, const Rect& bounds)
 namespace {
 
 struct LayoutQueue {
+    // Each view at most once (View::layoutQueued_ says it is here); a view
+    // that went away while waiting leaves an expired entry until the pass,
+    // or until the queue has grown to `sweepAt` and sheds such entries.
     std::vector<std::weak_ptr<View>> pending;
+    std::size_t sweepAt = 64;
     base::TaskId task = 0;
 };
 
@@ -66,15 +70,19 @@ LayoutQueue& layoutQueue()
     return queue;
 }
 
-void runLayoutPass()
+} // namespace
+
+void View::runLayoutPass()
 {
     LayoutQueue& q = layoutQueue();
     q.task = 0;
     auto pending = std::move(q.pending);
     q.pending.clear();
+    q.sweepAt = 64;
     std::vector<std::shared_ptr<View>> roots;
     for (const auto& weak : pending) {
         if (auto view = weak.lock()) {
+            view->layoutQueued_ = false;
             auto root = view->rootView();
             if (std::find(roots.begin(), roots.end(), root) == roots.end())
                 roots.push_back(root);
@@ -84,19 +92,10 @@ void runLayoutPass()
         root->layoutIfNeeded();
 }
 
-void scheduleLayout(const std::weak_ptr<View>& view)
+std::size_t layoutQueueLength()
 {
-    LayoutQueue& q = layoutQueue();
-    // The same view asking again in a row (a loop of changes) is queued once.
-    const bool repeat = !q.pending.empty() && !q.pending.back().owner_before(view) && !view.owner_before(q.pending.back());
-    if (!view.expired() && !repeat)
-        q.pending.push_back(view);
-    // A loop reset between tests drops the task; schedule again then.
-    if (q.task == 0 || !base::RunLoop::main().isScheduled(q.task))
-        q.task = base::onMain(runLayoutPass);
+    return layoutQueue().pending.size();
 }
-
-} // namespace
 
 // View ---------------------------------------------------------------------------
 
@@ -641,7 +640,24 @@ void View::setNeedsLayout()
 {
     needsLayout_ = true;
     markSubtreeNeedsLayout();
-    scheduleLayout(weak_from_this());
+    LayoutQueue& q = layoutQueue();
+    // Marks without a turn of the loop between them (a table reloaded over
+    // and over) queue the view once: the queue grows with the views waiting,
+    // not with the marks.
+    if (!layoutQueued_) {
+        auto self = weak_from_this();
+        if (!self.expired()) {
+            if (q.pending.size() >= q.sweepAt) {
+                std::erase_if(q.pending, [](const auto& weak) { return weak.expired(); });
+                q.sweepAt = std::max<std::size_t>(64, 2 * q.pending.size());
+            }
+            q.pending.push_back(std::move(self));
+            layoutQueued_ = true;
+        }
+    }
+    // A loop reset between tests drops the task; schedule again then.
+    if (q.task == 0 || !base::RunLoop::main().isScheduled(q.task))
+        q.task = base::onMain(&View::runLayoutPass);
 }
 
 void View::layoutIfNeeded()

@@ -5,6 +5,7 @@
 #include "platform/views/layer.h"
 #include "platform/views/responder.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -323,6 +324,7 @@ private:
     void resizeSubviews(Size oldSize);
     void detachChild(const View* child);
     void markSubtreeNeedsLayout();
+    static void runLayoutPass();
     // Gives the view and its superviews a new drawing serial; returns the
     // root above the view (null when it has no superview).
     std::shared_ptr<View> markDrawingChanged();
@@ -338,6 +340,7 @@ private:
     bool opaque_ = true;
     bool userInteractionEnabled_ = true;
     bool needsLayout_ = false;
+    bool layoutQueued_ = false; // waits in the layout pass's queue
     bool subtreeNeedsLayout_ = false;
     bool autoresizesSubviews_ = true;
     bool keepsDrawing_ = false;
@@ -357,5 +360,10 @@ private:
     std::unique_ptr<ViewAnimations> animations_;
     std::function<void()> displayListener_;
 };
+
+// The entries waiting for the next layout pass (for tests): each view waits
+// there once however often it is marked, and views gone meanwhile do not
+// pile up.
+std::size_t layoutQueueLength();
 
 } // namespace ui

@@ -299,6 +299,42 @@ TEST_F(ViewTest, LayoutRunsOnALaterTurnAfterSizeChangesScrollingAndAdding)
     EXPECT_EQ(probe->layouts, afterAdd + 2);
 }
 
+// Marks made while the loop does not turn (a table reloaded again and again)
+// must not grow the queue of views waiting for the pass without bound.
+TEST_F(ViewTest, MarksBetweenTwoTurnsQueueEachViewOnceAndLeaveNoPileOfGoneViews)
+{
+    auto root = makeView({{0, 0}, {320, 480}});
+    auto a = std::make_shared<Probe>(Rect{{0, 0}, {100, 100}});
+    auto b = std::make_shared<Probe>(Rect{{0, 100}, {100, 100}});
+    root->addSubview(a);
+    root->addSubview(b);
+    runUntilIdle();
+    ASSERT_EQ(ui::layoutQueueLength(), 0u);
+    const int aBefore = a->layouts;
+    const int bBefore = b->layouts;
+
+    for (int i = 0; i < 1000; ++i) {
+        a->setNeedsLayout();
+        b->setNeedsLayout();
+        root->setNeedsLayout();
+    }
+    EXPECT_EQ(ui::layoutQueueLength(), 3u) << "each marked view waits once";
+    for (int i = 0; i < 1000; ++i) {
+        auto passing = std::make_shared<Probe>(Rect{{0, 0}, {10, 10}});
+        passing->setNeedsLayout();
+    }
+    EXPECT_LT(ui::layoutQueueLength(), 200u) << "views gone before the pass are shed";
+
+    runUntilIdle();
+    EXPECT_EQ(ui::layoutQueueLength(), 0u);
+    EXPECT_EQ(a->layouts, aBefore + 1);
+    EXPECT_EQ(b->layouts, bBefore + 1);
+    a->setNeedsLayout();
+    EXPECT_EQ(ui::layoutQueueLength(), 1u) << "a view laid out by the pass can wait again";
+    runUntilIdle();
+    EXPECT_EQ(a->layouts, aBefore + 2);
+}
+
 TEST_F(ViewTest, AutoresizingSharesTheChangeAmongFlexibleParts)
 {
     auto parent = makeView({{0, 0}, {100, 100}});

@@ -78,7 +78,10 @@ public:
     PictureBytes() = default;
     explicit PictureBytes(qsizetype bytes)
     {
-        void* mapped = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // Its pages touched by the system as it is mapped, at once, not one
+        // trap each on first touch.
+        void* mapped =
+            mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (mapped != MAP_FAILED) {
             data_ = static_cast<uchar*>(mapped);
             size_ = size_t(bytes);
@@ -102,6 +105,7 @@ public:
     PictureBytes& operator=(const PictureBytes&) = delete;
 
     uchar* get() const { return data_; }
+    qsizetype size() const { return qsizetype(size_); }
     explicit operator bool() const { return data_ != nullptr; }
 
 private:
@@ -146,8 +150,6 @@ std::shared_ptr<PictureMemory> touchedOnWorker(qsizetype bytes)
     auto memory = std::make_shared<PictureMemory>(bytes);
     pictureMemoryPool().start([memory] {
         memory->pixels = PictureBytes(memory->bytes);
-        if (memory->pixels)
-            std::memset(memory->pixels.get(), 0, size_t(memory->bytes));
         memory->ready.store(true, std::memory_order_release);
     });
     return memory;
@@ -207,6 +209,7 @@ struct KeptDrawing {
     QPointF phase;
     QPointF lastPhase;
     std::uint64_t used = 0; // when last composed
+    std::uint64_t shownInFrame = 0; // the frame it was last composed in (framesPainted)
     // The views of its subtree drawn apart (View::isDrawnApart): left out of
     // the picture, drawn over it.
     std::vector<std::weak_ptr<View>> apart;
@@ -215,6 +218,9 @@ struct KeptDrawing {
 struct KeptDrawings {
     std::unordered_map<const View*, KeptDrawing> byView;
     std::uint64_t uses = 0;
+    // Memory of pictures that went, for the next ones: a screen's new cells
+    // take the memory of those scrolled away.
+    std::vector<PictureBytes> spare;
 };
 
 // Painting on screen happens on the main thread; each thread keeps its own.
@@ -224,38 +230,102 @@ KeptDrawings& keptDrawings()
     return kept;
 }
 
-// Drops the pictures of views that went and, past `budget` bytes, those used
-// longest ago.
-void trimKeptDrawings(qsizetype budget)
+qsizetype spareBytes(const KeptDrawings& kept)
 {
-    auto& kept = keptDrawings().byView;
     qsizetype bytes = 0;
-    for (auto it = kept.begin(); it != kept.end();) {
+    for (const PictureBytes& memory : kept.spare)
+        bytes += memory.size();
+    return bytes;
+}
+
+// Drops the pictures of views that went, their memory kept as spare.
+void collectGone(KeptDrawings& kept)
+{
+    for (auto it = kept.byView.begin(); it != kept.byView.end();) {
         if (it->second.view.expired()) {
-            freeOnWorker(std::move(it->second.pixels));
-            it = kept.erase(it);
+            if (it->second.pixels)
+                kept.spare.push_back(std::move(it->second.pixels));
+            it = kept.byView.erase(it);
         } else {
-            bytes += it->second.capacity;
             ++it;
         }
     }
-    // Only pictures count: a view whose picture is yet to be made (its
-    // memory on its way) keeps its place, or it would start again.
-    while (bytes > budget) {
-        auto oldest = kept.end();
-        int holding = 0;
-        for (auto it = kept.begin(); it != kept.end(); ++it) {
-            if (it->second.capacity == 0)
-                continue;
-            ++holding;
-            if (oldest == kept.end() || it->second.used < oldest->second.used)
-                oldest = it;
-        }
-        if (holding <= 1)
+}
+
+// The picture used longest ago that has memory, those shown on the frame
+// being painted and `except`'s left out; none when there is no other.
+std::unordered_map<const View*, KeptDrawing>::iterator oldestPicture(KeptDrawings& kept, const View* except = nullptr)
+{
+    auto oldest = kept.byView.end();
+    for (auto it = kept.byView.begin(); it != kept.byView.end(); ++it) {
+        if (it->second.capacity == 0 || it->second.shownInFrame == framesPainted || it->first == except)
+            continue;
+        if (oldest == kept.byView.end() || it->second.used < oldest->second.used)
+            oldest = it;
+    }
+    return oldest;
+}
+
+// Memory already in use for a picture of `bytes`, the kept pictures and
+// their spare memory taking about `budget` bytes at most with it: the
+// smallest spare block that holds it, else, past the budget, that of the
+// picture used longest ago (`asking`'s own and those shown on the frame
+// being painted left alone); none when neither holds it. Pages the process
+// never touched cost the painting thread the most (a trap each on first
+// touch, milliseconds a megabyte on a busy machine): new memory is taken
+// and touched on the picture memory thread instead.
+PictureBytes memoryInUse(qsizetype bytes, qsizetype wanted, qsizetype budget, const View* asking)
+{
+    KeptDrawings& kept = keptDrawings();
+    collectGone(kept);
+    auto best = kept.spare.end();
+    for (auto it = kept.spare.begin(); it != kept.spare.end(); ++it)
+        if (it->size() >= bytes && (best == kept.spare.end() || it->size() < best->size()))
+            best = it;
+    if (best != kept.spare.end()) {
+        PictureBytes memory = std::move(*best);
+        kept.spare.erase(best);
+        return memory;
+    }
+    qsizetype held = spareBytes(kept);
+    for (const auto& entry : kept.byView)
+        held += entry.second.capacity;
+    if (held + wanted <= budget)
+        return {};
+    auto oldest = oldestPicture(kept, asking);
+    if (oldest == kept.byView.end() || oldest->second.capacity < bytes)
+        return {};
+    PictureBytes memory = std::move(oldest->second.pixels);
+    kept.byView.erase(oldest);
+    return memory;
+}
+
+// Drops the pictures of views that went (their memory kept as spare) and,
+// past `budget` bytes, spare memory and the pictures used longest ago;
+// those shown on the frame being painted stay.
+void trimKeptDrawings(qsizetype budget)
+{
+    KeptDrawings& kept = keptDrawings();
+    collectGone(kept);
+    qsizetype held = 0;
+    for (const auto& entry : kept.byView)
+        held += entry.second.capacity;
+    // Spare memory goes first, the largest first.
+    std::sort(kept.spare.begin(), kept.spare.end(),
+              [](const PictureBytes& a, const PictureBytes& b) { return a.size() < b.size(); });
+    held += spareBytes(kept);
+    while (held > budget && !kept.spare.empty()) {
+        held -= kept.spare.back().size();
+        freeOnWorker(std::move(kept.spare.back()));
+        kept.spare.pop_back();
+    }
+    while (held > budget) {
+        auto oldest = oldestPicture(kept);
+        if (oldest == kept.byView.end())
             break;
-        bytes -= oldest->second.capacity;
+        held -= oldest->second.capacity;
         freeOnWorker(std::move(oldest->second.pixels));
-        kept.erase(oldest);
+        kept.byView.erase(oldest);
     }
 }
 
@@ -264,6 +334,7 @@ void trimKeptDrawings(qsizetype budget)
 void dropKeptDrawings()
 {
     keptDrawings().byView.clear();
+    keptDrawings().spare.clear();
 }
 
 void waitForKeptDrawingMemory()
@@ -544,7 +615,7 @@ void collectDrawnApart(const View& v, std::vector<std::weak_ptr<View>>& into)
 // where this picture can hold it: `kept.spills`, to be tried filled whole,
 // reaching `kept.reach` around them).
 bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presentation, const QTransform& scale,
-                 QPainter::RenderHints hints, const DevicePlace& place, const Underneath& under)
+                 QPainter::RenderHints hints, const DevicePlace& place, const Underneath& under, qsizetype budget)
 {
     const std::uint64_t serial = v.drawingSerial();
     const Rect bounds = presentation ? v.presentationBounds() : v.bounds();
@@ -597,21 +668,25 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
     const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
     if (bytes > kept.capacity) {
         // With room to spare: a reused cell, filled anew, often grows a little.
-        if (!kept.coming || kept.coming->bytes < bytes) {
-            kept.coming = touchedOnWorker(bytes + bytes / 4);
+        const qsizetype wanted = bytes + bytes / 8;
+        PictureBytes memory;
+        if (kept.coming && kept.coming->ready.load(std::memory_order_acquire)) {
+            if (kept.coming->bytes >= bytes)
+                memory = std::move(kept.coming->pixels);
+            kept.coming.reset(); // none to be had, or too small: asked for again
+        }
+        if (!memory)
+            memory = memoryInUse(bytes, wanted, budget, &v);
+        if (!memory) {
+            if (!kept.coming || kept.coming->bytes < bytes)
+                kept.coming = touchedOnWorker(wanted);
             return false; // a later frame, however soon the worker is done
         }
-        if (!kept.coming->ready.load(std::memory_order_acquire))
-            return false; // a later frame
-        if (!kept.coming->pixels) {
-            kept.coming.reset(); // none to be had: asked for again on a later frame
-            return false;
-        }
         kept.picture = QImage();
-        freeOnWorker(std::move(kept.pixels));
-        kept.pixels = std::move(kept.coming->pixels);
-        kept.capacity = kept.coming->bytes;
-        kept.coming.reset();
+        if (kept.pixels)
+            keptDrawings().spare.push_back(std::move(kept.pixels));
+        kept.capacity = memory.size();
+        kept.pixels = std::move(memory);
     }
     if (kept.picture.size() != size)
         kept.picture = QImage(kept.pixels.get(), size.width(), size.height(), size.width() * 4,
@@ -816,7 +891,10 @@ std::optional<std::vector<ApartPlace>> placeDrawnApart(View& v, const std::vecto
 // opacity applied.
 bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& visible, bool& soon)
 {
-    if (!v.keepsDrawing() || !FrameOnScreen::isPainting() || shapedClipDepth > 0 || p.opacity() < 1
+    thread_local bool retryingWhole = false;
+    // Inside a picture being made, a view is drawn into it as it is.
+    if (!v.keepsDrawing() || !FrameOnScreen::isPainting() || picturesBeingMade > 0 || shapedClipDepth > 0
+        || p.opacity() < 1
         || p.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     QPaintEngine* engine = p.paintEngine();
@@ -844,6 +922,8 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
     KeptDrawings& all = keptDrawings();
     KeptDrawing& kept = all.byView[&v];
     if (kept.view.lock().get() != &v) {
+        if (kept.pixels)
+            all.spare.push_back(std::move(kept.pixels)); // of a view that went
         kept = KeptDrawing();
         kept.view = v.weak_from_this();
     }
@@ -916,14 +996,23 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         kept.lastSeen = serial;
         kept.lastPhase = place.phase;
         kept.lastUnderHash = under.overCopy ? under.hash : 0;
+        const qsizetype keptBytes = std::min(kKeptBytes, kKeptScreens * image.sizeInBytes());
         if (!settled || kept.refused == serial || !inBudget
-            || !keepDrawing(v, kept, image, presentation, scale, p.renderHints(), place, under)) {
+            || !keepDrawing(v, kept, image, presentation, scale, p.renderHints(), place, under, keptBytes)) {
+            if (settled && kept.spills == serial && !under.whole && !retryingWhole) {
+                // It draws past its bounds, found before drawing it: kept at
+                // once in a picture reaching that far.
+                retryingWhole = true;
+                const bool done = paintKeptDrawing(v, p, presentation, visible, soon);
+                retryingWhole = false;
+                return done;
+            }
             soon = kept.refused != serial;
             return false;
         }
         kept.used = ++all.uses;
-        // `kept` is the latest used, and smaller than the budget.
-        trimKeptDrawings(std::min(kKeptBytes, kKeptScreens * image.sizeInBytes()));
+        kept.shownInFrame = framesPainted;
+        trimKeptDrawings(keptBytes);
     }
     // Inside a picture being made, the views drawn apart are left out: the
     // picture's own view draws them over it.
@@ -935,6 +1024,7 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         apart = std::move(*places);
     }
     kept.used = ++all.uses;
+    kept.shownInFrame = framesPainted;
     p.save();
     p.resetTransform();
     if (under.whole) {

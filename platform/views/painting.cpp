@@ -20,6 +20,7 @@ constinit thread_local int shapedClipDepth = 0;
 constinit thread_local int picturesBeingMade = 0;
 constinit thread_local int drawingsKeptSoon = 0;
 constinit thread_local qint64 picturePixelsMadeThisFrame = 0;
+constinit thread_local std::uint64_t framesPainted = 0;
 
 // `visible`: the part of the device (see visibleArea) that the painting can
 // still reach. A view that clips to its bounds and lies wholly outside it is
@@ -275,8 +276,10 @@ void paintViewContents(View& v, QPainter& p, bool presentation)
         return;
     // A frame starts with a budget of pictures to make of its own.
     thread_local int depth = 0;
-    if (depth == 0)
+    if (depth == 0) {
         picturePixelsMadeThisFrame = 0;
+        ++framesPainted;
+    }
     ++depth;
     p.save();
     p.setOpacity(p.opacity() * (presentation ? v.presentationAlpha() : v.alpha()));

@@ -17,6 +17,7 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,6 +53,8 @@ extern constinit thread_local int drawingsKeptSoon;
 // The pixels of the kept pictures made during the frame being painted on
 // this thread (paintViewContents).
 extern constinit thread_local qint64 picturePixelsMadeThisFrame;
+// How many frames paintViewContents has begun on this thread.
+extern constinit thread_local std::uint64_t framesPainted;
 
 class ShapedClip {
 public:

@@ -505,12 +505,15 @@ TEST_F(KeptDrawingTest, CellsMovingByFractionsAreDrawnAsTheyAreUntilTheyRest)
 // pictures of at most a quarter of its own pixels (one picture at least),
 // the other cells drawn as they are until a later frame keeps them. Every
 // frame looks as drawn. Where the frame holds them all, all are kept at once.
+// New memory is made ready on a worker, and the pictures wait for it; the
+// memory of a screen that went is used at once.
 TEST_F(KeptDrawingTest, ANewScreenIsKeptOverSeveralFrames)
 {
     struct Case {
         const char* name;
         ui::Size window;
         std::vector<int> drawnPerFrame; // cells drawn on each frame once their memory is ready
+        bool screenBefore = false;      // another screen's cells were kept and went
     };
     // Each cell's picture (180 x 76 points and a margin, at 2) is more than
     // an eighth of a 200 x 260 frame, less than a twenty-fourth of a
@@ -518,8 +521,19 @@ TEST_F(KeptDrawingTest, ANewScreenIsKeptOverSeveralFrames)
     const Case cases[] = {
         {"a cell a frame", {200, 260}, {3, 2, 1, 0}},
         {"all at once", {600, 600}, {3, 0, 0, 0}},
+        // The frame that would ask for memory already makes a picture.
+        {"a cell a frame, after a screen that went", {200, 260}, {2, 1, 0, 0}, true},
     };
     for (const Case& c : cases) {
+        ui::dropKeptDrawings(); // no memory of pictures from before
+        if (c.screenBefore) {
+            Screen before(true, Color::white(), Color::white());
+            before.root->setFrame({{0, 0}, c.window});
+            for (int i = 0; i < 8; ++i) {
+                frame(*before.root);
+                settle();
+            }
+        }
         Screen kept(true, Color::white(), Color::white()), direct(false, Color::white(), Color::white());
         kept.root->setFrame({{0, 0}, c.window});
         direct.root->setFrame({{0, 0}, c.window});
@@ -590,6 +604,37 @@ TEST_F(KeptDrawingTest, KeptPicturesTakeRoomForAboutTwoScreens)
     const int draws = drawsOf(0);
     frame(*root);
     EXPECT_EQ(drawsOf(0), draws + kPerScreen) << "the first screen's pictures went";
+}
+
+// Cells on screen keep their pictures even when together they take more
+// than the pictures' budget (tall cells, kept whole, on a small screen): a
+// picture shown on the frame being painted is not let go of for another, so
+// they do not push each other out frame after frame.
+TEST_F(KeptDrawingTest, CellsOnScreenKeepTheirPicturesPastTheBudget)
+{
+    auto root = std::make_shared<View>(Rect{{0, 0}, {200, 100}});
+    root->setBackgroundColor(Color::white());
+    std::vector<std::shared_ptr<PaintedView>> counters;
+    for (int i = 0; i < 2; ++i) {
+        // Each picture is larger than two frames of 200 x 100 points.
+        auto cell = std::make_shared<View>(Rect{{100.0 * i, 0}, {100, 400}});
+        cell->setKeepsDrawing(true);
+        cell->setClipsToBounds(true);
+        cell->setBackgroundColor(Color::rgb255(250, 245, 240));
+        auto counter = std::make_shared<PaintedView>(Rect{{10, 10}, {80, 380}});
+        cell->addSubview(counter);
+        root->addSubview(cell);
+        counters.push_back(counter);
+    }
+    for (int i = 0; i < 6; ++i) {
+        frame(*root);
+        settle();
+    }
+    const int first = counters[0]->draws, second = counters[1]->draws;
+    for (int i = 0; i < 3; ++i)
+        frame(*root);
+    EXPECT_EQ(counters[0]->draws, first);
+    EXPECT_EQ(counters[1]->draws, second);
 }
 
 // Outside a frame on screen (a snapshot, a picture to share) nothing is kept.

@@ -668,7 +668,7 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
     const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
     if (bytes > kept.capacity) {
         // With room to spare: a reused cell, filled anew, often grows a little.
-        const qsizetype wanted = bytes + bytes / 8;
+        const qsizetype wanted = bytes + bytes / 4;
         PictureBytes memory;
         if (kept.coming && kept.coming->ready.load(std::memory_order_acquire)) {
             if (kept.coming->bytes >= bytes)
@@ -891,10 +891,7 @@ std::optional<std::vector<ApartPlace>> placeDrawnApart(View& v, const std::vecto
 // opacity applied.
 bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& visible, bool& soon)
 {
-    thread_local bool retryingWhole = false;
-    // Inside a picture being made, a view is drawn into it as it is.
-    if (!v.keepsDrawing() || !FrameOnScreen::isPainting() || picturesBeingMade > 0 || shapedClipDepth > 0
-        || p.opacity() < 1
+    if (!v.keepsDrawing() || !FrameOnScreen::isPainting() || shapedClipDepth > 0 || p.opacity() < 1
         || p.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     QPaintEngine* engine = p.paintEngine();
@@ -997,16 +994,11 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         kept.lastPhase = place.phase;
         kept.lastUnderHash = under.overCopy ? under.hash : 0;
         const qsizetype keptBytes = std::min(kKeptBytes, kKeptScreens * image.sizeInBytes());
+        // Shown on this frame, made now or drawn as it is: the pictures of
+        // views inside it, made while it is, do not take its memory.
+        kept.shownInFrame = framesPainted;
         if (!settled || kept.refused == serial || !inBudget
             || !keepDrawing(v, kept, image, presentation, scale, p.renderHints(), place, under, keptBytes)) {
-            if (settled && kept.spills == serial && !under.whole && !retryingWhole) {
-                // It draws past its bounds, found before drawing it: kept at
-                // once in a picture reaching that far.
-                retryingWhole = true;
-                const bool done = paintKeptDrawing(v, p, presentation, visible, soon);
-                retryingWhole = false;
-                return done;
-            }
             soon = kept.refused != serial;
             return false;
         }

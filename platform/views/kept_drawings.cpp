@@ -230,11 +230,14 @@ KeptDrawings& keptDrawings()
     return kept;
 }
 
-qsizetype spareBytes(const KeptDrawings& kept)
+// What the kept pictures and the spare memory take together.
+qsizetype heldBytes(const KeptDrawings& kept)
 {
     qsizetype bytes = 0;
     for (const PictureBytes& memory : kept.spare)
         bytes += memory.size();
+    for (const auto& entry : kept.byView)
+        bytes += entry.second.capacity;
     return bytes;
 }
 
@@ -287,10 +290,7 @@ PictureBytes memoryInUse(qsizetype bytes, qsizetype wanted, qsizetype budget, co
         kept.spare.erase(best);
         return memory;
     }
-    qsizetype held = spareBytes(kept);
-    for (const auto& entry : kept.byView)
-        held += entry.second.capacity;
-    if (held + wanted <= budget)
+    if (heldBytes(kept) + wanted <= budget)
         return {};
     auto oldest = oldestPicture(kept, asking);
     if (oldest == kept.byView.end() || oldest->second.capacity < bytes)
@@ -307,13 +307,10 @@ void trimKeptDrawings(qsizetype budget)
 {
     KeptDrawings& kept = keptDrawings();
     collectGone(kept);
-    qsizetype held = 0;
-    for (const auto& entry : kept.byView)
-        held += entry.second.capacity;
+    qsizetype held = heldBytes(kept);
     // Spare memory goes first, the largest first.
     std::sort(kept.spare.begin(), kept.spare.end(),
               [](const PictureBytes& a, const PictureBytes& b) { return a.size() < b.size(); });
-    held += spareBytes(kept);
     while (held > budget && !kept.spare.empty()) {
         held -= kept.spare.back().size();
         freeOnWorker(std::move(kept.spare.back()));
@@ -1003,7 +1000,6 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
             return false;
         }
         kept.used = ++all.uses;
-        kept.shownInFrame = framesPainted;
         trimKeptDrawings(keptBytes);
     }
     // Inside a picture being made, the views drawn apart are left out: the

@@ -108,6 +108,20 @@ struct Screen {
     PaintedView& counter(size_t cell) { return static_cast<PaintedView&>(*cells[cell]->viewWithTag(kCounter)); }
 };
 
+// Adds to `parent` an opaque cell that keeps its drawing, at `frame`, with
+// a counting view inset by 10 points; answers the counting view.
+std::shared_ptr<PaintedView> addKeptCell(View& parent, const Rect& frame)
+{
+    auto cell = std::make_shared<View>(frame);
+    cell->setKeepsDrawing(true);
+    cell->setClipsToBounds(true);
+    cell->setBackgroundColor(Color::rgb255(250, 245, 240));
+    auto counter = std::make_shared<PaintedView>(Rect{{10, 10}, {frame.size.width - 20, frame.size.height - 20}});
+    cell->addSubview(counter);
+    parent.addSubview(cell);
+    return counter;
+}
+
 class KeptDrawingTest : public testsupport::MainLoopTest {
 protected:
     // One frame on screen at a scale.
@@ -571,16 +585,8 @@ TEST_F(KeptDrawingTest, KeptPicturesTakeRoomForAboutTwoScreens)
     list->setClipsToBounds(true);
     root->addSubview(list);
     std::vector<std::shared_ptr<PaintedView>> counters;
-    for (int i = 0; i < kPerScreen * kScreens; ++i) {
-        auto cell = std::make_shared<View>(Rect{{10, 80.0 * i}, {180, 76}});
-        cell->setKeepsDrawing(true);
-        cell->setClipsToBounds(true);
-        cell->setBackgroundColor(Color::rgb255(250, 245, 240));
-        auto counter = std::make_shared<PaintedView>(Rect{{10, 10}, {160, 56}});
-        cell->addSubview(counter);
-        list->addSubview(cell);
-        counters.push_back(counter);
-    }
+    for (int i = 0; i < kPerScreen * kScreens; ++i)
+        counters.push_back(addKeptCell(*list, Rect{{10, 80.0 * i}, {180, 76}}));
     auto drawsOf = [&](int screen) {
         int draws = 0;
         for (int i = 0; i < kPerScreen; ++i)
@@ -615,17 +621,9 @@ TEST_F(KeptDrawingTest, CellsOnScreenKeepTheirPicturesPastTheBudget)
     auto root = std::make_shared<View>(Rect{{0, 0}, {200, 100}});
     root->setBackgroundColor(Color::white());
     std::vector<std::shared_ptr<PaintedView>> counters;
-    for (int i = 0; i < 2; ++i) {
-        // Each picture is larger than two frames of 200 x 100 points.
-        auto cell = std::make_shared<View>(Rect{{100.0 * i, 0}, {100, 400}});
-        cell->setKeepsDrawing(true);
-        cell->setClipsToBounds(true);
-        cell->setBackgroundColor(Color::rgb255(250, 245, 240));
-        auto counter = std::make_shared<PaintedView>(Rect{{10, 10}, {80, 380}});
-        cell->addSubview(counter);
-        root->addSubview(cell);
-        counters.push_back(counter);
-    }
+    // Each picture is larger than two frames of 200 x 100 points.
+    for (int i = 0; i < 2; ++i)
+        counters.push_back(addKeptCell(*root, Rect{{100.0 * i, 0}, {100, 400}}));
     for (int i = 0; i < 6; ++i) {
         frame(*root);
         settle();

@@ -241,6 +241,57 @@ qsizetype heldBytes(const KeptDrawings& kept)
     return bytes;
 }
 
+// Whether `v`, painted for the first time, is one of a screen shown for the
+// first time rather than one cell coming into sight: most of the views in
+// sight beside it that keep their drawing, it among them, are new too, and
+// what holds them is mostly in sight on the device (not a page sliding in).
+// `m` places `v` on the device. Decided once a frame for each superview.
+bool amongNewViews(const View& v, const KeptDrawings& all, const QPainter& p, const QTransform& m, const QRect& device)
+{
+    thread_local const View* askedOf = nullptr;
+    thread_local std::uint64_t askedIn = 0;
+    thread_local bool answer = false;
+    const auto parent = v.superview();
+    if (!parent)
+        return false;
+    if (askedOf == parent.get() && askedIn == framesPainted)
+        return answer;
+    askedOf = parent.get();
+    askedIn = framesPainted;
+    const Rect shown = parent->bounds();
+    int fresh = 0, known = 0;
+    for (const auto& sibling : parent->subviews()) {
+        if (sibling->isHidden() || !sibling->keepsDrawing() || !sibling->frame().intersects(shown))
+            continue;
+        const auto it = all.byView.find(sibling.get());
+        const bool seen = it != all.byView.end() && (it->second.lastSeen != 0 || it->second.serial != 0)
+            && it->second.view.lock() == sibling;
+        (seen ? known : fresh) += 1;
+    }
+    answer = fresh >= 2 && fresh > known;
+    if (answer) {
+        const Point at = v.frame().origin;
+        const QRect holder = m.mapRect(QRectF(shown.origin.x - at.x, shown.origin.y - at.y, shown.size.width,
+                                              shown.size.height))
+                                 .toAlignedRect();
+        QRect inSight = holder & device;
+        if (p.hasClipping())
+            inSight &= m.mapRect(p.clipBoundingRect()).toAlignedRect();
+        answer = 2 * qint64(inSight.width()) * inSight.height() >= qint64(holder.width()) * holder.height();
+    }
+    return answer;
+}
+
+// Takes a picture's memory away from it; what is known of its view stays
+// (it was seen: it is not new to the screen).
+PictureBytes takePixels(KeptDrawing& kept)
+{
+    kept.picture = QImage();
+    kept.serial = 0;
+    kept.capacity = 0;
+    return std::move(kept.pixels);
+}
+
 // Drops the pictures of views that went, their memory kept as spare.
 void collectGone(KeptDrawings& kept)
 {
@@ -256,12 +307,14 @@ void collectGone(KeptDrawings& kept)
 }
 
 // The picture used longest ago that has memory, those shown on the frame
-// being painted and `except`'s left out; none when there is no other.
+// being painted or the one before (on screen still, most likely, and yet to
+// be painted on this frame) and `except`'s left out; none when there is no
+// other.
 std::unordered_map<const View*, KeptDrawing>::iterator oldestPicture(KeptDrawings& kept, const View* except = nullptr)
 {
     auto oldest = kept.byView.end();
     for (auto it = kept.byView.begin(); it != kept.byView.end(); ++it) {
-        if (it->second.capacity == 0 || it->second.shownInFrame == framesPainted || it->first == except)
+        if (it->second.capacity == 0 || it->second.shownInFrame + 1 >= framesPainted || it->first == except)
             continue;
         if (oldest == kept.byView.end() || it->second.used < oldest->second.used)
             oldest = it;
@@ -271,7 +324,9 @@ std::unordered_map<const View*, KeptDrawing>::iterator oldestPicture(KeptDrawing
 
 // Memory already in use for a picture of `bytes`, the kept pictures and
 // their spare memory taking about `budget` bytes at most with it: the
-// smallest spare block that holds it, else, past the budget, that of the
+// smallest spare block that holds it (and not more than twice what it
+// asks: a small picture does not hold on to a large one's memory), else,
+// past the budget, that of the
 // picture used longest ago (`asking`'s own and those shown on the frame
 // being painted left alone); none when neither holds it. Pages the process
 // never touched cost the painting thread the most (a trap each on first
@@ -283,7 +338,7 @@ PictureBytes memoryInUse(qsizetype bytes, qsizetype wanted, qsizetype budget, co
     collectGone(kept);
     auto best = kept.spare.end();
     for (auto it = kept.spare.begin(); it != kept.spare.end(); ++it)
-        if (it->size() >= bytes && (best == kept.spare.end() || it->size() < best->size()))
+        if (it->size() >= bytes && it->size() <= 2 * wanted && (best == kept.spare.end() || it->size() < best->size()))
             best = it;
     if (best != kept.spare.end()) {
         PictureBytes memory = std::move(*best);
@@ -295,9 +350,7 @@ PictureBytes memoryInUse(qsizetype bytes, qsizetype wanted, qsizetype budget, co
     auto oldest = oldestPicture(kept, asking);
     if (oldest == kept.byView.end() || oldest->second.capacity < bytes)
         return {};
-    PictureBytes memory = std::move(oldest->second.pixels);
-    kept.byView.erase(oldest);
-    return memory;
+    return takePixels(oldest->second);
 }
 
 // Drops the pictures of views that went (their memory kept as spare) and,
@@ -321,8 +374,7 @@ void trimKeptDrawings(qsizetype budget)
         if (oldest == kept.byView.end())
             break;
         held -= oldest->second.capacity;
-        freeOnWorker(std::move(oldest->second.pixels));
-        kept.byView.erase(oldest);
+        freeOnWorker(takePixels(oldest->second));
     }
 }
 
@@ -610,9 +662,11 @@ void collectDrawnApart(const View& v, std::vector<std::weak_ptr<View>>& into)
 // covers the device pixels the view touches (`place.outer`) and a margin
 // around them; false when what it draws cannot be kept (or reaches past
 // where this picture can hold it: `kept.spills`, to be tried filled whole,
-// reaching `kept.reach` around them).
+// reaching `kept.reach` around them). Memory that is not at hand is asked
+// of a worker for a coming frame, or with `mapNow` mapped at once.
 bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presentation, const QTransform& scale,
-                 QPainter::RenderHints hints, const DevicePlace& place, const Underneath& under, qsizetype budget)
+                 QPainter::RenderHints hints, const DevicePlace& place, const Underneath& under, qsizetype budget,
+                 bool mapNow)
 {
     const std::uint64_t serial = v.drawingSerial();
     const Rect bounds = presentation ? v.presentationBounds() : v.bounds();
@@ -674,6 +728,8 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
         }
         if (!memory)
             memory = memoryInUse(bytes, wanted, budget, &v);
+        if (!memory && mapNow)
+            memory = PictureBytes(wanted);
         if (!memory) {
             if (!kept.coming || kept.coming->bytes < bytes)
                 kept.coming = touchedOnWorker(wanted);
@@ -922,6 +978,14 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         kept.view = v.weak_from_this();
     }
     const std::uint64_t serial = v.drawingSerial();
+    // A screen's first frame: a view painted for the first time among
+    // others beside it as new (a new list's cells) is kept at once, past the
+    // frame's budget, its memory taken now if need be, so that the screen's
+    // later frames only compose. A cell coming into sight among others
+    // already shown waits its turn, as do the views inside one waiting and
+    // those of a list barely in sight yet (a page sliding in).
+    const bool newScreen = picturesBeingMade == 0 && drawingsKeptSoon == 0 && kept.lastSeen == 0
+        && kept.serial == 0 && amongNewViews(v, all, p, m, image.rect());
     // What the view blends with must be the same in its picture as on the
     // device. A view that covers its bounds blends only at its edge pixels
     // when it lies between device pixels, and where it draws past its
@@ -941,7 +1005,7 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
     const QTransform scale = QTransform::fromScale(m.m11(), m.m22());
     const QSize size = picture.size();
     const qint64 budget = qint64(image.width()) * image.height() / kPicturesMadeShare;
-    const bool inBudget = picturePixelsMadeThisFrame == 0
+    const bool inBudget = newScreen || picturePixelsMadeThisFrame == 0
         || picturePixelsMadeThisFrame + qint64(size.width()) * size.height() <= budget;
     // Without a picture that may fit, a view whose picture is not to be made
     // this frame (past the frame's budget, or refused) is drawn as it is
@@ -985,8 +1049,9 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         // A drawing that changed since the frame before is drawn as it is:
         // one that changes every frame (or moves by fractions of a pixel, or
         // over something that does) would only cost a picture more.
-        const bool settled = kept.lastSeen == serial && samePhase(kept.lastPhase, place.phase)
-            && (!under.overCopy || kept.lastUnderHash == 0 || kept.lastUnderHash == under.hash);
+        const bool settled = newScreen
+            || (kept.lastSeen == serial && samePhase(kept.lastPhase, place.phase)
+                && (!under.overCopy || kept.lastUnderHash == 0 || kept.lastUnderHash == under.hash));
         kept.lastSeen = serial;
         kept.lastPhase = place.phase;
         kept.lastUnderHash = under.overCopy ? under.hash : 0;
@@ -995,7 +1060,8 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         // views inside it, made while it is, do not take its memory.
         kept.shownInFrame = framesPainted;
         if (!settled || kept.refused == serial || !inBudget
-            || !keepDrawing(v, kept, image, presentation, scale, p.renderHints(), place, under, keptBytes)) {
+            || !keepDrawing(v, kept, image, presentation, scale, p.renderHints(), place, under, keptBytes,
+                            newScreen)) {
             soon = kept.refused != serial;
             return false;
         }

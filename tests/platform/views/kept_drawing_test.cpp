@@ -515,60 +515,98 @@ TEST_F(KeptDrawingTest, CellsMovingByFractionsAreDrawnAsTheyAreUntilTheyRest)
     EXPECT_EQ(kept.counter(1).draws, draws) << "kept once it rests";
 }
 
-// A new screenful of cells is not kept all on one frame: a frame makes
-// pictures of at most a quarter of its own pixels (one picture at least),
-// the other cells drawn as they are until a later frame keeps them. Every
-// frame looks as drawn. Where the frame holds them all, all are kept at once.
-// New memory is made ready on a worker, and the pictures wait for it; the
-// memory of a screen that went is used at once.
-TEST_F(KeptDrawingTest, ANewScreenIsKeptOverSeveralFrames)
+// A screen's cells are kept on its first frame, whatever the frame's budget
+// of pictures, so that its next frames only compose. Cells that changed are
+// kept again over several frames: a frame makes pictures of at most an
+// eighth of its own pixels (one picture at least), the others drawn as they
+// are until a later frame keeps them. Every frame looks as drawn.
+TEST_F(KeptDrawingTest, ANewScreenIsKeptOnItsFirstFrameAndChangedCellsOverSeveral)
 {
-    struct Case {
-        const char* name;
-        ui::Size window;
-        std::vector<int> drawnPerFrame; // cells drawn on each frame once their memory is ready
-        bool screenBefore = false;      // another screen's cells were kept and went
+    ui::dropKeptDrawings(); // no spare memory from before
+    Screen kept(true, Color::white(), Color::white()), direct(false, Color::white(), Color::white());
+    auto drawsOfAll = [&] {
+        int draws = 0;
+        for (size_t cell = 0; cell < kept.cells.size(); ++cell)
+            draws += kept.counter(cell).draws;
+        return draws;
     };
     // Each cell's picture (180 x 76 points and a margin, at 2) is more than
-    // an eighth of a 200 x 260 frame, less than a twenty-fourth of a
-    // 600 x 600 one.
-    const Case cases[] = {
-        {"a cell a frame", {200, 260}, {3, 2, 1, 0}},
-        {"all at once", {600, 600}, {3, 0, 0, 0}},
-        // The frame that would ask for memory already makes a picture.
-        {"a cell a frame, after a screen that went", {200, 260}, {2, 1, 0, 0}, true},
+    // an eighth of the 200 x 260 frame.
+    auto expectDrawnPerFrame = [&](const std::vector<int>& drawn, const char* what) {
+        for (size_t f = 0; f < drawn.size(); ++f) {
+            const int before = drawsOfAll();
+            ASSERT_EQ(frame(*kept.root), frame(*direct.root)) << what << ", frame " << f;
+            EXPECT_EQ(drawsOfAll() - before, drawn[f]) << what << ", frame " << f;
+            settle();
+        }
     };
-    for (const Case& c : cases) {
-        ui::dropKeptDrawings(); // no memory of pictures from before
-        if (c.screenBefore) {
-            Screen before(true, Color::white(), Color::white());
-            before.root->setFrame({{0, 0}, c.window});
-            for (int i = 0; i < 8; ++i) {
-                frame(*before.root);
-                settle();
-            }
-        }
-        Screen kept(true, Color::white(), Color::white()), direct(false, Color::white(), Color::white());
-        kept.root->setFrame({{0, 0}, c.window});
-        direct.root->setFrame({{0, 0}, c.window});
-        // The first frame draws the new cells; the second asks for their
-        // pictures' memory.
-        for (int i = 0; i < 2; ++i) {
-            ASSERT_EQ(frame(*kept.root), frame(*direct.root)) << c.name;
-            settle();
-        }
-        for (size_t f = 0; f < c.drawnPerFrame.size(); ++f) {
-            int before = 0;
-            for (size_t cell = 0; cell < kept.cells.size(); ++cell)
-                before += kept.counter(cell).draws;
-            ASSERT_EQ(frame(*kept.root), frame(*direct.root)) << c.name << ", frame " << f;
-            int after = 0;
-            for (size_t cell = 0; cell < kept.cells.size(); ++cell)
-                after += kept.counter(cell).draws;
-            EXPECT_EQ(after - before, c.drawnPerFrame[f]) << c.name << ", frame " << f;
-            settle();
-        }
+    expectDrawnPerFrame({3, 0, 0}, "a new screen");
+    for (size_t cell = 0; cell < kept.cells.size(); ++cell) {
+        kept.counter(cell).setFill(Color::rgb255(200, 80, 40, 0.5));
+        direct.counter(cell).setFill(Color::rgb255(200, 80, 40, 0.5));
     }
+    // The frame that finds them changed draws them as they are; then one
+    // picture a frame.
+    expectDrawnPerFrame({3, 3, 2, 1, 0}, "changed");
+}
+
+// A cell coming into sight among cells already shown is drawn as it is on
+// its first frame and kept on a later one, within that frame's budget; a
+// whole new screenful coming into sight is kept at once.
+TEST_F(KeptDrawingTest, ACellComingIntoSightAmongOthersWaitsItsTurn)
+{
+    ui::dropKeptDrawings(); // no spare memory from before
+    auto root = std::make_shared<View>(Rect{{0, 0}, {200, 240}});
+    root->setBackgroundColor(Color::white());
+    auto list = std::make_shared<View>(root->bounds());
+    list->setClipsToBounds(true);
+    root->addSubview(list);
+    std::vector<std::shared_ptr<PaintedView>> counters;
+    for (int i = 0; i < 9; ++i)
+        counters.push_back(addKeptCell(*list, Rect{{10, 80.0 * i}, {180, 76}}));
+    auto drawsOf = [&](int first, int last) {
+        int draws = 0;
+        for (int i = first; i <= last; ++i)
+            draws += counters[size_t(i)]->draws;
+        return draws;
+    };
+    frame(*root);
+    EXPECT_EQ(drawsOf(0, 2), 3) << "the first screen, kept at once";
+    EXPECT_EQ(drawsOf(3, 8), 0);
+    frame(*root);
+    EXPECT_EQ(drawsOf(0, 2), 3) << "composed";
+
+    list->setBounds({{0, 40}, list->bounds().size});
+    frame(*root);
+    EXPECT_EQ(counters[3]->draws, 1) << "drawn as it is";
+    for (int i = 0; i < 4; ++i) {
+        settle();
+        frame(*root);
+    }
+    const int kept = counters[3]->draws;
+    EXPECT_GE(kept, 2) << "drawn as it is first, then into its picture";
+    frame(*root);
+    EXPECT_EQ(counters[3]->draws, kept) << "kept on a later frame";
+    EXPECT_EQ(drawsOf(0, 2), 3) << "the others composed all along";
+
+    list->setBounds({{0, 480}, list->bounds().size});
+    frame(*root);
+    EXPECT_EQ(drawsOf(6, 8), 3) << "a new screenful, kept at once";
+    frame(*root);
+    EXPECT_EQ(drawsOf(6, 8), 3) << "composed";
+
+    // A new page sliding in, a few points of it in sight: its cells are not
+    // kept whole for so little.
+    auto page = std::make_shared<View>(Rect{{190, 0}, {200, 240}});
+    root->addSubview(page);
+    std::vector<std::shared_ptr<PaintedView>> onPage;
+    for (int i = 0; i < 3; ++i)
+        onPage.push_back(addKeptCell(*page, Rect{{0, 80.0 * i}, {200, 76}}));
+    auto drawsOnPage = [&] { return onPage[0]->draws + onPage[1]->draws + onPage[2]->draws; };
+    frame(*root);
+    EXPECT_EQ(drawsOnPage(), 3);
+    frame(*root);
+    EXPECT_GT(drawsOnPage(), 3) << "drawn again, or kept within the frame's budget";
 }
 
 // The kept pictures take room for what is on screen and about as much
@@ -615,15 +653,16 @@ TEST_F(KeptDrawingTest, KeptPicturesTakeRoomForAboutTwoScreens)
 // Cells on screen keep their pictures even when together they take more
 // than the pictures' budget (tall cells, kept whole, on a small screen): a
 // picture shown on the frame being painted is not let go of for another, so
-// they do not push each other out frame after frame.
+// they do not push each other out frame after frame. Nor does one coming
+// into sight push out those painted after it, shown on the frame before.
 TEST_F(KeptDrawingTest, CellsOnScreenKeepTheirPicturesPastTheBudget)
 {
-    auto root = std::make_shared<View>(Rect{{0, 0}, {200, 100}});
+    auto root = std::make_shared<View>(Rect{{0, 0}, {300, 100}});
     root->setBackgroundColor(Color::white());
     std::vector<std::shared_ptr<PaintedView>> counters;
-    // Each picture is larger than two frames of 200 x 100 points.
+    // Each picture is larger than two frames of 300 x 100 points.
     for (int i = 0; i < 2; ++i)
-        counters.push_back(addKeptCell(*root, Rect{{100.0 * i, 0}, {100, 400}}));
+        counters.push_back(addKeptCell(*root, Rect{{100.0 * i, 0}, {100, 700}}));
     for (int i = 0; i < 6; ++i) {
         frame(*root);
         settle();
@@ -633,6 +672,20 @@ TEST_F(KeptDrawingTest, CellsOnScreenKeepTheirPicturesPastTheBudget)
         frame(*root);
     EXPECT_EQ(counters[0]->draws, first);
     EXPECT_EQ(counters[1]->draws, second);
+
+    // A third, painted before them.
+    auto third = std::make_shared<View>();
+    counters.push_back(addKeptCell(*third, Rect{{200, 0}, {100, 700}}));
+    root->insertSubview(third->subviews().front(), 0);
+    for (int i = 0; i < 6; ++i) {
+        frame(*root);
+        settle();
+    }
+    EXPECT_EQ(counters[0]->draws, first) << "kept while the third was kept";
+    EXPECT_EQ(counters[1]->draws, second) << "kept while the third was kept";
+    const int kept = counters[2]->draws;
+    frame(*root);
+    EXPECT_EQ(counters[2]->draws, kept) << "the third kept too";
 }
 
 // Outside a frame on screen (a snapshot, a picture to share) nothing is kept.

@@ -282,6 +282,10 @@ bool amongNewViews(const View& v, const KeptDrawings& all, const QPainter& p, co
     return answer;
 }
 
+// The budget the kept pictures are trimmed to once the frame being painted
+// is done (a picture was made on it), those on screen known; 0: none.
+thread_local qsizetype keptBytesToTrimTo = 0;
+
 // Takes a picture's memory away from it; what is known of its view stays
 // (it was seen: it is not new to the screen).
 PictureBytes takePixels(KeptDrawing& kept)
@@ -306,15 +310,27 @@ void collectGone(KeptDrawings& kept)
     }
 }
 
+// Whether the picture was shown on the frame before and its view is still
+// in a view tree: on screen still, most likely, and yet to be painted on
+// this frame (a cell gone to be used again is out of its list).
+bool shownBeforeAndStillPlaced(const KeptDrawing& drawing)
+{
+    if (drawing.shownInFrame + 1 != framesPainted)
+        return false;
+    const auto view = drawing.view.lock();
+    return view && view->superview();
+}
+
 // The picture used longest ago that has memory, those shown on the frame
-// being painted or the one before (on screen still, most likely, and yet to
-// be painted on this frame) and `except`'s left out; none when there is no
-// other.
-std::unordered_map<const View*, KeptDrawing>::iterator oldestPicture(KeptDrawings& kept, const View* except = nullptr)
+// being painted (and with `orBefore` those shown before and still placed)
+// and `except`'s left out; none when there is no other.
+std::unordered_map<const View*, KeptDrawing>::iterator oldestPicture(KeptDrawings& kept, bool orBefore,
+                                                                     const View* except = nullptr)
 {
     auto oldest = kept.byView.end();
     for (auto it = kept.byView.begin(); it != kept.byView.end(); ++it) {
-        if (it->second.capacity == 0 || it->second.shownInFrame + 1 >= framesPainted || it->first == except)
+        if (it->second.capacity == 0 || it->second.shownInFrame == framesPainted || it->first == except
+            || (orBefore && shownBeforeAndStillPlaced(it->second)))
             continue;
         if (oldest == kept.byView.end() || it->second.used < oldest->second.used)
             oldest = it;
@@ -326,9 +342,9 @@ std::unordered_map<const View*, KeptDrawing>::iterator oldestPicture(KeptDrawing
 // their spare memory taking about `budget` bytes at most with it: the
 // smallest spare block that holds it (and not more than twice what it
 // asks: a small picture does not hold on to a large one's memory), else,
-// past the budget, that of the
-// picture used longest ago (`asking`'s own and those shown on the frame
-// being painted left alone); none when neither holds it. Pages the process
+// past the budget, that of the picture used longest ago (`asking`'s own and
+// those shown on the frame being painted or, still placed, the one before
+// left alone); none when neither holds it. Pages the process
 // never touched cost the painting thread the most (a trap each on first
 // touch, milliseconds a megabyte on a busy machine): new memory is taken
 // and touched on the picture memory thread instead.
@@ -347,7 +363,7 @@ PictureBytes memoryInUse(qsizetype bytes, qsizetype wanted, qsizetype budget, co
     }
     if (heldBytes(kept) + wanted <= budget)
         return {};
-    auto oldest = oldestPicture(kept, asking);
+    auto oldest = oldestPicture(kept, true, asking);
     if (oldest == kept.byView.end() || oldest->second.capacity < bytes)
         return {};
     return takePixels(oldest->second);
@@ -355,7 +371,7 @@ PictureBytes memoryInUse(qsizetype bytes, qsizetype wanted, qsizetype budget, co
 
 // Drops the pictures of views that went (their memory kept as spare) and,
 // past `budget` bytes, spare memory and the pictures used longest ago;
-// those shown on the frame being painted stay.
+// those shown on the frame just painted stay.
 void trimKeptDrawings(qsizetype budget)
 {
     KeptDrawings& kept = keptDrawings();
@@ -370,7 +386,7 @@ void trimKeptDrawings(qsizetype budget)
         kept.spare.pop_back();
     }
     while (held > budget) {
-        auto oldest = oldestPicture(kept);
+        auto oldest = oldestPicture(kept, false);
         if (oldest == kept.byView.end())
             break;
         held -= oldest->second.capacity;
@@ -379,6 +395,12 @@ void trimKeptDrawings(qsizetype budget)
 }
 
 } // namespace
+
+void trimKeptDrawingsAfterFrame()
+{
+    if (keptBytesToTrimTo > 0)
+        trimKeptDrawings(std::exchange(keptBytesToTrimTo, 0));
+}
 
 void dropKeptDrawings()
 {
@@ -1066,7 +1088,7 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
             return false;
         }
         kept.used = ++all.uses;
-        trimKeptDrawings(keptBytes);
+        keptBytesToTrimTo = keptBytes;
     }
     // Inside a picture being made, the views drawn apart are left out: the
     // picture's own view draws them over it.

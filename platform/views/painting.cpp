@@ -285,7 +285,8 @@ void paintViewContents(View& v, QPainter& p, bool presentation)
     p.setOpacity(p.opacity() * (presentation ? v.presentationAlpha() : v.alpha()));
     paintContents(v, p, presentation, visibleArea(p));
     p.restore();
-    --depth;
+    if (--depth == 0)
+        trimKeptDrawingsAfterFrame();
 }
 
 Image renderImage(View& view, double scale)

@@ -55,6 +55,9 @@ extern constinit thread_local int drawingsKeptSoon;
 extern constinit thread_local qint64 picturePixelsMadeThisFrame;
 // How many frames paintViewContents has begun on this thread.
 extern constinit thread_local std::uint64_t framesPainted;
+// Trims the kept pictures of this thread to their budget when pictures were
+// made on the frame just painted, keeping those shown on it.
+void trimKeptDrawingsAfterFrame();
 
 class ShapedClip {
 public:

@@ -122,6 +122,33 @@ std::shared_ptr<PaintedView> addKeptCell(View& parent, const Rect& frame)
     return counter;
 }
 
+// A 200 x 240 point root with a clipping list of `count` kept cells, 80
+// points apart, three to a screen.
+struct KeptList {
+    explicit KeptList(int count)
+    {
+        root->setBackgroundColor(Color::white());
+        list->setClipsToBounds(true);
+        root->addSubview(list);
+        for (int i = 0; i < count; ++i)
+            counters.push_back(addKeptCell(*list, Rect{{10, 80.0 * i}, {180, 76}}));
+    }
+    // The draws of cells `first` to `last`.
+    int drawsOf(int first, int last) const
+    {
+        int draws = 0;
+        for (int i = first; i <= last; ++i)
+            draws += counters[size_t(i)]->draws;
+        return draws;
+    }
+    // Scrolls the list to `top` points.
+    void show(double top) { list->setBounds({{0, top}, list->bounds().size}); }
+
+    std::shared_ptr<View> root = std::make_shared<View>(Rect{{0, 0}, {200, 240}});
+    std::shared_ptr<View> list = std::make_shared<View>(root->bounds());
+    std::vector<std::shared_ptr<PaintedView>> counters;
+};
+
 class KeptDrawingTest : public testsupport::MainLoopTest {
 protected:
     // One frame on screen at a scale.
@@ -556,27 +583,17 @@ TEST_F(KeptDrawingTest, ANewScreenIsKeptOnItsFirstFrameAndChangedCellsOverSevera
 TEST_F(KeptDrawingTest, ACellComingIntoSightAmongOthersWaitsItsTurn)
 {
     ui::dropKeptDrawings(); // no spare memory from before
-    auto root = std::make_shared<View>(Rect{{0, 0}, {200, 240}});
-    root->setBackgroundColor(Color::white());
-    auto list = std::make_shared<View>(root->bounds());
-    list->setClipsToBounds(true);
-    root->addSubview(list);
-    std::vector<std::shared_ptr<PaintedView>> counters;
-    for (int i = 0; i < 9; ++i)
-        counters.push_back(addKeptCell(*list, Rect{{10, 80.0 * i}, {180, 76}}));
-    auto drawsOf = [&](int first, int last) {
-        int draws = 0;
-        for (int i = first; i <= last; ++i)
-            draws += counters[size_t(i)]->draws;
-        return draws;
-    };
+    KeptList cells(9);
+    auto& root = cells.root;
+    auto& counters = cells.counters;
+    auto drawsOf = [&](int first, int last) { return cells.drawsOf(first, last); };
     frame(*root);
     EXPECT_EQ(drawsOf(0, 2), 3) << "the first screen, kept at once";
     EXPECT_EQ(drawsOf(3, 8), 0);
     frame(*root);
     EXPECT_EQ(drawsOf(0, 2), 3) << "composed";
 
-    list->setBounds({{0, 40}, list->bounds().size});
+    cells.show(40);
     frame(*root);
     EXPECT_EQ(counters[3]->draws, 1) << "drawn as it is";
     for (int i = 0; i < 4; ++i) {
@@ -589,7 +606,7 @@ TEST_F(KeptDrawingTest, ACellComingIntoSightAmongOthersWaitsItsTurn)
     EXPECT_EQ(counters[3]->draws, kept) << "kept on a later frame";
     EXPECT_EQ(drawsOf(0, 2), 3) << "the others composed all along";
 
-    list->setBounds({{0, 480}, list->bounds().size});
+    cells.show(480);
     frame(*root);
     EXPECT_EQ(drawsOf(6, 8), 3) << "a new screenful, kept at once";
     frame(*root);
@@ -617,21 +634,10 @@ TEST_F(KeptDrawingTest, ACellComingIntoSightAmongOthersWaitsItsTurn)
 TEST_F(KeptDrawingTest, KeptPicturesTakeRoomForAboutTwoScreens)
 {
     constexpr int kPerScreen = 3, kScreens = 4;
-    auto root = std::make_shared<View>(Rect{{0, 0}, {200, 240}});
-    root->setBackgroundColor(Color::white());
-    auto list = std::make_shared<View>(root->bounds());
-    list->setClipsToBounds(true);
-    root->addSubview(list);
-    std::vector<std::shared_ptr<PaintedView>> counters;
-    for (int i = 0; i < kPerScreen * kScreens; ++i)
-        counters.push_back(addKeptCell(*list, Rect{{10, 80.0 * i}, {180, 76}}));
-    auto drawsOf = [&](int screen) {
-        int draws = 0;
-        for (int i = 0; i < kPerScreen; ++i)
-            draws += counters[size_t(screen * kPerScreen + i)]->draws;
-        return draws;
-    };
-    auto show = [&](int screen) { list->setBounds({{0, 240.0 * screen}, list->bounds().size}); };
+    KeptList cells(kPerScreen * kScreens);
+    auto& root = cells.root;
+    auto drawsOf = [&](int screen) { return cells.drawsOf(screen * kPerScreen, screen * kPerScreen + kPerScreen - 1); };
+    auto show = [&](int screen) { cells.show(240.0 * screen); };
     for (int screen = 0; screen < kScreens; ++screen) {
         show(screen);
         // The frames that ask for the pictures' memory and make them, one a

@@ -213,6 +213,9 @@ struct KeptDrawing {
     // The views of its subtree drawn apart (View::isDrawnApart): left out of
     // the picture, drawn over it.
     std::vector<std::weak_ptr<View>> apart;
+
+    // Whether its view was painted before (on screen, or kept and let go of).
+    bool seen() const { return lastSeen != 0 || serial != 0; }
 };
 
 struct KeptDrawings {
@@ -264,8 +267,7 @@ bool amongNewViews(const View& v, const KeptDrawings& all, const QPainter& p, co
         if (sibling->isHidden() || !sibling->keepsDrawing() || !sibling->frame().intersects(shown))
             continue;
         const auto it = all.byView.find(sibling.get());
-        const bool seen = it != all.byView.end() && (it->second.lastSeen != 0 || it->second.serial != 0)
-            && it->second.view.lock() == sibling;
+        const bool seen = it != all.byView.end() && it->second.seen() && it->second.view.lock() == sibling;
         (seen ? known : fresh) += 1;
     }
     answer = fresh >= 2 && fresh > known;
@@ -344,10 +346,11 @@ std::unordered_map<const View*, KeptDrawing>::iterator oldestPicture(KeptDrawing
 // asks: a small picture does not hold on to a large one's memory), else,
 // past the budget, that of the picture used longest ago (`asking`'s own and
 // those shown on the frame being painted or, still placed, the one before
-// left alone); none when neither holds it. Pages the process
-// never touched cost the painting thread the most (a trap each on first
-// touch, milliseconds a megabyte on a busy machine): new memory is taken
-// and touched on the picture memory thread instead.
+// left alone); none when neither holds it. Pages the process never touched
+// cost the painting thread the most (a trap each on first touch,
+// milliseconds a megabyte on a busy machine): new memory is taken and
+// touched on the picture memory thread instead, but on a screen's first
+// frame.
 PictureBytes memoryInUse(qsizetype bytes, qsizetype wanted, qsizetype budget, const View* asking)
 {
     KeptDrawings& kept = keptDrawings();
@@ -1006,8 +1009,8 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
     // later frames only compose. A cell coming into sight among others
     // already shown waits its turn, as do the views inside one waiting and
     // those of a list barely in sight yet (a page sliding in).
-    const bool newScreen = picturesBeingMade == 0 && drawingsKeptSoon == 0 && kept.lastSeen == 0
-        && kept.serial == 0 && amongNewViews(v, all, p, m, image.rect());
+    const bool newScreen =
+        picturesBeingMade == 0 && drawingsKeptSoon == 0 && !kept.seen() && amongNewViews(v, all, p, m, image.rect());
     // What the view blends with must be the same in its picture as on the
     // device. A view that covers its bounds blends only at its edge pixels
     // when it lies between device pixels, and where it draws past its

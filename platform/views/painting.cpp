@@ -85,7 +85,7 @@ void paintContents(View& v, QPainter& p, bool presentation, QRectF visible)
     cutPainted(v);
     for (size_t i = sight.first; i < children.size(); ++i) {
         paintTree(*children[i], p, presentation, visible);
-        cutPainted(*children[i]);
+        subviewsPainted(*children[i]);
     }
     v.drawOverlay(p, bounds);
     p.restore();

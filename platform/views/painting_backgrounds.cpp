@@ -38,21 +38,33 @@ namespace {
 // subview has yet to paint (fillAroundSubviews): until then they hold an
 // earlier frame's. A kept picture looks at the device pixels around its view
 // to learn what it lies on, and leaves these out: the subview paints over
-// whatever lands there.
+// whatever lands there. `by` is the view among the subview and those within
+// it (`by` last) whose own background or drawing paints over them.
 struct PendingCut {
     const QPaintDevice* device;
     QRect pixels;
-    const View* by;
+    HiddenPixels::Path by;
 };
 thread_local std::vector<PendingCut> pendingCuts;
 
 } // namespace
 
-// The subview has painted over its cut.
-void cutPainted(const View& by)
+void cutPainted(const View& v)
 {
     if (!pendingCuts.empty())
-        std::erase_if(pendingCuts, [&](const PendingCut& cut) { return cut.by == &by; });
+        std::erase_if(pendingCuts, [&](const PendingCut& cut) { return cut.by.views[size_t(cut.by.length - 1)] == &v; });
+}
+
+// Painted with its subviews (or as a kept picture of them), a view on the
+// way down to the one that paints over a cut has painted over it, or the
+// one that would was not painted and nothing will.
+void subviewsPainted(const View& v)
+{
+    if (!pendingCuts.empty())
+        std::erase_if(pendingCuts, [&](const PendingCut& cut) {
+            return std::find(cut.by.views.begin(), cut.by.views.begin() + cut.by.length, &v)
+                != cut.by.views.begin() + cut.by.length;
+        });
 }
 
 // The pending cuts on `device` within `area`.
@@ -99,16 +111,17 @@ void fillAroundSubviews(QPainter& p, const QRectF& rect, const QBrush& brush, Po
         // Left out of a picture being made of the view: not drawn over it there.
         if (c.isDrawnApart())
             continue;
-        const std::optional<QRectF> solid = pixelsHidden(c, p.opacity(), placedInSuperview(c, presentation) * inBounds,
-                                                         presentation);
-        if (!solid || solid->width() <= 2 || solid->height() <= 2)
+        const std::optional<HiddenPixels> solid = pixelsHiddenAndBy(c, p.opacity(),
+                                                                    placedInSuperview(c, presentation) * inBounds,
+                                                                    presentation);
+        if (!solid || solid->pixels.width() <= 2 || solid->pixels.height() <= 2)
             continue;
         // Its edge pixels, though wholly inside, may be drawn a shade short
         // of opaque (an antialiased edge a rounding error off the pixel's).
-        const QRect cut = solid->toRect().adjusted(1, 1, -1, -1) & touched;
+        const QRect cut = solid->pixels.toRect().adjusted(1, 1, -1, -1) & touched;
         if (qint64(cut.width()) * cut.height() >= least) {
             hidden += cut;
-            pendingCuts.push_back({p.device(), cut, &c});
+            pendingCuts.push_back({p.device(), cut, solid->path});
         }
     }
     if (hidden.isEmpty()) {

@@ -17,6 +17,7 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -83,7 +84,26 @@ private:
 // What can show (painting_sight.cpp).
 QTransform placedInSuperview(const View& c, bool presentation);
 QRectF pixelsTouched(const QRectF& onDevice);
+// The device pixels a view hides when painted next, `placed` mapping its
+// frame to the device: those wholly inside its bounds where it is opaque all
+// over them, or else the most that one subview hides (a screen's view within
+// a navigation's clear one). None when it lets anything through.
 std::optional<QRectF> pixelsHidden(const View& c, double opacity, const QTransform& placed, bool presentation);
+// The same, with the views from `c` down to the one whose background or
+// drawing hides them (`path`): its own background paints over them, and
+// every view on the path has painted over them once it is painted with its
+// subviews.
+struct HiddenPixels {
+    static constexpr int kPathLength = 5;
+    struct Path {
+        std::array<const View*, kPathLength> views{};
+        int length = 0;
+    };
+    QRectF pixels;
+    Path path;
+};
+std::optional<HiddenPixels> pixelsHiddenAndBy(const View& c, double opacity, const QTransform& placed,
+                                              bool presentation);
 bool hidesVisibleArea(const View& c, double opacity, const QTransform& m, bool presentation, const QRectF& visible);
 bool hidesVisibleAreaPlaced(const View& c, double opacity, const QTransform& placed, bool presentation,
                             const QRectF& visible);
@@ -113,7 +133,10 @@ DevicePlace devicePlace(const QRectF& onDevice);
 
 // Backgrounds (painting_backgrounds.cpp).
 QRect hiddenByBackground(const View& v, const QPainter& p, const Color& background, const QRectF& rect, double radius);
-void cutPainted(const View& by);
+// `v`'s background and drawing are painted (cutPainted); `v` and all its
+// subviews are (subviewsPainted).
+void cutPainted(const View& v);
+void subviewsPainted(const View& v);
 std::vector<QRect> pendingCutsWithin(const QPaintDevice* device, const QRect& area);
 void fillAroundSubviews(QPainter& p, const QRectF& rect, const QBrush& brush, Point origin,
                         const std::vector<std::shared_ptr<View>>& children, size_t first, bool presentation,

@@ -32,8 +32,9 @@ QTransform placedInSuperview(const View& c, bool presentation)
 // Whether the view, painted next with the painter placed at its
 // superview's bounds, hides every device pixel of `visible`: painted at full
 // opacity, straight (moved and scaled at most), square-cornered, unmasked,
-// and opaque all over its bounds (its background colour, or its drawing).
-// `opacity` and `m` are the painter's there.
+// and opaque all over them (its background colour, its drawing, or a
+// subview of a view without a background). `opacity` and `m` are the
+// painter's there.
 bool hidesVisibleAreaPlaced(const View& c, double opacity, const QTransform& placed, bool presentation,
                             const QRectF& visible);
 // The whole device pixels a rectangle on the device touches, in doubles (it
@@ -44,9 +45,6 @@ QRectF pixelsTouched(const QRectF& onDevice)
                   QPointF(std::ceil(onDevice.right()), std::ceil(onDevice.bottom())));
 }
 
-// The device pixels such a view hides, placed so: those wholly inside its
-// bounds. None when it lets anything through.
-std::optional<QRectF> pixelsHidden(const View& c, double opacity, const QTransform& placed, bool presentation);
 bool hidesVisibleArea(const View& c, double opacity, const QTransform& m, bool presentation, const QRectF& visible)
 {
     return hidesVisibleAreaPlaced(c, opacity, placedInSuperview(c, presentation) * m, presentation, visible);
@@ -62,7 +60,15 @@ bool hidesVisibleAreaPlaced(const View& c, double opacity, const QTransform& pla
     return solid->contains(pixelsTouched(visible));
 }
 
-std::optional<QRectF> pixelsHidden(const View& c, double opacity, const QTransform& placed, bool presentation)
+namespace {
+
+// How deep a view without a background of its own is looked into for a
+// subview that hides what lies under it: a screen's view inside its
+// navigation's, inside a tab's, inside the window.
+constexpr int kClearViewsLookedThrough = HiddenPixels::kPathLength - 1;
+
+std::optional<QRectF> pixelsHiddenWithin(const View& c, double opacity, const QTransform& placed, bool presentation,
+                                         HiddenPixels::Path* path, int depth)
 {
     if (c.isHidden() || opacity < 0.999 || (presentation ? c.presentationAlpha() : c.alpha()) < 0.999)
         return std::nullopt;
@@ -70,17 +76,65 @@ std::optional<QRectF> pixelsHidden(const View& c, double opacity, const QTransfo
     if (layer.cornerRadius() > 0 || (presentation ? layer.presentationMaskPath() : layer.maskPath())
         || !layer.maskImage().isNull())
         return std::nullopt;
-    const Rect bounds = presentation ? c.presentationBounds() : c.bounds();
-    const Color background = presentation ? c.presentationBackgroundColor() : c.backgroundColor();
-    if (!background.isOpaque() && !c.drawCoversBounds(bounds))
-        return std::nullopt;
     if (placed.type() > QTransform::TxScale)
         return std::nullopt;
+    const Rect bounds = presentation ? c.presentationBounds() : c.bounds();
     // The device pixels wholly inside the view.
     constexpr double kSlack = 1e-6;
     const QRectF device = placed.mapRect(QRectF(0, 0, bounds.size.width, bounds.size.height));
-    return QRectF(QPointF(std::ceil(device.left() - kSlack), std::ceil(device.top() - kSlack)),
-                  QPointF(std::floor(device.right() + kSlack), std::floor(device.bottom() + kSlack)));
+    const QRectF inside(QPointF(std::ceil(device.left() - kSlack), std::ceil(device.top() - kSlack)),
+                        QPointF(std::floor(device.right() + kSlack), std::floor(device.bottom() + kSlack)));
+    const Color background = presentation ? c.presentationBackgroundColor() : c.backgroundColor();
+    if (background.isOpaque() || c.drawCoversBounds(bounds)) {
+        if (path)
+            path->views[size_t(depth)] = &c, path->length = depth + 1;
+        return inside;
+    }
+    // A view that lets through what lies under it hides what its subviews
+    // paint over it: the most that one of them hides (within its bounds
+    // when it clips them). Whatever the view draws itself lies under them.
+    if (depth >= kClearViewsLookedThrough)
+        return std::nullopt;
+    const QTransform inBounds = scrollTranslation(bounds.origin, placed) * placed;
+    std::optional<QRectF> most;
+    HiddenPixels::Path mostPath, childPath;
+    for (const std::shared_ptr<View>& child : c.subviews()) {
+        if (child->isDrawnApart())
+            continue;
+        std::optional<QRectF> solid = pixelsHiddenWithin(*child, opacity, placedInSuperview(*child, presentation) * inBounds,
+                                                         presentation, path ? &childPath : nullptr, depth + 1);
+        if (solid && c.clipsToBounds())
+            solid = *solid & inside;
+        if (!solid || solid->isEmpty())
+            continue;
+        if (!most || solid->width() * solid->height() > most->width() * most->height()) {
+            most = solid;
+            mostPath = childPath;
+        }
+    }
+    if (most && path) {
+        *path = mostPath;
+        path->views[size_t(depth)] = &c;
+    }
+    return most;
+}
+
+} // namespace
+
+std::optional<QRectF> pixelsHidden(const View& c, double opacity, const QTransform& placed, bool presentation)
+{
+    return pixelsHiddenWithin(c, opacity, placed, presentation, nullptr, 0);
+}
+
+std::optional<HiddenPixels> pixelsHiddenAndBy(const View& c, double opacity, const QTransform& placed,
+                                              bool presentation)
+{
+    HiddenPixels hidden;
+    const std::optional<QRectF> pixels = pixelsHiddenWithin(c, opacity, placed, presentation, &hidden.path, 0);
+    if (!pixels)
+        return std::nullopt;
+    hidden.pixels = *pixels;
+    return hidden;
 }
 
 bool hidesVisibleArea(const View& c, const QPainter& p, bool presentation, const QRectF& visible)

@@ -127,12 +127,14 @@ TEST_F(ImageTest, ScaledBundlePicturesFillTheirViewWhenStretched)
 
 TEST_F(ImageTest, MissingPicturesAreNullAndReportedOnce)
 {
-    const int before = int(Image::missingNames().size());
+    // A name no earlier test (nor an earlier run of this one) asked for.
+    static int runs = 0;
+    const QString missing = QStringLiteral("it-missing-%1").arg(++runs);
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(Image::named("it-missing").isNull());
-    EXPECT_EQ(Image::missingNames().size(), before + 1);
-    EXPECT_EQ(Image::missingNames().back(), "it-missing");
-    EXPECT_EQ(Image::named("it-missing").size(), (Size{0, 0}));
+        EXPECT_TRUE(Image::named(missing).isNull());
+    EXPECT_EQ(Image::missingNames().count(missing), 1);
+    EXPECT_EQ(Image::missingNames().back(), missing);
+    EXPECT_EQ(Image::named(missing).size(), (Size{0, 0}));
 
     // Names from outside (markup, replies) cannot grow the memory without
     // end: only the most recent missing names are remembered, and every

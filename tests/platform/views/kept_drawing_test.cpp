@@ -250,8 +250,15 @@ TEST_F(KeptDrawingTest, AKeptCellLooksExactlyAsDrawn)
 TEST_F(KeptDrawingTest, CellsOverWhatLiesUnderThemAreKeptUntilItChanges)
 {
     const Color pattern = Color::pattern(picture(Color::rgb255(30, 160, 60), {6, 6}));
-    auto make = [](bool keeps, double shiftDown) {
+    auto make = [](bool keeps, double shiftDown, bool listInClearView) {
         auto screen = std::make_unique<Screen>(keeps, Color::clear(), Color::rgb255(235, 240, 250));
+        if (listInClearView) {
+            // As a screen's list lies inside its navigation's clear view.
+            auto holder = std::make_shared<View>(screen->root->bounds());
+            screen->list->removeFromSuperview();
+            holder->addSubview(screen->list);
+            screen->root->addSubview(holder);
+        }
         for (size_t i = 0; i < screen->cells.size(); ++i) {
             auto& cell = *screen->cells[i];
             cell.setFrame({{10, 80.0 * double(i) + shiftDown}, {180, 80}});
@@ -268,15 +275,18 @@ TEST_F(KeptDrawingTest, CellsOverWhatLiesUnderThemAreKeptUntilItChanges)
         double scale;
         double shiftDown;
         std::function<void(Screen&)> change; // of what lies under the cells
+        bool listInClearView = false;
     };
     const Case cases[] = {
         {"list colour changed", 2, 0, [](Screen& s) { s.list->setBackgroundColor(Color::rgb255(250, 235, 240)); }},
         {"list patterned, at a fraction", 2, 0.25, [&](Screen& s) { s.list->setBackgroundColor(pattern); }},
         {"cell above changed, scale 3", 3, 0,
          [](Screen& s) { s.cells[0]->viewWithTag(kBadge)->layer().setShadowOpacity(0.9); }},
+        {"list in a clear view, its colour changed", 2, 0,
+         [](Screen& s) { s.list->setBackgroundColor(Color::rgb255(250, 235, 240)); }, true},
     };
     for (const Case& c : cases) {
-        auto kept = make(true, c.shiftDown), direct = make(false, c.shiftDown);
+        auto kept = make(true, c.shiftDown, c.listInClearView), direct = make(false, c.shiftDown, c.listInClearView);
         // The first cell spills onto the second, which lies on what was
         // spilt; both are kept.
         auto expectKept = [&](const char* when) {

@@ -1007,6 +1007,68 @@ TEST_F(PaintingTest, ABackgroundLeftOutUnderTheSubviewsThatHideItLooksFilledWhol
         EXPECT_EQ(hollow.pixelColor(middle), c.cut ? QColor(Qt::transparent) : background.toQColor()) << c.name;
     }
 
+    // Under a view without a background of its own (a navigation's around
+    // its screen's, nested), what a subview of it hides is left out the same:
+    // within the view's bounds where it clips them, and not where the view
+    // lets anything through or lies too deep to be looked into.
+    struct Holding {
+        const char* name;
+        Rect holder;
+        int nested; // clear views, one in the other
+        bool clips;
+        double alpha;
+        double radius;
+        Rect child;
+        bool cut;
+    };
+    const Holding holdings[] = {
+        {"a screen in a clear view", {{0, 0}, {100, 150}}, 1, false, 1, 0, {{0, 0}, {100, 150}}, true},
+        {"three clear views deep, scrolled at 3", {{0, 12.5}, {100, 130}}, 3, false, 1, 0, {{0, 10}, {100, 100}}, true},
+        {"clipped at fractions to less than it", {{5.5, 10.25}, {80.5, 100}}, 1, true, 1, 0, {{-10, -10}, {120, 130}},
+         true},
+        {"in a faded clear view", {{0, 0}, {100, 150}}, 1, false, 0.5, 0, {{0, 0}, {100, 150}}, false},
+        {"in a rounded clear view clipping it", {{0, 0}, {100, 150}}, 1, true, 1, 12, {{0, 0}, {100, 150}}, false},
+        {"six clear views deep", {{0, 0}, {100, 150}}, 6, false, 1, 0, {{0, 0}, {100, 150}}, false},
+    };
+    for (const Holding& h : holdings) {
+        const Rect frame{{0, 0}, {100, 150}};
+        auto render = [&](bool filledBehind, bool hollow) {
+            auto root = std::make_shared<View>(Rect{{0, 0}, {120, 180}});
+            root->setBackgroundColor(below);
+            auto parent = std::make_shared<View>(frame);
+            parent->setBackgroundColor(filledBehind ? Color::clear() : background);
+            if (filledBehind) {
+                auto behind = std::make_shared<View>(frame);
+                behind->setBackgroundColor(background);
+                root->addSubview(behind);
+            }
+            root->addSubview(parent);
+            std::shared_ptr<View> inner = parent;
+            for (int i = 0; i < h.nested; ++i) {
+                auto holder = std::make_shared<View>(i == 0 ? h.holder : Rect{{0, 0}, h.holder.size});
+                holder->setClipsToBounds(h.clips);
+                holder->setAlpha(i == 0 ? h.alpha : 1);
+                holder->layer().setCornerRadius(h.radius);
+                if (h.nested == 3 && i == 1)
+                    holder->setBounds({{0, 7.3}, h.holder.size});
+                inner->addSubview(holder);
+                inner = holder;
+            }
+            auto child = hollow ? std::make_shared<HollowView>(h.child) : std::make_shared<View>(h.child);
+            if (!hollow)
+                child->setBackgroundColor(bar);
+            inner->addSubview(child);
+            return ui::renderImage(*root, h.nested == 3 ? 3 : 2).qimage();
+        };
+        const testsupport::PixelDifference d = testsupport::differingPixels(render(false, false), render(true, false));
+        EXPECT_EQ(d.differing, 0) << h.name << ", " << d.within();
+        const double scale = h.nested == 3 ? 3 : 2;
+        const QPoint middle(int((h.holder.origin.x + h.holder.size.width / 2) * scale),
+                            int((h.holder.origin.y + h.holder.size.height / 2) * scale));
+        EXPECT_EQ(render(false, true).pixelColor(middle), h.cut ? QColor(Qt::transparent) : background.toQColor())
+            << h.name;
+    }
+
     // Under a view's own drawing that covers its bounds (an opaque picture
     // filling it) its background is left out too, but where the picture
     // lets it through: faded, or not filling the view.
@@ -1111,6 +1173,17 @@ TEST_F(PaintingTest, LeavesOutViewsHiddenByAnOpaqueSiblingAbove)
              coverView(p, {{-50, -50}, {200, 200}})->setTransform(ui::Transform::rotation(0.01));
          }, 1, {50, 50}, blue},
         {"hidden", [&](View& p) { coverView(p, {{0, 0}, {100, 100}})->setHidden(true); }, 1, {30, 30}, QColor(Qt::red)},
+        {"in a clear view over all", [&](View& p) {
+             auto holder = std::make_shared<View>(Rect{{0, 0}, {100, 100}});
+             p.addSubview(holder);
+             coverView(*holder, {{0, 0}, {100, 100}});
+         }, 0, {30, 30}, blue},
+        {"in a clear view clipping it to half", [&](View& p) {
+             auto holder = std::make_shared<View>(Rect{{0, 0}, {100, 50}});
+             holder->setClipsToBounds(true);
+             p.addSubview(holder);
+             coverView(*holder, {{0, 0}, {100, 100}});
+         }, 1, {30, 80}, QColor(Qt::red)},
         {"below the view rather than above", [&](View& p) {
              auto cover = std::make_shared<View>(Rect{{0, 0}, {100, 100}});
              cover->setBackgroundColor(Color::blue());

@@ -174,7 +174,12 @@ void dropRun(ViewAnimations& state, AnimatedProperty property, const BlockAnimat
 
 double applyCurve(TimingCurve curve, double t)
 {
-    t = std::clamp(t, 0.0, 1.0);
+    // At its ends every curve is at its ends: an animation past its time
+    // (until its end is run) costs no solving of its curve.
+    if (t <= 0)
+        return 0;
+    if (t >= 1)
+        return 1;
     switch (curve) {
     case TimingCurve::Linear: return t;
     case TimingCurve::EaseIn: return cubicBezier(0.42, 0, 1, 1, t);

@@ -111,9 +111,7 @@ void fillAroundSubviews(QPainter& p, const QRectF& rect, const QBrush& brush, Po
         // Left out of a picture being made of the view: not drawn over it there.
         if (c.isDrawnApart())
             continue;
-        const std::optional<HiddenPixels> solid = pixelsHiddenAndBy(c, p.opacity(),
-                                                                    placedInSuperview(c, presentation) * inBounds,
-                                                                    presentation);
+        const std::optional<HiddenPixels> solid = pixelsHiddenInSuperview(c, p.opacity(), inBounds, presentation);
         if (!solid || solid->pixels.width() <= 2 || solid->pixels.height() <= 2)
             continue;
         // Its edge pixels, though wholly inside, may be drawn a shade short

@@ -89,10 +89,10 @@ QRectF pixelsTouched(const QRectF& onDevice);
 // over them, or else the most that one subview hides (a screen's view within
 // a navigation's clear one). None when it lets anything through.
 std::optional<QRectF> pixelsHidden(const View& c, double opacity, const QTransform& placed, bool presentation);
-// The same, with the views from `c` down to the one whose background or
-// drawing hides them (`path`): its own background paints over them, and
-// every view on the path has painted over them once it is painted with its
-// subviews.
+// The same, `m` mapping the superview's bounds to the device, with the views
+// from `c` down to the one whose background or drawing hides them (`path`):
+// its own background paints over them, and every view on the path has
+// painted over them once it is painted with its subviews.
 struct HiddenPixels {
     static constexpr int kPathLength = 5;
     struct Path {
@@ -102,8 +102,8 @@ struct HiddenPixels {
     QRectF pixels;
     Path path;
 };
-std::optional<HiddenPixels> pixelsHiddenAndBy(const View& c, double opacity, const QTransform& placed,
-                                              bool presentation);
+std::optional<HiddenPixels> pixelsHiddenInSuperview(const View& c, double opacity, const QTransform& m,
+                                                    bool presentation);
 bool hidesVisibleArea(const View& c, double opacity, const QTransform& m, bool presentation, const QRectF& visible);
 bool hidesVisibleAreaPlaced(const View& c, double opacity, const QTransform& placed, bool presentation,
                             const QRectF& visible);

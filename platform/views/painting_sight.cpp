@@ -45,9 +45,15 @@ QRectF pixelsTouched(const QRectF& onDevice)
                   QPointF(std::ceil(onDevice.right()), std::ceil(onDevice.bottom())));
 }
 
+namespace {
+std::optional<QRectF> pixelsHiddenWithin(const View& c, double opacity, const QTransform& at, bool atSuperview,
+                                         bool presentation, HiddenPixels::Path* path, int depth);
+} // namespace
+
 bool hidesVisibleArea(const View& c, double opacity, const QTransform& m, bool presentation, const QRectF& visible)
 {
-    return hidesVisibleAreaPlaced(c, opacity, placedInSuperview(c, presentation) * m, presentation, visible);
+    const std::optional<QRectF> solid = pixelsHiddenWithin(c, opacity, m, true, presentation, nullptr, 0);
+    return solid && solid->contains(pixelsTouched(visible));
 }
 
 // The same, `placed` mapping the view's frame to the device.
@@ -67,42 +73,49 @@ namespace {
 // navigation's, inside a tab's, inside the window.
 constexpr int kClearViewsLookedThrough = HiddenPixels::kPathLength - 1;
 
-std::optional<QRectF> pixelsHiddenWithin(const View& c, double opacity, const QTransform& placed, bool presentation,
-                                         HiddenPixels::Path* path, int depth)
+// `at` maps the view's frame to the device, or its superview's bounds when
+// `atSuperview` (the view's own place is then looked up only if it may hide
+// anything: most subviews of a clear view are clear leaves).
+std::optional<QRectF> pixelsHiddenWithin(const View& c, double opacity, const QTransform& at, bool atSuperview,
+                                         bool presentation, HiddenPixels::Path* path, int depth)
 {
-    if (c.isHidden() || opacity < 0.999 || (presentation ? c.presentationAlpha() : c.alpha()) < 0.999)
+    if (c.isHidden() || opacity < 0.999)
         return std::nullopt;
     const Layer& layer = c.layer();
     if (layer.cornerRadius() > 0 || (presentation ? layer.presentationMaskPath() : layer.maskPath())
         || !layer.maskImage().isNull())
         return std::nullopt;
+    const Rect bounds = presentation ? c.presentationBounds() : c.bounds();
+    const Color background = presentation ? c.presentationBackgroundColor() : c.backgroundColor();
+    const bool opaque = background.isOpaque() || c.drawCoversBounds(bounds);
+    // A view that lets through what lies under it hides what its subviews
+    // paint over it: the most that one of them hides (within its bounds
+    // when it clips them). Whatever the view draws itself lies under them.
+    if (!opaque && (depth >= kClearViewsLookedThrough || c.subviews().empty()))
+        return std::nullopt;
+    if ((presentation ? c.presentationAlpha() : c.alpha()) < 0.999)
+        return std::nullopt;
+    const QTransform placed = atSuperview ? placedInSuperview(c, presentation) * at : at;
     if (placed.type() > QTransform::TxScale)
         return std::nullopt;
-    const Rect bounds = presentation ? c.presentationBounds() : c.bounds();
     // The device pixels wholly inside the view.
     constexpr double kSlack = 1e-6;
     const QRectF device = placed.mapRect(QRectF(0, 0, bounds.size.width, bounds.size.height));
     const QRectF inside(QPointF(std::ceil(device.left() - kSlack), std::ceil(device.top() - kSlack)),
                         QPointF(std::floor(device.right() + kSlack), std::floor(device.bottom() + kSlack)));
-    const Color background = presentation ? c.presentationBackgroundColor() : c.backgroundColor();
-    if (background.isOpaque() || c.drawCoversBounds(bounds)) {
+    if (opaque) {
         if (path)
             path->views[size_t(depth)] = &c, path->length = depth + 1;
         return inside;
     }
-    // A view that lets through what lies under it hides what its subviews
-    // paint over it: the most that one of them hides (within its bounds
-    // when it clips them). Whatever the view draws itself lies under them.
-    if (depth >= kClearViewsLookedThrough)
-        return std::nullopt;
     const QTransform inBounds = scrollTranslation(bounds.origin, placed) * placed;
     std::optional<QRectF> most;
     HiddenPixels::Path mostPath, childPath;
     for (const std::shared_ptr<View>& child : c.subviews()) {
         if (child->isDrawnApart())
             continue;
-        std::optional<QRectF> solid = pixelsHiddenWithin(*child, opacity, placedInSuperview(*child, presentation) * inBounds,
-                                                         presentation, path ? &childPath : nullptr, depth + 1);
+        std::optional<QRectF> solid = pixelsHiddenWithin(*child, opacity, inBounds, true, presentation,
+                                                         path ? &childPath : nullptr, depth + 1);
         if (solid && c.clipsToBounds())
             solid = *solid & inside;
         if (!solid || solid->isEmpty())
@@ -123,14 +136,14 @@ std::optional<QRectF> pixelsHiddenWithin(const View& c, double opacity, const QT
 
 std::optional<QRectF> pixelsHidden(const View& c, double opacity, const QTransform& placed, bool presentation)
 {
-    return pixelsHiddenWithin(c, opacity, placed, presentation, nullptr, 0);
+    return pixelsHiddenWithin(c, opacity, placed, false, presentation, nullptr, 0);
 }
 
-std::optional<HiddenPixels> pixelsHiddenAndBy(const View& c, double opacity, const QTransform& placed,
-                                              bool presentation)
+std::optional<HiddenPixels> pixelsHiddenInSuperview(const View& c, double opacity, const QTransform& m,
+                                                    bool presentation)
 {
     HiddenPixels hidden;
-    const std::optional<QRectF> pixels = pixelsHiddenWithin(c, opacity, placed, presentation, &hidden.path, 0);
+    const std::optional<QRectF> pixels = pixelsHiddenWithin(c, opacity, m, true, presentation, &hidden.path, 0);
     if (!pixels)
         return std::nullopt;
     hidden.pixels = *pixels;

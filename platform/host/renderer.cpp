@@ -30,7 +30,7 @@ void Renderer::renderInto(ui::View& root, QImage& image) const
     const int w = std::max(1, int(std::ceil(size.width * scale_ - 1e-9)));
     const int h = std::max(1, int(std::ceil(size.height * scale_ - 1e-9)));
     if (image.size() != QSize(w, h) || image.format() != QImage::Format_ARGB32_Premultiplied) {
-        image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        image = ui::imageOfItsOwnMemory(QSize(w, h), QImage::Format_ARGB32_Premultiplied);
         image.setDotsPerMeterX(2835);
         image.setDotsPerMeterY(2835);
     }

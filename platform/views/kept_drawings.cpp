@@ -62,13 +62,16 @@ constexpr qint64 kMaxKeptPixels = 1024 * 1024;
 // frames that make them carry the cells still waiting as well: an eighth
 // keeps those frames nearer a steady one's cost than a quarter did.
 constexpr qint64 kPicturesMadeShare = 8;
-// What the kept pictures of a painting thread may take together: those of
-// the cells on screen and of as many again just out of sight (a list
-// scrolled back a little), at most kKeptBytes; the ones used longest ago
-// go first. A budget of the frame's own size would have the pictures on
-// screen push one another out.
+// What the kept pictures of a painting thread may take together, with their
+// spare memory: half as much again as the frame, at most kKeptBytes; the
+// ones used longest ago go first. The pictures of a screenful of cells take
+// more than the frame itself: the cells cut by the screen's edges are kept
+// whole, each picture has a margin, and its memory may be a little larger.
+// A budget of the frame's own size would have the pictures on screen push
+// one another out; one of twice its size held as many pictures again out
+// of sight, or spare memory no picture asked for.
 constexpr qsizetype kKeptBytes = 16 * 1024 * 1024;
-constexpr qsizetype kKeptScreens = 2;
+constexpr qsizetype kKeptShareOfFrame = 3; // halves of the frame
 // A picture's memory, mapped on its own and unmapped when let go of,
 // whatever the allocator's set-up: memory of pictures let go of never stays
 // with the process (in a thread's heap that keeps what was freed), so what
@@ -131,6 +134,17 @@ struct PictureMemory {
     std::atomic<bool> ready{false};
 };
 
+// Whether memory of `memory` bytes is to be used for a picture of `bytes`:
+// it holds it, with no more than half as much again to spare. Memory is
+// asked for at a picture's own size, and a picture that grows a little (a
+// reused cell, filled anew) or one a little smaller takes that of another;
+// but a picture does not hold on to memory far larger than it needs, or all
+// of it would grow to the largest picture's size, half of it unused.
+bool holds(qsizetype memory, qsizetype bytes)
+{
+    return memory >= bytes && memory <= bytes + bytes / 2;
+}
+
 // One thread apart from the background pool, so that a picture's memory
 // never waits behind a long job. It is not work the main loop waits for:
 // frames go on drawing the cell as it is meanwhile.
@@ -183,7 +197,7 @@ struct KeptDrawing {
     QImage picture; // the device pixels the view touches, kKeptMargin more around them
     PictureBytes pixels; // the picture's memory, of `capacity` bytes
     qsizetype capacity = 0;
-    std::shared_ptr<PictureMemory> coming; // larger memory being touched
+    std::shared_ptr<PictureMemory> coming; // memory that holds the picture, being touched
     QTransform scale;           // of the painter it was drawn for
     QPainter::RenderHints hints;
     bool presentation = true;
@@ -285,7 +299,7 @@ bool amongNewViews(const View& v, const KeptDrawings& all, const QPainter& p, co
 }
 
 // The budget the kept pictures are trimmed to once the frame being painted
-// is done (a picture was made on it), those on screen known; 0: none.
+// is done (a picture was shown on it), those on screen known; 0: none.
 thread_local qsizetype keptBytesToTrimTo = 0;
 
 // Takes a picture's memory away from it; what is known of its view stays
@@ -340,36 +354,61 @@ std::unordered_map<const View*, KeptDrawing>::iterator oldestPicture(KeptDrawing
     return oldest;
 }
 
+// Lets go of spare memory, the largest first, and then of the pictures used
+// longest ago (as `oldestPicture` chooses them) while the kept pictures and
+// their spare memory, `held` bytes, take more than `budget`.
+void letGoOfSpareAndOldest(KeptDrawings& kept, qsizetype held, qsizetype budget, bool orBefore,
+                           const View* except = nullptr)
+{
+    std::sort(kept.spare.begin(), kept.spare.end(),
+              [](const PictureBytes& a, const PictureBytes& b) { return a.size() < b.size(); });
+    while (held > budget && !kept.spare.empty()) {
+        held -= kept.spare.back().size();
+        freeOnWorker(std::move(kept.spare.back()));
+        kept.spare.pop_back();
+    }
+    while (held > budget) {
+        auto oldest = oldestPicture(kept, orBefore, except);
+        if (oldest == kept.byView.end())
+            break;
+        held -= oldest->second.capacity;
+        freeOnWorker(takePixels(oldest->second));
+    }
+}
+
 // Memory already in use for a picture of `bytes`, the kept pictures and
 // their spare memory taking about `budget` bytes at most with it: the
-// smallest spare block that holds it (and not more than twice what it
-// asks: a small picture does not hold on to a large one's memory), else,
-// past the budget, that of the picture used longest ago (`asking`'s own and
-// those shown on the frame being painted or, still placed, the one before
-// left alone); none when neither holds it. Pages the process never touched
+// smallest spare block that `holds` it, else, past the budget, that of the
+// picture used longest ago if it holds it (`asking`'s own and those shown
+// on the frame being painted or, still placed, the one before left alone).
+// None when neither holds it; past the budget, spare memory and the
+// pictures used longest ago are then let go of first, so that the new
+// memory does not come on top of them. Pages the process never touched
 // cost the painting thread the most (a trap each on first touch,
 // milliseconds a megabyte on a busy machine): new memory is taken and
 // touched on the picture memory thread instead, but on a screen's first
 // frame.
-PictureBytes memoryInUse(qsizetype bytes, qsizetype wanted, qsizetype budget, const View* asking)
+PictureBytes memoryInUse(qsizetype bytes, qsizetype budget, const View* asking)
 {
     KeptDrawings& kept = keptDrawings();
     collectGone(kept);
     auto best = kept.spare.end();
     for (auto it = kept.spare.begin(); it != kept.spare.end(); ++it)
-        if (it->size() >= bytes && it->size() <= 2 * wanted && (best == kept.spare.end() || it->size() < best->size()))
+        if (holds(it->size(), bytes) && (best == kept.spare.end() || it->size() < best->size()))
             best = it;
     if (best != kept.spare.end()) {
         PictureBytes memory = std::move(*best);
         kept.spare.erase(best);
         return memory;
     }
-    if (heldBytes(kept) + wanted <= budget)
+    const qsizetype held = heldBytes(kept);
+    if (held + bytes <= budget)
         return {};
-    auto oldest = oldestPicture(kept, true, asking);
-    if (oldest == kept.byView.end() || oldest->second.capacity < bytes)
-        return {};
-    return takePixels(oldest->second);
+    const auto oldest = oldestPicture(kept, true, asking);
+    if (oldest != kept.byView.end() && holds(oldest->second.capacity, bytes))
+        return takePixels(oldest->second);
+    letGoOfSpareAndOldest(kept, held, budget - bytes, true, asking);
+    return {};
 }
 
 // Drops the pictures of views that went (their memory kept as spare) and,
@@ -379,22 +418,7 @@ void trimKeptDrawings(qsizetype budget)
 {
     KeptDrawings& kept = keptDrawings();
     collectGone(kept);
-    qsizetype held = heldBytes(kept);
-    // Spare memory goes first, the largest first.
-    std::sort(kept.spare.begin(), kept.spare.end(),
-              [](const PictureBytes& a, const PictureBytes& b) { return a.size() < b.size(); });
-    while (held > budget && !kept.spare.empty()) {
-        held -= kept.spare.back().size();
-        freeOnWorker(std::move(kept.spare.back()));
-        kept.spare.pop_back();
-    }
-    while (held > budget) {
-        auto oldest = oldestPicture(kept, false);
-        if (oldest == kept.byView.end())
-            break;
-        held -= oldest->second.capacity;
-        freeOnWorker(takePixels(oldest->second));
-    }
+    letGoOfSpareAndOldest(kept, heldBytes(kept), budget, false);
 }
 
 } // namespace
@@ -411,6 +435,11 @@ void dropKeptDrawings()
     keptDrawings().spare.clear();
 }
 
+qsizetype keptDrawingBytes()
+{
+    return heldBytes(keptDrawings());
+}
+
 void waitForKeptDrawingMemory()
 {
     pictureMemoryPool().waitForDone();
@@ -424,6 +453,22 @@ void letGoOfPixels(QImage& image)
     }
     destroyOnWorker(std::move(image));
     image = QImage();
+}
+
+QImage imageOfItsOwnMemory(QSize size, QImage::Format format)
+{
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (size.isEmpty() || depth % 8 != 0)
+        return QImage(size, format);
+    // Rows of whole 32-bit words, as QImage lays its own out.
+    const qsizetype bytesPerLine = (qsizetype(size.width()) * depth / 8 + 3) & ~qsizetype(3);
+    auto* memory = new PictureBytes(bytesPerLine * size.height());
+    if (!*memory) {
+        delete memory;
+        return QImage(size, format);
+    }
+    return QImage(memory->get(), size.width(), size.height(), bytesPerLine, format,
+                  [](void* held) { delete static_cast<PictureBytes*>(held); }, memory);
 }
 
 namespace {
@@ -742,27 +787,31 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
         return false;
     }
     const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
-    if (bytes > kept.capacity) {
-        // With room to spare: a reused cell, filled anew, often grows a little.
-        const qsizetype wanted = bytes + bytes / 4;
+    if (!holds(kept.capacity, bytes)) {
+        // Its own memory, too small or far too large, is spare for another
+        // picture to take (a reused cell of another height).
+        if (kept.pixels) {
+            kept.picture = QImage();
+            keptDrawings().spare.push_back(std::move(kept.pixels));
+            kept.capacity = 0;
+        }
         PictureBytes memory;
         if (kept.coming && kept.coming->ready.load(std::memory_order_acquire)) {
-            if (kept.coming->bytes >= bytes)
+            if (holds(kept.coming->bytes, bytes))
                 memory = std::move(kept.coming->pixels);
-            kept.coming.reset(); // none to be had, or too small: asked for again
+            else if (kept.coming->pixels)
+                keptDrawings().spare.push_back(std::move(kept.coming->pixels)); // for another picture
+            kept.coming.reset(); // none to be had, or not holding it: asked for again
         }
         if (!memory)
-            memory = memoryInUse(bytes, wanted, budget, &v);
+            memory = memoryInUse(bytes, budget, &v);
         if (!memory && mapNow)
-            memory = PictureBytes(wanted);
+            memory = PictureBytes(bytes);
         if (!memory) {
-            if (!kept.coming || kept.coming->bytes < bytes)
-                kept.coming = touchedOnWorker(wanted);
+            if (!kept.coming || !holds(kept.coming->bytes, bytes))
+                kept.coming = touchedOnWorker(bytes);
             return false; // a later frame, however soon the worker is done
         }
-        kept.picture = QImage();
-        if (kept.pixels)
-            keptDrawings().spare.push_back(std::move(kept.pixels));
         kept.capacity = memory.size();
         kept.pixels = std::move(memory);
     }
@@ -1070,6 +1119,7 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         && samePhase(kept.phase, place.phase) && kept.overCopy == under.overCopy && kept.whole == under.whole
         && kept.margins == under.margins
         && (!under.overCopy || (kept.underHash == under.hash && kept.copied == under.copied.translated(-pictureAt)));
+    const qsizetype keptBytes = std::min(kKeptBytes, kKeptShareOfFrame * image.sizeInBytes() / 2);
     if (!fits) {
         // A drawing that changed since the frame before is drawn as it is:
         // one that changes every frame (or moves by fractions of a pixel, or
@@ -1080,7 +1130,6 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         kept.lastSeen = serial;
         kept.lastPhase = place.phase;
         kept.lastUnderHash = under.overCopy ? under.hash : 0;
-        const qsizetype keptBytes = std::min(kKeptBytes, kKeptScreens * image.sizeInBytes());
         // Shown on this frame, made now or drawn as it is: the pictures of
         // views inside it, made while it is, do not take its memory.
         kept.shownInFrame = framesPainted;
@@ -1091,8 +1140,10 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
             return false;
         }
         kept.used = ++all.uses;
-        keptBytesToTrimTo = keptBytes;
     }
+    // Once the frame is done, the pictures of cells that left the screen go
+    // past the budget.
+    keptBytesToTrimTo = keptBytes;
     // Inside a picture being made, the views drawn apart are left out: the
     // picture's own view draws them over it.
     std::vector<ApartPlace> apart;

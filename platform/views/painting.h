@@ -2,6 +2,7 @@
 
 #include "platform/views/image.h"
 
+#include <QImage>
 #include <QRect>
 #include <QRectF>
 #include <QTransform>
@@ -119,6 +120,9 @@ void drawKeptOnWholePixels(QPainter& painter, const QRectF& extent, const QByteA
 // Lets go of the pictures the calling thread keeps of cells (View::
 // keepsDrawing); they are drawn again as they come. For a memory warning.
 void dropKeptDrawings();
+// What the calling thread's kept pictures and their spare memory take, in
+// bytes.
+qsizetype keptDrawingBytes();
 // Waits until the memory asked for kept pictures so far is ready, and the
 // pictures let go of are gone (for tests: frames draw a cell as it is until
 // its picture's memory is).
@@ -128,6 +132,13 @@ void waitForKeptDrawingMemory();
 // system costs the thread that frees it (a fraction of a millisecond a
 // picture, which a frame should not pay). `image` is null afterwards.
 void letGoOfPixels(QImage& image);
+// A picture of `size` pixels (its pixels not set) in memory mapped for it
+// alone, unmapped when its last copy goes: for a large picture that lives
+// long, such as a frame painted again and again (a window's back buffer is
+// the system's, too). Freed from a heap, a block that large would have the
+// allocator take every later block up to its size from the heaps and keep
+// that much free memory there.
+QImage imageOfItsOwnMemory(QSize size, QImage::Format format);
 // Draws a picture as QPainter::drawImage(target, image, source) does. A copy
 // pixel for pixel onto whole device pixels goes without the smooth-transform
 // hint, which sends even a plain copy through the raster engine's span

@@ -12,6 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QOVA_ALLOCATOR_REPLACED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QOVA_ALLOCATOR_REPLACED 1
+#endif
+#endif
+
 namespace {
 
 using ui::Color;
@@ -210,6 +222,30 @@ TEST_F(RendererTest, AFrameShowsWhiteWhereItsRootLeavesThePictureUncovered)
         const QColor got = pixel(frame, c.x, c.y);
         EXPECT_TRUE(near(got, c.want, 2)) << c.name << ": " << qPrintable(show(got));
     }
+}
+
+// A frame lies in memory of its own, as a window's back buffer does, not in
+// the allocator's heaps: frames made and dropped again and again (a screen
+// shown a second time) leave the heaps their size. Freed from a heap, a
+// frame would have every later block up to its size taken from the heaps,
+// and the next frame would grow them by a frame.
+TEST_F(RendererTest, FramesMadeAndDroppedLeaveTheHeapsTheirSize)
+{
+#if !defined(__GLIBC__) || defined(QOVA_ALLOCATOR_REPLACED)
+    GTEST_SKIP() << "glibc's own allocator only (the address sanitizer brings its own)";
+#else
+    auto root = std::make_shared<View>(Rect{{0, 0}, {1000, 1500}});
+    root->setBackgroundColor(Color::blue());
+    const host::Renderer renderer(2); // 24 MB a frame
+    const size_t before = mallinfo2().arena + mallinfo2().hblkhd;
+    for (int i = 0; i < 3; ++i) {
+        QImage frame;
+        renderer.renderInto(*root, frame);
+        ASSERT_EQ(frame.pixel(10, 10), QColor(Qt::blue).rgba());
+    }
+    const size_t after = mallinfo2().arena + mallinfo2().hblkhd;
+    EXPECT_LT(after, before + 4 * 1024 * 1024) << "the heaps grew from " << before << " to " << after << " bytes";
+#endif
 }
 
 } // namespace

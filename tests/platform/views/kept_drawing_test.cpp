@@ -13,7 +13,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -636,12 +638,12 @@ TEST_F(KeptDrawingTest, ACellComingIntoSightAmongOthersWaitsItsTurn)
     EXPECT_GT(drawsOnPage(), 3) << "drawn again, or kept within the frame's budget";
 }
 
-// The kept pictures take room for what is on screen and about as much
-// again: scrolled screen by screen down a long list, every screen's cells
-// are kept (they do not push one another out), and the cells of a screen
-// scrolled far away have let their pictures go, so they are drawn again on
-// coming back.
-TEST_F(KeptDrawingTest, KeptPicturesTakeRoomForAboutTwoScreens)
+// The kept pictures take room for what is on screen and a little more:
+// scrolled screen by screen down a long list, every screen's cells are kept
+// (they do not push one another out), and the cells of a screen scrolled
+// far away have let their pictures go, so they are drawn again on coming
+// back.
+TEST_F(KeptDrawingTest, KeptPicturesTakeRoomForTheScreenAndALittleMore)
 {
     constexpr int kPerScreen = 3, kScreens = 4;
     KeptList cells(kPerScreen * kScreens);
@@ -664,6 +666,95 @@ TEST_F(KeptDrawingTest, KeptPicturesTakeRoomForAboutTwoScreens)
     const int draws = drawsOf(0);
     frame(*root);
     EXPECT_EQ(drawsOf(0), draws + kPerScreen) << "the first screen's pictures went";
+}
+
+// A list of cells of five heights, scrolled a little each frame as a fling
+// does: the cells are reused for rows of other heights, and the kept
+// pictures' memory stays near what the pictures in sight need (each
+// picture's memory at most half as large again as the picture), within
+// half as much again as the frame otherwise. The cells in sight stay kept.
+TEST_F(KeptDrawingTest, KeptPicturesTakeMemoryNearWhatTheCellsInSightNeed)
+{
+    ui::dropKeptDrawings(); // no spare memory from before
+    constexpr double kScale = 2;
+    auto root = std::make_shared<View>(Rect{{0, 0}, {200, 240}});
+    root->setBackgroundColor(Color::white());
+    auto list = std::make_shared<View>(root->bounds());
+    list->setClipsToBounds(true);
+    root->addSubview(list);
+    std::vector<Rect> rows;
+    double y = 0;
+    for (int i = 0; i < 40; ++i) {
+        const double height = 64 + (i * 37 % 5) * 16;
+        rows.push_back({{10, y}, {180, height}});
+        y += height;
+    }
+    // The cells in sight, each at its row; a cell whose row left the sight
+    // is reused for the next row that comes into it, as a list does.
+    std::map<size_t, std::shared_ptr<View>> shown;
+    std::vector<std::shared_ptr<View>> unused;
+    std::vector<std::shared_ptr<PaintedView>> counters;
+    // Scrolls the list to `top` points; answers what the pictures of the
+    // cells in sight take (their device pixels and a margin of 4 around).
+    auto show = [&](double top) {
+        list->setBounds({{0, top}, list->bounds().size});
+        auto inSight = [&](size_t row) {
+            return rows[row].origin.y < top + 240 && rows[row].origin.y + rows[row].size.height > top;
+        };
+        for (auto it = shown.begin(); it != shown.end();) {
+            if (inSight(it->first)) {
+                ++it;
+                continue;
+            }
+            it->second->setHidden(true);
+            unused.push_back(it->second);
+            it = shown.erase(it);
+        }
+        qsizetype needed = 0;
+        for (size_t row = 0; row < rows.size(); ++row) {
+            if (!inSight(row))
+                continue;
+            const Rect& r = rows[row];
+            needed += qsizetype(r.size.width * kScale + 8) * qsizetype(r.size.height * kScale + 8) * 4;
+            if (shown.count(row))
+                continue;
+            std::shared_ptr<View> cell;
+            if (unused.empty()) {
+                counters.push_back(addKeptCell(*list, r));
+                cell = counters.back()->superview();
+            } else {
+                cell = unused.back();
+                unused.pop_back();
+                cell->setHidden(false);
+                cell->setFrame(r);
+                cell->subviews().front()->setFrame({{10, 10}, {r.size.width - 20, r.size.height - 20}});
+            }
+            shown[row] = cell;
+        }
+        return needed;
+    };
+    const qsizetype frameBytes = qsizetype(200 * kScale) * qsizetype(240 * kScale) * 4;
+    qsizetype most = 0, neededThen = 0;
+    for (double top = 0; top + 240 <= y; top += 24) {
+        const qsizetype needed = show(top);
+        frame(*root, kScale);
+        settle();
+        const qsizetype held = ui::keptDrawingBytes();
+        if (held > std::max(frameBytes * 3 / 2, needed * 3 / 2) && held > most) {
+            most = held;
+            neededThen = needed;
+        }
+    }
+    EXPECT_EQ(most, 0) << "held " << most << " bytes where the cells in sight needed " << neededThen
+                       << " and the frame takes " << frameBytes;
+    int draws = 0;
+    for (const auto& counter : counters)
+        draws += counter->draws;
+    frame(*root, kScale);
+    int drawsAfter = 0;
+    for (const auto& counter : counters)
+        drawsAfter += counter->draws;
+    EXPECT_EQ(drawsAfter, draws) << "the cells in sight are kept";
 }
 
 // Cells on screen keep their pictures even when together they take more

@@ -547,6 +547,43 @@ TEST_F(PaintingTest, PixelsLetGoOfStayWithTheirOtherHolders)
     }
 }
 
+// A picture in memory of its own is drawn into and read as any other, in
+// every format (rows of an odd width of three bytes a pixel padded to whole
+// words); its copies share the pixels until one is drawn into, and keep
+// them once the picture itself is let go of.
+TEST_F(PaintingTest, APictureInMemoryOfItsOwnIsLikeAnyOther)
+{
+    const QImage::Format formats[] = {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32,
+                                      QImage::Format_RGB888, QImage::Format_Grayscale8, QImage::Format_RGB16};
+    for (const QImage::Format format : formats) {
+        for (const QSize size : {QSize(1, 1), QSize(37, 5), QSize(301, 203)}) {
+            auto paint = [&](QImage& image) {
+                image.fill(Qt::white);
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setBrush(QColor(200, 40, 90));
+                p.drawEllipse(QRectF(1.5, 0.5, size.width() - 2, size.height() - 1));
+            };
+            QImage own = ui::imageOfItsOwnMemory(size, format);
+            ASSERT_EQ(own.size(), size);
+            ASSERT_EQ(own.format(), format);
+            QImage plain(size, format);
+            paint(own);
+            paint(plain);
+            ASSERT_EQ(own, plain) << format << " " << size.width() << " x " << size.height();
+
+            QImage copy = own;
+            copy.fill(Qt::black);
+            EXPECT_EQ(own, plain) << "the copy drawn into is its own";
+            const QImage shared = own;
+            ui::letGoOfPixels(own);
+            ui::waitForKeptDrawingMemory();
+            EXPECT_EQ(shared, plain) << "the pixels stay with the copy";
+        }
+    }
+    EXPECT_TRUE(ui::imageOfItsOwnMemory(QSize(0, 4), QImage::Format_RGB32).isNull());
+}
+
 // A turned picture that holds its turn is turned once and copied after
 // that: every frame looks the same as the first, a new turn is drawn at its
 // new angle, and turning back to the turn before draws its kept copy.

@@ -5,13 +5,10 @@
 #include "platform/views/painting.h"
 #include "platform/views/qt_convert.h"
 
-#include <QColorSpace>
 #include <QPainter>
 #include <QThreadPool>
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <mutex>
 
@@ -32,28 +29,6 @@ bool resamples(const QImage& source, QSize pixels)
 QImage resampled(const QImage& source, QSize pixels)
 {
     return source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-// Copies at least this large are kept in memory of their own.
-constexpr qsizetype kCopyOfItsOwn = 64 * 1024;
-
-// `made` (a copy the view keeps), moved into memory of its own when large.
-// A copy lives as long as its view shows the picture at that size, and most
-// are made on a worker: in the worker's heap, the memory of every copy let
-// go of would stay with the process, that heap growing to the most it held.
-QImage inMemoryOfItsOwn(QImage made)
-{
-    if (made.isNull() || made.sizeInBytes() < kCopyOfItsOwn)
-        return made;
-    QImage own = imageOfItsOwnMemory(made.size(), made.format());
-    const size_t row = size_t(std::min(made.bytesPerLine(), own.bytesPerLine()));
-    for (int y = 0; y < made.height(); ++y)
-        std::memcpy(own.scanLine(y), made.constScanLine(y), row);
-    own.setDotsPerMeterX(made.dotsPerMeterX());
-    own.setDotsPerMeterY(made.dotsPerMeterY());
-    own.setDevicePixelRatio(made.devicePixelRatio());
-    own.setColorSpace(made.colorSpace());
-    return own;
 }
 
 // Resamplings run here, two at a time, apart from the pool of background
@@ -131,8 +106,7 @@ private:
 
     QImage make() const
     {
-        return inMemoryOfItsOwn(turn_ ? source_.transformed(*turn_, Qt::SmoothTransformation)
-                                      : resampled(source_, pixels_));
+        return turn_ ? source_.transformed(*turn_, Qt::SmoothTransformation) : resampled(source_, pixels_);
     }
 
     // On a worker.

@@ -299,7 +299,9 @@ bool amongNewViews(const View& v, const KeptDrawings& all, const QPainter& p, co
 }
 
 // The budget the kept pictures are trimmed to once the frame being painted
-// is done (a picture was shown on it), those on screen known; 0: none.
+// is done (a picture was made on it), those on screen known; 0: none. Not
+// after every frame: the memory of the picture of a cell that left the
+// screen is what the cell coming in next, the same cell reused, takes.
 thread_local qsizetype keptBytesToTrimTo = 0;
 
 // Takes a picture's memory away from it; what is known of its view stays
@@ -1119,7 +1121,6 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         && samePhase(kept.phase, place.phase) && kept.overCopy == under.overCopy && kept.whole == under.whole
         && kept.margins == under.margins
         && (!under.overCopy || (kept.underHash == under.hash && kept.copied == under.copied.translated(-pictureAt)));
-    const qsizetype keptBytes = std::min(kKeptBytes, kKeptShareOfFrame * image.sizeInBytes() / 2);
     if (!fits) {
         // A drawing that changed since the frame before is drawn as it is:
         // one that changes every frame (or moves by fractions of a pixel, or
@@ -1130,6 +1131,7 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         kept.lastSeen = serial;
         kept.lastPhase = place.phase;
         kept.lastUnderHash = under.overCopy ? under.hash : 0;
+        const qsizetype keptBytes = std::min(kKeptBytes, kKeptShareOfFrame * image.sizeInBytes() / 2);
         // Shown on this frame, made now or drawn as it is: the pictures of
         // views inside it, made while it is, do not take its memory.
         kept.shownInFrame = framesPainted;
@@ -1140,10 +1142,8 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
             return false;
         }
         kept.used = ++all.uses;
+        keptBytesToTrimTo = keptBytes;
     }
-    // Once the frame is done, the pictures of cells that left the screen go
-    // past the budget.
-    keptBytesToTrimTo = keptBytes;
     // Inside a picture being made, the views drawn apart are left out: the
     // picture's own view draws them over it.
     std::vector<ApartPlace> apart;

@@ -14,6 +14,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
 
@@ -672,7 +673,8 @@ TEST_F(KeptDrawingTest, KeptPicturesTakeRoomForTheScreenAndALittleMore)
 // does: the cells are reused for rows of other heights, and the kept
 // pictures' memory stays near what the pictures in sight need (each
 // picture's memory at most half as large again as the picture), within
-// half as much again as the frame otherwise. The cells in sight stay kept.
+// half as much again as the frame otherwise; on average, within a fifth
+// more. The cells in sight stay kept.
 TEST_F(KeptDrawingTest, KeptPicturesTakeMemoryNearWhatTheCellsInSightNeed)
 {
     ui::dropKeptDrawings(); // no spare memory from before
@@ -734,19 +736,31 @@ TEST_F(KeptDrawingTest, KeptPicturesTakeMemoryNearWhatTheCellsInSightNeed)
         return needed;
     };
     const qsizetype frameBytes = qsizetype(200 * kScale) * qsizetype(240 * kScale) * 4;
+    // What the cells in sight needed on the last few frames: the picture of
+    // a cell that left stays until a new one is made, and its memory is
+    // what a cell coming in takes.
+    std::deque<qsizetype> recent;
     qsizetype most = 0, neededThen = 0;
+    double heldInAll = 0, neededInAll = 0;
     for (double top = 0; top + 240 <= y; top += 24) {
         const qsizetype needed = show(top);
+        recent.push_back(needed);
+        if (recent.size() > 4)
+            recent.pop_front();
         frame(*root, kScale);
         settle();
         const qsizetype held = ui::keptDrawingBytes();
-        if (held > std::max(frameBytes * 3 / 2, needed * 3 / 2) && held > most) {
+        heldInAll += double(held);
+        neededInAll += double(needed);
+        const qsizetype lately = *std::max_element(recent.begin(), recent.end());
+        if (held > std::max(frameBytes * 3 / 2, lately * 3 / 2) && held > most) {
             most = held;
-            neededThen = needed;
+            neededThen = lately;
         }
     }
     EXPECT_EQ(most, 0) << "held " << most << " bytes where the cells in sight needed " << neededThen
                        << " and the frame takes " << frameBytes;
+    EXPECT_LE(heldInAll, 1.2 * neededInAll) << "on average";
     int draws = 0;
     for (const auto& counter : counters)
         draws += counter->draws;

@@ -63,13 +63,16 @@ constexpr qint64 kMaxKeptPixels = 1024 * 1024;
 // keeps those frames nearer a steady one's cost than a quarter did.
 constexpr qint64 kPicturesMadeShare = 8;
 // What the kept pictures of a painting thread may take together, with their
-// spare memory: half as much again as the frame, at most kKeptBytes; the
-// ones used longest ago go first. The pictures of a screenful of cells take
-// more than the frame itself: the cells cut by the screen's edges are kept
-// whole, each picture has a margin, and its memory may be a little larger.
-// A budget of the frame's own size would have the pictures on screen push
-// one another out; one of twice its size held as many pictures again out
-// of sight, or spare memory no picture asked for.
+// spare memory: half as much again as the frame, or what those shown on the
+// last frame take and a quarter of the frame more, whichever is larger, at
+// most kKeptBytes; the ones used longest ago go first. The pictures of a
+// screenful of cells take more than the frame itself: the cells cut by the
+// screen's edges are kept whole, each picture has a margin, and its memory
+// may be a little larger (small cells in a grid take the most). A budget
+// of the frame's own size would have the pictures on screen push one
+// another out, and those coming in could not take the memory of those that
+// left; one of twice the frame held as many pictures again out of sight,
+// or spare memory no picture asked for.
 constexpr qsizetype kKeptBytes = 16 * 1024 * 1024;
 constexpr qsizetype kKeptShareOfFrame = 3; // halves of the frame
 // A picture's memory, mapped on its own and unmapped when let go of,
@@ -238,6 +241,8 @@ struct KeptDrawings {
     // Memory of pictures that went, for the next ones: a screen's new cells
     // take the memory of those scrolled away.
     std::vector<PictureBytes> spare;
+    // What the pictures shown on the last frame trimmed after take.
+    qsizetype shownBytes = 0;
 };
 
 // Painting on screen happens on the main thread; each thread keeps its own.
@@ -421,6 +426,10 @@ void trimKeptDrawings(qsizetype budget)
     KeptDrawings& kept = keptDrawings();
     collectGone(kept);
     letGoOfSpareAndOldest(kept, heldBytes(kept), budget, false);
+    kept.shownBytes = 0;
+    for (const auto& entry : kept.byView)
+        if (entry.second.shownInFrame == framesPainted)
+            kept.shownBytes += entry.second.capacity;
 }
 
 } // namespace
@@ -435,6 +444,7 @@ void dropKeptDrawings()
 {
     keptDrawings().byView.clear();
     keptDrawings().spare.clear();
+    keptDrawings().shownBytes = 0;
 }
 
 qsizetype keptDrawingBytes()
@@ -1131,7 +1141,8 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         kept.lastSeen = serial;
         kept.lastPhase = place.phase;
         kept.lastUnderHash = under.overCopy ? under.hash : 0;
-        const qsizetype keptBytes = std::min(kKeptBytes, kKeptShareOfFrame * image.sizeInBytes() / 2);
+        const qsizetype keptBytes = std::min(
+            kKeptBytes, std::max(kKeptShareOfFrame * image.sizeInBytes() / 2, all.shownBytes + image.sizeInBytes() / 4));
         // Shown on this frame, made now or drawn as it is: the pictures of
         // views inside it, made while it is, do not take its memory.
         kept.shownInFrame = framesPainted;

@@ -1,21 +1,11 @@
 #include "platform/base/allocator.h"
 
+#include "tests/support/own_allocator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QOVA_ALLOCATOR_REPLACED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QOVA_ALLOCATOR_REPLACED 1
-#endif
-#endif
 
 namespace {
 

@@ -5,24 +5,13 @@
 #include "tests/platform/host/demo_tree.h"
 #include "tests/platform/views/printers.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/support/own_allocator.h"
 
 #include <QImage>
 
 #include <functional>
 
 #include <gtest/gtest.h>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QOVA_ALLOCATOR_REPLACED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QOVA_ALLOCATOR_REPLACED 1
-#endif
-#endif
 
 namespace {
 

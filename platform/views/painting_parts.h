@@ -84,15 +84,14 @@ private:
 // What can show (painting_sight.cpp).
 QTransform placedInSuperview(const View& c, bool presentation);
 QRectF pixelsTouched(const QRectF& onDevice);
-// The device pixels a view hides when painted next, `placed` mapping its
-// frame to the device: those wholly inside its bounds where it is opaque all
-// over them, or else the most that one subview hides (a screen's view within
-// a navigation's clear one). None when it lets anything through.
-std::optional<QRectF> pixelsHidden(const View& c, double opacity, const QTransform& placed, bool presentation);
-// The same, `m` mapping the superview's bounds to the device, with the views
-// from `c` down to the one whose background or drawing hides them (`path`):
-// its own background paints over them, and every view on the path has
-// painted over them once it is painted with its subviews.
+// The device pixels a view hides when painted next, `m` mapping its
+// superview's bounds to the device: those wholly inside its bounds where it
+// is opaque all over them, or else the most that one subview hides (a
+// screen's view within a navigation's clear one). None when it lets
+// anything through. With them, the views from `c` down to the one whose
+// background or drawing hides them (`path`): its own background paints over
+// them, and every view on the path has painted over them once it is
+// painted with its subviews.
 struct HiddenPixels {
     static constexpr int kPathLength = 5;
     struct Path {

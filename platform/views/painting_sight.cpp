@@ -60,10 +60,8 @@ bool hidesVisibleArea(const View& c, double opacity, const QTransform& m, bool p
 bool hidesVisibleAreaPlaced(const View& c, double opacity, const QTransform& placed, bool presentation,
                             const QRectF& visible)
 {
-    const std::optional<QRectF> solid = pixelsHidden(c, opacity, placed, presentation);
-    if (!solid)
-        return false;
-    return solid->contains(pixelsTouched(visible));
+    const std::optional<QRectF> solid = pixelsHiddenWithin(c, opacity, placed, false, presentation, nullptr, 0);
+    return solid && solid->contains(pixelsTouched(visible));
 }
 
 namespace {
@@ -133,11 +131,6 @@ std::optional<QRectF> pixelsHiddenWithin(const View& c, double opacity, const QT
 }
 
 } // namespace
-
-std::optional<QRectF> pixelsHidden(const View& c, double opacity, const QTransform& placed, bool presentation)
-{
-    return pixelsHiddenWithin(c, opacity, placed, false, presentation, nullptr, 0);
-}
 
 std::optional<HiddenPixels> pixelsHiddenInSuperview(const View& c, double opacity, const QTransform& m,
                                                     bool presentation)

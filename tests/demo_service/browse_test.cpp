@@ -256,6 +256,43 @@ TEST_F(BrowseTest, HowToDressCardsShowTheGarmentTheyName)
         EXPECT_FALSE(tag->keyPoint.isEmpty()) << tag->suitTagName->tagName.toStdString();
 }
 
+// The styles, occasions and figures the outfit pages offer as tiles and as
+// one's own tags: each opens a full first page of outfits that carry it,
+// also in a shop generated before they were given (whose people's own
+// outfits keep their tags).
+TEST_F(BrowseTest, EveryWordTheOutfitPagesBrowseByOpensOutfitsThatCarryIt)
+{
+    const QStringList words{"日系", "欧美", "韩系", "森系", "清新", "轻熟", "学院", "休闲", "BF风", "复古风", "逛街", "上学",
+                            "职场", "聚会", "出行", "约会", "显瘦", "显白", "显高", "遮粗腿", "遮PP", "遮肚腩", "遮粗臂"};
+    const qint64 mine = ownOutfit(me);
+    auto expectFullPages = [&](const std::string& when) {
+        for (const QString& word : words) {
+            const auto suits = listOf<QOVASuitData>(data("suit.getListByTag", {{"tag", word}, {"page", 1}, {"pageSize", 20}})["suits"].toMap());
+            EXPECT_EQ(suits.size(), 20) << when << ": " << word.toStdString();
+            for (const auto& suit : suits)
+                EXPECT_TRUE(QOVASuitData(data("suit.getInfo", {{"suitId", suit->suitId}})).tagsArray.contains(word))
+                    << when << ": " << word.toStdString() << " on " << suit->suitId;
+        }
+        EXPECT_EQ(shop->store().value("SELECT group_concat(tag) FROM suit_tags WHERE suit_id = ?", {mine}).toString(),
+                  QStringLiteral("通勤"))
+            << when;
+    };
+    expectFullPages("generated");
+
+    // Back to a shop of the version before, its outfits without the words.
+    demo::Store& store = shop->store();
+    ASSERT_TRUE(store.write([&] {
+        for (const QString& word : words)
+            if (word != QStringLiteral("日系") && word != QStringLiteral("韩系") && word != QStringLiteral("约会"))
+                store.run("DELETE FROM suit_tags WHERE tag = ?", {word});
+        store.run("UPDATE schema_version SET version = 10");
+        return true;
+    }));
+    EXPECT_TRUE(data("suit.getListByTag", {{"tag", QStringLiteral("聚会")}})["suits"].toMap().isEmpty());
+    open();
+    expectFullPages("migrated");
+}
+
 TEST_F(BrowseTest, ActivitiesCountTheirEntriesAndEveryIdNamedOpens)
 {
     const auto all = listOf<QOVAActivityData>(data("beautysuit.getActivityList", {{"pageSize", 50}})["list"].toMap());

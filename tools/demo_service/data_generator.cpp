@@ -292,6 +292,10 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
     check(suitGoods);
     check(suitTag);
     check(comment);
+    bool tagged = true;
+    store.run(QString::fromUtf8(kBrowseTagsStatement), {}, &tagged);
+    if (!tagged)
+        problems << store.lastError();
 
     // The days: daily picks going back, half-price days coming.
     Inserter daily(store, QStringLiteral("INSERT INTO daily (day, position, goods_id, title, tag) VALUES (?,?,?,?,?)"));

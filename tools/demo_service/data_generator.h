@@ -38,6 +38,25 @@ inline constexpr qint64 kFirstGoodsId = 10001;
 inline constexpr int kGoodsCount = 400;
 inline constexpr qint64 kFirstSuitId = 5001;
 inline constexpr int kSuitCount = 300;
+// The words the app's outfit pages offer to browse by (styles, occasions and
+// figures, as tiles and as the tags one picks for one's own feed): every
+// generated outfit carries one of each, chosen by a hash of its id, so that
+// none of them opens an empty list. Run on a new data set and, once, on one
+// generated before (its people's own outfits are left as they were tagged).
+inline constexpr const char kBrowseTagsStatement[] = R"sql(
+INSERT OR IGNORE INTO suit_tags (suit_id, tag)
+SELECT s.id, w.column4 FROM
+  (SELECT id, (id * 2654435761) % 4294967296 AS h FROM suits WHERE id BETWEEN 5001 AND 5300) AS s
+  JOIN (VALUES
+    (1, 10, 0, '日系'), (1, 10, 1, '欧美'), (1, 10, 2, '韩系'), (1, 10, 3, '森系'), (1, 10, 4, '清新'),
+    (1, 10, 5, '轻熟'), (1, 10, 6, '学院'), (1, 10, 7, '休闲'), (1, 10, 8, 'BF风'), (1, 10, 9, '复古风'),
+    (10, 6, 0, '逛街'), (10, 6, 1, '上学'), (10, 6, 2, '职场'), (10, 6, 3, '聚会'), (10, 6, 4, '出行'),
+    (10, 6, 5, '约会'),
+    (60, 7, 0, '显瘦'), (60, 7, 1, '显白'), (60, 7, 2, '显高'), (60, 7, 3, '遮粗腿'), (60, 7, 4, '遮PP'),
+    (60, 7, 5, '遮肚腩'), (60, 7, 6, '遮粗臂')) AS w
+  ON (s.h / w.column1) % w.column2 = w.column3
+)sql";
+static_assert(kFirstSuitId == 5001 && kSuitCount == 300, "the browse tags name the generated outfits' ids");
 // The shops' broadcasts (made with the shop pages).
 inline constexpr qint64 kFirstBroadcastId = 40001;
 // Daily picks for the days before the first start and the weeks after it

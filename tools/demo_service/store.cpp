@@ -1,5 +1,7 @@
 #include "store.h"
 
+#include "data_generator.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
@@ -231,6 +233,9 @@ UPDATE banners SET link = 'qova://halfprice' WHERE link = 'qova://dailygoods' AN
 UPDATE banners SET link = 'qova://activitylist' WHERE link = 'qova://dailygoods' AND title LIKE '穿搭大赛%';
 UPDATE banners SET link = 'qova://shopping' WHERE link = 'qova://dailygoods';
 )sql"},
+    // The generated outfits carry the words the outfit pages browse by: the
+    // tiles and one's own tags opened empty lists.
+    {11, kBrowseTagsStatement},
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include <malloc.h>
@@ -119,11 +120,22 @@ void MemoryPressure::releaseFreeMemory()
 qint64 MemoryPressure::releaseMappedFilePages()
 {
     // Each mapping of "/proc/self/smaps": a head line ("START-END PERMS
-    // OFFSET DEVICE INODE PATH") and then its sizes in kB. A mapping is let
-    // go of only when it is private, not writable, of a file that is still
-    // there, and holds no page of its own (no copy made on write, as the
-    // loader makes of the parts it relocates, nothing swapped, nothing
-    // locked): its every page is then the file's and comes back the same.
+    // OFFSET DEVICE INODE PATH") and then its sizes in kB. A mapping is
+    // asked to go only when it is private, not writable, of a file that is
+    // still there, and holds no page of its own (no copy made on write, as
+    // the loader makes of the parts it relocates, nothing swapped, nothing
+    // locked).
+    //
+    // What was read may be out of date by the time it is acted on: another
+    // thread may unmap a mapping read here, and new memory of any kind (the
+    // allocator's, a worker's picture) may be placed at its address. So the
+    // advice given must lose nothing whatever the page is: the system is
+    // asked to reclaim the pages (MADV_PAGEOUT), which drops a clean page of
+    // a file (read again from the file when next used) and never drops a
+    // page of the process's own (it would go to swap, or stay). Dropping
+    // the pages outright (MADV_DONTNEED) would zero the memory of whatever
+    // took that address. Where the system has no such advice the pages are
+    // left to it.
     QFile smaps(QStringLiteral("/proc/self/smaps"));
     if (!smaps.open(QIODevice::ReadOnly))
         return 0;
@@ -164,10 +176,24 @@ qint64 MemoryPressure::releaseMappedFilePages()
     for (const Mapping& m : mappings) {
         if (!m.candidate || m.ownPages || m.residentKB == 0)
             continue;
-        if (::madvise(reinterpret_cast<void*>(m.start), m.end - m.start, MADV_DONTNEED) == 0)
-            released += m.residentKB * 1024;
+        if (!reclaimPages(reinterpret_cast<void*>(m.start), size_t(m.end - m.start)))
+            break; // not offered by this system: nothing else will be either
+        released += m.residentKB * 1024;
     }
     return released;
+}
+
+bool MemoryPressure::reclaimPages(void* start, size_t bytes)
+{
+#ifdef MADV_PAGEOUT
+    // ENOMEM: part of the range is no longer mapped (gone since it was read),
+    // which is no failure of the advice.
+    return ::madvise(start, bytes, MADV_PAGEOUT) == 0 || errno == ENOMEM || errno == EAGAIN;
+#else
+    Q_UNUSED(start);
+    Q_UNUSED(bytes);
+    return false;
+#endif
 }
 
 } // namespace device

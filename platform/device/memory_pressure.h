@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
+
 #include <functional>
 #include <memory>
 
@@ -60,9 +62,16 @@ public:
     // and data, fonts) that hold nothing of this process's own: they are
     // read again from the file (the system's page cache) when next used,
     // so what is not in use (the web engine's library once its page has
-    // gone, the glyphs of a font no longer drawn) stops counting. Answers
-    // about how many bytes were resident in those pages.
+    // gone, the glyphs of a font no longer drawn) stops counting. Safe while
+    // other threads map and unmap memory: no page is lost, whatever lies at
+    // an address by the time it is let go of. Answers about how many bytes
+    // were resident in the mappings asked to go.
     static qint64 releaseMappedFilePages();
+    // Asks the system to reclaim the pages of `bytes` at `start`: a clean
+    // page of a file is dropped (read again when used), a page of the
+    // process's own is kept (or swapped), so nothing is ever lost, whatever
+    // is mapped there. False where the system offers no such request.
+    static bool reclaimPages(void* start, size_t bytes);
 
 private:
     void scheduleNext();

@@ -78,7 +78,11 @@ constexpr qsizetype kKeptShareOfFrame = 3; // halves of the frame
 // A picture's memory, mapped on its own and unmapped when let go of,
 // whatever the allocator's set-up: memory of pictures let go of never stays
 // with the process (in a thread's heap that keeps what was freed), so what
-// the kept pictures hold is what their budget allows.
+// the kept pictures hold is what their budget allows. A picture made over it
+// (`image`), and every copy of that picture, holds the memory too: it is
+// unmapped when the last of them goes, never under a picture still drawn or
+// copied, and it is given to another picture only when nothing else points
+// at it (`unshared`).
 class PictureBytes {
 public:
     PictureBytes() = default;
@@ -88,42 +92,42 @@ public:
         // trap each on first touch.
         void* mapped =
             mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (mapped != MAP_FAILED) {
-            data_ = static_cast<uchar*>(mapped);
-            size_ = size_t(bytes);
-        }
+        if (mapped != MAP_FAILED)
+            mapping_ = std::make_shared<Mapping>(static_cast<uchar*>(mapped), size_t(bytes));
     }
-    ~PictureBytes() { release(); }
-    PictureBytes(PictureBytes&& other) noexcept
-        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))
-    {
-    }
-    PictureBytes& operator=(PictureBytes&& other) noexcept
-    {
-        if (this != &other) {
-            release();
-            data_ = std::exchange(other.data_, nullptr);
-            size_ = std::exchange(other.size_, 0);
-        }
-        return *this;
-    }
+    PictureBytes(PictureBytes&&) noexcept = default;
+    PictureBytes& operator=(PictureBytes&&) noexcept = default;
     PictureBytes(const PictureBytes&) = delete;
     PictureBytes& operator=(const PictureBytes&) = delete;
 
-    uchar* get() const { return data_; }
-    qsizetype size() const { return qsizetype(size_); }
-    explicit operator bool() const { return data_ != nullptr; }
+    uchar* get() const { return mapping_ ? mapping_->data : nullptr; }
+    qsizetype size() const { return mapping_ ? qsizetype(mapping_->size) : 0; }
+    explicit operator bool() const { return mapping_ != nullptr; }
+    // Whether this is all that points at the memory: no picture over it, nor
+    // a copy of one, is left.
+    bool unshared() const { return mapping_ && mapping_.use_count() == 1; }
+
+    // A picture over the memory, rows of `bytesPerLine`; it keeps the memory
+    // mapped while it or a copy of it lives.
+    QImage image(QSize size, qsizetype bytesPerLine, QImage::Format format) const
+    {
+        Q_ASSERT(mapping_ && bytesPerLine * size.height() <= this->size());
+        return QImage(
+            mapping_->data, size.width(), size.height(), bytesPerLine, format,
+            [](void* held) { delete static_cast<std::shared_ptr<Mapping>*>(held); },
+            new std::shared_ptr<Mapping>(mapping_));
+    }
 
 private:
-    void release()
-    {
-        if (data_)
-            munmap(data_, size_);
-        data_ = nullptr;
-        size_ = 0;
-    }
-    uchar* data_ = nullptr;
-    size_t size_ = 0;
+    struct Mapping {
+        Mapping(uchar* d, size_t s) : data(d), size(s) {}
+        ~Mapping() { munmap(data, size); }
+        Mapping(const Mapping&) = delete;
+        Mapping& operator=(const Mapping&) = delete;
+        uchar* const data;
+        const size_t size;
+    };
+    std::shared_ptr<Mapping> mapping_;
 };
 
 // Memory new to a picture costs its first touch, several milliseconds a
@@ -252,15 +256,29 @@ KeptDrawings& keptDrawings()
     return kept;
 }
 
-// What the kept pictures and the spare memory take together.
+// What the kept pictures, the spare memory and the memory being touched
+// for pictures take together.
 qsizetype heldBytes(const KeptDrawings& kept)
 {
     qsizetype bytes = 0;
     for (const PictureBytes& memory : kept.spare)
         bytes += memory.size();
     for (const auto& entry : kept.byView)
-        bytes += entry.second.capacity;
+        bytes += entry.second.capacity + (entry.second.coming ? entry.second.coming->bytes : 0);
     return bytes;
+}
+
+// Puts a picture's memory into the spare memory, for another picture to
+// take; the picture goes. Memory a copy of the picture still points at is
+// left to that copy (unmapped when it goes), not given to another picture.
+void toSpare(KeptDrawings& all, KeptDrawing& kept)
+{
+    kept.picture = QImage();
+    kept.serial = 0;
+    kept.capacity = 0;
+    PictureBytes memory = std::move(kept.pixels);
+    if (memory.unshared())
+        all.spare.push_back(std::move(memory));
 }
 
 // Whether `v`, painted for the first time, is one of a screen shown for the
@@ -304,8 +322,8 @@ bool amongNewViews(const View& v, const KeptDrawings& all, const QPainter& p, co
 }
 
 // The budget the kept pictures are trimmed to once the frame being painted
-// is done (a picture was made on it), those on screen known; 0: none. Not
-// after every frame: the memory of the picture of a cell that left the
+// is done (a picture was made on it, or memory asked for one), those on
+// screen known; 0: none. Not after every frame: the memory of the picture of a cell that left the
 // screen is what the cell coming in next, the same cell reused, takes.
 thread_local qsizetype keptBytesToTrimTo = 0;
 
@@ -324,8 +342,7 @@ void collectGone(KeptDrawings& kept)
 {
     for (auto it = kept.byView.begin(); it != kept.byView.end();) {
         if (it->second.view.expired()) {
-            if (it->second.pixels)
-                kept.spare.push_back(std::move(it->second.pixels));
+            toSpare(kept, it->second);
             it = kept.byView.erase(it);
         } else {
             ++it;
@@ -374,6 +391,17 @@ void letGoOfSpareAndOldest(KeptDrawings& kept, qsizetype held, qsizetype budget,
         freeOnWorker(std::move(kept.spare.back()));
         kept.spare.pop_back();
     }
+    // Memory being touched for views not shown on this frame: asked for
+    // again should they come back.
+    for (auto it = kept.byView.begin(); held > budget && it != kept.byView.end(); ++it) {
+        KeptDrawing& d = it->second;
+        if (!d.coming || d.shownInFrame == framesPainted || it->first == except)
+            continue;
+        held -= d.coming->bytes;
+        if (d.coming->ready.load(std::memory_order_acquire))
+            freeOnWorker(std::move(d.coming->pixels));
+        d.coming.reset(); // else unmapped by the worker once touched
+    }
     while (held > budget) {
         auto oldest = oldestPicture(kept, orBefore, except);
         if (oldest == kept.byView.end())
@@ -412,8 +440,11 @@ PictureBytes memoryInUse(qsizetype bytes, qsizetype budget, const View* asking)
     if (held + bytes <= budget)
         return {};
     const auto oldest = oldestPicture(kept, true, asking);
-    if (oldest != kept.byView.end() && holds(oldest->second.capacity, bytes))
-        return takePixels(oldest->second);
+    if (oldest != kept.byView.end() && holds(oldest->second.capacity, bytes)) {
+        PictureBytes memory = takePixels(oldest->second);
+        if (memory.unshared())
+            return memory;
+    }
     letGoOfSpareAndOldest(kept, held, budget - bytes, true, asking);
     return {};
 }
@@ -474,13 +505,10 @@ QImage imageOfItsOwnMemory(QSize size, QImage::Format format)
         return QImage(size, format);
     // Rows of whole 32-bit words, as QImage lays its own out.
     const qsizetype bytesPerLine = (qsizetype(size.width()) * depth / 8 + 3) & ~qsizetype(3);
-    auto* memory = new PictureBytes(bytesPerLine * size.height());
-    if (!*memory) {
-        delete memory;
+    const PictureBytes memory(bytesPerLine * size.height());
+    if (!memory)
         return QImage(size, format);
-    }
-    return QImage(memory->get(), size.width(), size.height(), bytesPerLine, format,
-                  [](void* held) { delete static_cast<PictureBytes*>(held); }, memory);
+    return memory.image(size, bytesPerLine, format);
 }
 
 namespace {
@@ -802,11 +830,8 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
     if (!holds(kept.capacity, bytes)) {
         // Its own memory, too small or far too large, is spare for another
         // picture to take (a reused cell of another height).
-        if (kept.pixels) {
-            kept.picture = QImage();
-            keptDrawings().spare.push_back(std::move(kept.pixels));
-            kept.capacity = 0;
-        }
+        if (kept.pixels)
+            toSpare(keptDrawings(), kept);
         PictureBytes memory;
         if (kept.coming && kept.coming->ready.load(std::memory_order_acquire)) {
             if (holds(kept.coming->bytes, bytes))
@@ -817,6 +842,11 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
         }
         if (!memory)
             memory = memoryInUse(bytes, budget, &v);
+        if (!memory && heldBytes(keptDrawings()) + bytes > kKeptBytes) {
+            // No room whatever the screen: drawn as it is, until pictures
+            // that are not shown let theirs go.
+            return false;
+        }
         if (!memory && mapNow)
             memory = PictureBytes(bytes);
         if (!memory) {
@@ -827,9 +857,8 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
         kept.capacity = memory.size();
         kept.pixels = std::move(memory);
     }
-    if (kept.picture.size() != size)
-        kept.picture = QImage(kept.pixels.get(), size.width(), size.height(), size.width() * 4,
-                              QImage::Format_ARGB32_Premultiplied);
+    if (kept.picture.size() != size || kept.picture.constBits() != kept.pixels.get())
+        kept.picture = kept.pixels.image(size, qsizetype(size.width()) * 4, QImage::Format_ARGB32_Premultiplied);
     kept.picture.setDotsPerMeterX(device.dotsPerMeterX());
     kept.picture.setDotsPerMeterY(device.dotsPerMeterY());
     // The margin clear; the view's pixels clear too, or the colour it lies
@@ -1053,13 +1082,17 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
     const DevicePlace place = devicePlace(onDevice);
     if (place.inner.isEmpty() || qint64(place.outer.width()) * place.outer.height() > kMaxKeptPixels)
         return false;
+    // A view out of sight (of a list that does not leave out the cells it
+    // scrolled away, or beside a page) is drawn as it is, which shows
+    // nothing of it: a picture of it would take memory no frame shows.
+    if (!touchesPixelsOf(onDevice, visible))
+        return false;
     if (v.hasAnimationsInSubtree())
         return false;
     KeptDrawings& all = keptDrawings();
     KeptDrawing& kept = all.byView[&v];
     if (kept.view.lock().get() != &v) {
-        if (kept.pixels)
-            all.spare.push_back(std::move(kept.pixels)); // of a view that went
+        toSpare(all, kept); // of a view that went
         kept = KeptDrawing();
         kept.view = v.weak_from_this();
     }
@@ -1146,14 +1179,18 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         // Shown on this frame, made now or drawn as it is: the pictures of
         // views inside it, made while it is, do not take its memory.
         kept.shownInFrame = framesPainted;
-        if (!settled || kept.refused == serial || !inBudget
-            || !keepDrawing(v, kept, image, presentation, scale, p.renderHints(), place, under, keptBytes,
-                            newScreen)) {
+        if (!settled || kept.refused == serial || !inBudget) {
+            soon = kept.refused != serial;
+            return false;
+        }
+        // A picture made, or memory asked for one: the pictures are trimmed
+        // to their budget once the frame is done.
+        keptBytesToTrimTo = keptBytes;
+        if (!keepDrawing(v, kept, image, presentation, scale, p.renderHints(), place, under, keptBytes, newScreen)) {
             soon = kept.refused != serial;
             return false;
         }
         kept.used = ++all.uses;
-        keptBytesToTrimTo = keptBytes;
     }
     // Inside a picture being made, the views drawn apart are left out: the
     // picture's own view draws them over it.

@@ -150,13 +150,34 @@ TEST(MemoryPressureFilePages, CleanPagesOfMappedFilesGoAndComeBackAsTheFileHasTh
     ASSERT_EQ(residentKB(clean), page * pages / 1024);
 
     EXPECT_GE(MemoryPressure::releaseMappedFilePages(), page * pages);
-    EXPECT_EQ(residentKB(clean), 0);
+    EXPECT_LT(residentKB(clean), page * pages / 1024);
     EXPECT_EQ(QByteArray(clean, bytes.size()), bytes);
     EXPECT_EQ(written[0], 'X');
     EXPECT_EQ(QByteArray(written + 1, bytes.size() - 1), bytes.mid(1));
 
     ::munmap(clean, bytes.size());
     ::munmap(written, bytes.size());
+}
+
+// What is let go of may have been unmapped by another thread since it was
+// read and its address given to memory of the process's own (the
+// allocator's, a picture's): whatever the pages are, nothing written in
+// them is lost.
+TEST(MemoryPressureFilePages, PagesOfTheProcesssOwnAreNeverLost)
+{
+    const qint64 page = sysconf(_SC_PAGESIZE);
+    const int pages = 32;
+    auto* own = static_cast<unsigned char*>(
+        ::mmap(nullptr, page * pages, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(own, MAP_FAILED);
+    for (qint64 i = 0; i < page * pages; ++i)
+        own[i] = static_cast<unsigned char>(i % 251 + 1);
+    MemoryPressure::reclaimPages(own, size_t(page * pages));
+    qint64 changed = 0;
+    for (qint64 i = 0; i < page * pages; ++i)
+        changed += own[i] != static_cast<unsigned char>(i % 251 + 1);
+    EXPECT_EQ(changed, 0);
+    ::munmap(own, page * pages);
 }
 
 } // namespace

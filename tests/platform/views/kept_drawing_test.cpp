@@ -111,13 +111,14 @@ struct Screen {
     PaintedView& counter(size_t cell) { return static_cast<PaintedView&>(*cells[cell]->viewWithTag(kCounter)); }
 };
 
-// Adds to `parent` an opaque cell that keeps its drawing, at `frame`, with
-// a counting view inset by 10 points; answers the counting view.
-std::shared_ptr<PaintedView> addKeptCell(View& parent, const Rect& frame)
+// Adds to `parent` an opaque cell that keeps its drawing (unless not
+// `keeps`), at `frame`, with a counting view inset by 10 points; answers the
+// counting view.
+std::shared_ptr<PaintedView> addKeptCell(View& parent, const Rect& frame, bool clips = true, bool keeps = true)
 {
     auto cell = std::make_shared<View>(frame);
-    cell->setKeepsDrawing(true);
-    cell->setClipsToBounds(true);
+    cell->setKeepsDrawing(keeps);
+    cell->setClipsToBounds(clips);
     cell->setBackgroundColor(Color::rgb255(250, 245, 240));
     auto counter = std::make_shared<PaintedView>(Rect{{10, 10}, {frame.size.width - 20, frame.size.height - 20}});
     cell->addSubview(counter);
@@ -126,15 +127,16 @@ std::shared_ptr<PaintedView> addKeptCell(View& parent, const Rect& frame)
 }
 
 // A 200 x 240 point root with a clipping list of `count` kept cells, 80
-// points apart, three to a screen.
+// points apart, three to a screen (cells that clip or not; not kept, for a
+// fresh drawing to compare with).
 struct KeptList {
-    explicit KeptList(int count)
+    explicit KeptList(int count, bool clips = true, bool keeps = true)
     {
         root->setBackgroundColor(Color::white());
         list->setClipsToBounds(true);
         root->addSubview(list);
         for (int i = 0; i < count; ++i)
-            counters.push_back(addKeptCell(*list, Rect{{10, 80.0 * i}, {180, 76}}));
+            counters.push_back(addKeptCell(*list, Rect{{10, 80.0 * i}, {180, 76}}, clips, keeps));
     }
     // The draws of cells `first` to `last`.
     int drawsOf(int first, int last) const
@@ -807,6 +809,74 @@ TEST_F(KeptDrawingTest, CellsOnScreenKeepTheirPicturesPastTheBudget)
     const int kept = counters[2]->draws;
     frame(*root);
     EXPECT_EQ(counters[2]->draws, kept) << "the third kept too";
+}
+
+// However many cells a list holds in its tree, the kept pictures take memory
+// for those in sight: a list of cells that do not clip their drawing, all
+// placed (none left out for being scrolled away), stays within the budget
+// of a screen this size on its first frames and through a long scroll of
+// jumps; so does a pile of cells all in sight at one place, within the
+// pictures' bound. Every frame is what a fresh drawing gives.
+TEST_F(KeptDrawingTest, KeptPicturesStayWithinTheirBudgetForAnyTree)
+{
+    constexpr double kScale = 2;
+    const qsizetype frameBytes = qsizetype(200 * kScale) * qsizetype(240 * kScale) * 4;
+    constexpr qsizetype kBound = 16 * 1024 * 1024;
+    struct Case {
+        const char* name;
+        int cells;
+        bool clips;
+        int jumps; // frames of the scroll after the first ones
+    } const cases[] = {
+        {"400 cells that clip", 400, true, 0},
+        {"400 cells that do not clip", 400, false, 0},
+        {"120 cells that do not clip, scrolled", 120, false, 1200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::dropKeptDrawings();
+        KeptList kept(c.cells, c.clips), drawn(c.cells, c.clips, false);
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_EQ(frame(*kept.root, kScale), frame(*drawn.root, kScale)) << "first frames, " << i;
+            settle();
+        }
+        EXPECT_LE(ui::keptDrawingBytes(), frameBytes * 3 / 2) << "after the first frames";
+        const int draws = kept.drawsOf(0, 2);
+        frame(*kept.root, kScale);
+        EXPECT_EQ(kept.drawsOf(0, 2), draws) << "the cells in sight are kept";
+        std::uint32_t seed = 12345;
+        qsizetype most = 0;
+        const double end = 80.0 * c.cells - 240;
+        for (int i = 0; i < c.jumps; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            // Mostly short steps, as a fling's; now and then far away.
+            const double top = seed % 8 == 0 ? double(seed >> 8) / double(1u << 24) * end
+                                              : std::clamp(kept.list->bounds().origin.y + double(seed >> 24) - 128, 0.0, end);
+            kept.show(top);
+            drawn.show(top);
+            const QImage shown = frame(*kept.root, kScale);
+            if (i % 50 == 0)
+                ASSERT_EQ(shown, frame(*drawn.root, kScale)) << "scrolled to " << top;
+            settle();
+            most = std::max(most, ui::keptDrawingBytes());
+        }
+        EXPECT_LE(most, frameBytes * 3 / 2) << "through the scroll";
+    }
+    // A pile of 120 cells, each drawn over the ones under it, all in sight.
+    ui::dropKeptDrawings();
+    auto root = std::make_shared<View>(Rect{{0, 0}, {200, 240}});
+    root->setBackgroundColor(Color::white());
+    std::vector<std::shared_ptr<PaintedView>> pile;
+    for (int i = 0; i < 120; ++i)
+        pile.push_back(addKeptCell(*root, Rect{{double(i % 4), double(i % 5)}, {196, 236}}, false));
+    qsizetype most = 0;
+    for (int i = 0; i < 8; ++i) {
+        frame(*root, kScale);
+        settle();
+        most = std::max(most, ui::keptDrawingBytes());
+    }
+    EXPECT_LE(most, kBound) << "a pile in sight";
+    ui::dropKeptDrawings();
 }
 
 // Outside a frame on screen (a snapshot, a picture to share) nothing is kept.

@@ -17,6 +17,8 @@
 #include "ui/QOVATableViewController.h"
 #include "ui/QOVAViewController.h"
 #include "platform/device/url_opener.h"
+
+#include <utility>
 #include "ui/ScreenDirectory.h"
 
 namespace {
@@ -167,6 +169,28 @@ void MainTabViewController::setSelectedIndex(int index)
 {
     TabBarController::setSelectedIndex(index);
     setSelectTabBarUI();
+    bringTabBarBack();
+}
+
+void MainTabViewController::slideTabBarAway(bool away, std::function<void()> whenBack)
+{
+    tabBarAway_ = away;
+    whenTabBarBack_ = away ? std::move(whenBack) : nullptr;
+    if (!tabBarBkg)
+        return;
+    const double H = device::info().screenHeight;
+    tabBarBkg->setUserInteractionEnabled(!away);
+    tabBarBkg->setTop(away ? H : H - tabBarBkg->height());
+}
+
+void MainTabViewController::bringTabBarBack()
+{
+    if (!tabBarAway_)
+        return;
+    auto whenBack = std::exchange(whenTabBarBack_, nullptr);
+    slideTabBarAway(false);
+    if (whenBack)
+        whenBack();
 }
 
 void MainTabViewController::setSelectTabBarUI()

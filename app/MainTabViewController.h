@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace ui {
@@ -60,6 +61,15 @@ public:
     // A tap on the drawn bar's area of the tab with this tag.
     void tabBarItemPressed(int tag);
 
+    // The drawn bar slid off the bottom edge by a tab's screen (its list
+    // scrolled up to show more of itself) or back; animated when called in
+    // an animation. Whatever slid it away, a tab change by any road (a tap,
+    // a link, a screen popped to its tab's root) brings it back, and runs
+    // `whenBack` of the screen that slid it away, so that the screen puts
+    // back what it hid along with it.
+    void slideTabBarAway(bool away, std::function<void()> whenBack = {});
+    bool isTabBarSlidAway() const { return tabBarAway_; }
+
     // Badges.
     void updateBadgeValue(int count, bool isNotice);
     void showBadgeCount();
@@ -98,9 +108,12 @@ public:
 
 private:
     void showTabSelected(int index);
+    void bringTabBarBack();
     void pickedPhoto(const ui::Image& picture);
     void resetPublishing();
 
     int currentTabIndex_ = 0;
+    bool tabBarAway_ = false;
+    std::function<void()> whenTabBarBack_;
     std::weak_ptr<ui::ViewController> picker_;
 };

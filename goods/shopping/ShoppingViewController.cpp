@@ -595,11 +595,15 @@ void ShoppingViewController::stopLoadingWithDataSource(const std::shared_ptr<QOV
 
 void ShoppingViewController::hideBars(bool hidden)
 {
-    auto tabs = mainTabBar();
-    if (tabs && tabs->tabBarBkg) {
-        auto bar = tabs->tabBarBkg;
-        bar->setUserInteractionEnabled(!hidden);
-        bar->setTop(hidden ? screenHeight() : screenHeight() - bar->height());
+    if (auto tabs = mainTabBar()) {
+        // Brought back by a change of tab, the bar above comes back with it.
+        std::weak_ptr<ShoppingViewController> weak = self();
+        tabs->slideTabBarAway(hidden, [weak] {
+            if (auto screen = weak.lock()) {
+                screen->currentIsBarHidden = false;
+                screen->hideBars(false);
+            }
+        });
     }
     if (auto navi = naviBar.lock())
         navi->setTop(hidden ? -66 : 0);

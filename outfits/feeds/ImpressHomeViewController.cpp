@@ -202,6 +202,8 @@ void ImpressHomeViewController::viewDidDisappear(bool animated)
 {
     QOVAViewController::viewDidDisappear(animated);
     swipeOut(currentImpressSwitchType_);
+    // The bars it hid come back for whatever is shown now.
+    hideBarsWithAnimation(false, false);
 }
 
 // Pages ---------------------------------------------------------------------------
@@ -351,14 +353,20 @@ void ImpressHomeViewController::hideBars(bool hidden)
 {
     if (!isViewLoaded())
         return;
-    const double H = device::info().screenHeight;
-    std::shared_ptr<ui::ImageView> tabBar;
-    if (auto app = QOVAAppDelegate::shared(); app && app->mainTabViewController)
-        tabBar = app->mainTabViewController->tabBarBkg;
+    std::shared_ptr<MainTabViewController> tabs;
+    if (auto app = QOVAAppDelegate::shared())
+        tabs = app->mainTabViewController;
     auto bar = std::dynamic_pointer_cast<NaviBarView>(view()->viewWithTag(NaviBarView::kTag));
     const double alpha = hidden ? 0 : 1;
-    if (tabBar)
-        tabBar->setUserInteractionEnabled(!hidden);
+    if (tabs) {
+        // Brought back by a change of tab, the bars above come back with it.
+        std::weak_ptr<ImpressHomeViewController> weak =
+            std::static_pointer_cast<ImpressHomeViewController>(shared_from_this());
+        tabs->slideTabBarAway(hidden, [weak] {
+            if (auto self = weak.lock())
+                self->hideBars(false);
+        });
+    }
     if (bar) {
         bar->setUserInteractionEnabled(!hidden);
         for (const auto& part : std::initializer_list<std::shared_ptr<ui::View>>{bar->leftButton, bar->rightButton, bar->titleLabel})
@@ -367,8 +375,6 @@ void ImpressHomeViewController::hideBars(bool hidden)
     }
     auto header = switchHeader();
     if (hidden) {
-        if (tabBar)
-            tabBar->setTop(H);
         if (bar)
             bar->setTop(-43);
         if (header)
@@ -379,8 +385,6 @@ void ImpressHomeViewController::hideBars(bool hidden)
             if (auto page = pageView(i); page && page->contentOffset().y == 0)
                 page->setContentOffset({page->contentOffset().x, 50});
     } else {
-        if (tabBar)
-            tabBar->setTop(H - tabBar->height());
         if (bar)
             bar->setTop(0);
         if (header)

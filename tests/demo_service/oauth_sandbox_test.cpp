@@ -164,9 +164,14 @@ protected:
         EXPECT_EQ(grant.status, 200) << grant.html.toStdString();
         EXPECT_EQ(grant.type, "application/json");
         const QJsonObject answer = QJsonDocument::fromJson(grant.html.toUtf8()).object();
+        // A code reads "c-" and a token "t-", then 32 hex digits.
+        static const QRegularExpression code(QStringLiteral("^c-[0-9a-f]{32}$")), token(QStringLiteral("^t-[0-9a-f]{32}$"));
         sentAs = sentAs ? sentAs : platform;
-        if (platform == 6)
+        if (platform == 6) {
+            EXPECT_TRUE(code.match(answer["code"].toString()).hasMatch()) << answer["code"].toString().toStdString();
             return {{"platform", sentAs}, {"code", answer["code"].toString()}};
+        }
+        EXPECT_TRUE(token.match(answer["access_token"].toString()).hasMatch()) << answer["access_token"].toString().toStdString();
         EXPECT_EQ(answer["openid"].toString(), account);
         return {{"platform", sentAs}, {"accessToken", answer["access_token"].toString()}, {"refreshToken", ""},
                 {"thirdPartyUserId", account}, {"expireTime", answer["expires_in"].toInteger() - 86400}};

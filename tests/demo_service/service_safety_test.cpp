@@ -2,7 +2,7 @@
 // loopback HTTP against the program: uploads that are no pictures, that
 // reuse a taken name or whose key names no picture, request heads that do
 // not end, and how a connection ends when the client closes its side or
-// asks for the close.
+// its request's version and "Connection" header end it.
 
 #include "tests/demo_service/raw_http.h"
 #include "tests/support/demo_service.h"
@@ -169,7 +169,7 @@ TEST_F(UploadKeyTest, AKeyThatNamesNoServedPictureIsRefusedAndNothingKept)
     EXPECT_EQ(picturePath("suit/500/3f78_1024.JPG").body, bytes);
 }
 
-TEST(DemoServiceConnections, AnswersARequestWhoseClientHalfClosedAndClosesWhenAskedTo)
+TEST(DemoServiceConnections, AnswersAHalfClosedClientAndClosesAfterAnAnswerAsTheVersionAndConnectionHeaderSay)
 {
     // No connection closed for being idle while the test looks.
     testsupport::DemoService service;
@@ -187,22 +187,40 @@ TEST(DemoServiceConnections, AnswersARequestWhoseClientHalfClosedAndClosesWhenAs
     EXPECT_EQ(halfClosed.status, 200) << halfClosed.head.toStdString();
     EXPECT_TRUE(halfClosed.body.contains("隐私条款"));
 
-    // "Connection: close": the answer says so, and the connection ends after it.
-    const rawhttp::Answer closing = rawhttp::exchange(service.port(), rawhttp::get("/privacy.html"));
-    EXPECT_EQ(closing.status, 200);
-    EXPECT_TRUE(closing.body.contains("隐私条款"));
-    EXPECT_EQ(headerOf(closing, "Connection"), "close") << closing.head.toStdString();
-    EXPECT_TRUE(closing.closed);
-
-    // Without it the connection stays for the next request.
-    QTcpSocket reused;
-    reused.connectToHost(QHostAddress::LocalHost, service.port());
-    ASSERT_TRUE(reused.waitForConnected(-1));
-    for (int i = 0; i < 2; ++i) {
-        reused.write(kept);
-        const rawhttp::Answer answer = rawhttp::readAnswer(reused);
-        EXPECT_EQ(answer.status, 200) << i;
-        EXPECT_FALSE(answer.closed) << i;
+    // The request's version and "Connection" header decide whether the
+    // connection ends after the answer (RFC 9112 §9.3); the answer says so,
+    // with its length (never chunked), and a closing one is read up to the
+    // close (no idle limit runs here). One that stays takes a second request.
+    const struct {
+        const char* version;
+        const char* connection; // nullptr: no such header
+        bool closes;
+        const char* answered; // its "Connection" header
+    } cases[] = {
+        {"HTTP/1.1", nullptr, false, ""},
+        {"HTTP/1.1", "close", true, "close"},
+        {"HTTP/1.1", "Keep-Alive, Close", true, "close"},
+        {"HTTP/1.0", nullptr, true, "close"},
+        {"HTTP/1.0", "keep-alive", false, "keep-alive"},
+        {"HTTP/1.0", "close", true, "close"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + (c.connection ? c.connection : "(no Connection)"));
+        const QByteArray request = "GET /privacy.html " + QByteArray(c.version) + "\r\nHost: 127.0.0.1\r\n"
+            + (c.connection ? "Connection: " + QByteArray(c.connection) + "\r\n" : QByteArray()) + "\r\n";
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, service.port());
+        ASSERT_TRUE(socket.waitForConnected(-1));
+        for (int i = 0; i < (c.closes ? 1 : 2); ++i) {
+            socket.write(request);
+            const rawhttp::Answer answer = rawhttp::readAnswer(socket);
+            EXPECT_EQ(answer.status, 200) << answer.head.toStdString();
+            EXPECT_TRUE(answer.body.contains("隐私条款"));
+            EXPECT_EQ(headerOf(answer, "Connection"), QByteArray(c.answered)) << answer.head.toStdString();
+            EXPECT_EQ(headerOf(answer, "Content-Length"), QByteArray::number(answer.body.size()));
+            EXPECT_EQ(headerOf(answer, "Transfer-Encoding"), QByteArray());
+            EXPECT_EQ(answer.closed, c.closes);
+        }
     }
 }
 

@@ -221,6 +221,76 @@ TEST_F(ThemesRunwayTest, AnOutfitPublishedUnderASecondsSince1970IdTakesLikesAndC
     EXPECT_NE(call("suit.collectSuit", {{"suitId", outfit + 1}})["result"].toInt(0), 0);
 }
 
+TEST_F(ThemesRunwayTest, SuitSetMakesAnOutfitOnlyUnderAnIdNothingHoldsEditsOnlyOnesOwnAndNeverTakesALook)
+{
+    // Another user, with an outfit of theirs, likes a look and comments on it.
+    const QJsonObject account =
+        shop->answer("user.register", testsupport::demoFields("user.register", {{"isAutoRegister", 1}}, 0))->value("data").toObject();
+    const qint64 other = account["userId"].toInteger();
+    auto asOther = [&](const QString& method, const QVariantMap& own) {
+        const QJsonObject reply =
+            shop->answer(method, testsupport::demoFields(method, own, other, account["session"].toString())).value_or(QJsonObject());
+        EXPECT_EQ(reply["result"].toInt(-1), 0) << method.toStdString() << ": " << QJsonDocument(reply).toJson().toStdString();
+    };
+    auto outfit = [](qint64 suitId, const char* content) {
+        return QVariantMap{{"suitId", suitId}, {"imagePath", "u/look.jpg"}, {"width", 600}, {"height", 900}, {"content", content}};
+    };
+    const qint64 theirs = 1773568801, mine = theirs + 1, unused = theirs + 2, deleted = theirs + 3;
+    asOther("suit.set", outfit(theirs, "他的穿搭"));
+    const auto look = firstLook();
+    ASSERT_TRUE(look);
+    asOther("suit.collectSuit", {{"suitId", look->suitId}});
+    asOther("suit.comment", {{"suitId", look->suitId}, {"content", "这一套最好看"}});
+    const auto lookBefore = firstLook();
+    // One of mine, and one deleted after a chat with a shop showed it.
+    data("suit.set", outfit(mine, "我的穿搭"));
+    data("suit.set", outfit(deleted, "删掉的穿搭"));
+    data("chat.send", {{"viewUserId", demo::kFirstShopId}, {"comment", "这套有货吗"}, {"suitId", deleted}});
+    data("suit.delete", {{"suitIds[]", deleted}});
+
+    const struct {
+        const char* what;
+        qint64 suitId;
+        const char* refusal; // nullptr: written, and mine
+    } cases[] = {
+        {"a runway look", look->suitId, "秀场造型不能修改"},
+        {"another user's outfit", theirs, "不能修改别人的穿搭"},
+        {"an id a chat still names", deleted, "这个穿搭编号已被占用，请重新发布"},
+        {"an id nothing holds", unused, nullptr},
+        {"my own outfit", mine, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QJsonObject reply = call("suit.set", outfit(c.suitId, "改成我的"));
+        if (c.refusal) {
+            EXPECT_EQ(reply["result"].toInt(), 1) << QJsonDocument(reply).toJson().toStdString();
+            EXPECT_EQ(reply["msg"].toObject()["message"].toString(), QString::fromUtf8(c.refusal));
+            continue;
+        }
+        EXPECT_EQ(reply["result"].toInt(-1), 0) << QJsonDocument(reply).toJson().toStdString();
+        const QOVASuitData written(data("suit.getInfo", {{"suitId", c.suitId}}));
+        EXPECT_EQ(written.userId, me);
+        EXPECT_EQ(written.content, QStringLiteral("改成我的"));
+    }
+    const QOVASuitData kept(data("suit.getInfo", {{"suitId", theirs}}));
+    EXPECT_EQ(kept.userId, other);
+    EXPECT_EQ(kept.content, QStringLiteral("他的穿搭"));
+
+    // No outfit under the look's id: deleting it is refused, and its like and
+    // comment are the look's still; a new like goes to the look.
+    EXPECT_NE(call("suit.getInfo", {{"suitId", look->suitId}})["result"].toInt(0), 0);
+    EXPECT_EQ(call("suit.delete", {{"suitIds[]", look->suitId}})["msg"].toObject()["message"].toString(), QStringLiteral("秀场造型不能删除"));
+    const auto lookAfter = firstLook();
+    ASSERT_TRUE(lookAfter);
+    EXPECT_EQ(lookAfter->collectCount, lookBefore->collectCount);
+    EXPECT_EQ(lookAfter->commentCount, 1);
+    const QVariantMap comments = data("suit.getCommentList", {{"suitId", look->suitId}, {"page", 1}, {"pageSize", 20}})["commentList"].toMap();
+    ASSERT_EQ(comments.size(), 1);
+    EXPECT_EQ(comments.first().toMap()["content"].toString(), QStringLiteral("这一套最好看"));
+    EXPECT_EQ(data("suit.collectSuit", {{"suitId", look->suitId}})["collectCount"].toInt(), lookBefore->collectCount + 1);
+    EXPECT_TRUE(firstLook()->isCollected);
+}
+
 TEST_F(ThemesRunwayTest, ASalesThemeCouponIsDatedAroundTodayAndAClaimIsKeptAmongMyCoupons)
 {
     const qint64 sale = themeOfKind(4);

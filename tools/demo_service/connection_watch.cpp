@@ -2,6 +2,7 @@
 
 #include "request_log.h"
 
+#include <QQueue>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -15,6 +16,27 @@ QByteArray requestTarget(const QByteArray& head)
     const qsizetype lineEnd = head.indexOf('\n');
     const QList<QByteArray> requestLine = head.left(lineEnd < 0 ? 400 : std::min<qsizetype>(lineEnd, 400)).trimmed().split(' ');
     return requestLine.size() > 1 ? requestLine[1] : QByteArray();
+}
+
+// The terms of a whole head: its request line's version and the options of
+// its "Connection" headers.
+RequestTerms termsOf(const QList<QByteArray>& lines)
+{
+    RequestTerms terms;
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    terms.http10 = requestLine.size() > 2 && requestLine[2] == "HTTP/1.0";
+    bool close = false, keepAlive = false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon < 0 || lines[i].left(colon).trimmed().compare("Connection", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QByteArray& option : lines[i].mid(colon + 1).split(',')) {
+            close = close || option.trimmed().compare("close", Qt::CaseInsensitive) == 0;
+            keepAlive = keepAlive || option.trimmed().compare("keep-alive", Qt::CaseInsensitive) == 0;
+        }
+    }
+    terms.closesAfter = close || (terms.http10 && !keepAlive);
+    return terms;
 }
 
 // Where one connection is in its stream of requests, read from the bytes as
@@ -57,6 +79,8 @@ public:
     }
     // Runs after the server's reading: what it left stays for its next turn.
     void afterServer() { unread_ = socket_->bytesAvailable(); }
+
+    RequestTerms takeTerms() { return terms_.isEmpty() ? RequestTerms() : terms_.dequeue(); }
 
 private:
     enum class Stage { Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailer };
@@ -157,10 +181,19 @@ private:
         }
     }
 
-    // Reads the head's request line and the headers that frame the body.
+    // A whole head: the terms of its answer are kept for the server's turn,
+    // unless the request is refused here and never reaches the server.
     void startBody(const QByteArray& head)
     {
         const QList<QByteArray> lines = head.split('\n');
+        frameBody(head, lines);
+        if (!refused_)
+            terms_.enqueue(termsOf(lines));
+    }
+
+    // Reads the head's request line and the headers that frame the body.
+    void frameBody(const QByteArray& head, const QList<QByteArray>& lines)
+    {
         target_ = requestTarget(head);
         QByteArray length, encoding, type;
         int lengths = 0;
@@ -238,9 +271,19 @@ private:
     qint64 bodyLeft_ = 0, bodyLimit_ = 0, bodySeen_ = 0;
     qint64 unread_ = 0;
     bool refused_ = false;
+    // The terms of the heads read whose requests the server has not taken.
+    QQueue<RequestTerms> terms_;
 };
 
 } // namespace
+
+RequestTerms takeRequestTerms(QTcpSocket* socket)
+{
+    for (QObject* child : socket->children())
+        if (auto* watch = dynamic_cast<Watch*>(child))
+            return watch->takeTerms();
+    return RequestTerms();
+}
 
 WatchedTcpServer::WatchedTcpServer(ConnectionLimits limits, std::function<void(const QString&)> log, QObject* parent)
     : QTcpServer(parent), limits_(limits), log_(std::move(log))

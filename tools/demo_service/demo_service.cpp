@@ -34,17 +34,6 @@ QByteArray headerOf(const QHttpServerRequest& request, const QByteArray& name)
     return QByteArray();
 }
 
-// Whether the request's "Connection" header names the "close" option.
-bool asksToClose(const QHttpServerRequest& request)
-{
-    for (const auto& [key, value] : request.headers())
-        if (key.compare("Connection", Qt::CaseInsensitive) == 0)
-            for (const QByteArray& option : value.split(','))
-                if (option.trimmed().compare("close", Qt::CaseInsensitive) == 0)
-                    return true;
-    return false;
-}
-
 QMap<QString, QString> firstValues(const Fields& fields)
 {
     QMap<QString, QString> values;
@@ -230,24 +219,30 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         answer = {"not here\n", "text/plain; charset=utf-8", 404};
     }
 
-    // A client that asked to close gets its answer and then the close.
-    const bool closing = asksToClose(request);
+    // The connection ends after the answer when the request's version and
+    // "Connection" header say so (an HTTP/1.0 client that did not ask to keep
+    // it alive reads the answer up to the close), and the answer says which.
+    // Its status line names HTTP/1.1, the version this server speaks, which
+    // an HTTP/1.0 client reads as 1.x (RFC 9110 §6.2); the body goes with its
+    // Content-Length, never chunked.
+    const RequestTerms terms = takeRequestTerms(socket);
     {
         QHttpServerResponder responder = makeResponder(request, socket);
         const auto status = QHttpServerResponder::StatusCode(answer.status);
+        const QByteArray connection = terms.closesAfter ? "close" : terms.http10 ? "keep-alive" : QByteArray();
         // Every answer is read as the type it names, never as what its bytes look like.
-        if (closing)
-            responder.write(answer.body, {{"Content-Type", answer.type}, {"X-Content-Type-Options", "nosniff"}, {"Connection", "close"}},
-                            status);
-        else
+        if (connection.isEmpty())
             responder.write(answer.body, {{"Content-Type", answer.type}, {"X-Content-Type-Options", "nosniff"}}, status);
+        else
+            responder.write(answer.body, {{"Content-Type", answer.type}, {"X-Content-Type-Options", "nosniff"}, {"Connection", connection}},
+                            status);
     }
     // The answer goes to the system now, not on a later turn of the loop: a
     // client that closed its sending side after the request has its end of
     // stream read on that turn, and the socket closed with what it still
     // holds unsent.
     socket->flush();
-    if (closing)
+    if (terms.closesAfter)
         socket->disconnectFromHost(); // once what is left has gone out
     return true;
 }

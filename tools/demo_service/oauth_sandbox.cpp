@@ -191,7 +191,7 @@ QByteArray issueGrant(Shop& shop, const QString& verb, const Fields& fields, int
         return refuse(400, QStringLiteral("没有第三方账号"));
     const qint64 now = shop.now();
     const qint64 lifetime = platform == 6 ? kCodeSeconds : platform == 1 ? kMicroblogTokenSeconds : kSocialTokenSeconds;
-    const QString secret = QStringLiteral("%1-%2").arg(platform == 6 ? u'c' : u't').arg(randomHex(16));
+    const QString secret = (platform == 6 ? QStringLiteral("c-") : QStringLiteral("t-")) + randomHex(16);
     Store& store = shop.store();
     const bool kept = store.write([&] {
         store.run(QStringLiteral("DELETE FROM oauth_grants WHERE expires <= ?"), {now});

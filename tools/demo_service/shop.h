@@ -308,6 +308,10 @@ bool themeCollected(Shop& shop, qint64 userId, qint64 mediaId);
 bool addThemes(Shop& shop, quint64 seed, qint64 made, QString* error);
 // How many themes of the theme list were published after `since` up to `now`.
 int newThemeCount(Shop& shop, qint64 since, qint64 now);
+// Whether the id is a runway look's. The looks share the outfits' ids (their
+// likes and comments are kept under them), and outfit methods never write
+// one.
+bool isRunwayLook(Shop& shop, qint64 id);
 // The themes and runway methods; added after the outfit methods, whose like
 // and comment it answers for runway looks (handing every other outfit on).
 void addThemeMethods(QHash<QString, ShopMethod>& methods);

@@ -40,6 +40,11 @@ QJsonObject deleteSuits(Shop& shop, const ShopRequest& request)
         return json::failure(QStringLiteral("请选择要删除的搭配"));
     Store& store = shop.store();
     for (const qint64 id : ids) {
+        // A look's likes and comments are kept under its id: deleting an
+        // outfit row there (one a database from before may hold) would
+        // delete them.
+        if (isRunwayLook(shop, id))
+            return json::failure(QStringLiteral("秀场造型不能删除"));
         const QVariant owner = store.value(QStringLiteral("SELECT owner_id FROM suits WHERE id = ?"), {id});
         if (!owner.isValid())
             return json::failure(QStringLiteral("搭配不存在"));

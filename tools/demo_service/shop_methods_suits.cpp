@@ -4,6 +4,7 @@
 
 #include "shop.h"
 #include "shop_json.h"
+#include "shop_records.h"
 #include "shop_words.h"
 #include "uploaded_pictures.h"
 
@@ -61,11 +62,33 @@ QList<qint64> goodsIdsOf(Shop& shop, const ShopRequest& request)
     return ids;
 }
 
+// Why the user may not write an outfit under the id, or empty when they
+// may: their own outfit is edited, and an id no record holds gets a new one
+// (`isNew`). A runway look, another user's outfit and an id rows are kept
+// under are never written: a new outfit there would take over the likes
+// and comments kept under the id, and deleting it would delete them.
+QString refusalToWrite(Shop& shop, qint64 userId, qint64 id, bool* isNew)
+{
+    *isNew = false;
+    if (isRunwayLook(shop, id))
+        return QStringLiteral("秀场造型不能修改");
+    if (const QVariant owner = shop.store().value(QStringLiteral("SELECT owner_id FROM suits WHERE id = ?"), {id}); owner.isValid())
+        return owner.toLongLong() == userId ? QString() : QStringLiteral("不能修改别人的穿搭");
+    if (records::suitIdHeld(shop, id))
+        return QStringLiteral("这个穿搭编号已被占用，请重新发布");
+    *isNew = true;
+    return QString();
+}
+
 QJsonObject setSuit(Shop& shop, const ShopRequest& request)
 {
     const qint64 asked = request.number("suitId");
     if (asked <= 0)
         return json::failure(QStringLiteral("穿搭不存在"));
+    // Asked before the picture is kept: a refused request keeps nothing.
+    bool isNew = false;
+    if (const QString refusal = refusalToWrite(shop, request.userId, asked, &isNew); !refusal.isEmpty())
+        return json::failure(refusal);
     const QString content = request.text("content").trimmed().left(1000);
     const QList<qint64> goods = goodsIdsOf(shop, request);
 
@@ -93,12 +116,7 @@ QJsonObject setSuit(Shop& shop, const ShopRequest& request)
 
     QString refusal;
     const bool done = shop.store().write([&] {
-        QSqlQuery existing = shop.store().run(QStringLiteral("SELECT owner_id FROM suits WHERE id = ?"), {asked});
-        if (existing.next()) {
-            if (existing.value(0).toLongLong() != request.userId) {
-                refusal = QStringLiteral("不能修改别人的穿搭");
-                return false;
-            }
+        if (!isNew) {
             shop.store().run(QStringLiteral("UPDATE suits SET content = ? WHERE id = ?"), {content, asked});
             if (!look.isEmpty())
                 shop.store().run(QStringLiteral("UPDATE suits SET picture = ? WHERE id = ?"), {look, asked});

@@ -760,15 +760,16 @@ QJsonObject commentLook(Shop& shop, const ShopRequest& request)
 }
 
 // The method answers a runway look itself and hands every other id on. What
-// an id names is read from the records, never from its size: the app names
-// a published outfit by the seconds since 1970, above the looks' ids, so an
-// outfit kept under an id is an outfit, and else a look kept under it a look.
+// an id names is read from the records, never from its size (the app names
+// a published outfit by the seconds since 1970, above the looks' ids). A
+// look's id is the look's even where an outfit row holds it too: no outfit
+// is made under a look's id, but a database kept from before that rule may
+// hold one, and the look's likes and comments stay the look's.
 void answerLooks(QHash<QString, ShopMethod>& methods, const QString& name, ShopMethod forLooks)
 {
     ShopMethod others = methods.value(name);
     methods.insert(name, [others, forLooks](Shop& shop, const ShopRequest& request) {
-        const qint64 id = request.number("suitId");
-        if (others && (records::isSuit(shop, id) || !lookBaseLikes(shop, id)))
+        if (others && !lookBaseLikes(shop, request.number("suitId")))
             return others(shop, request);
         return forLooks(shop, request);
     });
@@ -788,6 +789,11 @@ bool addThemes(Shop& shop, quint64 seed, qint64 made, QString* error)
         return true;
     *error = QStringLiteral("cannot make the themes: %1").arg(shop.store().lastError());
     return false;
+}
+
+bool isRunwayLook(Shop& shop, qint64 id)
+{
+    return lookBaseLikes(shop, id).has_value();
 }
 
 int newThemeCount(Shop& shop, qint64 since, qint64 now)

@@ -228,6 +228,26 @@ bool isSuit(Shop& shop, qint64 suitId)
     return shop.store().value(QStringLiteral("SELECT COUNT(*) FROM suits WHERE id = ?"), {suitId}).toInt() == 1;
 }
 
+bool suitIdHeld(Shop& shop, qint64 suitId)
+{
+    if (isSuit(shop, suitId) || isRunwayLook(shop, suitId))
+        return true;
+    // The tables that keep rows under an outfit's id ("FROM … WHERE …").
+    static const char* const kRowsUnderSuitIds[] = {
+        "suit_comments WHERE suit_id = ?",
+        "suit_goods WHERE suit_id = ?",
+        "suit_tags WHERE suit_id = ?",
+        "likes WHERE kind = 'suit' AND target = ?",
+        "activity_suits WHERE suit_id = ?",
+        "recommendations WHERE suit_id = ?",
+        "chat_messages WHERE suit_id = ?",
+    };
+    for (const char* rows : kRowsUnderSuitIds)
+        if (shop.store().value(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(QLatin1String(rows)), {suitId}).toBool())
+            return true;
+    return false;
+}
+
 namespace {
 
 // A comment's floor: how many comments on its outfit were written up to it

@@ -50,6 +50,11 @@ QJsonObject suit(Shop& shop, qint64 userId, qint64 suitId, bool detail);
 QJsonArray suitRows(Shop& shop, qint64 userId, const QString& sql, const QVariantList& values);
 // Whether the id is an outfit's (one of the generated or published ones).
 bool isSuit(Shop& shop, qint64 suitId);
+// Whether any record holds the id of the outfits' id space: an outfit, a
+// runway look, or rows kept under it (comments, goods, tags, likes, activity
+// entries, picks, chat cards). A new outfit is made only under an id none
+// holds: under a held one it would take over what is kept there.
+bool suitIdHeld(Shop& shop, qint64 suitId);
 
 // The comments on an outfit or a runway look, newest first, keyed by comment
 // id as the app reads them, each on its floor (1: the first comment written

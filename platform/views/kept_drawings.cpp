@@ -322,9 +322,11 @@ bool amongNewViews(const View& v, const KeptDrawings& all, const QPainter& p, co
 }
 
 // The budget the kept pictures are trimmed to once the frame being painted
-// is done (a picture was made on it, or memory asked for one), those on
-// screen known; 0: none. Not after every frame: the memory of the picture of a cell that left the
-// screen is what the cell coming in next, the same cell reused, takes.
+// is done (a picture was made on it), those on screen known; 0: none. Not
+// after every frame, nor after one that only asked memory for a picture
+// (the table's median frame doubled): the memory of the picture of a cell
+// that left the screen is what the cell coming in next, the same cell
+// reused, takes.
 thread_local qsizetype keptBytesToTrimTo = 0;
 
 // Takes a picture's memory away from it; what is known of its view stays
@@ -378,11 +380,13 @@ std::unordered_map<const View*, KeptDrawing>::iterator oldestPicture(KeptDrawing
     return oldest;
 }
 
-// Lets go of spare memory, the largest first, and then of the pictures used
-// longest ago (as `oldestPicture` chooses them) while the kept pictures and
-// their spare memory, `held` bytes, take more than `budget`.
+// Lets go of spare memory, the largest first, and then (unless
+// `spareOnly`) of the memory being touched for views not shown on this
+// frame and of the pictures used longest ago (as `oldestPicture` chooses
+// them) while the kept pictures and their spare memory, `held` bytes, take
+// more than `budget`.
 void letGoOfSpareAndOldest(KeptDrawings& kept, qsizetype held, qsizetype budget, bool orBefore,
-                           const View* except = nullptr)
+                           const View* except = nullptr, bool spareOnly = false)
 {
     std::sort(kept.spare.begin(), kept.spare.end(),
               [](const PictureBytes& a, const PictureBytes& b) { return a.size() < b.size(); });
@@ -391,6 +395,8 @@ void letGoOfSpareAndOldest(KeptDrawings& kept, qsizetype held, qsizetype budget,
         freeOnWorker(std::move(kept.spare.back()));
         kept.spare.pop_back();
     }
+    if (spareOnly)
+        return;
     // Memory being touched for views not shown on this frame: asked for
     // again should they come back.
     for (auto it = kept.byView.begin(); held > budget && it != kept.byView.end(); ++it) {
@@ -461,6 +467,14 @@ void trimKeptDrawings(qsizetype budget)
     for (const auto& entry : kept.byView)
         if (entry.second.shownInFrame == framesPainted)
             kept.shownBytes += entry.second.capacity;
+}
+
+// What the kept pictures may take together on a frame painted into
+// `device` (see kKeptBytes).
+qsizetype keptBudget(const KeptDrawings& all, const QImage& device)
+{
+    return std::min(kKeptBytes,
+                    std::max(kKeptShareOfFrame * device.sizeInBytes() / 2, all.shownBytes + device.sizeInBytes() / 4));
 }
 
 } // namespace
@@ -1084,9 +1098,18 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         return false;
     // A view out of sight (of a list that does not leave out the cells it
     // scrolled away, or beside a page) is drawn as it is, which shows
-    // nothing of it: a picture of it would take memory no frame shows.
-    if (!touchesPixelsOf(onDevice, visible))
+    // nothing of it: a picture of it would take memory no frame shows. One
+    // it had gives its memory to the views coming into sight, within the
+    // budget.
+    if (!touchesPixelsOf(onDevice, visible)) {
+        KeptDrawings& all = keptDrawings();
+        if (const auto it = all.byView.find(&v); it != all.byView.end() && (it->second.pixels || it->second.coming)) {
+            toSpare(all, it->second);
+            it->second.coming.reset();
+            letGoOfSpareAndOldest(all, heldBytes(all), keptBudget(all, image), false, &v, true);
+        }
         return false;
+    }
     if (v.hasAnimationsInSubtree())
         return false;
     KeptDrawings& all = keptDrawings();
@@ -1174,8 +1197,7 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         kept.lastSeen = serial;
         kept.lastPhase = place.phase;
         kept.lastUnderHash = under.overCopy ? under.hash : 0;
-        const qsizetype keptBytes = std::min(
-            kKeptBytes, std::max(kKeptShareOfFrame * image.sizeInBytes() / 2, all.shownBytes + image.sizeInBytes() / 4));
+        const qsizetype keptBytes = keptBudget(all, image);
         // Shown on this frame, made now or drawn as it is: the pictures of
         // views inside it, made while it is, do not take its memory.
         kept.shownInFrame = framesPainted;
@@ -1183,13 +1205,11 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
             soon = kept.refused != serial;
             return false;
         }
-        // A picture made, or memory asked for one: the pictures are trimmed
-        // to their budget once the frame is done.
-        keptBytesToTrimTo = keptBytes;
         if (!keepDrawing(v, kept, image, presentation, scale, p.renderHints(), place, under, keptBytes, newScreen)) {
             soon = kept.refused != serial;
             return false;
         }
+        keptBytesToTrimTo = keptBytes;
         kept.used = ++all.uses;
     }
     // Inside a picture being made, the views drawn apart are left out: the

@@ -8,7 +8,8 @@
 // ("notify.getAntiDisturb" / "notify.setAntiDisturb").
 //
 // A shop answers every message with a short polite reply (a common question
-// with its answer); customer service answers every feedback message. A
+// with its answer), told to the sender's device as a chat push; customer
+// service answers every feedback message. A
 // user's notices are the assistant's few (each naming a page of the shop),
 // a notice for each of the user's orders that was shipped and for each new
 // fan, made when the user's notices are read; each keeps its read state.
@@ -320,6 +321,14 @@ QJsonObject chatList(Shop& shop, const ShopRequest& request)
     return json::ok(QJsonObject{{QStringLiteral("list"), json::keyed(list)}});
 }
 
+// Whether the user takes chat pushes (the notice setting "isReceiveChatSend",
+// on until turned off).
+bool wantsChatPushes(Shop& shop, qint64 userId)
+{
+    const QVariant chosen = shop.store().value(QStringLiteral("SELECT chat_send FROM notice_settings WHERE user_id = ?"), {userId});
+    return !chosen.isValid() || chosen.toInt() != 0;
+}
+
 // The reply a shop gives to a message: the answer of a common question it
 // asks, else a word on the card it came with.
 QString politeReply(Shop& shop, const QString& text, qint64 goodsId, const QString& orderId)
@@ -363,6 +372,7 @@ QJsonObject sendMessage(Shop& shop, const ShopRequest& request)
         return json::failure(refusal);
     if (text.isEmpty() && !picture)
         return json::failure(QStringLiteral("请输入内容"));
+    const QString reply = politeReply(shop, text, goodsId, orderId);
     qint64 id = 0;
     const bool done = shop.store().write([&] {
         greet(shop, request.userId, request.now);
@@ -376,11 +386,20 @@ QJsonObject sendMessage(Shop& shop, const ShopRequest& request)
         id = added.lastInsertId().toLongLong();
         shop.store().run(QStringLiteral("INSERT INTO chat_messages (owner_id, peer_id, from_peer, content, created, is_read) "
                                         "VALUES (?, ?, 1, ?, ?, 0)"),
-                         {request.userId, peer, politeReply(shop, text, goodsId, orderId), request.now});
+                         {request.userId, peer, reply, request.now});
         return ok;
     });
     if (!done)
         return json::failure(QStringLiteral("发送失败，请稍后再试"));
+    // The answer is told to the sender's device as a chat push: an open
+    // chat loads its newest page on it, a tapped one opens the chat.
+    if (wantsChatPushes(shop, request.userId)) {
+        const QString alert = userName(shop, peer) + QStringLiteral("：") + reply;
+        shop.addPush(request.userId,
+                     QJsonObject{{QStringLiteral("acme1"), QStringLiteral("qova://dialog?viewUserId=%1").arg(peer)},
+                                 {QStringLiteral("aps"), QJsonObject{{QStringLiteral("alert"), alert.left(100)}}},
+                                 {QStringLiteral("pt"), 1}});
+    }
     return json::ok(QJsonObject{{QStringLiteral("commentId"), id}});
 }
 

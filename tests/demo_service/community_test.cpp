@@ -376,7 +376,7 @@ TEST_F(CommunityTest, ANoticeIsReadAloneAndNoticesNameOnlyWhatExists)
                 // The shop's own small pages.
                 const QString path = QUrl(link).path();
                 EXPECT_TRUE(link.startsWith(shop->baseUrl())) << link.toStdString();
-                EXPECT_TRUE(path == "/web/help" || path.startsWith("/web/sale/") || path == "/help/coupon.html" || path == "/coupon/exchange.html")
+                EXPECT_TRUE(path == "/web/help" || path.startsWith("/web/sale/") || path == "/help/coupon.html" || path == "/web/coupon/exchange")
                     << path.toStdString();
             }
         }

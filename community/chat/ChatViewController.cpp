@@ -237,16 +237,30 @@ void ChatViewController::mergeOlderPage(QList<base::ObjectPtr>& list, const QLis
         list.append(record);
 }
 
+void ChatViewController::placeMessage(QList<base::ObjectPtr>& list, const std::shared_ptr<QOVAChatData>& message, bool replacing)
+{
+    int at = 0;
+    for (; at < list.size(); ++at) {
+        const auto held = chatAt(list, at);
+        if (!held || held->commentId > message->commentId)
+            continue;
+        if (held->commentId == message->commentId) {
+            if (replacing)
+                list[at] = message;
+            return;
+        }
+        break;
+    }
+    list.insert(at, message);
+}
+
 void ChatViewController::mergeNewestPage(QList<base::ObjectPtr>& list, const QList<std::shared_ptr<QOVAChatData>>& page)
 {
-    const auto newest = chatAt(list, 0);
-    const qint64 newestId = newest ? newest->commentId : 0;
-    int position = 0;
-    for (const auto& record : page) {
-        if (!record || record->commentId <= newestId)
-            break;
-        list.insert(position++, record);
-    }
+    const auto oldest = chatAt(list, int(list.size()) - 1);
+    const qint64 oldestId = oldest ? oldest->commentId : 0;
+    for (const auto& record : page)
+        if (record && record->commentId > oldestId)
+            placeMessage(list, record, false);
 }
 
 QString ChatViewController::otherPartyNickname(const QList<std::shared_ptr<QOVAChatData>>& page, qint64 ownUserId)
@@ -412,7 +426,9 @@ void ChatViewController::sendCommentWithImage(const ui::Image& picture)
             echo->shouldShowTime = echo->created - (newest ? newest->created : 0) > 300;
             echo->loadHeightForContent();
             echo->chatCellHeight = ChatCell::heightForChatData(*echo);
-            list->mutableListArray().insert(0, echo);
+            // A newest page that came meanwhile may hold the service's copy
+            // (the echo takes its place) and answers newer than it.
+            placeMessage(list->mutableListArray(), echo, true);
             // Only what was sent leaves the field: what was typed meanwhile
             // stays, and a field being typed in keeps the keyboard.
             auto panel = screen->chatInputView();

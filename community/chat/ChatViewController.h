@@ -84,9 +84,16 @@ public:
     // An older page: its leading records already held are dropped, the rest
     // appended at the (oldest) end.
     static void mergeOlderPage(QList<base::ObjectPtr>& list, const QList<std::shared_ptr<QOVAChatData>>& page);
-    // A newest page into a list that holds messages: only records newer than
-    // the newest held one, in the page's order, at the front.
+    // A newest page into a list that holds messages: every record not held
+    // yet and newer than the oldest held one goes where its id places it.
+    // The answers that came in between messages sent (each newer than the
+    // message it answers, older than the next one sent) are kept that way;
+    // records held already (the local echoes among them) stay as they are.
     static void mergeNewestPage(QList<base::ObjectPtr>& list, const QList<std::shared_ptr<QOVAChatData>>& page);
+    // Puts a message into the list where its id places it (newest first); a
+    // message held under the same id is replaced when `replacing`, else the
+    // list stays as it is.
+    static void placeMessage(QList<base::ObjectPtr>& list, const std::shared_ptr<QOVAChatData>& message, bool replacing);
     // The nickname of the first message not written by `ownUserId`.
     static QString otherPartyNickname(const QList<std::shared_ptr<QOVAChatData>>& page, qint64 ownUserId);
     // What stays in the field when a message sent from it went through: what

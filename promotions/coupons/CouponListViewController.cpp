@@ -24,6 +24,8 @@
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 
+#include <utility>
+
 namespace {
 
 const QStringList kTitles{QStringLiteral("未使用"), QStringLiteral("已使用"), QStringLiteral("已过期")};
@@ -78,6 +80,8 @@ void CouponListViewController::viewDidLoad()
 void CouponListViewController::viewDidAppear(bool animated)
 {
     QOVATableViewController::viewDidAppear(animated);
+    if (std::exchange(exchangePageOpened_, false))
+        dataSourceArray.at(0)->lastRefreshTime = 0;
     tabs_.refreshIfNeeded();
 }
 
@@ -196,6 +200,7 @@ void CouponListViewController::naviBarRightPressed(ui::Button&)
 
 void CouponListViewController::exchangeCouponPressed()
 {
+    exchangePageOpened_ = !exchangeCouponLink.isEmpty();
     openHelp(6, exchangeCouponLink);
 }
 

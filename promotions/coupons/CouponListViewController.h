@@ -20,7 +20,8 @@ class QOVAStyleDataSource;
 // tab's reply brings the addresses of the instructions (the bar's help
 // button) and of the exchange page (the unused tab's footer button). A shop's
 // coupon opens the shop, a coupon valid everywhere the outfits to buy, a used
-// coupon its order.
+// coupon its order. Coming back from the exchange page loads the unused
+// coupons again.
 class CouponListViewController : public QOVATableViewController {
 public:
     static constexpr int kPageId = 16;
@@ -71,4 +72,7 @@ private:
     std::shared_ptr<ui::View> makeFooter();
     void openHelp(int helpType, const QString& link);
     ListTabSwitch tabs_;
+    // The exchange page was opened: on coming back the unused coupons are
+    // loaded again (a code exchanged there added one).
+    bool exchangePageOpened_ = false;
 };

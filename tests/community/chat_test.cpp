@@ -71,22 +71,51 @@ TEST(ChatMerge, OlderPagesDropOnlyTheirLeadingRepeats)
     }
 }
 
-TEST(ChatMerge, ANewestPageInsertsOnlyNewerMessagesInOrder)
+TEST(ChatMerge, ANewestPageInsertsWhatIsNotHeldWhereItsIdPlacesIt)
 {
     const struct {
         QList<qint64> list, page, after;
         const char* name;
     } cases[] = {
         {{30, 29}, {32, 31, 30, 29}, {32, 31, 30, 29}, "two new"},
-        {{30, 29}, {30, 29, 28}, {30, 29}, "nothing newer"},
+        {{30, 29}, {30, 29, 28}, {30, 29}, "nothing newer; older ones are the older pages'"},
         {{30, 29}, {}, {30, 29}, "empty page"},
-        // The local echo of a message just sent is never replaced by the service's copy.
-        {{33, 30}, {33, 31, 30}, {33, 30}, "an echo newer than what arrived"},
+        // Two messages sent quickly (echoes 30 and 32): each one's answer
+        // (31, 33) shows below the next message.
+        {{32, 30, 29}, {33, 32, 31, 30, 29}, {33, 32, 31, 30, 29}, "answers between the echoes"},
+        {{33, 30}, {33, 31, 30}, {33, 31, 30}, "an echo newer than what arrived"},
+        {{40, 38}, {45, 44, 43, 42, 41}, {45, 44, 43, 42, 41, 40, 38}, "more arrived than a page: the gap stays"},
     };
     for (const auto& c : cases) {
         auto list = held(c.list);
+        const auto before = list;
         ChatViewController::mergeNewestPage(list, records(c.page));
         EXPECT_EQ(ids(list), c.after) << c.name;
+        // A message held stays the very record held (a local echo keeps its picture).
+        for (const auto& item : before)
+            EXPECT_TRUE(list.contains(item)) << c.name;
+    }
+}
+
+TEST(ChatMerge, AnEchoGoesWhereItsIdPlacesItAndTakesThePlaceOfTheServicesCopy)
+{
+    const struct {
+        QList<qint64> list;
+        qint64 echo;
+        QList<qint64> after;
+        const char* name;
+    } cases[] = {
+        {{30, 29}, 31, {31, 30, 29}, "the newest"},
+        {{33, 32, 31}, 32, {33, 32, 31}, "a newest page came first with its copy and its answer"},
+        {{33, 31}, 32, {33, 32, 31}, "an answer came first"},
+        {{}, 5, {5}, "the first message"},
+    };
+    for (const auto& c : cases) {
+        auto list = held(c.list);
+        auto echo = records({c.echo}).first();
+        ChatViewController::placeMessage(list, echo, true);
+        EXPECT_EQ(ids(list), c.after) << c.name;
+        EXPECT_TRUE(list.contains(echo)) << c.name;
     }
 }
 

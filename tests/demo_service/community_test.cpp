@@ -376,7 +376,7 @@ TEST_F(CommunityTest, ANoticeIsReadAloneAndNoticesNameOnlyWhatExists)
                 // The shop's own small pages.
                 const QString path = QUrl(link).path();
                 EXPECT_TRUE(link.startsWith(shop->baseUrl())) << link.toStdString();
-                EXPECT_TRUE(path == "/web/help" || path.startsWith("/web/sale/") || path == "/help/coupon.html" || path == "/coupon/exchange.html")
+                EXPECT_TRUE(path == "/web/help" || path.startsWith("/web/sale/") || path == "/help/coupon.html" || path == "/web/coupon/exchange")
                     << path.toStdString();
             }
         }
@@ -419,6 +419,53 @@ TEST_F(CommunityTest, BroadcastCardsOpenTheirOwnPostsAndCountTheirComments)
     ASSERT_FALSE(own.isEmpty());
     for (const QVariant& row : own)
         EXPECT_EQ(QOVABroadcastData(row.toMap()).userID, shopId);
+}
+
+// Two messages sent in the same second: each gets its own answer, right
+// after it, and each answer is told to the sender's device by a chat push
+// (unless the sender turned chat pushes off), which opens the chat.
+TEST_F(CommunityTest, EveryChatMessageGetsItsOwnAnswerToldBySendersChatPush)
+{
+    const qint64 shopId = demo::kFirstShopId;
+    shop->takePushes();
+    const QVariantMap message{{"viewUserId", shopId}, {"goodsId", 0}, {"orderId", "0"}, {"suitId", 0}, {"suitUserId", 0}};
+    QList<qint64> sent;
+    for (const char* text : {"你好", "在吗"}) {
+        QVariantMap own = message;
+        own.insert("comment", QString::fromUtf8(text));
+        sent << data("chat.send", own)["commentId"].toLongLong();
+    }
+    const QVariantMap list = data("chat.getList", {{"viewUserId", shopId}, {"lastCommentId", 0}, {"count", 20}})["list"].toMap();
+    QList<std::pair<qint64, qint64>> chat; // id, writer; newest first
+    for (int i = 0; list.contains(QString::number(i)); ++i) {
+        const QOVAChatData row(list[QString::number(i)].toMap());
+        chat.append({row.commentId, row.userId});
+    }
+    ASSERT_EQ(chat.size(), 4);
+    EXPECT_EQ(chat[3], std::make_pair(sent[0], me));
+    EXPECT_EQ(chat[2].second, shopId);
+    EXPECT_GT(chat[2].first, sent[0]);
+    EXPECT_EQ(chat[1], std::make_pair(sent[1], me));
+    EXPECT_EQ(chat[0].second, shopId);
+
+    const QList<demo::Shop::Push> pushes = shop->takePushes();
+    ASSERT_EQ(pushes.size(), 2);
+    for (const demo::Shop::Push& push : pushes) {
+        EXPECT_EQ(push.userId, me) << "the sender's devices only";
+        const QJsonObject payload = QJsonDocument::fromJson(push.payload).object();
+        EXPECT_NE(payload["pt"].toInt(), 0) << "a chat push";
+        EXPECT_EQ(payload["acme1"].toString(), QStringLiteral("qova://dialog?viewUserId=%1").arg(shopId));
+        EXPECT_TRUE(payload["aps"].toObject()["alert"].toString().startsWith(shop->store().value("SELECT name FROM users WHERE id = ?", {shopId}).toString()));
+    }
+
+    data("notify.setAntiDisturb", {{"isReceiveOfficial", 1}, {"isReceiveNewFans", 1}, {"isReceiveComment", 1}, {"isReceiveChatSend", 0},
+                                   {"isAntiDisturb", 0}, {"startTime", 0}, {"endTime", 0}});
+    QVariantMap own = message;
+    own.insert("comment", QStringLiteral("还在吗"));
+    data("chat.send", own);
+    EXPECT_TRUE(shop->takePushes().isEmpty()) << "chat pushes turned off";
+    EXPECT_EQ(data("chat.getList", {{"viewUserId", shopId}, {"lastCommentId", 0}, {"count", 20}})["list"].toMap().size(), 6)
+        << "the answer is still given";
 }
 
 TEST_F(CommunityTest, WritesThatCannotStandAreRefusedAndKeepNothing)

@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,14 @@ protected:
     QList<std::shared_ptr<QOVACouponsData>> myCoupons(int type, qint64 userId = -1)
     {
         return listOf<QOVACouponsData>(data("coupon.getList", {{"type", type}, {"page", 1}, {"pageSize", 100}}, userId)["list"].toMap());
+    }
+    // The fields of an address's query, as the service reads them.
+    static demo::Fields fields(const QUrl& address)
+    {
+        demo::Fields out;
+        for (const auto& [name, value] : QUrlQuery(address).queryItems(QUrl::FullyDecoded))
+            out.fields.append({name, value});
+        return out;
     }
     int events(const QString& method)
     {
@@ -345,11 +354,105 @@ TEST_F(MembersCouponsTest, CouponCountsAgreeAndLieAroundTheShopsDay)
     EXPECT_EQ(myCoupons(0, demoUser).size(), 0);
     EXPECT_EQ(data("user.getUserInfo", {}, demoUser)["couponCount"].toInt(), 0);
     const QVariantMap list = data("coupon.getList", {{"type", 0}}, demoUser);
-    for (const char* link : {"instructionLink", "exchangeCouponLink"}) {
-        const QString address = list[link].toString();
-        EXPECT_TRUE(address.startsWith(kBase)) << link;
-        EXPECT_TRUE(demo::promotionPage(QUrl(address).path()).has_value()) << address.toStdString();
+    const QString instructions = list["instructionLink"].toString();
+    EXPECT_TRUE(instructions.startsWith(kBase));
+    EXPECT_TRUE(demo::promotionPage(QUrl(instructions).path()).has_value()) << instructions.toStdString();
+    const QUrl exchange(list["exchangeCouponLink"].toString());
+    EXPECT_TRUE(exchange.toString().startsWith(kBase));
+    QByteArray body, type;
+    int status = 0;
+    EXPECT_TRUE(shop->answerPage("GET", exchange.path(), fields(exchange), &body, &type, &status));
+    EXPECT_EQ(status, 200) << "the user's exchange page";
+}
+
+// The exchange page a user's coupon list names knows that user by its token;
+// what each code does there. The code field and the page's other answers
+// are tried on the app's own screens (tests/road/web).
+TEST_F(MembersCouponsTest, ACodeIsExchangedOnTheUsersOwnPageOnceAndOnlyWhileItRuns)
+{
+    auto pageOf = [&](qint64 userId) { return QUrl(data("coupon.getList", {{"type", 0}}, userId)["exchangeCouponLink"].toString()); };
+    const QUrl mine = pageOf(me);
+    EXPECT_EQ(pageOf(me), mine) << "the same page every time";
+    EXPECT_NE(pageOf(other), mine);
+    const QString token = QUrlQuery(mine).queryItemValue("token");
+    ASSERT_GE(token.size(), 32);
+
+    const auto exchange = [&](const QString& pageToken, const QString& code, int expectedStatus) {
+        QByteArray body, type;
+        int status = 0;
+        demo::Fields form;
+        form.fields = {{"token", pageToken}, {"code", code}};
+        EXPECT_TRUE(shop->answerPage("POST", "/web/coupon/exchange", form, &body, &type, &status));
+        EXPECT_EQ(status, expectedStatus) << QString::fromUtf8(body).toStdString();
+        return QString::fromUtf8(body);
+    };
+    const auto held = [&] { return shop->store().value("SELECT COUNT(*) FROM user_coupons").toInt(); };
+    const int before = held();
+    const struct {
+        const char* what;
+        QString token, code;
+        int status;
+    } refused[] = {
+        {"no page", "", "QOVA20", 403},
+        {"a guessed page", QString(32, u'0'), "QOVA20", 403},
+        {"an expired code", token, "OLD10", 410},
+        {"no code", token, "  ", 400},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        exchange(c.token, c.code, c.status);
     }
+    EXPECT_EQ(held(), before) << "nothing given";
+
+    // A code typed in small letters with spaces is the same code; once an account.
+    EXPECT_TRUE(exchange(token, " qova 20 ", 200).contains(QStringLiteral("满199减20")));
+    exchange(token, "QOVA20", 409);
+    const auto unused = myCoupons(0);
+    ASSERT_EQ(unused.size(), 1);
+    EXPECT_EQ(unused[0]->reachPrice, 199);
+    EXPECT_EQ(unused[0]->favorablePrice, 20);
+    // The shop's page has it claimed; another account exchanges the code too.
+    const QVariantMap offers = data("coupon.getInfoByViewUserId", {{"viewUserId", unused[0]->userId}});
+    int claimed = 0;
+    for (const QVariant& offer : offers["couponList"].toMap())
+        claimed += offer.toMap()["status"].toInt() == 2;
+    EXPECT_EQ(claimed, 1);
+    exchange(QUrlQuery(pageOf(other)).queryItemValue("token"), "QOVA20", 200);
+    // Claimed on the shop's page first: the code does not give it twice.
+    const qint64 forty = shop->store().value("SELECT definition_id FROM coupon_codes WHERE code = 'QOVA40'").toLongLong();
+    ASSERT_GT(forty, 0);
+    EXPECT_EQ(data("coupon.getCoupon", {{"definitionId", forty}})["status"].toInt(), 2);
+    exchange(token, "QOVA40", 409);
+    EXPECT_EQ(myCoupons(0).size(), 2);
+}
+
+// A shop made before the codes: its notice hands out a code and opens the
+// user's exchange page, where the code works.
+TEST_F(MembersCouponsTest, AShopMadeBeforeTheCodesHandsOutACodeInItsNotice)
+{
+    data("notify.getList", {{"page", 1}, {"pageSize", 20}}); // the notices made
+    demo::Store& store = shop->store();
+    ASSERT_TRUE(store.write([&] {
+        store.run("DROP TABLE coupon_codes");
+        store.run("DROP TABLE code_exchanges");
+        store.run("DROP TABLE exchange_pages");
+        store.run("UPDATE notices SET content = '积分可以兑换优惠券啦' WHERE ref = 'exchange'");
+        store.run("UPDATE schema_version SET version = 11");
+        return true;
+    }));
+    open();
+    QUrl page;
+    for (const QVariant& notice : data("notify.getList", {{"page", 1}, {"pageSize", 20}}))
+        if (notice.toMap()["content"].toString().contains("QOVA20"))
+            page = QUrl(notice.toMap()["param"].toMap()["link"].toString());
+    ASSERT_EQ(page.path(), "/web/coupon/exchange") << "the notice that hands out QOVA20 opens the exchange page";
+    QByteArray body, type;
+    int status = 0;
+    demo::Fields form;
+    form.fields = {{"token", QUrlQuery(page).queryItemValue("token")}, {"code", "QOVA20"}};
+    EXPECT_TRUE(shop->answerPage("POST", page.path(), form, &body, &type, &status));
+    EXPECT_EQ(status, 200) << QString::fromUtf8(body).toStdString();
+    EXPECT_EQ(myCoupons(0).size(), 1);
 }
 
 TEST_F(MembersCouponsTest, EveryPersonTheListsNameOpensAsThatPerson)

@@ -51,8 +51,8 @@ std::optional<QByteArray> promotionPage(const QString& path)
                           QStringLiteral("优惠券在有效期内使用，过期后不能再用；订单取消后券会退回。")});
     if (path == u"/coupon/exchange.html")
         return smallPage(QStringLiteral("兑换优惠券"),
-                         {QStringLiteral("兑换码由活动发放，请在 App 里领取店铺和夜市的优惠券。"),
-                          QStringLiteral("领到的券会出现在“我的优惠券”里，结算时自动推荐可用的券。")});
+                         {QStringLiteral("兑换码在 App 里兑换：打开“我的优惠券”，点“我要兑换新的优惠券”。"),
+                          QStringLiteral("换到的券会出现在“我的优惠券”里，结算时自动推荐可用的券。")});
     if (const qint64 sale = numberEnding(path, QStringLiteral("/web/sale/")); sale >= 0)
         return smallPage(QStringLiteral("限时特卖 %1").arg(sale),
                          {QStringLiteral("精选单品限时特价，数量有限，先到先得。"),

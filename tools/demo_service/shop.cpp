@@ -111,7 +111,7 @@ bool Shop::addLaterData(QString* error)
     // The follows come before the shop pages, which place the shops by their fans.
     return addNightMarkets(store_, seed, made, error) && addFollows(store_, seed, made, error)
         && addShopPages(store_, seed, made, error) && addBrowseData(store_, seed, made, error) && addMemberData(*this, seed, made, error)
-        && addCommunityData(*this, seed, made, error) && addThemes(*this, seed, made, error);
+        && addCommunityData(*this, seed, made, error) && addThemes(*this, seed, made, error) && addCouponCodes(*this, made, error);
 }
 
 std::optional<QJsonObject> Shop::answer(const QString& method, const Fields& fields)
@@ -144,6 +144,10 @@ bool Shop::answerPage(const QString& verb, const QString& path, const Fields& fi
     if (path.startsWith(u"/web/shop/")) {
         *contentType = "text/html; charset=utf-8";
         return verb == u"GET" && answerShopOwnPage(*this, path, body, status);
+    }
+    if (path == u"/web/coupon/exchange") {
+        *contentType = "text/html; charset=utf-8";
+        return answerExchangePage(*this, verb, fields, now(), body, status);
     }
     if (path != u"/web/refund")
         return false;

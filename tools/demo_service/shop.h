@@ -83,8 +83,9 @@ public:
     std::optional<QJsonObject> answer(const QString& method, const Fields& fields);
     bool models(const QString& method) const { return methods_.contains(method); }
 
-    // The shop's own web pages (an order's refund page, "/web/refund"):
-    // false for other paths.
+    // The shop's own web pages (an order's refund page, "/web/refund", the
+    // coupon code exchange, "/web/coupon/exchange", a shop's page,
+    // "/web/shop/<id>"): false for other paths.
     bool answerPage(const QString& verb, const QString& path, const Fields& fields, QByteArray* body, QByteArray* contentType,
                     int* status);
     static QStringList modelledMethods();
@@ -333,5 +334,17 @@ void runOrderClock(Shop& shop, qint64 now);
 // their pieces back in stock and the buyer's coupons they took free again.
 void cancelLapsedOrders(Shop& shop, qint64 now);
 bool answerRefundPage(Shop& shop, const QString& verb, const Fields& fields, qint64 now, QByteArray* body, int* status);
+// The user's page for exchanging a coupon code ("/web/coupon/exchange"): its
+// address names the user by a token of the user's own (made on first use,
+// outside a write), as an order's refund page names its order.
+QString exchangePageAddress(Shop& shop, qint64 userId);
+// The exchange page: GET shows the code field, POST exchanges the code
+// ("code") for its coupon, once an account; a wrong, used or expired code is
+// told on the page and changes nothing.
+bool answerExchangePage(Shop& shop, const QString& verb, const Fields& fields, qint64 now, QByteArray* body, int* status);
+// The demo coupon codes, for the shop's coupons (once the shop pages are
+// made), and the notice that hands one out.
+bool addCouponCodes(Shop& shop, qint64 made, QString* error);
+inline constexpr char16_t kCodeNotice[] = u"送你一个兑换码 QOVA20：在“我的优惠券”里点“我要兑换新的优惠券”，换一张满199减20的店铺券";
 
 } // namespace demo

@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QSqlQuery>
 
+#include <functional>
+
 namespace demo {
 
 namespace {
@@ -99,6 +101,7 @@ QJsonObject myCouponList(Shop& shop, const ShopRequest& request)
     if (kind < UnusedCoupons || kind > ExpiredCoupons)
         return json::failure(QStringLiteral("没有这种优惠券"));
     const json::Paging page = records::paging(request);
+    const QString exchange = exchangePageAddress(shop, request.userId);
     QVariantList values{request.userId};
     if (kind != UsedCoupons)
         values << request.now;
@@ -138,32 +141,217 @@ QJsonObject myCouponList(Shop& shop, const ShopRequest& request)
     }
     return json::ok(QJsonObject{{QStringLiteral("list"), json::keyed(list)},
                                 {QStringLiteral("instructionLink"), shop.baseUrl() + QStringLiteral("help/coupon.html")},
-                                {QStringLiteral("exchangeCouponLink"), shop.baseUrl() + QStringLiteral("coupon/exchange.html")}});
+                                {QStringLiteral("exchangeCouponLink"), exchange}});
 }
 
-// A claim: once a person for each coupon; then status 2 (claimed).
+enum class Claim { Given, AlreadyHeld, Unknown, Ended, OwnShop, Failed };
+
+// A user's claim of a coupon (on a shop's page, or by exchanging a code):
+// given once a person for each coupon, with the new coupon's id in
+// `couponId`. `alsoInWrite` (when given) runs in the same write with that
+// id; its false takes the coupon back.
+Claim claim(Shop& shop, qint64 userId, qint64 definitionId, qint64 now, qint64* couponId,
+            const std::function<bool(qint64 couponId)>& alsoInWrite = {})
+{
+    *couponId = 0;
+    const std::optional<CouponDefinition> wanted = couponDefinition(shop, definitionId, now);
+    if (!wanted)
+        return Claim::Unknown;
+    if (wanted->ends < now)
+        return Claim::Ended;
+    if (wanted->shopId == userId)
+        return Claim::OwnShop;
+    bool held = false;
+    const bool done = shop.store().write([&] {
+        held = holdsCoupon(shop, userId, wanted->id);
+        if (held)
+            return true;
+        *couponId = giveCoupon(shop, userId, *wanted, now);
+        return !alsoInWrite || alsoInWrite(*couponId);
+    });
+    if (!done) {
+        *couponId = 0;
+        return Claim::Failed;
+    }
+    return held ? Claim::AlreadyHeld : Claim::Given;
+}
+
+// A claim on a shop's page: status 2 (claimed), also when it was held.
 QJsonObject claimCoupon(Shop& shop, const ShopRequest& request)
 {
-    const std::optional<CouponDefinition> wanted = couponDefinition(shop, request.number("definitionId"), request.now);
-    if (!wanted)
-        return json::failure(QStringLiteral("优惠券不存在"));
-    if (wanted->ends < request.now)
-        return json::failure(QStringLiteral("优惠券已过期"));
-    if (wanted->shopId == request.userId)
-        return json::failure(QStringLiteral("不能领取自己店铺的优惠券"));
     qint64 id = 0;
-    const bool done = shop.store().write([&] {
-        if (!holdsCoupon(shop, request.userId, wanted->id))
-            id = giveCoupon(shop, request.userId, *wanted, request.now);
-        return true;
-    });
-    if (!done)
-        return json::failure(QStringLiteral("领取失败，请稍后再试"));
+    switch (claim(shop, request.userId, request.number("definitionId"), request.now, &id)) {
+    case Claim::Unknown: return json::failure(QStringLiteral("优惠券不存在"));
+    case Claim::Ended: return json::failure(QStringLiteral("优惠券已过期"));
+    case Claim::OwnShop: return json::failure(QStringLiteral("不能领取自己店铺的优惠券"));
+    case Claim::Failed: return json::failure(QStringLiteral("领取失败，请稍后再试"));
+    case Claim::Given:
+    case Claim::AlreadyHeld: break;
+    }
     QJsonObject data{{QStringLiteral("status"), 2}};
     if (id != 0)
         data.insert(QStringLiteral("couponId"), id);
     return json::ok(data);
 }
+
+// Coupon codes -------------------------------------------------------------------------
+
+// The codes the shop hands out (QOVA20 in a notice to everyone), each for one
+// of the coupons of the shop whose page offers every kind: code, the coupon's reach
+// and amount off (yuan), and how long it can be exchanged after the shop was
+// made (days; below 0: it ran out before).
+const struct DemoCode {
+    const char* code;
+    int reach, off, days;
+} kDemoCodes[] = {{"QOVA20", 199, 20, 365}, {"QOVA40", 299, 40, 365}, {"OLD10", 99, 10, -1}};
+
+// A code as typed, without blanks, in capitals.
+QString normalisedCode(const QString& typed)
+{
+    return typed.simplified().remove(u' ').toUpper();
+}
+
+// The user whose exchange page a token opens, or 0.
+qint64 exchangePageUser(Shop& shop, const QString& token)
+{
+    if (token.isEmpty() || token.size() > 64)
+        return 0;
+    return shop.store().value(QStringLiteral("SELECT user_id FROM exchange_pages WHERE token = ?"), {token}).toLongLong();
+}
+
+// A coupon's words: "满199减20" or "5元无门槛".
+QString couponWords(const CouponDefinition& coupon)
+{
+    return coupon.reach > 0 ? QStringLiteral("满%1减%2").arg(coupon.reach / 100).arg(coupon.off / 100)
+                            : QStringLiteral("%1元无门槛").arg(coupon.off / 100);
+}
+
+QByteArray exchangePage(const QString& token, const QString& outcome, bool exchanged)
+{
+    QStringList paragraphs;
+    if (!outcome.isEmpty())
+        paragraphs << QStringLiteral("<strong id=\"result\" class=\"%1\" style=\"color:%2\">%3</strong>")
+                          .arg(exchanged ? QStringLiteral("ok") : QStringLiteral("refused"),
+                               exchanged ? QStringLiteral("#2e9d5b") : QStringLiteral("#d0342c"), outcome.toHtmlEscaped());
+    paragraphs << QStringLiteral("<form method=\"post\" action=\"exchange\">"
+                                 "<input type=\"hidden\" name=\"token\" value=\"%1\">"
+                                 "<input id=\"code\" name=\"code\" placeholder=\"请输入兑换码\" maxlength=\"32\" autocomplete=\"off\" "
+                                 "autocapitalize=\"characters\" style=\"font-size:16px;padding:8px;width:60%\"> "
+                                 "<button id=\"exchange\" type=\"submit\" style=\"font-size:16px;padding:8px 16px;color:#fff;"
+                                 "background:#ff79a8;border:0;border-radius:4px\">兑换</button></form>")
+                      .arg(token.toHtmlEscaped());
+    paragraphs << QStringLiteral("兑换码由店铺活动发放，每个兑换码每个账号可以兑换一次，换到的优惠券在“我的优惠券”里。");
+    return smallPage(QStringLiteral("兑换优惠券"), paragraphs);
+}
+
+} // namespace
+
+QString exchangePageAddress(Shop& shop, qint64 userId)
+{
+    const QString query = QStringLiteral("SELECT token FROM exchange_pages WHERE user_id = ?");
+    QString token = shop.store().value(query, {userId}).toString();
+    if (token.isEmpty() && userId > 0) {
+        shop.store().write([&] {
+            shop.store().run(QStringLiteral("INSERT OR IGNORE INTO exchange_pages (user_id, token) VALUES (?, ?)"), {userId, randomHex(16)});
+            return true;
+        });
+        token = shop.store().value(query, {userId}).toString();
+    }
+    return shop.baseUrl() + QStringLiteral("web/coupon/exchange?token=") + token;
+}
+
+bool answerExchangePage(Shop& shop, const QString& verb, const Fields& fields, qint64 now, QByteArray* body, int* status)
+{
+    const QString token = fields.value(QStringLiteral("token"));
+    const qint64 userId = exchangePageUser(shop, token);
+    if (userId == 0) {
+        *status = 403;
+        *body = smallPage(QStringLiteral("兑换优惠券"), {QStringLiteral("这个兑换链接不对，请从“我的优惠券”里的“我要兑换新的优惠券”重新打开。")});
+        return true;
+    }
+    if (verb == u"GET") {
+        *status = 200;
+        *body = exchangePage(token, QString(), false);
+        return true;
+    }
+    if (verb != u"POST") {
+        *status = 405;
+        *body = smallPage(QStringLiteral("兑换优惠券"), {QStringLiteral("不支持的请求。")});
+        return true;
+    }
+    const auto refuse = [&](int code, const QString& why) {
+        *status = code;
+        *body = exchangePage(token, why, false);
+        return true;
+    };
+    const QString code = normalisedCode(fields.value(QStringLiteral("code")));
+    if (code.isEmpty())
+        return refuse(400, QStringLiteral("请输入兑换码"));
+    qint64 definitionId = 0, ends = 0;
+    {
+        QSqlQuery row = shop.store().run(QStringLiteral("SELECT definition_id, ends FROM coupon_codes WHERE code = ?"), {code});
+        if (!row.next())
+            return refuse(404, QStringLiteral("兑换码不对，请检查后再输入"));
+        definitionId = row.value(0).toLongLong();
+        ends = row.value(1).toLongLong();
+    }
+    if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM code_exchanges WHERE code = ? AND user_id = ?"), {code, userId}).toInt() > 0)
+        return refuse(409, QStringLiteral("这个兑换码已经兑换过了，每个账号只能兑换一次"));
+    if (ends < now)
+        return refuse(410, QStringLiteral("这个兑换码已过期"));
+    qint64 couponId = 0;
+    const Claim outcome = claim(shop, userId, definitionId, now, &couponId, [&](qint64 given) {
+        bool ok = false;
+        shop.store().run(QStringLiteral("INSERT INTO code_exchanges (code, user_id, coupon_id, exchanged) VALUES (?, ?, ?, ?)"),
+                         {code, userId, given, now}, &ok);
+        return ok;
+    });
+    switch (outcome) {
+    case Claim::Given: break;
+    case Claim::AlreadyHeld: return refuse(409, QStringLiteral("你已经有这张优惠券了，兑换码没有使用"));
+    case Claim::OwnShop: return refuse(403, QStringLiteral("不能兑换自己店铺的优惠券"));
+    case Claim::Unknown:
+    case Claim::Ended: return refuse(410, QStringLiteral("这个兑换码的优惠券已经下架了"));
+    case Claim::Failed: return refuse(500, QStringLiteral("兑换失败，请稍后再试"));
+    }
+    const std::optional<CouponDefinition> given = couponDefinition(shop, definitionId, now);
+    const QString shopName = shop.store().value(QStringLiteral("SELECT name FROM users WHERE id = ?"), {given ? given->shopId : 0}).toString();
+    *status = 200;
+    *body = exchangePage(token, QStringLiteral("兑换成功！%1的“%2”优惠券已放进“我的优惠券”。").arg(shopName, given ? couponWords(*given) : QString()), true);
+    return true;
+}
+
+bool addCouponCodes(Shop& shop, qint64 made, QString* error)
+{
+    // The shop whose page offers every kind of coupon (the same four at any seed).
+    const qint64 shopId = shop.store()
+                              .value(QStringLiteral("SELECT a.shop_id FROM shop_coupons a JOIN shop_coupons b ON b.shop_id = a.shop_id "
+                                                    "WHERE a.reach = 199 AND a.off = 20 AND b.reach = 299 AND b.off = 40 "
+                                                    "ORDER BY a.shop_id LIMIT 1"))
+                              .toLongLong();
+    if (shopId == 0)
+        return true;
+    const bool done = shop.store().write([&] {
+        for (const DemoCode& demoCode : kDemoCodes) {
+            const QVariant position = shop.store().value(
+                QStringLiteral("SELECT position FROM shop_coupons WHERE shop_id = ? AND reach = ? AND off = ?"), {shopId, demoCode.reach, demoCode.off});
+            if (!position.isValid())
+                continue;
+            shop.store().run(QStringLiteral("INSERT OR IGNORE INTO coupon_codes (code, definition_id, ends) VALUES (?, ?, ?)"),
+                             {QString::fromLatin1(demoCode.code), shopId * 100 + position.toLongLong(),
+                              dayStart(made) + qint64(demoCode.days) * 86400 - 1});
+        }
+        // The notice that hands out a code, also as a shop made before wrote it.
+        shop.store().run(QStringLiteral("UPDATE notices SET content = ? WHERE kind = 'official' AND ref = 'exchange' AND content != ?"),
+                         {QString::fromUtf16(kCodeNotice), QString::fromUtf16(kCodeNotice)});
+        return true;
+    });
+    if (!done)
+        *error = QStringLiteral("cannot add the coupon codes: %1").arg(shop.store().lastError());
+    return done;
+}
+
+namespace {
 
 // A shop's claimable coupons, each saying whether the asker holds it, and
 // how many unused coupons the asker holds.

@@ -8,7 +8,8 @@
 // ("notify.getAntiDisturb" / "notify.setAntiDisturb").
 //
 // A shop answers every message with a short polite reply (a common question
-// with its answer); customer service answers every feedback message. A
+// with its answer), told to the sender's device as a chat push; customer
+// service answers every feedback message. A
 // user's notices are the assistant's few (each naming a page of the shop),
 // a notice for each of the user's orders that was shipped and for each new
 // fan, made when the user's notices are read; each keeps its read state.
@@ -90,7 +91,7 @@ void greet(Shop& shop, qint64 userId, qint64 now)
         {"help", u"帮助中心更新了常见问题", "acme1", "/web/help", 3 * 86400},
         {"sale", u"双十二会场：全场满300减50", "link", "/web/sale/1212", 2 * 86400},
         {"coupon", u"优惠券怎么用？看看使用说明", "link", "/help/coupon.html", 86400},
-        {"exchange", u"积分可以兑换优惠券啦", "link", "/coupon/exchange.html", 6 * 3600},
+        {"exchange", kCodeNotice, "link", "/coupon/exchange.html", 6 * 3600},
     };
     for (const Official& notice : officials)
         store.run(QStringLiteral("INSERT OR IGNORE INTO notices (user_id, kind, ref, sender_id, content, created, param) "
@@ -148,14 +149,18 @@ void bringNoticesUpToDate(Shop& shop, qint64 userId, qint64 now)
 }
 
 // A notice as the notice list reads it: its sender, text, time, read state
-// and what it opens ("param").
-QJsonObject noticeObject(Shop& shop, const QSqlQuery& row)
+// and what it opens ("param"); `exchangePage` the address of the user's
+// coupon exchange page.
+QJsonObject noticeObject(Shop& shop, const QString& exchangePage, const QSqlQuery& row)
 {
     const qint64 sender = row.value(1).toLongLong();
     QJsonObject param = QJsonDocument::fromJson(row.value(5).toString().toUtf8()).object();
     for (const QString& key : {QStringLiteral("link"), QStringLiteral("acme1")})
-        if (param.contains(key))
-            param.insert(key, address(shop, param[key].toString()));
+        if (param.contains(key)) {
+            // The coupon exchange opens as the user's own page.
+            const QString kept = param[key].toString();
+            param.insert(key, kept == u"/coupon/exchange.html" ? exchangePage : address(shop, kept));
+        }
     if (const qint64 suitId = param[QStringLiteral("pfeedId")].toInteger(); suitId > 0) {
         const QJsonObject suit = records::suit(shop, 0, suitId, false);
         param.insert(QStringLiteral("pic"), suit[QStringLiteral("image")]);
@@ -177,23 +182,25 @@ const QString kNoticeColumns = QStringLiteral("SELECT id, sender_id, content, cr
 QJsonObject noticeList(Shop& shop, const ShopRequest& request)
 {
     bringNoticesUpToDate(shop, request.userId, request.now);
+    const QString exchange = exchangePageAddress(shop, request.userId);
     const json::Paging page = records::paging(request);
     QSqlQuery rows = shop.store().run(kNoticeColumns + QStringLiteral("WHERE user_id = ? ORDER BY created DESC, id DESC LIMIT ? OFFSET ?"),
                                       {request.userId, page.size, page.offset()});
     QJsonObject out;
     while (rows.next())
-        out.insert(rows.value(0).toString(), noticeObject(shop, rows));
+        out.insert(rows.value(0).toString(), noticeObject(shop, exchange, rows));
     return json::ok(out);
 }
 
 QJsonObject unreadNotices(Shop& shop, const ShopRequest& request)
 {
     bringNoticesUpToDate(shop, request.userId, request.now);
+    const QString exchange = exchangePageAddress(shop, request.userId);
     QSqlQuery rows = shop.store().run(kNoticeColumns + QStringLiteral("WHERE user_id = ? AND is_read = 0 ORDER BY created DESC, id DESC"),
                                       {request.userId});
     QJsonObject out;
     while (rows.next())
-        out.insert(rows.value(0).toString(), noticeObject(shop, rows));
+        out.insert(rows.value(0).toString(), noticeObject(shop, exchange, rows));
     return json::ok(QJsonObject{{QStringLiteral("unread"), out}});
 }
 
@@ -320,6 +327,14 @@ QJsonObject chatList(Shop& shop, const ShopRequest& request)
     return json::ok(QJsonObject{{QStringLiteral("list"), json::keyed(list)}});
 }
 
+// Whether the user takes chat pushes (the notice setting "isReceiveChatSend",
+// on until turned off).
+bool wantsChatPushes(Shop& shop, qint64 userId)
+{
+    const QVariant chosen = shop.store().value(QStringLiteral("SELECT chat_send FROM notice_settings WHERE user_id = ?"), {userId});
+    return !chosen.isValid() || chosen.toInt() != 0;
+}
+
 // The reply a shop gives to a message: the answer of a common question it
 // asks, else a word on the card it came with.
 QString politeReply(Shop& shop, const QString& text, qint64 goodsId, const QString& orderId)
@@ -363,6 +378,7 @@ QJsonObject sendMessage(Shop& shop, const ShopRequest& request)
         return json::failure(refusal);
     if (text.isEmpty() && !picture)
         return json::failure(QStringLiteral("请输入内容"));
+    const QString reply = politeReply(shop, text, goodsId, orderId);
     qint64 id = 0;
     const bool done = shop.store().write([&] {
         greet(shop, request.userId, request.now);
@@ -376,11 +392,20 @@ QJsonObject sendMessage(Shop& shop, const ShopRequest& request)
         id = added.lastInsertId().toLongLong();
         shop.store().run(QStringLiteral("INSERT INTO chat_messages (owner_id, peer_id, from_peer, content, created, is_read) "
                                         "VALUES (?, ?, 1, ?, ?, 0)"),
-                         {request.userId, peer, politeReply(shop, text, goodsId, orderId), request.now});
+                         {request.userId, peer, reply, request.now});
         return ok;
     });
     if (!done)
         return json::failure(QStringLiteral("发送失败，请稍后再试"));
+    // The answer is told to the sender's device as a chat push: an open
+    // chat loads its newest page on it, a tapped one opens the chat.
+    if (wantsChatPushes(shop, request.userId)) {
+        const QString alert = userName(shop, peer) + QStringLiteral("：") + reply;
+        shop.addPush(request.userId,
+                     QJsonObject{{QStringLiteral("acme1"), QStringLiteral("qova://dialog?viewUserId=%1").arg(peer)},
+                                 {QStringLiteral("aps"), QJsonObject{{QStringLiteral("alert"), alert.left(100)}}},
+                                 {QStringLiteral("pt"), 1}});
+    }
     return json::ok(QJsonObject{{QStringLiteral("commentId"), id}});
 }
 

@@ -236,6 +236,15 @@ UPDATE banners SET link = 'qova://shopping' WHERE link = 'qova://dailygoods';
     // The generated outfits carry the words the outfit pages browse by: the
     // tiles and one's own tags opened empty lists.
     {11, kBrowseTagsStatement},
+    // Coupon codes (each for a shop's coupon, exchangeable until its end),
+    // the codes each user exchanged, and the token that names a user's
+    // exchange page.
+    {12, R"sql(
+CREATE TABLE IF NOT EXISTS coupon_codes (code TEXT PRIMARY KEY, definition_id INTEGER NOT NULL, ends INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS code_exchanges (code TEXT NOT NULL, user_id INTEGER NOT NULL, coupon_id INTEGER NOT NULL, exchanged INTEGER NOT NULL,
+  PRIMARY KEY (code, user_id));
+CREATE TABLE IF NOT EXISTS exchange_pages (user_id INTEGER PRIMARY KEY, token TEXT NOT NULL UNIQUE);
+)sql"},
 };
 
 } // namespace

@@ -1,0 +1,185 @@
+// Exchanging a coupon code from 我的优惠券, on the real web engine against
+// the demo shop: 我要兑换新的优惠券 opens the shop's exchange page, whose
+// code field takes a code; a code the shop handed out adds its coupon, seen
+// in the list on coming back, and a wrong or used code is told on the page
+// and adds nothing.
+
+#include "tests/road/road_support.h"
+#include "tests/ui/web/web_test_support.h"
+
+#include "account/AccountInstall.h"
+#include "account/QOVAHelpViewController.h"
+#include "app/AppShellInstall.h"
+#include "promotions/coupons/CouponListViewController.h"
+
+#include "core/QOVACouponsData.h"
+#include "core/QOVAStyleDataSource.h"
+#include "platform/views/button.h"
+#include "platform/views/touch_simulator.h"
+#include "platform/views/web_view.h"
+#include "ui/NaviBarView.h"
+#include "ui/QOVAWebViewController.h"
+
+#include "tests/support/qt_printers.h"
+
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The installs run before the first web view of the process, as at the
+// program's start (they register the app's schemes with the engine).
+struct InstallFirst : ::testing::Environment {
+    void SetUp() override
+    {
+        QOVAWebViewController::install();
+        installAppShell();
+    }
+};
+[[maybe_unused]] const auto* const installFirst = ::testing::AddGlobalTestEnvironment(new InstallFirst);
+
+class CouponCodeRoadTest : public roadtest::RoadTest {
+protected:
+    void SetUp() override
+    {
+        RoadTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        QOVAWebViewController::install();
+        installAppShell();
+        installAccount();
+    }
+
+    QVariant evaluate(ui::WebView& web, const QString& script)
+    {
+        QVariant result;
+        bool answered = false;
+        web.evaluateJavaScript(script, [&](const QVariant& value) {
+            result = value;
+            answered = true;
+        });
+        EXPECT_TRUE(webtest::waitUntil([&] { return answered; }));
+        return result;
+    }
+    bool pageShows(ui::WebView& web, const QString& condition)
+    {
+        return webtest::waitUntil([&] {
+            return evaluate(web, QStringLiteral("document.readyState === 'complete' && (%1)").arg(condition)).toBool();
+        });
+    }
+
+    // The unused coupons listed, as their words ("满199减20").
+    static QStringList listed(CouponListViewController& list)
+    {
+        QStringList out;
+        for (const auto& coupon : list.coupons())
+            out << QStringLiteral("满%1减%2").arg(coupon->reachPrice).arg(coupon->favorablePrice);
+        out.sort();
+        return out;
+    }
+
+    // The place of an element of the page, in the window.
+    ui::Point placeOf(ui::WebView& web, const QString& id)
+    {
+        const QVariantList box = evaluate(web, QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
+                                                              "return [r.left+r.width/2, r.top+r.height/2];})()")
+                                                   .arg(id))
+                                     .toList();
+        return web.convertPointTo({box.value(0).toDouble(), box.value(1).toDouble()}, nullptr);
+    }
+
+    // From 我的优惠券: 我要兑换新的优惠券, the code typed into the page's
+    // field and 兑换 tapped; back (through the page's history) to the list
+    // once the page told the outcome. The outcome's class ("ok" or
+    // "refused") and text.
+    std::pair<QString, QString> exchange(CouponListViewController& list, const QString& code)
+    {
+        EXPECT_TRUE(list.exchangeButton);
+        if (!list.exchangeButton)
+            return {};
+        tap(*list.exchangeButton);
+        auto page = topAs<QOVAHelpViewController>();
+        EXPECT_TRUE(page) << "no exchange page";
+        auto web = page ? std::dynamic_pointer_cast<ui::WebView>(page->helpWebView->view()) : nullptr;
+        EXPECT_TRUE(web);
+        if (!web)
+            return {};
+        EXPECT_TRUE(pageShows(*web, QStringLiteral("document.title !== ''")));
+        EXPECT_EQ(web->title(), QStringLiteral("兑换优惠券"));
+        const bool field = evaluate(*web, QStringLiteral("document.getElementById('code') !== null")).toBool();
+        EXPECT_TRUE(field) << "no code field";
+        if (!field)
+            return {};
+        // The engine takes no input for a moment after its first picture:
+        // the field is tapped until it has the focus.
+        ui::TouchSimulator touches(window);
+        EXPECT_TRUE(webtest::waitUntil([&] {
+            touches.tap(placeOf(*web, QStringLiteral("code")));
+            return evaluate(*web, QStringLiteral("document.activeElement.id === 'code'")).toBool();
+        }));
+        for (const QChar c : code) {
+            const int key = c.isDigit() ? Qt::Key_0 + (c.unicode() - '0') : Qt::Key_A + (c.toUpper().unicode() - 'A');
+            web->keyEvent(QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+            web->keyEvent(QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+        }
+        EXPECT_TRUE(pageShows(*web, QStringLiteral("document.getElementById('code').value === '%1'").arg(code)));
+        touches.tap(placeOf(*web, QStringLiteral("exchange")));
+        EXPECT_TRUE(pageShows(*web, QStringLiteral("document.getElementById('result') !== null")));
+        const QString kind = evaluate(*web, QStringLiteral("document.getElementById('result').className")).toString();
+        const QString text = evaluate(*web, QStringLiteral("document.getElementById('result').textContent")).toString();
+        // Back walks the page's history first: to the empty form, then out.
+        tap(*page->naviBar->leftButton);
+        EXPECT_TRUE(pageShows(*web, QStringLiteral("document.getElementById('result') === null")));
+        const double back = base::now();
+        tap(*page->naviBar->leftButton);
+        EXPECT_EQ(top().get(), static_cast<ui::ViewController*>(&list)) << "back on the list";
+        // The list loads its unused coupons again on coming back (the bound
+        // is of the app's clock, not the machine's).
+        const auto unused = list.dataSourceArray.at(0);
+        for (int step = 0; step < 240 && (unused->isLoading || unused->lastRefreshTime < back); ++step) {
+            advance(0.5);
+            runUntilIdle();
+        }
+        EXPECT_FALSE(unused->isLoading);
+        return {kind, text};
+    }
+};
+
+TEST_F(CouponCodeRoadTest, ACodeTheShopHandedOutAddsItsCouponOnceAndAWrongOrUsedCodeChangesNothing)
+{
+    signIn();
+    if (HasFatalFailure())
+        return;
+    show(std::make_shared<QOVAViewController>());
+    auto list = std::make_shared<CouponListViewController>();
+    nav->pushViewController(list, false);
+    settle();
+    ASSERT_TRUE(list->exchangeButton) << "no 我要兑换新的优惠券";
+    QStringList expected = listed(*list);
+    ASSERT_FALSE(expected.contains(QStringLiteral("满199减20")));
+
+    const struct {
+        const char* what;
+        QString code;
+        QString outcome, says;
+        QString adds; // the coupon that shows in the list, if any
+    } cases[] = {
+        {"a wrong code", "QOVA2O", "refused", QStringLiteral("兑换码不对"), ""},
+        {"the code of the notice, typed in small letters", "qova20", "ok", QStringLiteral("兑换成功"), QStringLiteral("满199减20")},
+        {"the same code again", "QOVA20", "refused", QStringLiteral("已经兑换过"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [outcome, says] = exchange(*list, c.code);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_TRUE(says.contains(c.says)) << says.toStdString();
+        if (!c.adds.isEmpty()) {
+            expected << c.adds;
+            expected.sort();
+        }
+        EXPECT_EQ(listed(*list), expected);
+    }
+}
+
+} // namespace

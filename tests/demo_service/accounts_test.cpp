@@ -224,6 +224,9 @@ TEST_F(AccountsTest, EveryProfileFieldSentIsKeptAndAnsweredBack)
         QVariant value;
         const char* answered;
     } fields[] = {
+        // The longest nicknames the app sends: 20 letters, 9 Chinese characters and 2 letters.
+        {"userNickname", "abcdefghijklmnopqrst", "username"},
+        {"userNickname", QStringLiteral("一二三四五六七八九ab"), "username"},
         {"userNickname", QStringLiteral("小鹿爱穿搭"), "username"},
         {"userSignature", QStringLiteral("每天都要美美的"), "signature"},
         {"location", QStringLiteral("浙江 杭州"), "location"},
@@ -274,9 +277,11 @@ TEST_F(AccountsTest, EveryProfileFieldSentIsKeptAndAnsweredBack)
         {{{"height", 256}}, QStringLiteral("资料格式不对")},
         {{{"userBirth", "yesterday"}}, QStringLiteral("资料格式不对")},
         {{{"userEmail", "no-at-sign"}}, QStringLiteral("请填写正确的邮箱")},
-        // Longer than the app lets a nickname be: 26 letters, 11 Chinese characters.
-        {{{"weight", 50}, {"userNickname", "abcdefghijklmnopqrstuvwxyz"}}, QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称")},
+        // Longer than the app lets a nickname be: 21 letters, 11 Chinese
+        // characters, 9 Chinese characters and 3 letters.
+        {{{"weight", 50}, {"userNickname", "abcdefghijklmnopqrstu"}}, QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称")},
         {{{"userNickname", QStringLiteral("一二三四五六七八九十一")}}, QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称")},
+        {{{"userNickname", QStringLiteral("一二三四五六七八九abc")}}, QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称")},
         {{{"weight", 50}, {"userNickname", QStringLiteral("小鹿")}, {"userEmail", demo::kDemoAccountEmail}}, QStringLiteral("该邮箱已注册")},
     };
     for (const auto& r : refused) {

@@ -141,14 +141,15 @@ bool keepProfilePictures(Shop& shop, const ShopRequest& request, QList<std::pair
     return true;
 }
 
-// A nickname longer than the app lets one type: in display length (a
-// character beyond ASCII counts 2 halves, any other 1), more than 10.
+// A nickname longer than the app lets one send, as its tip says: more than
+// 10 Chinese characters or 20 Latin letters, counted in halves (a character
+// beyond ASCII 2, any other 1), so that a 21st letter is refused.
 bool nicknameTooLong(const QString& name)
 {
     qsizetype halves = 0;
     for (const QChar c : name)
         halves += c.unicode() < 128 ? 1 : 2;
-    return halves / 2 > 10;
+    return halves > 20;
 }
 
 const QString kNicknameTooLong = QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称");

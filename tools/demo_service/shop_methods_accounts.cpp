@@ -85,7 +85,7 @@ void addCounts(Shop& shop, qint64 userId, QJsonObject& out)
     out.insert(QStringLiteral("commentCount"), count("SELECT COUNT(*) FROM suit_comments WHERE user_id = ?"));
     out.insert(QStringLiteral("fansCount"), count("SELECT COUNT(*) FROM likes WHERE kind = 'user' AND target = ?"));
     out.insert(QStringLiteral("followCount"), count("SELECT COUNT(*) FROM likes WHERE kind = 'user' AND user_id = ?"));
-    out.insert(QStringLiteral("goodCount"), count("SELECT COALESCE(SUM(collects), 0) FROM suits WHERE owner_id = ?"));
+    out.insert(QStringLiteral("goodCount"), likesReceived(shop, userId));
     out.insert(QStringLiteral("collectSuitCount"), likedSuits);
     out.insert(QStringLiteral("collectCount"), likedGoods);
     out.insert(QStringLiteral("allCollectCount"), likedSuits + likedGoods);
@@ -194,8 +194,8 @@ QJsonObject registerUser(Shop& shop, const ShopRequest& request)
             return false;
         }
         const QString salt = randomHex(16);
-        shop.store().run(QStringLiteral("INSERT INTO users (id, name, kind, email, password_salt, password_hash, created, birthday) "
-                                        "VALUES (?, ?, 0, ?, ?, ?, ?, ?)"),
+        shop.store().run(QStringLiteral("INSERT INTO users (id, name, kind, user_type, email, password_salt, password_hash, created, "
+                                        "birthday) VALUES (?, ?, 0, 1, ?, ?, ?, ?, ?)"),
                          {id, name, email, salt, passwordHash(salt, password.isEmpty() ? randomHex(16) : password), request.now,
                           *birthday});
         for (const auto& [column, path] : pictures)
@@ -241,6 +241,7 @@ QJsonObject userInfo(Shop& shop, const ShopRequest& request)
         out.remove(QStringLiteral("userEmail"));
         out.remove(QStringLiteral("couponCount"));
         mergeRecordedProfile(shop, other, out);
+        answerRunwayBrandFacts(other, out);
         // The page's discussion counts the posts its list shows.
         out.insert(QStringLiteral("discussCount"), pageCommentCount(shop, other));
         out.insert(QStringLiteral("isFollowed"), followsUser(shop, request.userId, other) ? 1 : 0);
@@ -485,6 +486,11 @@ QJsonObject commentSuit(Shop& shop, const ShopRequest& request)
 }
 
 } // namespace
+
+int likesReceived(Shop& shop, qint64 userId)
+{
+    return shop.store().value(QStringLiteral("SELECT COALESCE(SUM(collects), 0) FROM suits WHERE owner_id = ?"), {userId}).toInt();
+}
 
 bool followsUser(Shop& shop, qint64 from, qint64 to)
 {

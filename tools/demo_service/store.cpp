@@ -236,6 +236,12 @@ UPDATE banners SET link = 'qova://shopping' WHERE link = 'qova://dailygoods';
     // The generated outfits carry the words the outfit pages browse by: the
     // tiles and one's own tags opened empty lists.
     {11, kBrowseTagsStatement},
+    // People are of user type 1: talents were made as brands (4), so the app
+    // showed their pages as a brand's, without the likes their outfits
+    // received; users and accounts had no type (0, which the app reads as 1).
+    {12, R"sql(
+UPDATE users SET user_type = 1 WHERE kind IN (0, 2) AND user_type IN (0, 4);
+)sql"},
 };
 
 } // namespace

@@ -58,9 +58,11 @@ bool isWordCharacter(QChar c)
     return c.isLetterOrNumber() || c.isMark() || c.category() == QChar::Punctuation_Connector;
 }
 
+// A birthday of 0 is one never given (the service and the stored record keep
+// it so): no date, the field's placeholder shows.
 QString birthdayText(qint64 seconds)
 {
-    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy年MM月dd日"));
+    return seconds == 0 ? QString() : QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy年MM月dd日"));
 }
 
 } // namespace
@@ -339,6 +341,7 @@ void NewModifyUserInfoViewController::userModifyView()
     showGender(2);
 
     userBirthdayTextField = makeField(section3, {80, 147, W - 210, 20});
+    userBirthdayTextField->setPlaceholder(kBirthdayPlaceholder);
     userBirthdayTextField->inputView = birthdayView;
     auto zodiac = std::make_shared<ui::Label>(ui::Rect{userBirthdayTextField->width() + 85, 147, 45, 20});
     zodiac->setBackgroundColor(ui::Color::clear());
@@ -533,7 +536,7 @@ void NewModifyUserInfoViewController::showBirthday(qint64 seconds)
 {
     userBirthdayTextField->setText(birthdayText(seconds));
     if (auto zodiac = std::dynamic_pointer_cast<ui::Label>(view()->viewWithTag(kZodiacTag)))
-        zodiac->setText(QStringLiteral("%1座").arg(CommonUtils::getAstroWithDateInterval(int(seconds))));
+        zodiac->setText(seconds == 0 ? QString() : QStringLiteral("%1座").arg(CommonUtils::getAstroWithDateInterval(int(seconds))));
 }
 
 void NewModifyUserInfoViewController::birthdayCancelPressed()

@@ -44,6 +44,8 @@ public:
     static inline const QString kBadHomepage = QStringLiteral("个人主页格式不正确");
     static inline const QString kBadHeight = QStringLiteral("身高在0~255CM 之间");
     static inline const QString kBadWeight = QStringLiteral("体重在0~255KG 之间");
+    // Shown in the birthday field while none was given.
+    static inline const QString kBirthdayPlaceholder = QStringLiteral("选择生日吧");
     static constexpr int kShopkeeperType = 16;
     static constexpr int kAvatarTag = 1000;
     static constexpr int kCoverTag = 1001;

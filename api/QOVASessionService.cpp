@@ -152,8 +152,8 @@ void QOVADotNetAPIManager::registerWithMail(const QString& mail, const QString& 
     safeSetObject(own, QStringLiteral("userEmail"), mail);
     safeSetObject(own, QStringLiteral("userPassword"), password);
     safeSetObject(own, QStringLiteral("userNickname"), username);
-    // No birthday chosen: none is sent (0 would be a date).
-    if (birthday > 0)
+    // No birthday chosen (0): none is sent. One before 1970 is negative and sent.
+    if (birthday != 0)
         safeSetObject(own, QStringLiteral("userBirthday"), qlonglong(birthday));
     safeSetObject(own, QStringLiteral("isAutoRegister"), isAnonymous ? 1 : 0);
     safeSetObject(own, QStringLiteral("clientVersion"), QCoreApplication::applicationVersion());

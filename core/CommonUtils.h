@@ -84,6 +84,10 @@ public:
     // Display length: UTF-16 units below 128 count 1, others 2; the sum halved,
     // rounded down.
     static uint unicodeLengthOfString(const QString& text);
+    // The same length in halves, not rounded: UTF-16 units below 128 count 1,
+    // others 2 ("abc" is 3, "中" 2). For limits that a Latin letter's half
+    // must not slip past.
+    static quint64 unicodeHalfLengthOfString(const QString& text);
 
     // Diagnostics kept for their callers: they do nothing.
     static void reportMemory() {}

@@ -88,10 +88,15 @@ QString CommonUtils::getParamValueFromUrl(const QString& url, const QString& par
     return stringByDecodingURLFormat(value);
 }
 
+quint64 CommonUtils::unicodeHalfLengthOfString(const QString& text)
+{
+    quint64 halves = 0;
+    for (const QChar c : text)
+        halves += c.unicode() < 128 ? 1 : 2;
+    return halves;
+}
+
 uint CommonUtils::unicodeLengthOfString(const QString& text)
 {
-    quint64 units = 0;
-    for (const QChar c : text)
-        units += c.unicode() < 128 ? 1 : 2;
-    return uint(units / 2);
+    return uint(unicodeHalfLengthOfString(text) / 2);
 }

@@ -111,11 +111,45 @@ TEST_F(ProfileEditingTest, OrdinaryPageShowsTheStoredValuesAndDefaults)
     EXPECT_FALSE(tagged(Screen::kHeightUnitTag)->isHidden());
     EXPECT_EQ(screen->userWeightTextField->text(), QString());
     EXPECT_TRUE(tagged(Screen::kWeightUnitTag)->isHidden());
-    // Birthday 0 shows second 0 while the picker starts at 1990-01-01.
-    EXPECT_EQ(screen->userBirthdayTextField->text(), QDateTime::fromSecsSinceEpoch(0).toString("yyyy年MM月dd日"));
-    EXPECT_EQ(screen->birthdayPickerView->date().date(), QDate(1990, 1, 1));
-    EXPECT_TRUE(std::dynamic_pointer_cast<ui::Label>(tagged(Screen::kZodiacTag))->text().endsWith(u'座'));
     EXPECT_TRUE(fieldsSent().isEmpty()) << "a stored female gender sends nothing";
+}
+
+// A birthday never given (0, as the service and the stored record keep it)
+// shows as none, not as 1970-01-01, and nothing the user does short of
+// choosing a date sends one.
+TEST_F(ProfileEditingTest, AnUnsetBirthdayShowsAsNoneAndIsNotSentUntilChosen)
+{
+    open();
+    const auto zodiac = std::dynamic_pointer_cast<ui::Label>(tagged(Screen::kZodiacTag));
+    const auto showsNoBirthday = [&] {
+        EXPECT_EQ(screen->userBirthdayTextField->text(), QString());
+        EXPECT_EQ(screen->userBirthdayTextField->placeholder(), Screen::kBirthdayPlaceholder);
+        EXPECT_EQ(zodiac->text(), QString());
+    };
+    showsNoBirthday();
+    EXPECT_EQ(screen->birthdayPickerView->date().date(), QDate(1990, 1, 1)) << "the wheels start at a likely date";
+
+    // Other fields saved; the birthday panel opened and cancelled, opened and left.
+    edit(screen->userHeightTextField, QStringLiteral("160"));
+    ASSERT_TRUE(screen->userBirthdayTextField->becomeFirstResponder());
+    advance(1);
+    screen->birthdayCancelPressed();
+    advance(1);
+    ASSERT_TRUE(screen->userBirthdayTextField->becomeFirstResponder());
+    screen->userBirthdayTextField->resignFirstResponder();
+    advance(1);
+    EXPECT_EQ(fieldsSent(), QStringList{"height=160"});
+    EXPECT_EQ(user()->userBirthday, 0);
+    showsNoBirthday();
+
+    // Opened again on a stored birthday: its date and its sign.
+    const qint64 given = QDateTime(QDate(1995, 6, 18), QTime(0, 0)).toSecsSinceEpoch();
+    user()->userBirthday = given;
+    open();
+    EXPECT_EQ(screen->userBirthdayTextField->text(), QStringLiteral("1995年06月18日"));
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(tagged(Screen::kZodiacTag))->text(),
+              QStringLiteral("%1座").arg(CommonUtils::getAstroWithDateInterval(int(given))));
+    EXPECT_TRUE(fieldsSent().isEmpty());
 }
 
 TEST_F(ProfileEditingTest, ShopkeeperGetsFiveRowsAndTheMessagingId)
@@ -159,7 +193,11 @@ TEST_F(ProfileEditingTest, NicknameChecksLengthThenTheServiceThenSaves)
         {"鹿", {}, {}, "小鹿", Screen::kShortNickname},
         {"abc", {}, {}, "小鹿", Screen::kShortNickname},
         {"abcdefghijklmnopqrstuvwxyz", {}, {}, "小鹿", Screen::kLongNickname},
+        {"abcdefghijklmnopqrstu", {}, {}, "小鹿", Screen::kLongNickname},
         {"一二三四五六七八九十一", {}, {}, "小鹿", Screen::kLongNickname},
+        {"一二三四五六七八九abc", {}, {}, "小鹿", Screen::kLongNickname},
+        {"abcdefghijklmnopqrst", R"({"result":0,"data":{"result":0}})", {"userNickname=abcdefghijklmnopqrst"}, "abcdefghijklmnopqrst", {}},
+        {"一二三四五六七八九ab", R"({"result":0,"data":{"result":0}})", {"userNickname=一二三四五六七八九ab"}, "一二三四五六七八九ab", {}},
         {"一二三四五六七八九十", R"({"result":0,"data":{"result":0}})", {"userNickname=一二三四五六七八九十"}, "一二三四五六七八九十", {}},
         {"abcd", R"({"result":0,"data":{"result":0}})", {"userNickname=abcd"}, "abcd", {}},
         {"小白", R"({"result":1,"msg":{"message":"昵称检查失败"},"data":{}})", {}, "小鹿", "昵称检查失败"},

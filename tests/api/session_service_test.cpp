@@ -384,6 +384,11 @@ TEST_F(SessionServiceTest, AnonymousRegistrationStoresTheAccountWithoutMerging)
     EXPECT_EQ(apitest::pairValue(second, "userBirthday"), "631152000");
     EXPECT_TRUE(servicetest::multipartFileParts(transport->requests().last()).isEmpty());
     EXPECT_EQ(defaults().objectForKey("uerId"), QVariant(qlonglong(500))) << "the failed registration stored nothing";
+    // A birthday before 1970 (1965-01-01) is a date too.
+    reply(servicetest::serviceError());
+    Manager::registerWithMail("x@y.test", "pw", "x", -157795200, {}, {}, false, nullptr);
+    runUntilIdle();
+    EXPECT_EQ(apitest::pairValue(servicetest::requestPairs(transport->requests().last()), "userBirthday"), "-157795200");
 }
 
 TEST_F(SessionServiceTest, AnAccountStoredWhileAnAnonymousOneIsRememberedIsRegisteredOnlyWhenMerging)

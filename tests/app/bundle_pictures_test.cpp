@@ -4,6 +4,7 @@
 // and a contact sheet of all of them is written for people to look at.
 
 #include "tests/support/main_loop_test.h"
+#include "tests/support/pixel_compare.h"
 
 #include "core/CommonUtils.h"
 #include "platform/base/paths.h"
@@ -235,6 +236,35 @@ TEST_F(BundlePicturesTest, TheShakeCardsCornerGiftKeepsClearOfTheCardsEdge)
                 left = std::min(left, x);
     ASSERT_LT(left, corner.width()) << "the gift is drawn";
     EXPECT_GE(left, 2 * 12) << "at least 12 points in from the picture's left side";
+}
+
+// The custom outfit tags' tiles, as the tag selector shows them (93 × 60
+// points; the picture fills the tile, the tag's name is written under it):
+// no two are the same drawing in other colours.
+TEST_F(BundlePicturesTest, TheCustomTagTilesLookApart)
+{
+    const struct {
+        const char* name;
+        const char* tag;
+    } tiles[] = {
+        {"japanese.jpg", "日系"},  {"europe.jpg", "欧美"},    {"korea.jpg", "韩系"},       {"sen.jpg", "森系"},
+        {"fresh.jpg", "清新"},     {"qingshu.jpg", "轻熟"},   {"college.jpg", "学院"},     {"relax.jpg", "休闲"},
+        {"bfstyle.jpg", "BF风"},   {"fugu.jpg", "复古风"},    {"street.jpg", "逛街"},      {"school.jpg", "上学"},
+        {"workSpace.jpg", "职场"}, {"party.jpg", "聚会"},     {"travel.jpg", "出行"},      {"date.jpg", "约会"},
+        {"lookShin.jpg", "显瘦"},  {"lookWhite.jpg", "显白"}, {"lookTall.jpg", "显高"},    {"coverLeg.jpg", "遮粗腿"},
+        {"coverPP.jpg", "遮PP"},   {"coverPaunch.jpg", "遮肚腩"}, {"converHand.jpg", "遮粗臂"},
+    };
+    const QDir folder(base::generatedResourcesPath());
+    QList<QList<bool>> drawn;
+    for (const auto& tile : tiles) {
+        SCOPED_TRACE(std::string(tile.name) + " " + tile.tag);
+        const QImage picture(folder.filePath(withScale(QString::fromLatin1(tile.name), 2)));
+        ASSERT_EQ(picture.size(), QSize(186, 120)) << "the tile's proportions: nothing is squeezed";
+        drawn.append(testsupport::outlines(picture));
+    }
+    for (qsizetype i = 0; i < drawn.size(); ++i)
+        for (qsizetype j = i + 1; j < drawn.size(); ++j)
+            EXPECT_LT(testsupport::maskOverlap(drawn[i], drawn[j]), 0.5) << tiles[i].tag << " and " << tiles[j].tag << " look alike";
 }
 
 // All pictures on one sheet: each at @2x, fitted into a tile on a checkered

@@ -60,10 +60,11 @@ TEST_F(StarDemoDataTest, AnotherUsersProfileIsThatUsers)
     EXPECT_EQ(runway.userType, 8);
     EXPECT_EQ(IntroductionViewController::factsFor(8, runway).size(), 5);
 
-    // A talent of the shop without a recorded profile: the shop's own record.
+    // A talent of the shop without a recorded profile: the shop's own record,
+    // a person's (type 1), not a brand's.
     const QOVAUserData talent(data("user.getUserInfo", {{"fuserId", "230"}}));
     EXPECT_EQ(talent.userId, 230);
-    EXPECT_EQ(talent.userType, 4);
+    EXPECT_EQ(talent.userType, 1);
 }
 
 TEST_F(StarDemoDataTest, TheBrandIndexListsTheRunwayBrandsAndEachOpensAsOne)

@@ -179,12 +179,15 @@ TEST(CommonUtilsTextTest, DisplayLength)
     const struct {
         QString text;
         uint length;
+        quint64 halves;
     } cases[] = {
-        {QString(), 0}, {"", 0}, {"a", 0}, {"ab", 1}, {"abc", 1}, {"中", 1}, {"ab中", 2}, {"a中", 1},
-        {QString::fromUtf8("😀"), 2}, {"穿搭日记abc", 5},
+        {QString(), 0, 0}, {"", 0, 0}, {"a", 0, 1}, {"ab", 1, 2}, {"abc", 1, 3}, {"中", 1, 2}, {"ab中", 2, 4}, {"a中", 1, 3},
+        {QString::fromUtf8("😀"), 2, 4}, {"穿搭日记abc", 5, 11},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(CommonUtils::unicodeLengthOfString(c.text), c.length) << c.text.toStdString();
+        EXPECT_EQ(CommonUtils::unicodeHalfLengthOfString(c.text), c.halves) << c.text.toStdString();
+    }
 }
 
 } // namespace

@@ -224,6 +224,9 @@ TEST_F(AccountsTest, EveryProfileFieldSentIsKeptAndAnsweredBack)
         QVariant value;
         const char* answered;
     } fields[] = {
+        // The longest nicknames the app sends: 20 letters, 9 Chinese characters and 2 letters.
+        {"userNickname", "abcdefghijklmnopqrst", "username"},
+        {"userNickname", QStringLiteral("一二三四五六七八九ab"), "username"},
         {"userNickname", QStringLiteral("小鹿爱穿搭"), "username"},
         {"userSignature", QStringLiteral("每天都要美美的"), "signature"},
         {"location", QStringLiteral("浙江 杭州"), "location"},
@@ -274,9 +277,11 @@ TEST_F(AccountsTest, EveryProfileFieldSentIsKeptAndAnsweredBack)
         {{{"height", 256}}, QStringLiteral("资料格式不对")},
         {{{"userBirth", "yesterday"}}, QStringLiteral("资料格式不对")},
         {{{"userEmail", "no-at-sign"}}, QStringLiteral("请填写正确的邮箱")},
-        // Longer than the app lets a nickname be: 26 letters, 11 Chinese characters.
-        {{{"weight", 50}, {"userNickname", "abcdefghijklmnopqrstuvwxyz"}}, QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称")},
+        // Longer than the app lets a nickname be: 21 letters, 11 Chinese
+        // characters, 9 Chinese characters and 3 letters.
+        {{{"weight", 50}, {"userNickname", "abcdefghijklmnopqrstu"}}, QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称")},
         {{{"userNickname", QStringLiteral("一二三四五六七八九十一")}}, QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称")},
+        {{{"userNickname", QStringLiteral("一二三四五六七八九abc")}}, QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称")},
         {{{"weight", 50}, {"userNickname", QStringLiteral("小鹿")}, {"userEmail", demo::kDemoAccountEmail}}, QStringLiteral("该邮箱已注册")},
     };
     for (const auto& r : refused) {
@@ -367,6 +372,51 @@ TEST_F(AccountsTest, EveryoneAnAnswerNamesCanBeOpenedAndFollowed)
         }
     }
     EXPECT_EQ(profile(9101).userNickname, QStringLiteral("搭配师安娜")) << "the theme's author";
+}
+
+// The likes a person's page says they received, read as the app reads the
+// page, are the likes their outfits show: a talent's, a shop's, and an
+// account's whose one outfit another account liked.
+TEST_F(AccountsTest, APersonsPageCountsTheLikesTheirOutfitsReceived)
+{
+    const qint64 other = signUp({{"isAutoRegister", 1}, {"userPassword", kAnonymousPassword}});
+    const qint64 outfit = demo::kFirstSuitId + 1000;
+    ASSERT_EQ(call("suit.set", {{"suitId", outfit}, {"content", QStringLiteral("今天的穿搭")}}, me, {picture("image", jpeg(Qt::green))})["result"]
+                  .toInt(-1),
+              0);
+    data("suit.collectSuit", {{"suitId", outfit}}, other);
+    const auto mostOutfits = [&](qint64 first, int count) {
+        return shop.store()
+            .value("SELECT owner_id FROM suits WHERE owner_id BETWEEN ? AND ? GROUP BY owner_id ORDER BY COUNT(*) DESC, owner_id LIMIT 1",
+                   {first, first + count - 1})
+            .toLongLong();
+    };
+    const struct {
+        const char* who;
+        qint64 id;
+    } people[] = {
+        {"a talent", mostOutfits(demo::kFirstTalentId, demo::kTalentCount)},
+        {"a shop", mostOutfits(demo::kFirstShopId, demo::kShopCount)},
+        {"an account", me},
+    };
+    for (const auto& person : people) {
+        SCOPED_TRACE(person.who);
+        int outfits = 0, likes = 0;
+        for (int page = 1; page < 20; ++page) {
+            const auto list = listOf<QOVASuitData>(
+                data("suit.getList", {{"viewUserId", person.id}, {"page", page}, {"pageSize", 20}}, other)["suitList"].toMap());
+            if (list.isEmpty())
+                break;
+            for (const auto& suit : list) {
+                ++outfits;
+                likes += suit->collectCount;
+            }
+        }
+        ASSERT_GT(likes, 0);
+        const QOVAUserData page = profile(person.id, other);
+        EXPECT_EQ(page.suitCount, outfits);
+        EXPECT_EQ(page.goodCount, likes) << "收到 N 个喜欢";
+    }
 }
 
 TEST_F(AccountsTest, MyOutfitsAreMineAndMyLikedCountIsMyLikedLists)

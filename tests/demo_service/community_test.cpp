@@ -330,6 +330,24 @@ TEST_F(CommunityTest, EachWriteIsShownByItsReadsAlsoAfterTheStoreOpensAgain)
     }
 }
 
+// The assistant's welcome to an account is dated when the account was made,
+// however much later its messages are first opened: never before it.
+TEST_F(CommunityTest, TheAssistantsWelcomeIsDatedWhenTheAccountWasMade)
+{
+    const qint64 made = now; // both accounts were made at the start
+    const auto welcomeTime = [&](qint64 user) {
+        const QVariantMap list =
+            data("chat.getList", {{"viewUserId", demo::kAssistantId}, {"lastCommentId", 0}, {"count", 20}}, user)["list"].toMap();
+        EXPECT_EQ(list.size(), 1) << "the welcome alone";
+        return QOVAChatData(list.value("0").toMap()).created;
+    };
+    now += 10 * 60;
+    EXPECT_EQ(welcomeTime(me), made) << "ten minutes later";
+    now += 5 * 86400;
+    EXPECT_EQ(welcomeTime(other), made) << "five days later";
+    EXPECT_EQ(welcomeTime(me), made) << "and again";
+}
+
 TEST_F(CommunityTest, EachCommentWriteAnswersItsFloorAndTheTimeTheShopKeptIt)
 {
     const qint64 theme = firstTheme(), post = broadcastWith(false);

@@ -5,6 +5,7 @@
 
 #include "tests/demo_service/raw_http.h"
 #include "tests/support/demo_service.h"
+#include "tests/support/pixel_compare.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -197,6 +198,47 @@ TEST_F(PictureAddressTest, AnOutfitIsAFigureWearingItsGarmentsAndCardsCarryTheir
     EXPECT_GT(difference(named, blank), 0.02);
     EXPECT_GT(difference(named, other), 0.02);
     EXPECT_NE(fetch("/img/c/pay/" + encoded("支付宝") + "/1.png").body, fetch("/img/c/pay/" + encoded("微信支付") + "/1.png").body);
+}
+
+// The outfit category page's 23 tiles, asked as the page asks for them (at
+// twice their width on a phone 320 points wide): each at its tile's
+// proportions, so that the page's aspect fill cuts nothing off; its word in
+// dark ink on the left part; no two of one shape the same drawing in other
+// colours.
+TEST_F(PictureAddressTest, TheCategoryTilesCarryTheirWordsAtTheirShapesAndLookApart)
+{
+    enum Shape { Short, Tall, Wide };
+    const struct {
+        const char* file;
+        const char* word;
+        Shape shape;
+    } tiles[] = {
+        {"riji.jpg", "日系", Short},       {"hanxi.jpg", "韩系", Short},          {"oumei.jpg", "欧美", Tall},
+        {"banner_senxi.jpg", "森系", Wide}, {"xueyuan.jpg", "学院", Short},       {"qingshu.jpg", "轻熟", Short},
+        {"qingxin.jpg", "清新", Tall},      {"banner_xiuxian.jpg", "休闲", Wide}, {"bf.jpg", "BF风", Short},
+        {"fugu.jpg", "复古风", Short},      {"guangjie.jpg", "逛街", Short},      {"shangxue.jpg", "上学", Short},
+        {"yuehui.jpg", "约会", Tall},       {"juhui.jpg", "聚会", Tall},          {"chuxing.jpg", "出行", Short},
+        {"zhichang.jpg", "职场", Short},    {"xianshou.jpg", "显瘦", Short},      {"xianbai.jpg", "显白", Short},
+        {"xiangao.jpg", "显高", Tall},      {"banner_zhecutui.jpg", "遮粗腿", Wide}, {"zhepp.jpg", "遮PP", Tall},
+        {"zhedunan.jpg", "遮肚腩", Short},  {"zhecubi.jpg", "遮粗臂", Short},
+    };
+    // A half tile 148 wide: short 80 high, tall 165; a wide tile 300 × 80.
+    const QSize sizes[] = {{296, 160}, {296, 330}, {600, 160}};
+    QList<QList<bool>> drawn;
+    for (const auto& tile : tiles) {
+        SCOPED_TRACE(std::string(tile.file) + " " + tile.word);
+        const QSize size = sizes[tile.shape];
+        const QImage image = picture("/img/category/" + QByteArray(tile.file) + "?imageMogr2/auto-orient/thumbnail/"
+                                     + QByteArray::number(size.width()) + "/quality/60/format/jpg");
+        ASSERT_EQ(image.size(), size);
+        EXPECT_GT(testsupport::inkShare(image, QRect(0, size.height() * 15 / 100, size.width() * 55 / 100, size.height() * 70 / 100)), 0.02)
+            << "the word is written";
+        drawn.append(testsupport::outlines(image));
+    }
+    for (qsizetype i = 0; i < drawn.size(); ++i)
+        for (qsizetype j = i + 1; j < drawn.size(); ++j)
+            if (tiles[i].shape == tiles[j].shape)
+                EXPECT_LT(testsupport::maskOverlap(drawn[i], drawn[j]), 0.5) << tiles[i].word << " and " << tiles[j].word << " look alike";
 }
 
 // The first row, from the top, where the model's face shows: skin-coloured

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -62,6 +63,45 @@ inline PixelDifference differingPixels(const QImage& a, const QImage& b)
                 d.where |= QRect(x, y, 1, 1);
             }
     return d;
+}
+
+// Where a picture's drawing has its outlines: each pixel whose lightness
+// differs by more than `levels` from the next one to its right or below. A
+// picture drawn again in other colours keeps its outlines; another drawing,
+// or other words, does not.
+inline QList<bool> outlines(const QImage& image, int levels = 48)
+{
+    QList<bool> mask;
+    for (int y = 0; y + 1 < image.height(); ++y)
+        for (int x = 0; x + 1 < image.width(); ++x) {
+            const int here = image.pixelColor(x, y).lightness();
+            mask.append(std::abs(here - image.pixelColor(x + 1, y).lightness()) > levels
+                        || std::abs(here - image.pixelColor(x, y + 1).lightness()) > levels);
+        }
+    return mask;
+}
+
+// How much two masks of one size overlap: shared over either (1: the same).
+inline double maskOverlap(const QList<bool>& a, const QList<bool>& b)
+{
+    int both = 0, either = 0;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+        both += a[i] && b[i];
+        either += a[i] || b[i];
+    }
+    return either == 0 ? 1 : double(both) / either;
+}
+
+// The share of the area's pixels darker than `lightness`: ink, on a light
+// ground.
+inline double inkShare(const QImage& image, const QRect& area, int lightness = 110)
+{
+    const QRect inside = area.intersected(image.rect());
+    int dark = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            dark += image.pixelColor(x, y).lightness() < lightness;
+    return inside.isEmpty() ? 0 : double(dark) / (inside.width() * inside.height());
 }
 
 } // namespace testsupport

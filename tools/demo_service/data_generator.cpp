@@ -135,14 +135,17 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
               now - rng.range(200, 900) * 86400});
         ++made.shops;
     }
+    // Talents and users are people (user type 1, as the service's replies
+    // give it): the app reads a person's own facts, such as the likes their
+    // outfits received, of people and shops only.
     for (int i = 0; i < kTalentCount; ++i) {
-        user({kFirstTalentId + i, nickname(rng), 2, 4, 0, rng.range(100, 50000), rng.range(10, 300),
+        user({kFirstTalentId + i, nickname(rng), 2, 1, 0, rng.range(100, 50000), rng.range(10, 300),
               QStringLiteral("爱穿搭的") + rng.pick(kStyles) + QStringLiteral("达人"), rng.pick(kCities), 0, 0,
               now - rng.range(100, 900) * 86400});
         ++made.users;
     }
     for (int i = 0; i < kOrdinaryUserCount; ++i) {
-        user({kFirstUserId + i, nickname(rng), 0, 0, 0, rng.range(0, 200), rng.range(0, 100), QStringLiteral(""), rng.pick(kCities),
+        user({kFirstUserId + i, nickname(rng), 0, 1, 0, rng.range(0, 200), rng.range(0, 100), QStringLiteral(""), rng.pick(kCities),
               0, 0, now - rng.range(1, 900) * 86400});
         ++made.users;
     }
@@ -152,8 +155,8 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
     // salted hash like every other).
     {
         const QString salt = QStringLiteral("demo-account-salt");
-        Inserter account(store, QStringLiteral("INSERT INTO users (id, name, kind, email, password_salt, password_hash, description, "
-                                               "city, created) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?)"));
+        Inserter account(store, QStringLiteral("INSERT INTO users (id, name, kind, user_type, email, password_salt, password_hash, "
+                                               "description, city, created) VALUES (?, ?, 0, 1, ?, ?, ?, ?, ?, ?)"));
         account({kDemoAccountId, QStringLiteral("穿搭小鹿"), QString::fromLatin1(kDemoAccountEmail), salt,
                  passwordHash(salt, QString::fromLatin1(kDemoAccountPassword)),
                  QStringLiteral("每天都要美美的"), QStringLiteral("上海"), now});

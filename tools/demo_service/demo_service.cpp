@@ -1,5 +1,6 @@
 #include "demo_service.h"
 
+#include "category_tiles.h"
 #include "help_pages.h"
 #include "oauth_sandbox.h"
 #include "shop.h"
@@ -296,13 +297,17 @@ DemoService::Answer DemoService::answerPicture(const QString& path, const QStrin
             return {kept->first, kept->second};
         }
     }
-    // An address that says what it shows, else one the replies name (or
-    // any other) drawn by its kind.
-    const std::optional<PictureAddress> address = readPictureAddress(encodedPath);
+    // A tile of the outfit category page, an address that says what it
+    // shows, else one the replies name (or any other) drawn by its kind.
+    const CategoryTile* tile = categoryTileFor(path);
+    const std::optional<PictureAddress> address = tile ? std::nullopt : readPictureAddress(encodedPath);
     QString what;
     QSize size;
     PictureKind kind = PictureKind::Product;
-    if (address) {
+    if (tile) {
+        size = thumbnailSize(categoryTileSize(*tile), query);
+        what = QStringLiteral("category tile");
+    } else if (address) {
         size = thumbnailSize(naturalPictureSize(*address), query);
         static const char* const forms[] = {"goods", "outfit", "avatar", "card"};
         what = QLatin1String(forms[int(address->kind)]);
@@ -317,6 +322,8 @@ DemoService::Answer DemoService::answerPicture(const QString& path, const QStrin
     DrawnPicture picture;
     if (cached)
         picture = *cached;
+    else if (tile)
+        picture = drawCategoryTile(*tile, size);
     else if (address)
         picture = drawAddressedPicture(*address, size);
     else

@@ -73,7 +73,7 @@ OutsideGrant grantOutsideAccount(Shop& shop, int platform, const QString& outsid
             if (owner == 0) {
                 // No password: the account is reached through its outside accounts.
                 owner = std::max(kFirstRegisteredId, store.value(QStringLiteral("SELECT MAX(id) + 1 FROM users")).toLongLong());
-                store.run(QStringLiteral("INSERT INTO users (id, name, kind, created) VALUES (?, ?, 0, ?)"),
+                store.run(QStringLiteral("INSERT INTO users (id, name, kind, user_type, created) VALUES (?, ?, 0, 1, ?)"),
                           {owner, QStringLiteral("%1用户%2").arg(outsidePlatformName(platform)).arg(owner), now});
                 bind(owner);
             }

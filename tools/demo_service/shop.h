@@ -300,6 +300,9 @@ bool addCommunityData(Shop& shop, quint64 seed, qint64 made, QString* error);
 int themeCommentCount(Shop& shop, qint64 mediaId);
 // Whether `from` follows `to`.
 bool followsUser(Shop& shop, qint64 from, qint64 to);
+// The likes a person's (or a shop's) outfits received: what their pages and
+// cards say they received ("goodCount").
+int likesReceived(Shop& shop, qint64 userId);
 // The posts on a person's page ("user.getCommentList"), as its list counts them.
 int pageCommentCount(Shop& shop, qint64 userId);
 int themeCollectorCount(Shop& shop, qint64 mediaId);
@@ -313,6 +316,10 @@ int newThemeCount(Shop& shop, qint64 since, qint64 now);
 // likes and comments are kept under them), and outfit methods never write
 // one.
 bool isRunwayLook(Shop& shop, qint64 id);
+// A runway brand of the shop: the facts of its record (city, year founded,
+// founder, designer) put in the profile in place of any others, those the
+// record lacks taken out. False, and nothing changed, for anyone else.
+bool answerRunwayBrandFacts(qint64 userId, QJsonObject& profile);
 // The themes and runway methods; added after the outfit methods, whose like
 // and comment it answers for runway looks (handing every other outfit on).
 void addThemeMethods(QHash<QString, ShopMethod>& methods);

@@ -85,7 +85,7 @@ void addCounts(Shop& shop, qint64 userId, QJsonObject& out)
     out.insert(QStringLiteral("commentCount"), count("SELECT COUNT(*) FROM suit_comments WHERE user_id = ?"));
     out.insert(QStringLiteral("fansCount"), count("SELECT COUNT(*) FROM likes WHERE kind = 'user' AND target = ?"));
     out.insert(QStringLiteral("followCount"), count("SELECT COUNT(*) FROM likes WHERE kind = 'user' AND user_id = ?"));
-    out.insert(QStringLiteral("goodCount"), count("SELECT COALESCE(SUM(collects), 0) FROM suits WHERE owner_id = ?"));
+    out.insert(QStringLiteral("goodCount"), likesReceived(shop, userId));
     out.insert(QStringLiteral("collectSuitCount"), likedSuits);
     out.insert(QStringLiteral("collectCount"), likedGoods);
     out.insert(QStringLiteral("allCollectCount"), likedSuits + likedGoods);
@@ -141,14 +141,15 @@ bool keepProfilePictures(Shop& shop, const ShopRequest& request, QList<std::pair
     return true;
 }
 
-// A nickname longer than the app lets one type: in display length (a
-// character beyond ASCII counts 2 halves, any other 1), more than 10.
+// A nickname longer than the app lets one send, as its tip says: more than
+// 10 Chinese characters or 20 Latin letters, counted in halves (a character
+// beyond ASCII 2, any other 1), so that a 21st letter is refused.
 bool nicknameTooLong(const QString& name)
 {
     qsizetype halves = 0;
     for (const QChar c : name)
         halves += c.unicode() < 128 ? 1 : 2;
-    return halves / 2 > 10;
+    return halves > 20;
 }
 
 const QString kNicknameTooLong = QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称");
@@ -193,8 +194,8 @@ QJsonObject registerUser(Shop& shop, const ShopRequest& request)
             return false;
         }
         const QString salt = randomHex(16);
-        shop.store().run(QStringLiteral("INSERT INTO users (id, name, kind, email, password_salt, password_hash, created, birthday) "
-                                        "VALUES (?, ?, 0, ?, ?, ?, ?, ?)"),
+        shop.store().run(QStringLiteral("INSERT INTO users (id, name, kind, user_type, email, password_salt, password_hash, created, "
+                                        "birthday) VALUES (?, ?, 0, 1, ?, ?, ?, ?, ?)"),
                          {id, name, email, salt, passwordHash(salt, password.isEmpty() ? randomHex(16) : password), request.now,
                           *birthday});
         for (const auto& [column, path] : pictures)
@@ -240,6 +241,7 @@ QJsonObject userInfo(Shop& shop, const ShopRequest& request)
         out.remove(QStringLiteral("userEmail"));
         out.remove(QStringLiteral("couponCount"));
         mergeRecordedProfile(shop, other, out);
+        answerRunwayBrandFacts(other, out);
         // The page's discussion counts the posts its list shows.
         out.insert(QStringLiteral("discussCount"), pageCommentCount(shop, other));
         out.insert(QStringLiteral("isFollowed"), followsUser(shop, request.userId, other) ? 1 : 0);
@@ -484,6 +486,11 @@ QJsonObject commentSuit(Shop& shop, const ShopRequest& request)
 }
 
 } // namespace
+
+int likesReceived(Shop& shop, qint64 userId)
+{
+    return shop.store().value(QStringLiteral("SELECT COALESCE(SUM(collects), 0) FROM suits WHERE owner_id = ?"), {userId}).toInt();
+}
 
 bool followsUser(Shop& shop, qint64 from, qint64 to)
 {

@@ -188,7 +188,7 @@ QJsonObject goodsInfo(Shop& shop, const ShopRequest& request)
         return json::failure(QStringLiteral("商品不存在"));
     QSqlQuery row = shop.store().run(
         QStringLiteral("SELECT g.description, g.shop_id, g.sale_start, g.presale, g.on_shelf, u.name, u.user_type, "
-                       "u.brand_auth, u.fans, u.good_count FROM goods g JOIN users u ON u.id = g.shop_id "
+                       "u.brand_auth, u.fans FROM goods g JOIN users u ON u.id = g.shop_id "
                        "WHERE g.id = ?"),
         {id});
     row.next();
@@ -216,7 +216,7 @@ QJsonObject goodsInfo(Shop& shop, const ShopRequest& request)
                              {QStringLiteral("fansCount"), row.value(8).toInt()},
                              {QStringLiteral("servicePoint"), rating.servicePoint},
                              {QStringLiteral("serviceDelta"), rating.serviceDelta},
-                             {QStringLiteral("goodCount"), row.value(9).toInt()},
+                             {QStringLiteral("goodCount"), likesReceived(shop, shopId)},
                              {QStringLiteral("avatar"), shop.avatar(shopId)}});
     return json::ok(goods);
 }

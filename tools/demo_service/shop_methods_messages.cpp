@@ -69,17 +69,20 @@ QString address(Shop& shop, const QString& kept)
 }
 
 // What every user finds on first coming to the messages, made once inside
-// the caller's write: the assistant's greeting in the chat and the
-// assistant's notices, each naming a page of the shop; the notice of an
-// outfit of theirs that was picked for the front page.
+// the caller's write: the assistant's greeting in the chat, sent when the
+// account was made; the assistant's notices, each naming a page of the
+// shop; the notice of an outfit of theirs that was picked for the front page.
 void greet(Shop& shop, qint64 userId, qint64 now)
 {
     Store& store = shop.store();
     if (store.value(QStringLiteral("SELECT COUNT(*) FROM read_marks WHERE user_id = ? AND what = 'greeted'"), {userId}).toInt() > 0)
         return;
     store.run(QStringLiteral("INSERT INTO read_marks (user_id, what, at) VALUES (?, 'greeted', ?)"), {userId, now});
+    // An account without a time of its own (none is in the future) is greeted now.
+    const QVariant made = store.value(QStringLiteral("SELECT created FROM users WHERE id = ?"), {userId});
+    const qint64 welcomed = made.isNull() || made.toLongLong() <= 0 ? now : std::min(made.toLongLong(), now);
     store.run(QStringLiteral("INSERT INTO chat_messages (owner_id, peer_id, from_peer, content, created, is_read) VALUES (?, ?, 1, ?, ?, 1)"),
-              {userId, kAssistantId, QStringLiteral("欢迎光临，有问题随时找我～"), now - 3 * 86400});
+              {userId, kAssistantId, QStringLiteral("欢迎光临，有问题随时找我～"), welcomed});
     struct Official {
         const char* ref;
         const char16_t* content;
@@ -99,12 +102,15 @@ void greet(Shop& shop, qint64 userId, qint64 now)
                   {userId, QString::fromLatin1(notice.ref), kAssistantId, QString::fromUtf16(notice.content), now - notice.ago,
                    QString::fromUtf8(QJsonDocument(QJsonObject{{QString::fromLatin1(notice.key), QString::fromLatin1(notice.path)}})
                                          .toJson(QJsonDocument::Compact))});
-    const qint64 suitId = store.value(QStringLiteral("SELECT id FROM suits WHERE owner_id = ? ORDER BY collects DESC, id LIMIT 1"), {userId})
-                              .toLongLong();
+    QSqlQuery picked =
+        store.run(QStringLiteral("SELECT id, created FROM suits WHERE owner_id = ? ORDER BY collects DESC, id LIMIT 1"), {userId});
+    // Picked half a day ago, or when it was published if that was later.
+    const qint64 suitId = picked.next() ? picked.value(0).toLongLong() : 0;
+    const qint64 pickedAt = suitId > 0 ? std::clamp(picked.value(1).toLongLong(), now - 12 * 3600, now) : now;
     if (suitId > 0)
         store.run(QStringLiteral("INSERT OR IGNORE INTO notices (user_id, kind, ref, sender_id, content, created, param) "
                                  "VALUES (?, 'picked', ?, ?, ?, ?, ?)"),
-                  {userId, QString::number(suitId), kAssistantId, QStringLiteral("你的穿搭被推荐到首页啦，快去看看吧"), now - 12 * 3600,
+                  {userId, QString::number(suitId), kAssistantId, QStringLiteral("你的穿搭被推荐到首页啦，快去看看吧"), pickedAt,
                    QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("pfeedId"), suitId}, {QStringLiteral("userId"), userId}})
                                          .toJson(QJsonDocument::Compact))});
 }

@@ -208,7 +208,7 @@ void addShopPage(Shop& shop, qint64 shopId, QJsonObject& profile)
     QSqlQuery row = shop.store().run(
         QStringLiteral("SELECT p.goods_publisher, p.can_broadcast, p.good_percent, p.description_point, "
                        "p.description_delta, p.shipping_point, p.shipping_delta, p.style, p.courier, p.height, p.weight, "
-                       "p.birthday, u.name, u.brand_auth, u.good_count, u.description, u.city "
+                       "p.birthday, u.name, u.brand_auth, u.description, u.city "
                        "FROM shop_pages p JOIN users u ON u.id = p.shop_id WHERE p.shop_id = ?"),
         {shopId});
     if (!row.next())
@@ -222,15 +222,15 @@ void addShopPage(Shop& shop, qint64 shopId, QJsonObject& profile)
     // The page sets the shop's name over its cover, under a translucent bar:
     // the cover itself carries no text to be cut.
     profile.insert(QStringLiteral("background"), shop.card(QStringLiteral("cover"), name, QStringLiteral("shop%1").arg(shopId)));
-    profile.insert(QStringLiteral("description"), row.value(15).toString());
+    profile.insert(QStringLiteral("description"), row.value(14).toString());
     profile.insert(QStringLiteral("style"), row.value(7).toString());
-    profile.insert(QStringLiteral("location"), row.value(16).toString());
+    profile.insert(QStringLiteral("location"), row.value(15).toString());
     profile.insert(QStringLiteral("defaultShippingName"), row.value(8).toString());
     profile.insert(QStringLiteral("height"), row.value(9).toInt());
     profile.insert(QStringLiteral("weight"), row.value(10).toInt());
     profile.insert(QStringLiteral("birthday"), row.value(11).toLongLong());
     profile.insert(QStringLiteral("gender"), 0);
-    profile.insert(QStringLiteral("goodCount"), row.value(14).toInt());
+    profile.insert(QStringLiteral("goodCount"), likesReceived(shop, shopId));
     profile.insert(QStringLiteral("isGoodsPublisher"), row.value(0).toInt() != 0);
     profile.insert(QStringLiteral("isPlatformUser"), false);
     profile.insert(QStringLiteral("shareLink"), shop.baseUrl() + QStringLiteral("share/user/%1").arg(shopId));

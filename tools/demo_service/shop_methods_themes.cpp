@@ -48,19 +48,26 @@ const int kKindCycle[] = {OutfitArticle, GoodsArticle, OutfitArticle, Sale, Outf
 
 // Runway shows: four seasons of each brand, the newest first.
 constexpr qint64 kFirstShowId = 801;
+// A brand's record: its facts as its introduction page shows them (the
+// city, the year founded, the founder, the designer now), empty where the
+// shop does not know one.
 struct RunwayBrand {
     qint64 id;
     const char16_t* name;
     const char16_t* week;
     const char16_t* alias;
     const char16_t* story;
+    const char16_t* city;
+    const char16_t* founded;
+    const char16_t* founder;
+    const char16_t* designer;
 };
 const RunwayBrand kRunwayBrands[] = {
-    {8801, u"Maison Qiu", u"巴黎时装周", u"秋之屋", u"把男装的剪裁带进女装，利落的大衣与柔软的针织层层相叠"},
-    {8802, u"Yunshan", u"米兰时装周", u"云裳阁", u"以东方的山水为灵感，丝缎与薄纱随步伐流动"},
-    {8803, u"Nordlys", u"上海时装周", u"北光", u"来自北方的冷色调，简洁的廓形里藏着细节"},
-    {8804, u"Atelier Sora", u"伦敦时装周", u"空之工坊", u"手工的褶皱与刺绣，每一件都像一件作品"},
-    {8805, u"Casa Marea", u"纽约时装周", u"潮汐之家", u"海边的度假心情，宽松的线条与明亮的颜色"},
+    {8801, u"Maison Qiu", u"巴黎时装周", u"秋之屋", u"把男装的剪裁带进女装，利落的大衣与柔软的针织层层相叠", u"巴黎", u"1998", u"秋实", u"秋实"},
+    {8802, u"Yunshan", u"米兰时装周", u"云裳阁", u"以东方的山水为灵感，丝缎与薄纱随步伐流动", u"上海", u"2009", u"云裳", u"李沐"},
+    {8803, u"Nordlys", u"上海时装周", u"北光", u"来自北方的冷色调，简洁的廓形里藏着细节", u"哥本哈根", u"2004", u"Ida Holm", u"Ida Holm"},
+    {8804, u"Atelier Sora", u"伦敦时装周", u"空之工坊", u"手工的褶皱与刺绣，每一件都像一件作品", u"东京", u"2015", u"青木空", u"佐藤遥"},
+    {8805, u"Casa Marea", u"纽约时装周", u"潮汐之家", u"海边的度假心情，宽松的线条与明亮的颜色", u"米兰", u"1987", u"Marea Conti", u"Luca Ferri"},
 };
 struct Season {
     const char16_t* year;
@@ -802,6 +809,24 @@ int newThemeCount(Shop& shop, qint64 since, qint64 now)
         .value(QStringLiteral("SELECT COUNT(*) FROM themes t WHERE ") + kListedKinds + QStringLiteral(" AND t.published > ? AND t.published <= ?"),
                {since, now})
         .toInt();
+}
+
+bool answerRunwayBrandFacts(qint64 userId, QJsonObject& profile)
+{
+    for (const RunwayBrand& brand : kRunwayBrands) {
+        if (brand.id != userId)
+            continue;
+        const std::pair<const char*, const char16_t*> facts[] = {
+            {"location", brand.city}, {"createYear", brand.founded}, {"creator", brand.founder}, {"cdo", brand.designer}};
+        for (const auto& [key, value] : facts) {
+            if (text(value).isEmpty())
+                profile.remove(QLatin1String(key));
+            else
+                profile.insert(QLatin1String(key), text(value));
+        }
+        return true;
+    }
+    return false;
 }
 
 void addThemeMethods(QHash<QString, ShopMethod>& methods)

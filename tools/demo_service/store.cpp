@@ -245,6 +245,12 @@ CREATE TABLE IF NOT EXISTS code_exchanges (code TEXT NOT NULL, user_id INTEGER N
   PRIMARY KEY (code, user_id));
 CREATE TABLE IF NOT EXISTS exchange_pages (user_id INTEGER PRIMARY KEY, token TEXT NOT NULL UNIQUE);
 )sql"},
+    // People are of user type 1: talents were made as brands (4), so the app
+    // showed their pages as a brand's, without the likes their outfits
+    // received; users and accounts had no type (0, which the app reads as 1).
+    {13, R"sql(
+UPDATE users SET user_type = 1 WHERE kind IN (0, 2) AND user_type IN (0, 4);
+)sql"},
 };
 
 } // namespace

@@ -138,7 +138,8 @@ bool readTable(const QString& path, std::vector<Row>& rows)
     }
     static const QRegularExpression sizePattern(QStringLiteral("^([0-9.]+)x([0-9.]+)$"));
     static const QStringList kinds = {"glyph", "text", "fill", "gradient", "line", "ring", "bubble",
-                                      "photo", "launch", "emoji", "appicon", "shape"};
+                                      "photo", "tile", "launch", "emoji", "appicon", "shape"};
+    static const QStringList patterns = {"", "dots", "stripes", "diagonal", "checks", "grid", "waves", "rings", "zigzag"};
     QSet<QString> seen;
     bool ok = true;
     int lineNumber = 0;
@@ -190,6 +191,10 @@ bool readTable(const QString& path, std::vector<Row>& rows)
             bad("unknown kind");
         else if (row.kind == QLatin1String("glyph") && !fonts.glyphs.contains(row.content))
             bad("no such icon glyph");
+        else if (row.kind == QLatin1String("tile") && !fonts.glyphs.contains(row.text("glyph")))
+            bad("a tile needs an icon glyph (glyph=)");
+        else if (row.kind == QLatin1String("tile") && !patterns.contains(row.text("pattern")))
+            bad("unknown pattern");
         else if (!row.fg.isValid())
             bad("first colour missing or unreadable");
         else {
@@ -473,6 +478,80 @@ void drawPhoto(QPainter& p, const Row& row, const QRectF& r)
     }
 }
 
+// A faint repeating pattern over the whole picture, in the colour.
+void drawPattern(QPainter& p, const QString& pattern, const QRectF& r, const QColor& colour)
+{
+    const double u = std::min(r.width(), r.height()) / 6; // one repeat
+    const double line = std::max(0.6, u * 0.12);
+    p.save();
+    p.setClipRect(r);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(colour, line, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (pattern == QLatin1String("dots")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        for (double y = r.top() + u / 2; y < r.bottom() + u; y += u)
+            for (double x = r.left() + (int((y - r.top()) / u) % 2 ? u : u / 2); x < r.right() + u; x += u)
+                p.drawEllipse(QPointF(x, y), u * 0.14, u * 0.14);
+    } else if (pattern == QLatin1String("stripes")) {
+        for (double x = r.left() + u / 2; x < r.right(); x += u)
+            p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
+    } else if (pattern == QLatin1String("diagonal")) {
+        for (double x = r.left() - r.height(); x < r.right(); x += u)
+            p.drawLine(QPointF(x, r.bottom()), QPointF(x + r.height(), r.top()));
+    } else if (pattern == QLatin1String("checks")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        for (double y = r.top(); y < r.bottom(); y += u)
+            for (double x = r.left() + (int((y - r.top()) / u) % 2 ? u : 0); x < r.right(); x += 2 * u)
+                p.drawRect(QRectF(x, y, u, u));
+    } else if (pattern == QLatin1String("grid")) {
+        for (double x = r.left() + u / 2; x < r.right(); x += u)
+            p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
+        for (double y = r.top() + u / 2; y < r.bottom(); y += u)
+            p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+    } else if (pattern == QLatin1String("waves")) {
+        for (double y = r.top() + u / 2; y < r.bottom() + u; y += u) {
+            QPainterPath wave(QPointF(r.left() - u, y));
+            for (double x = r.left() - u; x < r.right() + u; x += u)
+                wave.quadTo(QPointF(x + u / 2, y + (int((x - r.left()) / u) % 2 ? u * 0.3 : -u * 0.3)), QPointF(x + u, y));
+            p.drawPath(wave);
+        }
+    } else if (pattern == QLatin1String("rings")) {
+        for (double y = r.top() + u; y < r.bottom() + u; y += 2 * u)
+            for (double x = r.left() + u; x < r.right() + u; x += 2 * u)
+                p.drawEllipse(QPointF(x, y), u * 0.6, u * 0.6);
+    } else if (pattern == QLatin1String("zigzag")) {
+        for (double y = r.top() + u / 2; y < r.bottom() + u; y += u) {
+            QPainterPath zig(QPointF(r.left() - u, y));
+            for (double x = r.left() - u; x < r.right() + u; x += u)
+                zig.lineTo(QPointF(x + u / 2, y + (int((x - r.left()) / u) % 2 ? u * 0.35 : -u * 0.35)));
+            p.drawPath(zig);
+        }
+    }
+    p.restore();
+}
+
+// A tag's tile: its icon glyph in the first colour on a pale disc in the
+// middle, over a faint pattern of the first colour on the second. It writes
+// no word: the screen names the tag under it.
+void drawTile(QPainter& p, const Row& row, const QRectF& r)
+{
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, row.bg.lighter(103));
+    g.setColorAt(1, row.bg.darker(104));
+    p.fillRect(r, g);
+    QColor faint = row.fg;
+    faint.setAlphaF(0.2);
+    drawPattern(p, row.text("pattern"), r, faint);
+    const double radius = r.height() * 0.36;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 225));
+    p.drawEllipse(r.center(), radius, radius);
+    const double side = radius * 1.3;
+    drawGlyph(p, QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side), fonts.glyphs.value(row.text("glyph")), row.fg);
+}
+
 // The app's mark: a rounded pink square with the app's short name.
 void drawAppIcon(QPainter& p, const Row& row, const QRectF& r)
 {
@@ -608,6 +687,8 @@ void drawRow(QPainter& p, const Row& row, const QRectF& r)
         drawBubble(p, row, r);
     else if (row.kind == QLatin1String("photo"))
         drawPhoto(p, row, r);
+    else if (row.kind == QLatin1String("tile"))
+        drawTile(p, row, r);
     else if (row.kind == QLatin1String("launch"))
         drawLaunch(p, row, r);
     else if (row.kind == QLatin1String("emoji"))

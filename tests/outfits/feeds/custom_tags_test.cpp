@@ -135,7 +135,7 @@ TEST_F(CustomTagsTest, StepsKeepTheirChoicesAndLimits)
 }
 
 // The label under a tile names its tag; the tile's picture writes nothing
-// of its own (its pastel photograph has no dark ink).
+// of its own (its icon and pattern draw no dark ink).
 TEST_F(CustomTagsTest, EachTileNamesItsTagOnce)
 {
     openSelector();

@@ -58,13 +58,6 @@ bool isWordCharacter(QChar c)
     return c.isLetterOrNumber() || c.isMark() || c.category() == QChar::Punctuation_Connector;
 }
 
-// A birthday of 0 is one never given (the service and the stored record keep
-// it so): no date, the field's placeholder shows.
-QString birthdayText(qint64 seconds)
-{
-    return seconds == 0 ? QString() : QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy年MM月dd日"));
-}
-
 } // namespace
 
 NewModifyUserInfoViewController::NewModifyUserInfoViewController()
@@ -534,9 +527,10 @@ void NewModifyUserInfoViewController::sexChoose(ui::Button& sender)
 
 void NewModifyUserInfoViewController::showBirthday(qint64 seconds)
 {
-    userBirthdayTextField->setText(birthdayText(seconds));
+    // A birthday never given shows no date (the field's placeholder) and no sign.
+    userBirthdayTextField->setText(CommonUtils::birthdayStringFromDateInterval(seconds));
     if (auto zodiac = std::dynamic_pointer_cast<ui::Label>(view()->viewWithTag(kZodiacTag)))
-        zodiac->setText(seconds == 0 ? QString() : QStringLiteral("%1座").arg(CommonUtils::getAstroWithDateInterval(int(seconds))));
+        zodiac->setText(CommonUtils::getAstroNameWithDateInterval(seconds));
 }
 
 void NewModifyUserInfoViewController::birthdayCancelPressed()

@@ -270,8 +270,15 @@ public:
     // "星期日" ... "星期六".
     static QString getWeekWithDateInterval(int time);
     static QString getCurrentWeekString();
-    // The zodiac sign of the day ("魔羯", "水瓶", ...).
+    // Birthdays: 0 is a birthday never given (the service sends it so, and
+    // the stored account keeps it), which has no date and no sign; any other
+    // time is a day, before 1970 too.
+    // The zodiac sign of the birthday ("魔羯", "水瓶", ...); none for 0.
     static QString getAstroWithDateInterval(int time);
+    // The sign as a name, "魔羯座"; none for 0.
+    static QString getAstroNameWithDateInterval(qint64 time);
+    // "yyyy年MM月dd日"; none for 0.
+    static QString birthdayStringFromDateInterval(qint64 time);
     // "%d天%02d时%02d分%02d秒", "%02d时%02d分%02d秒", "%02d分%02d秒" or "%02d秒".
     static QString countDownDateStringWithCountDownSeconds(int seconds);
 

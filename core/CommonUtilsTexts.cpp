@@ -196,6 +196,8 @@ QString CommonUtils::getCurrentWeekString()
 
 QString CommonUtils::getAstroWithDateInterval(int time)
 {
+    if (time == 0)
+        return QString();
     static const QString names = QStringLiteral("魔羯水瓶双鱼白羊金牛双子巨蟹狮子处女天秤天蝎射手魔羯");
     static const char boundaryDigits[] = "102123444543";
     const int month = formatted(QStringLiteral("MM"), time).toInt();
@@ -205,6 +207,17 @@ QString CommonUtils::getAstroWithDateInterval(int time)
     const int boundary = (boundaryDigits[month - 1] - '0') + 19;
     const int start = day < boundary ? 2 * month - 2 : 2 * month;
     return names.mid(start, 2);
+}
+
+QString CommonUtils::getAstroNameWithDateInterval(qint64 time)
+{
+    const QString sign = getAstroWithDateInterval(int(time));
+    return sign.isEmpty() ? QString() : sign + QStringLiteral("座");
+}
+
+QString CommonUtils::birthdayStringFromDateInterval(qint64 time)
+{
+    return time == 0 ? QString() : formatted(QStringLiteral("yyyy年MM月dd日"), double(time));
 }
 
 QString CommonUtils::countDownDateStringWithCountDownSeconds(int s)

@@ -160,10 +160,11 @@ void ShopkeeperInfoViewController::infoView()
     styleCard_ = style;
 
     auto region = card(style->frame().maxY() + 20, w, 212);
+    const QString sign = CommonUtils::getAstroNameWithDateInterval(user.userBirthday); // none without a birthday
     addRows(*region, {{QStringLiteral("地区"), 45, user.userLocation, false},
                       {QStringLiteral("身高"), 45, QStringLiteral("%1CM").arg(user.userHeight), user.userHeight == 0},
                       {QStringLiteral("体重"), 45, QStringLiteral("%1Kg").arg(user.userWeight), user.userWeight == 0},
-                      {QStringLiteral("星座"), 45, CommonUtils::getAstroWithDateInterval(user.userBirthday) + QStringLiteral("座"), false},
+                      {QStringLiteral("星座"), 45, sign, sign.isEmpty()},
                       {QStringLiteral("性别"), 45, user.userGender == 1 ? QStringLiteral("男") : QStringLiteral("女"), false}});
     scroll->addSubview(region);
     regionCard_ = region;

@@ -8,7 +8,6 @@
 #include "ui/TouchAbleTableView.h"
 
 #include "core/CommonUtils.h"
-#include "core/DateFormatter.h"
 #include "core/QOVAUserData.h"
 #include "core/ZNExtended.h"
 #include "platform/device/device_info.h"
@@ -51,10 +50,8 @@ QList<QPair<QString, QString>> IntroductionViewController::factsFor(int type, co
     if (type == UserTypeStar) {
         addIfSet(QStringLiteral("别名"), u.alias);
         addIfSet(QStringLiteral("地区"), u.userLocation);
-        if (u.userBirthday != 0) {
-            facts.append({QStringLiteral("生日"), DateFormatter(QStringLiteral("yyyy年MM月dd日")).stringFromDate(u.userBirthday)});
-            facts.append({QStringLiteral("星座"), QStringLiteral("%1座").arg(CommonUtils::getAstroWithDateInterval(u.userBirthday))});
-        }
+        addIfSet(QStringLiteral("生日"), CommonUtils::birthdayStringFromDateInterval(u.userBirthday));
+        addIfSet(QStringLiteral("星座"), CommonUtils::getAstroNameWithDateInterval(u.userBirthday));
         facts.append({QStringLiteral("身高"), measureOrUnknown(u.userHeight, QStringLiteral("%1cm"))});
         facts.append({QStringLiteral("体重"), measureOrUnknown(u.userWeight, QStringLiteral("%1Kg"))});
         const bool allMeasures = u.bust != 0 && u.waistline != 0 && u.hipline != 0;

@@ -104,7 +104,7 @@ TEST_F(ShopkeeperInfoTest, ZeroFiguresAreHiddenAndGenderZeroIsFemale)
     EXPECT_TRUE(screen->valueLabel("体重")->isHidden());
     EXPECT_TRUE(screen->valueLabel("QQ")->isHidden());
     EXPECT_EQ(screen->valueLabel("性别")->text(), "女");
-    EXPECT_TRUE(screen->valueLabel("星座")->text().endsWith("座"));
+    EXPECT_TRUE(screen->valueLabel("星座")->isHidden()) << "no birthday given";
 
     user = shopOwner("", false);
     user->userQQ = 12345678901LL;

@@ -348,6 +348,30 @@ TEST_F(CommunityTest, TheAssistantsWelcomeIsDatedWhenTheAccountWasMade)
     EXPECT_EQ(welcomeTime(me), made) << "and again";
 }
 
+// The shop's notices to an account, first read soon after it was made or
+// days later, are none of them dated before the account was made.
+TEST_F(CommunityTest, NoNoticeToAnAccountPredatesTheAccount)
+{
+    const qint64 made = now; // both accounts were made at the start
+    const struct {
+        const char* when;
+        qint64 later;
+        qint64 user;
+    } reads[] = {{"ten minutes later", 10 * 60, me}, {"five days later", 5 * 86400, other}};
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.when);
+        now = made + read.later;
+        const QVariantMap notices = data("notify.getList", {{"page", 1}, {"pageSize", 50}}, read.user);
+        EXPECT_GE(notices.size(), 4) << "the shop's own notices";
+        for (const QVariant& value : notices) {
+            const QOVANotifyData notice(value.toMap());
+            SCOPED_TRACE(notice.content.toStdString());
+            EXPECT_GE(notice.created, made);
+            EXPECT_LE(notice.created, now);
+        }
+    }
+}
+
 TEST_F(CommunityTest, EachCommentWriteAnswersItsFloorAndTheTimeTheShopKeptIt)
 {
     const qint64 theme = firstTheme(), post = broadcastWith(false);

@@ -71,18 +71,20 @@ QString address(Shop& shop, const QString& kept)
 // What every user finds on first coming to the messages, made once inside
 // the caller's write: the assistant's greeting in the chat, sent when the
 // account was made; the assistant's notices, each naming a page of the
-// shop; the notice of an outfit of theirs that was picked for the front page.
+// shop, sent over the last days but none before the account was made; the
+// notice of an outfit of theirs that was picked for the front page.
 void greet(Shop& shop, qint64 userId, qint64 now)
 {
     Store& store = shop.store();
     if (store.value(QStringLiteral("SELECT COUNT(*) FROM read_marks WHERE user_id = ? AND what = 'greeted'"), {userId}).toInt() > 0)
         return;
     store.run(QStringLiteral("INSERT INTO read_marks (user_id, what, at) VALUES (?, 'greeted', ?)"), {userId, now});
-    // An account without a time of its own (none is in the future) is greeted now.
+    // When the account was made: now for one without a time of its own (none
+    // is in the future). Nothing it is sent is dated before.
     const QVariant made = store.value(QStringLiteral("SELECT created FROM users WHERE id = ?"), {userId});
-    const qint64 welcomed = made.isNull() || made.toLongLong() <= 0 ? now : std::min(made.toLongLong(), now);
+    const qint64 madeAt = made.isNull() || made.toLongLong() <= 0 ? now : std::min(made.toLongLong(), now);
     store.run(QStringLiteral("INSERT INTO chat_messages (owner_id, peer_id, from_peer, content, created, is_read) VALUES (?, ?, 1, ?, ?, 1)"),
-              {userId, kAssistantId, QStringLiteral("欢迎光临，有问题随时找我～"), welcomed});
+              {userId, kAssistantId, QStringLiteral("欢迎光临，有问题随时找我～"), madeAt});
     struct Official {
         const char* ref;
         const char16_t* content;
@@ -99,14 +101,16 @@ void greet(Shop& shop, qint64 userId, qint64 now)
     for (const Official& notice : officials)
         store.run(QStringLiteral("INSERT OR IGNORE INTO notices (user_id, kind, ref, sender_id, content, created, param) "
                                  "VALUES (?, 'official', ?, ?, ?, ?, ?)"),
-                  {userId, QString::fromLatin1(notice.ref), kAssistantId, QString::fromUtf16(notice.content), now - notice.ago,
+                  {userId, QString::fromLatin1(notice.ref), kAssistantId, QString::fromUtf16(notice.content),
+                   std::max(now - notice.ago, madeAt),
                    QString::fromUtf8(QJsonDocument(QJsonObject{{QString::fromLatin1(notice.key), QString::fromLatin1(notice.path)}})
                                          .toJson(QJsonDocument::Compact))});
     QSqlQuery picked =
         store.run(QStringLiteral("SELECT id, created FROM suits WHERE owner_id = ? ORDER BY collects DESC, id LIMIT 1"), {userId});
-    // Picked half a day ago, or when it was published if that was later.
+    // Picked half a day ago, or when it was published (or the account made)
+    // if that was later.
     const qint64 suitId = picked.next() ? picked.value(0).toLongLong() : 0;
-    const qint64 pickedAt = suitId > 0 ? std::clamp(picked.value(1).toLongLong(), now - 12 * 3600, now) : now;
+    const qint64 pickedAt = suitId > 0 ? std::clamp(picked.value(1).toLongLong(), std::max(now - 12 * 3600, madeAt), now) : now;
     if (suitId > 0)
         store.run(QStringLiteral("INSERT OR IGNORE INTO notices (user_id, kind, ref, sender_id, content, created, param) "
                                  "VALUES (?, 'picked', ?, ?, ?, ?, ?)"),

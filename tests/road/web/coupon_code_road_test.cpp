@@ -24,20 +24,11 @@
 
 #include <QKeyEvent>
 
+#include "tests/road/web/install_first.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-// The installs run before the first web view of the process, as at the
-// program's start (they register the app's schemes with the engine).
-struct InstallFirst : ::testing::Environment {
-    void SetUp() override
-    {
-        QOVAWebViewController::install();
-        installAppShell();
-    }
-};
-[[maybe_unused]] const auto* const installFirst = ::testing::AddGlobalTestEnvironment(new InstallFirst);
 
 class CouponCodeRoadTest : public roadtest::RoadTest {
 protected:

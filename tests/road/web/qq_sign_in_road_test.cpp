@@ -20,20 +20,11 @@
 #include "platform/views/web_view.h"
 #include "ui/QOVAWebViewController.h"
 
+#include "tests/road/web/install_first.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-// The installs run before the first web view of the process, as at the
-// program's start (they register the app's schemes with the engine).
-struct InstallFirst : ::testing::Environment {
-    void SetUp() override
-    {
-        QOVAWebViewController::install();
-        installAppShell();
-    }
-};
-[[maybe_unused]] const auto* const installFirst = ::testing::AddGlobalTestEnvironment(new InstallFirst);
 
 // The engine works in its own time: no limit shorter than the test run's.
 constexpr double kRunLimit = 900;

@@ -7,7 +7,6 @@
 
 #include "app/AppLinkOpening.h"
 #include "app/QOVAAppDelegate.h"
-#include "app/QOVAShareView.h"
 
 #include "api/QOVAAccountStore.h"
 #include "api/QOVADotNetAPIManager.h"
@@ -18,7 +17,6 @@
 #include "platform/device/url_opener.h"
 #include "platform/net/image_downloader.h"
 #include "platform/views/image.h"
-#include "platform/views/alert_view.h"
 #include "platform/views/window.h"
 #include "ui/ScreenDirectory.h"
 
@@ -174,18 +172,16 @@ QString decodedValue(const QString& text)
     return result.toUtf8() == out ? result : QString(); // escapes of no text: dropped
 }
 
-// An action sheet or share sheet still shown (a "takephoto" or "share" link
-// opened it) goes before a link opens a screen, which it would cover.
-void closeSheets()
+// The overlays still shown for the screen the user leaves (sheets, pop-ups,
+// prize cards) go before a link opens a screen, which they would cover.
+void closeScreenOverlays()
 {
-    if (auto sheet = ui::ActionSheet::visibleSheet())
-        sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
     auto app = QOVAAppDelegate::shared();
-    if (!app || !app->window)
-        return;
-    for (const auto& view : app->window->subviews())
-        if (auto share = std::dynamic_pointer_cast<QOVAShareView>(view))
-            share->tapTheCancelButton();
+    const std::shared_ptr<ui::Window> appWindow = app ? app->window : nullptr;
+    if (appWindow)
+        appWindow->closeScreenOverlays();
+    if (auto key = ui::Window::keyWindow(); key && key != appWindow)
+        key->closeScreenOverlays();
 }
 
 } // namespace
@@ -260,7 +256,7 @@ bool QOVAAppLinkManager::parseLinkUrl(const QString& link, bool toRoot, bool isI
         const int code = navigateMap().value(host, 0);
         // Every link but those that show a sheet themselves.
         if (code != int(Route::TakePhoto) && code != int(Route::Share) && code != int(Route::WeixinShare))
-            closeSheets();
+            closeScreenOverlays();
         return route(code, params, toRoot, isInWebView);
     }
     if (isInWebView) {
@@ -270,7 +266,7 @@ bool QOVAAppLinkManager::parseLinkUrl(const QString& link, bool toRoot, bool isI
         return false;
     }
     if (scheme.startsWith(QLatin1String("http"))) {
-        closeSheets();
+        closeScreenOverlays();
         return openWebPage(text, text.contains(QLatin1String("pushFromRight"), Qt::CaseInsensitive));
     }
     return false;

@@ -324,13 +324,29 @@ void QOVAShareView::sendShareRequest()
     });
 }
 
+std::function<void()> QOVAShareView::cancelNotice() const
+{
+    // A web page hears that its share was cancelled.
+    const bool webPage = shareType == QOVAShareUtils::kShareWebView;
+    return [webPage] {
+        if (webPage)
+            CommonUtils::postNotifyCenterName(socialnotify::kShareUtilsFailed, socialnotify::kSharePlatformCancelled);
+    };
+}
+
 void QOVAShareView::tapTheCancelButton()
 {
     if (dismissing_)
         return;
-    const bool webPage = shareType == QOVAShareUtils::kShareWebView;
-    dismissViewWithBlock([webPage] {
-        if (webPage)
-            CommonUtils::postNotifyCenterName(socialnotify::kShareUtilsFailed, socialnotify::kSharePlatformCancelled);
-    });
+    dismissViewWithBlock(cancelNotice());
+}
+
+void QOVAShareView::closeForNewScreen()
+{
+    if (dismissing_)
+        return;
+    dismissing_ = true;
+    const auto notice = cancelNotice();
+    removeFromSuperview();
+    notice();
 }

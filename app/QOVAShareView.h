@@ -4,6 +4,7 @@
 
 #include "platform/views/gesture.h"
 #include "platform/views/view.h"
+#include "platform/views/window.h"
 
 #include <QString>
 
@@ -21,8 +22,9 @@ class Label;
 // road, counts each choice and each success with the service's share
 // statistics, and announces the outcome with "SHARE_UTILS_SUCCESS" and
 // "SHARE_UTILS_FAILED" (object: the share platform number). A tap anywhere
-// but on a button cancels. Opened by QOVAShareUtils.
-class QOVAShareView : public ui::View, public ui::GestureRecognizerDelegate {
+// but on a button cancels, and so does another screen opened from elsewhere.
+// Opened by QOVAShareUtils.
+class QOVAShareView : public ui::View, public ui::GestureRecognizerDelegate, public ui::ScreenOverlay {
 public:
     static constexpr double kPanelHeight = 165;
     static constexpr double kTitleHeight = 50;
@@ -52,6 +54,7 @@ public:
     void shareToSina();
     void shareToQZone();
     void tapTheCancelButton();
+    void closeForNewScreen() override;
 
     void platformConfirm();
     void sendShareRequest();
@@ -65,6 +68,8 @@ public:
 private:
     void build();
     void choosePlatform(int platform);
+    // What a cancel tells, to run once the sheet has gone.
+    std::function<void()> cancelNotice() const;
     std::shared_ptr<QOVAShareView> self() { return std::static_pointer_cast<QOVAShareView>(shared_from_this()); }
     bool dismissing_ = false;
 };

@@ -11,12 +11,15 @@
 #include "core/QOVAGoodsInfoData.h"
 #include "core/QOVASuitData.h"
 #include "core/QOVAUserData.h"
+#include "platform/views/font.h"
 #include "platform/views/gesture.h"
 #include "platform/views/label.h"
 
 #include <QColor>
 #include <QPainter>
 #include <QPen>
+
+#include <cmath>
 
 namespace show_board {
 
@@ -212,37 +215,44 @@ QOVAShopKeeperIntroduceView::QOVAShopKeeperIntroduceView(const ui::Rect& frame)
 {
     setBackgroundColor(ui::Color::clear());
     const double wv = frame.size.width;
+    // The captions start in one column (a centred three-character caption
+    // stood out of line with the two-character ones); each value, in a size
+    // one reads beside a 14-point caption, is as tall as its lines and
+    // centred on its caption's line, in the column from x 70.
+    constexpr double kCaptionSize = 14;
+    constexpr double kValueSize = 13;
+    const double valueLine = std::ceil(ui::Font::systemFont(kValueSize).lineHeight());
     auto caption = [this](const QString& text, double y) {
-        auto l = boardLabel({{10, y}, {60, 14}}, 14, ui::Color::black(), ui::TextAlignment::Center);
+        auto l = boardLabel({{20, y}, {50, kCaptionSize}}, kCaptionSize, ui::Color::black(), ui::TextAlignment::Left);
         l->setText(text);
         addSubview(l);
     };
-    auto value = [this, wv](double y, const QString& text) {
-        auto l = boardLabel({{70, y}, {wv - 80, 10}}, 10, kValueGrey, ui::TextAlignment::Left);
+    auto value = [&](double captionY, int lines, const QString& text) {
+        const double height = valueLine * lines;
+        auto l = boardLabel({{70, captionY + kCaptionSize / 2 - height / 2}, {wv - 80, height}}, kValueSize, kValueGrey,
+                            ui::TextAlignment::Left);
+        l->setNumberOfLines(lines);
         l->setText(text);
         addSubview(l);
         return l;
     };
     caption(QStringLiteral("简介"), 31.5);
-    // In the column of the other values.
-    introduceTextLabel = boardLabel({{70, 20}, {wv - 80, 37}}, 10, kValueGrey, ui::TextAlignment::Left);
-    introduceTextLabel->setNumberOfLines(3);
-    addSubview(introduceTextLabel);
+    introduceTextLabel = value(31.5, 3, QString());
     caption(QStringLiteral("风格"), 80);
-    styleTextLabel = value(82, QStringLiteral("日系甜美"));
+    styleTextLabel = value(80, 1, QStringLiteral("日系甜美"));
     caption(QStringLiteral("所在地"), 120);
-    destinationTextLabel = value(122, QStringLiteral("广东省 广州市"));
+    destinationTextLabel = value(120, 1, QStringLiteral("广东省 广州市"));
     caption(QStringLiteral("快递"), 160);
-    mailTextLabel = value(162, QStringLiteral("(默认) 圆通"));
+    mailTextLabel = value(160, 1, QStringLiteral("(默认) 圆通"));
     auto heading = boardLabel({{10, 203}, {wv - 20, 14}}, 14, kValueGrey, ui::TextAlignment::Left);
     heading->setText(QStringLiteral("模特信息"));
     addSubview(heading);
     caption(QStringLiteral("身高"), 240);
-    heightTextLabel = value(242, QStringLiteral("165CM"));
+    heightTextLabel = value(240, 1, QStringLiteral("165CM"));
     caption(QStringLiteral("体重"), 280);
-    weightTextLabel = value(282, QStringLiteral("45KG"));
+    weightTextLabel = value(280, 1, QStringLiteral("45KG"));
     caption(QStringLiteral("星座"), 320);
-    constellationTextLabel = value(322, QStringLiteral("水瓶座"));
+    constellationTextLabel = value(320, 1, QStringLiteral("水瓶座"));
 }
 
 QOVAShopKeeperIntroduceView::~QOVAShopKeeperIntroduceView() = default;

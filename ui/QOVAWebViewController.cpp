@@ -37,6 +37,15 @@ enum BridgeKind { ShareSuccessKind, ShareFailedKind, AppStatusKind, BridgeKindCo
 bool bridgeBusy[BridgeKindCount] = {};
 unsigned bridgeGeneration = 0; // a reset drops the clearings still scheduled
 
+// A call of the page's bridge object "qova" (`path`: "share.complete" or
+// "webview.status"). Only pages made to talk to the app carry the object; a
+// page without it (the shop's refund form, another site's page) is left
+// alone rather than thrown a ReferenceError.
+QString bridgeCall(const QString& path, const QString& argument)
+{
+    return QStringLiteral("if (typeof qova !== 'undefined') qova?.%1?.(%2);").arg(path.split(u'.').join(QStringLiteral("?.")), argument);
+}
+
 // The object's integer value when it is a number; nothing otherwise.
 std::optional<int> integerValue(const QVariant& object)
 {
@@ -667,13 +676,13 @@ void QOVAWebViewController::runBridgeScript(int kind, const QString& script)
 void QOVAWebViewController::shareSuccess(const base::Notification& notification)
 {
     const int platform = integerValue(notification.object).value_or(-1);
-    runBridgeScript(ShareSuccessKind, QStringLiteral("qova.share.complete({platform:%1,result:1});").arg(platform));
+    runBridgeScript(ShareSuccessKind, bridgeCall(QStringLiteral("share.complete"), QStringLiteral("{platform:%1,result:1}").arg(platform)));
 }
 
 void QOVAWebViewController::shareFailed(const base::Notification& notification)
 {
     const int platform = integerValue(notification.object).value_or(-1);
-    runBridgeScript(ShareFailedKind, QStringLiteral("qova.share.complete({platform:%1,result:0});").arg(platform));
+    runBridgeScript(ShareFailedKind, bridgeCall(QStringLiteral("share.complete"), QStringLiteral("{platform:%1,result:0}").arg(platform)));
 }
 
 void QOVAWebViewController::appStatusCallback(const base::Notification& notification)
@@ -681,5 +690,5 @@ void QOVAWebViewController::appStatusCallback(const base::Notification& notifica
     const auto status = integerValue(notification.object);
     if (!status)
         return;
-    runBridgeScript(AppStatusKind, QStringLiteral("qova.webview.status({status:%1});").arg(*status));
+    runBridgeScript(AppStatusKind, bridgeCall(QStringLiteral("webview.status"), QStringLiteral("{status:%1}").arg(*status)));
 }

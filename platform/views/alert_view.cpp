@@ -497,6 +497,11 @@ void ActionSheet::showInView(View& view)
     });
 }
 
+void ActionSheet::closeForNewScreen()
+{
+    dismissWithClickedButtonIndex(cancelIndex_, false);
+}
+
 void ActionSheet::clicked(int index)
 {
     if (!visible_ || dismissing_)

@@ -2,6 +2,7 @@
 
 #include "platform/views/delegate.h"
 #include "platform/views/view.h"
+#include "platform/views/window.h"
 
 #include <QString>
 #include <QStringList>
@@ -115,7 +116,9 @@ public:
 // then the cancel button, then those added later. The destructive button is
 // red; the cancel button stands apart at the bottom. A tap tells the
 // delegate and the sheet slides away; a tap on the dimmed part does nothing.
-class ActionSheet : public View {
+// It belongs to the screen it was shown for: another screen opened from
+// elsewhere closes it as its cancel button would.
+class ActionSheet : public View, public ScreenOverlay {
 public:
     ActionSheet(const QString& title, std::weak_ptr<ActionSheetDelegate> delegate = {},
                 const QString& cancelButtonTitle = QString(), const QString& destructiveButtonTitle = QString(),
@@ -141,6 +144,7 @@ public:
     void dismissWithClickedButtonIndex(int index, bool animated);
     std::shared_ptr<Button> buttonAtIndex(int index) const;
     static std::shared_ptr<ActionSheet> visibleSheet();
+    void closeForNewScreen() override;
 
     void layoutSubviews() override;
 

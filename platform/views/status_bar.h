@@ -7,6 +7,8 @@ namespace ui {
 // it again when they go. Main thread only.
 class StatusBar {
 public:
+    // Its height at the top of the screen, points.
+    static constexpr double kHeight = 20;
     static bool isHidden();
     // `animated`: the bar slides (the desktop window has nothing to slide).
     static void setHidden(bool hidden, bool animated = false);

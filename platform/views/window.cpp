@@ -24,6 +24,14 @@ Window::Window(const Rect& frame) : View(frame)
 
 Window::~Window() = default;
 
+void Window::closeScreenOverlays()
+{
+    const std::vector<std::shared_ptr<View>> shown = subviews(); // closing changes the list
+    for (const auto& view : shown)
+        if (auto overlay = std::dynamic_pointer_cast<ScreenOverlay>(view))
+            overlay->closeForNewScreen();
+}
+
 void Window::setRootViewController(std::shared_ptr<ViewController> controller)
 {
     if (controller == root_)

@@ -3,6 +3,7 @@
 #include "platform/views/table_view.h"
 #include "platform/views/table_view_cell.h"
 #include "platform/views/view.h"
+#include "platform/views/window.h"
 
 #include <functional>
 #include <memory>
@@ -38,10 +39,14 @@ public:
 
 // "店铺优惠": a sheet of one shop's claimable coupons that slides up over a
 // dimmed screen, centred when its rows fit, else 100 points from the top
-// and the bottom with its list scrolling. Only its close button closes it.
+// and the bottom with its list scrolling. Only its close button closes it
+// (or another screen opened from elsewhere).
 // A claim the service answered drops the shop's cached coupons; a confirmed
 // one counts one more valid coupon and tells `claimed`.
-class GetShopCouponView : public ui::View, public ui::TableViewDataSource, public ui::TableViewDelegate {
+class GetShopCouponView : public ui::View,
+                          public ui::TableViewDataSource,
+                          public ui::TableViewDelegate,
+                          public ui::ScreenOverlay {
 public:
     static constexpr double kTitleHeight = 45;
     static constexpr double kMinimumMargin = 100;
@@ -56,6 +61,8 @@ public:
     // Into `view`, or the key window when null.
     void popCouponViewInView(const std::shared_ptr<ui::View>& view);
     void closeGetShopCouponView();
+    // Another screen opened from elsewhere: gone at once.
+    void closeForNewScreen() override { removeFromSuperview(); }
 
     std::shared_ptr<ShopCouponData> shopCouponData;
     std::function<void()> claimed;

@@ -48,8 +48,12 @@ QOVACouponView::QOVACouponView(const ui::Rect& frame)
     willExpiredView = std::make_shared<ui::ImageView>(ui::Rect{{usernameLabel->left(), 0}, {42, 20}});
     willExpiredView->setImage(ui::Image::named(QStringLiteral("couponExpiredTip.png")));
     addSubview(willExpiredView);
-    // Placed from the width at construction; a later resize leaves it.
-    couponTipView = std::make_shared<ui::ImageView>(ui::Rect{{width() - 65, -15}, {76, 76}});
+    // The corner picture's ribbon runs across its own top-right corner, so
+    // the picture sits flush in the ticket's top-right corner: the ribbon
+    // and its word show whole (only the picture's empty bottom rows pass the
+    // ticket's 70 points). Placed from the width at construction; a later
+    // resize leaves it.
+    couponTipView = std::make_shared<ui::ImageView>(ui::Rect{{width() - kCornerSize, 0}, {kCornerSize, kCornerSize}});
     couponTipView->setImage(ui::Image::named(QStringLiteral("couponDaijinTip.png")));
     addSubview(couponTipView);
 }

@@ -49,6 +49,8 @@ public:
     std::shared_ptr<ui::Label> timeLabel;
     std::shared_ptr<ui::ImageView> willExpiredView;
     std::shared_ptr<ui::ImageView> couponTipView;
+    // The corner picture's side.
+    static constexpr double kCornerSize = 76;
 };
 
 // The dark cover of an expired ticket: the ticket's outline in black at 30 %

@@ -340,9 +340,23 @@ void ShakePopView::close(bool shrink, std::function<void()> after)
     }, [self, after = std::move(after)](bool) {
         if (after)
             after();
-        self->removeFromSuperview();
-        auto told = self->thisDelegate.lock();
-        if (told && told->implements(ShakePopViewDelegate::Op::DidDismiss))
-            told->shakePopViewDidDismiss();
+        self->closed();
     });
+}
+
+void ShakePopView::closeForNewScreen()
+{
+    if (closing_ || !popWindow)
+        return;
+    closing_ = true;
+    closed();
+}
+
+void ShakePopView::closed()
+{
+    auto keep = shared_from_this();
+    removeFromSuperview();
+    auto told = thisDelegate.lock();
+    if (told && told->implements(ShakePopViewDelegate::Op::DidDismiss))
+        told->shakePopViewDidDismiss();
 }

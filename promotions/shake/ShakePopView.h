@@ -6,6 +6,7 @@
 // the card's work, leaves the window and then tells its caller once.
 
 #include "platform/views/view.h"
+#include "platform/views/window.h"
 
 #include <QVariantMap>
 
@@ -103,7 +104,7 @@ public:
     std::shared_ptr<ui::Button> shareButton;
 };
 
-class ShakePopView : public ui::View, public ShakePopWindowViewDelegate {
+class ShakePopView : public ui::View, public ShakePopWindowViewDelegate, public ui::ScreenOverlay {
 public:
     static constexpr double kDuration = 0.5;
     static constexpr double kMaskAlpha = 0.3;
@@ -126,6 +127,9 @@ public:
     bool implements(ShakePopWindowViewDelegate::Op) const override { return true; }
     void hideShakePopView(std::function<void()> after) override;
     void hideShakePopViewNoAnimation(std::function<void()> after) override;
+    // Another screen opened from elsewhere: the overlay leaves at once, the
+    // card's own work undone (as its close button), and the caller is told.
+    void closeForNewScreen() override;
 
     std::shared_ptr<ui::View> maskView;
     std::shared_ptr<ui::View> popWindow;
@@ -136,6 +140,8 @@ public:
 
 private:
     void close(bool shrink, std::function<void()> after);
+    // Leaves the window and tells the caller.
+    void closed();
     bool closing_ = false;
 };
 

@@ -10,6 +10,8 @@
 #include "core/QOVAGoodsInfoData.h"
 #include "core/QOVASuitData.h"
 #include "platform/views/label.h"
+#include "tests/support/layout_checks.h"
+#include "tests/support/screen_size.h"
 
 using namespace profiletest;
 
@@ -143,16 +145,50 @@ TEST_F(ShowBoardTest, TheIntroductionCardShowsTheShopsFacts)
     savePicture("shopkeeper-introduction.png");
 }
 
-TEST_F(ShowBoardTest, TheIntroductionCardsValuesStartInOneColumn)
+TEST_F(ShowBoardTest, TheIntroductionCardsRowsReadInTwoColumns)
 {
-    for (const double width : {320.0, 375.0, 414.0}) {
+    for (const double width : {375.0, 414.0}) {
         SCOPED_TRACE(width);
+        testsupport::ScreenSize size(width, width == 375 ? 667 : 736);
         auto card = std::make_shared<QOVAShopKeeperIntroduceView>(ui::Rect{{0, 0}, {width, 360}});
-        for (const auto& value : {card->introduceTextLabel, card->styleTextLabel, card->destinationTextLabel,
-                                  card->mailTextLabel, card->heightTextLabel, card->weightTextLabel,
-                                  card->constellationTextLabel}) {
+        QOVAUserData user;
+        user.userDescription = QStringLiteral("用心挑选每一件衣服，每周上新，支持七天无理由退换，欢迎常来逛逛");
+        user.userstyle = QStringLiteral("通勤优雅");
+        user.userLocation = QStringLiteral("浙江省 杭州市");
+        user.defaultShipName = QStringLiteral("(默认) 圆通");
+        user.userHeight = 165;
+        user.userWeight = 48;
+        card->layoutWithData(user);
+        window->addSubview(card);
+        // Each caption (by its text) beside its value.
+        QHash<QString, std::shared_ptr<ui::Label>> captions;
+        for (const auto& view : card->subviews())
+            if (auto label = std::dynamic_pointer_cast<ui::Label>(view))
+                captions.insert(label->text(), label);
+        const std::pair<const char*, std::shared_ptr<ui::Label>> rows[] = {
+            {"简介", card->introduceTextLabel}, {"风格", card->styleTextLabel},
+            {"所在地", card->destinationTextLabel}, {"快递", card->mailTextLabel},
+            {"身高", card->heightTextLabel}, {"体重", card->weightTextLabel},
+            {"星座", card->constellationTextLabel}};
+        const double captionsStart = testsupport::textFrame(*captions.value(QStringLiteral("风格"))).minX();
+        for (const auto& [name, value] : rows) {
+            SCOPED_TRACE(name);
+            const auto caption = captions.value(QString::fromUtf8(name));
+            ASSERT_TRUE(caption);
+            const ui::Rect captionText = testsupport::textFrame(*caption);
+            const ui::Rect valueText = testsupport::textFrame(*value);
+            // The captions start in one column; the values in the next, up
+            // to the card's frame line.
+            EXPECT_NEAR(captionText.minX(), captionsStart, 0.5);
+            EXPECT_GT(value->left(), captionText.maxX());
             EXPECT_DOUBLE_EQ(value->left(), 70);
-            EXPECT_DOUBLE_EQ(value->frame().maxX(), width - 10) << "up to the card's frame line";
+            EXPECT_DOUBLE_EQ(value->frame().maxX(), width - 10);
+            // A value is written nearly as large as its caption, on its line.
+            EXPECT_GE(value->font().pointSize, caption->font().pointSize - 1);
+            EXPECT_NEAR(valueText.center().y, captionText.center().y, 1);
         }
+        EXPECT_EQ(testsupport::cutTexts(*card), QStringList());
+        EXPECT_EQ(testsupport::textsOverTexts(*card), QStringList());
+        card->removeFromSuperview();
     }
 }

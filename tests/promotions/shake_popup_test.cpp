@@ -2,6 +2,7 @@
 // prize and winner cards, and their shares.
 
 #include "promotions/coupons/CouponListViewController.h"
+#include "promotions/coupons/GetShopCouponView.h"
 #include "promotions/coupons/QOVACouponView.h"
 #include "promotions/shake/ShakeBigPriceNoticeView.h"
 #include "promotions/shake/ShakePopView.h"
@@ -9,6 +10,8 @@
 #include "tests/promotions/promotions_support.h"
 
 #include "app/QOVAAppDelegate.h"
+#include "app/QOVAAppLinkManager.h"
+#include "core/QOVAGoodsListData.h"
 #include "platform/device/social_kits.h"
 #include "platform/views/button.h"
 #include "platform/views/image_view.h"
@@ -267,6 +270,39 @@ TEST_F(ShakePopupTest, TheInvitationSharesTheLotteryOnlyOnceItsCardHasGone)
     closeWith(*std::dynamic_pointer_cast<ShakeShareToWeixinView>(show(11)->popWindow)->shareButton);
     EXPECT_TRUE(presenter->tips.contains("您没有安装微信"));
     EXPECT_EQ(statisticsSent(12), 2);
+}
+
+// A link that opens a screen (a push, another app, a page) leaves nothing of
+// the screen it leaves over the new one: the prize card goes as its close
+// button would take it, without its work, and the shake hears it closed; a
+// shop's coupon sheet goes too. Both window sizes.
+TEST_F(ShakePopupTest, ALinkThatOpensAScreenClosesThePrizeCardAndTheCouponSheet)
+{
+    screens::directory().goods.goodsDetail.fill([](qint64) { return std::make_shared<ui::ViewController>(); });
+    for (const ui::Size screenSize : {ui::Size{375, 667}, ui::Size{414, 736}}) {
+        SCOPED_TRACE(screenSize.width);
+        ScreenSize size(screenSize.width, screenSize.height);
+        window->setFrame({{0, 0}, screenSize});
+        auto caller = std::make_shared<RecordingCaller>();
+        auto overlay = show(1, caller, {{"shakeLink", "http://demo/win"}}, coupon(300, 20, 100, 70, "小店"));
+        caller->overlay = overlay;
+        auto sheet = std::make_shared<GetShopCouponView>(
+            std::make_shared<ShopCouponData>(QVariantMap{{"couponList", keyed({couponDict(100, 5, 0, 70)})}}),
+            [] {});
+        sheet->popCouponViewInView(nullptr);
+        advance(1);
+        ASSERT_EQ(overlays().size(), 1);
+        ASSERT_TRUE(sheet->superview());
+
+        EXPECT_TRUE(QOVAAppLinkManager::sharedManager().parseLinkUrl(QStringLiteral("qova://goods?goodsId=3"), false, false));
+        EXPECT_TRUE(overlays().isEmpty());
+        EXPECT_FALSE(sheet->superview());
+        EXPECT_EQ(caller->told, 1);
+        EXPECT_EQ(caller->log, (QStringList{"told", "off window"}));
+        advance(1);
+        EXPECT_EQ(caller->told, 1);
+        EXPECT_TRUE(shared().isEmpty()); // the card's share was not done
+    }
 }
 
 TEST_F(ShakePopupTest, PrizeCardsShowTheTicketAndShareItsAmount)

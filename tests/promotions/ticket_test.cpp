@@ -100,18 +100,63 @@ TEST_F(TicketTest, SizesPlaceTheColumns)
     EXPECT_DOUBLE_EQ(claim.usernameLabel->left(), 85);
     EXPECT_DOUBLE_EQ(claim.timeLabel->left(), 85);
     EXPECT_DOUBLE_EQ(claim.willExpiredView->left(), 105);
-    EXPECT_DOUBLE_EQ(claim.couponTipView->left(), 235);
+    EXPECT_DOUBLE_EQ(claim.couponTipView->left(), 224);
 
     auto shake = QOVACouponView::getShakeCouponView();
     EXPECT_EQ(shake->frame(), (ui::Rect{{0, 0}, {250, 70}}));
     EXPECT_DOUBLE_EQ(shake->usernameLabel->left(), 98);
     EXPECT_DOUBLE_EQ(shake->willExpiredView->left(), 98);
     EXPECT_DOUBLE_EQ(shake->priceLabel->left(), 10);
-    EXPECT_DOUBLE_EQ(shake->couponTipView->left(), 185);
+    EXPECT_DOUBLE_EQ(shake->couponTipView->left(), 174);
 
     // The corner picture keeps its place from the width at construction.
     claim.setWidth(200);
-    EXPECT_DOUBLE_EQ(claim.couponTipView->left(), 235);
+    EXPECT_DOUBLE_EQ(claim.couponTipView->left(), 224);
+}
+
+// The part of an image view's picture that is drawn (not clear), in the
+// view's own coordinates.
+ui::Rect drawnPart(const ui::ImageView& view)
+{
+    const QImage image = view.image().qimage();
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    const double sx = view.width() / image.width(), sy = view.height() / image.height();
+    return {{view.left() + left * sx, view.top() + top * sy}, {(right + 1 - left) * sx, (bottom + 1 - top) * sy}};
+}
+
+TEST_F(TicketTest, TheCornerRibbonShowsWholeInEverySize)
+{
+    for (const double width : {375.0, 414.0}) {
+        ScreenSize size(width, width == 375 ? 667 : 736);
+        CouponListUnusedCell row;
+        auto claim = std::make_shared<QOVACouponView>(ui::Rect{{10, 0}, {width - 20, 70}});
+        claim->resizeForGetCouponViewWithWidth(claim->width());
+        const std::pair<const char*, std::shared_ptr<QOVACouponView>> tickets[] = {
+            {"list", row.couponView}, {"claim row", claim}, {"shake", QOVACouponView::getShakeCouponView()}};
+        for (const auto& [name, ticket] : tickets) {
+            for (const auto& c : {coupon(1, 10), coupon(2, 10, 30)}) {
+                SCOPED_TRACE(testing::Message() << name << " at " << width << ", threshold " << c->reachPrice);
+                ticket->layoutWithCouponData(c);
+                const ui::Rect ribbon = drawnPart(*ticket->couponTipView);
+                EXPECT_TRUE(ticket->bounds().contains(ribbon))
+                    << ribbon.minX() << "," << ribbon.minY() << " " << ribbon.width() << "x" << ribbon.height();
+                // In the ticket's top-right corner.
+                EXPECT_NEAR(ribbon.maxX(), ticket->width(), 1);
+                EXPECT_NEAR(ribbon.minY(), 0, 1);
+            }
+        }
+        // The list's tickets keep the same margin on both sides.
+        const ui::Rect onScreen = row.couponView->frame();
+        EXPECT_DOUBLE_EQ(width - onScreen.maxX(), onScreen.minX());
+    }
 }
 
 TEST_F(TicketTest, TheExpiredStampLeavesTheShopNameAndTheDatesReadable)

@@ -1,6 +1,7 @@
 #include "ui/QOVAImageView.h"
 #include "ui/QOVAPopTipView.h"
 #include "ui/QOVARoundAvatarView.h"
+#include "ui/NaviBarView.h"
 
 #include "core/CommonUtils.h"
 #include "platform/base/user_defaults.h"
@@ -8,9 +9,13 @@
 #include "platform/net/scripted_transport.h"
 #include "platform/views/label.h"
 #include "platform/views/layer.h"
+#include "platform/views/scroll_view.h"
+#include "platform/views/text_field.h"
 #include "platform/views/touch_simulator.h"
 #include "platform/views/window.h"
+#include "tests/support/layout_checks.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/support/screen_size.h"
 #include "tests/ui/picture_support.h"
 
 #include <QBuffer>
@@ -175,6 +180,77 @@ TEST_F(TipTest, OneTipAtATimeTheOthersAreDropped)
     EXPECT_EQ(tip->superview(), other);
     EXPECT_EQ(tip->top(), 100);
     EXPECT_EQ(tip->left(), 8.5);
+}
+
+TEST_F(TipTest, ATipAtTheDefaultPlaceNeverHidesTheTextUnderTheBar)
+{
+    // Screens as they stand under a tip: a form whose first field starts
+    // right under the bar (registration, log-in; the tip shown in the
+    // screen's view), a chat whose first message does (the tip in the
+    // window), a chat whose messages have not come yet, and a screen with
+    // nothing under the bar.
+    enum class Content { Form, Chat, EmptyList, Nothing };
+    const struct {
+        const char* name;
+        Content content;
+        double top;       // asked for
+        bool rises;       // onto the navigation bar
+    } cases[] = {
+        {"form", Content::Form, CommonUtils::kDefaultTipTop, true},
+        {"chat", Content::Chat, CommonUtils::kDefaultTipTop, true},
+        {"chat before its messages", Content::EmptyList, CommonUtils::kDefaultTipTop, true},
+        {"nothing under the bar", Content::Nothing, CommonUtils::kDefaultTipTop, false},
+        {"a place of the caller's", Content::Form, 300, false},
+    };
+    for (const double width : {375.0, 414.0}) {
+        const double height = width == 375 ? 667 : 736;
+        testsupport::ScreenSize size(width, height);
+        window->setFrame({{0, 0}, {width, height}});
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << width);
+            auto screen = std::make_shared<ui::View>(window->bounds());
+            window->addSubview(screen);
+            auto bar = NaviBarView::create(1, 4);
+            bar->setTitle(QStringLiteral("注 册"));
+            screen->addSubview(bar);
+            std::shared_ptr<ui::View> content;
+            std::shared_ptr<ui::View> host = window;
+            if (c.content == Content::Form) {
+                auto field = std::make_shared<ui::TextField>(ui::Rect{{(width - 320) / 2 + 20, 93}, {280, 30}});
+                field->setPlaceholder(QStringLiteral("邮箱"));
+                screen->addSubview(field);
+                content = field;
+                host = screen;
+            } else if (c.content == Content::Chat || c.content == Content::EmptyList) {
+                auto list = std::make_shared<ui::ScrollView>(ui::Rect{{0, 66}, {width, height - 107}});
+                screen->addSubview(list);
+                content = list;
+                if (c.content == Content::Chat) {
+                    list->setContentSize({width, 600});
+                    auto message = std::make_shared<ui::Label>(ui::Rect{{width - 340, 9}, {270, 40}});
+                    message->setText(QStringLiteral("请问这件有M码吗？"));
+                    list->addSubview(message);
+                    content = message;
+                }
+            }
+            window->layoutIfNeeded();
+
+            CommonUtils::popTipWithMessage(QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称"), c.top, host);
+            auto tip = QOVAPopTipView::sharedPopTipView();
+            ASSERT_EQ(tip->superview(), host);
+            const ui::Rect placed = testsupport::rootFrame(*tip);
+            if (c.rises) {
+                EXPECT_FALSE(testsupport::overlapping(*tip, *content));
+                // On the bar, below the status bar.
+                EXPECT_GE(placed.minY(), 20);
+                EXPECT_LE(placed.maxY(), 64 + 0.5);
+            } else {
+                EXPECT_DOUBLE_EQ(placed.minY(), c.top);
+            }
+            advance(3);
+            screen->removeFromSuperview();
+        }
+    }
 }
 
 TEST_F(TipTest, LongerTextsMakeATallerBanner)

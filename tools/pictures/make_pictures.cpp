@@ -633,7 +633,8 @@ void drawShape(QPainter& p, const Row& row, const QRectF& r)
              << QPointF(r.right(), r.top() + r.height() * 0.38) << QPointF(r.right(), r.top() + r.height() * 0.7);
         p.drawPolygon(poly);
         p.save();
-        p.translate(r.left() + r.width() * 0.66, r.top() + r.height() * 0.34);
+        // The text stands on the middle of the band's centre line.
+        p.translate(r.left() + r.width() * 0.73, r.top() + r.height() * 0.27);
         p.rotate(45);
         drawFittedText(p, QRectF(-r.width() * 0.3, -r.height() * 0.09, r.width() * 0.6, r.height() * 0.18),
                        row.text("label"), row.bg.isValid() ? row.bg : QColor(Qt::white), r.height() * 0.14);

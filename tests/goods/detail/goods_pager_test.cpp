@@ -9,6 +9,8 @@
 #include "ui/QOVASmallWidgets.h"
 #include "ui/TouchAbleCollectionView.h"
 #include "ui/TouchAbleTableView.h"
+#include "tests/support/layout_checks.h"
+#include "tests/support/screen_size.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,66 @@ TEST_F(GoodsPagerTest, SheetIsMadeOnceAKeptWhenDismissedAndDroppedOnPageChange)
     ASSERT_TRUE(screen->skuSelectView());
     EXPECT_NE(screen->skuSelectView(), sheet);
     EXPECT_EQ(screen->skuSelectView()->colorIndex, -1);
+}
+
+// Where a picture view draws dark ink (a glyph on a light ground), in root
+// coordinates; empty when it draws none.
+ui::Rect inkOf(const ui::ImageView& view)
+{
+    const QImage image = view.image().qimage().convertToFormat(QImage::Format_ARGB32);
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) > 128 && qGray(p) < 200) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    if (right < 0)
+        return {};
+    const ui::Rect frame = testsupport::rootFrame(view);
+    const double sx = frame.width() / image.width(), sy = frame.height() / image.height();
+    return {{frame.minX() + left * sx, frame.minY() + top * sy}, {(right + 1 - left) * sx, (bottom + 1 - top) * sy}};
+}
+
+TEST_F(GoodsPagerTest, TheSheetsCloseMarkStandsOnATabAboveTheSheetsEdge)
+{
+    for (const double width : {375.0, 414.0}) {
+        SCOPED_TRACE(width);
+        const double height = width == 375 ? 667 : 736;
+        testsupport::ScreenSize size(width, height);
+        window->setFrame({{0, 0}, {width, height}});
+        auto screen = openInList(cards({1}), 0);
+        screen->showSkuSelection();
+        settle();
+        auto panel = screen->skuSlideView();
+        ASSERT_TRUE(panel);
+        std::shared_ptr<ui::Button> close;
+        std::shared_ptr<ui::View> sheet;
+        for (const auto& view : panel->subviews()) {
+            if (auto button = std::dynamic_pointer_cast<ui::Button>(view))
+                close = button;
+            if (std::dynamic_pointer_cast<ui::ScrollView>(view))
+                sheet = view;
+        }
+        ASSERT_TRUE(close && sheet);
+        const double edge = testsupport::rootFrame(*sheet).minY();
+        const ui::Rect mark = inkOf(*close->imageView());
+        ASSERT_FALSE(mark.isEmpty());
+        // The × is wholly above the sheet's edge, on a tab that reaches down
+        // to the sheet (no strip of the dimmed page between them).
+        EXPECT_LE(mark.maxY(), edge);
+        const ui::Rect tab = testsupport::rootFrame(*close->imageView());
+        EXPECT_GE(tab.maxY(), edge);
+        const QImage picture = close->imageView()->image().qimage();
+        EXPECT_EQ(qAlpha(picture.pixel(picture.width() / 2, picture.height() - 1)), 255);
+        EXPECT_TRUE(testsupport::inside(*close, *panel));
+        screen->dismissSkuSelection();
+        settle();
+    }
 }
 
 TEST_F(GoodsPagerTest, SoldOutGoodsGetNoSheetUnlessPreSale)

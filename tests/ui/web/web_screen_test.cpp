@@ -303,6 +303,24 @@ TEST_F(WebScreenTest, BridgeScriptsOfOneKindWithinTwoSecondsReachThePageOnce)
     EXPECT_EQ(calls(*screen).size() + calls(*other).size(), 5);
 }
 
+TEST_F(WebScreenTest, APageWithoutTheBridgeObjectIsLeftAlone)
+{
+    // A page that does not talk to the app (the demo shop's refund form, any
+    // other site's page) has no "qova" object: the app's calls must not
+    // throw in it.
+    site.custom["/p/refund"] = "<script>delete window.qova;window.errors=[];"
+                               "window.addEventListener('error',function(e){window.errors.push(e.message)});</script>"
+                               "<h1>申请退款</h1><form method='post'><input name='reason'><button>申请退款</button></form>";
+    auto screen = showModal(site.url(QStringLiteral("/p/refund")));
+    ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/p/refund")));
+    ASSERT_EQ(evaluate(*screen, QStringLiteral("typeof qova")).toString(), QStringLiteral("undefined"));
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.post(QStringLiteral("SHARE_UTILS_SUCCESS"), 0);
+    center.post(QStringLiteral("SHARE_UTILS_FAILED"), 1);
+    center.post(QStringLiteral("WebViewJSCallback"), 3);
+    EXPECT_EQ(evaluate(*screen, QStringLiteral("window.errors.join(' | ')")).toString(), QString());
+}
+
 TEST_F(WebScreenTest, AppearingAgainTellsEveryPageStatusOne)
 {
     auto screen = make(site.url());

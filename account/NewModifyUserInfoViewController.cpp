@@ -94,7 +94,6 @@ void NewModifyUserInfoViewController::viewDidLoad()
 
     userInfoScrollView = std::make_shared<TouchAbleScrollView>(ui::Rect{0, 64, W, H - 64});
     userInfoScrollView->setBackgroundColor(profileGrey(250));
-    userInfoScrollView->setContentSize({0, std::max(H + 1, isShopkeeper() ? 766.0 : 720.0)});
     userInfoScrollView->touchDelegate = std::weak_ptr<TouchScrollViewDelegate>(self);
     mainScrollView = userInfoScrollView;
     view()->addSubview(userInfoScrollView);
@@ -346,6 +345,12 @@ void NewModifyUserInfoViewController::userModifyView()
     for (double y : {45.0, 90.0, 135.0})
         line(section3, {15, y, W - 15, 0.5}, 200);
     line(section3, {0, 179.5, W, 0.5}, 204);
+
+    // The header grows with the screen's width, so the rows end lower on a
+    // wider screen: the page scrolls to the last row and a margin under it
+    // (720 on the narrowest screen), and always scrolls a little.
+    const double H = device::info().screenHeight;
+    userInfoScrollView->setContentSize({0, std::max(H + 1, section3->bottom() + 22)});
 
     // A stored male gender is shown by choosing it, which sends it again.
     if (user->userGender == 1)

@@ -14,6 +14,8 @@
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 
+#include <algorithm>
+
 namespace shopkeeper_info {
 
 const ui::Color kInfoLine = ui::Color::rgb255(230, 230, 230);
@@ -168,6 +170,8 @@ void ShopkeeperInfoViewController::infoView()
                       {QStringLiteral("性别"), 45, user.userGender == 1 ? QStringLiteral("男") : QStringLiteral("女"), false}});
     scroll->addSubview(region);
     regionCard_ = region;
+    // A shop card of several lines pushes the cards lower: the page scrolls to the last one.
+    scroll->setContentSize({0, std::max(550.0, region->frame().maxY() + 20)});
 }
 
 std::shared_ptr<ui::Label> ShopkeeperInfoViewController::valueLabel(const QString& rowName) const

@@ -17,6 +17,8 @@
 #include "ui/QOVAImageView.h"
 #include "ui/TouchAbleTableView.h"
 
+#include "tests/support/screen_size.h"
+
 #include <QElapsedTimer>
 
 namespace {
@@ -106,7 +108,6 @@ TEST_F(ProfileEditingTest, OrdinaryPageShowsTheStoredValuesAndDefaults)
     EXPECT_EQ(screen->userProfessionTextField->text(), QStringLiteral("设计师"));
     EXPECT_FALSE(screen->userStyleTextField);
     EXPECT_EQ(screen->section2->height(), 180);
-    EXPECT_DOUBLE_EQ(screen->userInfoScrollView->contentSize().height, std::max(720.0, device::info().screenHeight + 1));
     EXPECT_EQ(screen->userHeightTextField->text(), QStringLiteral("165"));
     EXPECT_FALSE(tagged(Screen::kHeightUnitTag)->isHidden());
     EXPECT_EQ(screen->userWeightTextField->text(), QString());
@@ -150,6 +151,33 @@ TEST_F(ProfileEditingTest, AnUnsetBirthdayShowsAsNoneAndIsNotSentUntilChosen)
     EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(tagged(Screen::kZodiacTag))->text(),
               QStringLiteral("%1座").arg(CommonUtils::getAstroWithDateInterval(int(given))));
     EXPECT_TRUE(fieldsSent().isEmpty());
+}
+
+// The header grows with the screen's width: on every screen the page
+// scrolls far enough to show the birthday row, the last one, whole.
+TEST_F(ProfileEditingTest, ThePageScrollsToItsLastRowOnEveryScreen)
+{
+    struct Case {
+        double w, h;
+        int userType;
+        double height; // the content's height
+    };
+    for (const Case c : {Case{320, 568, 1, 720}, Case{320, 568, 16, 765}, Case{375, 667, 1, 0}, Case{414, 736, 1, 0},
+                         Case{414, 736, 16, 0}}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 type %3").arg(c.w).arg(c.h).arg(c.userType).toStdString());
+        testsupport::ScreenSize size(c.w, c.h);
+        global->userType = c.userType;
+        open();
+        const auto& scroll = *screen->userInfoScrollView;
+        const double lastRowBottom =
+            screen->userBirthdayTextField->superview()->convertRectTo(screen->userBirthdayTextField->superview()->bounds(),
+                                                                      screen->userInfoScrollView.get())
+                .maxY();
+        EXPECT_GE(scroll.contentSize().height, lastRowBottom + 15);
+        EXPECT_GT(scroll.contentSize().height, scroll.height());
+        if (c.height > 0)
+            EXPECT_DOUBLE_EQ(scroll.contentSize().height, c.height);
+    }
 }
 
 TEST_F(ProfileEditingTest, ShopkeeperGetsFiveRowsAndTheMessagingId)

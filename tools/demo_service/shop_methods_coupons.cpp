@@ -233,10 +233,10 @@ QByteArray exchangePage(const QString& token, const QString& outcome, bool excha
         paragraphs << QStringLiteral("<strong id=\"result\" class=\"%1\" style=\"color:%2\">%3</strong>")
                           .arg(exchanged ? QStringLiteral("ok") : QStringLiteral("refused"),
                                exchanged ? QStringLiteral("#2e9d5b") : QStringLiteral("#d0342c"), outcome.toHtmlEscaped());
-    paragraphs << QStringLiteral("<form method=\"post\" action=\"exchange\">"
+    paragraphs << QStringLiteral("<form method=\"post\" action=\"exchange\" style=\"display:flex;gap:8px\">"
                                  "<input type=\"hidden\" name=\"token\" value=\"%1\">"
                                  "<input id=\"code\" name=\"code\" placeholder=\"请输入兑换码\" maxlength=\"32\" autocomplete=\"off\" "
-                                 "autocapitalize=\"characters\" style=\"font-size:16px;padding:8px;width:60%\"> "
+                                 "autocapitalize=\"characters\" style=\"font-size:16px;padding:8px;flex:1;min-width:0\">"
                                  "<button id=\"exchange\" type=\"submit\" style=\"font-size:16px;padding:8px 16px;color:#fff;"
                                  "background:#ff79a8;border:0;border-radius:4px\">兑换</button></form>")
                       .arg(token.toHtmlEscaped());

@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -81,6 +83,21 @@ void measureBinds(benchmark::State& state, const Records& records, BindAndDraw&&
     reportSpread(state, "ms", times);
 }
 
+// QOVA_FRAME_TRACE=MS: each frame over MS ms of thread CPU is printed on
+// standard error as "LONG <frame> <cpu ms> <start ns> <end ns>", on the
+// monotonic clock, to set a profile's samples inside the long frames against
+// all of them (`perf record -k CLOCK_MONOTONIC`).
+inline const double longFrameMs = [] {
+    const char* trace = std::getenv("QOVA_FRAME_TRACE");
+    return trace ? std::atof(trace) : 0.0;
+}();
+
+inline void printLongFrame(int frame, double cpuMs, std::chrono::steady_clock::time_point start, double wallMs)
+{
+    const long long at = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+    std::fprintf(stderr, "LONG %d %.3f %lld %lld\n", frame, cpuMs, at, at + (long long)(wallMs * 1e6));
+}
+
 // One pass an iteration: `move(0)` and its frame (`draw()`) untimed, then
 // `frameCount()` frames of `move(i)` (i from 1) and `draw()`, each timed.
 // Reports "frames" and the spread of the wall ("ms", with p99) and thread CPU
@@ -104,6 +121,8 @@ void measureFrames(benchmark::State& state, const std::function<int()>& frameCou
             draw();
             times.push_back(msSince(start));
             cpu.push_back(threadCpuMs() - cpuStart);
+            if (longFrameMs > 0 && cpu.back() > longFrameMs)
+                printLongFrame(i, cpu.back(), start, times.back());
             if (afterFrame)
                 afterFrame(i, times.back());
         }

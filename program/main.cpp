@@ -427,6 +427,7 @@ int main(int argc, char** argv)
             delegate->applicationDidReceiveMemoryWarning();
         ui::Image::clearNamedCache();
         ui::dropKeptDrawings();
+        ui::releaseReusedPictureMemory();
         device::MemoryPressure::releaseFreeMemory();
         // Library code and fonts no longer in use (the web engine's once its
         // page has gone) are read again from their files when needed.

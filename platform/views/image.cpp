@@ -624,8 +624,11 @@ void Image::draw(QPainter& painter, const Rect& rect) const
             for (int i = 1; i < 4; ++i)
                 out << int(xd[i] - xd[0]) << int(yd[i] - yd[0]);
         }
+        // Until memory for it is ready, the parts are drawn as they are.
         const QImage stretched = cachedPicture(key, [&] {
-            QImage made(w, h, QImage::Format_ARGB32_Premultiplied);
+            QImage made = pictureInReadyMemory(QSize(w, h), QImage::Format_ARGB32_Premultiplied);
+            if (made.isNull())
+                return made;
             made.fill(Qt::transparent);
             QPainter q(&made);
             q.setRenderHints(painter.renderHints());
@@ -633,7 +636,10 @@ void Image::draw(QPainter& painter, const Rect& rect) const
             drawParts(q);
             return made;
         }, kStretchedCacheBytes);
-        drawImageInBands(painter, QPointF(xd[0], yd[0]), stretched);
+        if (!stretched.isNull())
+            drawImageInBands(painter, QPointF(xd[0], yd[0]), stretched);
+        else
+            drawParts(painter);
     } else {
         drawParts(painter);
     }

@@ -12,12 +12,14 @@
 #include <QThreadPool>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -88,12 +90,24 @@ public:
     PictureBytes() = default;
     explicit PictureBytes(qsizetype bytes)
     {
-        // Its pages touched by the system as it is mapped, at once, not one
+        // Its pages given by the system as it is mapped, at once, not one
         // trap each on first touch.
         void* mapped =
             mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (mapped != MAP_FAILED)
-            mapping_ = std::make_shared<Mapping>(static_cast<uchar*>(mapped), size_t(bytes));
+        if (mapped == MAP_FAILED)
+            return;
+        // And each page written once here: the first write to a page after
+        // it is mapped costs more than the mapping did, however it was
+        // populated (on a virtual machine whose host keeps the guest's page
+        // tables, about 6 us a page: 2 ms for the picture of a chat bubble
+        // with a photo, against 0.04 ms to fill it once written). Mapped on
+        // the picture memory thread, that is the worker's time, not a
+        // frame's.
+        const long page = sysconf(_SC_PAGESIZE);
+        auto* data = static_cast<volatile uchar*>(mapped);
+        for (qsizetype at = 0; at < bytes; at += page)
+            data[at] = 0;
+        mapping_ = std::make_shared<Mapping>(static_cast<uchar*>(mapped), size_t(bytes));
     }
     PictureBytes(PictureBytes&&) noexcept = default;
     PictureBytes& operator=(PictureBytes&&) noexcept = default;
@@ -523,6 +537,116 @@ QImage imageOfItsOwnMemory(QSize size, QImage::Format format)
     if (!memory)
         return QImage(size, format);
     return memory.image(size, bytesPerLine, format);
+}
+
+namespace {
+
+// Memory of pictures made in reused memory and let go of, for the next ones
+// (all threads'): the oldest goes past kReusedSpareBytes.
+constexpr qsizetype kReusedSpareBytes = 4 * 1024 * 1024;
+// Smaller pictures come from the allocator's heaps.
+constexpr qsizetype kReadyMemoryFrom = 128 * 1024;
+struct ReusedPictureMemory {
+    std::mutex mutex;
+    std::vector<PictureBytes> spare; // oldest first
+    qsizetype bytes = 0;
+    std::vector<qsizetype> coming; // the sizes being made ready
+};
+
+ReusedPictureMemory& reusedPictureMemory()
+{
+    // Never destroyed: pictures kept by threads' caches give their memory
+    // back as those caches go, whenever that is.
+    static auto* memory = new ReusedPictureMemory;
+    return *memory;
+}
+
+void giveBackPictureMemory(PictureBytes memory)
+{
+    if (!memory.unshared())
+        return;
+    std::vector<PictureBytes> unmapped; // unmapped once the lock is let go
+    {
+        ReusedPictureMemory& reused = reusedPictureMemory();
+        std::lock_guard lock(reused.mutex);
+        reused.bytes += memory.size();
+        reused.spare.push_back(std::move(memory));
+        while (reused.bytes > kReusedSpareBytes && !reused.spare.empty()) {
+            reused.bytes -= reused.spare.front().size();
+            unmapped.push_back(std::move(reused.spare.front()));
+            reused.spare.erase(reused.spare.begin());
+        }
+    }
+}
+
+} // namespace
+
+QImage pictureInReadyMemory(QSize size, QImage::Format format)
+{
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (size.isEmpty() || depth % 8 != 0)
+        return QImage(size, format);
+    const qsizetype bytesPerLine = (qsizetype(size.width()) * depth / 8 + 3) & ~qsizetype(3);
+    const qsizetype bytes = bytesPerLine * size.height();
+    // A small one comes from the heap, in memory it had written before: a
+    // mapping each would cost more, and there could be thousands.
+    if (bytes < kReadyMemoryFrom)
+        return QImage(size, format);
+    PictureBytes memory;
+    {
+        ReusedPictureMemory& reused = reusedPictureMemory();
+        std::lock_guard lock(reused.mutex);
+        // The smallest that holds it.
+        auto best = reused.spare.end();
+        for (auto it = reused.spare.begin(); it != reused.spare.end(); ++it)
+            if (holds(it->size(), bytes) && (best == reused.spare.end() || it->size() < best->size()))
+                best = it;
+        if (best != reused.spare.end()) {
+            memory = std::move(*best);
+            reused.bytes -= memory.size();
+            reused.spare.erase(best);
+        } else if (std::none_of(reused.coming.begin(), reused.coming.end(),
+                                [&](qsizetype coming) { return holds(coming, bytes); })) {
+            // Made ready on the picture memory thread, for a later call.
+            reused.coming.push_back(bytes);
+            pictureMemoryPool().start([bytes] {
+                PictureBytes made(bytes);
+                {
+                    ReusedPictureMemory& reused = reusedPictureMemory();
+                    std::lock_guard lock(reused.mutex);
+                    reused.coming.erase(std::find(reused.coming.begin(), reused.coming.end(), bytes));
+                }
+                giveBackPictureMemory(std::move(made));
+            });
+        }
+    }
+    if (!memory)
+        return QImage();
+    uchar* data = memory.get();
+    return QImage(
+        data, size.width(), size.height(), bytesPerLine, format,
+        [](void* held) {
+            auto* memory = static_cast<PictureBytes*>(held);
+            giveBackPictureMemory(std::move(*memory));
+            delete memory;
+        },
+        new PictureBytes(std::move(memory)));
+}
+
+void releaseReusedPictureMemory()
+{
+    std::vector<PictureBytes> unmapped;
+    ReusedPictureMemory& reused = reusedPictureMemory();
+    std::lock_guard lock(reused.mutex);
+    unmapped.swap(reused.spare);
+    reused.bytes = 0;
+}
+
+qsizetype reusedPictureMemoryBytes()
+{
+    ReusedPictureMemory& reused = reusedPictureMemory();
+    std::lock_guard lock(reused.mutex);
+    return reused.bytes;
 }
 
 namespace {

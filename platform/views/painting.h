@@ -139,6 +139,23 @@ void letGoOfPixels(QImage& image);
 // allocator take every later block up to its size from the heaps and keep
 // that much free memory there.
 QImage imageOfItsOwnMemory(QSize size, QImage::Format format);
+// A picture of `size` pixels (its pixels not set) for a cache of pictures
+// made as they are needed (a stretched picture, say), in memory made ready
+// for it (below 128 KiB, from the allocator's heaps): that of such a picture
+// let go of lately, where one holds it
+// without wasting much, given back for the next when its last copy goes (a
+// few megabytes of it are kept). Null when none is ready: memory of its
+// size is then mapped and written on a worker, for a later call, and the
+// caller draws without the picture meanwhile. Memory new to the process
+// costs far more at its first write than memory written before: on a
+// virtual machine whose host keeps the guest's page tables, about 6 us a
+// page, 2 ms for the picture behind a chat bubble with a photo.
+QImage pictureInReadyMemory(QSize size, QImage::Format format);
+// Unmaps the memory kept for pictures made in reused memory. For a memory
+// warning.
+void releaseReusedPictureMemory();
+// What that kept memory takes, in bytes.
+qsizetype reusedPictureMemoryBytes();
 // Draws a picture as QPainter::drawImage(target, image, source) does. A copy
 // pixel for pixel onto whole device pixels goes without the smooth-transform
 // hint, which sends even a plain copy through the raster engine's span

@@ -16,6 +16,7 @@ namespace ui {
 // after frame, makes each once. Painting may run on several threads; each
 // keeps its own. Each place that calls it (each `Make`) has a cache of its
 // own, of at most `maxBytes` (the latest picture kept whatever its size).
+// A null picture made is not kept.
 template <class Make>
 QImage cachedPicture(const QByteArray& key, Make&& make, qsizetype maxBytes = 16 * 1024 * 1024)
 {
@@ -34,6 +35,8 @@ QImage cachedPicture(const QByteArray& key, Make&& make, qsizetype maxBytes = 16
         }
     }
     QImage made = make();
+    if (made.isNull())
+        return made; // none made this time: asked for again
     bytes += made.sizeInBytes();
     entries.push_back({key, made});
     while (bytes > maxBytes && entries.size() > 1) {

@@ -312,6 +312,71 @@ TEST_F(ImageTest, AStretchedPictureDrawnAgainFollowsItsPictureSizePlaceAndOpacit
     EXPECT_EQ(first.pixelColor(int((place.minX() + 97) * 2), inside.y()).alpha(), 0);
 }
 
+// A stretched picture is made in memory made ready for it on a worker:
+// until then its parts are drawn as they are, and every draw, before and
+// after, puts the same pixels down.
+TEST_F(ImageTest, AStretchedPictureDrawsTheSameBeforeAndAfterItsMemoryIsReady)
+{
+    QImage q(40, 30, QImage::Format_ARGB32_Premultiplied);
+    q.fill(QColor(250, 120, 170, 200));
+    {
+        QPainter p(&q);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(20, 90, 200));
+        p.drawEllipse(QRectF(4, 3, 31, 22));
+    }
+    const Image bubble = Image::fromQImage(q, 2).resizable({7, 9, 6, 8}, ui::ResizingMode::Stretch);
+    auto draw = [&](const ui::Rect& r) {
+        ui::ImageContext context({160, 90}, false, 2);
+        context.painter().setRenderHint(QPainter::SmoothPixmapTransform);
+        bubble.draw(context.painter(), r);
+        return context.image().qimage();
+    };
+    // Sizes no other test asks for: each is made anew.
+    for (const ui::Rect& r : {ui::Rect{{3.25, 2.5}, {141.5, 77}}, ui::Rect{{10, 4}, {120, 70.5}}}) {
+        const QImage asParts = draw(r);
+        ui::waitForKeptDrawingMemory();
+        EXPECT_EQ(draw(r), asParts) << "made in the memory made ready";
+        EXPECT_EQ(draw(r), asParts) << "copied from the one made";
+    }
+}
+
+// Memory for such pictures is made ready once a size is asked for, given
+// back when the picture's last copy goes and taken again by a picture of
+// about its size; a much smaller one asks for its own, and a small one
+// (under 128 KiB) comes from the heap.
+TEST_F(ImageTest, PictureMemoryIsMadeReadyThenReusedBySimilarSizes)
+{
+    ui::releaseReusedPictureMemory();
+    const QSize size(300, 200);
+    EXPECT_TRUE(ui::pictureInReadyMemory(size, QImage::Format_ARGB32_Premultiplied).isNull());
+    ui::waitForKeptDrawingMemory();
+    EXPECT_GE(ui::reusedPictureMemoryBytes(), 300 * 200 * 4);
+    QImage picture = ui::pictureInReadyMemory(size, QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(ui::reusedPictureMemoryBytes(), 0);
+    picture.fill(Qt::red);
+    const uchar* memory = picture.constBits();
+    QImage copy = picture; // the memory stays while a copy lives
+    picture = QImage();
+    EXPECT_EQ(ui::reusedPictureMemoryBytes(), 0);
+    EXPECT_EQ(copy.pixelColor(299, 199), QColor(Qt::red));
+    copy = QImage();
+    EXPECT_GE(ui::reusedPictureMemoryBytes(), 300 * 200 * 4);
+
+    const QImage similar = ui::pictureInReadyMemory(QSize(290, 190), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(similar.constBits(), memory);
+    EXPECT_EQ(similar.size(), QSize(290, 190));
+    EXPECT_TRUE(ui::pictureInReadyMemory(QSize(250, 150), QImage::Format_ARGB32_Premultiplied).isNull())
+        << "far smaller: memory of its own size is made ready";
+    ui::waitForKeptDrawingMemory();
+    EXPECT_FALSE(ui::pictureInReadyMemory(QSize(250, 150), QImage::Format_ARGB32_Premultiplied).isNull());
+    EXPECT_FALSE(ui::pictureInReadyMemory(QSize(100, 60), QImage::Format_ARGB32_Premultiplied).isNull())
+        << "a small one comes from the heap at once";
+    ui::releaseReusedPictureMemory();
+    EXPECT_EQ(ui::reusedPictureMemoryBytes(), 0);
+}
+
 TEST_F(ImageTest, ImageViewContentModes)
 {
     auto view = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, {40, 20}});

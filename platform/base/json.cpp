@@ -418,7 +418,7 @@ struct Shape {
 // What a read keeps from one call to the next on its thread: the shared
 // strings, the orders of the object shapes seen, and the lists the entries of
 // open objects and the string being decoded wait on (reused, they spare every
-// call their allocations). Some 120 KB, at most about 350 KB.
+// call their allocations). Some 140 KB, at most about 370 KB.
 struct Workspace {
     static constexpr int kShapeSetBits = 3;
     static constexpr int kShapeWays = 4;

@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -36,14 +37,75 @@ void constructVariant(void* place, T&& value)
     *static_cast<Value*>(const_cast<void*>(variant->constData())) = std::forward<T>(value);
 }
 
+// Texts that repeat from read to read (object keys, "1", "null", a tag) are
+// copied once into memory that is never given back, and handed out as strings
+// over that copy (QString::fromRawData). A reply's tree holds such a string
+// in every one of its objects: copied and dropped, it touches no reference
+// count, where a shared string took a locked increment for each copy and a
+// locked decrement for each member of a freed tree, all on the one count of
+// its text. The memory is bounded for the whole program: once it is spent,
+// texts stay ordinary shared strings.
+class LastingTexts {
+public:
+    static constexpr qsizetype kMaxBytes = 512 * 1024;
+
+    // A string over a lasting copy of the text, or a null string once the
+    // memory is spent. Any thread.
+    static QString keep(QStringView text)
+    {
+        const size_t bytes = (size_t(text.size()) * sizeof(char16_t) + 7) & ~size_t(7);
+        thread_local Chunk* chunk = nullptr;
+        thread_local size_t used = 0;
+        if (!chunk || used + bytes > Chunk::kBytes) {
+            if (bytes > Chunk::kBytes || !take(sizeof(Chunk)))
+                return QString();
+            // Linked to the others from a global, so that it stays reachable.
+            chunk = new Chunk;
+            chunk->next = head().load(std::memory_order_relaxed);
+            while (!head().compare_exchange_weak(chunk->next, chunk, std::memory_order_release))
+                ;
+            used = 0;
+        }
+        char16_t* copy = reinterpret_cast<char16_t*>(chunk->bytes + used);
+        std::memcpy(copy, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+        used += bytes;
+        return QString::fromRawData(reinterpret_cast<const QChar*>(copy), text.size());
+    }
+
+private:
+    struct Chunk {
+        static constexpr size_t kBytes = 16 * 1024 - sizeof(void*);
+        Chunk* next = nullptr;
+        alignas(8) unsigned char bytes[kBytes];
+    };
+
+    static std::atomic<Chunk*>& head()
+    {
+        static std::atomic<Chunk*> chunks{nullptr};
+        return chunks;
+    }
+
+    static bool take(qsizetype bytes)
+    {
+        static std::atomic<qsizetype> left{kMaxBytes};
+        qsizetype now = left.load(std::memory_order_relaxed);
+        do {
+            if (now < bytes)
+                return false;
+        } while (!left.compare_exchange_weak(now, now - bytes, std::memory_order_relaxed));
+        return true;
+    }
+};
+
 // Object keys, and short values such as "1", "null" or a tag, repeat from one
 // element of a list to the next and from one reply to the next: equal texts
 // share one string instead of each getting its own copy, and are decoded
-// once. The strings are found by the bytes of their JSON text (between the
-// quotes, escapes as written), which give one string only. A table of small
-// sets by hash; within a set the text used last comes first, so that the keys
-// of every element of a list stay while texts seen once (the keys of a keyed
-// list, ids) make way. 4 << setBits strings at most.
+// once; a text found again moves to a lasting copy (LastingTexts). The
+// strings are found by the bytes of their JSON text (between the quotes,
+// escapes as written), which give one string only. A table of small sets by
+// hash; a new text takes the place in its set used longest ago, so that the
+// keys of every element of a list stay while texts seen once (the keys of a
+// keyed list, ids) make way. 4 << setBits strings at most.
 class StringCache {
 public:
     static constexpr qsizetype kMaxLength = 32;
@@ -88,10 +150,17 @@ public:
     {
         Slot* const set = setOf(text.hash);
         for (int w = 0; w < kWays; ++w) {
-            if (set[w].hash == text.hash && set[w].size == text.size && sameBytes(set[w], text)) {
-                if (w) // the one used last first
-                    std::rotate(set, set + w, set + w + 1);
-                return &set[0].string;
+            Slot& slot = set[w];
+            if (slot.hash == text.hash && slot.size == text.size && sameBytes(slot, text)) {
+                slot.used = ++clock_;
+                if (!slot.lasting) {
+                    // Found again: worth a lasting copy (tried once).
+                    slot.lasting = true;
+                    if (!slot.string.isEmpty())
+                        if (QString lasting = LastingTexts::keep(slot.string); !lasting.isNull())
+                            slot.string = std::move(lasting);
+                }
+                return &slot.string;
             }
         }
         return nullptr;
@@ -102,14 +171,18 @@ public:
     const QString& add(const Text& text, QString string)
     {
         Slot* const set = setOf(text.hash);
-        std::rotate(set, set + kWays - 1, set + kWays);
-        Slot& slot = set[0];
-        slot.hash = text.hash;
-        slot.size = text.size;
-        std::memset(slot.bytes, 0, sizeof slot.bytes);
-        std::memcpy(slot.bytes, text.bytes, size_t(text.size));
-        slot.string = std::move(string);
-        return slot.string;
+        Slot* slot = set;
+        for (int w = 1; w < kWays; ++w)
+            if (set[w].used < slot->used)
+                slot = &set[w];
+        slot->hash = text.hash;
+        slot->size = text.size;
+        slot->used = ++clock_;
+        slot->lasting = false;
+        std::memset(slot->bytes, 0, sizeof slot->bytes);
+        std::memcpy(slot->bytes, text.bytes, size_t(text.size));
+        slot->string = std::move(string);
+        return slot->string;
     }
 
 private:
@@ -117,6 +190,8 @@ private:
     struct Slot {
         quint64 hash = 0;
         qsizetype size = -1; // free
+        quint64 used = 0;    // when last found or added (0: never)
+        bool lasting = false; // the string is a lasting copy, or could not be made one
         char bytes[kMaxLength] = {}; // zero after the text
         QString string;
     };
@@ -139,6 +214,7 @@ private:
     Slot* setOf(quint64 hash) { return &slots_[(hash >> (64 - setBits_)) * kWays]; }
 
     int setBits_;
+    quint64 clock_ = 0;
     std::vector<Slot> slots_;
 };
 
@@ -342,7 +418,7 @@ struct Shape {
 // What a read keeps from one call to the next on its thread: the shared
 // strings, the orders of the object shapes seen, and the lists the entries of
 // open objects and the string being decoded wait on (reused, they spare every
-// call their allocations). Some 120 KB, at most about 350 KB.
+// call their allocations). Some 140 KB, at most about 370 KB.
 struct Workspace {
     static constexpr int kShapeSetBits = 3;
     static constexpr int kShapeWays = 4;

@@ -63,7 +63,9 @@ inline qint64 jsonMemoryBudget(qint64 textSize)
 // Safe to call from any thread. Object keys and short texts that repeat (in
 // one text and from one call to the next on a thread) share one string; each
 // thread that reads keeps them, with other working lists, in at most about
-// 350 KB.
+// 370 KB. A shared text met again is copied into memory kept for the life of
+// the program (at most 512 KB in all, then texts stay ordinary strings), and
+// the strings over it count no references when copied or dropped.
 // `memoryBudget`: in bytes; -1 for jsonMemoryBudget() of the text's size.
 QVariant parseJson(QByteArrayView text, JsonError* error = nullptr, int maxDepth = kJsonMaxDepth,
                    qint64 memoryBudget = -1);

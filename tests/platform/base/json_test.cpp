@@ -190,19 +190,48 @@ TEST(JsonTest, RepeatedTextsReadTheSameFromReadToRead)
         others += QString(R"("key%1":"v%2",)").arg(i).arg(i % 997).toUtf8();
     others += R"("":0})";
 
+    // Every round's tree is kept: the texts it was given stay whole while
+    // later reads, here and on a thread that has ended, find them again.
+    QList<QVariantList> rounds;
     for (int round = 0; round < 3; ++round) {
-        const QVariantList list = parse(text).toList();
-        ASSERT_EQ(list.size(), expected.size()) << round;
-        for (qsizetype i = 0; i < list.size(); ++i)
-            EXPECT_EQ(list.at(i), expected.at(i)) << "round " << round << ", case " << i;
+        rounds.append(parse(text).toList());
+        ASSERT_EQ(rounds.last().size(), expected.size()) << round;
         ASSERT_EQ(parse(others).toMap().size(), 3001);
     }
-    QVariant elsewhere;
-    std::thread([&] { elsewhere = parse(text); }).join();
-    EXPECT_EQ(elsewhere.toList(), expected);
+    std::thread([&] { rounds.append(parse(text).toList()); }).join();
+    rounds.append(parse(text).toList());
+    for (qsizetype round = 0; round < rounds.size(); ++round) {
+        ASSERT_EQ(rounds.at(round).size(), expected.size()) << round;
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(rounds.at(round).at(i), expected.at(i)) << "round " << round << ", case " << i;
+    }
     // Short texts at the very end of the text read whole too.
     EXPECT_EQ(parse("\"ab\""), QVariant("ab"));
     EXPECT_EQ(parse("{\"a\":\"b\"}").toMap(), (QVariantMap{{"a", "b"}}));
+}
+
+TEST(JsonTest, TextsRepeatedBeyondTheirLastingMemoryReadWhole)
+{
+    // More texts found again than the lasting copies have room for (some
+    // 800 KB of keys and values, each met twice in a row): the later ones
+    // stay ordinary strings and read the same.
+    constexpr int kTexts = 50000;
+    QByteArray text = "[";
+    for (int i = 0; i < kTexts; ++i) {
+        const QByteArray member = QStringLiteral(R"({"k%1":"v%1"})").arg(i, 7, 10, QLatin1Char('0')).toUtf8();
+        text += member + ',' + member + (i + 1 < kTexts ? "," : "]");
+    }
+    for (int round = 0; round < 2; ++round) {
+        const QVariantList list = parse(text).toList();
+        ASSERT_EQ(list.size(), 2 * kTexts) << round;
+        for (int i = 0; i < kTexts; i += 997) {
+            const QString number = QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0'));
+            const QVariantMap member{{"k" + number, "v" + number}};
+            EXPECT_EQ(list.at(2 * i), member) << round << " " << i;
+            EXPECT_EQ(list.at(2 * i + 1), member) << round << " " << i;
+        }
+        EXPECT_EQ(list.last(), (QVariantMap{{"k0049999", "v0049999"}})) << round;
+    }
 }
 
 TEST(JsonTest, AReadThatFailsLeavesNothingForTheNext)

@@ -404,8 +404,10 @@ int main(int argc, char** argv)
     }
     // The font configuration and the font list are read once for all
     // threads: a thread of its own reads them while the main thread starts
-    // the app (joined before the application object goes).
-    std::jthread fontsAhead([] { ui::loadSystemFontsAhead(); });
+    // the app (joined before the application object goes). It opens no font
+    // file: each thread opens its own, under a lock the main thread would
+    // wait for.
+    std::jthread fontsAhead([] { ui::loadFontListAhead(); });
     installEverything();
     QOVADressDesignStore::loadDriverAhead();
 

@@ -404,10 +404,11 @@ int main(int argc, char** argv)
     }
     // The font configuration and the font list are read once for all
     // threads: a thread of its own reads them while the main thread starts
-    // the app (joined before the application object goes).
-    std::jthread fontsAhead([] { ui::loadSystemFontsAhead(); });
+    // the app (joined before the application object goes). It opens no font
+    // file: each thread opens its own, under a lock the main thread would
+    // wait for.
+    std::jthread fontsAhead([] { ui::loadFontListAhead(); });
     installEverything();
-    QOVADressDesignStore::loadDriverAhead();
 
     auto app = std::make_shared<QOVAAppDelegate>();
     QOVAAppDelegate::setShared(app);
@@ -417,6 +418,12 @@ int main(int argc, char** argv)
             delegate->applicationWillTerminate();
     });
     app->didFinishLaunchingWithOptions();
+    // The database driver is loaded on a worker while a first start waits
+    // for its registration. Not before the launch: the loader's lock, held
+    // while the driver and the SQLite library are mapped, stopped each
+    // thread the launch starts (the first file saves, the network's) until
+    // they were.
+    QOVADressDesignStore::loadDriverAhead();
     // Above its memory budget the app is warned as a phone warns it: screens
     // out of sight let their views go, the picture caches empty, the
     // allocator hands the freed pages back, and so do mapped files.

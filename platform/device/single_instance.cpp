@@ -3,11 +3,17 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace device {
 
@@ -49,6 +55,46 @@ Answer knock(const QString& name, const QStringList& messages, int timeoutMs)
 
 } // namespace
 
+// The data root's lock: an exclusive flock() on its lock file, held by the
+// open file for as long as this object lives. The kernel lets go of it when
+// the process ends, however it ends, so a lock is never left stale; and it
+// costs no wait for the disk on the way to the first frame (QLockFile writes
+// its file through to the disk before it answers). The file stays: removing
+// it on the way out would let a start that opened it meanwhile lock a file
+// no longer there.
+class SingleInstance::RootLock {
+public:
+    enum class Result { Locked, Taken, Failed };
+
+    ~RootLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    Result lock(const QString& path)
+    {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0)
+            return Result::Failed;
+        int locked;
+        do
+            locked = ::flock(fd_, LOCK_EX | LOCK_NB);
+        while (locked != 0 && errno == EINTR);
+        if (locked != 0)
+            return errno == EWOULDBLOCK ? Result::Taken : Result::Failed;
+        // Who holds it, for a person looking: nothing reads it, so a write
+        // that fails is of no matter.
+        const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+        if (::ftruncate(fd_, 0) == 0)
+            (void)!::write(fd_, pid.constData(), size_t(pid.size()));
+        return Result::Locked;
+    }
+
+private:
+    int fd_ = -1;
+};
+
 QString SingleInstance::channelName(const QString& dataRoot)
 {
     const QString canonical = QFileInfo(dataRoot).canonicalFilePath();
@@ -73,19 +119,18 @@ SingleInstance::Start SingleInstance::start(const QString& dataRoot, const QStri
         return Start::Refused;
     }
     const QString name = channelName(dataRoot);
-    auto lock = std::make_unique<QLockFile>(QDir(dataRoot).filePath(QStringLiteral("qova.lock")));
-    // Held for as long as the app runs: stale only once its process has
-    // ended, however old.
-    lock->setStaleLockTime(0);
+    const QString lockPath = QDir(dataRoot).filePath(QStringLiteral("qova.lock"));
     QElapsedTimer unheard; // since the data root was found locked with nothing listening
     for (;;) {
-        if (lock->tryLock(0)) {
+        auto lock = std::make_unique<RootLock>();
+        const RootLock::Result locked = lock->lock(lockPath);
+        if (locked == RootLock::Result::Locked) {
             lock_ = std::move(lock);
             if (takesLinks)
                 listen(name, std::move(received_));
             return Start::First;
         }
-        if (lock->error() != QLockFile::LockFailedError) {
+        if (locked == RootLock::Result::Failed) {
             error_ = QStringLiteral("cannot lock the data root %1").arg(dataRoot);
             return Start::Refused;
         }

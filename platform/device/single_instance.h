@@ -7,7 +7,6 @@
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 namespace device {
 
@@ -81,12 +80,13 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
 private:
+    class RootLock;
     void accept();
     void deliverSoon();
 
     // Declared first, so that it goes last: the data root stays locked until
     // the socket is closed.
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<RootLock> lock_;
     std::unique_ptr<QLocalServer> server_;
     Receiver received_;
     QList<QStringList> waiting_;

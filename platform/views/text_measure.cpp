@@ -2,6 +2,7 @@
 
 #include "platform/views/text_layout.h"
 
+#include <QFontDatabase>
 #include <QImage>
 
 namespace ui {
@@ -24,6 +25,12 @@ Size measureText(const QString& text, const Font& font, double maxWidth, int max
     options.maxWidth = maxWidth;
     options.maxLines = maxLines;
     return TextBlock(text, font, options).size();
+}
+
+void loadFontListAhead()
+{
+    systemFontFamily();
+    QFontDatabase::families();
 }
 
 void loadSystemFontsAhead()

@@ -23,6 +23,12 @@ Size measureText(const QString& text, const Font& font, double maxWidth = 0, int
 // and its width is what it then takes.
 Size measureText(const QString& text, const Font& font, Size constraint, LineBreakMode mode);
 
+// Reads the font configuration and the list of fonts, which all threads
+// share, and opens no font file: what a thread other than the one that lays
+// out the text can do ahead of it (each thread opens the font files for
+// itself, under a lock that all threads share).
+void loadFontListAhead();
+
 // Lays out a word in the system font, regular and bold: the font
 // configuration and the list of fonts, shared by all threads, are read then,
 // and the font files are opened for the calling thread.

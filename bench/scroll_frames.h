@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -84,9 +86,11 @@ void measureBinds(benchmark::State& state, const Records& records, BindAndDraw&&
 }
 
 // QOVA_FRAME_TRACE=MS: each frame over MS ms of thread CPU is printed on
-// standard error as "LONG <frame> <cpu ms> <start ns> <end ns>", on the
-// monotonic clock, to set a profile's samples inside the long frames against
-// all of them (`perf record -k CLOCK_MONOTONIC`).
+// standard error as "LONG <frame> <cpu ms> <start ns> <end ns> cpu<N>", on
+// the monotonic clock, to set a profile's samples inside the long frames
+// against all of them (`perf record -k CLOCK_MONOTONIC`); N is the processor
+// the frame ended on (on a virtual machine some run a loop at half the speed
+// of others, for minutes at a time).
 inline const double longFrameMs = [] {
     const char* trace = std::getenv("QOVA_FRAME_TRACE");
     return trace ? std::atof(trace) : 0.0;
@@ -95,7 +99,7 @@ inline const double longFrameMs = [] {
 inline void printLongFrame(int frame, double cpuMs, std::chrono::steady_clock::time_point start, double wallMs)
 {
     const long long at = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
-    std::fprintf(stderr, "LONG %d %.3f %lld %lld\n", frame, cpuMs, at, at + (long long)(wallMs * 1e6));
+    std::fprintf(stderr, "LONG %d %.3f %lld %lld cpu%d\n", frame, cpuMs, at, at + (long long)(wallMs * 1e6), sched_getcpu());
 }
 
 // One pass an iteration: `move(0)` and its frame (`draw()`) untimed, then

@@ -79,8 +79,6 @@ Color Button::titleColorForState(ControlState state) const
 void Button::setImage(const Image& image, ControlState state)
 {
     images_[state] = image;
-    if (state == ControlStates::Normal || state == this->state())
-        image.decodeAhead(); // drawn soon, as an image view's
     update();
 }
 
@@ -92,8 +90,6 @@ Image Button::imageForState(ControlState state) const
 void Button::setBackgroundImage(const Image& image, ControlState state)
 {
     backgrounds_[state] = image;
-    if (state == ControlStates::Normal || state == this->state())
-        image.decodeAhead();
     update();
 }
 

@@ -60,9 +60,9 @@ public:
     // file's header.
     bool isOpaque() const;
     // A bundle picture is decoded when first drawn. One that will be drawn
-    // soon (a launch picture, one given to an image view or a button) can be
-    // decoded ahead on a background thread: its first draw then finds the
-    // pixels, or waits for that decoding. Nothing for other pictures.
+    // soon (a launch picture) can be decoded ahead on a background thread:
+    // its first draw then finds the pixels, or waits for that decoding.
+    // Nothing for other pictures.
     void decodeAhead() const;
 
     // Resizable pictures: the caps (in points) keep their size when the

@@ -168,9 +168,6 @@ void ImageView::setImage(const Image& image)
     if (image == image_)
         return;
     image_ = image;
-    // A bundle picture given to a view is drawn soon: read on a background
-    // thread from now, not by the frame that first draws it.
-    image_.decodeAhead();
     scaledFor_ = Image();
     letGoOfPixels(scaled_);
     dropPending();

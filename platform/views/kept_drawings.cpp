@@ -526,13 +526,26 @@ void letGoOfPixels(QImage& image)
     image = QImage();
 }
 
-QImage imageOfItsOwnMemory(QSize size, QImage::Format format)
+namespace {
+
+// The bytes of a row of a picture laid out in memory of our own: whole 32-bit
+// words, as QImage lays its own out; 0 when QImage is to lay it out itself
+// (no pixels, or pixels of less than a byte).
+qsizetype rowBytesOfOwnLayout(QSize size, QImage::Format format)
 {
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
     if (size.isEmpty() || depth % 8 != 0)
+        return 0;
+    return (qsizetype(size.width()) * depth / 8 + 3) & ~qsizetype(3);
+}
+
+} // namespace
+
+QImage imageOfItsOwnMemory(QSize size, QImage::Format format)
+{
+    const qsizetype bytesPerLine = rowBytesOfOwnLayout(size, format);
+    if (bytesPerLine == 0)
         return QImage(size, format);
-    // Rows of whole 32-bit words, as QImage lays its own out.
-    const qsizetype bytesPerLine = (qsizetype(size.width()) * depth / 8 + 3) & ~qsizetype(3);
     const PictureBytes memory(bytesPerLine * size.height());
     if (!memory)
         return QImage(size, format);
@@ -583,10 +596,9 @@ void giveBackPictureMemory(PictureBytes memory)
 
 QImage pictureInReadyMemory(QSize size, QImage::Format format)
 {
-    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    if (size.isEmpty() || depth % 8 != 0)
+    const qsizetype bytesPerLine = rowBytesOfOwnLayout(size, format);
+    if (bytesPerLine == 0)
         return QImage(size, format);
-    const qsizetype bytesPerLine = (qsizetype(size.width()) * depth / 8 + 3) & ~qsizetype(3);
     const qsizetype bytes = bytesPerLine * size.height();
     // A small one comes from the heap, in memory it had written before: a
     // mapping each would cost more, and there could be thousands.

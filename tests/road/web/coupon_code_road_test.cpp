@@ -42,21 +42,10 @@ protected:
         installAccount();
     }
 
-    QVariant evaluate(ui::WebView& web, const QString& script)
-    {
-        QVariant result;
-        bool answered = false;
-        web.evaluateJavaScript(script, [&](const QVariant& value) {
-            result = value;
-            answered = true;
-        });
-        EXPECT_TRUE(webtest::waitUntil([&] { return answered; }));
-        return result;
-    }
     bool pageShows(ui::WebView& web, const QString& condition)
     {
         return webtest::waitUntil([&] {
-            return evaluate(web, QStringLiteral("document.readyState === 'complete' && (%1)").arg(condition)).toBool();
+            return webtest::evaluate(web, QStringLiteral("document.readyState === 'complete' && (%1)").arg(condition)).toBool();
         });
     }
 
@@ -73,7 +62,7 @@ protected:
     // The place of an element of the page, in the window.
     ui::Point placeOf(ui::WebView& web, const QString& id)
     {
-        const QVariantList box = evaluate(web, QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
+        const QVariantList box = webtest::evaluate(web, QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
                                                               "return [r.left+r.width/2, r.top+r.height/2];})()")
                                                    .arg(id))
                                      .toList();
@@ -98,7 +87,7 @@ protected:
             return {};
         EXPECT_TRUE(pageShows(*web, QStringLiteral("document.title !== ''")));
         EXPECT_EQ(web->title(), QStringLiteral("兑换优惠券"));
-        const bool field = evaluate(*web, QStringLiteral("document.getElementById('code') !== null")).toBool();
+        const bool field = webtest::evaluate(*web, QStringLiteral("document.getElementById('code') !== null")).toBool();
         EXPECT_TRUE(field) << "no code field";
         if (!field)
             return {};
@@ -107,7 +96,7 @@ protected:
         ui::TouchSimulator touches(window);
         EXPECT_TRUE(webtest::waitUntil([&] {
             touches.tap(placeOf(*web, QStringLiteral("code")));
-            return evaluate(*web, QStringLiteral("document.activeElement.id === 'code'")).toBool();
+            return webtest::evaluate(*web, QStringLiteral("document.activeElement.id === 'code'")).toBool();
         }));
         for (const QChar c : code) {
             const int key = c.isDigit() ? Qt::Key_0 + (c.unicode() - '0') : Qt::Key_A + (c.toUpper().unicode() - 'A');
@@ -117,8 +106,8 @@ protected:
         EXPECT_TRUE(pageShows(*web, QStringLiteral("document.getElementById('code').value === '%1'").arg(code)));
         touches.tap(placeOf(*web, QStringLiteral("exchange")));
         EXPECT_TRUE(pageShows(*web, QStringLiteral("document.getElementById('result') !== null")));
-        const QString kind = evaluate(*web, QStringLiteral("document.getElementById('result').className")).toString();
-        const QString text = evaluate(*web, QStringLiteral("document.getElementById('result').textContent")).toString();
+        const QString kind = webtest::evaluate(*web, QStringLiteral("document.getElementById('result').className")).toString();
+        const QString text = webtest::evaluate(*web, QStringLiteral("document.getElementById('result').textContent")).toString();
         // Back walks the page's history first: to the empty form, then out.
         tap(*page->naviBar->leftButton);
         EXPECT_TRUE(pageShows(*web, QStringLiteral("document.getElementById('result') === null")));

@@ -58,16 +58,9 @@ protected:
     }
 
     // The answer of a script in the page, once the engine gave it.
-    QVariant evaluate(ui::WebView& web, const QString& script)
+    static QVariant evaluate(ui::WebView& web, const QString& script)
     {
-        QVariant result;
-        bool answered = false;
-        web.evaluateJavaScript(script, [&](const QVariant& value) {
-            result = value;
-            answered = true;
-        });
-        EXPECT_TRUE(webtest::waitUntil([&] { return answered; }, kRunLimit));
-        return result;
+        return webtest::evaluate(web, script, kRunLimit);
     }
 
     // From the log-in screen: "QQ号", then "授权" on the shop's page with

@@ -138,14 +138,7 @@ protected:
 
     static QVariant evaluate(const QOVAWebViewController& screen, const QString& script)
     {
-        QVariant result;
-        bool done = false;
-        page(screen)->evaluateJavaScript(script, [&](const QVariant& v) {
-            result = v;
-            done = true;
-        });
-        webtest::waitUntil([&] { return done; });
-        return result;
+        return webtest::evaluate(*page(screen), script);
     }
 
     // The bridge calls the page received.

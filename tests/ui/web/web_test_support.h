@@ -14,8 +14,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QVariant>
 
 #include <functional>
+
+#include <gtest/gtest.h>
 
 namespace webtest {
 
@@ -35,6 +38,20 @@ inline bool waitUntil(const std::function<bool()>& done, double seconds = -1)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+}
+
+// What `script` answers in the page, once the engine has run it (waiting as
+// waitUntil does, `seconds` passed on to it).
+inline QVariant evaluate(ui::WebView& web, const QString& script, double seconds = -1)
+{
+    QVariant result;
+    bool answered = false;
+    web.evaluateJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        answered = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return answered; }, seconds)) << "no answer to " << script.toStdString();
+    return result;
 }
 
 // The engine drops input for a moment after a page's first picture: taps a

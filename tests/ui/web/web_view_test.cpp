@@ -85,17 +85,7 @@ protected:
         MainLoopTest::TearDown();
     }
 
-    QVariant evaluate(const QString& script)
-    {
-        QVariant result;
-        bool done = false;
-        web->evaluateJavaScript(script, [&](const QVariant& v) {
-            result = v;
-            done = true;
-        });
-        webtest::waitUntil([&] { return done; });
-        return result;
-    }
+    QVariant evaluate(const QString& script) { return webtest::evaluate(*web, script); }
 
     // Runs `script` in the page on a turn of its own, after this call's
     // evaluation has ended (a dialog it opens holds the page, not the call).

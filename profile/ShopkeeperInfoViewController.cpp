@@ -88,7 +88,6 @@ void ShopkeeperInfoViewController::infoView()
     const double h = profile::screenHeight();
     auto scroll = std::make_shared<TouchAbleScrollView>(ui::Rect{{0, 66}, {w, h - 66}});
     scroll->setShowsVerticalScrollIndicator(false);
-    scroll->setContentSize({0, 550});
     scroll->touchDelegate = std::dynamic_pointer_cast<TouchScrollViewDelegate>(shared_from_this());
     view()->addSubview(scroll);
     scrollView_ = scroll;

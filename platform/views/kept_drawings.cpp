@@ -166,6 +166,21 @@ bool holds(qsizetype memory, qsizetype bytes)
     return memory >= bytes && memory <= bytes + bytes / 2;
 }
 
+// Takes out of `spare` the smallest block that `holds` a picture of
+// `bytes`; none when no block does.
+PictureBytes takeSmallestHolding(std::vector<PictureBytes>& spare, qsizetype bytes)
+{
+    auto best = spare.end();
+    for (auto it = spare.begin(); it != spare.end(); ++it)
+        if (holds(it->size(), bytes) && (best == spare.end() || it->size() < best->size()))
+            best = it;
+    if (best == spare.end())
+        return {};
+    PictureBytes memory = std::move(*best);
+    spare.erase(best);
+    return memory;
+}
+
 // One thread apart from the background pool, so that a picture's memory
 // never waits behind a long job. It is not work the main loop waits for:
 // frames go on drawing the cell as it is meanwhile.
@@ -447,15 +462,8 @@ PictureBytes memoryInUse(qsizetype bytes, qsizetype budget, const View* asking)
 {
     KeptDrawings& kept = keptDrawings();
     collectGone(kept);
-    auto best = kept.spare.end();
-    for (auto it = kept.spare.begin(); it != kept.spare.end(); ++it)
-        if (holds(it->size(), bytes) && (best == kept.spare.end() || it->size() < best->size()))
-            best = it;
-    if (best != kept.spare.end()) {
-        PictureBytes memory = std::move(*best);
-        kept.spare.erase(best);
+    if (PictureBytes memory = takeSmallestHolding(kept.spare, bytes))
         return memory;
-    }
     const qsizetype held = heldBytes(kept);
     if (held + bytes <= budget)
         return {};
@@ -608,15 +616,9 @@ QImage pictureInReadyMemory(QSize size, QImage::Format format)
     {
         ReusedPictureMemory& reused = reusedPictureMemory();
         std::lock_guard lock(reused.mutex);
-        // The smallest that holds it.
-        auto best = reused.spare.end();
-        for (auto it = reused.spare.begin(); it != reused.spare.end(); ++it)
-            if (holds(it->size(), bytes) && (best == reused.spare.end() || it->size() < best->size()))
-                best = it;
-        if (best != reused.spare.end()) {
-            memory = std::move(*best);
+        memory = takeSmallestHolding(reused.spare, bytes);
+        if (memory) {
             reused.bytes -= memory.size();
-            reused.spare.erase(best);
         } else if (std::none_of(reused.coming.begin(), reused.coming.end(),
                                 [&](qsizetype coming) { return holds(coming, bytes); })) {
             // Made ready on the picture memory thread, for a later call.

@@ -2,6 +2,7 @@
 #include "promotions/coupons/CouponListView.h"
 #include "promotions/coupons/QOVACouponView.h"
 #include "tests/promotions/promotions_support.h"
+#include "tests/support/layout_checks.h"
 
 #include "core/CommonUtils.h"
 #include "platform/views/button.h"
@@ -118,18 +119,7 @@ TEST_F(TicketTest, SizesPlaceTheColumns)
 // view's own coordinates.
 ui::Rect drawnPart(const ui::ImageView& view)
 {
-    const QImage image = view.image().qimage();
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) > 0) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    const double sx = view.width() / image.width(), sy = view.height() / image.height();
-    return {{view.left() + left * sx, view.top() + top * sy}, {(right + 1 - left) * sx, (bottom + 1 - top) * sy}};
+    return testsupport::pictureArea(view, view.frame(), [](QRgb p) { return qAlpha(p) > 0; });
 }
 
 TEST_F(TicketTest, TheCornerRibbonShowsWholeInEverySize)

@@ -103,6 +103,24 @@ inline bool hasPicture(const ui::View& view)
     return picture && !picture->image().isNull();
 }
 
+// Where an image view's picture has the pixels for which `counts(QRgb)`
+// holds, laid over `frame` (where the picture is drawn: the view's frame,
+// or its root frame); empty when no pixel counts.
+template <class Counts>
+ui::Rect pictureArea(const ui::ImageView& view, const ui::Rect& frame, Counts&& counts)
+{
+    const QImage image = view.image().qimage().convertToFormat(QImage::Format_ARGB32);
+    QRect area;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (counts(image.pixel(x, y)))
+                area |= QRect(x, y, 1, 1);
+    if (area.isEmpty())
+        return {};
+    const double sx = frame.width() / image.width(), sy = frame.height() / image.height();
+    return {{frame.minX() + area.x() * sx, frame.minY() + area.y() * sy}, {area.width() * sx, area.height() * sy}};
+}
+
 // The shown labels with text under `root` that the window shows at least
 // in part: not scrolled or cut away, and not under a view drawn after them
 // with an opaque colour or a picture (a bar, a sheet, an alert's box).

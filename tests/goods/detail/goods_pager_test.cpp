@@ -156,23 +156,8 @@ TEST_F(GoodsPagerTest, SheetIsMadeOnceAKeptWhenDismissedAndDroppedOnPageChange)
 // coordinates; empty when it draws none.
 ui::Rect inkOf(const ui::ImageView& view)
 {
-    const QImage image = view.image().qimage().convertToFormat(QImage::Format_ARGB32);
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            if (qAlpha(p) > 128 && qGray(p) < 200) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    if (right < 0)
-        return {};
-    const ui::Rect frame = testsupport::rootFrame(view);
-    const double sx = frame.width() / image.width(), sy = frame.height() / image.height();
-    return {{frame.minX() + left * sx, frame.minY() + top * sy}, {(right + 1 - left) * sx, (bottom + 1 - top) * sy}};
+    return testsupport::pictureArea(view, testsupport::rootFrame(view),
+                                    [](QRgb p) { return qAlpha(p) > 128 && qGray(p) < 200; });
 }
 
 TEST_F(GoodsPagerTest, TheSheetsCloseMarkStandsOnATabAboveTheSheetsEdge)

@@ -8,7 +8,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <deque>
+#include <map>
 
 namespace net {
 
@@ -16,6 +20,9 @@ namespace {
 
 constexpr int kTransferTimeoutMs = 60 * 1000;
 constexpr int kMaxRedirects = 50;
+// Requests in flight to one host at once: as many as Qt opens connections to
+// a host over HTTP/1.1.
+constexpr int kLanes = 6;
 
 QString describe(QNetworkReply::NetworkError error)
 {
@@ -44,7 +51,10 @@ QString describe(QNetworkReply::NetworkError error)
 // connection the server had closed); it first rewinds the body. This body
 // refuses to rewind until an answer has come (a 307 or 308 asks for it), so
 // such a request fails instead of reaching the service a second time. Every
-// request carries one, a GET an empty one; it belongs to its reply.
+// request carries one, a GET an empty one; it belongs to its reply. It also
+// tells whether Qt ever read it: Qt writes no request whose body it has not
+// read, so a body never read is a request that never left (an empty body is
+// never read and tells nothing).
 class OneShotBody final : public QIODevice {
 public:
     explicit OneShotBody(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
@@ -62,10 +72,12 @@ public:
         return true;
     }
     bool refusedRewind() const { return refusedRewind_; }
+    bool everRead() const { return everRead_; }
 
 protected:
     qint64 readData(char* out, qint64 max) override
     {
+        everRead_ = true;
         const qint64 count = qMin(max, qint64(data_.size()) - read_);
         std::memcpy(out, data_.constData() + read_, size_t(count));
         read_ += count;
@@ -77,6 +89,7 @@ private:
     QByteArray data_;
     qint64 read_ = 0;
     bool refusedRewind_ = false;
+    bool everRead_ = false;
 };
 
 bool isRedirect(int status)
@@ -84,6 +97,26 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// A dropped connection: what a reset, or a connection closed before the
+// answer, ends in.
+bool isDroppedConnection(QNetworkReply::NetworkError error)
+{
+    return error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::UnknownNetworkError;
+}
+
+// Where a request goes, as Qt shares connections: scheme, host and port.
+QString originOf(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme + QLatin1String("://") + url.host().toLower() + QLatin1Char(':')
+        + QString::number(url.port(scheme == QLatin1String("https") ? 443 : 80));
+}
+
+// Qt fails every request waiting for a connection to a host when one
+// connection to that host fails, though none of them was sent. So each
+// manager here (a lane) is given at most one request to a host at a time,
+// and the requests beyond kLanes wait here, where nothing else can end
+// them. A lane keeps its connection to each host between requests.
 class NetworkTransport final : public Transport, public std::enable_shared_from_this<NetworkTransport> {
 public:
     void send(const HttpRequest& request, Done done) override
@@ -94,22 +127,72 @@ public:
             });
             return;
         }
-        sendHop(request, std::move(done), kMaxRedirects);
+        admit(Hop{request, std::move(done), kMaxRedirects, false}, false);
     }
 
     void deleteCookies()
     {
-        // A new jar holds none; the manager deletes the old one.
-        if (manager_)
-            manager_->setCookieJar(new QNetworkCookieJar);
+        // A new jar holds none; every lane takes it before the old one goes.
+        auto fresh = std::make_unique<QNetworkCookieJar>();
+        for (const auto& lane : lanes_)
+            if (lane)
+                useJar(*lane, *fresh);
+        jar_ = std::move(fresh);
     }
 
 private:
+    // One request to send, with what follows it.
+    struct Hop {
+        HttpRequest request;
+        Done done;
+        int redirectsLeft = 0;
+        bool resent = false; // sent again once already, after it never left
+    };
+    // The lanes busy with a host, and the requests waiting for one.
+    struct Host {
+        std::array<bool, kLanes> busy{};
+        std::deque<Hop> waiting;
+    };
+
+    // Sends the hop on a lane free for its host, or lets it wait (in front
+    // of the others when it continues a request already under way).
+    void admit(Hop hop, bool first)
+    {
+        const QString origin = originOf(hop.request.url);
+        Host& host = hosts_[origin];
+        for (int lane = 0; lane < kLanes; ++lane)
+            if (!host.busy[lane]) {
+                host.busy[lane] = true;
+                return sendOn(lane, origin, std::move(hop));
+            }
+        if (first)
+            host.waiting.push_front(std::move(hop));
+        else
+            host.waiting.push_back(std::move(hop));
+    }
+
+    void release(int lane, const QString& origin)
+    {
+        const auto found = hosts_.find(origin);
+        if (found == hosts_.end())
+            return;
+        Host& host = found->second;
+        if (!host.waiting.empty()) {
+            Hop next = std::move(host.waiting.front());
+            host.waiting.pop_front();
+            return sendOn(lane, origin, std::move(next));
+        }
+        host.busy[lane] = false;
+        if (std::none_of(host.busy.begin(), host.busy.end(), [](bool busy) { return busy; }))
+            hosts_.erase(found);
+    }
+
     // Sends one request. An answer that redirects is followed here, as a new
     // request with a body of its own: Qt, following it, would rewind the one
     // body, and could not tell a resending on the new connection from it.
-    void sendHop(const HttpRequest& request, Done done, int redirectsLeft)
+    void sendOn(int lane, const QString& origin, Hop hop)
     {
+        const HttpRequest& request = hop.request;
         QNetworkRequest out(request.url);
         for (const auto& [name, value] : request.headers)
             out.setRawHeader(name, value);
@@ -119,7 +202,7 @@ private:
         out.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
 
         auto* body = new OneShotBody(request.body);
-        QNetworkReply* reply = manager().sendCustomRequest(out, request.method, body);
+        QNetworkReply* reply = manager(lane).sendCustomRequest(out, request.method, body);
         body->setParent(reply);
         const qint64 limit = request.maxResponseBytes;
         auto tooLarge = std::make_shared<bool>(false);
@@ -140,37 +223,49 @@ private:
                              });
         QObject::connect(reply, &QNetworkReply::readyRead, reply, guard);
         QObject::connect(reply, &QNetworkReply::finished, reply,
-                         [self = shared_from_this(), request, reply, body, tooLarge, redirectsLeft,
-                          done = std::move(done)]() mutable {
+                         [self = shared_from_this(), lane, origin, reply, body, tooLarge,
+                          hop = std::move(hop)]() mutable {
                              reply->deleteLater();
-                             self->finish(request, *reply, *body, *tooLarge, redirectsLeft, std::move(done));
+                             self->release(lane, origin);
+                             self->finish(std::move(hop), *reply, *body, *tooLarge);
                          });
     }
 
-    void finish(const HttpRequest& request, QNetworkReply& reply, const OneShotBody& body, bool tooLarge,
-                int redirectsLeft, Done done)
+    void finish(Hop hop, QNetworkReply& reply, const OneShotBody& body, bool tooLarge)
     {
+        const HttpRequest& request = hop.request;
         HttpResponse response;
         response.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         response.headers = reply.rawHeaderPairs();
         if (tooLarge) {
             response.failure = Error{kReplyErrorDomain, TooLarge, QStringLiteral("服务器的回应过大。")};
-            done(std::move(response));
+            hop.done(std::move(response));
             return;
         }
         QNetworkReply::NetworkError error = reply.error();
         if (error == QNetworkReply::ContentReSendError && body.refusedRewind())
             error = QNetworkReply::RemoteHostClosedError; // the connection dropped; not sent again
+        // A request whose connection dropped before any of it left goes once
+        // more, on another connection; one that may have reached the service
+        // (an empty body tells nothing) is never sent twice.
+        if (isDroppedConnection(error) && response.status == 0 && !request.body.isEmpty() && !body.everRead()
+            && !hop.resent) {
+            hop.resent = true;
+            return admit(std::move(hop), true);
+        }
         if (error == QNetworkReply::NoError && isRedirect(response.status)
             && reply.hasRawHeader("Location")) {
-            if (redirectsLeft <= 0)
+            if (hop.redirectsLeft <= 0)
                 error = QNetworkReply::TooManyRedirectsError;
             else if (std::optional<HttpRequest> next = redirected(request, reply, response.status))
-                return sendHop(*next, std::move(done), redirectsLeft - 1);
+                return admit(Hop{*next, std::move(hop.done), hop.redirectsLeft - 1, false}, true);
             else
                 error = QNetworkReply::InsecureRedirectError;
         }
-        response.body = reply.readAll();
+        // A reply that ended in an error may be closed (an abort, a time-out);
+        // it has no body then.
+        if (reply.isOpen())
+            response.body = reply.readAll();
         // Errors of the connection, the proxy or the protocol are failures
         // even after a status line (an answer cut short); the others stand
         // for an HTTP status, which the status tells.
@@ -178,7 +273,7 @@ private:
             && (response.status == 0 || error < 200 || (error >= 300 && error < 400));
         if (transportError)
             response.failure = Error{kNetworkErrorDomain, qint64(error), describe(error)};
-        done(std::move(response));
+        hop.done(std::move(response));
     }
 
     // The request a redirecting answer asks for, or nothing when it would go
@@ -204,14 +299,29 @@ private:
         return next;
     }
 
-    QNetworkAccessManager& manager()
+    // The cookie jar is the transport's; every lane shares it.
+    static void useJar(QNetworkAccessManager& manager, QNetworkCookieJar& jar)
     {
-        if (!manager_)
-            manager_ = std::make_unique<QNetworkAccessManager>();
-        return *manager_;
+        manager.setCookieJar(&jar);
+        jar.setParent(nullptr);
     }
 
-    std::unique_ptr<QNetworkAccessManager> manager_;
+    // A lane's manager, made when first needed (each runs a thread of its own).
+    QNetworkAccessManager& manager(int lane)
+    {
+        std::unique_ptr<QNetworkAccessManager>& manager = lanes_[size_t(lane)];
+        if (!manager) {
+            manager = std::make_unique<QNetworkAccessManager>();
+            if (!jar_)
+                jar_ = std::make_unique<QNetworkCookieJar>();
+            useJar(*manager, *jar_);
+        }
+        return *manager;
+    }
+
+    std::unique_ptr<QNetworkCookieJar> jar_;
+    std::array<std::unique_ptr<QNetworkAccessManager>, kLanes> lanes_;
+    std::map<QString, Host> hosts_;
 };
 
 std::shared_ptr<NetworkTransport> sharedNetworkTransport()

@@ -64,6 +64,9 @@ public:
     bool isListening() const { return server_.isListening(); }
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort()); }
     void setHandler(Handler handler) { handler_ = std::move(handler); }
+    // Connections stay open for further requests after an answer (as a
+    // service behind a keep-alive front does) instead of closing.
+    void setKeepAlive(bool keepAlive) { keepAlive_ = keepAlive; }
     const QList<Request>& requests() const { return requests_; }
 
 private:
@@ -94,7 +97,7 @@ private:
             if (buffer->size() < headEnd + 4 + length)
                 return;
             request.body = buffer->mid(headEnd + 4, length);
-            buffer->clear();
+            buffer->remove(0, headEnd + 4 + length);
             requests_.append(request);
             const Response response = handler_ ? handler_(request) : Response{200, "text/html", R"({"result":0})"};
             if (response.reset) {
@@ -111,16 +114,18 @@ private:
                 + "\r\n";
             for (const QByteArray& line : response.headers)
                 out += line + "\r\n";
-            out += "Connection: close\r\n\r\n";
+            out += keepAlive_ ? "\r\n" : "Connection: close\r\n\r\n";
             out += response.body;
             socket->write(out);
-            socket->disconnectFromHost();
+            if (!keepAlive_)
+                socket->disconnectFromHost();
         });
     }
 
     QTcpServer server_;
     Handler handler_;
     QList<Request> requests_;
+    bool keepAlive_ = false;
 };
 
 } // namespace testsupport

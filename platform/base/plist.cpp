@@ -690,7 +690,10 @@ private:
         }
         if (ascii)
             return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // A U+FEFF the text begins with is the text's (only the document's
+        // first character is a byte-order mark): the decoder must not drop it.
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         QString out = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
         if (decoder.hasError())
             return std::nullopt;

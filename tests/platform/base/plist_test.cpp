@@ -675,6 +675,36 @@ TEST(PlistXml, WritesOnlyWhatXmlCanCarry)
                                           {QString("a") + replacement + "c", 4}}));
 }
 
+// Only a document's first character is a byte-order mark: a key or a text
+// beginning with U+FEFF keeps it, read on either road, after a document's
+// mark or without one, and from a binary list. libplist writes these texts as
+// we do, but its reader drops the character (as ours once did), so its
+// reading is no reference here.
+TEST(PlistXml, TextsBeginningWithUFeffKeepIt)
+{
+    const QString feff(QChar(0xfeff));
+    const QByteArray bom("\xef\xbb\xbf");
+    const QVariantMap tree{{feff + "key", feff + "汉字"}, {feff, QVariantList{feff, feff + "ascii", "a" + feff}},
+                           {"plain", QVariantMap{{feff + "色彩", feff + feff}}}};
+    for (const QVariant& root : {QVariant(tree), QVariant(feff + "root")}) {
+        const QByteArray xml = plist::toXml(root);
+        EXPECT_EQ(xml.toStdString(), libplistXml(root).toStdString());
+        for (const QByteArray& document : {xml, throughFullReader(xml), bom + xml, bom + throughFullReader(xml)}) {
+            const auto read = plist::parse(document);
+            ASSERT_TRUE(read);
+            EXPECT_TRUE(sameTree(*read, root));
+        }
+        EXPECT_EQ(plist::toXml(*plist::parse(xml)), xml) << "written again, the same bytes";
+        const auto binary = plist::parse(libplistBinary(root));
+        ASSERT_TRUE(binary);
+        EXPECT_TRUE(sameTree(*binary, root));
+    }
+    const auto texts = textsAsXmlReadsThem(plist::toXml(tree));
+    ASSERT_TRUE(texts);
+    EXPECT_TRUE(texts->contains(feff + "key") && texts->contains(feff + "汉字") && texts->contains(feff))
+        << "another XML reader";
+}
+
 TEST(PlistXml, LineEndsAndAByteOrderMarkReadAsXmlDefinesThem)
 {
     const QByteArray document =

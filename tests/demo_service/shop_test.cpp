@@ -1494,7 +1494,7 @@ TEST_F(ShopTest, AccountsKeepSaltedHashesAndAWrongSessionSignsOut)
     const qint64 lu = made["userId"].toLongLong();
     ASSERT_GT(lu, 0);
     EXPECT_FALSE(made["session"].toString().isEmpty());
-    EXPECT_EQ(refusal("user.register", {{"userEmail", "xia@example.test"}, {"userPassword", "secret-2"}, {"userNickname", "x"}}, 0),
+    EXPECT_EQ(refusal("user.register", {{"userEmail", "xia@example.test"}, {"userPassword", "secret-2"}, {"userNickname", QStringLiteral("小夏二号")}}, 0),
               QStringLiteral("该邮箱已注册"));
     EXPECT_EQ(refusal("user.login", {{"userEmailOrNickname", "xia@example.test"}, {"userPassword", "wrong"}}, 0),
               QStringLiteral("用户名或密码错误"));

@@ -141,18 +141,22 @@ bool keepProfilePictures(Shop& shop, const ShopRequest& request, QList<std::pair
     return true;
 }
 
-// A nickname longer than the app lets one send, as its tip says: more than
-// 10 Chinese characters or 20 Latin letters, counted in halves (a character
-// beyond ASCII 2, any other 1), so that a 21st letter is refused.
-bool nicknameTooLong(const QString& name)
+// The length rule of nicknames, the app's as its tips state it: at least 2
+// Chinese characters or 4 Latin letters, at most 10 Chinese characters or
+// 20 Latin letters, counted in halves (a character beyond ASCII 2, any other
+// 1), so that a 21st letter is refused and so are 3. The tip that refuses
+// the name, or an empty text.
+QString nicknameLengthRefusal(const QString& name)
 {
     qsizetype halves = 0;
     for (const QChar c : name)
         halves += c.unicode() < 128 ? 1 : 2;
-    return halves > 20;
+    if (halves < 4)
+        return QStringLiteral("请输入大于2位的中文昵称或大于4位的英文昵称");
+    if (halves > 20)
+        return QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称");
+    return QString();
 }
-
-const QString kNicknameTooLong = QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称");
 
 QJsonObject registerUser(Shop& shop, const ShopRequest& request)
 {
@@ -164,8 +168,9 @@ QJsonObject registerUser(Shop& shop, const ShopRequest& request)
         return json::failure(QStringLiteral("请填写正确的邮箱"));
     if (!anonymous && password.size() < 6)
         return json::failure(QStringLiteral("密码至少 6 位"));
-    if (nicknameTooLong(name))
-        return json::failure(kNicknameTooLong);
+    // An account registered anonymously without a nickname is given one.
+    if (const QString refusal = anonymous && name.isEmpty() ? QString() : nicknameLengthRefusal(name); !refusal.isEmpty())
+        return json::failure(refusal);
     // The birthday is left out when none was chosen.
     std::optional<QVariant> birthday = QVariant(0);
     if (request.fields.has(QStringLiteral("userBirthday")))
@@ -286,8 +291,8 @@ QJsonObject modifyInfo(Shop& shop, const ShopRequest& request)
     }
     if (!email.isNull() && (email.isEmpty() || !email.contains(u'@') || email.size() > 100))
         return json::failure(QStringLiteral("请填写正确的邮箱"));
-    if (nicknameTooLong(name))
-        return json::failure(kNicknameTooLong);
+    if (const QString refusal = name.isNull() ? QString() : nicknameLengthRefusal(name); !refusal.isEmpty())
+        return json::failure(refusal);
     QString refusal;
     QList<std::pair<QString, QString>> pictures;
     if (!keepProfilePictures(shop, request, &pictures, &refusal))

@@ -169,7 +169,38 @@ bool DemoService::isAfterLastPage(const Fields& fields)
     return false;
 }
 
+bool DemoService::isWebSocketUpgrade(const QHttpServerRequest& request)
+{
+    for (const auto& [key, value] : request.headers())
+        if (key.compare("Upgrade", Qt::CaseInsensitive) == 0 && value.toLower().contains("websocket"))
+            return true;
+    return false;
+}
+
 bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    // The HTTP server hands a WebSocket upgrade to missingHandler() after
+    // this, whatever this answers, and closes the connection: it is answered
+    // there, once.
+    if (isWebSocketUpgrade(request))
+        return false;
+    respond(request, socket, answerRequest(request), false);
+    return true;
+}
+
+void DemoService::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    // The service speaks no WebSocket: the upgrade is not made, and the
+    // request is answered as it would be without it (RFC 9110 §7.8), as the
+    // last on its connection, which the HTTP server closes after it. Requests
+    // sent behind it on the connection go unanswered: the close tells their
+    // client to send them again.
+    log_.write(QStringLiteral("%1 %2: a WebSocket upgrade, not made; answered as a request and the connection closed")
+                   .arg(verbOf(request), escapedForLog(request.url().path().left(300))));
+    respond(request, socket, answerRequest(request), true);
+}
+
+DemoService::Answer DemoService::answerRequest(const QHttpServerRequest& request)
 {
     const QUrl url = request.url();
     const QString path = url.path();
@@ -220,13 +251,19 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         answer = {"not here\n", "text/plain; charset=utf-8", 404};
     }
 
+    return answer;
+}
+
+void DemoService::respond(const QHttpServerRequest& request, QTcpSocket* socket, const Answer& answer, bool lastOnConnection)
+{
     // The connection ends after the answer when the request's version and
     // "Connection" header say so (an HTTP/1.0 client that did not ask to keep
     // it alive reads the answer up to the close), and the answer says which.
     // Its status line names HTTP/1.1, the version this server speaks, which
     // an HTTP/1.0 client reads as 1.x (RFC 9110 §6.2); the body goes with its
     // Content-Length, never chunked.
-    const RequestTerms terms = takeRequestTerms(socket);
+    RequestTerms terms = takeRequestTerms(socket);
+    terms.closesAfter = terms.closesAfter || lastOnConnection;
     {
         QHttpServerResponder responder = makeResponder(request, socket);
         const auto status = QHttpServerResponder::StatusCode(answer.status);
@@ -245,12 +282,6 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     socket->flush();
     if (terms.closesAfter)
         socket->disconnectFromHost(); // once what is left has gone out
-    return true;
-}
-
-void DemoService::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
-{
-    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
 }
 
 DemoService::Answer DemoService::answerService(const QString& verb, const Fields& fields)

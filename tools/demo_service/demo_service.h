@@ -63,6 +63,12 @@ private:
         QByteArray type;
         int status = 200;
     };
+    // Whether the request asks to turn its connection into a WebSocket.
+    static bool isWebSocketUpgrade(const QHttpServerRequest& request);
+    Answer answerRequest(const QHttpServerRequest& request);
+    // Writes the answer; the connection ends after it when the request says
+    // so or `lastOnConnection`.
+    void respond(const QHttpServerRequest& request, QTcpSocket* socket, const Answer& answer, bool lastOnConnection);
     Answer answerService(const QString& verb, const Fields& fields);
     // The product site's privacy terms, as the log-in screen opens them.
     static QByteArray privacyPage();

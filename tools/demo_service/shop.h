@@ -127,15 +127,19 @@ public:
     // takePushes().
     void runClock();
     // A push notice (compact JSON) for the devices of one account (0: for
-    // any device that asks).
+    // any device that asks). Those not yet taken are kept up to
+    // kMaxPushesPerAccount for each account, its oldest dropped first.
     struct Push {
         qint64 userId = 0;
         QByteArray payload;
     };
+    static constexpr int kMaxPushesPerAccount = 100;
     QList<Push> takePushes();
     void addPush(qint64 userId, const QJsonObject& push);
     // The account a device's push token ("user.setDevice") is tied to, or 0.
     qint64 deviceOwner(const QString& token);
+    // The push tokens of the devices tied to the account, the longest tied first.
+    QStringList devicesOf(qint64 userId);
 
     Store& store() { return store_; }
     // Pictures uploaded to the service (their path, "/img/..."), kept in the

@@ -351,7 +351,8 @@ QJsonObject logout(Shop& shop, const ShopRequest& request)
 {
     shop.store().write([&] {
         shop.store().run(QStringLiteral("DELETE FROM sessions WHERE token = ?"), {request.text("session")});
-        // The device named gets no more pushes of the account it leaves.
+        // The device named gets no more pushes of the account it leaves; the
+        // account's other devices still do.
         if (const QString device = request.text("device").trimmed(); !device.isEmpty())
             shop.store().run(QStringLiteral("DELETE FROM devices WHERE user_id = ? AND token = ?"), {request.userId, device.left(200)});
         return true;

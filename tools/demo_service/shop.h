@@ -349,9 +349,14 @@ bool answerRefundPage(Shop& shop, const QString& verb, const Fields& fields, qin
 // address names the user by a token of the user's own (made on first use,
 // outside a write), as an order's refund page names its order.
 QString exchangePageAddress(Shop& shop, qint64 userId);
+// Inside the caller's write, when every session of the account has ended:
+// the address of its exchange page no longer opens it (the next one the
+// account is given has a new token).
+void renewExchangePage(Shop& shop, qint64 userId);
 // The exchange page: GET shows the code field, POST exchanges the code
 // ("code") for its coupon, once an account; a wrong, used or expired code is
-// told on the page and changes nothing.
+// told on the page and changes nothing. After a few wrong codes in a minute
+// the account waits out the minute (429): no code is exchanged meanwhile.
 bool answerExchangePage(Shop& shop, const QString& verb, const Fields& fields, qint64 now, QByteArray* body, int* status);
 // The demo coupon codes, for the shop's coupons (once the shop pages are
 // made), and the notice that hands one out.

@@ -339,8 +339,10 @@ QJsonObject changePassword(Shop& shop, const ShopRequest& request)
         const QString salt = randomHex(16);
         shop.store().run(QStringLiteral("UPDATE users SET password_salt = ?, password_hash = ? WHERE id = ?"),
                          {salt, passwordHash(salt, newPassword), request.userId});
-        // Every other session of the account ends.
+        // Every other session of the account ends, and with them the
+        // address of its exchange page.
         shop.store().run(QStringLiteral("DELETE FROM sessions WHERE user_id = ?"), {request.userId});
+        renewExchangePage(shop, request.userId);
         session = newSession(shop, request.userId, request.now);
         return true;
     });
@@ -355,6 +357,10 @@ QJsonObject logout(Shop& shop, const ShopRequest& request)
         // account's other devices still do.
         if (const QString device = request.text("device").trimmed(); !device.isEmpty())
             shop.store().run(QStringLiteral("DELETE FROM devices WHERE user_id = ? AND token = ?"), {request.userId, device.left(200)});
+        // Signed out everywhere: the exchange page's address ends too.
+        if (request.userId > 0
+            && shop.store().value(QStringLiteral("SELECT COUNT(*) FROM sessions WHERE user_id = ? AND expires > ?"), {request.userId, request.now}).toInt() == 0)
+            renewExchangePage(shop, request.userId);
         return true;
     });
     return json::ok();

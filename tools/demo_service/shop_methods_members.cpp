@@ -220,6 +220,7 @@ QJsonObject mergeIn(Shop& shop, const ShopRequest& request)
             store.run(QStringLiteral("UPDATE favorite_tags SET user_id = ? WHERE user_id = ?"), {into, from});
         store.run(QStringLiteral("DELETE FROM favorite_tags WHERE user_id = ?"), {from});
         store.run(QStringLiteral("DELETE FROM sessions WHERE user_id = ?"), {from});
+        renewExchangePage(shop, from);
         logMemberEvent(shop, QStringLiteral("user.dataMergeIn"), request, 0, from);
         return true;
     });

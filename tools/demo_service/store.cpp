@@ -265,6 +265,12 @@ DROP TABLE devices;
 ALTER TABLE devices_by_token RENAME TO devices;
 CREATE INDEX IF NOT EXISTS devices_user ON devices (user_id, updated);
 )sql"},
+    // The wrong coupon codes each account sent lately, by when: a few a
+    // minute, then the exchange page waits.
+    {15, R"sql(
+CREATE TABLE IF NOT EXISTS code_failures (user_id INTEGER NOT NULL, at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS code_failures_user ON code_failures (user_id, at);
+)sql"},
 };
 
 } // namespace

@@ -192,12 +192,31 @@ TEST_F(AccountsTest, AnAccountSignsInByItsMailOrNicknameWithItsCurrentPassword)
     EXPECT_EQ(refusal("user.modifyInfo", {{"fields", QVariantMap{{"userEmail", "xia@example.test"}}}},
                       signUp({{"isAutoRegister", 1}, {"userPassword", kAnonymousPassword}})),
               QStringLiteral("该邮箱已注册"));
-    // A nickname longer than the app lets one type makes no account.
-    const QJsonObject refused = shop.answer("user.register", testsupport::demoFields("user.register",
-        {{"userEmail", "long@example.test"}, {"userNickname", "abcdefghijklmnopqrstuvwxyz"}, {"userPassword", "secret-1"},
-         {"isAutoRegister", 0}})).value_or(QJsonObject());
-    EXPECT_NE(refused["result"].toInt(0), 0);
-    EXPECT_EQ(signIn("long@example.test", "secret-1"), 0);
+    // A nickname longer or shorter than the app lets one send makes no
+    // account, with the app's own tip; the shortest it sends make one.
+    const QString tooLong = QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称");
+    const QString tooShort = QStringLiteral("请输入大于2位的中文昵称或大于4位的英文昵称");
+    const struct {
+        const char* mail;
+        QString nickname, refusal;
+    } names[] = {
+        {"long@example.test", "abcdefghijklmnopqrstuvwxyz", tooLong},
+        {"two@example.test", "ab", tooShort},
+        {"three@example.test", " abc ", tooShort},
+        {"one@example.test", QStringLiteral("鹿"), tooShort},
+        {"half@example.test", QStringLiteral("鹿a"), tooShort},
+        {"none@example.test", "", tooShort},
+        {"four@example.test", "abcd", QString()},
+        {"deer@example.test", QStringLiteral("小鹿"), QString()},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.mail);
+        const QJsonObject reply = shop.answer("user.register", testsupport::demoFields("user.register",
+            {{"userEmail", n.mail}, {"userNickname", n.nickname}, {"userPassword", "secret-1"}, {"isAutoRegister", 0}}))
+                                      .value_or(QJsonObject());
+        EXPECT_EQ(reply["msg"].toObject()["message"].toString(), n.refusal);
+        EXPECT_EQ(signIn(QString::fromLatin1(n.mail), "secret-1") != 0, n.refusal.isEmpty());
+    }
 }
 
 TEST_F(AccountsTest, EveryProfileFieldSentIsKeptAndAnsweredBack)
@@ -282,6 +301,10 @@ TEST_F(AccountsTest, EveryProfileFieldSentIsKeptAndAnsweredBack)
         {{{"weight", 50}, {"userNickname", "abcdefghijklmnopqrstu"}}, QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称")},
         {{{"userNickname", QStringLiteral("一二三四五六七八九十一")}}, QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称")},
         {{{"userNickname", QStringLiteral("一二三四五六七八九abc")}}, QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称")},
+        // Shorter than it lets one be: 3 letters, one Chinese character, none.
+        {{{"weight", 50}, {"userNickname", "abc"}}, QStringLiteral("请输入大于2位的中文昵称或大于4位的英文昵称")},
+        {{{"userNickname", QStringLiteral("鹿")}}, QStringLiteral("请输入大于2位的中文昵称或大于4位的英文昵称")},
+        {{{"userNickname", " "}}, QStringLiteral("请输入大于2位的中文昵称或大于4位的英文昵称")},
         {{{"weight", 50}, {"userNickname", QStringLiteral("小鹿")}, {"userEmail", demo::kDemoAccountEmail}}, QStringLiteral("该邮箱已注册")},
     };
     for (const auto& r : refused) {

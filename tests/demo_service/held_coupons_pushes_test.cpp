@@ -1,7 +1,8 @@
 // The demo service over HTTP, as the app meets it: a coupon won by shaking
 // is kept among the winner's coupons and offered (and first chosen) at
 // checkout; the push notices the shop makes about an order reach only the
-// devices of the account that placed it.
+// devices of the account that placed it, each of them, however many pushes
+// other accounts are sent.
 
 #include "core/QOVACouponsData.h"
 #include "core/QOVAGoodsInfoData.h"
@@ -11,6 +12,8 @@
 #include "tests/support/demo_service.h"
 #include "tests/support/main_loop_test.h"
 #include "tests/support/qt_printers.h"
+#include "tools/demo_service/data_generator.h"
+#include "tools/demo_service/shop.h"
 
 #include <QJsonDocument>
 #include <QSet>
@@ -122,6 +125,13 @@ protected:
             links << push.toMap()["acme1"].toString();
         return links;
     }
+    // A message to the party (a shop, the assistant), whose answer the shop
+    // tells the sender's devices by a chat push.
+    void chat(const Account& who, qint64 party, const QString& text)
+    {
+        data(who, "chat.send", {{"viewUserId", party}, {"goodsId", 0}, {"orderId", "0"}, {"suitId", 0}, {"suitUserId", 0}, {"comment", text}});
+    }
+    static QString chatLink(qint64 party) { return QStringLiteral("qova://dialog?viewUserId=%1").arg(party); }
     QList<std::shared_ptr<QOVACouponsData>> myCoupons(const Account& who, int type)
     {
         QList<std::shared_ptr<QOVACouponsData>> out;
@@ -220,6 +230,55 @@ TEST_F(HeldCouponsAndPushesTest, AnOrdersPushReachesOnlyTheDevicesOfItsBuyer)
     paidOrder(buyer);
     data(buyer, "user.logout", {{"device", "a1a1"}});
     EXPECT_EQ(pushesFor("a1a1"), QStringList());
+}
+
+// Pushes are kept for each device: an account sent more messages than any
+// device keeps answers for loses the oldest of its own, never another
+// account's waiting answer.
+TEST_F(HeldCouponsAndPushesTest, OneAccountsManyPushesLeaveAnothersWaitingPush)
+{
+    const Account quiet = newAccount(), busy = newAccount();
+    data(quiet, "user.setDevice", {{"device", "q1q1"}});
+    data(busy, "user.setDevice", {{"device", "b1b1"}});
+    chat(quiet, demo::kFirstShopId, QStringLiteral("在吗"));
+    // More than a device keeps: the first few to the assistant, then a
+    // hundred to the shop.
+    for (int i = 0; i < 20; ++i)
+        chat(busy, demo::kAssistantId, QStringLiteral("你好 %1").arg(i));
+    for (int i = 0; i < 100; ++i)
+        chat(busy, demo::kFirstShopId, QStringLiteral("这件有货吗 %1").arg(i));
+
+    EXPECT_EQ(pushesFor("q1q1"), QStringList{chatLink(demo::kFirstShopId)}) << "the quiet account's answer waited";
+    const QStringList busyPushes = pushesFor("b1b1");
+    EXPECT_EQ(busyPushes, QStringList(100, chatLink(demo::kFirstShopId))) << "the newest hundred of its own";
+    EXPECT_EQ(pushesFor("b1b1"), QStringList());
+}
+
+// One account signed in on two devices (two sessions, each device named by
+// its own): each device gets each push once; the device that signs out gets
+// no more, the other still does.
+TEST_F(HeldCouponsAndPushesTest, EveryDeviceOfAnAccountGetsItsPushesUntilItSignsOut)
+{
+    const QVariantMap made = data({}, "user.register", {{"userEmail", "two@example.test"}, {"userNickname", QStringLiteral("两台手机")},
+                                                        {"userPassword", "secret-2"}, {"isAutoRegister", 0}});
+    const Account phone{made["userId"].toString(), made["session"].toString()};
+    const QVariantMap signedIn = data({}, "user.login", {{"userEmailOrNickname", "two@example.test"}, {"userPassword", "secret-2"}});
+    const Account tablet{signedIn["userId"].toString(), signedIn["session"].toString()};
+    ASSERT_EQ(tablet.userId, phone.userId);
+    ASSERT_NE(tablet.session, phone.session);
+    data(phone, "user.init", {{"device", "p1p1"}, {"clientVersion", "6.9"}});
+    data(tablet, "user.setDevice", {{"device", "t2t2"}});
+
+    const QString link = QStringLiteral("qova://orderview?orderId=");
+    const QString first = paidOrder(phone);
+    EXPECT_EQ(pushesFor("p1p1"), QStringList{link + first});
+    EXPECT_EQ(pushesFor("t2t2"), QStringList{link + first});
+    EXPECT_EQ(pushesFor("p1p1"), QStringList()) << "handed once to each";
+
+    data(tablet, "user.logout", {{"device", "t2t2"}});
+    const QString second = paidOrder(phone);
+    EXPECT_EQ(pushesFor("t2t2"), QStringList()) << "signed out there";
+    EXPECT_EQ(pushesFor("p1p1"), QStringList{link + second}) << "still signed in here";
 }
 
 } // namespace

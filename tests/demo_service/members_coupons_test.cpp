@@ -426,6 +426,76 @@ TEST_F(MembersCouponsTest, ACodeIsExchangedOnTheUsersOwnPageOnceAndOnlyWhileItRu
     EXPECT_EQ(myCoupons(0).size(), 2);
 }
 
+// Codes cannot be found by trying them: a few wrong codes a minute an
+// account, then every code waits out the minute, a right one too; another
+// account is not held up. The page's address ends with the account's
+// sessions (a changed password, signing out of the last one) and a new one
+// opens it.
+TEST_F(MembersCouponsTest, WrongCodesWaitOutTheMinuteAndThePageEndsWithTheSessions)
+{
+    const auto pageOf = [&](qint64 userId) {
+        return QUrlQuery(QUrl(data("coupon.getList", {{"type", 0}}, userId)["exchangeCouponLink"].toString())).queryItemValue("token");
+    };
+    const auto exchange = [&](const QString& token, const QString& code) {
+        QByteArray body, type;
+        int status = 0;
+        demo::Fields form;
+        form.fields = {{"token", token}, {"code", code}};
+        EXPECT_TRUE(shop->answerPage("POST", "/web/coupon/exchange", form, &body, &type, &status));
+        return std::pair{status, QString::fromUtf8(body)};
+    };
+    const auto opens = [&](const QString& token) {
+        QByteArray body, type;
+        int status = 0;
+        demo::Fields query;
+        query.fields = {{"token", token}};
+        EXPECT_TRUE(shop->answerPage("GET", "/web/coupon/exchange", query, &body, &type, &status));
+        return status == 200;
+    };
+    const QString mine = pageOf(me);
+    for (const char* guess : {"AAAAAA", "AAAAAB", "AAAAAC", "OLD10", "AAAAAD", "AAAAAE"})
+        exchange(mine, QString::fromLatin1(guess)); // an expired code is no wrong one
+    const auto [status, page] = exchange(mine, "AAAAAF");
+    EXPECT_EQ(status, 429);
+    EXPECT_TRUE(page.contains(QStringLiteral("兑换码输错次数太多，请60秒后再试"))) << page.toStdString();
+    now += 59;
+    EXPECT_EQ(exchange(mine, "QOVA20").first, 429) << "the right code waits too";
+    EXPECT_TRUE(myCoupons(0).isEmpty()) << "nothing exchanged";
+    EXPECT_EQ(exchange(pageOf(other), "AAAAAA").first, 404) << "another account tries its own codes";
+    EXPECT_EQ(exchange(pageOf(other), "QOVA20").first, 200);
+    now += 1;
+    EXPECT_EQ(exchange(mine, "QOVA20").first, 200) << "the minute is out";
+    EXPECT_EQ(myCoupons(0).size(), 1);
+    // The limit is kept with the shop's data.
+    for (int i = 0; i < 5; ++i)
+        exchange(mine, QStringLiteral("BBBBB%1").arg(i));
+    open();
+    EXPECT_EQ(exchange(mine, "QOVA40").first, 429);
+
+    // A changed password ends the page with the other sessions.
+    ASSERT_TRUE(opens(pageOf(demo::kDemoAccountId)));
+    const QString demoPage = pageOf(demo::kDemoAccountId);
+    sessions.insert(demo::kDemoAccountId,
+                    data("user.changeUserPassword", {{"oldUserPassword", "secret1"}, {"newUserPassword", "secret2"}}, demo::kDemoAccountId)["session"]
+                        .toString());
+    EXPECT_FALSE(opens(demoPage));
+    EXPECT_EQ(exchange(demoPage, "QOVA20").first, 403);
+    const QString renewed = pageOf(demo::kDemoAccountId);
+    EXPECT_NE(renewed, demoPage);
+    EXPECT_TRUE(opens(renewed));
+    // Signed out of one of two sessions the page stays; out of the last, it ends.
+    const QString otherPage = pageOf(other);
+    const QString first = sessions.value(demo::kDemoAccountId);
+    sessions.insert(demo::kDemoAccountId,
+                    data("user.login", {{"userEmailOrNickname", "lu@example.test"}, {"userPassword", "secret2"}}, 0)["session"].toString());
+    data("user.logout", {}, demo::kDemoAccountId);
+    EXPECT_TRUE(opens(renewed)) << "still signed in with the first session";
+    sessions.insert(demo::kDemoAccountId, first);
+    data("user.logout", {}, demo::kDemoAccountId);
+    EXPECT_FALSE(opens(renewed));
+    EXPECT_TRUE(opens(otherPage)) << "another account's page";
+}
+
 // A shop made before the codes: its notice hands out a code and opens the
 // user's exchange page, where the code works.
 TEST_F(MembersCouponsTest, AShopMadeBeforeTheCodesHandsOutACodeInItsNotice)

@@ -224,6 +224,63 @@ TEST(DemoServiceConnections, AnswersAHalfClosedClientAndClosesAfterAnAnswerAsThe
     }
 }
 
+// A WebSocket upgrade, which the service does not make: the request gets
+// one answer, its own, as the last on its connection, which then closes (the
+// requests sent behind it are its client's to send again); requests sent
+// ahead of it on the connection are answered first.
+TEST(DemoServiceConnections, AWebSocketUpgradeGetsOneAnswerAndItsConnectionClosesAfterIt)
+{
+    testsupport::DemoService service;
+    QOVA_START_DEMO_SERVICE(service, {testsupport::recordedRepliesFolder()}, {"--idle-timeout", "3600000"});
+    const QByteArray plain = "GET /privacy.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const QByteArray upgrade = "GET /privacy.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
+                               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    const QByteArray missing = "GET /nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: upgrade\r\nUpgrade: WebSocket\r\n\r\n";
+    const struct {
+        const char* what;
+        QByteArray sent;
+        QList<int> statuses; // of the answers, in order
+    } cases[] = {
+        {"an upgrade alone", upgrade, {200}},
+        {"an upgrade with requests pipelined behind it", upgrade + plain + plain, {200}},
+        {"requests ahead of an upgrade", plain + plain + upgrade + plain, {200, 200, 200}},
+        {"an upgrade to an address that is not here", missing + plain, {404}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, service.port());
+        ASSERT_TRUE(socket.waitForConnected(-1));
+        socket.write(c.sent);
+        ASSERT_TRUE(socket.waitForBytesWritten(-1));
+        // Everything the service sends, up to its close, read answer by answer.
+        QByteArray bytes;
+        for (;;) {
+            bytes += socket.readAll();
+            if (socket.state() != QAbstractSocket::ConnectedState)
+                break;
+            socket.waitForReadyRead(-1);
+        }
+        bytes += socket.readAll();
+        QList<int> statuses;
+        QByteArray lastHead;
+        qsizetype at = 0;
+        for (qsizetype headEnd; (headEnd = bytes.indexOf("\r\n\r\n", at)) >= 0;) {
+            lastHead = bytes.mid(at, headEnd - at);
+            statuses << lastHead.mid(9, 3).toInt();
+            qint64 length = 0;
+            for (const QByteArray& line : lastHead.split('\n'))
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
+            at = headEnd + 4 + length;
+        }
+        EXPECT_EQ(statuses, c.statuses) << bytes.toStdString();
+        EXPECT_EQ(at, bytes.size()) << "nothing but whole answers";
+        EXPECT_TRUE(lastHead.toLower().contains("\r\nconnection: close")) << lastHead.toStdString();
+    }
+    EXPECT_EQ(rawhttp::exchange(service.port(), rawhttp::get("/privacy.html")).status, 200) << "the service answers on";
+}
+
 TEST(DemoServiceHeads, AHeadNotWholeByItsDeadlineIsAnswered408AndItsConnectionClosed)
 {
     // A short deadline for the test, and no idle connection closed before it.

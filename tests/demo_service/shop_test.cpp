@@ -1494,7 +1494,7 @@ TEST_F(ShopTest, AccountsKeepSaltedHashesAndAWrongSessionSignsOut)
     const qint64 lu = made["userId"].toLongLong();
     ASSERT_GT(lu, 0);
     EXPECT_FALSE(made["session"].toString().isEmpty());
-    EXPECT_EQ(refusal("user.register", {{"userEmail", "xia@example.test"}, {"userPassword", "secret-2"}, {"userNickname", "x"}}, 0),
+    EXPECT_EQ(refusal("user.register", {{"userEmail", "xia@example.test"}, {"userPassword", "secret-2"}, {"userNickname", QStringLiteral("小夏二号")}}, 0),
               QStringLiteral("该邮箱已注册"));
     EXPECT_EQ(refusal("user.login", {{"userEmailOrNickname", "xia@example.test"}, {"userPassword", "wrong"}}, 0),
               QStringLiteral("用户名或密码错误"));
@@ -1723,6 +1723,41 @@ TEST(ShopStore, AnOlderDatabaseIsMigratedKeepingItsRowsAndANewerOneIsRefused)
     demo::Store reset;
     EXPECT_TRUE(reset.open(folder.path(), true, &error)) << error.toStdString();
     EXPECT_EQ(reset.value(QStringLiteral("SELECT COUNT(*) FROM orders")).toInt(), 0);
+}
+
+// The devices an older database kept, one an account: each kept under its
+// push token with its account and model, a token two accounts named kept
+// with the one that named it last; an account then has a device for each
+// place it is signed in on.
+TEST(ShopStore, TheDevicesOfAnOlderDatabaseAreKeptEachByItsToken)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString error;
+    {
+        demo::Store store;
+        ASSERT_TRUE(store.open(folder.path(), false, &error)) << error.toStdString();
+        ASSERT_TRUE(store.write([&] {
+            store.run(QStringLiteral("DROP TABLE devices"));
+            store.run(QStringLiteral("CREATE TABLE devices (user_id INTEGER PRIMARY KEY, token TEXT NOT NULL, model TEXT NOT NULL, "
+                                     "updated INTEGER NOT NULL)"));
+            store.run(QStringLiteral("INSERT INTO devices (user_id, token, model, updated) VALUES (7, 'phone', 'iPhone6,2', 100), "
+                                     "(8, 'pad', 'iPad4,1', 200), (9, 'pad', 'iPad4,1', 300), (10, 'old', '', 50)"));
+            store.run(QStringLiteral("UPDATE schema_version SET version = 13"));
+            return true;
+        })) << store.lastError().toStdString();
+    }
+    demo::Store store;
+    ASSERT_TRUE(store.open(folder.path(), false, &error)) << error.toStdString();
+    EXPECT_EQ(store.storedSchemaVersion(), demo::Store::schemaVersion());
+    QStringList kept;
+    for (QSqlQuery rows = store.run(QStringLiteral("SELECT token, user_id, model, updated FROM devices ORDER BY token")); rows.next();)
+        kept << QStringLiteral("%1 %2 %3 %4").arg(rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(), rows.value(3).toString());
+    EXPECT_EQ(kept, (QStringList{"old 10  50", "pad 9 iPad4,1 300", "phone 7 iPhone6,2 100"}));
+    bool added = false;
+    store.run(QStringLiteral("INSERT INTO devices (token, user_id, model, updated) VALUES ('tablet', 7, '', 400)"), {}, &added);
+    EXPECT_TRUE(added);
+    EXPECT_EQ(store.value(QStringLiteral("SELECT COUNT(*) FROM devices WHERE user_id = 7")).toInt(), 2);
 }
 
 } // namespace

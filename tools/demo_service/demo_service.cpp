@@ -15,6 +15,8 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace demo {
 
 namespace {
@@ -169,7 +171,38 @@ bool DemoService::isAfterLastPage(const Fields& fields)
     return false;
 }
 
+bool DemoService::isWebSocketUpgrade(const QHttpServerRequest& request)
+{
+    for (const auto& [key, value] : request.headers())
+        if (key.compare("Upgrade", Qt::CaseInsensitive) == 0 && value.toLower().contains("websocket"))
+            return true;
+    return false;
+}
+
 bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    // The HTTP server hands a WebSocket upgrade to missingHandler() after
+    // this, whatever this answers, and closes the connection: it is answered
+    // there, once.
+    if (isWebSocketUpgrade(request))
+        return false;
+    respond(request, socket, answerRequest(request), false);
+    return true;
+}
+
+void DemoService::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    // The service speaks no WebSocket: the upgrade is not made, and the
+    // request is answered as it would be without it (RFC 9110 §7.8), as the
+    // last on its connection, which the HTTP server closes after it. Requests
+    // sent behind it on the connection go unanswered: the close tells their
+    // client to send them again.
+    log_.write(QStringLiteral("%1 %2: a WebSocket upgrade, not made; answered as a request and the connection closed")
+                   .arg(verbOf(request), escapedForLog(request.url().path().left(300))));
+    respond(request, socket, answerRequest(request), true);
+}
+
+DemoService::Answer DemoService::answerRequest(const QHttpServerRequest& request)
 {
     const QUrl url = request.url();
     const QString path = url.path();
@@ -220,13 +253,19 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         answer = {"not here\n", "text/plain; charset=utf-8", 404};
     }
 
+    return answer;
+}
+
+void DemoService::respond(const QHttpServerRequest& request, QTcpSocket* socket, const Answer& answer, bool lastOnConnection)
+{
     // The connection ends after the answer when the request's version and
     // "Connection" header say so (an HTTP/1.0 client that did not ask to keep
     // it alive reads the answer up to the close), and the answer says which.
     // Its status line names HTTP/1.1, the version this server speaks, which
     // an HTTP/1.0 client reads as 1.x (RFC 9110 §6.2); the body goes with its
     // Content-Length, never chunked.
-    const RequestTerms terms = takeRequestTerms(socket);
+    RequestTerms terms = takeRequestTerms(socket);
+    terms.closesAfter = terms.closesAfter || lastOnConnection;
     {
         QHttpServerResponder responder = makeResponder(request, socket);
         const auto status = QHttpServerResponder::StatusCode(answer.status);
@@ -245,12 +284,6 @@ bool DemoService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     socket->flush();
     if (terms.closesAfter)
         socket->disconnectFromHost(); // once what is left has gone out
-    return true;
-}
-
-void DemoService::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
-{
-    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
 }
 
 DemoService::Answer DemoService::answerService(const QString& verb, const Fields& fields)
@@ -376,48 +409,84 @@ DemoService::Answer DemoService::queuePush(const QByteArray& body)
         log_.write(QStringLiteral("POST /push — not a push payload (400)"));
         return {"not a push payload: a JSON object\n", "text/plain; charset=utf-8", 400};
     }
-    pushes_.append({0, payload.toJson(QJsonDocument::Compact)});
-    while (pushes_.size() > kMaxQueuedPushes)
-        pushes_.removeFirst();
-    const QString queued = QString::fromUtf8(pushes_.last().payload);
+    appendBounded(openPushes_, {++pushOrder_, 0, payload.toJson(QJsonDocument::Compact)});
+    const QString queued = QString::fromUtf8(openPushes_.last().payload);
     log_.write(QStringLiteral("POST /push — queued %1").arg(escapedForLog(queued.size() > 300 ? queued.left(299) + QChar(0x2026) : queued)));
-    const QJsonObject reply{{QStringLiteral("queued"), int(pushes_.size())}};
+    const QJsonObject reply{{QStringLiteral("queued"), int(openPushes_.size())}};
     return {QJsonDocument(reply).toJson(QJsonDocument::Compact), "application/json"};
+}
+
+void DemoService::appendBounded(PushQueue& queue, const QueuedPush& push)
+{
+    queue.append(push);
+    if (queue.size() > kMaxQueuedPushes)
+        queue.remove(0, queue.size() - kMaxQueuedPushes);
+}
+
+void DemoService::takeShopPushes()
+{
+    for (Shop::Push& push : shop_->takePushes()) {
+        const QueuedPush queued{++pushOrder_, push.userId, std::move(push.payload)};
+        if (queued.userId == 0) {
+            appendBounded(openPushes_, queued);
+            continue;
+        }
+        const QStringList devices = shop_->devicesOf(queued.userId);
+        if (devices.isEmpty())
+            appendBounded(waitingPushes_[queued.userId], queued);
+        for (const QString& device : devices)
+            appendBounded(devicePushes_[device], queued);
+    }
 }
 
 DemoService::Answer DemoService::handPushes(const QString& device)
 {
-    qint64 owner = 0;
+    const QString token = device.trimmed().left(200);
+    // The device's own pushes: those for the account it is tied to now
+    // (pushes of an account it has left are dropped), with those that
+    // waited for a device of that account.
+    PushQueue own;
     if (shop_) {
         shop_->runClock();
-        for (Shop::Push& push : shop_->takePushes())
-            pushes_.append({push.userId, std::move(push.payload)});
-        while (pushes_.size() > kMaxQueuedPushes)
-            pushes_.removeFirst();
-        owner = shop_->deviceOwner(device);
+        takeShopPushes();
+        const qint64 owner = shop_->deviceOwner(token);
+        for (const QueuedPush& push : devicePushes_.take(token))
+            if (push.userId == owner)
+                own.append(push);
+        if (owner != 0) {
+            own += waitingPushes_.take(owner);
+            std::sort(own.begin(), own.end(), [](const QueuedPush& a, const QueuedPush& b) { return a.order < b.order; });
+            if (own.size() > kMaxQueuedPushes)
+                own.remove(0, own.size() - kMaxQueuedPushes);
+        }
     }
-    // The oldest pushes this device may take, up to the bound (always at
-    // least one); the rest wait.
+    // The oldest of its own and of the POSTed ones, up to the bound (always
+    // at least one); the rest wait.
     QByteArray list = "[";
     int taken = 0;
-    for (auto it = pushes_.begin(); it != pushes_.end();) {
-        if (it->userId != 0 && it->userId != owner) {
-            ++it;
-            continue;
-        }
-        if (taken > 0 && list.size() + 1 + it->payload.size() + 1 > kMaxHandedPushBytes)
+    auto nextOwn = own.begin();
+    auto nextOpen = openPushes_.begin();
+    while (nextOwn != own.end() || nextOpen != openPushes_.end()) {
+        const bool open = nextOwn == own.end() || (nextOpen != openPushes_.end() && nextOpen->order < nextOwn->order);
+        const QByteArray& payload = open ? nextOpen->payload : nextOwn->payload;
+        if (taken > 0 && list.size() + 1 + payload.size() + 1 > kMaxHandedPushBytes)
             break;
         if (taken > 0)
             list += ',';
-        list += it->payload;
+        list += payload;
         ++taken;
-        it = pushes_.erase(it);
+        ++(open ? nextOpen : nextOwn);
     }
     list += ']';
+    own.erase(own.begin(), nextOwn);
+    openPushes_.erase(openPushes_.begin(), nextOpen);
+    const qsizetype kept = own.size() + openPushes_.size();
+    if (!own.isEmpty())
+        devicePushes_.insert(token, std::move(own));
     if (taken > 0)
         log_.write(QStringLiteral("GET /push — handed %1 push(es)%2")
                        .arg(taken)
-                       .arg(pushes_.isEmpty() ? QString() : QStringLiteral(", %1 kept for the next poll").arg(pushes_.size())));
+                       .arg(kept == 0 ? QString() : QStringLiteral(", %1 kept for the next poll").arg(kept)));
     return {list, "application/json"};
 }
 

@@ -6,8 +6,9 @@
 // (POST one JSON object to queue it; the app's GET takes the queue), and the
 // sandbox payment provider's pages (payment_sandbox.h), all on 127.0.0.1.
 // A poll of /push that names its device's push token ("?device=<token>")
-// also takes the shop's pushes for the account that device is tied to;
-// pushes for other accounts wait for their own devices.
+// also takes the shop's pushes for the account that device is tied to:
+// each of the account's devices gets each of them once; pushes for other
+// accounts wait for their own devices.
 
 #include "connection_watch.h"
 #include "form_reader.h"
@@ -63,6 +64,12 @@ private:
         QByteArray type;
         int status = 200;
     };
+    // Whether the request asks to turn its connection into a WebSocket.
+    static bool isWebSocketUpgrade(const QHttpServerRequest& request);
+    Answer answerRequest(const QHttpServerRequest& request);
+    // Writes the answer; the connection ends after it when the request says
+    // so or `lastOnConnection`.
+    void respond(const QHttpServerRequest& request, QTcpSocket* socket, const Answer& answer, bool lastOnConnection);
     Answer answerService(const QString& verb, const Fields& fields);
     // The product site's privacy terms, as the log-in screen opens them.
     static QByteArray privacyPage();
@@ -81,17 +88,33 @@ private:
     // Pictures drawn lately, by path and size; at most kPictureCacheBytes of them.
     static constexpr qsizetype kPictureCacheBytes = 32 * 1024 * 1024;
     QCache<QString, DrawnPicture> drawn_{kPictureCacheBytes};
-    // Push payloads not yet taken, oldest first (compact JSON objects), each
-    // for the devices of one account (0: POSTed here, for any device). A poll
-    // takes at most kMaxHandedPushBytes of those it may; the rest wait for
-    // the next.
+    // Push payloads not yet taken (compact JSON objects), each numbered in
+    // the order it came and for the devices of one account (0: POSTed here,
+    // for any device). Each queue is oldest first and keeps its newest
+    // kMaxQueuedPushes, so that one account's many pushes never push out
+    // another's. A poll takes at most kMaxHandedPushBytes of those it may,
+    // oldest first; the rest wait for the next.
     static constexpr int kMaxQueuedPushes = 100;
     static constexpr qsizetype kMaxHandedPushBytes = 1024 * 1024;
     struct QueuedPush {
+        quint64 order = 0;
         qint64 userId = 0;
         QByteArray payload;
     };
-    QList<QueuedPush> pushes_;
+    using PushQueue = QList<QueuedPush>;
+    // Takes in the pushes the shop made: a copy for each device of the
+    // account they are for, or for the account while it has none.
+    void takeShopPushes();
+    static void appendBounded(PushQueue& queue, const QueuedPush& push);
+    quint64 pushOrder_ = 0;
+    // Those POSTed here: the first poll takes them.
+    PushQueue openPushes_;
+    // Those of each device, by its push token; a device that has left the
+    // account one was for since does not get it.
+    QHash<QString, PushQueue> devicePushes_;
+    // Those for an account that had no device when they came: the first of
+    // its devices that polls takes them.
+    QHash<qint64, PushQueue> waitingPushes_;
     // The sandbox payment provider and its pages, on the shop's database
     // (made by setShop()).
     std::unique_ptr<PaymentSandbox> sandbox_;

@@ -7,8 +7,10 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QSqlQuery>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace demo {
@@ -172,6 +174,9 @@ QList<Shop::Push> Shop::takePushes()
 
 void Shop::addPush(qint64 userId, const QJsonObject& push)
 {
+    const auto own = [userId](const Push& kept) { return kept.userId == userId; };
+    if (std::count_if(pushes_.cbegin(), pushes_.cend(), own) >= kMaxPushesPerAccount)
+        pushes_.erase(std::find_if(pushes_.begin(), pushes_.end(), own));
     pushes_.append({userId, QJsonDocument(push).toJson(QJsonDocument::Compact)});
 }
 
@@ -179,8 +184,18 @@ qint64 Shop::deviceOwner(const QString& token)
 {
     if (token.trimmed().isEmpty())
         return 0;
-    return store_.value(QStringLiteral("SELECT user_id FROM devices WHERE token = ? ORDER BY updated DESC LIMIT 1"), {token.trimmed().left(200)})
-        .toLongLong();
+    return store_.value(QStringLiteral("SELECT user_id FROM devices WHERE token = ?"), {token.trimmed().left(200)}).toLongLong();
+}
+
+QStringList Shop::devicesOf(qint64 userId)
+{
+    QStringList tokens;
+    if (userId <= 0)
+        return tokens;
+    QSqlQuery rows = store_.run(QStringLiteral("SELECT token FROM devices WHERE user_id = ? ORDER BY updated, token"), {userId});
+    while (rows.next())
+        tokens << rows.value(0).toString();
+    return tokens;
 }
 
 QString Shop::goodsPicture(const QString& garment, const QString& colourName, qint64 goodsId, int view) const

@@ -127,15 +127,19 @@ public:
     // takePushes().
     void runClock();
     // A push notice (compact JSON) for the devices of one account (0: for
-    // any device that asks).
+    // any device that asks). Those not yet taken are kept up to
+    // kMaxPushesPerAccount for each account, its oldest dropped first.
     struct Push {
         qint64 userId = 0;
         QByteArray payload;
     };
+    static constexpr int kMaxPushesPerAccount = 100;
     QList<Push> takePushes();
     void addPush(qint64 userId, const QJsonObject& push);
     // The account a device's push token ("user.setDevice") is tied to, or 0.
     qint64 deviceOwner(const QString& token);
+    // The push tokens of the devices tied to the account, the longest tied first.
+    QStringList devicesOf(qint64 userId);
 
     Store& store() { return store_; }
     // Pictures uploaded to the service (their path, "/img/..."), kept in the
@@ -345,9 +349,14 @@ bool answerRefundPage(Shop& shop, const QString& verb, const Fields& fields, qin
 // address names the user by a token of the user's own (made on first use,
 // outside a write), as an order's refund page names its order.
 QString exchangePageAddress(Shop& shop, qint64 userId);
+// Inside the caller's write, when every session of the account has ended:
+// the address of its exchange page no longer opens it (the next one the
+// account is given has a new token).
+void renewExchangePage(Shop& shop, qint64 userId);
 // The exchange page: GET shows the code field, POST exchanges the code
 // ("code") for its coupon, once an account; a wrong, used or expired code is
-// told on the page and changes nothing.
+// told on the page and changes nothing. After a few wrong codes in a minute
+// the account waits out the minute (429): no code is exchanged meanwhile.
 bool answerExchangePage(Shop& shop, const QString& verb, const Fields& fields, qint64 now, QByteArray* body, int* status);
 // The demo coupon codes, for the shop's coupons (once the shop pages are
 // made), and the notice that hands one out.

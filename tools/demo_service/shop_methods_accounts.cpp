@@ -141,18 +141,22 @@ bool keepProfilePictures(Shop& shop, const ShopRequest& request, QList<std::pair
     return true;
 }
 
-// A nickname longer than the app lets one send, as its tip says: more than
-// 10 Chinese characters or 20 Latin letters, counted in halves (a character
-// beyond ASCII 2, any other 1), so that a 21st letter is refused.
-bool nicknameTooLong(const QString& name)
+// The length rule of nicknames, the app's as its tips state it: at least 2
+// Chinese characters or 4 Latin letters, at most 10 Chinese characters or
+// 20 Latin letters, counted in halves (a character beyond ASCII 2, any other
+// 1), so that a 21st letter is refused and so are 3. The tip that refuses
+// the name, or an empty text.
+QString nicknameLengthRefusal(const QString& name)
 {
     qsizetype halves = 0;
     for (const QChar c : name)
         halves += c.unicode() < 128 ? 1 : 2;
-    return halves > 20;
+    if (halves < 4)
+        return QStringLiteral("请输入大于2位的中文昵称或大于4位的英文昵称");
+    if (halves > 20)
+        return QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称");
+    return QString();
 }
-
-const QString kNicknameTooLong = QStringLiteral("请输入不超过10位的中文昵称或不超过20位的英文昵称");
 
 QJsonObject registerUser(Shop& shop, const ShopRequest& request)
 {
@@ -164,8 +168,9 @@ QJsonObject registerUser(Shop& shop, const ShopRequest& request)
         return json::failure(QStringLiteral("请填写正确的邮箱"));
     if (!anonymous && password.size() < 6)
         return json::failure(QStringLiteral("密码至少 6 位"));
-    if (nicknameTooLong(name))
-        return json::failure(kNicknameTooLong);
+    // An account registered anonymously without a nickname is given one.
+    if (const QString refusal = anonymous && name.isEmpty() ? QString() : nicknameLengthRefusal(name); !refusal.isEmpty())
+        return json::failure(refusal);
     // The birthday is left out when none was chosen.
     std::optional<QVariant> birthday = QVariant(0);
     if (request.fields.has(QStringLiteral("userBirthday")))
@@ -286,8 +291,8 @@ QJsonObject modifyInfo(Shop& shop, const ShopRequest& request)
     }
     if (!email.isNull() && (email.isEmpty() || !email.contains(u'@') || email.size() > 100))
         return json::failure(QStringLiteral("请填写正确的邮箱"));
-    if (nicknameTooLong(name))
-        return json::failure(kNicknameTooLong);
+    if (const QString refusal = name.isNull() ? QString() : nicknameLengthRefusal(name); !refusal.isEmpty())
+        return json::failure(refusal);
     QString refusal;
     QList<std::pair<QString, QString>> pictures;
     if (!keepProfilePictures(shop, request, &pictures, &refusal))
@@ -334,8 +339,10 @@ QJsonObject changePassword(Shop& shop, const ShopRequest& request)
         const QString salt = randomHex(16);
         shop.store().run(QStringLiteral("UPDATE users SET password_salt = ?, password_hash = ? WHERE id = ?"),
                          {salt, passwordHash(salt, newPassword), request.userId});
-        // Every other session of the account ends.
+        // Every other session of the account ends, and with them the
+        // address of its exchange page.
         shop.store().run(QStringLiteral("DELETE FROM sessions WHERE user_id = ?"), {request.userId});
+        renewExchangePage(shop, request.userId);
         session = newSession(shop, request.userId, request.now);
         return true;
     });
@@ -346,9 +353,14 @@ QJsonObject logout(Shop& shop, const ShopRequest& request)
 {
     shop.store().write([&] {
         shop.store().run(QStringLiteral("DELETE FROM sessions WHERE token = ?"), {request.text("session")});
-        // The device named gets no more pushes of the account it leaves.
+        // The device named gets no more pushes of the account it leaves; the
+        // account's other devices still do.
         if (const QString device = request.text("device").trimmed(); !device.isEmpty())
             shop.store().run(QStringLiteral("DELETE FROM devices WHERE user_id = ? AND token = ?"), {request.userId, device.left(200)});
+        // Signed out everywhere: the exchange page's address ends too.
+        if (request.userId > 0
+            && shop.store().value(QStringLiteral("SELECT COUNT(*) FROM sessions WHERE user_id = ? AND expires > ?"), {request.userId, request.now}).toInt() == 0)
+            renewExchangePage(shop, request.userId);
         return true;
     });
     return json::ok();

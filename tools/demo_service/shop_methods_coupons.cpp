@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <functional>
 
 namespace demo {
@@ -205,6 +206,25 @@ const struct DemoCode {
     int reach, off, days;
 } kDemoCodes[] = {{"QOVA20", 199, 20, 365}, {"QOVA40", 299, 40, 365}, {"OLD10", 99, 10, -1}};
 
+// Wrong codes an account may send in a minute; past them every code waits
+// (a right one too), so that codes cannot be found by trying them.
+constexpr int kWrongCodesPerMinute = 5;
+constexpr qint64 kWrongCodeSeconds = 60;
+
+// The seconds the account waits before its next code, or 0.
+qint64 codeWait(Shop& shop, qint64 userId, qint64 now)
+{
+    QSqlQuery rows = shop.store().run(QStringLiteral("SELECT at FROM code_failures WHERE user_id = ? AND at > ? ORDER BY at DESC LIMIT ?"),
+                                      {userId, now - kWrongCodeSeconds, kWrongCodesPerMinute});
+    int recent = 0;
+    qint64 oldest = now;
+    while (rows.next()) {
+        ++recent;
+        oldest = rows.value(0).toLongLong();
+    }
+    return recent < kWrongCodesPerMinute ? 0 : std::max<qint64>(1, oldest + kWrongCodeSeconds - now);
+}
+
 // A code as typed, without blanks, in capitals.
 QString normalisedCode(const QString& typed)
 {
@@ -260,6 +280,11 @@ QString exchangePageAddress(Shop& shop, qint64 userId)
     return shop.baseUrl() + QStringLiteral("web/coupon/exchange?token=") + token;
 }
 
+void renewExchangePage(Shop& shop, qint64 userId)
+{
+    shop.store().run(QStringLiteral("DELETE FROM exchange_pages WHERE user_id = ?"), {userId});
+}
+
 bool answerExchangePage(Shop& shop, const QString& verb, const Fields& fields, qint64 now, QByteArray* body, int* status)
 {
     const QString token = fields.value(QStringLiteral("token"));
@@ -287,11 +312,20 @@ bool answerExchangePage(Shop& shop, const QString& verb, const Fields& fields, q
     const QString code = normalisedCode(fields.value(QStringLiteral("code")));
     if (code.isEmpty())
         return refuse(400, QStringLiteral("请输入兑换码"));
+    if (const qint64 wait = codeWait(shop, userId, now); wait > 0)
+        return refuse(429, QStringLiteral("兑换码输错次数太多，请%1秒后再试").arg(wait));
     qint64 definitionId = 0, ends = 0;
     {
         QSqlQuery row = shop.store().run(QStringLiteral("SELECT definition_id, ends FROM coupon_codes WHERE code = ?"), {code});
-        if (!row.next())
+        if (!row.next()) {
+            // Kept for the minute it counts (those before it go).
+            shop.store().write([&] {
+                shop.store().run(QStringLiteral("DELETE FROM code_failures WHERE user_id = ? AND at <= ?"), {userId, now - kWrongCodeSeconds});
+                shop.store().run(QStringLiteral("INSERT INTO code_failures (user_id, at) VALUES (?, ?)"), {userId, now});
+                return true;
+            });
             return refuse(404, QStringLiteral("兑换码不对，请检查后再输入"));
+        }
         definitionId = row.value(0).toLongLong();
         ends = row.value(1).toLongLong();
     }

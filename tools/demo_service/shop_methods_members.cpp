@@ -69,10 +69,10 @@ QJsonObject startUp(Shop& shop, const ShopRequest& request)
             const qint64 since = last.isNull() ? request.now - 7 * 86400 : last.toLongLong();
             unread = newThemeCount(shop, since, request.now);
             if (!device.isEmpty()) {
-                // A device is tied to one account: the one that last named it.
-                shop.store().run(QStringLiteral("DELETE FROM devices WHERE token = ? AND user_id != ?"), {device, request.userId});
-                shop.store().run(QStringLiteral("INSERT OR REPLACE INTO devices (user_id, token, model, updated) VALUES (?, ?, ?, ?)"),
-                                 {request.userId, device, request.text("deviceModel").left(100), request.now});
+                // A device is tied to one account, the one that last named
+                // it; the account's other devices stay its own.
+                shop.store().run(QStringLiteral("INSERT OR REPLACE INTO devices (token, user_id, model, updated) VALUES (?, ?, ?, ?)"),
+                                 {device, request.userId, request.text("deviceModel").left(100), request.now});
             }
         }
         logMemberEvent(shop, QStringLiteral("user.init"), request, 0, 0);
@@ -220,6 +220,7 @@ QJsonObject mergeIn(Shop& shop, const ShopRequest& request)
             store.run(QStringLiteral("UPDATE favorite_tags SET user_id = ? WHERE user_id = ?"), {into, from});
         store.run(QStringLiteral("DELETE FROM favorite_tags WHERE user_id = ?"), {from});
         store.run(QStringLiteral("DELETE FROM sessions WHERE user_id = ?"), {from});
+        renewExchangePage(shop, from);
         logMemberEvent(shop, QStringLiteral("user.dataMergeIn"), request, 0, from);
         return true;
     });
@@ -342,11 +343,11 @@ QJsonObject setDevice(Shop& shop, const ShopRequest& request)
     if (token.isEmpty())
         return json::failure(QStringLiteral("缺少设备标识"));
     const bool done = shop.store().write([&] {
-        // The device leaves the account it was tied to before.
-        shop.store().run(QStringLiteral("DELETE FROM devices WHERE token = ? AND user_id != ?"), {token, request.userId});
-        shop.store().run(QStringLiteral("INSERT OR REPLACE INTO devices (user_id, token, model, updated) VALUES (?, ?, "
-                                        "COALESCE((SELECT model FROM devices WHERE user_id = ?), ''), ?)"),
-                         {request.userId, token, request.userId, request.now});
+        // The device leaves the account it was tied to before (keeping the
+        // model the start-up call named); the account's other devices stay.
+        shop.store().run(QStringLiteral("INSERT OR REPLACE INTO devices (token, user_id, model, updated) VALUES (?, ?, "
+                                        "COALESCE((SELECT model FROM devices WHERE token = ?), ''), ?)"),
+                         {token, request.userId, token, request.now});
         logMemberEvent(shop, QStringLiteral("user.setDevice"), request, 0, 0);
         return true;
     });

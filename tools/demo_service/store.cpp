@@ -251,6 +251,26 @@ CREATE TABLE IF NOT EXISTS exchange_pages (user_id INTEGER PRIMARY KEY, token TE
     {13, R"sql(
 UPDATE users SET user_type = 1 WHERE kind IN (0, 2) AND user_type IN (0, 4);
 )sql"},
+    // An account has a device for each place it is signed in on, each push
+    // token tied to one account: the devices are kept by their token, not
+    // one an account (a second device's token replaced the first's). A
+    // token that older versions tied to two accounts stays with the one
+    // that named it last.
+    {14, R"sql(
+CREATE TABLE devices_by_token (token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, model TEXT NOT NULL, updated INTEGER NOT NULL);
+INSERT INTO devices_by_token (token, user_id, model, updated)
+  SELECT token, user_id, model, updated FROM devices d WHERE NOT EXISTS (SELECT 1 FROM devices e WHERE e.token = d.token
+    AND (e.updated > d.updated OR (e.updated = d.updated AND e.user_id > d.user_id)));
+DROP TABLE devices;
+ALTER TABLE devices_by_token RENAME TO devices;
+CREATE INDEX IF NOT EXISTS devices_user ON devices (user_id, updated);
+)sql"},
+    // The wrong coupon codes each account sent lately, by when: a few a
+    // minute, then the exchange page waits.
+    {15, R"sql(
+CREATE TABLE IF NOT EXISTS code_failures (user_id INTEGER NOT NULL, at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS code_failures_user ON code_failures (user_id, at);
+)sql"},
 };
 
 } // namespace

@@ -1,13 +1,18 @@
 // Memory of the app on its headless tour against the local demo shop: the
 // four tabs, a web page, then 40 link screens of many kinds (tourLinks()). The app
-// process's resident memory is read from /proc every 20 ms; the counters give
-// the peak and the last reading before the tour ended, in MB (medians over
-// the runs).
+// process's resident memory and its own memory (what its memory warning
+// counts: device::MemoryPressure::ownBytes(), the pages no other process
+// maps) are read from /proc every 20 ms; the counters give the peak and the
+// last reading before the tour ended of each, in MB (medians over the runs).
+// The resident set holds pages of libraries other programs map too, more
+// of them the more programs run: its peak goes with what else runs, the
+// own memory's does not.
 //
 // The demo service is the program QOVA_DEMO_SERVICE names, else the one built
 // beside the benchmark; without one the run fails and says so.
 
 #include "bench/demo_service_process.h"
+#include "platform/device/memory_pressure.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -102,7 +107,7 @@ void BM_TourResidentMemory(benchmark::State& state)
     env.insert(QStringLiteral("QOVA_IMAGE_URL"), serviceAddress);
     env.insert(QStringLiteral("QOVA_PUSH_URL"), serviceAddress + QStringLiteral("push"));
     env.remove(QStringLiteral("QOVA_DATA_ROOT"));
-    std::vector<double> peaks, lasts;
+    std::vector<double> peaks, lasts, ownPeaks, ownLasts;
     for (auto _ : state) {
         QTemporaryDir root, pictures;
         QProcess app;
@@ -116,12 +121,17 @@ void BM_TourResidentMemory(benchmark::State& state)
             benchservice::failed(state, "the app did not start");
             return;
         }
-        double peak = 0, last = 0;
+        double peak = 0, last = 0, ownPeak = 0, ownLast = 0;
         while (!app.waitForFinished(20)) {
             const double now = residentMB(app.processId());
             if (now > 0) {
                 peak = std::max(peak, now);
                 last = now;
+            }
+            const double own = double(device::MemoryPressure::ownBytes(app.processId())) / (1024 * 1024);
+            if (own > 0) {
+                ownPeak = std::max(ownPeak, own);
+                ownLast = own;
             }
         }
         if (app.exitStatus() != QProcess::NormalExit || app.exitCode() != 0) {
@@ -130,10 +140,15 @@ void BM_TourResidentMemory(benchmark::State& state)
         }
         peaks.push_back(peak);
         lasts.push_back(last);
+        ownPeaks.push_back(ownPeak);
+        ownLasts.push_back(ownLast);
     }
     state.counters["peak_MB"] = median(peaks);
     state.counters["last_MB"] = median(lasts);
     state.counters["worst_peak_MB"] = peaks.empty() ? 0 : *std::max_element(peaks.begin(), peaks.end());
+    state.counters["own_peak_MB"] = median(ownPeaks);
+    state.counters["own_last_MB"] = median(ownLasts);
+    state.counters["worst_own_peak_MB"] = ownPeaks.empty() ? 0 : *std::max_element(ownPeaks.begin(), ownPeaks.end());
 }
 
 } // namespace

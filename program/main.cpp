@@ -440,9 +440,14 @@ int main(int argc, char** argv)
         // page has gone) are read again from their files when needed.
         device::MemoryPressure::releaseMappedFilePages();
     });
-    // Warned with room to spare below 200 MB: the memory grows between looks.
+    // The budget counts the app's own memory (MemoryPressure::ownBytes()).
+    // Its resident set holds besides the pages it shares with the web
+    // engine's helper processes and the demo service (some 55 MB from the
+    // web page on, on a quiet machine; more while other programs map the
+    // same libraries), and the memory grows between looks: warned at
+    // 128 MB, the resident set stays within 200 MB on a quiet machine.
     device::MemoryPressure::Settings pressureSettings;
-    pressureSettings.budgetBytes = 176LL * 1024 * 1024;
+    pressureSettings.budgetBytes = 128LL * 1024 * 1024;
     pressureSettings.quietTime = 5;
     pressure.start(pressureSettings);
 

@@ -27,7 +27,7 @@ MemoryPressure& MemoryPressure::shared()
     return *monitor;
 }
 
-MemoryPressure::MemoryPressure() : reader_(&MemoryPressure::residentBytes) {}
+MemoryPressure::MemoryPressure() : reader_([] { return ownBytes(); }) {}
 
 MemoryPressure::~MemoryPressure()
 {
@@ -93,18 +93,27 @@ bool MemoryPressure::warnAbove(qint64 expected, bool onNextTurn)
     return true;
 }
 
-qint64 MemoryPressure::residentBytes()
+qint64 MemoryPressure::ownBytes(qint64 pid)
 {
-    // "/proc/self/statm": sizes in pages; the second is the resident set.
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
+    // "smaps_rollup": the sums of the process's mappings, in kB. A page
+    // mapped by this process alone counts as private, one that another
+    // process (or a second mapping) maps too as shared.
+    QFile rollup(pid > 0 ? QStringLiteral("/proc/%1/smaps_rollup").arg(pid) : QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
         return 0;
-    const QList<QByteArray> fields = statm.readLine(256).split(' ');
-    if (fields.size() < 2)
-        return 0;
-    bool ok = false;
-    const qint64 pages = fields.at(1).trimmed().toLongLong(&ok);
-    return ok ? pages * qint64(sysconf(_SC_PAGESIZE)) : 0;
+    qint64 kB = 0;
+    bool read = false;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:") || line.startsWith("Swap:")) {
+            bool ok = false;
+            const qint64 value = line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toLongLong(&ok);
+            if (ok) {
+                kB += value;
+                read = true;
+            }
+        }
+    }
+    return read ? kB * 1024 : 0;
 }
 
 void MemoryPressure::releaseFreeMemory()

@@ -10,7 +10,7 @@
 namespace device {
 
 // The system's memory warning, as a phone sends it when the app holds too
-// much: the process's resident memory is read on the main loop at an
+// much: the app's own memory (ownBytes()) is read on the main loop at an
 // interval, and above a budget the warning goes out, then not again for a
 // quiet time (so that a process that stays above the budget is not warned
 // at every look). What a warning does is the app's (set with `onWarning`):
@@ -33,7 +33,7 @@ public:
     MemoryPressure& operator=(const MemoryPressure&) = delete;
 
     void setOnWarning(std::function<void()> warning) { onWarning_ = std::move(warning); }
-    // How the resident memory is read (tests); the process's by default.
+    // How the memory is read (tests); the process's own (ownBytes()) by default.
     void setReader(std::function<qint64()> reader) { reader_ = std::move(reader); }
 
     // Starts (or restarts) looking; stop() ends it.
@@ -53,8 +53,19 @@ public:
     bool expectGrowth(qint64 bytes);
     int warningsSent() const { return warnings_; }
 
-    // This process's resident memory in bytes (0 where it cannot be read).
-    static qint64 residentBytes();
+    // The memory of a process's own in bytes, this one's for 0 (0 where it
+    // cannot be read): what counts as an app's footprint, as a phone's
+    // system counts an app's private memory. That is the resident pages no
+    // other process maps (its heaps, stacks and pictures, pages it wrote in
+    // mapped files, pages of files it alone has in memory: a library's or a
+    // font's that no other program uses) and its own pages swapped out; it
+    // is what the system would have back if the app ended. A page of a file
+    // that other processes map too (a library of Qt's, the web engine's,
+    // which the engine's helper processes map as well) is not the app's:
+    // it stays when the app ends, and a warning cannot let go of it
+    // (reclaimPages() leaves a page mapped elsewhere in place), so counting
+    // it would warn the app for other programs' use.
+    static qint64 ownBytes(qint64 pid = 0);
     // Hands the allocator's freed pages back to the system now (jemalloc
     // would keep them for seconds, glibc's until its heap top is free).
     static void releaseFreeMemory();

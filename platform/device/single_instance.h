@@ -19,14 +19,23 @@ namespace device {
 // never runs as a second app there. Two data roots never share a lock or a
 // socket, so tests and parallel runs do not meet.
 //
+// The lock is a regular file of the data root: a link (to a file of the
+// user's, or dangling), a folder or any other kind of file by that name is
+// refused, never opened through nor written. A lock file removed or replaced
+// while the app runs leaves the app holding a file no longer there; so every
+// app listens, headless ones too, and a start that finds an app answering on
+// the data root's socket hands over to it (or gives up) whatever the lock
+// said.
+//
 // A hand-over: the later start connects and sends its messages, one line
 // each, ended by an empty line; the running app answers "ok" from its event
 // loop as soon as the hand-over has come in, before it acts on it, and gives
 // the hand-overs to its receiver one per turn of the loop, in the order they
-// came. The later start waits for that answer as long as the connection
-// stands: an app busy building a screen answers when its loop turns again.
-// A connection that ends unanswered (the app ended meanwhile) sends the
-// start back to the lock.
+// came. An app that takes no links (headless) answers "no" and drops them.
+// The later start waits for that answer as long as the connection stands:
+// an app busy building a screen answers when its loop turns again. A
+// connection that ends unanswered (the app ended meanwhile) sends the start
+// back to the lock.
 //
 // A hand-over is at most kMaxBytes and carries at most its first
 // kMaxMessages messages (each link opens a screen: a start given thousands
@@ -37,8 +46,7 @@ public:
     static constexpr int kMaxMessages = 1;
     // How long a start keeps knocking while the data root is locked and
     // nothing listens for it (the app locks, then listens, at once): past
-    // that the app there takes no hand-overs (it runs headless, or could not
-    // listen).
+    // that the app there takes no hand-overs (it could not listen).
     static constexpr int kNoListenerPatienceMs = 10000;
 
     // The socket name of a data root.
@@ -49,15 +57,18 @@ public:
         HandedOver, // the app that has it took the messages
         Refused,    // it could not be had nor handed over to: errorString() says why
     };
-    // Takes the data root for this process: locks it and, when `takesLinks`,
-    // listens for later starts. When another app has it, a start that takes
-    // links hands its messages over; a headless one (!takesLinks) only
-    // gives up. The receiver is set with setReceiver().
+    // Takes the data root for this process: locks it and listens for later
+    // starts, taking their links when `takesLinks` (a headless app answers
+    // that it takes none). When another app has it (holds the lock, or
+    // answers on the socket), a start that takes links hands its messages
+    // over; a headless one (!takesLinks) only gives up. The receiver is set
+    // with setReceiver().
     Start start(const QString& dataRoot, const QStringList& messages, bool takesLinks = true);
     QString errorString() const { return error_; }
-    // Listening for later starts (false for the first start of a data root
-    // whose socket could not be made: it runs, and later starts give up).
-    bool takesHandOvers() const { return server_ != nullptr; }
+    // Taking links from later starts (false for a headless start, and for
+    // the first start of a data root whose socket could not be made: it
+    // runs, and later starts give up).
+    bool takesHandOvers() const { return server_ != nullptr && takesLinks_; }
 
     // Gives the messages to the instance listening on `name` and waits until
     // it has taken them, as long as the connection stands (at most timeoutMs
@@ -81,6 +92,9 @@ public:
 
 private:
     class RootLock;
+    // Listens on `name`, whatever was there; false (listenError_ says why)
+    // when the socket cannot be made.
+    bool serve(const QString& name);
     void accept();
     void deliverSoon();
 
@@ -91,7 +105,9 @@ private:
     Receiver received_;
     QList<QStringList> waiting_;
     bool deliveryQueued_ = false;
+    bool takesLinks_ = true;
     QString error_;
+    QString listenError_;
 };
 
 } // namespace device

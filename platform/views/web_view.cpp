@@ -234,10 +234,12 @@ WebView::WebView(const Rect& frame)
     e.scale = device::info().scale > 0 ? device::info().scale : 1;
     e.settle.setSingleShot(true);
     QObject::connect(&e.settle, &QTimer::timeout, [&e] { e.awaitingFrame.end(); });
-    // The engine's library with its first page takes about 100 MB, a page
+    // The engine's library with its first page takes about 100 MB of the
+    // resident set, some 30 MB of it shared with the engine's helper
+    // processes and so not the app's own (what the budget counts), a page
     // of a started engine about 30 MB: the app makes room first when that
     // would cross its memory budget.
-    constexpr qint64 kEngineStartBytes = 100LL * 1024 * 1024;
+    constexpr qint64 kEngineStartBytes = 70LL * 1024 * 1024;
     constexpr qint64 kPageBytes = 30LL * 1024 * 1024;
     device::MemoryPressure::shared().expectGrowth(engineStarted ? kPageBytes : kEngineStartBytes);
     WebEngineModule* module = engineModule();

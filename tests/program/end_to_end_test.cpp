@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -300,6 +302,90 @@ TEST(EndToEnd, AnAppKilledOnItsDataRootDoesNotStopTheNextStart)
 
     next->kill();
     next->waitForFinished(-1);
+}
+
+// The data root's lock, removed or replaced while the app runs: later starts
+// still find the app, a headless one gives up (status 2), one with a link
+// hands it over; none runs beside it, and a file of the user's the lock was
+// made a link to keeps what it held. A lock that is a link before any start
+// is refused.
+TEST(EndToEnd, ALockRemovedOrReplacedUnderTheAppLetsNoSecondAppRun)
+{
+    testsupport::DemoService demo;
+    QOVA_START_DEMO_SERVICE(demo);
+    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString lock = work.filePath(QStringLiteral("root/qova.lock"));
+    const QString notes = work.filePath(QStringLiteral("notes.txt"));
+    const QByteArray content = "the user's own notes\n";
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    auto notesNow = [&notes] {
+        QFile file(notes);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(gone)");
+    };
+    const QString dataRoot = signedInDataRootArgument(work);
+    const QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
+
+    // Before any start, a link to the user's file.
+    ASSERT_TRUE(QFile::link(notes, lock));
+    auto refused = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
+    ASSERT_TRUE(refused->waitForFinished(-1));
+    EXPECT_EQ(refused->exitCode(), 2);
+    EXPECT_TRUE(refused->readAll().contains("not started"));
+    EXPECT_EQ(notesNow(), content);
+    ASSERT_TRUE(QFile::remove(lock));
+
+    auto running = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
+    QString seen;
+    ASSERT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
+    struct Change {
+        const char* what;
+        std::function<bool()> make;
+        QString link;
+    } changes[] = {
+        {"removed", [&] { return QFile::remove(lock); }, QStringLiteral("qova://shopping")},
+        {"replaced by another file",
+         [&] {
+             QFile other(lock + QStringLiteral(".new"));
+             if (!other.open(QIODevice::WriteOnly) || other.write("1\n") != 2)
+                 return false;
+             other.close();
+             return std::rename(QFile::encodeName(other.fileName()).constData(), QFile::encodeName(lock).constData()) == 0;
+         },
+         QStringLiteral("qova://cartlist")},
+        {"replaced by a link to the user's file", [&] { return QFile::remove(lock) && QFile::link(notes, lock); },
+         QStringLiteral("qova://coupon")},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        ASSERT_TRUE(change.make());
+        auto headless = startApp(env, {dataRoot, QStringLiteral("--first-frame")});
+        ASSERT_TRUE(headless->waitForFinished(-1));
+        const QString headlessOut = QString::fromUtf8(headless->readAll());
+        EXPECT_EQ(headless->exitCode(), 2) << headlessOut.toStdString();
+        EXPECT_TRUE(headlessOut.contains(QStringLiteral("not started"))) << headlessOut.toStdString();
+
+        auto later = startApp(env, {dataRoot, change.link});
+        QString laterOut;
+        waitForOutput(*later, laterOut, QStringLiteral("link %1: ").arg(change.link));
+        if (later->state() != QProcess::NotRunning) {
+            ADD_FAILURE() << "a second app: " << laterOut.toStdString();
+            later->kill();
+            later->waitForFinished(-1);
+            continue;
+        }
+        EXPECT_EQ(later->exitCode(), 0) << laterOut.toStdString();
+        EXPECT_TRUE(laterOut.contains(QStringLiteral("handed over"))) << laterOut.toStdString();
+        EXPECT_TRUE(waitForOutput(*running, seen, QStringLiteral("link %1: opened").arg(change.link))) << seen.toStdString();
+        EXPECT_EQ(notesNow(), content);
+    }
+    running->kill();
+    running->waitForFinished(-1);
 }
 
 TEST(EndToEnd, UnderADisplayALaterStartHandsOverItsLinkAndExitsCleanly)

@@ -19,7 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -258,6 +262,132 @@ TEST(SingleInstance, TheDataRootStaysLockedForAsLongAsItsAppRuns)
     running.reset();
     device::SingleInstance next;
     EXPECT_EQ(next.start(root.path(), {link}), Start::First);
+}
+
+// A file of the user's outside the data root, and what it holds.
+struct OutsideFile {
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("notes.txt"));
+    const QByteArray content = "the user's own notes\n";
+
+    OutsideFile()
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+    }
+    QByteArray read() const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(gone)");
+    }
+};
+
+// Whatever has the lock's name, a start writes through nothing: a link (to a
+// file of the user's, or dangling), a folder or a pipe is refused, window or
+// headless; a second name of a file of the user's is locked but not written.
+TEST(SingleInstance, ALockThatIsNoFileOfTheDataRootsOwnIsNeverWrittenThrough)
+{
+    using Start = device::SingleInstance::Start;
+    struct Row {
+        const char* what;
+        std::function<bool(const QString& lock, const QString& outside)> make;
+        Start start;
+    } rows[] = {
+        {"a link to a file outside", [](const QString& lock, const QString& outside) { return QFile::link(outside, lock); },
+         Start::Refused},
+        {"a dangling link",
+         [](const QString& lock, const QString& outside) { return QFile::link(outside + QStringLiteral(".new"), lock); },
+         Start::Refused},
+        {"a folder", [](const QString& lock, const QString&) { return QDir().mkdir(lock); }, Start::Refused},
+        {"a pipe", [](const QString& lock, const QString&) { return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0; },
+         Start::Refused},
+        {"a second name of a file outside",
+         [](const QString& lock, const QString& outside) {
+             return ::link(QFile::encodeName(outside).constData(), QFile::encodeName(lock).constData()) == 0;
+         },
+         Start::First},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        OutsideFile outside;
+        QTemporaryDir root;
+        const QString lock = QDir(root.path()).filePath(QStringLiteral("qova.lock"));
+        ASSERT_TRUE(row.make(lock, outside.path));
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &before), 0);
+
+        for (bool takesLinks : {true, false}) {
+            device::SingleInstance instance;
+            EXPECT_EQ(instance.start(root.path(), {QStringLiteral("qova://shopping")}, takesLinks), row.start) << takesLinks;
+            if (row.start == Start::Refused)
+                EXPECT_TRUE(instance.errorString().contains(lock)) << instance.errorString().toStdString();
+        }
+        EXPECT_EQ(outside.read(), outside.content);
+        EXPECT_FALSE(QFile::exists(outside.path + QStringLiteral(".new"))) << "the link's target was made";
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+}
+
+// The running app's lock file removed, replaced by another file, by a link
+// or by a folder: a later start still finds the app (on its socket) and
+// hands over to it, or gives up; it never runs beside it, and writes through
+// nothing. A headless app takes no links: a later start gives up at once.
+TEST(SingleInstance, ALockRemovedOrReplacedUnderTheAppNeverLetsASecondOneRun)
+{
+    using Start = device::SingleInstance::Start;
+    struct Change {
+        const char* what;
+        std::function<bool(const QString& lock, const QString& outside)> make;
+    } changes[] = {
+        {"removed", [](const QString& lock, const QString&) { return QFile::remove(lock); }},
+        {"replaced by another file",
+         [](const QString& lock, const QString&) {
+             QFile other(lock + QStringLiteral(".other"));
+             return other.open(QIODevice::WriteOnly) && other.write("12345\n") == 6 && (other.close(), true)
+                 && ::rename(QFile::encodeName(other.fileName()).constData(), QFile::encodeName(lock).constData()) == 0;
+         }},
+        {"replaced by a link to a file outside",
+         [](const QString& lock, const QString& outside) { return QFile::remove(lock) && QFile::link(outside, lock); }},
+        {"replaced by a folder", [](const QString& lock, const QString&) { return QFile::remove(lock) && QDir().mkdir(lock); }},
+    };
+    const QString link = QStringLiteral("qova://cartlist");
+    for (const Change& change : changes) {
+        for (bool runningTakesLinks : {true, false}) {
+            SCOPED_TRACE(std::string(change.what) + (runningTakesLinks ? ", under a window app" : ", under a headless app"));
+            OutsideFile outside;
+            QTemporaryDir root;
+            const QString lock = QDir(root.path()).filePath(QStringLiteral("qova.lock"));
+            device::SingleInstance running;
+            ASSERT_EQ(running.start(root.path(), {}, runningTakesLinks), Start::First);
+            QList<QStringList> received;
+            if (runningTakesLinks)
+                running.setReceiver([&received](const QStringList& links) { received << links; });
+            ASSERT_TRUE(change.make(lock, outside.path));
+
+            device::SingleInstance headless;
+            EXPECT_EQ(headless.start(root.path(), {}, false), Start::Refused);
+            EXPECT_TRUE(headless.errorString().contains(QStringLiteral("running"))) << headless.errorString().toStdString();
+            std::atomic<int> later{-1};
+            std::thread start([&] {
+                device::SingleInstance instance;
+                later = static_cast<int>(instance.start(root.path(), {link}));
+            });
+            EXPECT_TRUE(waitFor([&] { return later >= 0; }));
+            start.join();
+            if (runningTakesLinks) {
+                ASSERT_EQ(later, static_cast<int>(Start::HandedOver));
+                EXPECT_TRUE(waitFor([&] { return !received.isEmpty(); }));
+                EXPECT_EQ(received, QList<QStringList>{{link}});
+            } else {
+                EXPECT_EQ(later, static_cast<int>(Start::Refused));
+            }
+            EXPECT_EQ(outside.read(), outside.content);
+        }
+    }
 }
 
 TEST(SingleInstance, ASocketLeftBehindIsTakenOver)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -102,7 +103,7 @@ TEST_F(MemoryPressureTest, ALookCanBeAskedAndDestroyingStopsTheLooks)
     }
     advance(60); // the destroyed monitors' look and posted warning are not run
     EXPECT_EQ(warned, 0);
-    EXPECT_GT(MemoryPressure::residentBytes(), 0);
+    EXPECT_GT(MemoryPressure::ownBytes(), 0);
     MemoryPressure::releaseFreeMemory();
 }
 
@@ -121,6 +122,66 @@ qint64 residentKB(const void* start)
             return line.mid(4).trimmed().split(' ').first().toLongLong();
     }
     return -1;
+}
+
+// The app's own memory counts what it alone holds: memory it wrote, and a
+// file's pages while no other process has them; once another process maps
+// the same pages they are no longer the app's, though still resident in it.
+TEST(MemoryPressureOwnMemory, CountsWhatTheAppAloneHolds)
+{
+    const qint64 bytes = 32 * kMB;
+    const qint64 slack = 6 * kMB; // what the test program's other threads may do meanwhile
+    const qint64 before = MemoryPressure::ownBytes();
+    ASSERT_GT(before, 0);
+    auto* written = static_cast<char*>(::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(written, MAP_FAILED);
+    for (qint64 i = 0; i < bytes; i += 4096)
+        written[i] = 1;
+    EXPECT_GT(MemoryPressure::ownBytes(), before + bytes - slack);
+    ::munmap(written, bytes);
+    EXPECT_LT(MemoryPressure::ownBytes(), before + slack);
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("pages")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(QByteArray(bytes, 'p')), bytes);
+    ASSERT_TRUE(file.flush());
+    auto* mapped = static_cast<const volatile char*>(::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, file.handle(), 0));
+    ASSERT_NE(mapped, MAP_FAILED);
+    int sum = 0;
+    for (qint64 i = 0; i < bytes; i += 4096)
+        sum += mapped[i];
+    EXPECT_EQ(sum, 'p' * int(bytes / 4096));
+    const qint64 alone = MemoryPressure::ownBytes();
+    EXPECT_GT(alone, before + bytes - slack) << "the file's pages are in this process alone";
+
+    // Another process maps the same pages and holds them until told.
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only system calls here: the parent's other threads may hold locks.
+        int touched = 0;
+        for (qint64 i = 0; i < bytes; i += 4096)
+            touched += mapped[i];
+        char byte = char(touched);
+        (void)!::write(ready[1], &byte, 1);
+        (void)!::read(done[0], &byte, 1);
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const qint64 shared = MemoryPressure::ownBytes();
+    EXPECT_GT(MemoryPressure::ownBytes(child), 0);
+    (void)!::write(done[1], &byte, 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]})
+        ::close(fd);
+    EXPECT_LT(shared, alone - bytes + slack) << "pages another process maps too";
+    ::munmap(const_cast<char*>(mapped), bytes);
 }
 
 // A file's pages mapped read-only and read are let go of and read back the

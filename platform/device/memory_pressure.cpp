@@ -38,6 +38,7 @@ void MemoryPressure::start(const Settings& settings)
 {
     stop();
     settings_ = settings;
+    running_ = true;
     scheduleNext();
 }
 
@@ -46,34 +47,45 @@ void MemoryPressure::stop()
     if (task_)
         base::RunLoop::main().cancel(task_);
     task_ = 0;
+    running_ = false;
+    ++generation_; // a look under way no longer counts
 }
 
 void MemoryPressure::scheduleNext()
 {
     std::weak_ptr<bool> alive = alive_;
-    task_ = base::RunLoop::main().schedule(settings_.interval, [this, alive] {
-        if (!alive.lock())
+    const quint64 generation = generation_;
+    task_ = base::RunLoop::main().schedule(settings_.interval, [this, alive, generation] {
+        if (!alive.lock() || generation != generation_)
             return;
         task_ = 0;
-        check();
-        scheduleNext();
+        // Reading the memory walks every mapping of the process (about a
+        // millisecond for the app): that is done on a worker, and only the
+        // comparison with the budget on the main loop.
+        std::function<qint64()> reader = reader_;
+        base::onBackground<qint64>([reader] { return reader ? reader() : qint64(0); },
+                                   [this, alive, generation](qint64 bytes) {
+                                       if (!alive.lock() || generation != generation_)
+                                           return;
+                                       warnAbove(bytes, 0, false);
+                                       scheduleNext();
+                                   });
     });
 }
 
 bool MemoryPressure::check()
 {
-    return warnAbove(0, false);
+    return warnAbove(reader_ ? reader_() : 0, 0, false);
 }
 
 bool MemoryPressure::expectGrowth(qint64 bytes)
 {
-    return isRunning() && warnAbove(std::max<qint64>(0, bytes), true);
+    return isRunning() && warnAbove(reader_ ? reader_() : 0, std::max<qint64>(0, bytes), true);
 }
 
-bool MemoryPressure::warnAbove(qint64 expected, bool onNextTurn)
+bool MemoryPressure::warnAbove(qint64 held, qint64 expected, bool onNextTurn)
 {
-    const qint64 resident = reader_ ? reader_() : 0;
-    if (resident + expected <= settings_.budgetBytes)
+    if (held + expected <= settings_.budgetBytes)
         return false;
     const double now = base::now();
     if (lastWarning_ >= 0 && now - lastWarning_ < settings_.quietTime)

@@ -10,8 +10,8 @@
 namespace device {
 
 // The system's memory warning, as a phone sends it when the app holds too
-// much: the app's own memory (ownBytes()) is read on the main loop at an
-// interval, and above a budget the warning goes out, then not again for a
+// much: the app's own memory (ownBytes()) is read on a worker at an
+// interval (the reader must be safe there), compared on the main loop, and above a budget the warning goes out, then not again for a
 // quiet time (so that a process that stays above the budget is not warned
 // at every look). What a warning does is the app's (set with `onWarning`):
 // screens out of sight let their views go, caches empty, the allocator gives
@@ -39,7 +39,7 @@ public:
     // Starts (or restarts) looking; stop() ends it.
     void start(const Settings& settings);
     void stop();
-    bool isRunning() const { return task_ != 0; }
+    bool isRunning() const { return running_; }
 
     // Looks once now: warns when over the budget and not in a quiet time.
     // Answers whether it warned.
@@ -86,14 +86,16 @@ public:
 
 private:
     void scheduleNext();
-    // Warns (now, or on the next turn) when `expected` more would be over
-    // the budget and no warning went out in the quiet time.
-    bool warnAbove(qint64 expected, bool onNextTurn);
+    // Warns (now, or on the next turn) when `expected` more than the memory
+    // held would be over the budget and no warning went out in the quiet time.
+    bool warnAbove(qint64 held, qint64 expected, bool onNextTurn);
 
     Settings settings_;
     std::function<void()> onWarning_;
     std::function<qint64()> reader_;
     quint64 task_ = 0;
+    bool running_ = false;
+    quint64 generation_ = 0;
     double lastWarning_ = -1;
     int warnings_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,10 +1,13 @@
 #include "platform/device/memory_pressure.h"
 
+#include "platform/base/dispatch.h"
 #include "tests/support/main_loop_test.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,36 @@ TEST_F(MemoryPressureTest, GrowthExpectedAheadWarnsBeforeTheBudgetIsCrossed)
     EXPECT_EQ(warned, 1) << "the looks keep the same quiet time";
     advance(6);
     EXPECT_EQ(warned, 2);
+}
+
+// Reading the memory walks every mapping of the process: the looks at each
+// interval read on a worker, never on the main loop's frames; a look still
+// reading when the monitor stops neither warns nor looks again.
+TEST_F(MemoryPressureTest, TheLooksReadOffTheMainLoopAndAStopEndsOneUnderWay)
+{
+    std::atomic<int> looks{0};
+    std::atomic<int> looksOnMain{0};
+    monitor.setReader([&] {
+        ++looks;
+        if (base::isMainThread())
+            ++looksOnMain;
+        return 300 * kMB;
+    });
+    monitor.start({.budgetBytes = 200 * kMB, .interval = 1, .quietTime = 10});
+    advance(1);
+    EXPECT_EQ(warned, 1);
+    EXPECT_EQ(looks, 1);
+    EXPECT_EQ(looksOnMain, 0);
+
+    loop().advanceWithoutWaiting(1); // the next look begins and is left under way
+    monitor.stop();
+    advance(30);
+    EXPECT_EQ(warned, 1) << "a look under way at the stop warns no more";
+    EXPECT_LE(looks, 2);
+    const int looksAtTheEnd = looks;
+    advance(30);
+    EXPECT_EQ(looks, looksAtTheEnd) << "and schedules no further look";
+    EXPECT_FALSE(monitor.isRunning());
 }
 
 TEST_F(MemoryPressureTest, ALookCanBeAskedAndDestroyingStopsTheLooks)

@@ -251,6 +251,13 @@ CREATE TABLE IF NOT EXISTS exchange_pages (user_id INTEGER PRIMARY KEY, token TE
     {13, R"sql(
 UPDATE users SET user_type = 1 WHERE kind IN (0, 2) AND user_type IN (0, 4);
 )sql"},
+    // Each shipping step an order takes, kept with the time it happened: the
+    // steps were dated by the clock's setting of the moment, so that they
+    // moved (and could lie ahead) when it changed. Orders shipped before are
+    // dated at start (keepShippingStepTimes).
+    {14, R"sql(
+CREATE TABLE IF NOT EXISTS order_steps (order_id TEXT NOT NULL, step INTEGER NOT NULL, happened INTEGER NOT NULL, PRIMARY KEY (order_id, step));
+)sql"},
 };
 
 } // namespace

@@ -28,6 +28,9 @@ public:
     // Equal to shows of this class (or a subclass) with the same mediaId.
     bool isEqual(const base::Object& other) const override;
     bool isEqualToTStageData(const QOVATStageData& other) const { return mediaId == other.mediaId; }
+    // The brand and the year as the show's rows name them, apart ("Maison
+    // Qiu 2026"): run together, a name ending in letters read as one word.
+    QString brandAndYear() const { return brand + u' ' + year; }
 
     qint64 mediaId = 0; // 64-bit, as the service's ids
     QString brand;

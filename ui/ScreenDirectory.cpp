@@ -1,5 +1,6 @@
 #include "ui/ScreenDirectory.h"
 
+#include <QUrl>
 #include <QtDebug>
 
 namespace screens {
@@ -21,6 +22,19 @@ ScreenDirectory& directory()
 void resetDirectory()
 {
     directory() = ScreenDirectory();
+}
+
+void openGoodsLink(const QString& link, bool isTaobaoWeb)
+{
+    if (link.isEmpty())
+        return;
+    auto& screens = directory();
+    if (QUrl(link).scheme().compare(QLatin1String("qova"), Qt::CaseInsensitive) == 0) {
+        screens.appShell.openAppLink(link, false, false);
+        return;
+    }
+    if (auto page = screens.uiKit.webPage(link, isTaobaoWeb, false))
+        screens.appShell.presentModalNavi(page);
 }
 
 } // namespace screens

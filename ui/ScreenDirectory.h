@@ -444,4 +444,11 @@ ScreenDirectory& directory();
 // Empties every slot (tests).
 void resetDirectory();
 
+// Opens a goods item by its link ("buyLink"), as every screen that opens
+// goods by their link does: the app's own link ("qova://goods?goodsId=…", a
+// goods of the app's shop) through the link router, any other address in the
+// in-app browser presented over the app (isTaobaoWeb: a page of the outside
+// shopping site). An empty link opens nothing.
+void openGoodsLink(const QString& link, bool isTaobaoWeb = false);
+
 } // namespace screens

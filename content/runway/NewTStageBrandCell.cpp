@@ -24,7 +24,7 @@ double NewTStageBrandCell::rowHeight()
 
 QString NewTStageBrandCell::nameText(const QOVATStageData& show)
 {
-    return QStringLiteral("%1%2\n%3%4").arg(show.brand, show.year, show.season, show.showTypeName);
+    return QStringLiteral("%1\n%2%3").arg(show.brandAndYear(), show.season, show.showTypeName);
 }
 
 NewTStageBrandCell::NewTStageBrandCell()

@@ -80,7 +80,7 @@ void TStageBrandCell::layoutWithTStageData(const std::shared_ptr<QOVATStageData>
     brandImageView->setImage({});
     suitImageView->setWebImageWithURL(CommonUtils::thumbnailUrlString(show->smallCoverImage, 300));
     brandImageView->setWebImageWithURL(CommonUtils::thumbnailUrlString(show->brandAvatar));
-    brandYearLabel->setText(QStringLiteral("%1 %2").arg(show->brand, show->year));
+    brandYearLabel->setText(show->brandAndYear());
     seasonSubjectLabel->setText(show->season + show->showTypeName);
 }
 

@@ -61,9 +61,7 @@ inline bool openAsShopPage(const QOVAGoodsData& goods)
 {
     if (!(QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch & QOVAGlobalInstance::OpenFromThemes))
         return false;
-    auto& directory = screens::directory();
-    if (auto page = directory.uiKit.webPage(goods.buyLink, false, false))
-        directory.appShell.presentModalNavi(page);
+    screens::openGoodsLink(goods.buyLink);
     return true;
 }
 

@@ -500,9 +500,7 @@ void GoodsDetailView::buyGoods()
         }
         return;
     }
-    auto& directory = screens::directory();
-    if (auto page = directory.uiKit.webPage(goodsInfoData_->buyLink, goodsInfoData_->goodsType == 2, false))
-        directory.appShell.presentModalNavi(page);
+    screens::openGoodsLink(goodsInfoData_->buyLink, goodsInfoData_->goodsType == 2);
 }
 
 void GoodsDetailView::addToCart()

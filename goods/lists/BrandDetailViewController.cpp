@@ -379,9 +379,7 @@ void BrandDetailViewController::didSelectCheapGoods(const std::shared_ptr<QOVAGo
         pushViewController(screen, true);
         return;
     }
-    auto& directory = screens::directory();
-    if (auto page = directory.uiKit.webPage(goods->buyLink, false, false))
-        directory.appShell.presentModalNavi(page);
+    screens::openGoodsLink(goods->buyLink);
 }
 
 bool BrandDetailViewController::implements(QOVANaviBarDelegate::Op op) const

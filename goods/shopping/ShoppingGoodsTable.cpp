@@ -25,9 +25,7 @@ using namespace shoppingtab;
 
 void ShoppingViewController::openBuyLink(const std::shared_ptr<QOVAGoodsData>& goods)
 {
-    auto& directory = screens::directory();
-    if (auto page = directory.uiKit.webPage(goods->buyLink, false, false))
-        directory.appShell.presentModalNavi(page);
+    screens::openGoodsLink(goods->buyLink);
 }
 
 void ShoppingViewController::openGoodsDetail(const std::shared_ptr<QOVAGoodsData>& goods,

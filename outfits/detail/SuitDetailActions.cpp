@@ -175,9 +175,7 @@ void SuitDetailView::selectGoodsWithGoodsData(const std::shared_ptr<QOVAGoodsDat
         return;
     }
     if (QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch & 1) {
-        auto& directory = screens::directory();
-        if (auto page = directory.uiKit.webPage(goods->buyLink, false, false))
-            directory.appShell.presentModalNavi(page);
+        screens::openGoodsLink(goods->buyLink);
         return;
     }
     // The pager swipes through the outfit's goods.

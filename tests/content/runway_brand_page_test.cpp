@@ -161,7 +161,7 @@ TEST_F(RunwayBrandPageTest, ATappedTileOpensItsShowAndAHiddenRightTileTakesNoTap
     EXPECT_EQ(opened.size(), 2);
     row->layoutWithLTStageData(b, a);
     EXPECT_FALSE(row->rTStageView->isHidden());
-    EXPECT_EQ(row->rTStageNameLabel->text(), "品牌72026\n春夏成衣系列");
+    EXPECT_EQ(row->rTStageNameLabel->text(), "品牌7 2026\n春夏成衣系列"); // not "品牌72026"
 }
 
 TEST_F(RunwayBrandPageTest, ThePairRowsTilesOnA320WideScreen)

@@ -19,7 +19,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -65,6 +67,34 @@ QSet<QString> methodsNamedByTheApp()
             out.insert(match.captured(1));
     }
     return out;
+}
+
+// Every goods record in a reply (an object naming goods by "outerGoodsId", or
+// by "goodsId" with a picture, other than a cart's or an order's line, which
+// names its SKU) whose "buyLink" is not the app's own link to those goods,
+// which the screens that open goods by their link open.
+void goodsWithoutTheirLink(const QJsonValue& value, const QString& where, QStringList& out, QSet<QString>& seen)
+{
+    if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray())
+            goodsWithoutTheirLink(item, where, out, seen);
+        return;
+    }
+    if (!value.isObject())
+        return;
+    const QJsonObject object = value.toObject();
+    const bool named = object.contains(QStringLiteral("outerGoodsId"))
+        || (object.contains(QStringLiteral("goodsId")) && object.contains(QStringLiteral("image")) && !object.contains(QStringLiteral("skuId")));
+    if (named) {
+        const QJsonValue id = object.contains(QStringLiteral("outerGoodsId")) ? object[QStringLiteral("outerGoodsId")] : object[QStringLiteral("goodsId")];
+        const QString goodsId = id.isString() ? id.toString() : QString::number(id.toInteger());
+        seen.insert(where);
+        if (object[QStringLiteral("buyLink")].toString() != QStringLiteral("qova://goods?goodsId=") + goodsId)
+            out << where + QStringLiteral(": goods ") + goodsId + QStringLiteral(" with \"") + object[QStringLiteral("buyLink")].toString()
+                    + u'"';
+    }
+    for (const QJsonValue& item : object)
+        goodsWithoutTheirLink(item, where, out, seen);
 }
 
 class EveryMethodFromDataTest : public testsupport::MainLoopTest {
@@ -138,6 +168,7 @@ protected:
             hits[current].insert(current);
             reply = recorded(current, fields);
         }
+        goodsWithoutTheirLink((*reply)[QStringLiteral("data")], current, goodsWithoutLinks, sendingGoods);
         const int result = (*reply)[QStringLiteral("result")].toInt();
         if (result >= 2 && result <= 5)
             signedOut.insert(current); // answered before the method looked at its data
@@ -154,6 +185,8 @@ protected:
     std::shared_ptr<net::ScriptedTransport> transport;
     QString current;
     QSet<QString> sent, signedOut;
+    QStringList goodsWithoutLinks;
+    QSet<QString> sendingGoods; // the methods whose replies held goods
     std::map<QString, QSet<QString>> hits; // by the method sent: the recorded replies it used
 };
 
@@ -438,6 +471,10 @@ TEST_F(EveryMethodFromDataTest, EveryMethodTheAppSendsIsAnsweredFromTheShopsData
     QStringList refused(signedOut.cbegin(), signedOut.cend());
     refused.sort();
     EXPECT_EQ(refused, QStringList()) << "answered as signed out, before their data was looked at";
+    goodsWithoutLinks.removeDuplicates();
+    EXPECT_EQ(goodsWithoutLinks, QStringList()) << "goods sent without the link their screens open them by";
+    for (const char* method : {"goods.getDailyGoods", "goods.getInfo", "suit.getInfo", "goods.getList", "order.getRecommendGoodsList"})
+        EXPECT_TRUE(sendingGoods.contains(QLatin1String(method))) << method << " sent no goods to check";
 }
 
 } // namespace

@@ -520,9 +520,10 @@ TEST_F(MembersCouponsTest, AShopMadeBeforeTheCodesHandsOutACodeInItsNotice)
     int status = 0;
     demo::Fields form;
     form.fields = {{"token", QUrlQuery(page).queryItemValue("token")}, {"code", "QOVA20"}};
+    const auto held = myCoupons(0).size(); // the sale notice's coupon among them
     EXPECT_TRUE(shop->answerPage("POST", page.path(), form, &body, &type, &status));
     EXPECT_EQ(status, 200) << QString::fromUtf8(body).toStdString();
-    EXPECT_EQ(myCoupons(0).size(), 1);
+    EXPECT_EQ(myCoupons(0).size(), held + 1);
 }
 
 TEST_F(MembersCouponsTest, EveryPersonTheListsNameOpensAsThatPerson)

@@ -227,11 +227,23 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
                 ++made.skus;
             }
 
+        // Reviews written since the goods went on sale (none of goods still
+        // to come); the draws are the same either way, so that the rest of
+        // the data set does not depend on them.
         for (int r = rng.range(0, 12); r > 0; --r) {
-            review({reviewId++, id, kFirstUserId + rng.range(0, kOrdinaryUserCount - 1), rng.pick(kReviewLines),
-                    now - rng.range(1, 90) * 86400 - rng.range(0, 86399), rng.pick(skuColours), rng.pick(sizes),
-                    rng.chance(50) ? rng.range(1, 3) : 0, rng.chance(85) ? 1 : (rng.chance(50) ? 2 : 3),
-                    rng.chance(30) ? QStringLiteral("谢谢亲的喜欢，欢迎再来～") : QStringLiteral("")});
+            const qint64 reviewer = kFirstUserId + rng.range(0, kOrdinaryUserCount - 1);
+            const QString& line = rng.pick(kReviewLines);
+            const qint64 before = qint64(rng.range(1, 90)) * 86400 + rng.range(0, 86399);
+            const qint64 written = saleStart + before % std::max<qint64>(1, now - saleStart);
+            const QString& reviewColour = rng.pick(skuColours);
+            const QString& reviewSize = rng.pick(sizes);
+            const int pictures = rng.chance(50) ? rng.range(1, 3) : 0;
+            const int vote = rng.chance(85) ? 1 : (rng.chance(50) ? 2 : 3);
+            const QString reply = rng.chance(30) ? QStringLiteral("谢谢亲的喜欢，欢迎再来～") : QStringLiteral("");
+            const qint64 reviewKey = reviewId++;
+            if (saleStart >= now)
+                continue;
+            review({reviewKey, id, reviewer, line, written, reviewColour, reviewSize, pictures, vote, reply});
             ++made.reviews;
         }
     }
@@ -271,8 +283,10 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
         const qint64 owner = rng.chance(70) ? kFirstTalentId + rng.range(0, kTalentCount - 1)
                                             : kFirstShopId + rng.range(0, kShopCount - 1);
         const QString style = rng.pick(kStyles);
-        suit({id, owner, rng.pick(kSuitLines), style, now - qint64(kSuitCount - i) * 5400 - rng.range(0, 3000),
-              rng.range(0, 2000), rng.range(0, 1000), look.join(u'+')});
+        const QString& line = rng.pick(kSuitLines);
+        const qint64 created = now - qint64(kSuitCount - i) * 5400 - rng.range(0, 3000);
+        const int collects = rng.range(0, 2000);
+        suit({id, owner, line, style, created, collects, rng.range(0, 1000), look.join(u'+')});
         suitIds << id;
         for (int p = 0; p < parts.size(); ++p) {
             suitGoods({id, p, parts[p]->id});
@@ -280,10 +294,11 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
         }
         suitTag({id, style});
         suitTag({id, rng.pick(kStyles)});
-        // Comments in the order they were written: a later one, a higher floor.
+        // Comments in the order they were written (a later one, a higher
+        // floor), since the outfit was published.
         QList<qint64> times;
         for (int c = rng.range(0, 12); c > 0; --c)
-            times << now - rng.range(60, 30 * 86400);
+            times << created + rng.range(60, int(now - created));
         std::sort(times.begin(), times.end());
         for (const qint64 written : times) {
             comment({commentId++, id, kFirstUserId + rng.range(0, kOrdinaryUserCount - 1), rng.pick(kSuitComments), written});

@@ -53,6 +53,13 @@ std::optional<QByteArray> promotionPage(const QString& path)
         return smallPage(QStringLiteral("兑换优惠券"),
                          {QStringLiteral("兑换码在 App 里兑换：打开“我的优惠券”，点“我要兑换新的优惠券”。"),
                           QStringLiteral("换到的券会出现在“我的优惠券”里，结算时自动推荐可用的券。")});
+    // The venue of the sale notice ("双十二会场：全场满300减50"): its coupon
+    // came with the notice.
+    if (path == u"/web/sale/1212")
+        return smallPage(QStringLiteral("双十二会场：全场满300减50"),
+                         {QStringLiteral("全场满300减50：通知里的平台券已经放进“我的优惠券”，任意店铺的商品满300元，结算时选它就减50元。"),
+                          QStringLiteral("券从收到通知起7天内有效，每个订单限用一张平台券。"),
+                          QStringLiteral("<a href=\"qova://coupon\">查看我的优惠券</a>　<a href=\"qova://shopping\">去逛逛</a>")});
     if (const qint64 sale = numberEnding(path, QStringLiteral("/web/sale/")); sale >= 0)
         return smallPage(QStringLiteral("限时特卖 %1").arg(sale),
                          {QStringLiteral("精选单品限时特价，数量有限，先到先得。"),

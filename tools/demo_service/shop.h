@@ -341,6 +341,13 @@ QJsonObject accountReply(Shop& shop, qint64 userId, const QString& session);
 QString randomHex(int bytes);
 bool isPublicMethod(const QString& method);
 void runOrderClock(Shop& shop, qint64 now);
+// Dates the shipping steps of orders shipped before each step was kept with
+// its time (once each, at start).
+bool keepShippingStepTimes(Shop& shop, qint64 now, QString* error);
+// Moves any comment dated before what it was written on (an outfit, a
+// theme, a broadcast, a person's page, goods) to after it, keeping their
+// order (for a database made before the data set was made that way).
+bool dateCommentsAfterTheirSubjects(Shop& shop, qint64 now, QString* error);
 // Inside the caller's write: the orders left unpaid for a day are cancelled,
 // their pieces back in stock and the buyer's coupons they took free again.
 void cancelLapsedOrders(Shop& shop, qint64 now);

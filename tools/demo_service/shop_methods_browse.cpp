@@ -302,7 +302,6 @@ QJsonObject goodsByLink(Shop& shop, const ShopRequest& request)
         if (goods.isEmpty())
             continue;
         goods.insert(QStringLiteral("goodsId"), id);
-        goods.insert(QStringLiteral("buyLink"), shop.baseUrl() + QStringLiteral("share/goods/%1").arg(id));
         return json::ok(QJsonObject{{QStringLiteral("status"), 1}, {QStringLiteral("goods"), goods}});
     }
     return json::ok(QJsonObject{{QStringLiteral("status"), 2}, {QStringLiteral("message"), QStringLiteral("没有找到相对应的商品哦")}});

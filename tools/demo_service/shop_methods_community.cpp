@@ -63,9 +63,11 @@ bool userExists(Shop& shop, qint64 userId)
     return userId > 0 && shop.store().value(QStringLiteral("SELECT COUNT(*) FROM users WHERE id = ?"), {userId}).toInt() == 1;
 }
 
+// A theme published by now (one still to come has no page to comment on yet).
 bool themeExists(Shop& shop, qint64 mediaId)
 {
-    return mediaId > 0 && shop.store().value(QStringLiteral("SELECT COUNT(*) FROM themes WHERE id = ?"), {mediaId}).toInt() == 1;
+    return mediaId > 0
+        && shop.store().value(QStringLiteral("SELECT COUNT(*) FROM themes WHERE id = ? AND published <= ?"), {mediaId, shop.now()}).toInt() == 1;
 }
 
 // How many comments a theme or a person's page starts with: a theme some,
@@ -83,27 +85,45 @@ int firstCommentCount(const QString& kind, qint64 target)
 }
 
 // The first comments of a theme or a person's page, made once (inside the
-// caller's write), an hour or so apart before the data set was made.
+// caller's write), an hour or so apart: from a while before the data set
+// was made, but never before the theme was published or the person came,
+// nor after now (closer together when there was less time).
 void makeFirstComments(Shop& shop, const QString& kind, qint64 target)
 {
     if (shop.store().value(QStringLiteral("SELECT COUNT(*) FROM comments_made WHERE kind = ? AND target = ?"), {kind, target}).toInt() > 0)
         return;
     shop.store().run(QStringLiteral("INSERT INTO comments_made (kind, target) VALUES (?, ?)"), {kind, target});
     const qint64 made = shop.store().meta(QStringLiteral("generated")).toLongLong();
+    const qint64 now = shop.now();
     const int count = firstCommentCount(kind, target);
     const qint64 base = shop.store().value(QStringLiteral("SELECT COALESCE(MAX(floor), 0) FROM comments WHERE kind = ? AND target = ?"),
                                            {kind, target}).toLongLong();
+    const qint64 since = shop.store()
+                             .value(kind == kTheme ? QStringLiteral("SELECT published FROM themes WHERE id = ?")
+                                                   : QStringLiteral("SELECT created FROM users WHERE id = ?"),
+                                    {target})
+                             .toLongLong();
     Rng dice(quint64(target) * 2654435761ull ^ (kind == kTheme ? 0x6d65ull : 0x7573ull));
-    qint64 written = made - qint64(count) * 3600;
+    const qint64 start = std::max(made - qint64(count) * 3600, since);
+    QList<qint64> offsets;
+    qint64 offset = 0;
+    QStringList contents;
     for (int floor = 1; floor <= count; ++floor) {
-        written += dice.range(600, 3600);
+        offset += dice.range(600, 3600);
+        offsets << offset;
+        contents << (kind == kTheme ? QString::fromUtf16(kThemeComments[dice.range(0, int(std::size(kThemeComments)) - 1)])
+                                    : QString::fromUtf16(kPageComments[dice.range(0, int(std::size(kPageComments)) - 1)]));
+    }
+    const qint64 room = std::max<qint64>(0, now - start);
+    const qint64 needed = offsets.isEmpty() ? 0 : offsets.last();
+    for (int floor = 1; floor <= count; ++floor) {
+        const qint64 at = offsets[floor - 1];
+        const qint64 written = start + (needed > room ? at * room / needed : at);
         qint64 user = ordinaryUser(target * 13 + floor * 7);
         if (user == target)
             user = ordinaryUser(user + 1);
-        const QString content = kind == kTheme ? QString::fromUtf16(kThemeComments[dice.range(0, int(std::size(kThemeComments)) - 1)])
-                                               : QString::fromUtf16(kPageComments[dice.range(0, int(std::size(kPageComments)) - 1)]);
         shop.store().run(QStringLiteral("INSERT INTO comments (kind, target, floor, user_id, content, created) VALUES (?, ?, ?, ?, ?, ?)"),
-                         {kind, target, base + floor, user, content, std::min(written, made)});
+                         {kind, target, base + floor, user, contents[floor - 1], written});
     }
 }
 
@@ -367,6 +387,7 @@ QJsonObject broadcastInfo(Shop& shop, const ShopRequest& request)
         content.append(QJsonObject{{QStringLiteral("type"), 3},
                                    {QStringLiteral("value"),
                                     QJsonObject{{QStringLiteral("goodsId"), goodsId},
+                                                {QStringLiteral("buyLink"), goods[QStringLiteral("buyLink")]},
                                                 {QStringLiteral("image"), goods[QStringLiteral("image")]},
                                                 {QStringLiteral("width"), goods[QStringLiteral("width")]},
                                                 {QStringLiteral("height"), goods[QStringLiteral("height")]},

@@ -209,6 +209,7 @@ QJsonObject boughtGoods(Shop& shop, const ShopRequest& request)
     while (query.next()) {
         const qint64 id = query.value(0).toLongLong();
         goods.append(QJsonObject{{QStringLiteral("goodsId"), id},
+                                 {QStringLiteral("buyLink"), records::goodsLink(id)},
                                  {QStringLiteral("name"), query.value(1).toString()},
                                  {QStringLiteral("image"), shop.goodsPicture(query.value(2).toString(), query.value(3).toString(), id)}});
     }

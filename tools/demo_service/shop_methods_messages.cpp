@@ -34,6 +34,11 @@ constexpr int kServiceAgent = 7;
 constexpr qint64 kNoticeReach = 14 * 86400;
 // The order status the order list shows for a shipped order (and above).
 constexpr int kShippedStatus = 4;
+// The sale notice's venue offers 满300减50 on everything: a platform coupon
+// (this definition) that comes with the notice, valid for a week from it.
+constexpr qint64 kSaleCouponDefinition = 1212;
+constexpr qint64 kSaleCouponReach = 30000, kSaleCouponOff = 5000; // in fen
+constexpr qint64 kSaleCouponDays = 7;
 
 bool userExists(Shop& shop, qint64 userId)
 {
@@ -66,6 +71,22 @@ bool keepSentImage(Shop& shop, const ShopRequest& request, std::optional<KeptPic
 QString address(Shop& shop, const QString& kept)
 {
     return kept.startsWith(u'/') ? shop.baseUrl() + kept.mid(1) : kept;
+}
+
+// The sale notice's coupon, once for each user sent that notice (inside the
+// caller's write): from the notice's time for a week.
+void giveSaleCoupon(Shop& shop, qint64 userId, qint64 now)
+{
+    Store& store = shop.store();
+    const QVariant sent = store.value(QStringLiteral("SELECT created FROM notices WHERE user_id = ? AND kind = 'official' AND ref = 'sale'"),
+                                      {userId});
+    if (!sent.isValid()
+        || store.value(QStringLiteral("SELECT COUNT(*) FROM user_coupons WHERE user_id = ? AND definition_id = ?"),
+                       {userId, kSaleCouponDefinition}).toInt() > 0)
+        return;
+    const qint64 starts = sent.toLongLong();
+    giveCoupon(shop, userId, kSaleCouponDefinition, 0, kSaleCouponReach, kSaleCouponOff, starts, starts + kSaleCouponDays * 86400 - 1,
+               std::min(starts, now));
 }
 
 // What every user finds on first coming to the messages, made once inside
@@ -105,6 +126,7 @@ void greet(Shop& shop, qint64 userId, qint64 now)
                    std::max(now - notice.ago, madeAt),
                    QString::fromUtf8(QJsonDocument(QJsonObject{{QString::fromLatin1(notice.key), QString::fromLatin1(notice.path)}})
                                          .toJson(QJsonDocument::Compact))});
+    giveSaleCoupon(shop, userId, now);
     QSqlQuery picked =
         store.run(QStringLiteral("SELECT id, created FROM suits WHERE owner_id = ? ORDER BY collects DESC, id LIMIT 1"), {userId});
     // Picked half a day ago, or when it was published (or the account made)
@@ -125,6 +147,7 @@ void addNewNotices(Shop& shop, qint64 userId, qint64 now)
 {
     Store& store = shop.store();
     greet(shop, userId, now);
+    giveSaleCoupon(shop, userId, now);
     QSqlQuery orders = store.run(
         QStringLiteral("SELECT o.id, o.shipped, (SELECT l.shop_id FROM order_lines l WHERE l.order_id = o.id ORDER BY l.position LIMIT 1) "
                        "FROM orders o WHERE o.user_id = ? AND o.shipped > ? AND o.shipped <= ? AND o.status >= ?"),

@@ -16,6 +16,8 @@
 #include <QTimeZone>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace demo {
 
 namespace {
@@ -29,6 +31,10 @@ constexpr qint64 kPlatformReach = 30000, kPlatformOff = 2000, kPlatformCouponId 
 constexpr qint64 kShopReach = 20000, kShopOff = 1000, kShopCouponId = 601;
 constexpr qint64 kFreePostage = 9900, kPostage = 800;
 constexpr int kShippingSteps = 3;
+// When an order (of the "orders" table, unaliased) took its last shipping
+// step: the newest kept step, or its shipping.
+const QString kLastStepTime =
+    QStringLiteral("COALESCE((SELECT MAX(s.happened) FROM order_steps s WHERE s.order_id = orders.id), orders.shipped)");
 // An order left unpaid this long is cancelled and its pieces go back to stock.
 constexpr qint64 kUnpaidSeconds = 24 * 3600;
 
@@ -394,14 +400,19 @@ QString timeText(qint64 seconds)
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-// The shipping steps an order has passed, newest first.
-QJsonObject shippingSteps(qint64 shipped, int steps, qint64 stepSeconds, const QString& city)
+// The shipping steps an order has passed, newest first, each dated when it
+// happened (as kept when the order clock moved it on).
+QJsonObject shippingSteps(Shop& shop, const QString& orderId, const QString& city)
 {
     const QStringList texts{QStringLiteral("【杭州市】顺丰速运 已收取快件"), QStringLiteral("【杭州市】快件已发往 %1集散中心").arg(city),
                             QStringLiteral("【%1】快件已到达 %1集散中心").arg(city), QStringLiteral("【%1】派件员 王师傅 正在为您派件").arg(city)};
+    QSqlQuery rows = shop.store().run(
+        QStringLiteral("SELECT step, happened FROM order_steps WHERE order_id = ? AND step >= 0 AND step < ? ORDER BY step DESC"),
+        {orderId, int(texts.size())});
     QJsonArray out;
-    for (int i = std::min<int>(steps, int(texts.size()) - 1); i >= 0; --i)
-        out.append(QJsonObject{{QStringLiteral("createTime"), shipped + i * stepSeconds}, {QStringLiteral("description"), texts[i]}});
+    while (rows.next())
+        out.append(QJsonObject{{QStringLiteral("createTime"), rows.value(1).toLongLong()},
+                               {QStringLiteral("description"), texts[rows.value(0).toInt()]}});
     return json::keyed(out);
 }
 
@@ -445,8 +456,7 @@ QJsonObject orderJson(Shop& shop, const QString& orderId, bool detail)
     if (row.value(6).toLongLong() > 0) {
         out.insert(QStringLiteral("shippingId"), row.value(8).toString());
         out.insert(QStringLiteral("shippingStatus"),
-                   shippingSteps(row.value(6).toLongLong(), row.value(13).toInt(), std::max(60, shop.clockMinutes() * 60),
-                                 address[QStringLiteral("city")].toString()));
+                   shippingSteps(shop, orderId, address[QStringLiteral("city")].toString()));
         out.insert(QStringLiteral("shippingProvider"),
                    QJsonObject{{QStringLiteral("name"), QStringLiteral("顺丰速运")},
                                {QStringLiteral("link"), shop.baseUrl() + QStringLiteral("web/shipping")}});
@@ -884,6 +894,17 @@ QJsonObject recommendGoods(Shop& shop, const ShopRequest& request)
     return json::ok(QJsonObject{{QStringLiteral("goodsList"), json::keyed(goods)}});
 }
 
+// A goods item's sales ("soldCount") count the pieces of paid orders, as a
+// shop shows what buyers paid for: taken on when an order is paid (`sign`
+// +1), given back when a paid order is refunded (-1), never below none.
+void countSales(Shop& shop, const QString& orderId, int sign)
+{
+    shop.store().run(QStringLiteral("UPDATE goods SET sold = MAX(0, sold + ? * (SELECT SUM(l.count) FROM order_lines l "
+                                    "WHERE l.order_id = ? AND l.goods_id = goods.id)) "
+                                    "WHERE id IN (SELECT goods_id FROM order_lines WHERE order_id = ?)"),
+                     {sign, orderId, orderId});
+}
+
 } // namespace
 
 bool markOrderPaid(Shop& shop, const QString& orderId, qint64 amountFen, qint64 now)
@@ -892,7 +913,10 @@ bool markOrderPaid(Shop& shop, const QString& orderId, qint64 amountFen, qint64 
     cancelLapsedOrders(shop, now);
     QSqlQuery changed = shop.store().run(QStringLiteral("UPDATE orders SET status = ?, paid = ? WHERE id = ? AND status = ? AND price = ?"),
                                          {int(Paid), now, orderId, int(Unpaid), amountFen});
-    return changed.numRowsAffected() == 1;
+    if (changed.numRowsAffected() != 1)
+        return false;
+    countSales(shop, orderId, +1);
+    return true;
 }
 
 void cancelLapsedOrders(Shop& shop, qint64 now)
@@ -910,6 +934,43 @@ void cancelLapsedOrders(Shop& shop, qint64 now)
                      {int(Cancelled), int(Unpaid), kUnpaidSeconds, now});
 }
 
+bool keepShippingStepTimes(Shop& shop, qint64 now, QString* error)
+{
+    // Orders shipped before the steps were kept with their times: step 0 at
+    // the shipping, the others spread after it up to the receipt (or now),
+    // at most one clock interval apart, so that none is dated later than
+    // what came after it.
+    struct Shipment {
+        QString orderId;
+        qint64 shipped, until;
+        int steps;
+    };
+    QList<Shipment> undated;
+    QSqlQuery rows = shop.store().run(
+        QStringLiteral("SELECT id, shipped, received, shipping_steps FROM orders o WHERE shipped > 0 "
+                       "AND (SELECT COUNT(*) FROM order_steps s WHERE s.order_id = o.id) < shipping_steps + 1"));
+    while (rows.next()) {
+        const qint64 received = rows.value(2).toLongLong();
+        undated.append({rows.value(0).toString(), rows.value(1).toLongLong(), received > 0 ? received : now,
+                        std::clamp(rows.value(3).toInt(), 0, kShippingSteps)});
+    }
+    if (undated.isEmpty())
+        return true;
+    const qint64 interval = std::max<qint64>(60, qint64(shop.clockMinutes()) * 60);
+    const bool done = shop.store().write([&] {
+        for (const Shipment& order : undated) {
+            const qint64 gap = std::clamp<qint64>((order.until - order.shipped) / (order.steps + 1), 0, interval);
+            for (int step = 0; step <= order.steps; ++step)
+                shop.store().run(QStringLiteral("INSERT OR IGNORE INTO order_steps (order_id, step, happened) VALUES (?, ?, ?)"),
+                                 {order.orderId, step, order.shipped + step * gap});
+        }
+        return true;
+    });
+    if (!done)
+        *error = QStringLiteral("cannot date the shipping steps: %1").arg(shop.store().lastError());
+    return done;
+}
+
 void runOrderClock(Shop& shop, qint64 now)
 {
     // A write only when an order has lapsed.
@@ -925,14 +986,16 @@ void runOrderClock(Shop& shop, qint64 now)
     struct Move {
         QString orderId;
         int status;
-        qint64 paid, shipped;
+        qint64 paid, lastStep;
         int steps;
         qint64 userId;
     };
     QList<Move> due;
     QSqlQuery rows = shop.store().run(
-        QStringLiteral("SELECT id, status, paid, shipped, shipping_steps, user_id FROM orders WHERE (status = ? AND paid + ? <= ?) "
-                       "OR (status = ? AND shipping_steps < ? AND shipped + (shipping_steps + 1) * ? <= ?)"),
+        QStringLiteral("SELECT id, status, paid, ") + kLastStepTime
+            + QStringLiteral(", shipping_steps, user_id FROM orders WHERE (status = ? AND paid + ? <= ?) "
+                             "OR (status = ? AND shipping_steps < ? AND ")
+            + kLastStepTime + QStringLiteral(" + ? <= ?)"),
         {int(Paid), stepSeconds, now, int(Shipped), kShippingSteps, stepSeconds, now});
     while (rows.next())
         due.append({rows.value(0).toString(), rows.value(1).toInt(), rows.value(2).toLongLong(), rows.value(3).toLongLong(),
@@ -940,18 +1003,28 @@ void runOrderClock(Shop& shop, qint64 now)
     if (due.isEmpty())
         return;
     QList<std::pair<qint64, QJsonObject>> notices; // each for the order's buyer
+    const QString keepStep = QStringLiteral("INSERT OR IGNORE INTO order_steps (order_id, step, happened) VALUES (?, ?, ?)");
     shop.store().write([&] {
         for (const Move& move : due) {
             if (move.status == Paid) {
                 const qint64 shipped = stepSeconds > 0 ? move.paid + stepSeconds : now;
                 shop.store().run(QStringLiteral("UPDATE orders SET status = ?, shipped = ?, shipping_id = ? WHERE id = ? AND status = ?"),
                                  {int(Shipped), shipped, QStringLiteral("SF%1").arg(move.orderId.right(10)), move.orderId, int(Paid)});
+                shop.store().run(keepStep, {move.orderId, 0, shipped});
                 notices.append({move.userId,
                                 QJsonObject{{QStringLiteral("acme1"), QStringLiteral("qova://orderview?orderId=") + move.orderId},
                                             {QStringLiteral("aps"), QJsonObject{{QStringLiteral("alert"), QStringLiteral("您的订单 %1 已发货").arg(move.orderId)}}},
                                             {QStringLiteral("pt"), 0}}});
             } else {
-                const int steps = stepSeconds > 0 ? int(std::min<qint64>(kShippingSteps, (now - move.shipped) / stepSeconds)) : move.steps + 1;
+                // Each step one clock interval after the one before, as many
+                // as are due by now; kept with the time it happened, so that
+                // another clock setting later moves none of them.
+                qint64 at = move.lastStep;
+                int steps = move.steps;
+                do {
+                    at = stepSeconds > 0 ? at + stepSeconds : now;
+                    shop.store().run(keepStep, {move.orderId, ++steps, at});
+                } while (stepSeconds > 0 && steps < kShippingSteps && at + stepSeconds <= now);
                 shop.store().run(QStringLiteral("UPDATE orders SET shipping_steps = ? WHERE id = ?"), {steps, move.orderId});
             }
         }
@@ -1026,6 +1099,7 @@ bool answerRefundPage(Shop& shop, const QString& verb, const Fields& fields, qin
         if (changed.numRowsAffected() != 1)
             return false;
         shop.store().run(QStringLiteral("UPDATE order_lines SET refund_status = 8 WHERE order_id = ?"), {orderId});
+        countSales(shop, orderId, -1);
         shop.store().run(QStringLiteral("UPDATE skus SET stock = stock + (SELECT SUM(count) FROM order_lines l WHERE l.order_id = ? "
                                         "AND l.sku_id = skus.id) WHERE id IN (SELECT sku_id FROM order_lines WHERE order_id = ?)"),
                          {orderId, orderId});

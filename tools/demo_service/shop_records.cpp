@@ -34,6 +34,11 @@ qint64 priceAt(Shop& shop, qint64 goodsId, qint64 now)
     return row.value(2).toInt() != 0 ? std::min(own, (row.value(1).toLongLong() + 1) / 2) : own;
 }
 
+QString goodsLink(qint64 goodsId)
+{
+    return QStringLiteral("qova://goods?goodsId=%1").arg(goodsId);
+}
+
 const QString& goodsColumns()
 {
     static const QString columns = QStringLiteral(
@@ -64,7 +69,7 @@ QJsonObject goodsSummary(Shop& shop, const QSqlQuery& row)
         {QStringLiteral("isSoldOut"), soldOut},
         {QStringLiteral("isShippingFree"), row.value(11).toInt() != 0},
         {QStringLiteral("isCollected"), row.value(15).toInt() != 0},
-        {QStringLiteral("buyLink"), QString()},
+        {QStringLiteral("buyLink"), goodsLink(id)},
     };
     if (row.value(10).toInt() != 0)
         goods.insert(QStringLiteral("futureGoods"), true);
@@ -151,12 +156,14 @@ const QString kSuitColumns = QStringLiteral(
     "s.id, s.owner_id, s.content, s.category, s.created, s.collects, s.picture, u.name, u.user_type, u.brand_auth, "
     "(SELECT COUNT(*) FROM suit_comments c WHERE c.suit_id = s.id), "
     "EXISTS (SELECT 1 FROM likes l WHERE l.user_id = ? AND l.kind = 'suit' AND l.target = s.id), "
-    "(SELECT COUNT(*) FROM suit_goods sg WHERE sg.suit_id = s.id)");
+    "(SELECT COUNT(*) FROM suit_goods sg WHERE sg.suit_id = s.id), "
+    "(SELECT x.activity_id FROM activity_suits x JOIN activities a ON a.id = x.activity_id WHERE x.suit_id = s.id "
+    "ORDER BY a.starts DESC, a.id DESC LIMIT 1)");
 
 QJsonObject suitSummary(Shop& shop, const QSqlQuery& row)
 {
     const qint64 id = row.value(0).toLongLong();
-    return QJsonObject{
+    QJsonObject out{
         {QStringLiteral("suitId"), id},
         {QStringLiteral("userId"), row.value(1).toLongLong()},
         {QStringLiteral("content"), row.value(2).toString()},
@@ -175,6 +182,14 @@ QJsonObject suitSummary(Shop& shop, const QSqlQuery& row)
         {QStringLiteral("isCollected"), row.value(11).toInt() != 0},
         {QStringLiteral("goodsCount"), row.value(12).toInt()},
     };
+    // The outfit activity it was entered in (the latest of several), named
+    // as its text starts ("#name#").
+    if (const qint64 activity = row.value(13).toLongLong(); activity > 0) {
+        out.insert(QStringLiteral("activityId"), activity);
+        out.insert(QStringLiteral("activityName"),
+                   shop.store().value(QStringLiteral("SELECT name FROM activities WHERE id = ?"), {activity}).toString());
+    }
+    return out;
 }
 
 } // namespace

@@ -26,6 +26,10 @@ DaySpan runningHalfPriceDays(qint64 now);
 // 0 when unknown.
 qint64 priceAt(Shop& shop, qint64 goodsId, qint64 now);
 
+// The link every goods item of the shop carries ("buyLink"): the app's own
+// goods page, which the screens that open goods by their link open.
+QString goodsLink(qint64 goodsId);
+
 // The columns goodsSummary() reads, for "SELECT <goodsColumns()> FROM goods g".
 // The one value to bind first: the asking user (for "isCollected").
 const QString& goodsColumns();

@@ -271,6 +271,13 @@ CREATE INDEX IF NOT EXISTS devices_user ON devices (user_id, updated);
 CREATE TABLE IF NOT EXISTS code_failures (user_id INTEGER NOT NULL, at INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS code_failures_user ON code_failures (user_id, at);
 )sql"},
+    // Each shipping step an order takes, kept with the time it happened: the
+    // steps were dated by the clock's setting of the moment, so that they
+    // moved (and could lie ahead) when it changed. Orders shipped before are
+    // dated at start (keepShippingStepTimes).
+    {16, R"sql(
+CREATE TABLE IF NOT EXISTS order_steps (order_id TEXT NOT NULL, step INTEGER NOT NULL, happened INTEGER NOT NULL, PRIMARY KEY (order_id, step));
+)sql"},
 };
 
 } // namespace

@@ -233,6 +233,14 @@ TEST_F(DetailActionsTest, GoodsTapsThreeWays)
     QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch = 1 | 8;
     page->selectGoodsWithGoodsData(goods);
     EXPECT_EQ(opened, (QStringList{"goods 8801", "web http://127.0.0.1:8080/goods/8801", "modal"}));
+    // The shop's own goods carry the app's own link: the router opens it, no browser.
+    screens::directory().appShell.openAppLink.fill([&opened](const QString& link, bool, bool) {
+        opened << "link " + link;
+        return true;
+    });
+    goods->buyLink = QStringLiteral("qova://goods?goodsId=8801");
+    page->selectGoodsWithGoodsData(goods);
+    EXPECT_EQ(opened.mid(3), QStringList{"link qova://goods?goodsId=8801"});
 
     QOVAGlobalInstance::sharedInstance()->goodsOpenSwitch = 4;
     page->selectGoodsWithGoodsData(goods);

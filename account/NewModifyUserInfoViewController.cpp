@@ -163,6 +163,11 @@ void NewModifyUserInfoViewController::userModifyView()
         parent->addSubview(label);
         return label;
     };
+    // A row's field takes the whole row right of its title, to 15 points
+    // short of the screen's edge: a tap anywhere there edits it.
+    auto rowField = [&](const std::shared_ptr<ui::View>& parent, double rowTop) {
+        return makeField(parent, {kFieldLeft, rowTop, W - kFieldLeft - 15, kRowHeight});
+    };
     auto line = [](const std::shared_ptr<ui::View>& parent, const ui::Rect& frame, int level) {
         auto view = std::make_shared<ui::View>(frame);
         view->setBackgroundColor(profileGrey(level));
@@ -212,7 +217,7 @@ void NewModifyUserInfoViewController::userModifyView()
     userInfoScrollView->addSubview(section1);
     rowTitle(section1, {15, 0, 60, 45}, QStringLiteral("昵称"));
     line(section1, {15, 45, W - 15, 0.5}, 200);
-    userNameTextField = makeField(section1, {80, 15, W - 260, 20});
+    userNameTextField = rowField(section1, 0);
     userNameTextField->setText(user->userNickname);
     userNameTextField->returnKeyType = ui::ReturnKeyType::Done;
     rowTitle(section1, {15, 45, W - 260, 45}, QStringLiteral("签名"));
@@ -250,25 +255,25 @@ void NewModifyUserInfoViewController::userModifyView()
         if (i == 1)
             homepageTitleLabel = label;
     }
-    userLocateTextField = makeField(section2, {80, 15, W - 210, 20});
+    userLocateTextField = rowField(section2, 0);
     userLocateTextField->setText(user->userLocation.isEmpty() ? QStringLiteral("中国") : user->userLocation);
     locateView = TSLocationView::create({0, 0, W, 260});
     locateView->setLocationDelegate(std::weak_ptr<QOVALocationDelegate>(self));
     userLocateTextField->inputView = locateView;
-    userHomePage = makeField(section2, {80, 62, W - 90, 20});
+    userHomePage = rowField(section2, kRowHeight);
     userHomePage->setTextColor(ui::Color::rgb255(228, 100, 255));
     userHomePage->setFont(ui::Font::boldSystemFont(12));
     userHomePage->setText(user->userHomePage.isEmpty() ? QStringLiteral("http://") : user->userHomePage);
     userHomePage->returnKeyType = ui::ReturnKeyType::Done;
     userHomePage->keyboardType = ui::KeyboardType::URL;
-    userQQTextField = makeField(section2, {80, 102, W - 170, 20});
+    userQQTextField = rowField(section2, 2 * kRowHeight);
     userQQTextField->setText(user->userQQ != 0 ? QString::number(user->userQQ) : QString());
     userQQTextField->keyboardType = ui::KeyboardType::NumberPad;
-    userProfessionTextField = makeField(section2, {80, 148, W - 90, 20});
+    userProfessionTextField = rowField(section2, 3 * kRowHeight);
     userProfessionTextField->returnKeyType = ui::ReturnKeyType::Done;
     userProfessionTextField->setText(shopkeeper ? (userData ? userData->userWeixin : QString()) : user->userJob);
     if (shopkeeper) {
-        userStyleTextField = makeField(section2, {80, 194, W - 170, 20});
+        userStyleTextField = rowField(section2, 4 * kRowHeight);
         userStyleTextField->returnKeyType = ui::ReturnKeyType::Done;
         userStyleTextField->setText(userData ? userData->userstyle : QString());
     }

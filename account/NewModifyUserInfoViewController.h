@@ -46,6 +46,9 @@ public:
     static inline const QString kBadWeight = QStringLiteral("体重在0~255KG 之间");
     // Shown in the birthday field while none was given.
     static inline const QString kBirthdayPlaceholder = QStringLiteral("选择生日吧");
+    // The form's rows and where a row's field starts, right of its title.
+    static constexpr double kRowHeight = 45;
+    static constexpr double kFieldLeft = 80;
     static constexpr int kShopkeeperType = 16;
     static constexpr int kAvatarTag = 1000;
     static constexpr int kCoverTag = 1001;

@@ -3,6 +3,7 @@
 // tab's badge) and the session expiry.
 
 #include "profile/HomePageViewController.h"
+#include "profile/ProfileMetrics.h"
 
 #include "ui/QOVARefreshHeaderView.h"
 
@@ -83,13 +84,10 @@ void HomePageViewController::showNotifyCount()
     if (auto button = notifyButton())
         button->setHidden(n < 1);
     if (auto table = tableView()) {
-        // While the notice bar shows, the list's last rows scroll up above it.
-        ui::EdgeInsets inset = table->contentInset();
-        inset.bottom = n < 1 ? 0 : kNoticeBarHeight;
-        table->setContentInset(inset);
-        ui::EdgeInsets indicator = table->scrollIndicatorInsets();
-        indicator.bottom = inset.bottom;
-        table->setScrollIndicatorInsets(indicator);
+        // While the notice bar shows, the list ends at its top: no row lies
+        // under the bar, shows through it or loses its taps to it.
+        const double listBottom = profile::screenHeight() - kTabBarHeight;
+        table->setHeight(n < 1 ? listBottom : listBottom - kNoticeBarHeight);
         table->reloadData();
     }
 }

@@ -97,7 +97,9 @@ void HomePageViewController::viewDidLoad()
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(screen));
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(screen));
     table->setShowsVerticalScrollIndicator(false);
-    table->setClipsToBounds(false);
+    // Cut at its edges: no part of a row shows through the translucent
+    // notice bar, which lies just below the list.
+    table->setClipsToBounds(true);
     table->setRowHeight(45);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     view()->addSubview(table);
@@ -132,7 +134,8 @@ void HomePageViewController::viewDidLoad()
     bar->addSubview(cart);
     view()->addSubview(bar);
 
-    // The notice bar sits on the table's bottom edge, over the tab bar's top.
+    // The notice bar sits on the tab bar's top; while it shows, the list ends
+    // at the bar's top (showNotifyCount).
     auto notice = std::make_shared<ui::Button>(
         ui::Rect{{0, table->frame().maxY() - kNoticeBarHeight}, {w, kNoticeBarHeight}});
     notice->setBackgroundImage(CommonUtils::imageFromColor(ui::Color::rgb255(234, 132, 247, 0.7), {w, 35}),

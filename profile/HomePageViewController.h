@@ -33,7 +33,7 @@ public:
     static constexpr double kStaleAfter = 1800;
     static constexpr double kCoverHeight = 221;
     static constexpr double kTabBarHeight = 52;
-    // The notice bar ("你有%d条新消息") over the tab bar's top.
+    // The notice bar ("你有%d条新消息") on the tab bar's top.
     static constexpr double kNoticeBarHeight = 35;
     static inline const QString kTipKey = QStringLiteral("newVerHomePageShoppingcart");
     static constexpr int kAllOrdersTag = 1000;

@@ -8,6 +8,8 @@
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 
+#include <algorithm>
+
 namespace {
 
 std::shared_ptr<ui::Button> barButton(const ui::Rect& frame, const QString& picture)
@@ -29,7 +31,7 @@ NaviBarView::NaviBarView(const ui::Rect& frame)
     addSubview(backgroundBar);
 
     const double width = device::info().screenWidth;
-    titleLabel = std::make_shared<ui::Label>(ui::Rect{{60, 23}, {width - 120, 40}});
+    titleLabel = std::make_shared<ui::Label>(ui::Rect{{kTitleInset, 23}, {width - 2 * kTitleInset, 40}});
     titleLabel->setFont(ui::Font::boldSystemFont(19));
     titleLabel->setTextColor(ui::Color(0.2, 0.2, 0.2, 1));
     titleLabel->setTextAlignment(ui::TextAlignment::Center);
@@ -88,6 +90,23 @@ void NaviBarView::setTitle(const QString& title)
     title_ = title;
     titleLabel->setAdjustsFontSizeToFitWidth(CommonUtils::unicodeLengthOfString(title) < 17);
     titleLabel->setText(title);
+}
+
+void NaviBarView::setHomeButtonShown(bool shown)
+{
+    if (!homeButton)
+        return;
+    homeButton->setHidden(!shown);
+    placeTitle();
+}
+
+void NaviBarView::placeTitle()
+{
+    double inset = kTitleInset;
+    if (homeButton && !homeButton->isHidden())
+        inset = std::max(inset, homeButton->frame().maxX());
+    const double width = device::info().screenWidth;
+    titleLabel->setFrame({{inset, titleLabel->top()}, {std::max(0.0, width - 2 * inset), titleLabel->height()}});
 }
 
 void NaviBarView::leftPressed(ui::Button& sender)

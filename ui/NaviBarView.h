@@ -30,6 +30,7 @@ public:
     // Every bar carries this tag; the base screen finds its bar by it.
     static constexpr int kTag = -3579;
     static constexpr double kHeight = 66;
+    static constexpr double kTitleInset = 60;
 
     // Left types: 0 none, 1 back arrow, anything else a bare button.
     // Right types: 0 none, 2 share, 3 camera, 4 confirm, anything else bare.
@@ -42,6 +43,10 @@ public:
     // Long titles (display length 17 and more) keep the 19-point font and are
     // cut; shorter ones shrink to fit the width.
     void setTitle(const QString& title);
+    // Shows or hides the home button (a bar without one has nothing to
+    // show). The title keeps clear of the buttons on the left: as far in
+    // from the right as from the left, so that it stays centred.
+    void setHomeButtonShown(bool shown);
 
     std::shared_ptr<ui::Label> titleLabel;
     std::shared_ptr<ui::ImageView> backgroundBar;
@@ -55,5 +60,8 @@ public:
     void homePressed(ui::Button& sender);
 
 private:
+    // The title's room: 60 points in from each side, or further in when the
+    // home button shows.
+    void placeTitle();
     QString title_;
 };

@@ -129,8 +129,8 @@ void QOVAViewController::applyHomeButtonRule()
     else if (count == 1)
         global->shouldShowNaviHomeButton = false;
     auto bar = std::dynamic_pointer_cast<NaviBarView>(view()->viewWithTag(NaviBarView::kTag));
-    if (bar && bar->homeButton)
-        bar->homeButton->setHidden(!global->shouldShowNaviHomeButton);
+    if (bar)
+        bar->setHomeButtonShown(global->shouldShowNaviHomeButton);
 }
 
 void QOVAViewController::viewDidAppear(bool animated)

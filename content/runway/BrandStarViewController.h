@@ -24,7 +24,6 @@ class BrandStarViewController : public StarPageController,
 public:
     static constexpr double kEmptyRowHeight = 300;
     static constexpr double kLoadMoreHeight = 30;
-    static inline const QString kEmptyText = QStringLiteral("啊哦，该用户很害羞，还没有分享任何搭配呢~");
 
     BrandStarViewController(qint64 userId, int userType);
     ~BrandStarViewController() override;

@@ -120,20 +120,15 @@ StarHeader StarHeader::build(const QOVAUserData& record, int userType, Layout la
     const QString middle = (runway || userType != UserTypeStar) ? QStringLiteral("品牌介绍") : QStringLiteral("详细资料");
     const QString fans = QStringLiteral("粉丝 %1").arg(record.fansCount);
     const QString discuss = QStringLiteral("讨论 %1").arg(record.discussCount);
-    if (runway) {
-        const double third = (w - 2) / 3;
-        h.fansButton = barButton({{0, 0}, {third, 50}}, fans, actions.fans);
-        h.introductionButton = barButton({{third + 1, 0}, {third, 50}}, middle, actions.introduction);
-        h.discussButton = barButton({{2 * third + 2, 0}, {third, 50}}, discuss, actions.discuss);
-        bar->addSubview(line({{third, 0}, {1, 51}}));
-        bar->addSubview(line({{2 * third, 0}, {1, 51}}));
-    } else {
-        h.fansButton = barButton({{0, 0}, {106, 50}}, fans, actions.fans);
-        h.introductionButton = barButton({{107, 0}, {106, 50}}, middle, actions.introduction);
-        h.discussButton = barButton({{214, 0}, {106, 50}}, discuss, actions.discuss);
-        bar->addSubview(line({{106, 0}, {0.5, 51}}));
-        bar->addSubview(line({{212, 0}, {0.5, 51}}));
-    }
+    // Three buttons of one width across the whole bar, a line between two
+    // (0.5 points on a star's page, 1 on a runway brand's).
+    const double third = (w - 2) / 3;
+    const double lineWidth = runway ? 1 : 0.5;
+    h.fansButton = barButton({{0, 0}, {third, 50}}, fans, actions.fans);
+    h.introductionButton = barButton({{third + 1, 0}, {third, 50}}, middle, actions.introduction);
+    h.discussButton = barButton({{2 * third + 2, 0}, {third, 50}}, discuss, actions.discuss);
+    bar->addSubview(line({{third, 0}, {lineWidth, 51}}));
+    bar->addSubview(line({{2 * third, 0}, {lineWidth, 51}}));
     bar->addSubview(line({{0, 50.5}, {w, 0.5}}));
     bar->addSubview(h.fansButton);
     bar->addSubview(h.introductionButton);

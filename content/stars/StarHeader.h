@@ -23,8 +23,9 @@ struct StarHeader {
     static constexpr double kHeight = 260;
 
     // The star page's layout (a star's round avatar in its ring, a brand's
-    // square, buttons 106 wide) or the runway brand page's (square avatar 3
-    // points lower, the bar in thirds, "品牌介绍" for every type).
+    // square) or the runway brand page's (square avatar 3 points lower,
+    // thicker lines in the bar, "品牌介绍" for every type). Both bars are
+    // in thirds of the screen's width.
     enum class Layout { Star, RunwayBrand };
 
     struct Actions {

@@ -31,6 +31,8 @@ class QOVAUserData;
 class StarPageController : public QOVAViewController, public QOVAFansDataDelegate {
 public:
     static constexpr int kPageSize = 20;
+    // The word of a user whose list answered empty.
+    static inline const QString kEmptyText = QStringLiteral("啊哦，该用户很害羞，还没有分享任何搭配呢~");
 
     ~StarPageController() override;
 

@@ -17,6 +17,7 @@
 #include "ui/NaviBarView.h"
 #include "ui/PagedListFooter.h"
 #include "ui/QOVARefreshHeaderView.h"
+#include "ui/QOVASmallWidgets.h"
 #include "ui/ScreenDirectory.h"
 #include "ui/TouchAbleCollectionView.h"
 
@@ -123,22 +124,40 @@ void StarViewController::reloadCollectionViewWithHeaderChanged(bool headerChange
     if (!list)
         return;
     if (headerChanged) {
-        headerHolder_->setFrame({{0, 0}, {headerHolder_->width(), 0}});
-        if (headerView_)
-            headerView_->removeFromSuperview();
-        if (animatingView_)
-            animatingView_->removeFromSuperview();
+        for (const auto& part : {headerView_, animatingView_})
+            if (part)
+                part->removeFromSuperview();
         headerView_.reset();
         animatingView_.reset();
-        for (auto part : {headerView(), animatingView()}) {
-            if (!part)
-                continue;
-            part->setFrame({{0, headerHolder_->height()}, part->frame().size});
-            headerHolder_->addSubview(part);
-            headerHolder_->setFrame({{0, 0}, {headerHolder_->width(), headerHolder_->height() + part->height()}});
-        }
-        list->setHeaderView(headerHolder_);
+        headerView();
+        animatingView();
     }
+    // A user without outfits: the empty-list word under the header, in place
+    // of the outfits and of the footer's "no more" line.
+    const bool empty = userData && dataSource->isRequested && dataSource->listArray().isEmpty();
+    if (empty && !emptyWord_) {
+        auto word = std::make_shared<NoneMyDressImpressListCell>(ui::TableViewCellStyle::Default, QString());
+        word->setFrame({{0, 0}, {headerHolder_->width(), kEmptyWordHeight}});
+        word->setNoneDisplayText(kEmptyText, 1);
+        word->setUserInteractionEnabled(false);
+        emptyWord_ = word;
+    } else if (!empty && emptyWord_) {
+        emptyWord_->removeFromSuperview();
+        emptyWord_.reset();
+    }
+    // The header holder stacks the header, the spinner strip and the word.
+    headerHolder_->setFrame({{0, 0}, {headerHolder_->width(), 0}});
+    for (const auto& part : {headerView_, animatingView_, std::static_pointer_cast<ui::View>(emptyWord_)}) {
+        if (!part)
+            continue;
+        part->setFrame({{0, headerHolder_->height()}, part->frame().size});
+        headerHolder_->addSubview(part);
+        headerHolder_->setFrame({{0, 0}, {headerHolder_->width(), headerHolder_->height() + part->height()}});
+    }
+    list->setHeaderView(headerHolder_);
+    if (empty)
+        loadMoreCell()->removeFromSuperview();
+    list->setFooterView(empty ? nullptr : loadMoreCell());
     list->reloadData();
 }
 

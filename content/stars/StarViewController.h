@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class NoneMyDressImpressListCell;
 class QOVALoadMoreCell;
 class QOVASuitData;
 class TouchAbleCollectionView;
@@ -18,7 +19,8 @@ class TouchAbleCollectionView;
 // cover, avatar, name, follow button and the bar of fans, facts and
 // discussion, and under it a waterfall of the user's outfits, 20 a page.
 // The record and the first page are asked side by side on appearing; the
-// outfits show only once both have answered.
+// outfits show only once both have answered. A user without outfits gets the
+// empty-list word under the header.
 class StarViewController : public StarPageController,
                            public WFCollectionViewDataSource,
                            public WFCollectionViewDelegate,
@@ -26,11 +28,15 @@ class StarViewController : public StarPageController,
                            public QOVASelectSuitDelegate,
                            public QOVACollectSuitDelegate {
 public:
+    static constexpr double kEmptyWordHeight = 300;
+
     StarViewController(qint64 userId, int userType);
     ~StarViewController() override;
 
     std::weak_ptr<TouchAbleCollectionView> collectionView;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell();
+    // The word a user without outfits gets under the header, else null.
+    const std::shared_ptr<NoneMyDressImpressListCell>& emptyWord() const { return emptyWord_; }
     bool dataChanged = false;
 
     // Sends the request of one page; the reply goes back to paging_.
@@ -63,4 +69,5 @@ private:
     std::shared_ptr<QOVASuitData> suitAt(int index) const;
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
     std::shared_ptr<ui::View> headerHolder_;
+    std::shared_ptr<NoneMyDressImpressListCell> emptyWord_;
 };

@@ -240,7 +240,7 @@ double StyleTalentListViewController::heightForRowAtIndexPath(ui::TableView&, ui
 {
     if (path.row >= dataSource->listArray().size())
         return 30;
-    return usesRankingCards() ? RankingTalentCell::kHeight : StyleTalentCell::kHeight;
+    return usesRankingCards() ? RankingTalentCell::rowHeight() : StyleTalentCell::rowHeight();
 }
 
 void StyleTalentListViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path)

@@ -67,27 +67,64 @@ StyleTalentCell::SmallPictures StyleTalentCell::smallPictures(const QString& hot
     return p;
 }
 
+namespace {
+
+// The style card's width and how much its pictures grow over their size on
+// a 320-point screen (a 308-point card).
+double styleCardWidth()
+{
+    return device::info().screenWidth - 12;
+}
+double styleCardScale()
+{
+    return styleCardWidth() / 308;
+}
+constexpr double kStyleFollowWidth = 72;
+
+ui::Point styleFollowOrigin()
+{
+    return {styleCardWidth() - kStyleFollowWidth - 6, 8};
+}
+
+} // namespace
+
+double StyleTalentCell::rowHeight()
+{
+    // The card 6 points down; the big picture 8 under its top and 8 above
+    // its bottom edge.
+    return 6 + 8 + 176 * styleCardScale() + 8;
+}
+
 StyleTalentCell::StyleTalentCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier)
 {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     setBackgroundColor(ui::Color::clear());
-    const double w = device::info().screenWidth;
-    auto bg = cardBackground({{6, 6}, {w - 12, 192}});
+    const double w = styleCardWidth(), r = styleCardScale();
+    auto bg = cardBackground({{6, 6}, {w, rowHeight() - 6}});
     contentView()->addSubview(bg);
 
-    bigCoverImageView = picture({{6, 8}, {126, 176}}, kPictureGrey);
+    bigCoverImageView = picture({{6, 8}, {126 * r, 176 * r}}, kPictureGrey);
     bg->addSubview(bigCoverImageView);
-    nameLabel = label({{140, 15}, {85, 15}}, 13, ui::Color::black());
+    // The texts right of the big picture; the name ends before the follow
+    // button.
+    const double textLeft = bigCoverImageView->right() + 8;
+    nameLabel = label({{textLeft, 15}, {styleFollowOrigin().x - 5 - textLeft, 15}}, 13, ui::Color::black());
     bg->addSubview(nameLabel);
-    countLabel = label({{140, 49}, {160, 12}}, 10, kCountGrey);
+    countLabel = label({{textLeft, 49}, {w - 8 - textLeft, 12}}, 10, kCountGrey);
     bg->addSubview(countLabel);
-    auto caption = label({{140, 76}, {50, 14}}, 11, kCountGrey);
+    auto caption = label({{textLeft, 76}, {50, 14}}, 11, kCountGrey);
     caption->setText(QStringLiteral("其他搭配"));
     bg->addSubview(caption);
-    leftCoverImageView = picture({{136.5, 97}, {81, 87}}, kPictureGrey);
+    // The two small pictures share the room right of the big one, in their
+    // 81 × 87 shape, their bottoms on its bottom.
+    const double smallLeft = bigCoverImageView->right() + 4.5;
+    const double smallWidth = (w - 5 - smallLeft - 4.5) / 2;
+    const ui::Size small{smallWidth, smallWidth * 87 / 81};
+    const double smallTop = bigCoverImageView->bottom() - small.height;
+    leftCoverImageView = picture({{smallLeft, smallTop}, small}, kPictureGrey);
     bg->addSubview(leftCoverImageView);
-    rightCoverImageView = picture({{222, 97}, {81, 87}}, kPictureGrey);
+    rightCoverImageView = picture({{leftCoverImageView->right() + 4.5, smallTop}, small}, kPictureGrey);
     bg->addSubview(rightCoverImageView);
     followButton = std::make_shared<QOVAFollowButton>();
     bg->addSubview(followButton);
@@ -101,7 +138,8 @@ void StyleTalentCell::setTalentData(const std::shared_ptr<QOVATalentData>& talen
     const int generation = ++generation_;
     nameLabel->setText(talent->userNickname);
     countLabel->setText(QStringLiteral("搭配:%1  粉丝:%2  收到%3个喜欢").arg(talent->suitCount).arg(talent->fansCount).arg(talent->goodCount));
-    followButton->layoutWithTargetUserId(talent->userId, talent->isSelf, talent->isFollowed, talent->isFans, false, {230, 8});
+    followButton->layoutWithTargetUserId(talent->userId, talent->isSelf, talent->isFollowed, talent->isFans, false,
+                                         styleFollowOrigin());
 
     // Nothing the previous talent asked for lands on this one.
     for (const auto& v : {bigCoverImageView, leftCoverImageView, rightCoverImageView})
@@ -134,38 +172,72 @@ void StyleTalentCell::setTalentData(const std::shared_ptr<QOVATalentData>& talen
 
 // RankingTalentCell ------------------------------------------------------------------
 
+namespace {
+
+// The ranking card's room: its width, the follow button's place at its
+// top-right corner and the pictures' row under the texts.
+double rankingCardWidth()
+{
+    return device::info().screenWidth - 12;
+}
+constexpr double kRankingPicturesTop = 63;
+constexpr double kRankingPictureGap = 5;
+constexpr double kFollowWidth = 72;
+
+ui::Point rankingFollowOrigin()
+{
+    return {rankingCardWidth() - kFollowWidth - 8, 12};
+}
+
+} // namespace
+
+ui::Size RankingTalentCell::pictureSize()
+{
+    const double width = (rankingCardWidth() - 4 * kRankingPictureGap) / 3;
+    return {width, width * 112 / 96};
+}
+
+double RankingTalentCell::rowHeight()
+{
+    // The card 6 points down, the pictures 5 above its bottom edge.
+    return 6 + kRankingPicturesTop + pictureSize().height + 5;
+}
+
 RankingTalentCell::RankingTalentCell(int cardType)
     : ui::TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier)
     , type(cardType)
 {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     setBackgroundColor(ui::Color::clear());
-    auto bg = cardBackground({{6, 6}, {308, 180}});
+    const ui::Size picture = pictureSize();
+    auto bg = cardBackground({{6, 6}, {rankingCardWidth(), rowHeight() - 6}});
     contentView()->addSubview(bg);
     containView = bg;
 
+    // The texts run from the avatar to the follow button.
+    const double textWidth = rankingFollowOrigin().x - 58;
     avatarView = std::make_shared<QOVARoundAvatarView>(ui::Rect{{8, 8}, {38, 38}});
     avatarView->setUserInteractionEnabled(false);
     bg->addSubview(avatarView);
-    userNicknameLabel = label({{58, 12}, {170, 13}}, 13, ui::Color::rgb255(45, 45, 45));
+    userNicknameLabel = label({{58, 12}, {textWidth, 13}}, 13, ui::Color::rgb255(45, 45, 45));
     bg->addSubview(userNicknameLabel);
-    statisticLabel = label({{58, type == 6 ? 48.0 : 34.0}, {170, 15}}, 10, kCountGrey);
+    statisticLabel = label({{58, type == 6 ? 48.0 : 34.0}, {textWidth, 15}}, 10, kCountGrey);
     statisticLabel->setAdjustsFontSizeToFitWidth(true);
     bg->addSubview(statisticLabel);
     if (type == 6) {
-        talentDescriptionLabel = label({{58, 27}, {170, 22}}, 9, ui::Color::rgb255(247, 106, 147));
+        talentDescriptionLabel = label({{58, 27}, {textWidth, 22}}, 9, ui::Color::rgb255(247, 106, 147));
         talentDescriptionLabel->setNumberOfLines(2);
         talentDescriptionLabel->setLineBreakMode(ui::LineBreakMode::WordWrap);
         talentDescriptionLabel->setAdjustsFontSizeToFitWidth(true);
         bg->addSubview(talentDescriptionLabel);
     }
-    const double xs[3] = {5, 106, 207};
     std::shared_ptr<QOVAImageView>* views[3] = {&leftImageView, &middleImageView, &rightImageView};
     for (int i = 0; i < 3; ++i) {
-        auto frame = std::make_shared<ui::View>(ui::Rect{{xs[i], 63}, {96, 112}});
+        const double x = kRankingPictureGap + i * (picture.width + kRankingPictureGap);
+        auto frame = std::make_shared<ui::View>(ui::Rect{{x, kRankingPicturesTop}, picture});
         frame->layer().setCornerRadius(2);
         frame->setClipsToBounds(true);
-        auto v = std::make_shared<QOVAImageView>(ui::Rect{{0, 0}, {96, 112}});
+        auto v = std::make_shared<QOVAImageView>(ui::Rect{{0, 0}, picture});
         v->setBackgroundColor(ui::Color::white());
         v->setContentMode(ui::ContentMode::ScaleAspectFill);
         frame->addSubview(v);
@@ -184,7 +256,7 @@ void RankingTalentCell::layoutWithTalentData(const std::shared_ptr<QOVATalentDat
     if (cardType == 6 && talentDescriptionLabel)
         talentDescriptionLabel->setText(talent->talentDescription);
     if (cardType == 7 || cardType == 9)
-        followButton->setFrame({{228, 12}, {72, 24}});
+        followButton->setFrame({rankingFollowOrigin(), {kFollowWidth, 24}});
 }
 
 void RankingTalentCell::layoutWithTalentData(const std::shared_ptr<QOVATalentData>& talent)
@@ -199,14 +271,15 @@ void RankingTalentCell::layoutWithTalentData(const std::shared_ptr<QOVATalentDat
     userNicknameLabel->setText(talent->userNickname);
     statisticLabel->setText(
         QStringLiteral("搭配:%1  粉丝:%2  收到 %3 个喜欢").arg(talent->suitCount).arg(talent->fansCount).arg(talent->goodCount));
-    followButton->layoutWithTargetUserId(talent->userId, talent->isSelf, talent->isFollowed, talent->isFans, false, {228, 12});
+    followButton->layoutWithTargetUserId(talent->userId, talent->isSelf, talent->isFollowed, talent->isFans, false,
+                                         rankingFollowOrigin());
 
     // The previous record's chain ends here: its loads are cancelled and its
     // completions find a newer generation and start nothing.
     const int generation = ++generation_;
     for (const auto& v : {leftImageView, middleImageView, rightImageView}) {
         v->clearWebImage();
-        v->setFrame({{0, 0}, {96, 112}});
+        v->setFrame({{0, 0}, pictureSize()});
     }
     const QStringList newest = talent->imageNewArray;
     if (at(newest, 0).isEmpty()) {
@@ -234,7 +307,7 @@ void RankingTalentCell::loadPicture(int position, const QStringList& newest, int
         if (!self || self->generation_ != generation)
             return;
         QOVAImageView* views[3] = {self->leftImageView.get(), self->middleImageView.get(), self->rightImageView.get()};
-        views[position]->setFrame({{0, 0}, {96, 112}});
+        views[position]->setFrame({{0, 0}, pictureSize()});
         if (position < 2)
             self->loadPicture(position + 1, newest, generation);
     });

@@ -16,6 +16,7 @@
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Claim button --------------------------------------------------------------------
@@ -144,7 +145,12 @@ void CouponGetListView::layOutWithCouponList(const QList<std::shared_ptr<QOVACou
                 if (auto self = weak.lock())
                     self->getCoupon(static_cast<CouponGetButton&>(control));
             });
-            button->setLeft(ticket->width() * 29 / 30 - button->width());
+            // At the ticket's right end, short of its corner ribbon; the shop
+            // and date columns end before the button.
+            button->setLeft(std::min(ticket->width() * 29 / 30, ticket->rightClearOfRibbon(button->top()) - kButtonGap)
+                            - button->width());
+            for (const auto& column : {ticket->usernameLabel, ticket->timeLabel})
+                column->setWidth(std::min(column->width(), button->left() - kButtonGap - column->left()));
             buttonsArray << button;
             ticket->addSubview(button);
         }

@@ -38,12 +38,17 @@ private:
 };
 
 // The claimable-coupon row: one claim-size ticket per coupon, 70 points
-// apart, each with its claim button at the right. Laid out again with a new
+// apart, each with its claim button at the right, clear of the ticket's
+// corner ribbon. Laid out again with a new
 // list it reuses its tickets and buttons and drops the surplus. A tap claims
 // at once ("已领取") and sends "coupon.getCoupon"; the reply confirms, adopts
 // the service's status or, on an error, makes the coupon claimable again.
 class CouponGetListView : public ui::View {
 public:
+    // The room a claim button keeps from the ticket's corner ribbon and
+    // from the shop and date columns.
+    static constexpr double kButtonGap = 4;
+
     explicit CouponGetListView(const ui::Rect& frame = {});
     ~CouponGetListView() override;
 

@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 std::shared_ptr<ui::Label> whiteLabel(const ui::Rect& frame, double fontSize, const QString& text)
@@ -98,6 +100,12 @@ void QOVACouponView::layoutWithCouponData(const std::shared_ptr<QOVACouponsData>
     willExpiredView->setHidden(!c.willExpired);
     couponTipView->setImage(ui::Image::named(c.reachPrice != 0 ? QStringLiteral("couponYouhuiTip.png")
                                                                : QStringLiteral("couponDaijinTip.png")));
+}
+
+double QOVACouponView::rightClearOfRibbon(double top) const
+{
+    const double corner = couponTipView->frame().maxX();
+    return std::min(width(), corner - kRibbonReach + std::max(0.0, top - couponTipView->top()));
 }
 
 QPainterPath QOVACouponView::cutCornerPath(const ui::Rect& r)

@@ -51,6 +51,13 @@ public:
     std::shared_ptr<ui::ImageView> couponTipView;
     // The corner picture's side.
     static constexpr double kCornerSize = 76;
+    // The corner picture's ribbon fills the top-right triangle of the
+    // picture whose sides run this far along its top and right edges.
+    static constexpr double kRibbonReach = kCornerSize * 0.7;
+    // How far right a piece laid on the ticket, its top `top` points down,
+    // may reach and leave the corner ribbon whole: the ribbon's edge runs
+    // down and to the right, so a lower piece may reach further.
+    double rightClearOfRibbon(double top) const;
 };
 
 // The dark cover of an expired ticket: the ticket's outline in black at 30 %

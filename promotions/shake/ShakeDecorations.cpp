@@ -412,7 +412,9 @@ ShakeLoadingView::ShakeLoadingView()
     loadingPointOne = makeDot(loadingImage->right() - 5);
     loadingPointTwo = makeDot(loadingPointOne->right() + 12);
     loadingPointThree = makeDot(loadingPointTwo->right() + 12);
-    titleLabel = std::make_shared<ui::Label>(ui::Rect{{0, loadingImage->bottom() - 5}, {width(), 14}});
+    // Under the spinning picture, clear of it and of its turn (the ring
+    // reaches the picture's edge).
+    titleLabel = std::make_shared<ui::Label>(ui::Rect{{0, loadingImage->bottom() + kTitleGap}, {width(), 14}});
     titleLabel->setTextColor(ui::Color::white());
     titleLabel->setBackgroundColor(ui::Color::clear());
     titleLabel->setTextAlignment(ui::TextAlignment::Center);

@@ -134,6 +134,8 @@ private:
 class ShakeLoadingView : public ui::View {
 public:
     static constexpr double kDotInterval = 0.3;
+    // The room between the spinning picture and the title under it.
+    static constexpr double kTitleGap = 6;
     static std::shared_ptr<ShakeLoadingView> getDefaultOne();
     ShakeLoadingView();
     ~ShakeLoadingView() override;

@@ -180,6 +180,36 @@ TEST_F(ProfileEditingTest, ThePageScrollsToItsLastRowOnEveryScreen)
     }
 }
 
+// A row's field takes a tap anywhere right of the row's title, on every
+// width.
+TEST_F(ProfileEditingTest, EveryRowsFieldTakesTapsAcrossTheRow)
+{
+    global->userType = 16; // with the style row
+    for (const double width : {320.0, 375.0, 414.0}) {
+        SCOPED_TRACE(width);
+        testsupport::ScreenSize size(width, 667);
+        open();
+        const std::pair<const char*, std::shared_ptr<ui::TextField>> fields[] = {
+            {"nickname", screen->userNameTextField}, {"region", screen->userLocateTextField},
+            {"homepage", screen->userHomePage},      {"QQ", screen->userQQTextField},
+            {"messaging id", screen->userProfessionTextField}, {"style", screen->userStyleTextField}};
+        for (const auto& [name, field] : fields) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(field);
+            // The row's section, as wide as the screen.
+            const auto section = field->superview();
+            EXPECT_DOUBLE_EQ(section->width(), width);
+            const ui::Rect frame = field->frame();
+            EXPECT_DOUBLE_EQ(frame.height(), Screen::kRowHeight);
+            for (const double x : {Screen::kFieldLeft + 5, 120.0, 160.0, 250.0, 300.0, width - 20})
+                for (const double dy : {3.0, Screen::kRowHeight / 2, Screen::kRowHeight - 3}) {
+                    const auto hit = section->hitTest({x, frame.minY() + dy}, nullptr);
+                    EXPECT_TRUE(hit && hit->isDescendantOf(field.get())) << "x " << x << ", " << dy << " into the row";
+                }
+        }
+    }
+}
+
 TEST_F(ProfileEditingTest, ShopkeeperGetsFiveRowsAndTheMessagingId)
 {
     global->userType = 16;

@@ -2,6 +2,7 @@
 // bar, paging, share, comments, likes and the follow kept in the record.
 
 #include "tests/content/star_support.h"
+#include "tests/support/layout_checks.h"
 
 #include "content/stars/IntroductionViewController.h"
 #include "content/stars/StarViewController.h"
@@ -13,6 +14,7 @@
 #include "ui/NaviBarView.h"
 #include "ui/QOVAFollowButton.h"
 #include "ui/QOVARefreshHeaderView.h"
+#include "ui/QOVASmallWidgets.h"
 #include "ui/TouchAbleCollectionView.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@ namespace {
 using startest::outfitPage;
 using startest::title;
 using startest::userReply;
+using contenttest::ScreenSize;
 
 class StarPageTest : public contenttest::ContentScreenTest {
 protected:
@@ -67,6 +70,7 @@ TEST_F(StarPageTest, TheRecordFirstShowsTheHeaderWithTheSpinnerThenTheOutfits)
     advance(2.1);
     EXPECT_EQ(presenter->tips, QStringList{"稍后再试"});
     EXPECT_TRUE(page->animatingView()) << "a failed page 1 leaves the list never answered";
+    EXPECT_FALSE(page->emptyWord()) << "not answered is not empty";
 
     answer("suit.getList", outfitPage(1, 20));
     page->viewWillAppear(false);
@@ -74,6 +78,8 @@ TEST_F(StarPageTest, TheRecordFirstShowsTheHeaderWithTheSpinnerThenTheOutfits)
     EXPECT_EQ(sent("user.getUserInfo"), 1) << "the record is kept";
     EXPECT_FALSE(page->animatingView());
     EXPECT_EQ(rows(page), 20);
+    EXPECT_FALSE(page->emptyWord());
+    EXPECT_TRUE(page->loadMoreCell()->superview());
 }
 
 TEST_F(StarPageTest, ThePageFirstShowsNothingUntilTheRecordThenBothWithoutTheSpinner)
@@ -137,10 +143,51 @@ TEST_F(StarPageTest, AUserWithoutOutfitsEndsThePagingAndTheShareDoesNothing)
     auto page = open();
     EXPECT_EQ(rows(page), 0);
     EXPECT_EQ(page->loadMoreCell()->morePromptLabel->text(), "没有更多数据啦～");
+    // In place of the outfits, the empty-list word shows under the header,
+    // in the window's view, instead of a blank body.
+    auto list = page->collectionView.lock();
+    list->layoutIfNeeded();
+    const auto& word = page->emptyWord();
+    ASSERT_TRUE(word);
+    EXPECT_EQ(word->newTextView->text(), StarPageController::kEmptyText);
+    EXPECT_FALSE(word->tutorialView->image().isNull());
+    EXPECT_DOUBLE_EQ(testsupport::rootFrame(*word).minY(), testsupport::rootFrame(*page->headerView()).maxY());
+    EXPECT_TRUE(testsupport::visibleFrame(*word->newTextView).contains(testsupport::rootFrame(*word->newTextView)));
+    EXPECT_FALSE(page->loadMoreCell()->superview()) << "no footer under the word";
+    EXPECT_EQ(testsupport::cutTexts(*word), QStringList());
     ASSERT_TRUE(page->naviBar->rightButton);
     EXPECT_FALSE(page->naviBar->rightButton->isHidden());
     page->naviBarRightPressed(*page->naviBar->rightButton);
     EXPECT_TRUE(shares.isEmpty());
+}
+
+// The header's bar of fans, facts and discussion spans the screen in three
+// equal buttons on the star page and the runway brand page alike.
+TEST_F(StarPageTest, TheHeaderBarSpansEveryScreenInThirds)
+{
+    QOVAUserData record(startest::user(5001, 2));
+    for (const double width : {320.0, 375.0, 414.0})
+        for (const auto layout : {StarHeader::Layout::Star, StarHeader::Layout::RunwayBrand}) {
+            SCOPED_TRACE(testing::Message() << width << (layout == StarHeader::Layout::Star ? " star" : " runway brand"));
+            ScreenSize size(width, 667);
+            const StarHeader header = StarHeader::build(record, 2, layout, {});
+            const auto bar = header.fansButton->superview();
+            EXPECT_EQ(bar->frame(), (ui::Rect{{0, 209}, {width, 51}}));
+            const ui::Rect fans = header.fansButton->frame(), facts = header.introductionButton->frame(),
+                           discuss = header.discussButton->frame();
+            EXPECT_DOUBLE_EQ(fans.minX(), 0);
+            EXPECT_NEAR(discuss.maxX(), width, 1e-9);
+            EXPECT_DOUBLE_EQ(fans.width(), facts.width());
+            EXPECT_DOUBLE_EQ(facts.width(), discuss.width());
+            EXPECT_NEAR(facts.minX() - fans.maxX(), 1, 1e-9);
+            EXPECT_NEAR(discuss.minX() - facts.maxX(), 1, 1e-9);
+            EXPECT_EQ(testsupport::cutTexts(*bar), QStringList());
+            if (width == 320 && layout == StarHeader::Layout::Star) {
+                EXPECT_EQ(fans, (ui::Rect{{0, 0}, {106, 50}}));
+                EXPECT_EQ(facts, (ui::Rect{{107, 0}, {106, 50}}));
+                EXPECT_EQ(discuss, (ui::Rect{{214, 0}, {106, 50}}));
+            }
+        }
 }
 
 TEST_F(StarPageTest, TheShareShowsOnlyWithALinkAndSendsTheFirstOutfitsPicture)

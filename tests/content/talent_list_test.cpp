@@ -20,6 +20,7 @@ namespace {
 using List = StyleTalentListViewController;
 using contenttest::keyed;
 using contenttest::okReply;
+using contenttest::ScreenSize;
 
 QString pic(int id)
 {
@@ -110,9 +111,9 @@ TEST_F(TalentListTest, TheLoadMoreRowComesWithMoreThanThreeTalents)
     ASSERT_EQ(rows(four), 5);
     EXPECT_TRUE(std::dynamic_pointer_cast<QOVALoadMoreCell>(four->cellForRowAtIndexPath(*four->tableView, {0, 4})));
     EXPECT_DOUBLE_EQ(four->heightForRowAtIndexPath(*four->tableView, {0, 4}), 30);
-    EXPECT_DOUBLE_EQ(four->heightForRowAtIndexPath(*four->tableView, {0, 0}), 198);
+    EXPECT_DOUBLE_EQ(four->heightForRowAtIndexPath(*four->tableView, {0, 0}), StyleTalentCell::rowHeight());
     auto ranking = open("时尚红人", 6, "talent.getRoleList", page(1, 4));
-    EXPECT_DOUBLE_EQ(ranking->heightForRowAtIndexPath(*ranking->tableView, {0, 0}), 186);
+    EXPECT_DOUBLE_EQ(ranking->heightForRowAtIndexPath(*ranking->tableView, {0, 0}), RankingTalentCell::rowHeight());
 }
 
 TEST_F(TalentListTest, PagesAppendRepeatsAndAnEmptyPageEndsThePaging)
@@ -217,7 +218,6 @@ TEST_F(TalentListTest, StyleCardsSkipTheHotPictureAmongTheNewest)
     cell->setTalentData(record({1}, {1, 2, 3}));
     EXPECT_FALSE(cell->bigCoverImageView->isHidden());
     EXPECT_EQ(cell->countLabel->text(), "搭配:12  粉丝:340  收到56个喜欢");
-    EXPECT_EQ(cell->followButton->frame().origin, (ui::Point{230, 8}));
     runUntilIdle();
     EXPECT_FALSE(cell->rightCoverImageView->isHidden()) << "the right picture after the left one";
 }
@@ -252,8 +252,79 @@ TEST_F(TalentListTest, RankingCardsLoadThreePicturesInTurnAndAReusedCardEndsTheO
     EXPECT_DOUBLE_EQ(popular->statisticLabel->top(), 48);
     auto shop = std::make_shared<RankingTalentCell>(9);
     shop->layoutWithTalentData(record({}, {1}), 9);
-    EXPECT_EQ(shop->followButton->frame(), (ui::Rect{{228, 12}, {72, 24}}));
+    EXPECT_EQ(shop->followButton->frame().size, (ui::Size{72, 24}));
     EXPECT_FALSE(shop->talentDescriptionLabel);
+}
+
+// Both cards span the screen's width, 6 points in from each side, with their
+// pictures and follow button at its right end, however wide the screen: the
+// pictures keep their shape and the row grows with them.
+TEST_F(TalentListTest, CardsFillTheWidthOfEveryScreen)
+{
+    const struct {
+        double width;
+        double styleRow, rankingRow;
+    } cases[] = {{320, 198, 186}, {375, 229.43, 207.39}, {414, 251.71, 222.56}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        ScreenSize size(c.width, 667);
+        const double cardWidth = c.width - 12;
+
+        auto style = std::make_shared<StyleTalentCell>();
+        style->setTalentData(record({1}, {2, 3}));
+        const auto card = style->bigCoverImageView->superview();
+        EXPECT_NEAR(StyleTalentCell::rowHeight(), c.styleRow, 0.01);
+        EXPECT_EQ(card->frame(), (ui::Rect{{6, 6}, {cardWidth, StyleTalentCell::rowHeight() - 6}}));
+        const ui::Rect big = style->bigCoverImageView->frame();
+        const ui::Rect left = style->leftCoverImageView->frame(), right = style->rightCoverImageView->frame();
+        EXPECT_DOUBLE_EQ(cardWidth - right.maxX(), 5);
+        EXPECT_DOUBLE_EQ(card->height() - big.maxY(), 8);
+        EXPECT_NEAR(big.width() / big.height(), 126.0 / 176, 0.001);
+        for (const ui::Rect& small : {left, right}) {
+            EXPECT_NEAR(small.width() / small.height(), 81.0 / 87, 0.001);
+            EXPECT_DOUBLE_EQ(small.maxY(), big.maxY());
+        }
+        EXPECT_GT(left.minX(), big.maxX());
+        EXPECT_GT(right.minX(), left.maxX());
+        const ui::Rect follow = style->followButton->frame();
+        EXPECT_DOUBLE_EQ(cardWidth - follow.minX(), 78);
+        EXPECT_LE(follow.maxX(), cardWidth - 6);
+        EXPECT_LE(style->nameLabel->frame().maxX(), follow.minX());
+        EXPECT_LE(style->countLabel->frame().maxX(), cardWidth);
+
+        for (int type : {6, 7, 8}) {
+            SCOPED_TRACE(type);
+            auto ranking = std::make_shared<RankingTalentCell>(type);
+            ranking->layoutWithTalentData(record({}, {1, 2, 3}), type);
+            settle();
+            EXPECT_NEAR(RankingTalentCell::rowHeight(), c.rankingRow, 0.01);
+            EXPECT_EQ(ranking->containView->frame(), (ui::Rect{{6, 6}, {cardWidth, RankingTalentCell::rowHeight() - 6}}));
+            const ui::Rect frames[3] = {ranking->leftImageView->superview()->frame(),
+                                        ranking->middleImageView->superview()->frame(),
+                                        ranking->rightImageView->superview()->frame()};
+            EXPECT_NEAR(frames[0].minX(), 5, 1e-9);
+            EXPECT_NEAR(cardWidth - frames[2].maxX(), 5, 1e-9);
+            EXPECT_NEAR(ranking->containView->height() - frames[0].maxY(), 5, 1e-9);
+            for (const ui::Rect& f : frames) {
+                EXPECT_NEAR(f.width() / f.height(), 96.0 / 112, 0.001);
+                EXPECT_NEAR(f.minY(), 63, 1e-9);
+            }
+            // A loaded picture fills its frame again.
+            EXPECT_EQ(ranking->rightImageView->frame().size, frames[2].size);
+            const ui::Rect follow = ranking->followButton->frame();
+            EXPECT_DOUBLE_EQ(cardWidth - follow.minX(), 80);
+            EXPECT_LE(follow.maxX(), cardWidth - 8);
+            for (const auto& text : {ranking->userNicknameLabel, ranking->statisticLabel, ranking->talentDescriptionLabel})
+                if (text)
+                    EXPECT_LE(text->frame().maxX(), follow.minX());
+            if (c.width == 320) {
+                EXPECT_EQ(frames[1], (ui::Rect{{106, 63}, {96, 112}}));
+                EXPECT_EQ(follow.origin, (ui::Point{228, 12}));
+            }
+        }
+        if (c.width == 320)
+            EXPECT_EQ(style->followButton->frame().origin, (ui::Point{230, 8}));
+    }
 }
 
 TEST_F(TalentListTest, TheOwnCardsFollowButtonReadsMyself)

@@ -11,6 +11,10 @@
 #include "platform/base/user_defaults.h"
 #include "platform/views/button.h"
 #include "platform/views/label.h"
+#include "platform/views/table_view.h"
+#include "platform/views/table_view_cell.h"
+#include "platform/views/window.h"
+#include "tests/support/layout_checks.h"
 
 using namespace profiletest;
 
@@ -112,6 +116,58 @@ TEST_F(AppNoticesTest, CountsFillTheBarAndTheBadge)
     savePicture("my-tab-notice-bar.png");
     post("GET_UNREAD_NOTIFY_COUNT_SUCCESS", QVariantMap{{"count", 3}, {"messageBoardCount", 2}});
     savePicture("my-tab-notice-bar.png");
+}
+
+// While the notice bar shows, the list ends at its top at every width: no
+// row lies under the bar or loses the taps on its lower part to it, and the
+// list still scrolls to its last row.
+TEST_F(AppNoticesTest, NoRowLiesUnderTheNoticeBar)
+{
+    const struct {
+        double width, height;
+    } screens[] = {{320, 568}, {375, 667}, {414, 736}};
+    for (const auto& size : screens) {
+        SCOPED_TRACE(size.width);
+        ScreenSize screenSize(size.width, size.height);
+        window->setFrame({{0, 0}, {size.width, size.height}});
+        auto screen = open();
+        post("GET_UNREAD_NOTIFY_COUNT_SUCCESS", QVariantMap{{"count", 3}, {"messageBoardCount", 1}});
+        settle();
+        auto table = screen->tableView();
+        auto bar = screen->notifyButton();
+        ASSERT_FALSE(bar->isHidden());
+        const ui::Rect barFrame = testsupport::rootFrame(*bar);
+        EXPECT_DOUBLE_EQ(barFrame.maxY(), size.height - HomePageViewController::kTabBarHeight);
+        EXPECT_DOUBLE_EQ(testsupport::rootFrame(*table).maxY(), barFrame.minY());
+        for (const double offset : {0.0, 1e6}) {
+            table->setContentOffset({0, offset == 0 ? 0 : table->contentSize().height});
+            table->setContentOffset({0, std::min(table->contentOffset().y,
+                                                 std::max(0.0, table->contentSize().height - table->height()))});
+            table->layoutIfNeeded();
+            ASSERT_FALSE(table->visibleCells().empty());
+            for (const auto& cell : table->visibleCells()) {
+                const ui::Rect shown = testsupport::visibleFrame(*cell);
+                EXPECT_LE(shown.maxY(), barFrame.minY() + 0.01);
+            }
+            // A tap just above the bar reaches the list, one on the bar the bar.
+            const ui::Point above{size.width / 2, barFrame.minY() - 2};
+            auto hit = window->hitTest(above, nullptr);
+            ASSERT_TRUE(hit);
+            EXPECT_TRUE(hit->isDescendantOf(table.get()));
+            auto onBar = window->hitTest(barFrame.center(), nullptr);
+            ASSERT_TRUE(onBar);
+            EXPECT_TRUE(onBar->isDescendantOf(bar.get()));
+        }
+        // The list's end shows whole above the bar.
+        const auto last = table->visibleCells().back();
+        EXPECT_LE(testsupport::rootFrame(*last).maxY(), barFrame.minY() + 0.01);
+
+        post("GET_UNREAD_NOTIFY_COUNT_SUCCESS", QVariantMap{{"count", 0}, {"messageBoardCount", 0}});
+        EXPECT_TRUE(bar->isHidden());
+        EXPECT_DOUBLE_EQ(testsupport::rootFrame(*table).maxY(), barFrame.maxY()) << "down to the tab bar again";
+        window->setRootViewController(nullptr);
+    }
+    window->setFrame({{0, 0}, {375, 667}});
 }
 
 TEST_F(AppNoticesTest, TwoExpiriesRaiseOneAlertAndAPollReachesOneTabAfterSigningInAgain)

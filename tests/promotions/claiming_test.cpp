@@ -182,7 +182,6 @@ TEST_F(ClaimingTest, RowReusesItsTicketsAndDropsTheSurplus)
     EXPECT_FALSE(hasLine(firstTickets[0]));
     EXPECT_TRUE(hasLine(firstTickets[1]));
     EXPECT_EQ(firstTickets[3]->frame(), (ui::Rect{{10, 210}, {300, 70}}));
-    EXPECT_DOUBLE_EQ(strip->buttonsArray[0]->right(), 290);
     EXPECT_DOUBLE_EQ(strip->couponViewsArray[0]->usernameLabel->left(), 85);
 
     strip->layOutWithCouponList({coupon(5, 5), coupon(6, 6)});

@@ -2,12 +2,16 @@
 
 #include "promotions/shake/ShakeDecorations.h"
 #include "tests/promotions/promotions_support.h"
+#include "tests/support/layout_checks.h"
 
 #include "platform/base/timer.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -231,7 +235,6 @@ TEST_F(ShakeDecorationsTest, LoadingDotsCountDownAcrossStartsAndSpin)
     EXPECT_EQ(loading->shownDots(), 3);
     EXPECT_EQ(loading->loadingPointOne->center(), (ui::Point{149.5, 37.25}));
     EXPECT_EQ(loading->loadingPointTwo->center().x, 149.5 + 7 + 12);
-    EXPECT_EQ(loading->titleLabel->top(), 69.5);
     EXPECT_TRUE(loading->titleLabel->text().isEmpty());
     loading->startLoading();
     EXPECT_EQ(loading->titleLabel->text(), "大奖已经在路上啦，稍等一下哦~");
@@ -251,6 +254,32 @@ TEST_F(ShakeDecorationsTest, LoadingDotsCountDownAcrossStartsAndSpin)
     loading->startLoading(); // never two dot timers
     advance(0.3);
     EXPECT_EQ(loading->shownDots(), 2);
+    loading->stopLoading();
+}
+
+TEST_F(ShakeDecorationsTest, TheSpinningPictureNeverReachesTheTitle)
+{
+    auto loading = ShakeLoadingView::getDefaultOne();
+    window->addSubview(loading);
+    loading->startLoading();
+    // The lowest point any drawn pixel of the picture reaches in a turn: the
+    // picture's centre plus the farthest drawn pixel's distance from it.
+    const ui::ImageView& picture = *loading->loadingImage;
+    const QImage image = picture.image().qimage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(image.isNull());
+    const double scale = picture.width() / image.width();
+    double reach = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                reach = std::max(reach, std::hypot(x + 0.5 - image.width() / 2.0, y + 0.5 - image.height() / 2.0) * scale);
+    EXPECT_GT(reach, picture.width() * 0.4) << "a ring out to the picture's edge";
+    const double lowest = picture.center().y + reach;
+    // The title's line, as tall as its font's, centred on the label.
+    const ui::Label& title = *loading->titleLabel;
+    const double line = title.sizeThatFits({1000, 0}).height;
+    EXPECT_GE(title.top() + (title.height() - line) / 2, lowest) << "line " << line;
+    EXPECT_TRUE(testsupport::textFits(title));
     loading->stopLoading();
 }
 

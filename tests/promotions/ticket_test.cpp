@@ -1,3 +1,4 @@
+#include "promotions/coupons/CouponGetListView.h"
 #include "promotions/coupons/CouponListCells.h"
 #include "promotions/coupons/CouponListView.h"
 #include "promotions/coupons/QOVACouponView.h"
@@ -124,13 +125,20 @@ ui::Rect drawnPart(const ui::ImageView& view)
 
 TEST_F(TicketTest, TheCornerRibbonShowsWholeInEverySize)
 {
-    for (const double width : {375.0, 414.0}) {
-        ScreenSize size(width, width == 375 ? 667 : 736);
+    for (const double width : {320.0, 375.0, 414.0}) {
+        ScreenSize size(width, width == 414 ? 736 : width == 375 ? 667 : 568);
         CouponListUnusedCell row;
-        auto claim = std::make_shared<QOVACouponView>(ui::Rect{{10, 0}, {width - 20, 70}});
-        claim->resizeForGetCouponViewWithWidth(claim->width());
+        // The claim row of a theme or a night market, as a screen shows it.
+        auto claimRow = std::make_shared<CouponGetListView>(ui::Rect{{0, 0}, {width, 0}});
+        window->addSubview(claimRow);
+        auto claimed = coupon(3, 10, 30, 70, "小鹿的衣橱旗舰店");
+        claimed->status = QOVACouponsData::Claimed;
+        claimRow->layOutWithCouponList({coupon(1, 10, 0, 70, "小鹿的衣橱旗舰店"), claimed});
         const std::pair<const char*, std::shared_ptr<QOVACouponView>> tickets[] = {
-            {"list", row.couponView}, {"claim row", claim}, {"shake", QOVACouponView::getShakeCouponView()}};
+            {"list", row.couponView},
+            {"claim row", claimRow->couponViewsArray.at(0)},
+            {"claim row, second", claimRow->couponViewsArray.at(1)},
+            {"shake", QOVACouponView::getShakeCouponView()}};
         for (const auto& [name, ticket] : tickets) {
             for (const auto& c : {coupon(1, 10), coupon(2, 10, 30)}) {
                 SCOPED_TRACE(testing::Message() << name << " at " << width << ", threshold " << c->reachPrice);
@@ -143,9 +151,24 @@ TEST_F(TicketTest, TheCornerRibbonShowsWholeInEverySize)
                 EXPECT_NEAR(ribbon.minY(), 0, 1);
             }
         }
+        // The claim button ("立即领取", "已领取") lies beside the ribbon, not
+        // over it, within the ticket, and after the shop and date columns.
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(testing::Message() << "claim button " << i << " at " << width);
+            const auto& ticket = claimRow->couponViewsArray.at(i);
+            const auto& button = claimRow->buttonsArray.at(i);
+            ASSERT_EQ(button->superview().get(), static_cast<ui::View*>(ticket.get()));
+            EXPECT_FALSE(testsupport::pictureDrawsWithin(*ticket->couponTipView, testsupport::rootFrame(*button)))
+                << button->frame().minX() << "-" << button->frame().maxX();
+            EXPECT_TRUE(testsupport::inside(*button, *ticket));
+            EXPECT_GE(button->left(), ticket->width() / 2);
+            for (const auto& column : {ticket->usernameLabel, ticket->timeLabel})
+                EXPECT_FALSE(testsupport::overlapping(*column, *button)) << column->text().toStdString();
+        }
         // The list's tickets keep the same margin on both sides.
         const ui::Rect onScreen = row.couponView->frame();
         EXPECT_DOUBLE_EQ(width - onScreen.maxX(), onScreen.minX());
+        claimRow->removeFromSuperview();
     }
 }
 

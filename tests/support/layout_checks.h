@@ -121,6 +121,27 @@ ui::Rect pictureArea(const ui::ImageView& view, const ui::Rect& frame, Counts&& 
     return {{frame.minX() + area.x() * sx, frame.minY() + area.y() * sy}, {area.width() * sx, area.height() * sy}};
 }
 
+// Whether an image view's picture draws anything (a pixel not clear) inside
+// `area`, in root coordinates: whether a view over `area` hides part of it.
+inline bool pictureDrawsWithin(const ui::ImageView& view, const ui::Rect& area)
+{
+    const QImage image = view.image().qimage().convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return false;
+    const ui::Rect frame = rootFrame(view);
+    const double sx = frame.width() / image.width(), sy = frame.height() / image.height();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) == 0)
+                continue;
+            const ui::Rect pixel{{frame.minX() + x * sx, frame.minY() + y * sy}, {sx, sy}};
+            const ui::Rect common = pixel.intersected(area);
+            if (common.size.width > 0 && common.size.height > 0)
+                return true;
+        }
+    return false;
+}
+
 // The shown labels with text under `root` that the window shows at least
 // in part: not scrolled or cut away, and not under a view drawn after them
 // with an opaque colour or a picture (a bar, a sheet, an alert's box).

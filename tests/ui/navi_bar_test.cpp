@@ -6,7 +6,9 @@
 #include "platform/views/label.h"
 #include "platform/views/layer.h"
 #include "platform/views/touch_simulator.h"
+#include "tests/support/layout_checks.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/support/screen_size.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,38 @@ TEST_F(NaviBarTest, ShortTitlesShrinkLongOnesKeepTheirFont)
         EXPECT_EQ(bar->titleLabel->adjustsFontSizeToFitWidth(), c.shrinks) << c.title.size();
         EXPECT_EQ(bar->titleLabel->text(), c.title);
     }
+}
+
+// The home button, once shown, lies beside the back button; the title keeps
+// clear of both and stays centred, at every width and for a long title too.
+TEST_F(NaviBarTest, TheTitleKeepsClearOfTheHomeButton)
+{
+    for (const double width : {320.0, 375.0, 414.0}) {
+        SCOPED_TRACE(width);
+        testsupport::ScreenSize size(width, 667);
+        auto bar = NaviBarView::create(1, 2);
+        for (const QString& title : {QStringLiteral("Yunshan 2026春夏高级定制"), QStringLiteral("T台")}) {
+            SCOPED_TRACE(title.toStdString());
+            bar->setTitle(title);
+            bar->setHomeButtonShown(true);
+            EXPECT_FALSE(bar->homeButton->isHidden());
+            const ui::Rect text = testsupport::textFrame(*bar->titleLabel);
+            EXPECT_GE(text.minX(), testsupport::rootFrame(*bar->homeButton).maxX());
+            EXPECT_GE(text.minX(), testsupport::rootFrame(*bar->leftButton).maxX());
+            EXPECT_LE(text.maxX(), testsupport::rootFrame(*bar->rightButton).minX());
+            EXPECT_NEAR(bar->titleLabel->frame().center().x, width / 2, 1e-9);
+            EXPECT_TRUE(testsupport::textFits(*bar->titleLabel) || !bar->titleLabel->adjustsFontSizeToFitWidth());
+
+            bar->setHomeButtonShown(false);
+            EXPECT_TRUE(bar->homeButton->isHidden());
+            EXPECT_EQ(bar->titleLabel->frame(), (ui::Rect{{60, 23}, {width - 120, 40}}));
+        }
+    }
+    // A bar without a left button has no home button to show.
+    auto plain = NaviBarView::create(0, 0);
+    plain->setHomeButtonShown(true);
+    EXPECT_FALSE(plain->homeButton);
+    EXPECT_DOUBLE_EQ(plain->titleLabel->left(), 60);
 }
 
 TEST_F(NaviBarTest, PressesReachOnlyWhatTheDelegateAnswers)

@@ -6,6 +6,7 @@
 #include "core/QOVAGlobalInstance.h"
 #include "platform/views/button.h"
 #include "platform/views/image.h"
+#include "platform/views/label.h"
 #include "platform/views/navigation_controller.h"
 #include "platform/views/scroll_view.h"
 #include "platform/views/tab_bar_controller.h"
@@ -139,6 +140,8 @@ TEST_F(BaseScreenTest, HomeButtonShowsFromDepthFiveUntilATabRootAppears)
     screens[3]->popViewControllerAnimated(true);
     advance(1);
     EXPECT_FALSE(screens[2]->bar->homeButton->isHidden()); // depth 4 keeps it
+    // and its title stands clear of it.
+    EXPECT_GE(screens[2]->bar->titleLabel->frame().minX(), screens[2]->bar->homeButton->frame().maxX());
 
     // Home: back to the first screen of the stack.
     screens[2]->bar->homeButton->sendActions(ui::ControlEvent::TouchUpInside);
@@ -149,6 +152,7 @@ TEST_F(BaseScreenTest, HomeButtonShowsFromDepthFiveUntilATabRootAppears)
     tabRoot->pushViewController(again, true);
     advance(1);
     EXPECT_TRUE(again->bar->homeButton->isHidden());
+    EXPECT_DOUBLE_EQ(again->bar->titleLabel->frame().minX(), NaviBarView::kTitleInset);
 }
 
 TEST_F(BaseScreenTest, ListOffsetSurvivesAMemoryWarningOnce)

@@ -25,9 +25,14 @@ public:
     void goBack() override { webView_->goBack(); }
 
     bool implements(Op op) const override { return op != Op::ShowPageDialog; }
-    bool shouldStartLoadWithRequest(ui::WebView&, const QUrl& url, ui::WebNavigationType) override
+    bool shouldStartLoadWithRequest(ui::WebView&, const QUrl& url, ui::WebNavigationType type) override
     {
-        return !HelpWebView::shouldStartLoad || HelpWebView::shouldStartLoad(url);
+        const bool loads = !HelpWebView::shouldStartLoad || HelpWebView::shouldStartLoad(url);
+        // A form sent to the shop's own site (a coupon code exchanged) may
+        // change what the account holds.
+        if (loads && type == ui::WebNavigationType::FormSubmitted && QOVAWebViewController::isServicePage(url))
+            QOVAWebViewController::markAccountChangedByServicePage();
+        return loads;
     }
     void didStartLoad(ui::WebView&) override
     {

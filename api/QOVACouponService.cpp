@@ -43,6 +43,12 @@ std::shared_ptr<ShopCouponData> cachedShopCoupons(const QString& shopKey)
     return std::dynamic_pointer_cast<ShopCouponData>(record.value<base::ObjectPtr>());
 }
 
+// A coupon was gained (claimed, won): the counts that show coupons are stale.
+void couponsChanged()
+{
+    QOVAGlobalInstance::sharedInstance()->userInfoChanged |= QOVAGlobalInstance::ChangedCoupons;
+}
+
 } // namespace coupons
 } // namespace
 
@@ -71,12 +77,11 @@ void QOVADotNetAPIManager::getCouponWithDefinitionId(
     servicesupport::sendGet(
         QStringLiteral("coupon.getCoupon"), {{QStringLiteral("definitionId"), qlonglong(definitionId)}},
         [block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
-            if (!block)
-                return;
-            if (error)
-                block(QOVACouponsData::Claimable, error);
-            else
-                block(safeIntForKey(data, QStringLiteral("status")), std::nullopt);
+            const int status = error ? int(QOVACouponsData::Claimable) : safeIntForKey(data, QStringLiteral("status"));
+            if (status == QOVACouponsData::Claimed)
+                coupons::couponsChanged();
+            if (block)
+                block(status, error);
         });
 }
 
@@ -91,6 +96,9 @@ void QOVADotNetAPIManager::shakeForCouponWithBlock(ShakeBlock block)
                 block(100, QString(), nullptr, error);
                 return;
             }
+            // A draw that won brings its coupon.
+            if (safeDictionaryForKey(data, QStringLiteral("coupon")))
+                coupons::couponsChanged();
             block(safeIntForKey(data, QStringLiteral("level")), safeStringForKey(data, QStringLiteral("shareLink")),
                   readRecord<QOVACouponsData>(data, QStringLiteral("coupon")), std::nullopt);
         });

@@ -24,9 +24,6 @@ constexpr servicesupport::StrayEntries kStray = servicesupport::StrayEntries::As
 
 using Global = QOVAGlobalInstance;
 
-// A time line shows above a message this far, or farther, from the last one shown.
-constexpr qint64 kTimeLineGap = 301;
-
 std::mutex refresherMutex;
 std::function<void()>& unreadFollowCountRefresher()
 {
@@ -97,13 +94,9 @@ QList<std::shared_ptr<QOVAChatData>> chatHistory(const QVariantMap& data)
     QList<std::shared_ptr<QOVAChatData>> messages = servicesupport::kept(
         servicesupport::readList<QOVAChatData>(data, QStringLiteral("list"), servicesupport::StrayEntries::Skipped),
         [](const QOVAChatData& message) { return message.commentId > 0; });
-    qint64 lastShown = 0;
-    for (const auto& message : messages) {
-        message->shouldShowTime = std::abs(qint64(message->created) - lastShown) >= kTimeLineGap;
-        if (message->shouldShowTime)
-            lastShown = message->created;
+    for (const auto& message : messages)
         message->loadHeightForContent();
-    }
+    placeChatTimeLines(messages);
     return messages;
 }
 

@@ -10,6 +10,10 @@
 #include "core/RichTextSupport.h"
 #include "core/TextHeight.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
 namespace {
 
 constexpr double kChatFontSize = 8;
@@ -90,6 +94,28 @@ double heightForChatData(const QOVAChatData& chat)
             height -= 5;
     }
     return height < 40 ? 56 : height + 16;
+}
+
+void placeChatTimeLines(const QList<std::shared_ptr<QOVAChatData>>& messages)
+{
+    QList<QOVAChatData*> written;
+    written.reserve(messages.size());
+    for (const auto& message : messages)
+        if (message)
+            written.append(message.get());
+    std::stable_sort(written.begin(), written.end(),
+                     [](const QOVAChatData* a, const QOVAChatData* b) { return a->commentId < b->commentId; });
+    std::optional<qint64> lastShown;
+    for (QOVAChatData* message : written) {
+        // (Either way: a clock that was set back does not hide the time.)
+        const bool show = !lastShown || std::llabs(qint64(message->created) - *lastShown) > kChatTimeLineGap;
+        if (show)
+            lastShown = message->created;
+        if (show != message->shouldShowTime) {
+            message->shouldShowTime = show;
+            message->chatCellHeight = heightForChatData(*message);
+        }
+    }
 }
 
 OrderLinkData::OrderLinkData(const QVariantMap& dict)

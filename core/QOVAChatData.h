@@ -73,6 +73,16 @@ public:
 // screen's rows have these heights.
 double heightForChatData(const QOVAChatData& chat);
 
+// The time lines of a conversation: a message shows its time above it when
+// it was written more than kChatTimeLineGap seconds after the last time
+// shown above an earlier message; the earliest message always shows one.
+// The messages are taken in the order they were written (by id, in
+// whatever order the list holds them), so a conversation shows the same
+// lines while it is open, messages arriving and sent, as when it is opened
+// again. A message whose line came or went is measured again.
+inline constexpr qint64 kChatTimeLineGap = 300;
+void placeChatTimeLines(const QList<std::shared_ptr<QOVAChatData>>& messages);
+
 // The order a chat message points to.
 class OrderLinkData : public base::Object {
 public:

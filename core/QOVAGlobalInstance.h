@@ -56,6 +56,9 @@ public:
         ChangedOwnOutfits = 0x800,
         ReloadFollowedFeed = 0x1000,
         ReloadHotOutfits = 0x2000,
+        // Coupons gained (claimed, won by shaking, exchanged for a code on
+        // the shop's page) or spent elsewhere than an order of the app.
+        ChangedCoupons = 0x4000,
         OutfitLiked = 0x8000000,
         ChangedCover = 0x10000000,
         ChangedAvatar = 0x20000000,

@@ -26,12 +26,14 @@ void DiaryViewController::getUserData()
     const bool liked = isCollectList_;
     if (!liked)
         waitingView()->startAnimating();
+    loadingUser_ = true;
     std::weak_ptr<DiaryViewController> weak = self();
     QOVADotNetAPIManager::getUserInfoWithUserId(isSelf_ ? 0 : userId_, [weak, liked](const std::shared_ptr<QOVAUserData>& user,
                                                                                      const DotNetError& error) {
         auto screen = weak.lock();
         if (!screen)
             return;
+        screen->loadingUser_ = false;
         if (!liked)
             screen->waitingView()->stopAnimating();
         if (error || !user) {
@@ -120,6 +122,11 @@ void DiaryViewController::getDiaryListSuccess(const PagedList::Ask& ask, const Q
     }
     // The page, its end and the load's end (stopLoading) go through the piece.
     paging_.loaded(ask, suits);
+    // The own page's counts (the likes its outfits received, their number)
+    // change with what others do: asked again with each fresh first page of
+    // the outfits, they agree with the outfits shown.
+    if (ask.refresh && isSelf_ && !isCollectList_ && !loadingUser_)
+        getUserData();
 }
 
 void DiaryViewController::stopLoading(bool refreshed)

@@ -164,6 +164,8 @@ private:
 
     qint64 userId_ = 0;
     bool isSelf_ = false;
+    // The user is being asked (getUserData until its answer).
+    bool loadingUser_ = false;
     bool isCollectList_ = false;
     // Only the newest ask counts: a page asked under the category left is
     // never listed, nor cached, as another's.

@@ -173,7 +173,9 @@ void HomePageViewController::viewWillAppear(bool animated)
         if (!isLoading)
             global->shouldRefreshOrderCount = false;
         getAndRefreshUserData();
-    } else if (global->userInfoChanged & (QOVAGlobalInstance::ChangedFollowing | QOVAGlobalInstance::ChangedOwnOutfits)) {
+    } else if (global->userInfoChanged & kCountsChanged) {
+        // A count the header or the rows show changed elsewhere (a follow,
+        // an outfit, a like, a coupon gained): the user is asked again.
         getAndRefreshUserData();
     } else if (base::now() - lastRequestTime > kStaleAfter) {
         getAndRefreshUserData();
@@ -281,7 +283,7 @@ void HomePageViewController::getAndRefreshUserData()
             }
             global->setUserData(user);
             lastRequestTime = base::now();
-            global->userInfoChanged &= ~quint32(0xd00);
+            global->userInfoChanged &= ~kCountsChanged;
             userInfoView_.reset();
             orderInfoView_.reset();
             if (isViewLoaded()) {

@@ -9,6 +9,7 @@
 #include "ui/ProfilePictureUpload.h"
 #include "ui/QOVAViewController.h"
 
+#include "core/QOVAGlobalInstance.h"
 #include "platform/base/notification_center.h"
 #include "platform/views/alert_view.h"
 #include "platform/views/table_view.h"
@@ -31,6 +32,11 @@ class HomePageViewController : public QOVAViewController,
                                public ui::ActionSheetDelegate {
 public:
     static constexpr double kStaleAfter = 1800;
+    // The changes (bits of the global userInfoChanged) to what the tab
+    // counts: the follows, own outfits, likes and coupons. Any of them
+    // reloads the user when the tab shows again; a reload clears them.
+    static constexpr quint32 kCountsChanged = QOVAGlobalInstance::ChangedFollowing | QOVAGlobalInstance::ChangedOwnOutfits
+        | QOVAGlobalInstance::ChangedLikes | QOVAGlobalInstance::ChangedCoupons;
     static constexpr double kCoverHeight = 221;
     static constexpr double kTabBarHeight = 52;
     // The notice bar ("你有%d条新消息") on the tab bar's top.

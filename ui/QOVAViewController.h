@@ -7,6 +7,7 @@
 #include "platform/views/view_controller.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -80,6 +81,14 @@ public:
     void popViewControllerAnimated(bool animated);
     // Called before this screen pops itself.
     virtual void willPopViewController() {}
+
+    // Whether this screen is the one an app link opens ("qova://orderview?
+    // orderId=A1" and the order's screen); when it is, it makes ready to
+    // show what the link would, its record as it is now (loaded again when
+    // it shows). A page opened over the screen whose link leads back to it
+    // (the refund page's 返回订单) goes back to it instead of opening a
+    // second copy over itself.
+    virtual bool showAgainForLink(const QUrl& /*link*/) { return false; }
 
     // An avatar's tap opens its user's page.
     bool implements(QOVARoundAvatarViewDelegate::Op) const override { return true; }

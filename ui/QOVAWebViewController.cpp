@@ -19,10 +19,12 @@
 #include "platform/views/image_view.h"
 #include "platform/views/layer.h"
 #include "platform/views/navigation_controller.h"
+#include "platform/views/tab_bar_controller.h"
 #include "platform/views/text_field.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -148,6 +150,14 @@ bool QOVAWebViewController::isServicePage(const QUrl& url)
     const QUrl service = net::serviceBaseUrl();
     return isWebAddress(url) && url.host().compare(service.host(), Qt::CaseInsensitive) == 0
         && url.port(80) == service.port(80);
+}
+
+void QOVAWebViewController::markAccountChangedByServicePage()
+{
+    auto* global = QOVAGlobalInstance::sharedInstance();
+    global->shouldRefreshOrderCount = true;
+    ++global->ordersChanged;
+    global->userInfoChanged |= QOVAGlobalInstance::ChangedCoupons;
 }
 
 QString QOVAWebViewController::userAgentToken()
@@ -313,12 +323,10 @@ void QOVAWebViewController::viewDidAppear(bool animated)
 void QOVAWebViewController::viewWillDisappear(bool animated)
 {
     QOVAViewController::viewWillDisappear(animated);
-    // The shop's own pages change orders without any order method of the
-    // app (an order refunded on its page): the counts on 我的 are reloaded.
-    if (showedServicePage_) {
-        QOVAGlobalInstance::sharedInstance()->shouldRefreshOrderCount = true;
-        ++QOVAGlobalInstance::sharedInstance()->ordersChanged;
-    }
+    // The shop's own pages change orders and coupons without any method of
+    // the app (an order refunded on its page): the counts are reloaded.
+    if (showedServicePage_)
+        markAccountChangedByServicePage();
     if (auto page = webView.lock())
         page->stopLoading();
     if (auto timer = detectTimer.lock())
@@ -338,6 +346,30 @@ bool QOVAWebViewController::isVisibleScreen()
     if (nav ? bool(nav->presentedViewController()) : bool(presentedViewController()))
         return false;
     return true;
+}
+
+std::shared_ptr<QOVAViewController> QOVAWebViewController::screenBeneath() const
+{
+    auto nav = navigationController();
+    if (!nav)
+        return nullptr;
+    const auto& stack = nav->viewControllers();
+    const auto at = std::find_if(stack.begin(), stack.end(), [this](const auto& screen) { return screen.get() == this; });
+    if (at == stack.end())
+        return nullptr;
+    if (at != stack.begin())
+        return std::dynamic_pointer_cast<QOVAViewController>(*(at - 1));
+    // What the presenting controller shows: its tab's, its stack's top.
+    std::shared_ptr<ui::ViewController> shown = nav->presentingViewController();
+    for (int depth = 0; shown && depth < 8; ++depth) {
+        if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(shown))
+            shown = tabs->selectedViewController();
+        else if (auto inner = std::dynamic_pointer_cast<ui::NavigationController>(shown))
+            shown = inner->topViewController();
+        else
+            break;
+    }
+    return std::dynamic_pointer_cast<QOVAViewController>(shown);
 }
 
 void QOVAWebViewController::closePageDialog()
@@ -592,6 +624,11 @@ bool QOVAWebViewController::shouldStartLoadWithRequest(ui::WebView& view, const 
     if (!web) {
         if (mayOpenScreen) {
             lastNavigationByUser_ = false;
+            // Back to the screen the page was opened from, not a copy over it.
+            if (auto beneath = screenBeneath(); beneath && beneath->showAgainForLink(url)) {
+                closeView();
+                return false;
+            }
             if (screens::directory().appShell.openAppLink(address, false, true)) {
                 const QString redirect = CommonUtils::getParamValueFromUrl(address, QStringLiteral("redirectUrl"));
                 if (redirect.startsWith(QLatin1String("http")))

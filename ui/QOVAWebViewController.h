@@ -44,6 +44,8 @@ public:
 // router, and shop pages open their own browser, only for a navigation the
 // user started (a tap or key on the page, or the browser's own load) while
 // the browser is the screen on top, and one action opens at most one screen.
+// A link to the screen the browser was opened from closes the browser and
+// goes back to that screen, which shows its record as it is now.
 // A page's dialogs show as the app's alert in the window (see
 // ui::WebViewDelegate::showPageDialog): a confirm with "取消" and "确定", a
 // prompt with a text field as well, and the page gets the user's answer;
@@ -133,6 +135,11 @@ public:
     // Whether an address is a page of the service's own site (its host and
     // port, http or https).
     static bool isServicePage(const QUrl& url);
+    // What a page of the service's own site may have changed without any
+    // method of the app (an order refunded, a coupon code exchanged): the
+    // order counts and lists and the counts of 我的 are asked again where
+    // they show next.
+    static void markAccountChangedByServicePage();
 
 private:
     bool isModalLayout() const;
@@ -142,6 +149,10 @@ private:
     void loadEnded(bool finished);
     // The browser is in the window and no screen covers it.
     bool isVisibleScreen();
+    // The screen the browser was opened from: the one beneath it in its
+    // stack or, as the first screen of a stack of its own, the screen shown
+    // where that stack was presented; null when there is none of the app's.
+    std::shared_ptr<QOVAViewController> screenBeneath() const;
     void closePageDialog();
 
     // Whether the navigation asked about last counted as the user's (a

@@ -263,6 +263,16 @@ void ChatViewController::mergeNewestPage(QList<base::ObjectPtr>& list, const QLi
             placeMessage(list, record, false);
 }
 
+void ChatViewController::placeTimeLines(const QList<base::ObjectPtr>& list)
+{
+    QList<std::shared_ptr<QOVAChatData>> messages;
+    messages.reserve(list.size());
+    for (const auto& item : list)
+        if (auto message = std::dynamic_pointer_cast<QOVAChatData>(item))
+            messages.append(message);
+    placeChatTimeLines(messages);
+}
+
 QString ChatViewController::otherPartyNickname(const QList<std::shared_ptr<QOVAChatData>>& page, qint64 ownUserId)
 {
     for (const auto& record : page)
@@ -292,6 +302,7 @@ void ChatViewController::getDataCompleteWithArray(const PagedList::Ask& ask,
 
     if (lastCommentId != 0) {
         mergeOlderPage(list->mutableListArray(), page);
+        placeTimeLines(list->listArray());
         if (table) {
             // The messages on screen stay where they are.
             const double h0 = table->contentSize().height;
@@ -326,6 +337,7 @@ void ChatViewController::getDataCompleteWithArray(const PagedList::Ask& ask,
             if (auto bar = naviBarView())
                 bar->setTitle(nickname);
     }
+    placeTimeLines(list->listArray());
     reloadAndScrollToBottomAnimated(false);
 }
 
@@ -422,13 +434,12 @@ void ChatViewController::sendCommentWithImage(const ui::Image& picture)
                 echo->setPicHeight(float(picture.size().height));
             }
             auto list = screen->dataSource();
-            const auto newest = chatAt(list->listArray(), 0);
-            echo->shouldShowTime = echo->created - (newest ? newest->created : 0) > 300;
             echo->loadHeightForContent();
             echo->chatCellHeight = ChatCell::heightForChatData(*echo);
             // A newest page that came meanwhile may hold the service's copy
             // (the echo takes its place) and answers newer than it.
             placeMessage(list->mutableListArray(), echo, true);
+            placeTimeLines(list->listArray());
             // Only what was sent leaves the field: what was typed meanwhile
             // stays, and a field being typed in keeps the keyboard.
             auto panel = screen->chatInputView();

@@ -94,6 +94,11 @@ public:
     // message held under the same id is replaced when `replacing`, else the
     // list stays as it is.
     static void placeMessage(QList<base::ObjectPtr>& list, const std::shared_ptr<QOVAChatData>& message, bool replacing);
+    // The time lines of the messages held, after every page merged and
+    // every message sent: above a message written more than 300 s after the
+    // last time shown (see placeChatTimeLines), so the open chat shows them
+    // as it does when opened again.
+    static void placeTimeLines(const QList<base::ObjectPtr>& list);
     // The nickname of the first message not written by `ownUserId`.
     static QString otherPartyNickname(const QList<std::shared_ptr<QOVAChatData>>& page, qint64 ownUserId);
     // What stays in the field when a message sent from it went through: what

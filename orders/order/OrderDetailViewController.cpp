@@ -33,6 +33,7 @@
 #include "ui/TouchAbleTableView.h"
 
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <cmath>
 #include <utility>
@@ -207,6 +208,15 @@ void OrderDetailViewController::viewDidAppear(bool animated)
     if (std::exchange(reloadWhenShownAgain_, false))
         getOrderInfo();
     scrollToShippingOnce();
+}
+
+bool OrderDetailViewController::showAgainForLink(const QUrl& link)
+{
+    const bool mine = link.scheme() == QLatin1String("qova") && link.host() == QLatin1String("orderview") && !orderId.isEmpty()
+        && QUrlQuery(link).queryItemValue(QStringLiteral("orderId"), QUrl::FullyDecoded) == orderId;
+    if (mine)
+        reloadWhenShownAgain_ = true;
+    return mine;
 }
 
 void OrderDetailViewController::scrollToShippingOnce()

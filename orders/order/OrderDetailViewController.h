@@ -43,6 +43,9 @@ public:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void getOrderInfo();
+    // "qova://orderview?orderId=<this order>": the order is loaded again
+    // when the screen shows.
+    bool showAgainForLink(const QUrl& link) override;
 
     QString orderId;
     std::weak_ptr<OrderStateChangeDelegate> delegate;

@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QUrlQuery>
 #include <QWebEngineCookieStore>
+#include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -218,12 +219,53 @@ public:
             p->answer(false, QString());
     }
 
+    // Back and forward. A form's result takes the place of the page the
+    // form was sent from: each try of a form is not one more step back
+    // through old results, and one back leaves a form's page however often
+    // it was sent. The engine's history keeps its entries (it removes
+    // none); back and forward pass over those a result took the place of.
+    bool canGoBack() { return historyStep(-1) >= 0; }
+    bool canGoForward() { return historyStep(1) >= 0; }
+    void goBack() { goToHistoryEntry(historyStep(-1)); }
+    void goForward() { goToHistoryEntry(historyStep(1)); }
+
+    // The history as the engine now has it: entries gone are forgotten, a
+    // new entry is never passed over, and a form's result, once it is the
+    // entry after the form's page, takes that page's place.
+    void noteHistory()
+    {
+        QWebEngineHistory* entries = history();
+        const int count = entries->count();
+        const int current = entries->currentItemIndex();
+        passedOver_.resize(count);
+        if (current < 0 || current >= count)
+            return;
+        if (current != lastCurrent_ && lastNavigation_ != NavigationTypeBackForward)
+            passedOver_[current] = false;
+        lastCurrent_ = current;
+        if (formFrom_ >= 0 && current == formFrom_ + 1) {
+            passedOver_[formFrom_] = true;
+            formFrom_ = -1;
+        }
+    }
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
         if (!isMainFrame)
             return true;
-        return !events || !events->navigation || events->navigation(url, navigationType(type));
+        const bool accepted = !events || !events->navigation || events->navigation(url, navigationType(type));
+        if (type == NavigationTypeRedirect) {
+            // A redirect continues the navigation it follows (a form's
+            // result is often a redirect to it); refused, that one ends.
+            if (!accepted)
+                formFrom_ = -1;
+        } else if (accepted) {
+            lastNavigation_ = type;
+            lastCurrent_ = -1;
+            formFrom_ = type == NavigationTypeFormSubmitted ? history()->currentItemIndex() : -1;
+        }
+        return accepted;
     }
     // The engine's own dialogs are boxes of their own beside the app's window
     // that hold everything in a nested event loop: none is shown. An alert
@@ -251,8 +293,35 @@ private:
             events->dialog(kind, message, QString(), nullptr);
     }
 
+    // The nearest entry before (-1) or after (1) the current one that is
+    // not passed over; -1 when there is none.
+    int historyStep(int direction)
+    {
+        noteHistory();
+        QWebEngineHistory* entries = history();
+        const int count = entries->count();
+        for (int i = entries->currentItemIndex() + direction; i >= 0 && i < count; i += direction)
+            if (!passedOver_.value(i))
+                return i;
+        return -1;
+    }
+    void goToHistoryEntry(int index)
+    {
+        if (index >= 0)
+            history()->goToItem(history()->itemAt(index));
+    }
+
     QString name_;
     QList<std::shared_ptr<PendingAnswer>> pending_;
+    // By history index: entries a form's result took the place of.
+    QList<bool> passedOver_;
+    // The entry a form was sent from while its navigation (with the
+    // redirects that continue it) is under way; -1 when none is.
+    int formFrom_ = -1;
+    // The kind of the last navigation let through, and the entry that was
+    // current when the history was last looked at after it (-1: not since).
+    NavigationType lastNavigation_ = NavigationTypeTyped;
+    int lastCurrent_ = -1;
 };
 
 // Requests of the dialog scheme: a page's confirm or prompt, handed to the
@@ -314,7 +383,13 @@ public:
             if (events_.loadStarted)
                 events_.loadStarted();
         });
+        QObject::connect(page_, &QWebEnginePage::urlChanged, view_, [this] {
+            if (page_)
+                page_->noteHistory();
+        });
         QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this](bool ok) {
+            if (page_)
+                page_->noteHistory();
             if (events_.loadFinished)
                 events_.loadFinished(ok);
         });
@@ -349,10 +424,18 @@ public:
     }
     void stop() override { trigger(QWebEnginePage::Stop); }
     void reload() override { trigger(QWebEnginePage::Reload); }
-    void back() override { trigger(QWebEnginePage::Back); }
-    void forward() override { trigger(QWebEnginePage::Forward); }
-    bool canGoBack() const override { return page_ && page_->action(QWebEnginePage::Back)->isEnabled(); }
-    bool canGoForward() const override { return page_ && page_->action(QWebEnginePage::Forward)->isEnabled(); }
+    void back() override
+    {
+        if (page_)
+            page_->goBack();
+    }
+    void forward() override
+    {
+        if (page_)
+            page_->goForward();
+    }
+    bool canGoBack() const override { return page_ && page_->canGoBack(); }
+    bool canGoForward() const override { return page_ && page_->canGoForward(); }
     bool isLoading() const override { return page_ && page_->isLoading(); }
     QUrl url() const override { return page_ ? page_->url() : QUrl(); }
     QString title() const override { return page_ ? page_->title() : QString(); }

@@ -56,6 +56,8 @@ public:
     virtual void setHtml(const QString& html, const QUrl& baseUrl) = 0;
     virtual void stop() = 0;
     virtual void reload() = 0;
+    // The history as WebView tells it: a form's result in the place of the
+    // form's page.
     virtual void back() = 0;
     virtual void forward() = 0;
     virtual bool canGoBack() const = 0;

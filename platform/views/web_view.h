@@ -111,6 +111,11 @@ public:
     void loadHTMLString(const QString& html, const QUrl& baseUrl = QUrl());
     void stopLoading();
     void reload();
+    // The page's history, in which a form's result (a code tried, a request
+    // sent; with the redirects that follow it) takes the place of the page
+    // the form was sent from: back from a result goes to what came before
+    // the form's page, so that one back leaves a form however often it was
+    // sent. Links and loads add entries as usual.
     void goBack();
     void goForward();
     bool canGoBack() const;

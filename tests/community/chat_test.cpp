@@ -20,6 +20,7 @@
 #include "ui/QOVAPlaceholderTextView.h"
 #include "ui/QOVARichTextLabel.h"
 
+
 using namespace communitytest;
 
 namespace {
@@ -191,13 +192,22 @@ TEST_F(ChatScreenTest, AnOlderPageKeepsTheMessagesOnScreenStill)
     // Messages sent meanwhile: the older page starts with two already held.
     reply(chatPage({22, 21, 20, 19, 18}));
     table->setContentOffset({0, 10});
+    // A message on screen, a row down, and where the screen shows it.
+    const int watchedRow = table->indexPathForRowAtPoint({10, 10 + 200})->row;
+    const auto watched = screen->messageAtRow(watchedRow);
+    const double watchedAt = table->rectForRowAtIndexPath({0, watchedRow}).origin.y - table->contentOffset().y;
     runUntilIdle();
     EXPECT_EQ(feedstest::param(last("chat.getList"), "lastCommentId"), "21");
-    EXPECT_EQ(int(screen->dataSource()->listArray().size()), 23);
-    const double added = table->rectForRowAtIndexPath({0, 3}).origin.y;
-    EXPECT_NEAR(table->contentOffset().y, 10 + added, 0.5) << "the view stays still";
+    ASSERT_EQ(int(screen->dataSource()->listArray().size()), 23);
+    // Three older messages above, the time line of the one that was oldest
+    // gone (they are written within 300 s): the view stays still.
+    EXPECT_EQ(screen->messageAtRow(watchedRow + 3), watched);
+    EXPECT_NEAR(table->rectForRowAtIndexPath({0, watchedRow + 3}).origin.y - table->contentOffset().y, watchedAt, 0.5)
+        << "the view stays still";
     EXPECT_EQ(screen->messageAtRow(table->indexPathForRowAtPoint({10, table->contentOffset().y + 50 - 10 + 100})->row)->commentId,
               visibleBefore);
+    EXPECT_TRUE(screen->messageAtRow(0)->shouldShowTime);
+    EXPECT_FALSE(screen->messageAtRow(3)->shouldShowTime) << "one line for messages within 300 s";
     // An empty page ends the paging.
     reply(okReply({{"list", QVariantMap()}}));
     table->setContentOffset({0, 5});
@@ -247,6 +257,81 @@ TEST_F(ChatScreenTest, SendingEchoesWhatWasSentAndKeepsTheTextOnFailure)
     EXPECT_EQ(echo->content(), QStringLiteral("有S码吗"));
     EXPECT_EQ(echo->userId, kMe);
     EXPECT_EQ(field->text(), QStringLiteral("另一句"));
+}
+
+// The time lines of an open chat follow the same rule as a chat opened
+// again: above a message written more than 300 s after the last time shown,
+// whether it came with the first page, arrived with a chat push or was just
+// sent.
+TEST_F(ChatScreenTest, TimeLinesWhileOpenAreThoseOfTheChatOpenedAgain)
+{
+    enum Kind { Arrives, Sent };
+    struct Event {
+        Kind kind;
+        qint64 id;
+        int at; // seconds after the chat's first message
+    };
+    const struct {
+        const char* name;
+        QList<QPair<qint64, int>> opened; // id, at
+        QList<Event> events;
+        QList<bool> lines; // the rows', oldest first
+    } cases[] = {
+        {"questions and answers within a minute", {{1, 0}},
+         {{Sent, 2, 20}, {Arrives, 3, 21}, {Sent, 4, 40}, {Arrives, 5, 41}, {Sent, 6, 55}, {Arrives, 7, 56}},
+         {true, false, false, false, false, false, false}},
+        {"an answer more than 300 s after the last line", {{1, 0}}, {{Arrives, 2, 301}}, {true, true}},
+        {"exactly 300 s: no line", {{1, 0}}, {{Sent, 2, 300}}, {true, false}},
+        {"counted from the last line shown, not the last message", {{1, 0}, {2, 200}},
+         {{Sent, 3, 400}, {Arrives, 4, 500}, {Arrives, 5, 701}, {Sent, 6, 702}}, {true, false, true, false, true, false}},
+        {"several arriving at once", {{1, 0}}, {{Arrives, 2, 100}, {Arrives, 3, 500}, {Arrives, 4, 600}}, {true, false, true, false}},
+        {"the first message of a new conversation", {}, {{Sent, 1, 0}, {Arrives, 2, 1}}, {true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 start = qint64(base::now());
+        QVariantList all; // the service's messages, newest first
+        auto page = [&] { return okReply({{"list", keyed(all)}}); };
+        auto add = [&](qint64 id, qint64 userId, int at) {
+            all.prepend(message(id, userId, QStringLiteral("消息%1").arg(id), int(start + at)));
+        };
+        for (const auto& [id, at] : c.opened)
+            add(id, id % 2 ? kMe : 801, at);
+        auto screen = open(page());
+        QVariantList arriving;
+        for (const Event& e : c.events) {
+            advance(std::max(0.0, double(start + e.at) - base::now()));
+            if (e.kind == Sent) {
+                add(e.id, kMe, e.at);
+                reply(okReply({{"commentId", e.id}}));
+                screen->chatInputView()->textView->setText(QStringLiteral("消息%1").arg(e.id));
+                screen->sendComment();
+            } else {
+                // Each answer comes with a chat push: the newest page again.
+                add(e.id, 801, e.at);
+                answer("chat.getList", page());
+                screen->getChatAPNS();
+            }
+            settle();
+        }
+        const int rows = screen->tableView()->numberOfRowsInSection(0);
+        QList<bool> lines;
+        for (int row = 0; row < rows; ++row)
+            lines << screen->messageAtRow(row)->shouldShowTime;
+        EXPECT_EQ(lines, c.lines) << "while open";
+        // Each row as tall as its message with its line.
+        for (int row = 0; row < rows; ++row) {
+            const auto shown = screen->messageAtRow(row);
+            EXPECT_DOUBLE_EQ(shown->chatCellHeight, ChatCell::heightForChatData(*shown)) << "row " << row;
+            EXPECT_DOUBLE_EQ(screen->tableView()->rectForRowAtIndexPath({0, row}).size.height, shown->chatCellHeight) << "row " << row;
+        }
+
+        auto again = open(page());
+        QList<bool> reopened;
+        for (int row = 0; row < again->tableView()->numberOfRowsInSection(0); ++row)
+            reopened << again->messageAtRow(row)->shouldShowTime;
+        EXPECT_EQ(reopened, c.lines) << "opened again";
+    }
 }
 
 TEST(ChatDecisions, OnlyTheTextSentLeavesTheField)

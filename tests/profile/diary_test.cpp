@@ -265,6 +265,43 @@ TEST_F(DiaryTest, FollowChangeReloadsTheOwnProfileAndLeavesTheBit)
     EXPECT_TRUE(QOVAGlobalInstance::sharedInstance()->userInfoChanged & QOVAGlobalInstance::ChangedFollowing);
 }
 
+// The likes the own outfits received change with what other people do: the
+// own page asks the user again with each fresh first page of its outfits
+// (opened, pulled), so its count line agrees with the outfits' hearts; an
+// appearance that loads nothing asks nothing.
+TEST_F(DiaryTest, TheOwnPagesLikesReceivedFollowEachFreshPage)
+{
+    auto known = std::make_shared<QOVAUserData>();
+    known->userId = kMe;
+    known->suitCount = 3;
+    known->goodCount = 1; // as 我的 loaded it, before another account liked an outfit
+    QOVAGlobalInstance::sharedInstance()->setUserData(known);
+    answerPages("suit.getList", {suits(300, 3)}, noSuits());
+    auto withLikes = [](int likes) {
+        QVariantMap me = profile(kMe, 3, 0);
+        me.insert("goodCount", likes);
+        return okReply(me);
+    };
+    answers_.insert("user.getUserInfo", withLikes(2));
+    auto page = std::make_shared<DiaryViewController>(0);
+    page->isDiary = true;
+    open(page);
+    ASSERT_TRUE(page->userData);
+    EXPECT_EQ(page->userData->goodCount, 2);
+    EXPECT_EQ(QOVAGlobalInstance::sharedInstance()->userData()->goodCount, 2) << "我的 shares the record";
+
+    int asked = sent("user.getUserInfo");
+    page->viewWillAppear(false);
+    settle();
+    EXPECT_EQ(sent("user.getUserInfo"), asked) << "nothing loaded, nothing asked";
+
+    answers_.insert("user.getUserInfo", withLikes(3));
+    page->refreshData();
+    settle();
+    EXPECT_EQ(sent("user.getUserInfo"), asked + 1);
+    EXPECT_EQ(page->userData->goodCount, 3);
+}
+
 TEST_F(DiaryTest, DiaryCountLineOnlyWithLikesReceived)
 {
     QOVAUserData user;

@@ -14,6 +14,7 @@
 #include "ui/ProfilePictureUpload.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVASmallWidgets.h"
+#include "ui/QOVAWebViewController.h"
 
 #include "api/QOVAAccountStore.h"
 #include "api/QOVADotNetAPIManager.h"
@@ -100,6 +101,8 @@ TEST_F(HomePageTest, AppearanceReloadsByTheFirstRuleThatHolds)
         {"order counts", [&] { global->shouldRefreshOrderCount = true; }, 0, true},
         {"follow", [&] { global->userInfoChanged |= QOVAGlobalInstance::ChangedFollowing; }, 0, true},
         {"own outfits", [&] { global->userInfoChanged |= QOVAGlobalInstance::ChangedOwnOutfits; }, 0, true},
+        {"a like", [&] { global->userInfoChanged |= QOVAGlobalInstance::ChangedLikes; }, 0, true},
+        {"a coupon", [&] { global->userInfoChanged |= QOVAGlobalInstance::ChangedCoupons; }, 0, true},
         {"1800 s", [] {}, 1800, false},
         {"1801 s", [] {}, 1801, true},
         {"nothing", [] {}, 0, false},
@@ -114,7 +117,7 @@ TEST_F(HomePageTest, AppearanceReloadsByTheFirstRuleThatHolds)
         EXPECT_EQ(sent("user.getUserInfo") - before, c.reloads ? 1 : 0) << c.name;
         EXPECT_FALSE(global->isAnonymousReLogged) << c.name;
         EXPECT_FALSE(global->shouldRefreshOrderCount) << c.name;
-        EXPECT_EQ(global->userInfoChanged & 0xd00, 0u) << c.name << ": a reload clears the bits";
+        EXPECT_EQ(global->userInfoChanged & HomePageViewController::kCountsChanged, 0u) << c.name << ": a reload clears the bits";
     }
 }
 
@@ -271,6 +274,66 @@ TEST_F(HomePageTest, CouponsOnlyWithALinkElseAReload)
     screen->didSelectRowAtIndexPath(*screen->tableView(), {3, 1});
     settle();
     EXPECT_EQ(coupons, 1);
+}
+
+// A coupon gained on another screen (claimed on a shop's page, won by
+// shaking, exchanged for a code on the shop's web page) shows in the count
+// when 我的 shows again; a claim the shop refused leaves the user unasked.
+TEST_F(HomePageTest, TheCouponCountFollowsACouponGainedElsewhere)
+{
+    auto couponCount = [](HomePageViewController& screen) {
+        auto cell = screen.tableView()->cellForRowAtIndexPath({3, 1});
+        auto label = cell ? std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(5003)) : nullptr;
+        return label ? label->text() : QStringLiteral("(no row)");
+    };
+    const struct {
+        const char* name;
+        std::function<void()> gain;
+        bool gained;
+    } cases[] = {
+        {"claimed",
+         [&] {
+             answers_.insert("coupon.getCoupon", okReply({{"status", 2}}));
+             QOVADotNetAPIManager::getCouponWithDefinitionId(7, nullptr);
+         },
+         true},
+        {"won by shaking",
+         [&] {
+             answers_.insert("coupon.shake", okReply({{"level", 1}, {"coupon", QVariantMap{{"couponId", 9}, {"status", 2}}}}));
+             QOVADotNetAPIManager::shakeForCouponWithBlock([](int, const QString&, const auto&, const auto&) {});
+         },
+         true},
+        {"exchanged on the shop's page", [] { QOVAWebViewController::markAccountChangedByServicePage(); }, true},
+        {"a claim refused: none left",
+         [&] {
+             answers_.insert("coupon.getCoupon", okReply({{"status", 4}}));
+             QOVADotNetAPIManager::getCouponWithDefinitionId(7, nullptr);
+         },
+         false},
+        {"a shake that won nothing",
+         [&] {
+             answers_.insert("coupon.shake", okReply({{"level", 4}}));
+             QOVADotNetAPIManager::shakeForCouponWithBlock([](int, const QString&, const auto&, const auto&) {});
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QOVAGlobalInstance::sharedInstance()->shouldRefreshOrderCount = false;
+        answers_.insert("user.getUserInfo", me({{"couponCount", 1}}));
+        auto screen = open();
+        ASSERT_EQ(couponCount(*screen), QStringLiteral("1"));
+        nav->pushViewController(fakeScreen("elsewhere"), false);
+        settle();
+        answers_.insert("user.getUserInfo", me({{"couponCount", 2}}));
+        c.gain();
+        settle();
+        const int before = sent("user.getUserInfo");
+        nav->popToViewController(screen, false);
+        settle();
+        EXPECT_EQ(sent("user.getUserInfo") - before, c.gained ? 1 : 0);
+        EXPECT_EQ(couponCount(*screen), c.gained ? QStringLiteral("2") : QStringLiteral("1"));
+    }
 }
 
 TEST_F(HomePageTest, PhoneAddressIsEncodedAndEmptyOpensNothing)

@@ -1,8 +1,9 @@
 // Exchanging a coupon code from 我的优惠券, on the real web engine against
 // the demo shop: 我要兑换新的优惠券 opens the shop's exchange page, whose
 // code field takes a code; a code the shop handed out adds its coupon, seen
-// in the list on coming back, and a wrong or used code is told on the page
-// and adds nothing.
+// in the list on coming back and in 我的's count, and a wrong or used code
+// is told on the page and adds nothing. Each result takes the place of the
+// page before it: one back leaves the page.
 
 #include "tests/road/road_support.h"
 #include "tests/ui/web/web_test_support.h"
@@ -10,11 +11,14 @@
 #include "account/AccountInstall.h"
 #include "account/QOVAHelpViewController.h"
 #include "app/AppShellInstall.h"
+#include "profile/HomePageViewController.h"
 #include "promotions/coupons/CouponListViewController.h"
 
 #include "core/QOVACouponsData.h"
 #include "core/QOVAStyleDataSource.h"
 #include "platform/views/button.h"
+#include "platform/views/label.h"
+#include "platform/views/table_view.h"
 #include "platform/views/touch_simulator.h"
 #include "platform/views/web_view.h"
 #include "ui/NaviBarView.h"
@@ -40,6 +44,13 @@ protected:
         QOVAWebViewController::install();
         installAppShell();
         installAccount();
+        // The exchange page is a page of the shop's own site.
+        qputenv("QOVA_SERVICE_URL", service->baseUrl().toUtf8());
+    }
+    void TearDown() override
+    {
+        qunsetenv("QOVA_SERVICE_URL");
+        RoadTest::TearDown();
     }
 
     bool pageShows(ui::WebView& web, const QString& condition)
@@ -69,11 +80,9 @@ protected:
         return web.convertPointTo({box.value(0).toDouble(), box.value(1).toDouble()}, nullptr);
     }
 
-    // From 我的优惠券: 我要兑换新的优惠券, the code typed into the page's
-    // field and 兑换 tapped; back (through the page's history) to the list
-    // once the page told the outcome. The outcome's class ("ok" or
-    // "refused") and text.
-    std::pair<QString, QString> exchange(CouponListViewController& list, const QString& code)
+    // From 我的优惠券: 我要兑换新的优惠券, the shop's exchange page with its
+    // code field.
+    std::pair<std::shared_ptr<QOVAHelpViewController>, std::shared_ptr<ui::WebView>> openExchangePage(CouponListViewController& list)
     {
         EXPECT_TRUE(list.exchangeButton);
         if (!list.exchangeButton)
@@ -87,7 +96,14 @@ protected:
             return {};
         EXPECT_TRUE(pageShows(*web, QStringLiteral("document.title !== ''")));
         EXPECT_EQ(web->title(), QStringLiteral("兑换优惠券"));
-        const bool field = webtest::evaluate(*web, QStringLiteral("document.getElementById('code') !== null")).toBool();
+        return {page, web};
+    }
+
+    // The code typed into the page's field and 兑换 tapped: the outcome's
+    // class ("ok" or "refused") and text, once the page told it.
+    std::pair<QString, QString> tryCode(ui::WebView& web, const QString& code)
+    {
+        const bool field = webtest::evaluate(web, QStringLiteral("document.getElementById('code') !== null")).toBool();
         EXPECT_TRUE(field) << "no code field";
         if (!field)
             return {};
@@ -95,34 +111,59 @@ protected:
         // the field is tapped until it has the focus.
         ui::TouchSimulator touches(window);
         EXPECT_TRUE(webtest::waitUntil([&] {
-            touches.tap(placeOf(*web, QStringLiteral("code")));
-            return webtest::evaluate(*web, QStringLiteral("document.activeElement.id === 'code'")).toBool();
+            touches.tap(placeOf(web, QStringLiteral("code")));
+            return webtest::evaluate(web, QStringLiteral("document.activeElement.id === 'code'")).toBool();
         }));
         for (const QChar c : code) {
             const int key = c.isDigit() ? Qt::Key_0 + (c.unicode() - '0') : Qt::Key_A + (c.toUpper().unicode() - 'A');
-            web->keyEvent(QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
-            web->keyEvent(QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+            web.keyEvent(QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+            web.keyEvent(QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
         }
-        EXPECT_TRUE(pageShows(*web, QStringLiteral("document.getElementById('code').value === '%1'").arg(code)));
-        touches.tap(placeOf(*web, QStringLiteral("exchange")));
-        EXPECT_TRUE(pageShows(*web, QStringLiteral("document.getElementById('result') !== null")));
-        const QString kind = webtest::evaluate(*web, QStringLiteral("document.getElementById('result').className")).toString();
-        const QString text = webtest::evaluate(*web, QStringLiteral("document.getElementById('result').textContent")).toString();
-        // Back walks the page's history first: to the empty form, then out.
-        tap(*page->naviBar->leftButton);
-        EXPECT_TRUE(pageShows(*web, QStringLiteral("document.getElementById('result') === null")));
+        EXPECT_TRUE(pageShows(web, QStringLiteral("document.getElementById('code').value === '%1'").arg(code)));
+        // The field of the page that told the last outcome is marked, so
+        // that the next outcome is told by the new page.
+        webtest::evaluate(web, QStringLiteral("document.body.dataset.sent = '1'; true"));
+        touches.tap(placeOf(web, QStringLiteral("exchange")));
+        EXPECT_TRUE(pageShows(web, QStringLiteral("document.body.dataset.sent !== '1' && document.getElementById('result') !== null")));
+        const QString kind = webtest::evaluate(web, QStringLiteral("document.getElementById('result').className")).toString();
+        const QString text = webtest::evaluate(web, QStringLiteral("document.getElementById('result').textContent")).toString();
+        return {kind, text};
+    }
+
+    // One back from the page: on the list at once, however many codes the
+    // page took (each result took the place of the page before), and the
+    // list's unused coupons loaded again on coming back (the bound is of
+    // the app's clock, not the machine's).
+    void leave(QOVAHelpViewController& page, CouponListViewController& list)
+    {
         const double back = base::now();
-        tap(*page->naviBar->leftButton);
-        EXPECT_EQ(top().get(), static_cast<ui::ViewController*>(&list)) << "back on the list";
-        // The list loads its unused coupons again on coming back (the bound
-        // is of the app's clock, not the machine's).
+        tap(*page.naviBar->leftButton);
+        EXPECT_EQ(top().get(), static_cast<ui::ViewController*>(&list)) << "back on the list at once";
         const auto unused = list.dataSourceArray.at(0);
         for (int step = 0; step < 240 && (unused->isLoading || unused->lastRefreshTime < back); ++step) {
             advance(0.5);
             runUntilIdle();
         }
         EXPECT_FALSE(unused->isLoading);
-        return {kind, text};
+    }
+
+    // A code exchanged on a page of its own, then back to the list.
+    std::pair<QString, QString> exchange(CouponListViewController& list, const QString& code)
+    {
+        auto [page, web] = openExchangePage(list);
+        if (!web)
+            return {};
+        const auto outcome = tryCode(*web, code);
+        leave(*page, list);
+        return outcome;
+    }
+
+    // The coupon count 我的 shows.
+    static QString couponCount(HomePageViewController& home)
+    {
+        auto cell = home.tableView() ? home.tableView()->cellForRowAtIndexPath({3, 1}) : nullptr;
+        auto label = cell ? std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(5003)) : nullptr;
+        return label ? label->text() : QStringLiteral("(no row)");
     }
 };
 
@@ -148,6 +189,7 @@ TEST_F(CouponCodeRoadTest, ACodeTheShopHandedOutAddsItsCouponOnceAndAWrongOrUsed
         {"a wrong code", "QOVA2O", "refused", QStringLiteral("兑换码不对"), ""},
         {"the code of the notice, typed in small letters", "qova20", "ok", QStringLiteral("兑换成功"), QStringLiteral("满199减20")},
         {"the same code again", "QOVA20", "refused", QStringLiteral("已经兑换过"), ""},
+        {"an expired code", "OLD10", "refused", QStringLiteral("过期"), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,6 +202,42 @@ TEST_F(CouponCodeRoadTest, ACodeTheShopHandedOutAddsItsCouponOnceAndAWrongOrUsed
         }
         EXPECT_EQ(listed(*list), expected);
     }
+}
+
+// Codes tried one after another on the page, wrong, right and used: one
+// back leaves the page (no old result, no stale 兑换成功, on the way out),
+// and 我的, shown again, counts the coupons the codes added.
+TEST_F(CouponCodeRoadTest, ManyCodesOnOnePageLeaveWithOneBackAndMyPageCountsTheCoupons)
+{
+    signIn();
+    if (HasFatalFailure())
+        return;
+    auto home = std::make_shared<HomePageViewController>();
+    show(home);
+    settle();
+    bool shown = false;
+    const int before = couponCount(*home).toInt(&shown);
+    ASSERT_TRUE(shown) << couponCount(*home).toStdString();
+    auto list = std::make_shared<CouponListViewController>();
+    nav->pushViewController(list, false);
+    settle();
+
+    auto [page, web] = openExchangePage(*list);
+    ASSERT_TRUE(web);
+    const struct {
+        const char* code;
+        const char* outcome;
+    } tries[] = {{"QOVA2O", "refused"}, {"QOVA20", "ok"}, {"QOVA20", "refused"}, {"OLD10", "refused"}, {"QOVA40", "ok"}};
+    for (const auto& t : tries) {
+        SCOPED_TRACE(t.code);
+        EXPECT_EQ(tryCode(*web, QString::fromLatin1(t.code)).first, QString::fromLatin1(t.outcome));
+    }
+    EXPECT_FALSE(web->canGoBack()) << "no old result to go back through";
+    leave(*page, *list);
+
+    nav->popToViewController(home, false);
+    settle();
+    EXPECT_EQ(couponCount(*home), QString::number(before + 2)) << "我的 counts the coupons the codes added";
 }
 
 } // namespace

@@ -775,9 +775,11 @@ TEST_F(WebScreenTest, APageOfTheShopsOwnSiteLeavesTheOrderCountsStaleWhenTheBrow
         {"another site's page", other.url(QStringLiteral("/p/plain")), "/p/plain", nullptr, {}, false},
         {"the shop's page from another site's", other.url(QStringLiteral("/p/to-shop")), "/p/to-shop", "shop", "/web/refund", true},
     };
+    auto& changes = QOVAGlobalInstance::sharedInstance()->userInfoChanged;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         stale = false;
+        changes = 0;
         const quint64 changedBefore = QOVAGlobalInstance::sharedInstance()->ordersChanged;
         auto screen = showModal(c.address);
         ASSERT_TRUE(waitForPage(*screen, c.path));
@@ -790,8 +792,76 @@ TEST_F(WebScreenTest, APageOfTheShopsOwnSiteLeavesTheOrderCountsStaleWhenTheBrow
         advance(1);
         EXPECT_EQ(stale, c.marks);
         EXPECT_EQ(QOVAGlobalInstance::sharedInstance()->ordersChanged != changedBefore, c.marks) << "the order lists ask again";
+        EXPECT_EQ(bool(changes & QOVAGlobalInstance::ChangedCoupons), c.marks) << "the coupon count on 我的 is asked again";
     }
     stale = false;
+    changes = 0;
+}
+
+// The screen a browser was opened from, which says which link opens it.
+class LinkedScreen : public QOVAViewController {
+public:
+    bool showAgainForLink(const QUrl& link) override
+    {
+        asked << link.toString();
+        return link.toString() == QLatin1String("qova://orderview?orderId=A1");
+    }
+    QStringList asked;
+};
+
+// A link of the page to the screen the browser was opened from (the refund
+// page's 返回订单 under the order it refunds) goes back to that screen, which
+// shows its record again, instead of opening a second copy over the page;
+// a link to another record opens it as usual. Both layouts.
+TEST_F(WebScreenTest, ALinkToTheScreenBeneathGoesBackToIt)
+{
+    site.custom.insert("/p/refund", "<a id='mine' href='qova://orderview?orderId=A1'>返回订单</a>"
+                                    "<a id='other' href='qova://orderview?orderId=B2'>另一个订单</a>");
+    const struct {
+        const char* name;
+        bool modal;
+        const char* link;
+        bool goesBack;
+    } cases[] = {
+        {"presented over it, its own link", true, "mine", true},
+        {"presented over it, another order", true, "other", false},
+        {"pushed over it, its own link", false, "mine", true},
+        {"pushed over it, another order", false, "other", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        routed.clear();
+        auto beneath = std::make_shared<LinkedScreen>();
+        auto outer = std::make_shared<ui::NavigationController>(beneath);
+        outer->setNavigationBarHidden(true);
+        show(outer);
+        auto browser = make(site.url(QStringLiteral("/p/refund")));
+        if (c.modal) {
+            auto own = std::make_shared<ui::NavigationController>(browser);
+            own->setNavigationBarHidden(true);
+            beneath->presentViewController(own, false);
+        } else {
+            outer->pushViewController(browser, false);
+        }
+        runUntilIdle();
+        ASSERT_TRUE(waitForPage(*browser, QStringLiteral("/p/refund")));
+        routed.clear();
+        tapLink(*browser, QString::fromLatin1(c.link));
+        ASSERT_TRUE(webtest::waitUntil([&] { return !beneath->asked.isEmpty() || !routed.isEmpty(); }));
+        advance(1);
+        runUntilIdle();
+        EXPECT_EQ(beneath->asked.size(), 1);
+        if (c.goesBack) {
+            EXPECT_TRUE(routed.isEmpty()) << "no second screen";
+            EXPECT_FALSE(outer->presentedViewController());
+            EXPECT_EQ(outer->topViewController(), beneath);
+        } else {
+            ASSERT_EQ(routed.size(), 1);
+            EXPECT_EQ(routed.front().link, QStringLiteral("qova://orderview?orderId=B2"));
+            EXPECT_EQ(c.modal ? bool(outer->presentedViewController()) : outer->topViewController() == browser, true)
+                << "the browser stays";
+        }
+    }
 }
 
 } // namespace

@@ -287,6 +287,74 @@ TEST_F(WebViewTest, HistoryGoesBackAndForwardAndReloads)
     EXPECT_GT(site.pageRequests().size(), requestsBefore);
 }
 
+// A form's result takes the place of the page the form was sent from: back
+// from a result goes to what came before the form, forward passes over the
+// form's page too, and only links and loads add steps.
+TEST_F(WebViewTest, AFormsResultTakesThePlaceOfItsPageInTheHistory)
+{
+    const QByteArray postForm = "<form method='post' action='/p/result'><input name='code' value='QOVA20'>"
+                                "<button id='send'>兑换</button></form>";
+    site.custom.insert("/p/form", postForm);
+    site.custom.insert("/p/result", "<p id='result'>兑换成功</p>" + postForm);
+    site.custom.insert("/p/getform", "<form method='get' action='/p/found'><input name='q' value='dress'>"
+                                     "<button id='send'>搜索</button></form>");
+
+    enum Kind { Load, Send, Back, Forward };
+    struct Step {
+        Kind kind;
+        const char* path; // loaded (Load), then shown
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        bool canGoBack, canGoForward; // at the end
+    } cases[] = {
+        {"a posted form's result, back", {{Load, "/p/start"}, {Load, "/p/form"}, {Send, "/p/result"}, {Back, "/p/start"}}, false, true},
+        {"five tries of the form: nothing to go back to",
+         {{Load, "/p/form"}, {Send, "/p/result"}, {Send, "/p/result"}, {Send, "/p/result"}, {Send, "/p/result"}, {Send, "/p/result"}},
+         false, false},
+        {"a form sent by GET", {{Load, "/p/start"}, {Load, "/p/getform"}, {Send, "/p/found"}, {Back, "/p/start"}}, false, true},
+        {"a page loaded after the result is a step of its own",
+         {{Load, "/p/form"}, {Send, "/p/result"}, {Load, "/p/next"}, {Back, "/p/result"}}, false, true},
+        {"forward passes over the form's page",
+         {{Load, "/p/start"}, {Load, "/p/form"}, {Send, "/p/result"}, {Back, "/p/start"}, {Forward, "/p/result"}}, true, false},
+        {"a page loaded after going back drops what came after",
+         {{Load, "/p/start"}, {Load, "/p/form"}, {Send, "/p/result"}, {Back, "/p/start"}, {Load, "/p/other"}, {Back, "/p/start"}},
+         false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A view of its own: a history of its own.
+        web = std::make_shared<ui::WebView>(ui::Rect{{0, 20}, {375, 600}});
+        root->addSubview(web);
+        delegate = std::make_shared<RecordingDelegate>();
+        web->delegate = delegate;
+        for (const Step& step : c.steps) {
+            const QString path = QString::fromLatin1(step.path);
+            const int before = delegate->finished + delegate->failed;
+            switch (step.kind) {
+            case Load: web->loadRequest(QUrl(site.url(path))); break;
+            case Send: evaluate(QStringLiteral("document.getElementById('send').click(); true")); break;
+            case Back:
+                ASSERT_TRUE(web->canGoBack());
+                web->goBack();
+                break;
+            case Forward:
+                ASSERT_TRUE(web->canGoForward());
+                web->goForward();
+                break;
+            }
+            ASSERT_TRUE(webtest::waitUntil([&] { return delegate->finished + delegate->failed > before && web->url().path() == path; }))
+                << "showing " << web->url().toString().toStdString() << ", not " << step.path;
+            if (step.kind == Send)
+                EXPECT_EQ(delegate->asked.back().second, ui::WebNavigationType::FormSubmitted);
+        }
+        EXPECT_EQ(web->canGoBack(), c.canGoBack);
+        EXPECT_EQ(web->canGoForward(), c.canGoForward);
+        web->removeFromSuperview();
+    }
+}
+
 TEST_F(WebViewTest, ARefusedNavigationLeavesThePageAsItWas)
 {
     ASSERT_TRUE(loadAndWait(site.url(QStringLiteral("/p/a"))));

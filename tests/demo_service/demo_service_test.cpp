@@ -7,6 +7,7 @@
 #include "tests/support/demo_service.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/support/network_fetch.h"
 #include "tests/support/qt_printers.h"
 #include "tools/demo_service/shop.h"
 
@@ -69,16 +70,10 @@ protected:
     // Sends the request over the network and waits for the answer.
     net::HttpResponse fetch(const net::HttpRequest& request)
     {
-        auto answer = std::make_shared<net::HttpResponse>();
-        loop().beginWork();
-        net::networkTransport()->send(request, [answer](net::HttpResponse response) {
-            *answer = std::move(response);
-            base::RunLoop::main().endWork();
-        });
-        runUntilIdle();
-        EXPECT_FALSE(answer->failure.has_value()) << request.url.toString().toStdString() << ": "
-                                                  << (answer->failure ? answer->failure->message.toStdString() : "");
-        return *answer;
+        net::HttpResponse answer = testsupport::fetchOverNetwork(request);
+        EXPECT_FALSE(answer.failure.has_value()) << request.url.toString().toStdString() << ": "
+                                                 << (answer.failure ? answer.failure->message.toStdString() : "");
+        return answer;
     }
     net::HttpResponse get(const QVariantMap& parameters)
     {
@@ -480,14 +475,7 @@ TEST_F(DemoServiceTest, PushPayloadsAreHeldUntilTheAppTakesThem)
         request.url = QUrl(service.baseUrl() + "push");
         request.body = body;
         request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-        auto answer = std::make_shared<net::HttpResponse>();
-        loop().beginWork();
-        net::networkTransport()->send(request, [answer](net::HttpResponse response) {
-            *answer = std::move(response);
-            base::RunLoop::main().endWork();
-        });
-        runUntilIdle();
-        return *answer;
+        return testsupport::fetchOverNetwork(request);
     };
     EXPECT_EQ(getPicture("push").body, "[]");
     EXPECT_EQ(jsonObject(post(R"({"acme1":"qova://shopping","pt":0})").body), QJsonObject({{"queued", 1}}));

@@ -5,6 +5,7 @@
 #include "platform/net/network_transport.h"
 #include "tests/support/demo_service.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/support/network_fetch.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -81,14 +82,7 @@ protected:
     // The response to a request sent as it is.
     net::HttpResponse send(const net::HttpRequest& request)
     {
-        auto answer = std::make_shared<net::HttpResponse>();
-        loop().beginWork();
-        net::networkTransport()->send(request, [answer](net::HttpResponse response) {
-            *answer = std::move(response);
-            base::RunLoop::main().endWork();
-        });
-        runUntilIdle();
-        return *answer;
+        return testsupport::fetchOverNetwork(request);
     }
     qint64 userId = 0;
     QString session;

@@ -5,6 +5,7 @@
 // ends when the account signs out of its last session.
 
 #include "tests/road/road_support.h"
+#include "tests/support/network_fetch.h"
 
 #include "api/QOVAAccountStore.h"
 #include "api/QOVADotNetAPIManager.h"
@@ -21,15 +22,9 @@ protected:
     // The request over the network, waited for.
     net::HttpResponse fetch(const net::HttpRequest& request)
     {
-        auto answer = std::make_shared<net::HttpResponse>();
-        loop().beginWork();
-        net::networkTransport()->send(request, [answer](net::HttpResponse response) {
-            *answer = std::move(response);
-            base::RunLoop::main().endWork();
-        });
-        runUntilIdle();
-        EXPECT_FALSE(answer->failure.has_value()) << (answer->failure ? answer->failure->message.toStdString() : "");
-        return *answer;
+        net::HttpResponse answer = testsupport::fetchOverNetwork(request);
+        EXPECT_FALSE(answer.failure.has_value()) << (answer.failure ? answer.failure->message.toStdString() : "");
+        return answer;
     }
     // The code sent from the page, as its form sends it.
     net::HttpResponse exchange(const QUrl& page, const QString& code)

@@ -183,6 +183,20 @@ bool waitFor(Done done)
     return done();
 }
 
+// Starts on another thread (a start that hands over waits for the running
+// app's answer, which this thread's events give) and answers how it ended.
+device::SingleInstance::Start startOnAnotherThread(const QString& root, const QStringList& links)
+{
+    std::atomic<int> result{-1};
+    std::thread start([&] {
+        device::SingleInstance instance;
+        result = static_cast<int>(instance.start(root, links));
+    });
+    EXPECT_TRUE(waitFor([&] { return result >= 0; }));
+    start.join();
+    return static_cast<device::SingleInstance::Start>(result.load());
+}
+
 TEST(SingleInstance, ALaterStartHandsItsLinksToTheRunningOne)
 {
     QTemporaryDir rootA, rootB;
@@ -247,14 +261,8 @@ TEST(SingleInstance, TheDataRootStaysLockedForAsLongAsItsAppRuns)
 
     device::SingleInstance headless;
     EXPECT_EQ(headless.start(root.path(), {}, false), Start::Refused);
-    std::atomic<int> later{-1};
-    std::thread start([&] {
-        device::SingleInstance instance;
-        later = static_cast<int>(instance.start(root.path(), {link}));
-    });
-    EXPECT_TRUE(waitFor([&] { return later >= 0; }));
-    start.join();
-    ASSERT_EQ(later, static_cast<int>(Start::HandedOver));
+    const Start later = startOnAnotherThread(root.path(), {link});
+    ASSERT_EQ(later, Start::HandedOver);
     EXPECT_TRUE(waitFor([&] { return !received.isEmpty(); }));
     EXPECT_EQ(received, QList<QStringList>{{link}});
 
@@ -371,19 +379,13 @@ TEST(SingleInstance, ALockRemovedOrReplacedUnderTheAppNeverLetsASecondOneRun)
             device::SingleInstance headless;
             EXPECT_EQ(headless.start(root.path(), {}, false), Start::Refused);
             EXPECT_TRUE(headless.errorString().contains(QStringLiteral("running"))) << headless.errorString().toStdString();
-            std::atomic<int> later{-1};
-            std::thread start([&] {
-                device::SingleInstance instance;
-                later = static_cast<int>(instance.start(root.path(), {link}));
-            });
-            EXPECT_TRUE(waitFor([&] { return later >= 0; }));
-            start.join();
+            const Start later = startOnAnotherThread(root.path(), {link});
             if (runningTakesLinks) {
-                ASSERT_EQ(later, static_cast<int>(Start::HandedOver));
+                ASSERT_EQ(later, Start::HandedOver);
                 EXPECT_TRUE(waitFor([&] { return !received.isEmpty(); }));
                 EXPECT_EQ(received, QList<QStringList>{{link}});
             } else {
-                EXPECT_EQ(later, static_cast<int>(Start::Refused));
+                EXPECT_EQ(later, Start::Refused);
             }
             EXPECT_EQ(outside.read(), outside.content);
         }

@@ -419,6 +419,11 @@ DemoService::Answer DemoService::queuePush(const QByteArray& body)
 void DemoService::appendBounded(PushQueue& queue, const QueuedPush& push)
 {
     queue.append(push);
+    keepNewest(queue);
+}
+
+void DemoService::keepNewest(PushQueue& queue)
+{
     if (queue.size() > kMaxQueuedPushes)
         queue.remove(0, queue.size() - kMaxQueuedPushes);
 }
@@ -456,8 +461,7 @@ DemoService::Answer DemoService::handPushes(const QString& device)
         if (owner != 0) {
             own += waitingPushes_.take(owner);
             std::sort(own.begin(), own.end(), [](const QueuedPush& a, const QueuedPush& b) { return a.order < b.order; });
-            if (own.size() > kMaxQueuedPushes)
-                own.remove(0, own.size() - kMaxQueuedPushes);
+            keepNewest(own);
         }
     }
     // The oldest of its own and of the POSTed ones, up to the bound (always

@@ -106,6 +106,8 @@ private:
     // account they are for, or for the account while it has none.
     void takeShopPushes();
     static void appendBounded(PushQueue& queue, const QueuedPush& push);
+    // Drops a queue's oldest pushes beyond the bound.
+    static void keepNewest(PushQueue& queue);
     quint64 pushOrder_ = 0;
     // Those POSTed here: the first poll takes them.
     PushQueue openPushes_;

@@ -195,10 +195,21 @@ QThreadPool& pictureMemoryPool()
     return *pool;
 }
 
+// Memory asked of the worker for a picture. The worker maps it only while
+// the view still waits for it: memory a view stopped waiting for (it went
+// out of sight, or asked again in another size) is not mapped at all. Had
+// the worker mapped (and written) every block ever asked for, a fling
+// through cells asking faster than it maps would have it ever further
+// behind, on memory nobody wants any more, while every cell is drawn as it
+// is, frame after frame.
 std::shared_ptr<PictureMemory> touchedOnWorker(qsizetype bytes)
 {
     auto memory = std::make_shared<PictureMemory>(bytes);
-    pictureMemoryPool().start([memory] {
+    pictureMemoryPool().start([wanted = std::weak_ptr<PictureMemory>(memory)] {
+        // Held while it is mapped: let go of meanwhile, it is unmapped here.
+        const std::shared_ptr<PictureMemory> memory = wanted.lock();
+        if (!memory)
+            return;
         memory->pixels = PictureBytes(memory->bytes);
         memory->ready.store(true, std::memory_order_release);
     });

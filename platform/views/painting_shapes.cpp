@@ -83,9 +83,7 @@ void drawKeptPicture(QPainter& painter, const QRectF& extent, const QByteArray& 
     const double top = onWholePixels ? std::round(onDevice.top()) : std::floor(onDevice.top());
     const int w = int(std::ceil(onWholePixels ? onDevice.width() : onDevice.right() - left));
     const int h = int(std::ceil(onWholePixels ? onDevice.height() : onDevice.bottom() - top));
-    // Inside a kept picture, or one to be made, the picture keeps it.
-    if (!plain || w <= 0 || h <= 0 || qint64(w) * h > kMaxShapePixels || picturesBeingMade > 0
-        || drawingsKeptSoon > 0) {
+    if (!plain || w <= 0 || h <= 0 || qint64(w) * h > kMaxShapePixels) {
         draw(painter);
         return;
     }
@@ -104,14 +102,29 @@ void drawKeptPicture(QPainter& painter, const QRectF& extent, const QByteArray& 
     }
     // A drawing seen once (a circle growing or fading frame by frame, one of
     // a kind) is drawn as it is; one asked for again is kept. On whole
-    // pixels it is kept at once: moving or fading, it comes again.
+    // pixels it is kept at once: moving or fading, it comes again. Inside a
+    // kept picture being made, or one to be made, the picture keeps what it
+    // draws: a shape is kept on its own there only from its third time (the
+    // same ring or badge in cell after cell of a list), not for the cells of
+    // a new screen whose pictures are made on its second frame.
     constexpr size_t kSeenShapes = 64;
-    thread_local std::vector<size_t> seen; // hashes of the keys, latest last
+    struct Seen {
+        size_t hash;
+        int times;
+    };
+    thread_local std::vector<Seen> seen; // the keys' hashes, latest last
     const size_t hash = qHash(fullKey);
-    if (auto it = std::find(seen.begin(), seen.end(), hash); it == seen.end() && !onWholePixels) {
-        if (seen.size() >= kSeenShapes)
-            seen.erase(seen.begin());
-        seen.push_back(hash);
+    int timesBefore = 0;
+    if (auto it = std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.hash == hash; });
+        it != seen.end()) {
+        timesBefore = it->times;
+        seen.erase(it);
+    } else if (seen.size() >= kSeenShapes) {
+        seen.erase(seen.begin());
+    }
+    seen.push_back({hash, timesBefore + 1});
+    const bool inPicture = picturesBeingMade > 0 || drawingsKeptSoon > 0;
+    if (timesBefore < (inPicture ? 2 : onWholePixels ? 0 : 1)) {
         draw(painter);
         return;
     }

@@ -7,6 +7,9 @@
 //
 // The demo service is the program QOVA_DEMO_SERVICE names, else the one built
 // beside the benchmark; without one the run fails and says so.
+// QOVA_COLD_START_PAIRS sets the number of pairs (21 without it), and
+// QOVA_COLD_START_APP the program started in place of the one built beside
+// the benchmark (another build of it, to compare with).
 
 #include "bench/demo_service_process.h"
 
@@ -53,6 +56,12 @@ QProcessEnvironment headless()
     return env;
 }
 
+QString appProgram()
+{
+    const QString named = qEnvironmentVariable("QOVA_COLD_START_APP");
+    return named.isEmpty() ? QStringLiteral(QOVA_EXECUTABLE) : named;
+}
+
 QString newDataRootArgument(QTemporaryDir& root)
 {
     return QStringLiteral("--data-root=") + root.path();
@@ -70,7 +79,7 @@ void BM_ColdStartOverBareWindow(benchmark::State& state)
     std::vector<double> app, bare;
     for (auto _ : state) {
         QTemporaryDir root;
-        const double appSeconds = timeToFirstFrame(QStringLiteral(QOVA_EXECUTABLE),
+        const double appSeconds = timeToFirstFrame(appProgram(),
                                                    {QStringLiteral("--first-frame"), newDataRootArgument(root)}, appEnv);
         const double bareSeconds = timeToFirstFrame(QStringLiteral(QOVA_BARE_WINDOW), {}, bareEnv);
         if (appSeconds < 0 || bareSeconds < 0) {
@@ -101,7 +110,9 @@ int main(int argc, char** argv)
     if (serviceAddress.isEmpty())
         return 1;
 
+    bool counted = false;
+    const int pairs = qEnvironmentVariableIntValue("QOVA_COLD_START_PAIRS", &counted);
     benchmark::RegisterBenchmark("ColdStartOverBareWindow", BM_ColdStartOverBareWindow)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(counted && pairs > 0 ? pairs : 21);
     return benchservice::runThenStop(demo, argc, argv);
 }

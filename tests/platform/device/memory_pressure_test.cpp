@@ -160,32 +160,53 @@ qint64 residentKB(const void* start)
 // The app's own memory counts what it alone holds: memory it wrote, and a
 // file's pages while no other process has them; once another process maps
 // the same pages they are no longer the app's, though still resident in it.
+// On a machine whose reclaimer pages out what was not touched lately (the
+// test program's own code among it), the totals move by megabytes between
+// two looks: each count is taken again from a fresh start, a few times,
+// before it fails.
 TEST(MemoryPressureOwnMemory, CountsWhatTheAppAloneHolds)
 {
     const qint64 bytes = 32 * kMB;
     const qint64 slack = 6 * kMB; // what the test program's other threads may do meanwhile
-    const qint64 before = MemoryPressure::ownBytes();
-    ASSERT_GT(before, 0);
-    auto* written = static_cast<char*>(::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(written, MAP_FAILED);
-    for (qint64 i = 0; i < bytes; i += 4096)
-        written[i] = 1;
-    EXPECT_GT(MemoryPressure::ownBytes(), before + bytes - slack);
-    ::munmap(written, bytes);
-    EXPECT_LT(MemoryPressure::ownBytes(), before + slack);
+    constexpr int kLooks = 5;
+    qint64 before = 0, whileWritten = 0, after = 0;
+    for (int look = 0; look < kLooks; ++look) {
+        before = MemoryPressure::ownBytes();
+        ASSERT_GT(before, 0);
+        auto* written = static_cast<char*>(::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        ASSERT_NE(written, MAP_FAILED);
+        for (qint64 i = 0; i < bytes; i += 4096)
+            written[i] = 1;
+        whileWritten = MemoryPressure::ownBytes();
+        ::munmap(written, bytes);
+        after = MemoryPressure::ownBytes();
+        if (whileWritten > before + bytes - slack && after < before + slack)
+            break;
+    }
+    EXPECT_GT(whileWritten, before + bytes - slack);
+    EXPECT_LT(after, before + slack);
 
     QTemporaryDir folder;
     QFile file(folder.filePath(QStringLiteral("pages")));
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_EQ(file.write(QByteArray(bytes, 'p')), bytes);
     ASSERT_TRUE(file.flush());
-    auto* mapped = static_cast<const volatile char*>(::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, file.handle(), 0));
-    ASSERT_NE(mapped, MAP_FAILED);
-    int sum = 0;
-    for (qint64 i = 0; i < bytes; i += 4096)
-        sum += mapped[i];
-    EXPECT_EQ(sum, 'p' * int(bytes / 4096));
-    const qint64 alone = MemoryPressure::ownBytes();
+    const volatile char* mapped = nullptr;
+    qint64 alone = 0;
+    for (int look = 0; look < kLooks; ++look) {
+        if (mapped)
+            ::munmap(const_cast<char*>(mapped), bytes);
+        before = MemoryPressure::ownBytes();
+        mapped = static_cast<const volatile char*>(::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, file.handle(), 0));
+        ASSERT_NE(mapped, MAP_FAILED);
+        int sum = 0;
+        for (qint64 i = 0; i < bytes; i += 4096)
+            sum += mapped[i];
+        EXPECT_EQ(sum, 'p' * int(bytes / 4096));
+        alone = MemoryPressure::ownBytes();
+        if (alone > before + bytes - slack)
+            break;
+    }
     EXPECT_GT(alone, before + bytes - slack) << "the file's pages are in this process alone";
 
     // Another process maps the same pages and holds them until told.

@@ -446,7 +446,7 @@ void letGoOfSpareAndOldest(KeptDrawings& kept, qsizetype held, qsizetype budget,
         held -= d.coming->bytes;
         if (d.coming->ready.load(std::memory_order_acquire))
             freeOnWorker(std::move(d.coming->pixels));
-        d.coming.reset(); // else unmapped by the worker once touched
+        d.coming.reset(); // else never mapped, or unmapped by the worker once it is
     }
     while (held > budget) {
         auto oldest = oldestPicture(kept, orBefore, except);

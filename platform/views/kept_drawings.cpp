@@ -65,26 +65,48 @@ constexpr qint64 kMaxKeptPixels = 1024 * 1024;
 // keeps those frames nearer a steady one's cost than a quarter did.
 constexpr qint64 kPicturesMadeShare = 8;
 // What the kept pictures of a painting thread may take together, with their
-// spare memory: half as much again as the frame, or what those shown on the
-// last frame take and a quarter of the frame more, whichever is larger, at
-// most kKeptBytes; the ones used longest ago go first. The pictures of a
+// spare memory: half as much again as the frame and a twentieth more, or
+// what those shown on the last frame take and a quarter of the frame more,
+// whichever is larger, at most kKeptBytes; the ones used longest ago go first. The pictures of a
 // screenful of cells take more than the frame itself: the cells cut by the
 // screen's edges are kept whole, each picture has a margin, and its memory
 // may be a little larger (small cells in a grid take the most). A budget
 // of the frame's own size would have the pictures on screen push one
 // another out, and those coming in could not take the memory of those that
 // left; one of twice the frame held as many pictures again out of sight,
-// or spare memory no picture asked for.
+// or spare memory no picture asked for. The twentieth is for the free pages
+// of the arena, which lie in runs between pictures: with a frame and a half,
+// a list scrolled by rows of five heights found no run to take the next
+// row's picture in about one row of two, and waited for new pages.
 constexpr qsizetype kKeptBytes = 16 * 1024 * 1024;
-constexpr qsizetype kKeptShareOfFrame = 3; // halves of the frame
-// A picture's memory, mapped on its own and unmapped when let go of,
-// whatever the allocator's set-up: memory of pictures let go of never stays
-// with the process (in a thread's heap that keeps what was freed), so what
-// the kept pictures hold is what their budget allows. A picture made over it
+constexpr qsizetype kKeptShareOfFrame = 31; // twentieths of the frame
+
+class PictureArena;
+
+// Each page of [data, data + bytes) written once: the first write to a page
+// after it is mapped costs more than the mapping did, however it was
+// populated (on a virtual machine whose host keeps the guest's page tables,
+// about 6 us a page: 2 ms for the picture of a chat bubble with a photo,
+// against 0.04 ms to fill it once written). Done on the picture memory
+// thread, that is the worker's time, not a frame's (but on a screen's first
+// frame, which takes what it needs at once).
+void writeEachPage(uchar* data, qsizetype bytes)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    auto* pages = static_cast<volatile uchar*>(data);
+    for (qsizetype at = 0; at < bytes; at += page)
+        pages[at] = 0;
+}
+
+// A picture's memory: mapped on its own and unmapped when let go of, or
+// pages of a painting thread's arena given back to it, whatever the
+// allocator's set-up: memory of pictures let go of never stays with the
+// process (in a thread's heap that keeps what was freed), so what the kept
+// pictures hold is what their budget allows. A picture made over it
 // (`image`), and every copy of that picture, holds the memory too: it is
-// unmapped when the last of them goes, never under a picture still drawn or
-// copied, and it is given to another picture only when nothing else points
-// at it (`unshared`).
+// unmapped or given back when the last of them goes, never under a picture
+// still drawn or copied, and it is given to another picture only when
+// nothing else points at it (`unshared`).
 class PictureBytes {
 public:
     PictureBytes() = default;
@@ -96,18 +118,8 @@ public:
             mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (mapped == MAP_FAILED)
             return;
-        // And each page written once here: the first write to a page after
-        // it is mapped costs more than the mapping did, however it was
-        // populated (on a virtual machine whose host keeps the guest's page
-        // tables, about 6 us a page: 2 ms for the picture of a chat bubble
-        // with a photo, against 0.04 ms to fill it once written). Mapped on
-        // the picture memory thread, that is the worker's time, not a
-        // frame's.
-        const long page = sysconf(_SC_PAGESIZE);
-        auto* data = static_cast<volatile uchar*>(mapped);
-        for (qsizetype at = 0; at < bytes; at += page)
-            data[at] = 0;
-        mapping_ = std::make_shared<Mapping>(static_cast<uchar*>(mapped), size_t(bytes));
+        writeEachPage(static_cast<uchar*>(mapped), bytes);
+        mapping_ = std::make_shared<Mapping>(static_cast<uchar*>(mapped), size_t(bytes), nullptr);
     }
     PictureBytes(PictureBytes&&) noexcept = default;
     PictureBytes& operator=(PictureBytes&&) noexcept = default;
@@ -120,6 +132,9 @@ public:
     // Whether this is all that points at the memory: no picture over it, nor
     // a copy of one, is left.
     bool unshared() const { return mapping_ && mapping_.use_count() == 1; }
+    bool inArena() const { return mapping_ && mapping_->arena; }
+    // Writes each page not written yet (pages of an arena).
+    void writePages();
 
     // A picture over the memory, rows of `bytesPerLine`; it keeps the memory
     // mapped while it or a copy of it lives.
@@ -133,16 +148,245 @@ public:
     }
 
 private:
+    friend class PictureArena;
     struct Mapping {
-        Mapping(uchar* d, size_t s) : data(d), size(s) {}
-        ~Mapping() { munmap(data, size); }
+        Mapping(uchar* d, size_t s, std::shared_ptr<PictureArena> a) : data(d), size(s), arena(std::move(a)) {}
+        ~Mapping();
         Mapping(const Mapping&) = delete;
         Mapping& operator=(const Mapping&) = delete;
         uchar* const data;
         const size_t size;
+        const std::shared_ptr<PictureArena> arena; // none: mapped on its own
     };
+    explicit PictureBytes(std::shared_ptr<Mapping> mapping) : mapping_(std::move(mapping)) {}
     std::shared_ptr<Mapping> mapping_;
 };
+
+// The kept pictures' pages of a painting thread: address space reserved
+// once, each page written when a picture first needs it and kept written
+// when the picture goes, for the next one. A picture coming into sight
+// takes the pages of those that left, whatever their sizes were (a list's
+// rows of different heights), without the first write a new mapping costs
+// (a frame or more of the worker's time for a row of a list): free pages
+// lying together form a block of any size. Free written pages count with
+// the pictures' memory in their budget; past it, those of the shortest runs
+// are given back to the system (on the picture memory thread), to be
+// written again when needed.
+class PictureArena : public std::enable_shared_from_this<PictureArena> {
+public:
+    // None when the address space cannot be had.
+    static std::shared_ptr<PictureArena> reserve(qsizetype bytes)
+    {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        const size_t pages = (size_t(bytes) + page - 1) / page;
+        void* mapped =
+            mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (mapped == MAP_FAILED)
+            return nullptr;
+        // Pages one at a time: a huge page would make a picture's first
+        // write take two megabytes at once.
+        madvise(mapped, pages * page, MADV_NOHUGEPAGE);
+        return std::shared_ptr<PictureArena>(new PictureArena(static_cast<uchar*>(mapped), page, pages));
+    }
+    ~PictureArena() { munmap(base_, pages_ * page_); }
+    PictureArena(const PictureArena&) = delete;
+    PictureArena& operator=(const PictureArena&) = delete;
+
+    // Written free pages lying together that hold `bytes`, the fewest such
+    // (the smallest run that holds them); none when no run does.
+    PictureBytes takeWritten(qsizetype bytes)
+    {
+        const size_t wanted = pagesFor(bytes);
+        std::lock_guard lock(mutex_);
+        size_t best = pages_, bestLength = 0;
+        for (size_t at = 0; at < pages_;) {
+            if (state_[at] != kWritten) {
+                ++at;
+                continue;
+            }
+            size_t end = at;
+            while (end < pages_ && state_[end] == kWritten)
+                ++end;
+            if (end - at >= wanted && (best == pages_ || end - at < bestLength)) {
+                best = at;
+                bestLength = end - at;
+            }
+            at = end;
+        }
+        if (best == pages_)
+            return {};
+        return takeLocked(best, wanted);
+    }
+
+    // Free pages lying together that hold `bytes`, the fewest of them not
+    // yet written, taken for a picture whose pages are to be written before
+    // it is made (`PictureBytes::writePages`); none when no free pages lie
+    // together that long.
+    PictureBytes takeAny(qsizetype bytes)
+    {
+        const size_t wanted = pagesFor(bytes);
+        std::lock_guard lock(mutex_);
+        size_t best = pages_, bestUnwritten = 0;
+        for (size_t at = 0; at < pages_;) {
+            if (state_[at] & (kUsed | kLeaving)) {
+                ++at;
+                continue;
+            }
+            size_t end = at;
+            while (end < pages_ && !(state_[end] & (kUsed | kLeaving)))
+                ++end;
+            if (end - at >= wanted) {
+                // The window of the run with the fewest pages to write.
+                size_t blank = 0;
+                for (size_t i = at; i < at + wanted; ++i)
+                    blank += state_[i] == kFree;
+                for (size_t from = at;; ++from) {
+                    if (best == pages_ || blank < bestUnwritten) {
+                        best = from;
+                        bestUnwritten = blank;
+                    }
+                    if (from + wanted >= end)
+                        break;
+                    if (state_[from + wanted] == kFree)
+                        ++blank;
+                    if (state_[from] == kFree)
+                        --blank;
+                }
+            }
+            at = end;
+        }
+        if (best == pages_)
+            return {};
+        return takeLocked(best, wanted);
+    }
+
+    // What the free written pages take.
+    qsizetype freeWrittenBytes() const
+    {
+        std::lock_guard lock(mutex_);
+        return qsizetype(freeWritten_ * page_);
+    }
+
+    // Gives back to the system free written pages past `keep` bytes of them,
+    // on the picture memory thread (`later`); they are free again, not
+    // written, once it has.
+    template <class Later>
+    void letGoOfFreeBeyond(qsizetype keep, Later later)
+    {
+        std::vector<std::pair<size_t, size_t>> runs; // first page, count
+        {
+            std::lock_guard lock(mutex_);
+            const size_t kept = size_t(std::max<qsizetype>(keep, 0)) / page_;
+            // The smallest runs first, each from its top: a run between two
+            // pictures too short for any is of no use, while a long one
+            // takes the next row whatever its height. Giving back the
+            // highest pages first cut into the longest run, leaving the
+            // free pages in pieces none of which held a coming picture.
+            std::vector<std::pair<size_t, size_t>> free; // length, first page
+            for (size_t at = 0; at < pages_;) {
+                if (state_[at] != kWritten) {
+                    ++at;
+                    continue;
+                }
+                size_t end = at;
+                while (end < pages_ && state_[end] == kWritten)
+                    ++end;
+                free.emplace_back(end - at, at);
+                at = end;
+            }
+            std::sort(free.begin(), free.end());
+            for (const auto& [length, first] : free) {
+                if (freeWritten_ <= kept)
+                    break;
+                const size_t count = std::min(length, freeWritten_ - kept);
+                const size_t from = first + length - count;
+                std::fill_n(state_.begin() + qsizetype(from), count, kLeaving);
+                freeWritten_ -= count;
+                runs.emplace_back(from, count);
+            }
+        }
+        if (runs.empty())
+            return;
+        later([self = shared_from_this(), runs = std::move(runs)] {
+            for (const auto& [first, count] : runs)
+                madvise(self->base_ + first * self->page_, count * self->page_, MADV_DONTNEED);
+            std::lock_guard lock(self->mutex_);
+            for (const auto& [first, count] : runs)
+                std::fill_n(self->state_.begin() + qsizetype(first), count, kFree);
+        });
+    }
+
+private:
+    // A page's state: free, not written (or given back); free and written;
+    // a picture's (written or not); being given back.
+    static constexpr std::uint8_t kFree = 0;
+    static constexpr std::uint8_t kWritten = 1;
+    static constexpr std::uint8_t kUsed = 2;
+    static constexpr std::uint8_t kLeaving = 4;
+
+    PictureArena(uchar* base, size_t page, size_t pages)
+        : base_(base), page_(page), pages_(pages), state_(pages, kFree)
+    {
+    }
+
+    size_t pagesFor(qsizetype bytes) const { return std::max<size_t>(1, (size_t(bytes) + page_ - 1) / page_); }
+
+    PictureBytes takeLocked(size_t first, size_t count)
+    {
+        for (size_t i = first; i < first + count; ++i) {
+            freeWritten_ -= state_[i] == kWritten;
+            state_[i] |= kUsed;
+        }
+        return PictureBytes(std::make_shared<PictureBytes::Mapping>(base_ + first * page_, count * page_,
+                                                                    shared_from_this()));
+    }
+
+    friend class PictureBytes;
+    void written(const uchar* data, size_t bytes)
+    {
+        std::lock_guard lock(mutex_);
+        const size_t first = size_t(data - base_) / page_;
+        for (size_t i = first; i < first + bytes / page_; ++i)
+            state_[i] |= kWritten;
+    }
+    void giveBack(const uchar* data, size_t bytes)
+    {
+        std::lock_guard lock(mutex_);
+        const size_t first = size_t(data - base_) / page_;
+        for (size_t i = first; i < first + bytes / page_; ++i) {
+            state_[i] &= ~kUsed;
+            freeWritten_ += state_[i] == kWritten;
+        }
+    }
+
+    mutable std::mutex mutex_;
+    uchar* const base_;
+    const size_t page_;
+    const size_t pages_;
+    std::vector<std::uint8_t> state_;
+    size_t freeWritten_ = 0;
+};
+
+PictureBytes::Mapping::~Mapping()
+{
+    if (arena)
+        arena->giveBack(data, size);
+    else
+        munmap(data, size);
+}
+
+void PictureBytes::writePages()
+{
+    if (!mapping_ || !mapping_->arena)
+        return;
+    // Populated first, which halves what the writes cost (where the system
+    // knows how).
+#ifdef MADV_POPULATE_WRITE
+    madvise(mapping_->data, mapping_->size, MADV_POPULATE_WRITE);
+#endif
+    writeEachPage(mapping_->data, qsizetype(mapping_->size));
+    mapping_->arena->written(mapping_->data, mapping_->size);
+}
 
 // Memory new to a picture costs its first touch, several milliseconds a
 // megabyte on a busy machine: a worker takes it and touches it, and the
@@ -163,7 +407,9 @@ struct PictureMemory {
 // of it would grow to the largest picture's size, half of it unused.
 bool holds(qsizetype memory, qsizetype bytes)
 {
-    return memory >= bytes && memory <= bytes + bytes / 2;
+    // A page is the least there is.
+    static const qsizetype page = sysconf(_SC_PAGESIZE);
+    return memory >= bytes && memory <= std::max(bytes + bytes / 2, (bytes + page - 1) / page * page);
 }
 
 // Takes out of `spare` the smallest block that `holds` a picture of
@@ -202,18 +448,22 @@ QThreadPool& pictureMemoryPool()
 // through cells asking faster than it maps would have it ever further
 // behind, on memory nobody wants any more, while every cell is drawn as it
 // is, frame after frame.
-std::shared_ptr<PictureMemory> touchedOnWorker(qsizetype bytes)
+// `memory` holds the pages of an arena taken for it (the worker writes
+// those not written yet), or none: it is then mapped on its own.
+void touchOnWorker(const std::shared_ptr<PictureMemory>& memory)
 {
-    auto memory = std::make_shared<PictureMemory>(bytes);
     pictureMemoryPool().start([wanted = std::weak_ptr<PictureMemory>(memory)] {
-        // Held while it is mapped: let go of meanwhile, it is unmapped here.
+        // Held while it is mapped: let go of meanwhile, it is unmapped (or
+        // its pages given back) here.
         const std::shared_ptr<PictureMemory> memory = wanted.lock();
         if (!memory)
             return;
-        memory->pixels = PictureBytes(memory->bytes);
+        if (memory->pixels)
+            memory->pixels.writePages();
+        else
+            memory->pixels = PictureBytes(memory->bytes);
         memory->ready.store(true, std::memory_order_release);
     });
-    return memory;
 }
 
 // Pictures this large are let go of on the picture memory thread: freeing
@@ -229,10 +479,11 @@ void destroyOnWorker(T held)
     pictureMemoryPool().start([box] { *box = T(); });
 }
 
-// Frees `memory` on the picture memory thread.
+// Frees `memory` on the picture memory thread; pages of an arena are
+// given back to it at once.
 void freeOnWorker(PictureBytes memory)
 {
-    if (memory)
+    if (memory && !memory.inArena())
         destroyOnWorker(std::move(memory));
 }
 
@@ -271,6 +522,7 @@ struct KeptDrawing {
     QPointF lastPhase;
     std::uint64_t used = 0; // when last composed
     std::uint64_t shownInFrame = 0; // the frame it was last composed in (framesPainted)
+    Point placedAt; // the view's place in its superview when last painted
     // The views of its subtree drawn apart (View::isDrawnApart): left out of
     // the picture, drawn over it.
     std::vector<std::weak_ptr<View>> apart;
@@ -287,7 +539,37 @@ struct KeptDrawings {
     std::vector<PictureBytes> spare;
     // What the pictures shown on the last frame trimmed after take.
     qsizetype shownBytes = 0;
+    // Where pictures take their memory (none until the first needs it, or
+    // when the address space could not be had).
+    std::shared_ptr<PictureArena> arena;
+    bool arenaTried = false;
 };
+
+// The arena holds what the budget allows and the largest picture more.
+constexpr qsizetype kArenaBytes = kKeptBytes + 8 * 1024 * 1024;
+
+PictureArena* arenaOf(KeptDrawings& kept)
+{
+    if (!kept.arenaTried) {
+        kept.arenaTried = true;
+        kept.arena = PictureArena::reserve(kArenaBytes);
+    }
+    return kept.arena.get();
+}
+
+qsizetype heldBytes(const KeptDrawings& kept);
+
+// Gives back to the system as many of the arena's free written pages as
+// the kept pictures take past `budget` with them.
+void letGoOfFreePagesPast(KeptDrawings& kept, qsizetype budget)
+{
+    if (!kept.arena)
+        return;
+    const qsizetype past = heldBytes(kept) - budget;
+    if (past > 0)
+        kept.arena->letGoOfFreeBeyond(kept.arena->freeWrittenBytes() - past,
+                                      [](auto job) { pictureMemoryPool().start(std::move(job)); });
+}
 
 // Painting on screen happens on the main thread; each thread keeps its own.
 KeptDrawings& keptDrawings()
@@ -300,7 +582,7 @@ KeptDrawings& keptDrawings()
 // for pictures take together.
 qsizetype heldBytes(const KeptDrawings& kept)
 {
-    qsizetype bytes = 0;
+    qsizetype bytes = kept.arena ? kept.arena->freeWrittenBytes() : 0;
     for (const PictureBytes& memory : kept.spare)
         bytes += memory.size();
     for (const auto& entry : kept.byView)
@@ -317,7 +599,7 @@ void toSpare(KeptDrawings& all, KeptDrawing& kept)
     kept.serial = 0;
     kept.capacity = 0;
     PictureBytes memory = std::move(kept.pixels);
-    if (memory.unshared())
+    if (memory.unshared() && !memory.inArena())
         all.spare.push_back(std::move(memory));
 }
 
@@ -435,8 +717,10 @@ void letGoOfSpareAndOldest(KeptDrawings& kept, qsizetype held, qsizetype budget,
         freeOnWorker(std::move(kept.spare.back()));
         kept.spare.pop_back();
     }
-    if (spareOnly)
+    if (spareOnly) {
+        letGoOfFreePagesPast(kept, budget);
         return;
+    }
     // Memory being touched for views not shown on this frame: asked for
     // again should they come back.
     for (auto it = kept.byView.begin(); held > budget && it != kept.byView.end(); ++it) {
@@ -455,6 +739,8 @@ void letGoOfSpareAndOldest(KeptDrawings& kept, qsizetype held, qsizetype budget,
         held -= oldest->second.capacity;
         freeOnWorker(takePixels(oldest->second));
     }
+    // Pictures of the arena let go of left their pages free and written.
+    letGoOfFreePagesPast(kept, budget);
 }
 
 // Memory already in use for a picture of `bytes`, the kept pictures and
@@ -475,17 +761,57 @@ PictureBytes memoryInUse(qsizetype bytes, qsizetype budget, const View* asking)
     collectGone(kept);
     if (PictureBytes memory = takeSmallestHolding(kept.spare, bytes))
         return memory;
+    PictureArena* arena = arenaOf(kept);
+    if (arena)
+        if (PictureBytes memory = arena->takeWritten(bytes))
+            return memory;
     const qsizetype held = heldBytes(kept);
     if (held + bytes <= budget)
         return {};
+    if (arena) {
+        // Past the budget: the pages of the pictures used longest ago, once
+        // enough of them lie together. What is past the budget still is let
+        // go of once new pages are taken (`newPages`).
+        for (qsizetype past = held + bytes - budget; past > 0;) {
+            const auto oldest = oldestPicture(kept, true, asking);
+            if (oldest == kept.byView.end())
+                break;
+            past -= oldest->second.capacity;
+            PictureBytes memory = takePixels(oldest->second);
+            if (!memory.inArena()) {
+                freeOnWorker(std::move(memory));
+                continue;
+            }
+            memory = PictureBytes(); // its pages free, and written
+            if (PictureBytes pages = arena->takeWritten(bytes))
+                return pages;
+        }
+        return {};
+    }
     const auto oldest = oldestPicture(kept, true, asking);
     if (oldest != kept.byView.end() && holds(oldest->second.capacity, bytes)) {
         PictureBytes memory = takePixels(oldest->second);
         if (memory.unshared())
             return memory;
     }
-    letGoOfSpareAndOldest(kept, held, budget - bytes, true, asking);
+    letGoOfSpareAndOldest(kept, heldBytes(kept), budget - bytes, true, asking);
     return {};
+}
+
+// New memory for a picture of `bytes` (none taken from pictures, nor spare):
+// free pages of the arena lying together, the fewest of them unwritten,
+// else memory mapped on its own (`PictureMemory::pixels` none, for the
+// worker to map). The kept pictures are first brought within `budget` with
+// it (the arena's pages given back before the new ones are written).
+std::shared_ptr<PictureMemory> newPages(KeptDrawings& kept, qsizetype bytes, qsizetype budget, const View* asking)
+{
+    PictureArena* arena = arenaOf(kept);
+    PictureBytes pages = arena ? arena->takeAny(bytes) : PictureBytes();
+    auto memory = std::make_shared<PictureMemory>(pages ? pages.size() : bytes);
+    memory->pixels = std::move(pages);
+    if (arena)
+        letGoOfSpareAndOldest(kept, heldBytes(kept), budget - memory->bytes, true, asking);
+    return memory;
 }
 
 // Drops the pictures of views that went (their memory kept as spare) and,
@@ -507,7 +833,7 @@ void trimKeptDrawings(qsizetype budget)
 qsizetype keptBudget(const KeptDrawings& all, const QImage& device)
 {
     return std::min(kKeptBytes,
-                    std::max(kKeptShareOfFrame * device.sizeInBytes() / 2, all.shownBytes + device.sizeInBytes() / 4));
+                    std::max(kKeptShareOfFrame * device.sizeInBytes() / 20, all.shownBytes + device.sizeInBytes() / 4));
 }
 
 } // namespace
@@ -520,9 +846,11 @@ void trimKeptDrawingsAfterFrame()
 
 void dropKeptDrawings()
 {
-    keptDrawings().byView.clear();
-    keptDrawings().spare.clear();
-    keptDrawings().shownBytes = 0;
+    KeptDrawings& kept = keptDrawings();
+    kept.byView.clear();
+    kept.spare.clear();
+    kept.shownBytes = 0;
+    letGoOfFreePagesPast(kept, 0);
 }
 
 qsizetype keptDrawingBytes()
@@ -999,7 +1327,7 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
         if (kept.coming && kept.coming->ready.load(std::memory_order_acquire)) {
             if (holds(kept.coming->bytes, bytes))
                 memory = std::move(kept.coming->pixels);
-            else if (kept.coming->pixels)
+            else if (kept.coming->pixels && !kept.coming->pixels.inArena())
                 keptDrawings().spare.push_back(std::move(kept.coming->pixels)); // for another picture
             kept.coming.reset(); // none to be had, or not holding it: asked for again
         }
@@ -1010,11 +1338,20 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
             // that are not shown let theirs go.
             return false;
         }
-        if (!memory && mapNow)
-            memory = PictureBytes(bytes);
+        if (!memory && mapNow) {
+            const auto pages = newPages(keptDrawings(), bytes, budget, &v);
+            if (pages->pixels)
+                pages->pixels.writePages();
+            else
+                pages->pixels = PictureBytes(bytes);
+            memory = std::move(pages->pixels);
+        }
         if (!memory) {
-            if (!kept.coming || !holds(kept.coming->bytes, bytes))
-                kept.coming = touchedOnWorker(bytes);
+            if (!kept.coming || !holds(kept.coming->bytes, bytes)) {
+                kept.coming.reset(); // its pages free for the new ones
+                kept.coming = newPages(keptDrawings(), bytes, budget, &v);
+                touchOnWorker(kept.coming);
+            }
             return false; // a later frame, however soon the worker is done
         }
         kept.capacity = memory.size();
@@ -1269,6 +1606,11 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         kept.view = v.weak_from_this();
     }
     const std::uint64_t serial = v.drawingSerial();
+    // A view never painted, or placed elsewhere since (a list's cell reused
+    // for another row), comes into sight anew: its drawing did not change
+    // under the eyes of anyone.
+    const bool placedAnew = !kept.seen() || kept.placedAt != v.frame().origin;
+    kept.placedAt = v.frame().origin;
     // A screen's first frame: a view painted for the first time among
     // others beside it as new (a new list's cells) is kept at once, past the
     // frame's budget, its memory taken now if need be, so that the screen's
@@ -1339,8 +1681,10 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
     if (!fits) {
         // A drawing that changed since the frame before is drawn as it is:
         // one that changes every frame (or moves by fractions of a pixel, or
-        // over something that does) would only cost a picture more.
-        const bool settled = newScreen
+        // over something that does) would only cost a picture more. One
+        // placed anew is kept at once: a list's row coming in then costs one
+        // frame of work, not two.
+        const bool settled = newScreen || placedAnew
             || (kept.lastSeen == serial && samePhase(kept.lastPhase, place.phase)
                 && (!under.overCopy || kept.lastUnderHash == 0 || kept.lastUnderHash == under.hash));
         kept.lastSeen = serial;

@@ -675,8 +675,10 @@ TEST_F(KeptDrawingTest, KeptPicturesTakeRoomForTheScreenAndALittleMore)
 // does: the cells are reused for rows of other heights, and the kept
 // pictures' memory stays near what the pictures in sight need (each
 // picture's memory at most half as large again as the picture), within
-// half as much again as the frame otherwise; on average, within a fifth
-// more. The cells in sight stay kept.
+// half as much again as the frame and a twentieth otherwise; on average,
+// within three tenths more (free pages kept written for the rows coming
+// in). A row coming into sight is kept on its first frame, in the memory
+// of rows that left, mostly; the cells in sight stay kept.
 TEST_F(KeptDrawingTest, KeptPicturesTakeMemoryNearWhatTheCellsInSightNeed)
 {
     ui::dropKeptDrawings(); // no spare memory from before
@@ -696,6 +698,7 @@ TEST_F(KeptDrawingTest, KeptPicturesTakeMemoryNearWhatTheCellsInSightNeed)
     // The cells in sight, each at its row; a cell whose row left the sight
     // is reused for the next row that comes into it, as a list does.
     std::map<size_t, std::shared_ptr<View>> shown;
+    int placed = 0; // rows that came into sight
     std::vector<std::shared_ptr<View>> unused;
     std::vector<std::shared_ptr<PaintedView>> counters;
     // Scrolls the list to `top` points; answers what the pictures of the
@@ -734,6 +737,7 @@ TEST_F(KeptDrawingTest, KeptPicturesTakeMemoryNearWhatTheCellsInSightNeed)
                 cell->subviews().front()->setFrame({{10, 10}, {r.size.width - 20, r.size.height - 20}});
             }
             shown[row] = cell;
+            ++placed;
         }
         return needed;
     };
@@ -755,17 +759,20 @@ TEST_F(KeptDrawingTest, KeptPicturesTakeMemoryNearWhatTheCellsInSightNeed)
         heldInAll += double(held);
         neededInAll += double(needed);
         const qsizetype lately = *std::max_element(recent.begin(), recent.end());
-        if (held > std::max(frameBytes * 3 / 2, lately * 3 / 2) && held > most) {
+        if (held > std::max(frameBytes * 31 / 20, lately * 3 / 2) && held > most) {
             most = held;
             neededThen = lately;
         }
     }
     EXPECT_EQ(most, 0) << "held " << most << " bytes where the cells in sight needed " << neededThen
                        << " and the frame takes " << frameBytes;
-    EXPECT_LE(heldInAll, 1.2 * neededInAll) << "on average";
+    EXPECT_LE(heldInAll, 1.3 * neededInAll) << "on average";
     int draws = 0;
     for (const auto& counter : counters)
         draws += counter->draws;
+    EXPECT_LE(draws, placed + placed / 2)
+        << "the rows coming into sight take the memory of those that left, whatever their heights, and are kept on "
+           "the frame they come in (each drawn once)";
     frame(*root, kScale);
     int drawsAfter = 0;
     for (const auto& counter : counters)
@@ -840,7 +847,7 @@ TEST_F(KeptDrawingTest, KeptPicturesStayWithinTheirBudgetForAnyTree)
             ASSERT_EQ(frame(*kept.root, kScale), frame(*drawn.root, kScale)) << "first frames, " << i;
             settle();
         }
-        EXPECT_LE(ui::keptDrawingBytes(), frameBytes * 3 / 2) << "after the first frames";
+        EXPECT_LE(ui::keptDrawingBytes(), frameBytes * 31 / 20) << "after the first frames";
         const int draws = kept.drawsOf(0, 2);
         frame(*kept.root, kScale);
         EXPECT_EQ(kept.drawsOf(0, 2), draws) << "the cells in sight are kept";
@@ -860,7 +867,7 @@ TEST_F(KeptDrawingTest, KeptPicturesStayWithinTheirBudgetForAnyTree)
             settle();
             most = std::max(most, ui::keptDrawingBytes());
         }
-        EXPECT_LE(most, frameBytes * 3 / 2) << "through the scroll";
+        EXPECT_LE(most, frameBytes * 31 / 20) << "through the scroll";
     }
     // A pile of 120 cells, each drawn over the ones under it, all in sight.
     ui::dropKeptDrawings();
@@ -892,14 +899,15 @@ TEST_F(KeptDrawingTest, OnlyFramesOnScreenKeepDrawings)
 
 } // namespace
 
-// A memory warning lets the kept pictures go: the next frame draws the cells
-// again, the same to the pixel, and keeps them anew.
+// A memory warning lets the kept pictures and their memory go: the next
+// frame draws the cells again, the same to the pixel, and keeps them anew.
 TEST_F(KeptDrawingTest, DroppedPicturesAreDrawnAgainTheSame)
 {
     Screen kept(true, Color::white(), Color::white()), direct(false, Color::white(), Color::white());
     expectSameFrames(kept, direct, 2, "before the drop");
     const int draws = kept.counter(1).draws;
     ui::dropKeptDrawings();
+    EXPECT_EQ(ui::keptDrawingBytes(), 0) << "no picture, nor memory kept for the next ones";
     EXPECT_EQ(frame(*kept.root), frame(*direct.root));
     EXPECT_EQ(kept.counter(1).draws, draws + 1) << "drawn again once the picture is gone";
     expectSameFrames(kept, direct, 2, "after the drop");

@@ -199,20 +199,11 @@ public:
         const size_t wanted = pagesFor(bytes);
         std::lock_guard lock(mutex_);
         size_t best = pages_, bestLength = 0;
-        for (size_t at = 0; at < pages_;) {
-            if (state_[at] != kWritten) {
-                ++at;
-                continue;
+        for (const auto& [length, first] : writtenRuns())
+            if (length >= wanted && (best == pages_ || length < bestLength)) {
+                best = first;
+                bestLength = length;
             }
-            size_t end = at;
-            while (end < pages_ && state_[end] == kWritten)
-                ++end;
-            if (end - at >= wanted && (best == pages_ || end - at < bestLength)) {
-                best = at;
-                bestLength = end - at;
-            }
-            at = end;
-        }
         if (best == pages_)
             return {};
         return takeLocked(best, wanted);
@@ -282,18 +273,7 @@ public:
             // takes the next row whatever its height. Giving back the
             // highest pages first cut into the longest run, leaving the
             // free pages in pieces none of which held a coming picture.
-            std::vector<std::pair<size_t, size_t>> free; // length, first page
-            for (size_t at = 0; at < pages_;) {
-                if (state_[at] != kWritten) {
-                    ++at;
-                    continue;
-                }
-                size_t end = at;
-                while (end < pages_ && state_[end] == kWritten)
-                    ++end;
-                free.emplace_back(end - at, at);
-                at = end;
-            }
+            std::vector<std::pair<size_t, size_t>> free = writtenRuns();
             std::sort(free.begin(), free.end());
             for (const auto& [length, first] : free) {
                 if (freeWritten_ <= kept)
@@ -327,6 +307,25 @@ private:
     PictureArena(uchar* base, size_t page, size_t pages)
         : base_(base), page_(page), pages_(pages), state_(pages, kFree)
     {
+    }
+
+    // The runs of free written pages, as (length, first page), lowest first;
+    // the lock held.
+    std::vector<std::pair<size_t, size_t>> writtenRuns() const
+    {
+        std::vector<std::pair<size_t, size_t>> runs;
+        for (size_t at = 0; at < pages_;) {
+            if (state_[at] != kWritten) {
+                ++at;
+                continue;
+            }
+            size_t end = at;
+            while (end < pages_ && state_[end] == kWritten)
+                ++end;
+            runs.emplace_back(end - at, at);
+            at = end;
+        }
+        return runs;
     }
 
     size_t pagesFor(qsizetype bytes) const { return std::max<size_t>(1, (size_t(bytes) + page_ - 1) / page_); }

@@ -67,10 +67,11 @@ constexpr qint64 kPicturesMadeShare = 8;
 // What the kept pictures of a painting thread may take together, with their
 // spare memory: half as much again as the frame and a twentieth more, or
 // what those shown on the last frame take and a quarter of the frame more,
-// whichever is larger, at most kKeptBytes; the ones used longest ago go first. The pictures of a
-// screenful of cells take more than the frame itself: the cells cut by the
-// screen's edges are kept whole, each picture has a margin, and its memory
-// may be a little larger (small cells in a grid take the most). A budget
+// whichever is larger, at most kKeptBytes; the ones used longest ago go
+// first. The pictures of a screenful of cells take more than the frame
+// itself: the cells cut by the screen's edges are kept whole, each picture
+// has a margin, and its memory may be a little larger (small cells in a
+// grid take the most). A budget
 // of the frame's own size would have the pictures on screen push one
 // another out, and those coming in could not take the memory of those that
 // left; one of twice the frame held as many pictures again out of sight,
@@ -133,7 +134,8 @@ public:
     // a copy of one, is left.
     bool unshared() const { return mapping_ && mapping_.use_count() == 1; }
     bool inArena() const { return mapping_ && mapping_->arena; }
-    // Writes each page not written yet (pages of an arena).
+    // Writes each page once (pages of an arena; those written before cost
+    // nothing more).
     void writePages();
 
     // A picture over the memory, rows of `bytesPerLine`; it keeps the memory
@@ -218,33 +220,25 @@ public:
         const size_t wanted = pagesFor(bytes);
         std::lock_guard lock(mutex_);
         size_t best = pages_, bestUnwritten = 0;
-        for (size_t at = 0; at < pages_;) {
-            if (state_[at] & (kUsed | kLeaving)) {
-                ++at;
+        for (const auto& [length, at] : runsOf([](std::uint8_t state) { return !(state & (kUsed | kLeaving)); })) {
+            if (length < wanted)
                 continue;
-            }
-            size_t end = at;
-            while (end < pages_ && !(state_[end] & (kUsed | kLeaving)))
-                ++end;
-            if (end - at >= wanted) {
-                // The window of the run with the fewest pages to write.
-                size_t blank = 0;
-                for (size_t i = at; i < at + wanted; ++i)
-                    blank += state_[i] == kFree;
-                for (size_t from = at;; ++from) {
-                    if (best == pages_ || blank < bestUnwritten) {
-                        best = from;
-                        bestUnwritten = blank;
-                    }
-                    if (from + wanted >= end)
-                        break;
-                    if (state_[from + wanted] == kFree)
-                        ++blank;
-                    if (state_[from] == kFree)
-                        --blank;
+            // The window of the run with the fewest pages to write.
+            size_t blank = 0;
+            for (size_t i = at; i < at + wanted; ++i)
+                blank += state_[i] == kFree;
+            for (size_t from = at;; ++from) {
+                if (best == pages_ || blank < bestUnwritten) {
+                    best = from;
+                    bestUnwritten = blank;
                 }
+                if (from + wanted >= at + length)
+                    break;
+                if (state_[from + wanted] == kFree)
+                    ++blank;
+                if (state_[from] == kFree)
+                    --blank;
             }
-            at = end;
         }
         if (best == pages_)
             return {};
@@ -309,23 +303,28 @@ private:
     {
     }
 
-    // The runs of free written pages, as (length, first page), lowest first;
-    // the lock held.
-    std::vector<std::pair<size_t, size_t>> writtenRuns() const
+    // The runs of pages whose state `in` takes, as (length, first page),
+    // lowest first; the lock held.
+    template <class In>
+    std::vector<std::pair<size_t, size_t>> runsOf(In in) const
     {
         std::vector<std::pair<size_t, size_t>> runs;
         for (size_t at = 0; at < pages_;) {
-            if (state_[at] != kWritten) {
+            if (!in(state_[at])) {
                 ++at;
                 continue;
             }
             size_t end = at;
-            while (end < pages_ && state_[end] == kWritten)
+            while (end < pages_ && in(state_[end]))
                 ++end;
             runs.emplace_back(end - at, at);
             at = end;
         }
         return runs;
+    }
+    std::vector<std::pair<size_t, size_t>> writtenRuns() const
+    {
+        return runsOf([](std::uint8_t state) { return state == kWritten; });
     }
 
     size_t pagesFor(qsizetype bytes) const { return std::max<size_t>(1, (size_t(bytes) + page_ - 1) / page_); }
@@ -396,6 +395,16 @@ struct PictureMemory {
     const qsizetype bytes;
     PictureBytes pixels; // the worker's until `ready`; none when it could not be had
     std::atomic<bool> ready{false};
+
+    // Writes the pages of the arena taken for it, or maps memory of its own
+    // when none were.
+    void makeReady()
+    {
+        if (pixels)
+            pixels.writePages();
+        else
+            pixels = PictureBytes(bytes);
+    }
 };
 
 // Whether memory of `memory` bytes is to be used for a picture of `bytes`:
@@ -457,10 +466,7 @@ void touchOnWorker(const std::shared_ptr<PictureMemory>& memory)
         const std::shared_ptr<PictureMemory> memory = wanted.lock();
         if (!memory)
             return;
-        if (memory->pixels)
-            memory->pixels.writePages();
-        else
-            memory->pixels = PictureBytes(memory->bytes);
+        memory->makeReady();
         memory->ready.store(true, std::memory_order_release);
     });
 }
@@ -1339,10 +1345,7 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
         }
         if (!memory && mapNow) {
             const auto pages = newPages(keptDrawings(), bytes, budget, &v);
-            if (pages->pixels)
-                pages->pixels.writePages();
-            else
-                pages->pixels = PictureBytes(bytes);
+            pages->makeReady();
             memory = std::move(pages->pixels);
         }
         if (!memory) {

@@ -53,11 +53,16 @@ function(qova_add_library name)
   target_compile_options(${name} PRIVATE ${QOVA_WARNINGS})
 endfunction()
 
-# qova_add_test(NAME [WEB] SOURCES... DEPENDS targets...)
-# One GoogleTest executable per folder, registered with ctest as one test.
-# WEB: the executable shows web pages (its main sets up the web engine).
+# qova_add_test(NAME [WEB] [SHARDS N] SOURCES... DEPENDS targets...)
+# One GoogleTest executable per folder. ctest runs it as one test, or with
+# SHARDS as N tests ("NAME/0" ... "NAME/N-1"), each running every Nth case
+# (GoogleTest's own sharding), so that a long executable spreads over the
+# processors and each part stays well inside its time limit on a busy
+# machine. Every case makes its own folders and ports, so the parts run side
+# by side. WEB: the executable shows web pages (its main sets up the web
+# engine).
 function(qova_add_test name)
-  cmake_parse_arguments(ARG "WEB" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "WEB" "SHARDS" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_WEB)
     target_link_libraries(${name} PRIVATE qova_test_support_web ${ARG_DEPENDS})
@@ -69,8 +74,30 @@ function(qova_add_test name)
   # alone draws them too.
   add_dependencies(${name} qova_pictures)
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name})
+    set(tests ${name})
+  else()
+    set(tests)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${name}/${index} COMMAND ${name})
+      set_property(TEST ${name}/${index} PROPERTY ENVIRONMENT
+        "GTEST_TOTAL_SHARDS=${ARG_SHARDS}" "GTEST_SHARD_INDEX=${index}")
+      list(APPEND tests ${name}/${index})
+    endforeach()
+  endif()
+  set_tests_properties(${tests} PROPERTIES TIMEOUT 900)
+  set_property(TARGET ${name} PROPERTY QOVA_CTESTS ${tests})
+endfunction()
+
+# qova_test_environment(NAME VAR=VALUE...)
+# Adds environment variables to every ctest test of the test executable NAME.
+function(qova_test_environment name)
+  get_target_property(tests ${name} QOVA_CTESTS)
+  foreach(test ${tests})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${ARGN})
+  endforeach()
 endfunction()
 
 # qova_sanitizer_settings(SUPPRESSIONS_FILE)

@@ -1,5 +1,6 @@
 // The demo shop's data and answers are true to time and to what they name:
-// no comment is dated before what it was written on, nor after now; an
+// what users write keeps the time it was written; no made-up comment is
+// dated before what it was written on, and none is after now; an
 // order's shipping steps are dated when they happened and stay so across
 // restarts under another clock setting; a database made before opens
 // mended; an outfit entered in an activity names it; sales count the pieces
@@ -10,6 +11,7 @@
 #include "tools/demo_service/store.h"
 
 #include "core/QOVACommentData.h"
+#include "core/QOVAGoodsCommentData.h"
 #include "core/QOVAGoodsData.h"
 #include "core/QOVAOrderData.h"
 #include "core/QOVASuitData.h"
@@ -29,26 +31,36 @@ namespace {
 constexpr qint64 kStart = 1765512000; // 2025-12-12 12:00 in China
 const QString kBase = QStringLiteral("http://127.0.0.1:9/");
 
-// Each kind of commented thing: its comments dated before it, and those
-// dated after `now` (bound once).
+// Each kind of commented thing: its made-up comments (written by the
+// generated people, "c") dated before it or on it while it is not out yet
+// (`now` bound), and the comments of anyone dated after `now` (bound once).
 struct CommentedKind {
     const char* name;
-    const char* datedBefore;
+    const char* madeUpMisdated;
     const char* datedAfterNow;
 };
 const CommentedKind kCommentedKinds[] = {
-    {"outfits", "SELECT COUNT(*) FROM suit_comments c JOIN suits s ON s.id = c.suit_id WHERE c.created < s.created",
+    {"outfits", "SELECT COUNT(*) FROM suit_comments c JOIN suits s ON s.id = c.suit_id WHERE (c.created < s.created OR s.created > ?)",
      "SELECT COUNT(*) FROM suit_comments WHERE created > ?"},
-    {"themes", "SELECT COUNT(*) FROM comments c JOIN themes t ON t.id = c.target WHERE c.kind = 'media' AND c.created < t.published",
+    {"themes",
+     "SELECT COUNT(*) FROM comments c JOIN themes t ON t.id = c.target WHERE c.kind = 'media' AND (c.created < t.published OR t.published > ?)",
      "SELECT COUNT(*) FROM comments WHERE kind = 'media' AND created > ?"},
     {"broadcasts",
-     "SELECT COUNT(*) FROM comments c JOIN broadcasts b ON b.id = c.target WHERE c.kind = 'broadcast' AND c.created < b.created",
+     "SELECT COUNT(*) FROM comments c JOIN broadcasts b ON b.id = c.target WHERE c.kind = 'broadcast' AND (c.created < b.created OR b.created > ?)",
      "SELECT COUNT(*) FROM comments WHERE kind = 'broadcast' AND (created > ? OR answered > ?)"},
-    {"people's pages", "SELECT COUNT(*) FROM comments c JOIN users u ON u.id = c.target WHERE c.kind = 'user' AND c.created < u.created",
+    {"people's pages",
+     "SELECT COUNT(*) FROM comments c JOIN users u ON u.id = c.target WHERE c.kind = 'user' AND (c.created < u.created OR u.created > ?)",
      "SELECT COUNT(*) FROM comments WHERE kind = 'user' AND created > ?"},
-    {"goods", "SELECT COUNT(*) FROM reviews r JOIN goods g ON g.id = r.goods_id WHERE r.created < g.sale_start",
-     "SELECT COUNT(*) FROM reviews WHERE created > ?"},
+    {"goods", "SELECT COUNT(*) FROM reviews c JOIN goods g ON g.id = c.goods_id WHERE (c.created < g.sale_start OR g.sale_start > ?)",
+     "SELECT COUNT(*) FROM reviews WHERE created > ? OR append_created > ?"},
 };
+// Of the rows "c": written by one of the generated people, not by an account.
+const QString kMadeUp =
+    QStringLiteral(" AND c.user_id < %1 AND c.user_id != %2").arg(demo::kFirstRegisteredId).arg(demo::kDemoAccountId);
+// Every comment's and review's time, by table and id.
+const QString kEveryTime = QStringLiteral(
+    "SELECT 'outfit', id, created FROM suit_comments UNION ALL SELECT kind, id, created FROM comments "
+    "UNION ALL SELECT 'review', id, created FROM reviews ORDER BY 1, 2");
 
 class ShopTimesTest : public ::testing::Test {
 protected:
@@ -104,14 +116,15 @@ protected:
                                     demo::kFirstUserId + 2, qint64(8801)})
             data("user.getCommentList", {{"viewUserId", person}, {"page", 1}, {"pageSize", 50}});
     }
-    // Comments of every kind dated before what they were written on, or after now.
+    // Made-up comments of every kind dated before what they were written
+    // on or on something not out yet, and anyone's dated after now.
     void expectEveryCommentTrueToTime()
     {
         for (const CommentedKind& kind : kCommentedKinds) {
             SCOPED_TRACE(kind.name);
-            const QVariant before = shop->store().value(QString::fromLatin1(kind.datedBefore));
-            ASSERT_TRUE(before.isValid()) << shop->store().lastError().toStdString();
-            EXPECT_EQ(before.toLongLong(), 0) << "comments older than what they were written on";
+            const QVariant misdated = shop->store().value(QString::fromLatin1(kind.madeUpMisdated) + kMadeUp, {now});
+            ASSERT_TRUE(misdated.isValid()) << shop->store().lastError().toStdString();
+            EXPECT_EQ(misdated.toLongLong(), 0) << "made-up comments older than what they were written on, or on what is not out";
             const QString afterNow = QString::fromLatin1(kind.datedAfterNow);
             const QVariantList bound(afterNow.count(u'?'), now);
             const QVariant count = shop->store().value(afterNow, bound);
@@ -125,6 +138,16 @@ protected:
         EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM comments a JOIN comments b ON b.kind = a.kind AND b.target = a.target "
                                         "AND b.floor > a.floor AND b.created < a.created")),
                   0);
+    }
+
+    // Every comment's and review's time, as "table id time" lines.
+    QStringList everyTime()
+    {
+        QStringList out;
+        QSqlQuery rows = shop->store().run(kEveryTime);
+        while (rows.next())
+            out << QStringLiteral("%1 %2 %3").arg(rows.value(0).toString()).arg(rows.value(1).toLongLong()).arg(rows.value(2).toLongLong());
+        return out;
     }
 
     QString placePaidOrder(qint64 goodsId, int count)
@@ -143,6 +166,29 @@ protected:
         const qint64 price = number(QStringLiteral("SELECT price FROM orders WHERE id = ?"), {orderId});
         EXPECT_TRUE(shop->store().write([&] { return shop->markPaid(orderId, price); }));
         return orderId;
+    }
+    // An order of one piece of the goods, paid, shipped and received.
+    QString receivedOrder(qint64 goodsId)
+    {
+        const QString orderId = placePaidOrder(goodsId, 1);
+        now += 31 * 60;
+        shop->runClock();
+        EXPECT_EQ(call("order.receiveGoods", {{"orderId", orderId}})["result"].toInt(-1), 0);
+        return orderId;
+    }
+    // The buyer's review of the order's goods, kept now: its id.
+    qint64 review(const QString& orderId, qint64 goodsId, const QString& text)
+    {
+        data("order.comment", {{"orderId", orderId},
+                               {"goodsList[0]", QVariantMap{{"goodsId", QString::number(goodsId)}, {"vote", 1}, {"comment", text}}}});
+        return number(QStringLiteral("SELECT id FROM reviews WHERE order_id = ?"), {orderId});
+    }
+    // Goods on presale, in stock, whose sale starts at least six hours on.
+    qint64 presaleGoods()
+    {
+        return number(QStringLiteral("SELECT g.id FROM goods g WHERE g.on_shelf = 1 AND g.presale = 1 AND g.sale_start > ? + 6 * 3600 AND "
+                                     "EXISTS (SELECT 1 FROM skus s WHERE s.goods_id = g.id AND s.stock >= 3) ORDER BY g.sale_start DESC LIMIT 1"),
+                      {now});
     }
     qint64 buyableGoods()
     {
@@ -192,13 +238,155 @@ TEST_F(ShopTimesTest, NoCommentIsDatedBeforeWhatItWasWrittenOnNorAfterNow)
     const qint64 coming = number(QStringLiteral("SELECT MIN(id) FROM themes WHERE published > ?"), {now});
     ASSERT_GT(coming, 0);
     EXPECT_NE(call("media.getCommentList", {{"mediaId", coming}})["result"].toInt(), 0);
-    EXPECT_NE(call("media.commentMedia", {{"mediaId", coming}, {"comment", "抢沙发"}})["result"].toInt(), 0);
+    const QJsonObject refused = call("media.commentMedia", {{"mediaId", coming}, {"comment", "抢沙发"}});
+    EXPECT_NE(refused["result"].toInt(), 0);
+    EXPECT_EQ(refused["msg"]["message"].toString(), QStringLiteral("专题还未发布"));
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM comments WHERE kind = 'media' AND target = ?"), {coming}), 0);
 
     // Days later the same theme's first comments, made on its first reading,
     // follow its publication.
     now = number(QStringLiteral("SELECT published FROM themes WHERE id = ?"), {coming}) + 600;
     data("media.getCommentList", {{"mediaId", coming}});
+    expectEveryCommentTrueToTime();
+}
+
+TEST_F(ShopTimesTest, WhatUsersWriteKeepsTheTimeItWasWrittenAcrossRestarts)
+{
+    // Goods on presale are sold ahead of their sale: bought, received,
+    // reviewed and commented on before it starts.
+    const qint64 onSale = buyableGoods(), presale = presaleGoods();
+    ASSERT_GT(presale, 0);
+    const QString onSaleOrder = placePaidOrder(onSale, 1), presaleOrder = placePaidOrder(presale, 1);
+    now += 31 * 60;
+    shop->runClock();
+    for (const QString& orderId : {onSaleOrder, presaleOrder})
+        ASSERT_EQ(call("order.receiveGoods", {{"orderId", orderId}})["result"].toInt(-1), 0);
+    now += 60;
+    const qint64 reviewed = now;
+    const qint64 onSaleReview = review(onSaleOrder, onSale, QStringLiteral("很合身"));
+    const qint64 presaleReview = review(presaleOrder, presale, QStringLiteral("预售到手，面料很好"));
+    now += 9;
+    const qint64 presaleComment = data("goods.comment", {{"outerGoodsId", presale}, {"comment", "什么时候开售？"}})["commentId"].toLongLong();
+    // A theme still to come takes no comment; one the previous shop took
+    // on it is kept as written.
+    const qint64 coming = number(QStringLiteral("SELECT MIN(id) FROM themes WHERE published > ? + 6 * 3600"), {now});
+    ASSERT_GT(coming, 0);
+    const QJsonObject refused = call("media.commentMedia", {{"mediaId", coming}, {"comment", "期待"}});
+    EXPECT_EQ(refused["msg"]["message"].toString(), QStringLiteral("专题还未发布"));
+    ASSERT_TRUE(shop->store().write([&] {
+        shop->store().run(QStringLiteral("INSERT INTO comments (kind, target, floor, user_id, content, created) VALUES ('media', ?, 1, ?, '期待', ?)"),
+                          {coming, me, now});
+        return true;
+    }));
+    const qint64 themeComment = number(QStringLiteral("SELECT id FROM comments WHERE kind = 'media' AND target = ? AND user_id = ?"), {coming, me});
+
+    const struct {
+        const char* name;
+        const char* table;
+        qint64 goodsId, id, written;
+    } cases[] = {
+        {"a review of goods on sale", "reviews", onSale, onSaleReview, reviewed},
+        {"a review of goods on presale", "reviews", presale, presaleReview, reviewed},
+        {"a comment on goods on presale", "reviews", presale, presaleComment, reviewed + 9},
+        {"a comment on a theme not yet published", "comments", 0, themeComment, reviewed + 9},
+    };
+    for (int restart = 1; restart <= 2; ++restart) {
+        now += 3600;
+        open(30);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " after restart " + std::to_string(restart));
+            ASSERT_GT(c.id, 0);
+            EXPECT_EQ(number(QStringLiteral("SELECT created FROM %1 WHERE id = ?").arg(QLatin1String(c.table)), {c.id}), c.written);
+            if (c.goodsId == 0)
+                continue;
+            // As the goods' page shows it.
+            bool shown = false;
+            for (const auto& item : data("goods.getCommentList", {{"outerGoodsId", c.goodsId}, {"pageSize", 100}})) {
+                const QOVAGoodsCommentData shownReview(item.toMap());
+                if (shownReview.commentId == c.id) {
+                    shown = true;
+                    EXPECT_EQ(shownReview.createTime, c.written);
+                }
+            }
+            EXPECT_TRUE(shown);
+        }
+        EXPECT_GT(number(QStringLiteral("SELECT sale_start FROM goods WHERE id = ?"), {presale}), now) << "still on presale";
+    }
+}
+
+TEST_F(ShopTimesTest, AnOldDatabaseOpensWithNothingAheadOfNowAndWhatUsersWroteAsWritten)
+{
+    // A database as earlier shops left it. Theirs on a theme still to come
+    // and on goods on presale: made-up comments and reviews dated before
+    // them, and some the start's mend moved to their future time; a user's
+    // comments, written seconds ago, one so moved, and a review so moved
+    // whose order still says when it was written.
+    const qint64 presale = presaleGoods();
+    ASSERT_GT(presale, 0);
+    const qint64 saleStart = number(QStringLiteral("SELECT sale_start FROM goods WHERE id = ?"), {presale});
+    const qint64 coming = number(QStringLiteral("SELECT MIN(id) FROM themes WHERE published > ? + 6 * 3600"), {now});
+    ASSERT_GT(coming, 0);
+    const qint64 published = number(QStringLiteral("SELECT published FROM themes WHERE id = ?"), {coming});
+    const QString orderId = receivedOrder(presale);
+    const qint64 reviewed = now;
+    const qint64 movedReview = review(orderId, presale, QStringLiteral("预售到手，面料很好"));
+    now += 9;
+    const qint64 keptComment = data("goods.comment", {{"outerGoodsId", presale}, {"comment", "什么时候开售？"}})["commentId"].toLongLong();
+    const qint64 movedComment = data("goods.comment", {{"outerGoodsId", presale}, {"comment", "有没有黑色？"}})["commentId"].toLongLong();
+    const qint64 commented = now;
+    ASSERT_TRUE(shop->store().write([&] {
+        demo::Store& store = shop->store();
+        for (int i = 0; i < 5; ++i)
+            store.run(QStringLiteral("INSERT INTO reviews (goods_id, user_id, content, created, colour, size, pictures, vote) "
+                                     "VALUES (?, ?, '不错', ?, '', '', 0, 1)"),
+                      {presale, demo::kFirstUserId + i, i < 3 ? now - (i + 1) * 86400 : saleStart});
+        for (int floor = 1; floor <= 3; ++floor)
+            store.run(QStringLiteral("INSERT INTO comments (kind, target, floor, user_id, content, created) VALUES ('media', ?, ?, ?, '好看', ?)"),
+                      {coming, floor, demo::kFirstUserId + floor, floor < 3 ? now - (4 - floor) * 3600 : published});
+        store.run(QStringLiteral("INSERT OR IGNORE INTO comments_made (kind, target) VALUES ('media', ?)"), {coming});
+        store.run(QStringLiteral("INSERT INTO comments (kind, target, floor, user_id, content, created) VALUES ('media', ?, 4, ?, '期待', ?)"),
+                  {coming, me, now});
+        store.run(QStringLiteral("UPDATE reviews SET created = ? WHERE id IN (?, ?)"), {saleStart, movedReview, movedComment});
+        store.run(QStringLiteral("DELETE FROM meta WHERE key = 'comment_times_true'"));
+        return true;
+    }));
+    const qint64 themeComment = number(QStringLiteral("SELECT id FROM comments WHERE kind = 'media' AND target = ? AND user_id = ?"), {coming, me});
+
+    now += 3600;
+    open(30);
+    expectEveryCommentTrueToTime();
+    const auto created = [&](const char* table, qint64 id) {
+        return number(QStringLiteral("SELECT created FROM %1 WHERE id = ?").arg(QLatin1String(table)), {id});
+    };
+    EXPECT_EQ(created("reviews", keptComment), commented) << "a user's comment on presale goods";
+    EXPECT_EQ(created("comments", themeComment), commented) << "a user's comment on a theme still to come";
+    EXPECT_EQ(created("reviews", movedReview), reviewed) << "a review moved ahead: when its order was reviewed";
+    EXPECT_GE(created("reviews", movedComment), commented) << "a comment moved ahead: no earlier than it was written";
+    EXPECT_LE(created("reviews", movedComment), now);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM reviews WHERE goods_id = ? AND user_id < ?"), {presale, demo::kFirstRegisteredId}), 0)
+        << "no made-up review of goods not on sale yet";
+
+    // Dated once: the next start changes nothing.
+    const QStringList times = everyTime();
+    now += 3600;
+    open(30);
+    EXPECT_EQ(everyTime(), times);
+
+    // Once the theme is out, its first comments are made after it, above
+    // the user's, which keeps its floor and time.
+    now = published + 600;
+    const QVariantMap comments = data("media.getCommentList", {{"mediaId", coming}, {"page", 1}, {"pageSize", 50}})["commentList"].toMap();
+    ASSERT_GT(comments.size(), 1);
+    for (const QVariant& comment : comments) {
+        const QVariantMap c = comment.toMap();
+        if (c["userId"].toLongLong() == me) {
+            EXPECT_EQ(c["floor"].toInt(), 4);
+            EXPECT_EQ(c["created"].toLongLong(), commented);
+        } else {
+            EXPECT_GT(c["floor"].toInt(), 4);
+            EXPECT_GE(c["created"].toLongLong(), published);
+        }
+    }
     expectEveryCommentTrueToTime();
 }
 
@@ -224,9 +412,10 @@ TEST_F(ShopTimesTest, ADatabaseMadeBeforeOpensWithItsCommentsAfterTheirSubjectsA
                                          "WHERE id % 3 = 0"));
         shop->store().run(QStringLiteral("DROP TABLE order_steps"));
         shop->store().run(QStringLiteral("UPDATE schema_version SET version = 13"));
+        shop->store().run(QStringLiteral("DELETE FROM meta WHERE key = 'comment_times_true'"));
         return true;
     }));
-    ASSERT_GT(number(QString::fromLatin1(kCommentedKinds[0].datedBefore)), 0);
+    ASSERT_GT(number(QString::fromLatin1(kCommentedKinds[0].madeUpMisdated) + kMadeUp, {now}), 0);
 
     now += 3600;
     open(120); // another clock setting

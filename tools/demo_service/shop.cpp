@@ -114,7 +114,7 @@ bool Shop::addLaterData(QString* error)
     return addNightMarkets(store_, seed, made, error) && addFollows(store_, seed, made, error)
         && addShopPages(store_, seed, made, error) && addBrowseData(store_, seed, made, error) && addMemberData(*this, seed, made, error)
         && addCommunityData(*this, seed, made, error) && addThemes(*this, seed, made, error) && addCouponCodes(*this, made, error)
-        && keepShippingStepTimes(*this, now(), error) && dateCommentsAfterTheirSubjects(*this, now(), error);
+        && keepShippingStepTimes(*this, now(), error) && keepCommentTimesTrue(*this, now(), error);
 }
 
 std::optional<QJsonObject> Shop::answer(const QString& method, const Fields& fields)

@@ -344,10 +344,14 @@ void runOrderClock(Shop& shop, qint64 now);
 // Dates the shipping steps of orders shipped before each step was kept with
 // its time (once each, at start).
 bool keepShippingStepTimes(Shop& shop, qint64 now, QString* error);
-// Moves any comment dated before what it was written on (an outfit, a
-// theme, a broadcast, a person's page, goods) to after it, keeping their
-// order (for a database made before the data set was made that way).
-bool dateCommentsAfterTheirSubjects(Shop& shop, qint64 now, QString* error);
+// Once a database (recorded in its "meta"): the made-up comments and
+// reviews an earlier version dated before what they were written on (an
+// outfit, a theme, a broadcast, a person's page, goods) move after it in
+// their order, those on something not out yet go, and none is left ahead of
+// now. What users wrote keeps its time; only a row an earlier version moved
+// comes back: a review of an order to when the order was reviewed, one
+// ahead of now to now.
+bool keepCommentTimesTrue(Shop& shop, qint64 now, QString* error);
 // Inside the caller's write: the orders left unpaid for a day are cancelled,
 // their pieces back in stock and the buyer's coupons they took free again.
 void cancelLapsedOrders(Shop& shop, qint64 now);

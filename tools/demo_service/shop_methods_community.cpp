@@ -63,11 +63,18 @@ bool userExists(Shop& shop, qint64 userId)
     return userId > 0 && shop.store().value(QStringLiteral("SELECT COUNT(*) FROM users WHERE id = ?"), {userId}).toInt() == 1;
 }
 
-// A theme published by now (one still to come has no page to comment on yet).
-bool themeExists(Shop& shop, qint64 mediaId)
+// Why a theme's page cannot be read, commented on or collected: it is
+// unknown, or still to come (it has no page yet, and nothing is written on
+// it before it is out); empty for a theme published by now.
+QString themeRefusal(Shop& shop, qint64 mediaId)
 {
-    return mediaId > 0
-        && shop.store().value(QStringLiteral("SELECT COUNT(*) FROM themes WHERE id = ? AND published <= ?"), {mediaId, shop.now()}).toInt() == 1;
+    const QVariant published =
+        mediaId > 0 ? shop.store().value(QStringLiteral("SELECT published FROM themes WHERE id = ?"), {mediaId}) : QVariant();
+    if (!published.isValid())
+        return QStringLiteral("专题不存在");
+    if (published.toLongLong() > shop.now())
+        return QStringLiteral("专题还未发布");
+    return QString();
 }
 
 // How many comments a theme or a person's page starts with: a theme some,
@@ -482,16 +489,16 @@ QJsonObject pageComments(Shop& shop, const ShopRequest& request, const QString& 
 QJsonObject themeComments(Shop& shop, const ShopRequest& request)
 {
     const qint64 id = request.number("mediaId");
-    if (!themeExists(shop, id))
-        return json::failure(QStringLiteral("专题不存在"));
+    if (const QString refusal = themeRefusal(shop, id); !refusal.isEmpty())
+        return json::failure(refusal);
     return pageComments(shop, request, kTheme, id, QStringLiteral("commentList"));
 }
 
 QJsonObject commentTheme(Shop& shop, const ShopRequest& request)
 {
     const qint64 id = request.number("mediaId");
-    if (!themeExists(shop, id))
-        return json::failure(QStringLiteral("专题不存在"));
+    if (const QString refusal = themeRefusal(shop, id); !refusal.isEmpty())
+        return json::failure(refusal);
     return writeComment(shop, request, kTheme, id, request.text("comment"), 0, request.number("replyToUserId"));
 }
 
@@ -516,8 +523,8 @@ QJsonObject commentUserPage(Shop& shop, const ShopRequest& request)
 QJsonObject collectTheme(Shop& shop, const ShopRequest& request, bool on)
 {
     const qint64 id = request.number("mediaId");
-    if (!themeExists(shop, id))
-        return json::failure(QStringLiteral("专题不存在"));
+    if (const QString refusal = themeRefusal(shop, id); !refusal.isEmpty())
+        return json::failure(refusal);
     const bool done = shop.store().write([&] {
         if (on)
             shop.store().run(QStringLiteral("INSERT OR IGNORE INTO likes (user_id, kind, target, created) VALUES (?, 'media', ?, ?)"),

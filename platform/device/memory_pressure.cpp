@@ -4,9 +4,12 @@
 #include "platform/base/dispatch.h"
 #include "platform/base/run_loop.h"
 
+#include <QByteArrayView>
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
+#include <initializer_list>
 #include <cerrno>
 #include <vector>
 
@@ -27,7 +30,17 @@ MemoryPressure& MemoryPressure::shared()
     return *monitor;
 }
 
-MemoryPressure::MemoryPressure() : reader_([] { return ownBytes(); }) {}
+MemoryPressure::MemoryPressure()
+    : reader_([] {
+          const qint64 bytes = ownBytes();
+          // Read as 0 the memory is never over the budget: say so once.
+          static std::atomic<bool> told{false};
+          if (bytes <= 0 && !told.exchange(true))
+              qWarning("MemoryPressure: the process's own memory cannot be read; no memory warning will go out");
+          return bytes;
+      })
+{
+}
 
 MemoryPressure::~MemoryPressure()
 {
@@ -59,73 +72,108 @@ void MemoryPressure::scheduleNext()
         if (!alive.lock() || generation != generation_)
             return;
         task_ = 0;
-        // Reading the memory walks every mapping of the process (about a
-        // millisecond for the app): that is done on a worker, and only the
-        // comparison with the budget on the main loop.
-        std::function<qint64()> reader = reader_;
-        base::onBackground<qint64>([reader] { return reader ? reader() : qint64(0); },
-                                   [this, alive, generation](qint64 bytes) {
-                                       if (!alive.lock() || generation != generation_)
-                                           return;
-                                       warnAbove(bytes, 0, false);
-                                       scheduleNext();
-                                   });
+        look(0, [this] { scheduleNext(); });
     });
 }
 
-bool MemoryPressure::check()
+void MemoryPressure::look(qint64 expected, std::function<void()> then)
 {
-    return warnAbove(reader_ ? reader_() : 0, 0, false);
+    // Reading the memory walks every mapping of the process (about a
+    // millisecond for the app): that is done on a worker, and only the
+    // comparison with the budget on the main loop.
+    std::weak_ptr<bool> alive = alive_;
+    const quint64 generation = generation_;
+    std::function<qint64()> reader = reader_;
+    base::onBackground<qint64>([reader] { return reader ? reader() : qint64(0); },
+                               [this, alive, generation, expected, then = std::move(then)](qint64 bytes) {
+                                   if (!alive.lock() || generation != generation_)
+                                       return;
+                                   warnAbove(bytes, expected);
+                                   if (then)
+                                       then();
+                               });
 }
 
-bool MemoryPressure::expectGrowth(qint64 bytes)
+void MemoryPressure::check()
 {
-    return isRunning() && warnAbove(reader_ ? reader_() : 0, std::max<qint64>(0, bytes), true);
+    look(0, nullptr);
 }
 
-bool MemoryPressure::warnAbove(qint64 held, qint64 expected, bool onNextTurn)
+void MemoryPressure::expectGrowth(qint64 bytes)
+{
+    if (isRunning())
+        look(std::max<qint64>(0, bytes), nullptr);
+}
+
+void MemoryPressure::warnAbove(qint64 held, qint64 expected)
 {
     if (held + expected <= settings_.budgetBytes)
-        return false;
+        return;
     const double now = base::now();
     if (lastWarning_ >= 0 && now - lastWarning_ < settings_.quietTime)
-        return false;
+        return;
     lastWarning_ = now;
     ++warnings_;
-    if (!onWarning_)
-        return true;
-    if (!onNextTurn) {
+    if (onWarning_)
         onWarning_();
-        return true;
-    }
-    base::onMain([this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.lock() && onWarning_)
-            onWarning_();
-    });
-    return true;
 }
+
+namespace {
+
+// The sum in kB of the values of the lines that start with one of `keys`
+// ("Key:   123 kB"), or -1 where there is no such line.
+qint64 sumOfKB(const QByteArray& text, std::initializer_list<QByteArrayView> keys)
+{
+    qint64 kB = 0;
+    bool read = false;
+    for (const QByteArray& line : text.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArrayView key(line.constData(), colon);
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+            continue;
+        bool ok = false;
+        const qint64 value = line.mid(colon + 1).trimmed().split(' ').first().toLongLong(&ok);
+        if (ok) {
+            kB += value;
+            read = true;
+        }
+    }
+    return read ? kB : -1;
+}
+
+QByteArray readAllOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 qint64 MemoryPressure::ownBytes(qint64 pid)
 {
+    return ownBytesIn(pid > 0 ? QStringLiteral("/proc/%1").arg(pid) : QStringLiteral("/proc/self"));
+}
+
+qint64 MemoryPressure::ownBytesIn(const QString& processFolder)
+{
     // "smaps_rollup": the sums of the process's mappings, in kB. A page
     // mapped by this process alone counts as private, one that another
-    // process (or a second mapping) maps too as shared.
-    QFile rollup(pid > 0 ? QStringLiteral("/proc/%1/smaps_rollup").arg(pid) : QStringLiteral("/proc/self/smaps_rollup"));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return 0;
-    qint64 kB = 0;
-    bool read = false;
-    for (const QByteArray& line : rollup.readAll().split('\n')) {
-        if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:") || line.startsWith("Swap:")) {
-            bool ok = false;
-            const qint64 value = line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toLongLong(&ok);
-            if (ok) {
-                kB += value;
-                read = true;
-            }
-        }
+    // process (or a second mapping) maps too as shared. "smaps" has the same
+    // fields for each mapping, which summed are the same figure.
+    for (const QString& name : {QStringLiteral("smaps_rollup"), QStringLiteral("smaps")}) {
+        const qint64 kB = sumOfKB(readAllOf(processFolder + u'/' + name), {"Private_Clean", "Private_Dirty", "Swap"});
+        if (kB >= 0)
+            return kB * 1024;
     }
-    return read ? kB * 1024 : 0;
+    // Without either (a system built without page monitoring, which makes
+    // both): the resident anonymous pages and the swapped ones.
+    const QByteArray status = readAllOf(processFolder + QStringLiteral("/status"));
+    const qint64 anonymousKB = sumOfKB(status, {"RssAnon"});
+    if (anonymousKB < 0)
+        return 0;
+    return (anonymousKB + std::max<qint64>(0, sumOfKB(status, {"VmSwap"}))) * 1024;
 }
 
 void MemoryPressure::releaseFreeMemory()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -41,16 +42,20 @@ public:
     void stop();
     bool isRunning() const { return running_; }
 
-    // Looks once now: warns when over the budget and not in a quiet time.
-    // Answers whether it warned.
-    bool check();
-    // Something about to take about `bytes` more (a web engine starting)
-    // looks ahead: when the memory after it would be over the budget (not in
-    // a quiet time, and only while the monitor runs) the warning goes out
-    // on the next turn of the main loop, while there is still room (the
-    // caller is often building a screen, which a warning must not take
-    // apart halfway). Answers whether it will warn.
-    bool expectGrowth(qint64 bytes);
+    // Looks once now: the memory is read on a worker (as at each interval)
+    // and compared on the main loop when read, warning when over the budget
+    // and not in a quiet time. A stop() before it is read ends the look.
+    void check();
+    // Something about to take about `bytes` more (a web engine starting, a
+    // further web page) looks ahead: the memory is read on a worker, never
+    // on the main thread (the caller is often building a screen, and a read
+    // walks every mapping of the process), and when it is read, if the
+    // memory with `bytes` more would be over the budget (not in a quiet
+    // time, and only while the monitor runs), the warning goes out then,
+    // on a later turn of the main loop than the caller's and before most
+    // of the growth (a warning must not take a screen apart halfway
+    // through building it).
+    void expectGrowth(qint64 bytes);
     int warningsSent() const { return warnings_; }
 
     // The memory of a process's own in bytes, this one's for 0 (0 where it
@@ -65,7 +70,18 @@ public:
     // it stays when the app ends, and a warning cannot let go of it
     // (reclaimPages() leaves a page mapped elsewhere in place), so counting
     // it would warn the app for other programs' use.
+    //
+    // Read from the process's "smaps_rollup" (Private_Clean + Private_Dirty
+    // + Swap); where the system has no such file (before Linux 4.14), the
+    // same fields summed over every mapping of its "smaps" (the same figure,
+    // read more slowly); where it has neither (a system built without page
+    // monitoring), "status"'s RssAnon + VmSwap: its resident anonymous pages
+    // (heaps, stacks, pictures) and its swapped ones, the closest figure it
+    // offers, which leaves out the private pages of mapped files.
     static qint64 ownBytes(qint64 pid = 0);
+    // The same from a process's folder of /proc ("/proc/self"; tests give
+    // a folder of their own).
+    static qint64 ownBytesIn(const QString& processFolder);
     // Hands the allocator's freed pages back to the system now (jemalloc
     // would keep them for seconds, glibc's until its heap top is free).
     static void releaseFreeMemory();
@@ -86,9 +102,13 @@ public:
 
 private:
     void scheduleNext();
-    // Warns (now, or on the next turn) when `expected` more than the memory
-    // held would be over the budget and no warning went out in the quiet time.
-    bool warnAbove(qint64 held, qint64 expected, bool onNextTurn);
+    // Reads the memory on a worker, then on the main loop (unless the
+    // monitor stopped or went meanwhile) warns when `expected` more than it
+    // would be over the budget, and runs `then`.
+    void look(qint64 expected, std::function<void()> then);
+    // Warns when `expected` more than the memory held would be over the
+    // budget and no warning went out in the quiet time.
+    void warnAbove(qint64 held, qint64 expected);
 
     Settings settings_;
     std::function<void()> onWarning_;

@@ -1,6 +1,7 @@
 #include "platform/views/painting.h"
 
 #include "platform/views/painting_parts.h"
+#include "platform/views/picture_arena.h"
 
 #include "platform/views/view.h"
 
@@ -19,11 +20,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+// The pictures of views that keep their drawing (KeptDrawing, one table of
+// them per painting thread), the picture memory thread that makes a
+// picture's memory ready (PictureMemory), their budget (KeptBudget), the
+// reused memory of the stretched pictures' cache, which all threads share
+// (pictureInReadyMemory), and how a picture is made (keepDrawing) and
+// composed (paintKeptDrawing). The memory itself, a picture's own mapping or
+// pages of its thread's arena, is picture_arena.h's.
 
 namespace ui {
 
@@ -64,327 +74,6 @@ constexpr qint64 kMaxKeptPixels = 1024 * 1024;
 // frames that make them carry the cells still waiting as well: an eighth
 // keeps those frames nearer a steady one's cost than a quarter did.
 constexpr qint64 kPicturesMadeShare = 8;
-// What the kept pictures of a painting thread may take together, with their
-// spare memory: half as much again as the frame and a twentieth more, or
-// what those shown on the last frame take and a quarter of the frame more,
-// whichever is larger, at most kKeptBytes; the ones used longest ago go
-// first. The pictures of a screenful of cells take more than the frame
-// itself: the cells cut by the screen's edges are kept whole, each picture
-// has a margin, and its memory may be a little larger (small cells in a
-// grid take the most). A budget
-// of the frame's own size would have the pictures on screen push one
-// another out, and those coming in could not take the memory of those that
-// left; one of twice the frame held as many pictures again out of sight,
-// or spare memory no picture asked for. The twentieth is for the free pages
-// of the arena, which lie in runs between pictures: with a frame and a half,
-// a list scrolled by rows of five heights found no run to take the next
-// row's picture in about one row of two, and waited for new pages.
-constexpr qsizetype kKeptBytes = 16 * 1024 * 1024;
-constexpr qsizetype kKeptShareOfFrame = 31; // twentieths of the frame
-
-class PictureArena;
-
-// Each page of [data, data + bytes) written once: the first write to a page
-// after it is mapped costs more than the mapping did, however it was
-// populated (on a virtual machine whose host keeps the guest's page tables,
-// about 6 us a page: 2 ms for the picture of a chat bubble with a photo,
-// against 0.04 ms to fill it once written). Done on the picture memory
-// thread, that is the worker's time, not a frame's (but on a screen's first
-// frame, which takes what it needs at once).
-void writeEachPage(uchar* data, qsizetype bytes)
-{
-    const long page = sysconf(_SC_PAGESIZE);
-    auto* pages = static_cast<volatile uchar*>(data);
-    for (qsizetype at = 0; at < bytes; at += page)
-        pages[at] = 0;
-}
-
-// A picture's memory: mapped on its own and unmapped when let go of, or
-// pages of a painting thread's arena given back to it, whatever the
-// allocator's set-up: memory of pictures let go of never stays with the
-// process (in a thread's heap that keeps what was freed), so what the kept
-// pictures hold is what their budget allows. A picture made over it
-// (`image`), and every copy of that picture, holds the memory too: it is
-// unmapped or given back when the last of them goes, never under a picture
-// still drawn or copied, and it is given to another picture only when
-// nothing else points at it (`unshared`).
-class PictureBytes {
-public:
-    PictureBytes() = default;
-    explicit PictureBytes(qsizetype bytes)
-    {
-        // Its pages given by the system as it is mapped, at once, not one
-        // trap each on first touch.
-        void* mapped =
-            mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (mapped == MAP_FAILED)
-            return;
-        writeEachPage(static_cast<uchar*>(mapped), bytes);
-        mapping_ = std::make_shared<Mapping>(static_cast<uchar*>(mapped), size_t(bytes), nullptr);
-    }
-    PictureBytes(PictureBytes&&) noexcept = default;
-    PictureBytes& operator=(PictureBytes&&) noexcept = default;
-    PictureBytes(const PictureBytes&) = delete;
-    PictureBytes& operator=(const PictureBytes&) = delete;
-
-    uchar* get() const { return mapping_ ? mapping_->data : nullptr; }
-    qsizetype size() const { return mapping_ ? qsizetype(mapping_->size) : 0; }
-    explicit operator bool() const { return mapping_ != nullptr; }
-    // Whether this is all that points at the memory: no picture over it, nor
-    // a copy of one, is left.
-    bool unshared() const { return mapping_ && mapping_.use_count() == 1; }
-    bool inArena() const { return mapping_ && mapping_->arena; }
-    // Writes each page once (pages of an arena; those written before cost
-    // nothing more).
-    void writePages();
-
-    // A picture over the memory, rows of `bytesPerLine`; it keeps the memory
-    // mapped while it or a copy of it lives.
-    QImage image(QSize size, qsizetype bytesPerLine, QImage::Format format) const
-    {
-        Q_ASSERT(mapping_ && bytesPerLine * size.height() <= this->size());
-        return QImage(
-            mapping_->data, size.width(), size.height(), bytesPerLine, format,
-            [](void* held) { delete static_cast<std::shared_ptr<Mapping>*>(held); },
-            new std::shared_ptr<Mapping>(mapping_));
-    }
-
-private:
-    friend class PictureArena;
-    struct Mapping {
-        Mapping(uchar* d, size_t s, std::shared_ptr<PictureArena> a) : data(d), size(s), arena(std::move(a)) {}
-        ~Mapping();
-        Mapping(const Mapping&) = delete;
-        Mapping& operator=(const Mapping&) = delete;
-        uchar* const data;
-        const size_t size;
-        const std::shared_ptr<PictureArena> arena; // none: mapped on its own
-    };
-    explicit PictureBytes(std::shared_ptr<Mapping> mapping) : mapping_(std::move(mapping)) {}
-    std::shared_ptr<Mapping> mapping_;
-};
-
-// The kept pictures' pages of a painting thread: address space reserved
-// once, each page written when a picture first needs it and kept written
-// when the picture goes, for the next one. A picture coming into sight
-// takes the pages of those that left, whatever their sizes were (a list's
-// rows of different heights), without the first write a new mapping costs
-// (a frame or more of the worker's time for a row of a list): free pages
-// lying together form a block of any size. Free written pages count with
-// the pictures' memory in their budget; past it, those of the shortest runs
-// are given back to the system (on the picture memory thread), to be
-// written again when needed.
-class PictureArena : public std::enable_shared_from_this<PictureArena> {
-public:
-    // None when the address space cannot be had.
-    static std::shared_ptr<PictureArena> reserve(qsizetype bytes)
-    {
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        const size_t pages = (size_t(bytes) + page - 1) / page;
-        void* mapped =
-            mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (mapped == MAP_FAILED)
-            return nullptr;
-        // Pages one at a time: a huge page would make a picture's first
-        // write take two megabytes at once.
-        madvise(mapped, pages * page, MADV_NOHUGEPAGE);
-        return std::shared_ptr<PictureArena>(new PictureArena(static_cast<uchar*>(mapped), page, pages));
-    }
-    ~PictureArena() { munmap(base_, pages_ * page_); }
-    PictureArena(const PictureArena&) = delete;
-    PictureArena& operator=(const PictureArena&) = delete;
-
-    // Written free pages lying together that hold `bytes`, the fewest such
-    // (the smallest run that holds them); none when no run does.
-    PictureBytes takeWritten(qsizetype bytes)
-    {
-        const size_t wanted = pagesFor(bytes);
-        std::lock_guard lock(mutex_);
-        size_t best = pages_, bestLength = 0;
-        for (const auto& [length, first] : writtenRuns())
-            if (length >= wanted && (best == pages_ || length < bestLength)) {
-                best = first;
-                bestLength = length;
-            }
-        if (best == pages_)
-            return {};
-        return takeLocked(best, wanted);
-    }
-
-    // Free pages lying together that hold `bytes`, the fewest of them not
-    // yet written, taken for a picture whose pages are to be written before
-    // it is made (`PictureBytes::writePages`); none when no free pages lie
-    // together that long.
-    PictureBytes takeAny(qsizetype bytes)
-    {
-        const size_t wanted = pagesFor(bytes);
-        std::lock_guard lock(mutex_);
-        size_t best = pages_, bestUnwritten = 0;
-        for (const auto& [length, at] : runsOf([](std::uint8_t state) { return !(state & (kUsed | kLeaving)); })) {
-            if (length < wanted)
-                continue;
-            // The window of the run with the fewest pages to write.
-            size_t blank = 0;
-            for (size_t i = at; i < at + wanted; ++i)
-                blank += state_[i] == kFree;
-            for (size_t from = at;; ++from) {
-                if (best == pages_ || blank < bestUnwritten) {
-                    best = from;
-                    bestUnwritten = blank;
-                }
-                if (from + wanted >= at + length)
-                    break;
-                if (state_[from + wanted] == kFree)
-                    ++blank;
-                if (state_[from] == kFree)
-                    --blank;
-            }
-        }
-        if (best == pages_)
-            return {};
-        return takeLocked(best, wanted);
-    }
-
-    // What the free written pages take.
-    qsizetype freeWrittenBytes() const
-    {
-        std::lock_guard lock(mutex_);
-        return qsizetype(freeWritten_ * page_);
-    }
-
-    // Gives back to the system free written pages past `keep` bytes of them,
-    // on the picture memory thread (`later`); they are free again, not
-    // written, once it has.
-    template <class Later>
-    void letGoOfFreeBeyond(qsizetype keep, Later later)
-    {
-        std::vector<std::pair<size_t, size_t>> runs; // first page, count
-        {
-            std::lock_guard lock(mutex_);
-            const size_t kept = size_t(std::max<qsizetype>(keep, 0)) / page_;
-            // The smallest runs first, each from its top: a run between two
-            // pictures too short for any is of no use, while a long one
-            // takes the next row whatever its height. Giving back the
-            // highest pages first cut into the longest run, leaving the
-            // free pages in pieces none of which held a coming picture.
-            std::vector<std::pair<size_t, size_t>> free = writtenRuns();
-            std::sort(free.begin(), free.end());
-            for (const auto& [length, first] : free) {
-                if (freeWritten_ <= kept)
-                    break;
-                const size_t count = std::min(length, freeWritten_ - kept);
-                const size_t from = first + length - count;
-                std::fill_n(state_.begin() + qsizetype(from), count, kLeaving);
-                freeWritten_ -= count;
-                runs.emplace_back(from, count);
-            }
-        }
-        if (runs.empty())
-            return;
-        later([self = shared_from_this(), runs = std::move(runs)] {
-            for (const auto& [first, count] : runs)
-                madvise(self->base_ + first * self->page_, count * self->page_, MADV_DONTNEED);
-            std::lock_guard lock(self->mutex_);
-            for (const auto& [first, count] : runs)
-                std::fill_n(self->state_.begin() + qsizetype(first), count, kFree);
-        });
-    }
-
-private:
-    // A page's state: free, not written (or given back); free and written;
-    // a picture's (written or not); being given back.
-    static constexpr std::uint8_t kFree = 0;
-    static constexpr std::uint8_t kWritten = 1;
-    static constexpr std::uint8_t kUsed = 2;
-    static constexpr std::uint8_t kLeaving = 4;
-
-    PictureArena(uchar* base, size_t page, size_t pages)
-        : base_(base), page_(page), pages_(pages), state_(pages, kFree)
-    {
-    }
-
-    // The runs of pages whose state `in` takes, as (length, first page),
-    // lowest first; the lock held.
-    template <class In>
-    std::vector<std::pair<size_t, size_t>> runsOf(In in) const
-    {
-        std::vector<std::pair<size_t, size_t>> runs;
-        for (size_t at = 0; at < pages_;) {
-            if (!in(state_[at])) {
-                ++at;
-                continue;
-            }
-            size_t end = at;
-            while (end < pages_ && in(state_[end]))
-                ++end;
-            runs.emplace_back(end - at, at);
-            at = end;
-        }
-        return runs;
-    }
-    std::vector<std::pair<size_t, size_t>> writtenRuns() const
-    {
-        return runsOf([](std::uint8_t state) { return state == kWritten; });
-    }
-
-    size_t pagesFor(qsizetype bytes) const { return std::max<size_t>(1, (size_t(bytes) + page_ - 1) / page_); }
-
-    PictureBytes takeLocked(size_t first, size_t count)
-    {
-        for (size_t i = first; i < first + count; ++i) {
-            freeWritten_ -= state_[i] == kWritten;
-            state_[i] |= kUsed;
-        }
-        return PictureBytes(std::make_shared<PictureBytes::Mapping>(base_ + first * page_, count * page_,
-                                                                    shared_from_this()));
-    }
-
-    friend class PictureBytes;
-    void written(const uchar* data, size_t bytes)
-    {
-        std::lock_guard lock(mutex_);
-        const size_t first = size_t(data - base_) / page_;
-        for (size_t i = first; i < first + bytes / page_; ++i)
-            state_[i] |= kWritten;
-    }
-    void giveBack(const uchar* data, size_t bytes)
-    {
-        std::lock_guard lock(mutex_);
-        const size_t first = size_t(data - base_) / page_;
-        for (size_t i = first; i < first + bytes / page_; ++i) {
-            state_[i] &= ~kUsed;
-            freeWritten_ += state_[i] == kWritten;
-        }
-    }
-
-    mutable std::mutex mutex_;
-    uchar* const base_;
-    const size_t page_;
-    const size_t pages_;
-    std::vector<std::uint8_t> state_;
-    size_t freeWritten_ = 0;
-};
-
-PictureBytes::Mapping::~Mapping()
-{
-    if (arena)
-        arena->giveBack(data, size);
-    else
-        munmap(data, size);
-}
-
-void PictureBytes::writePages()
-{
-    if (!mapping_ || !mapping_->arena)
-        return;
-    // Populated first, which halves what the writes cost (where the system
-    // knows how).
-#ifdef MADV_POPULATE_WRITE
-    madvise(mapping_->data, mapping_->size, MADV_POPULATE_WRITE);
-#endif
-    writeEachPage(mapping_->data, qsizetype(mapping_->size));
-    mapping_->arena->written(mapping_->data, mapping_->size);
-}
 
 // Memory new to a picture costs its first touch, several milliseconds a
 // megabyte on a busy machine: a worker takes it and touches it, and the
@@ -536,13 +225,16 @@ struct KeptDrawing {
     bool seen() const { return lastSeen != 0 || serial != 0; }
 };
 
+// The kept pictures of a painting thread, with the memory they take and
+// give back.
 struct KeptDrawings {
     std::unordered_map<const View*, KeptDrawing> byView;
     std::uint64_t uses = 0;
     // Memory of pictures that went, for the next ones: a screen's new cells
     // take the memory of those scrolled away.
     std::vector<PictureBytes> spare;
-    // What the pictures shown on the last frame trimmed after take.
+    // What the pictures shown on the last frame trimmed after take (the
+    // budget's, KeptBudget::forFrame).
     qsizetype shownBytes = 0;
     // Where pictures take their memory (none until the first needs it, or
     // when the address space could not be had).
@@ -550,49 +242,13 @@ struct KeptDrawings {
     bool arenaTried = false;
 };
 
-// The arena holds what the budget allows and the largest picture more.
-constexpr qsizetype kArenaBytes = kKeptBytes + 8 * 1024 * 1024;
-
-PictureArena* arenaOf(KeptDrawings& kept)
-{
-    if (!kept.arenaTried) {
-        kept.arenaTried = true;
-        kept.arena = PictureArena::reserve(kArenaBytes);
-    }
-    return kept.arena.get();
-}
-
-qsizetype heldBytes(const KeptDrawings& kept);
-
-// Gives back to the system as many of the arena's free written pages as
-// the kept pictures take past `budget` with them.
-void letGoOfFreePagesPast(KeptDrawings& kept, qsizetype budget)
-{
-    if (!kept.arena)
-        return;
-    const qsizetype past = heldBytes(kept) - budget;
-    if (past > 0)
-        kept.arena->letGoOfFreeBeyond(kept.arena->freeWrittenBytes() - past,
-                                      [](auto job) { pictureMemoryPool().start(std::move(job)); });
-}
+using KeptIterator = std::unordered_map<const View*, KeptDrawing>::iterator;
 
 // Painting on screen happens on the main thread; each thread keeps its own.
 KeptDrawings& keptDrawings()
 {
     thread_local KeptDrawings kept;
     return kept;
-}
-
-// What the kept pictures, the spare memory and the memory being touched
-// for pictures take together.
-qsizetype heldBytes(const KeptDrawings& kept)
-{
-    qsizetype bytes = kept.arena ? kept.arena->freeWrittenBytes() : 0;
-    for (const PictureBytes& memory : kept.spare)
-        bytes += memory.size();
-    for (const auto& entry : kept.byView)
-        bytes += entry.second.capacity + (entry.second.coming ? entry.second.coming->bytes : 0);
-    return bytes;
 }
 
 // Puts a picture's memory into the spare memory, for another picture to
@@ -606,6 +262,40 @@ void toSpare(KeptDrawings& all, KeptDrawing& kept)
     PictureBytes memory = std::move(kept.pixels);
     if (memory.unshared() && !memory.inArena())
         all.spare.push_back(std::move(memory));
+}
+
+// Takes a picture's memory away from it; what is known of its view stays
+// (it was seen: it is not new to the screen).
+PictureBytes takePixels(KeptDrawing& kept)
+{
+    kept.picture = QImage();
+    kept.serial = 0;
+    kept.capacity = 0;
+    return std::move(kept.pixels);
+}
+
+// Drops the pictures of views that went, their memory kept as spare.
+void collectGone(KeptDrawings& kept)
+{
+    for (auto it = kept.byView.begin(); it != kept.byView.end();) {
+        if (it->second.view.expired()) {
+            toSpare(kept, it->second);
+            it = kept.byView.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Whether the picture was shown on the frame before and its view is still
+// in a view tree: on screen still, most likely, and yet to be painted on
+// this frame (a cell gone to be used again is out of its list).
+bool shownBeforeAndStillPlaced(const KeptDrawing& drawing)
+{
+    if (drawing.shownInFrame + 1 != framesPainted)
+        return false;
+    const auto view = drawing.view.lock();
+    return view && view->superview();
 }
 
 // Whether `v`, painted for the first time, is one of a screen shown for the
@@ -648,6 +338,182 @@ bool amongNewViews(const View& v, const KeptDrawings& all, const QPainter& p, co
     return answer;
 }
 
+// The kept pictures' budget ------------------------------------------------------
+
+// What the kept pictures of a painting thread may take together, with their
+// spare memory: half as much again as the frame and a twentieth more, or
+// what those shown on the last frame take and a quarter of the frame more,
+// whichever is larger, at most kKeptBytes; the ones used longest ago go
+// first. The pictures of a screenful of cells take more than the frame
+// itself: the cells cut by the screen's edges are kept whole, each picture
+// has a margin, and its memory may be a little larger (small cells in a
+// grid take the most). A budget
+// of the frame's own size would have the pictures on screen push one
+// another out, and those coming in could not take the memory of those that
+// left; one of twice the frame held as many pictures again out of sight,
+// or spare memory no picture asked for. The twentieth is for the free pages
+// of the arena, which lie in runs between pictures: with a frame and a half,
+// a list scrolled by rows of five heights found no run to take the next
+// row's picture in about one row of two, and waited for new pages.
+constexpr qsizetype kKeptBytes = 16 * 1024 * 1024;
+constexpr qsizetype kKeptShareOfFrame = 31; // twentieths of the frame
+
+// The budget's rule, whole: what the kept pictures of a painting thread may
+// take (`forFrame`, and never past kKeptBytes: `withinCeiling`), what counts
+// (`held`), and what is given back past it, in this order: spare blocks,
+// the largest first; memory being made ready for views not shown on the
+// frame being painted (asked for again should they come back); the
+// pictures used longest ago (`nextToGo`), never one shown on the frame
+// being painted; last the arena's free written pages, the shortest runs
+// first (PictureArena::letGoOfFreeBeyond). Every place that takes memory
+// for a picture or lets some go goes by it: memoryInUse and newPages make
+// room for a new picture, keepDrawing asks the ceiling, the trim after a
+// frame, a view going out of sight and a memory warning give back.
+struct KeptBudget {
+    // What the kept pictures may take on a frame painted into `device`.
+    static qsizetype forFrame(const KeptDrawings& all, const QImage& device)
+    {
+        return std::min(kKeptBytes, std::max(kKeptShareOfFrame * device.sizeInBytes() / 20,
+                                             all.shownBytes + device.sizeInBytes() / 4));
+    }
+
+    // Whether `bytes` more stay within the most the pictures may ever take.
+    static bool withinCeiling(const KeptDrawings& all, qsizetype bytes) { return held(all) + bytes <= kKeptBytes; }
+
+    // What counts: the pictures' memory, the spare memory, the memory being
+    // made ready for pictures and the arena's free written pages.
+    static qsizetype held(const KeptDrawings& all)
+    {
+        qsizetype bytes = all.arena ? all.arena->freeWrittenBytes() : 0;
+        for (const PictureBytes& memory : all.spare)
+            bytes += memory.size();
+        for (const auto& entry : all.byView)
+            bytes += entry.second.capacity + (entry.second.coming ? entry.second.coming->bytes : 0);
+        return bytes;
+    }
+
+    // The picture to go next to make room for a new one for `asking`: the
+    // one used longest ago that has memory, leaving out those shown on the
+    // frame being painted, those shown on the frame before whose view is
+    // still placed (most likely on screen, to be painted later in this
+    // frame) and `asking`'s own; none (the end) when there is no other.
+    static KeptIterator nextToGo(KeptDrawings& all, const View* asking) { return oldestPicture(all, true, asking); }
+
+    // Room within `budget` for a new picture of `bytes` for `asking`: gives
+    // back, in the budget's order, while what is held and `bytes` more take
+    // more than `budget` (the pictures as `nextToGo` chooses them).
+    static void makeRoom(KeptDrawings& all, qsizetype budget, qsizetype bytes, const View* asking)
+    {
+        giveBackPast(all, budget - bytes, Goes::PicturesAndSpare, true, asking);
+    }
+
+    // Once a frame that made a picture is painted: gives back, in the
+    // budget's order, what is held past `budget` (any picture not shown on
+    // that frame may go), and notes what the pictures shown on it take for
+    // the next frames' budget.
+    static void trimAfterFrame(KeptDrawings& all, qsizetype budget)
+    {
+        giveBackPast(all, budget, Goes::PicturesAndSpare, false, nullptr);
+        all.shownBytes = 0;
+        for (const auto& entry : all.byView)
+            if (entry.second.shownInFrame == framesPainted)
+                all.shownBytes += entry.second.capacity;
+    }
+
+    // Gives back spare blocks and the arena's free written pages, no
+    // picture, while what is held takes more than `budget` (a view went out
+    // of sight, its memory made spare; a memory warning let all go).
+    static void trimSpare(KeptDrawings& all, qsizetype budget)
+    {
+        giveBackPast(all, budget, Goes::SpareOnly, false, nullptr);
+    }
+
+private:
+    enum class Goes { SpareOnly, PicturesAndSpare };
+
+    // The picture used longest ago that has memory, those shown on the frame
+    // being painted (and with `orBefore` those shown before and still
+    // placed) and `except`'s left out; none (the end) when there is no
+    // other.
+    static KeptIterator oldestPicture(KeptDrawings& all, bool orBefore, const View* except)
+    {
+        auto oldest = all.byView.end();
+        for (auto it = all.byView.begin(); it != all.byView.end(); ++it) {
+            if (it->second.capacity == 0 || it->second.shownInFrame == framesPainted || it->first == except
+                || (orBefore && shownBeforeAndStillPlaced(it->second)))
+                continue;
+            if (oldest == all.byView.end() || it->second.used < oldest->second.used)
+                oldest = it;
+        }
+        return oldest;
+    }
+
+    // Gives back, in the budget's order, what is held past `budget`: spare
+    // memory, the largest first, and then (with `goes` PicturesAndSpare)
+    // memory being made ready for views not shown on this frame (nor
+    // `except`'s) and the pictures `oldestPicture` chooses; last the arena's
+    // free written pages.
+    static void giveBackPast(KeptDrawings& all, qsizetype budget, Goes goes, bool orBefore, const View* except)
+    {
+        qsizetype heldNow = held(all);
+        std::sort(all.spare.begin(), all.spare.end(),
+                  [](const PictureBytes& a, const PictureBytes& b) { return a.size() < b.size(); });
+        while (heldNow > budget && !all.spare.empty()) {
+            heldNow -= all.spare.back().size();
+            freeOnWorker(std::move(all.spare.back()));
+            all.spare.pop_back();
+        }
+        if (goes == Goes::SpareOnly) {
+            freePagesPast(all, budget);
+            return;
+        }
+        // Memory being made ready for views not shown on this frame: asked
+        // for again should they come back.
+        for (auto it = all.byView.begin(); heldNow > budget && it != all.byView.end(); ++it) {
+            KeptDrawing& d = it->second;
+            if (!d.coming || d.shownInFrame == framesPainted || it->first == except)
+                continue;
+            heldNow -= d.coming->bytes;
+            if (d.coming->ready.load(std::memory_order_acquire))
+                freeOnWorker(std::move(d.coming->pixels));
+            d.coming.reset(); // else never mapped, or unmapped by the worker once it is
+        }
+        while (heldNow > budget) {
+            auto oldest = oldestPicture(all, orBefore, except);
+            if (oldest == all.byView.end())
+                break;
+            heldNow -= oldest->second.capacity;
+            freeOnWorker(takePixels(oldest->second));
+        }
+        // Pictures of the arena let go of left their pages free and written.
+        freePagesPast(all, budget);
+    }
+
+    // Gives back to the system as many of the arena's free written pages as
+    // what is held takes past `budget`, on the picture memory thread.
+    static void freePagesPast(KeptDrawings& all, qsizetype budget)
+    {
+        if (!all.arena)
+            return;
+        const qsizetype past = held(all) - budget;
+        if (past > 0)
+            all.arena->letGoOfFreeBeyond(all.arena->freeWrittenBytes() - past,
+                                         [](std::function<void()> job) { pictureMemoryPool().start(std::move(job)); });
+    }
+};
+
+// The arena holds what the budget allows and the largest picture more.
+constexpr qsizetype kArenaBytes = kKeptBytes + 8 * 1024 * 1024;
+
+PictureArena* arenaOf(KeptDrawings& kept)
+{
+    if (!kept.arenaTried) {
+        kept.arenaTried = true;
+        kept.arena = PictureArena::reserve(kArenaBytes);
+    }
+    return kept.arena.get();
+}
+
 // The budget the kept pictures are trimmed to once the frame being painted
 // is done (a picture was made on it), those on screen known; 0: none. Not
 // after every frame, nor after one that only asked memory for a picture
@@ -656,107 +522,15 @@ bool amongNewViews(const View& v, const KeptDrawings& all, const QPainter& p, co
 // reused, takes.
 thread_local qsizetype keptBytesToTrimTo = 0;
 
-// Takes a picture's memory away from it; what is known of its view stays
-// (it was seen: it is not new to the screen).
-PictureBytes takePixels(KeptDrawing& kept)
-{
-    kept.picture = QImage();
-    kept.serial = 0;
-    kept.capacity = 0;
-    return std::move(kept.pixels);
-}
-
-// Drops the pictures of views that went, their memory kept as spare.
-void collectGone(KeptDrawings& kept)
-{
-    for (auto it = kept.byView.begin(); it != kept.byView.end();) {
-        if (it->second.view.expired()) {
-            toSpare(kept, it->second);
-            it = kept.byView.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-// Whether the picture was shown on the frame before and its view is still
-// in a view tree: on screen still, most likely, and yet to be painted on
-// this frame (a cell gone to be used again is out of its list).
-bool shownBeforeAndStillPlaced(const KeptDrawing& drawing)
-{
-    if (drawing.shownInFrame + 1 != framesPainted)
-        return false;
-    const auto view = drawing.view.lock();
-    return view && view->superview();
-}
-
-// The picture used longest ago that has memory, those shown on the frame
-// being painted (and with `orBefore` those shown before and still placed)
-// and `except`'s left out; none when there is no other.
-std::unordered_map<const View*, KeptDrawing>::iterator oldestPicture(KeptDrawings& kept, bool orBefore,
-                                                                     const View* except = nullptr)
-{
-    auto oldest = kept.byView.end();
-    for (auto it = kept.byView.begin(); it != kept.byView.end(); ++it) {
-        if (it->second.capacity == 0 || it->second.shownInFrame == framesPainted || it->first == except
-            || (orBefore && shownBeforeAndStillPlaced(it->second)))
-            continue;
-        if (oldest == kept.byView.end() || it->second.used < oldest->second.used)
-            oldest = it;
-    }
-    return oldest;
-}
-
-// Lets go of spare memory, the largest first, and then (unless
-// `spareOnly`) of the memory being touched for views not shown on this
-// frame and of the pictures used longest ago (as `oldestPicture` chooses
-// them) while the kept pictures and their spare memory, `held` bytes, take
-// more than `budget`.
-void letGoOfSpareAndOldest(KeptDrawings& kept, qsizetype held, qsizetype budget, bool orBefore,
-                           const View* except = nullptr, bool spareOnly = false)
-{
-    std::sort(kept.spare.begin(), kept.spare.end(),
-              [](const PictureBytes& a, const PictureBytes& b) { return a.size() < b.size(); });
-    while (held > budget && !kept.spare.empty()) {
-        held -= kept.spare.back().size();
-        freeOnWorker(std::move(kept.spare.back()));
-        kept.spare.pop_back();
-    }
-    if (spareOnly) {
-        letGoOfFreePagesPast(kept, budget);
-        return;
-    }
-    // Memory being touched for views not shown on this frame: asked for
-    // again should they come back.
-    for (auto it = kept.byView.begin(); held > budget && it != kept.byView.end(); ++it) {
-        KeptDrawing& d = it->second;
-        if (!d.coming || d.shownInFrame == framesPainted || it->first == except)
-            continue;
-        held -= d.coming->bytes;
-        if (d.coming->ready.load(std::memory_order_acquire))
-            freeOnWorker(std::move(d.coming->pixels));
-        d.coming.reset(); // else never mapped, or unmapped by the worker once it is
-    }
-    while (held > budget) {
-        auto oldest = oldestPicture(kept, orBefore, except);
-        if (oldest == kept.byView.end())
-            break;
-        held -= oldest->second.capacity;
-        freeOnWorker(takePixels(oldest->second));
-    }
-    // Pictures of the arena let go of left their pages free and written.
-    letGoOfFreePagesPast(kept, budget);
-}
-
 // Memory already in use for a picture of `bytes`, the kept pictures and
 // their spare memory taking about `budget` bytes at most with it: the
-// smallest spare block that `holds` it, else, past the budget, that of the
-// picture used longest ago if it holds it (`asking`'s own and those shown
-// on the frame being painted or, still placed, the one before left alone).
-// None when neither holds it; past the budget, spare memory and the
-// pictures used longest ago are then let go of first, so that the new
-// memory does not come on top of them. Pages the process never touched
-// cost the painting thread the most (a trap each on first touch,
+// smallest spare block that `holds` it, else written free pages of the
+// arena that hold it, else, past the budget, the pages (or, without an
+// arena, the memory if it holds it) of the pictures used longest ago
+// (KeptBudget::nextToGo). None when neither holds it; past the budget,
+// without an arena, room is then made (KeptBudget::makeRoom) so that the new
+// memory does not come on top of what is let go of. Pages the process never
+// touched cost the painting thread the most (a trap each on first touch,
 // milliseconds a megabyte on a busy machine): new memory is taken and
 // touched on the picture memory thread instead, but on a screen's first
 // frame.
@@ -770,7 +544,7 @@ PictureBytes memoryInUse(qsizetype bytes, qsizetype budget, const View* asking)
     if (arena)
         if (PictureBytes memory = arena->takeWritten(bytes))
             return memory;
-    const qsizetype held = heldBytes(kept);
+    const qsizetype held = KeptBudget::held(kept);
     if (held + bytes <= budget)
         return {};
     if (arena) {
@@ -778,7 +552,7 @@ PictureBytes memoryInUse(qsizetype bytes, qsizetype budget, const View* asking)
         // enough of them lie together. What is past the budget still is let
         // go of once new pages are taken (`newPages`).
         for (qsizetype past = held + bytes - budget; past > 0;) {
-            const auto oldest = oldestPicture(kept, true, asking);
+            const auto oldest = KeptBudget::nextToGo(kept, asking);
             if (oldest == kept.byView.end())
                 break;
             past -= oldest->second.capacity;
@@ -793,13 +567,13 @@ PictureBytes memoryInUse(qsizetype bytes, qsizetype budget, const View* asking)
         }
         return {};
     }
-    const auto oldest = oldestPicture(kept, true, asking);
+    const auto oldest = KeptBudget::nextToGo(kept, asking);
     if (oldest != kept.byView.end() && holds(oldest->second.capacity, bytes)) {
         PictureBytes memory = takePixels(oldest->second);
         if (memory.unshared())
             return memory;
     }
-    letGoOfSpareAndOldest(kept, heldBytes(kept), budget - bytes, true, asking);
+    KeptBudget::makeRoom(kept, budget, bytes, asking);
     return {};
 }
 
@@ -815,7 +589,7 @@ std::shared_ptr<PictureMemory> newPages(KeptDrawings& kept, qsizetype bytes, qsi
     auto memory = std::make_shared<PictureMemory>(pages ? pages.size() : bytes);
     memory->pixels = std::move(pages);
     if (arena)
-        letGoOfSpareAndOldest(kept, heldBytes(kept), budget - memory->bytes, true, asking);
+        KeptBudget::makeRoom(kept, budget, memory->bytes, asking);
     return memory;
 }
 
@@ -826,19 +600,7 @@ void trimKeptDrawings(qsizetype budget)
 {
     KeptDrawings& kept = keptDrawings();
     collectGone(kept);
-    letGoOfSpareAndOldest(kept, heldBytes(kept), budget, false);
-    kept.shownBytes = 0;
-    for (const auto& entry : kept.byView)
-        if (entry.second.shownInFrame == framesPainted)
-            kept.shownBytes += entry.second.capacity;
-}
-
-// What the kept pictures may take together on a frame painted into
-// `device` (see kKeptBytes).
-qsizetype keptBudget(const KeptDrawings& all, const QImage& device)
-{
-    return std::min(kKeptBytes,
-                    std::max(kKeptShareOfFrame * device.sizeInBytes() / 20, all.shownBytes + device.sizeInBytes() / 4));
+    KeptBudget::trimAfterFrame(kept, budget);
 }
 
 } // namespace
@@ -855,12 +617,12 @@ void dropKeptDrawings()
     kept.byView.clear();
     kept.spare.clear();
     kept.shownBytes = 0;
-    letGoOfFreePagesPast(kept, 0);
+    KeptBudget::trimSpare(kept, 0); // the arena's free pages
 }
 
 qsizetype keptDrawingBytes()
 {
-    return heldBytes(keptDrawings());
+    return KeptBudget::held(keptDrawings());
 }
 
 void waitForKeptDrawingMemory()
@@ -1338,7 +1100,7 @@ bool keepDrawing(View& v, KeptDrawing& kept, const QImage& device, bool presenta
         }
         if (!memory)
             memory = memoryInUse(bytes, budget, &v);
-        if (!memory && heldBytes(keptDrawings()) + bytes > kKeptBytes) {
+        if (!memory && !KeptBudget::withinCeiling(keptDrawings(), bytes)) {
             // No room whatever the screen: drawn as it is, until pictures
             // that are not shown let theirs go.
             return false;
@@ -1594,7 +1356,7 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         if (const auto it = all.byView.find(&v); it != all.byView.end() && (it->second.pixels || it->second.coming)) {
             toSpare(all, it->second);
             it->second.coming.reset();
-            letGoOfSpareAndOldest(all, heldBytes(all), keptBudget(all, image), false, &v, true);
+            KeptBudget::trimSpare(all, KeptBudget::forFrame(all, image));
         }
         return false;
     }
@@ -1692,7 +1454,7 @@ bool paintKeptDrawing(View& v, QPainter& p, bool presentation, const QRectF& vis
         kept.lastSeen = serial;
         kept.lastPhase = place.phase;
         kept.lastUnderHash = under.overCopy ? under.hash : 0;
-        const qsizetype keptBytes = keptBudget(all, image);
+        const qsizetype keptBytes = KeptBudget::forFrame(all, image);
         // Shown on this frame, made now or drawn as it is: the pictures of
         // views inside it, made while it is, do not take its memory.
         kept.shownInFrame = framesPainted;

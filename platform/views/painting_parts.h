@@ -6,7 +6,8 @@
 // them; painting_shadows.cpp blurs and draws layers' shadows;
 // painting_bands.cpp fills and copies in bands of device rows;
 // painting_shapes.cpp keeps pictures of shapes and drawings; kept_drawings.cpp
-// keeps the pictures of views that keep their drawing (a list's cells).
+// keeps the pictures of views that keep their drawing (a list's cells), in
+// memory of picture_arena.h's.
 
 #include "platform/views/geometry.h"
 #include "platform/views/layer.h"

@@ -25,6 +25,7 @@ list(APPEND QOVA_PLATFORM_SOURCES
   views/painting_shapes.cpp
   views/painting_sight.cpp
   views/picker_view.cpp
+  views/picture_arena.cpp
   views/scroll_view.cpp
   views/search_bar.cpp
   views/segmented_control.cpp

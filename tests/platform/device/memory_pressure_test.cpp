@@ -65,19 +65,26 @@ TEST_F(MemoryPressureTest, WarnsAboveTheBudgetAtMostOncePerQuietTime)
 }
 
 // A big step announced ahead (a web engine starting) warns while there is
-// still room, when the memory after it would cross the budget; the quiet
-// time holds for it too, and a monitor not running says nothing.
+// still room, when the memory after it would cross the budget, and never in
+// the middle of what the caller is doing; the quiet time holds for it too,
+// and a monitor not running says nothing.
 TEST_F(MemoryPressureTest, GrowthExpectedAheadWarnsBeforeTheBudgetIsCrossed)
 {
-    EXPECT_FALSE(monitor.expectGrowth(500 * kMB)) << "not running";
+    monitor.expectGrowth(500 * kMB);
+    runUntilIdle();
+    EXPECT_EQ(warned, 0) << "not running";
     monitor.start({.budgetBytes = 200 * kMB, .interval = 1, .quietTime = 10});
-    EXPECT_FALSE(monitor.expectGrowth(100 * kMB)) << "100 + 100 fits";
-    EXPECT_FALSE(monitor.expectGrowth(-500 * kMB));
-    EXPECT_TRUE(monitor.expectGrowth(101 * kMB));
+    monitor.expectGrowth(100 * kMB);
+    monitor.expectGrowth(-500 * kMB);
+    runUntilIdle();
+    EXPECT_EQ(warned, 0) << "100 + 100 fits";
+    monitor.expectGrowth(101 * kMB);
     EXPECT_EQ(warned, 0) << "not in the middle of what the caller is doing";
     runUntilIdle();
     EXPECT_EQ(warned, 1);
-    EXPECT_FALSE(monitor.expectGrowth(150 * kMB)) << "in the quiet time";
+    monitor.expectGrowth(150 * kMB);
+    runUntilIdle();
+    EXPECT_EQ(warned, 1) << "in the quiet time";
     resident = 250 * kMB;
     advance(5);
     EXPECT_EQ(warned, 1) << "the looks keep the same quiet time";
@@ -86,8 +93,9 @@ TEST_F(MemoryPressureTest, GrowthExpectedAheadWarnsBeforeTheBudgetIsCrossed)
 }
 
 // Reading the memory walks every mapping of the process: the looks at each
-// interval read on a worker, never on the main loop's frames; a look still
-// reading when the monitor stops neither warns nor looks again.
+// interval, a look asked for and the look ahead of a web page all read on a
+// worker, never on the main loop's frames; a look still reading when the
+// monitor stops neither warns nor looks again.
 TEST_F(MemoryPressureTest, TheLooksReadOffTheMainLoopAndAStopEndsOneUnderWay)
 {
     std::atomic<int> looks{0};
@@ -102,13 +110,18 @@ TEST_F(MemoryPressureTest, TheLooksReadOffTheMainLoopAndAStopEndsOneUnderWay)
     advance(1);
     EXPECT_EQ(warned, 1);
     EXPECT_EQ(looks, 1);
+    monitor.expectGrowth(30 * kMB);
+    monitor.check();
+    runUntilIdle();
+    EXPECT_EQ(looks, 3);
     EXPECT_EQ(looksOnMain, 0);
 
     loop().advanceWithoutWaiting(1); // the next look begins and is left under way
+    monitor.expectGrowth(30 * kMB);  // and so does one ahead of a page
     monitor.stop();
     advance(30);
     EXPECT_EQ(warned, 1) << "a look under way at the stop warns no more";
-    EXPECT_LE(looks, 2);
+    EXPECT_LE(looks, 5);
     const int looksAtTheEnd = looks;
     advance(30);
     EXPECT_EQ(looks, looksAtTheEnd) << "and schedules no further look";
@@ -123,21 +136,81 @@ TEST_F(MemoryPressureTest, ALookCanBeAskedAndDestroyingStopsTheLooks)
         int scopedWarnings = 0;
         scoped.setOnWarning([&] { ++scopedWarnings; });
         scoped.start({.budgetBytes = 200 * kMB});
-        EXPECT_TRUE(scoped.check());
-        EXPECT_FALSE(scoped.check()) << "in the quiet time";
+        scoped.check();
+        runUntilIdle();
         EXPECT_EQ(scopedWarnings, 1);
+        scoped.check();
+        runUntilIdle();
+        EXPECT_EQ(scopedWarnings, 1) << "in the quiet time";
     }
     {
         MemoryPressure gone;
         gone.setReader([] { return 500 * kMB; });
         gone.setOnWarning([this] { ++warned; });
         gone.start({.budgetBytes = 200 * kMB});
-        EXPECT_TRUE(gone.expectGrowth(kMB));
+        gone.expectGrowth(kMB);
     }
-    advance(60); // the destroyed monitors' look and posted warning are not run
+    advance(60); // the destroyed monitors' looks are not answered
     EXPECT_EQ(warned, 0);
     EXPECT_GT(MemoryPressure::ownBytes(), 0);
     MemoryPressure::releaseFreeMemory();
+}
+
+// The app's own memory is read from the process's smaps_rollup, else the
+// same fields summed over its smaps (a system without smaps_rollup), else
+// its resident anonymous and swapped pages from status (one without
+// either); a process folder with none of them reads 0.
+TEST(MemoryPressureOwnMemory, ReadFromTheFilesTheSystemHas)
+{
+    const QByteArray rollup = "00400000-7fff0000 ---p 00000000 00:00 0 [rollup]\n"
+                              "Rss:              90000 kB\n"
+                              "Private_Clean:     1000 kB\n"
+                              "Private_Dirty:    20000 kB\n"
+                              "Swap:               300 kB\n"
+                              "SwapPss:            300 kB\n";
+    const QByteArray smaps = "00400000-00500000 r-xp 00000000 08:01 1234 /usr/lib/libx.so\n"
+                             "Rss:              60000 kB\n"
+                             "Shared_Clean:     59000 kB\n"
+                             "Private_Clean:     1000 kB\n"
+                             "Private_Dirty:        0 kB\n"
+                             "Swap:                 0 kB\n"
+                             "VmFlags: rd ex mr mw me\n"
+                             "7f000000-7f100000 rw-p 00000000 00:00 0 [heap]\n"
+                             "Rss:              20000 kB\n"
+                             "Private_Clean:        0 kB\n"
+                             "Private_Dirty:    20000 kB\n"
+                             "Swap:               300 kB\n"
+                             "SwapPss:            300 kB\n";
+    const QByteArray status = "Name:\tqova\n"
+                              "VmRSS:\t   90000 kB\n"
+                              "RssAnon:\t   20000 kB\n"
+                              "RssFile:\t   70000 kB\n"
+                              "VmSwap:\t     300 kB\n";
+    struct Case {
+        const char* name;
+        QByteArray rollup, smaps, status;
+        qint64 kB;
+    };
+    const Case cases[] = {
+        {"smaps_rollup", rollup, smaps, status, 21300},
+        {"smaps summed without smaps_rollup", {}, smaps, status, 21300},
+        {"status without either", {}, {}, status, 20300},
+        {"nothing readable", {}, {}, "Name:\tqova\n", 0},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir process;
+        ASSERT_TRUE(process.isValid());
+        const std::pair<const char*, const QByteArray*> files[] = {
+            {"smaps_rollup", &c.rollup}, {"smaps", &c.smaps}, {"status", &c.status}};
+        for (const auto& [name, text] : files) {
+            if (text->isEmpty())
+                continue; // the system has no such file
+            QFile file(process.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(*text), text->size());
+        }
+        EXPECT_EQ(MemoryPressure::ownBytesIn(process.path()), c.kB * 1024) << c.name;
+    }
 }
 
 // The resident kB of the mapping that starts at `start`, as the system counts it.

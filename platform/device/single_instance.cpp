@@ -305,7 +305,9 @@ SingleInstance::Start SingleInstance::start(const QString& dataRoot, const QStri
             if (!unheard.isValid()) {
                 unheard.start();
             } else if (unheard.hasExpired(kNoListenerPatienceMs)) {
-                error_ = QStringLiteral("the app running on the data root %1 takes no links").arg(dataRoot);
+                error_ = QStringLiteral("the app running on the data root %1 takes no links: nothing of the user's "
+                                        "answers on its channel %2")
+                             .arg(dataRoot, name);
                 return Start::Refused;
             }
             QThread::msleep(50);

@@ -5,8 +5,10 @@
 //                            opening the app's link ("qova://...", the first
 //                            one given); while one runs on the same data
 //                            root, a later start hands its link to it and
-//                            exits (status 2 when it cannot: never a second
-//                            app on one data root, headless ones included)
+//                            exits (status 2 when it cannot, saying why in a
+//                            small window too: never a second app on one
+//                            data root, headless ones included); a start
+//                            that hands over needs no display
 //   qova --tour DIR [LINK…]  headless: a PNG of each main screen into DIR,
 //                            then one of each link's screen
 //   qova --first-frame       headless: exits once the main tab bar was painted
@@ -61,6 +63,7 @@
 #include "platform/views/web_view.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QDir>
 #include <QFile>
@@ -145,6 +148,22 @@ void poll(std::function<bool()> step, double interval = 0.05)
         if (!step())
             base::after(interval, [step = std::move(step), interval]() mutable { poll(std::move(step), interval); });
     });
+}
+
+// A window start that is refused says why in a small window as well: one
+// started from a link on the desktop has no terminal anyone reads. Only
+// where a person can see it: a display, and no off-screen platform.
+void showRefusal(int argc, char** argv, const QString& reason)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    QApplication application(argc, argv);
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("QOVA"), QStringLiteral("QOVA 未能启动"), QMessageBox::Ok);
+    box.setInformativeText(reason);
+    box.exec();
 }
 
 std::shared_ptr<StartupView> launchView(ui::Window& window)
@@ -380,19 +399,21 @@ int main(int argc, char** argv)
     if (options.headless() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    // The in-app browser's engine: set up before the application object,
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    base::applyPathArguments(arguments);
+    // The in-app browser's engine: set up before any application object,
     // which is a QApplication for the engine's view.
     ui::prepareWebEngine();
-    QApplication application(argc, argv);
-    base::applyPathArguments(application.arguments());
 
     // One app per data root: a later start hands its links over and ends, a
     // headless run there ends at once; neither ever runs beside the app.
+    // Before the application object, whose platform a start that only
+    // hands over does not need (nor has, started without a display).
     device::SingleInstance instance;
     switch (instance.start(base::dataRoot(), options.links, !options.headless())) {
     case device::SingleInstance::Start::First:
-        if (!options.headless() && !instance.takesHandOvers())
-            std::fputs("could not take links from later starts\n", stderr);
         break;
     case device::SingleInstance::Start::HandedOver:
         std::puts("handed over to the app already running");
@@ -400,8 +421,14 @@ int main(int argc, char** argv)
         return 0;
     case device::SingleInstance::Start::Refused:
         std::fprintf(stderr, "not started: %s\n", qPrintable(instance.errorString()));
+        if (!options.headless())
+            showRefusal(argc, argv, instance.errorString());
         return 2;
     }
+    QApplication application(argc, argv);
+    instance.answerFromLoop();
+    if (!options.headless() && !instance.takesHandOvers())
+        std::fputs("could not take links from later starts\n", stderr);
     // The font configuration and the font list are read once for all
     // threads: a thread of its own reads them while the main thread starts
     // the app (joined before the application object goes). It opens no font

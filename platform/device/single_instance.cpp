@@ -1,5 +1,6 @@
 #include "platform/device/single_instance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,10 +12,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace device {
 
@@ -35,19 +39,82 @@ QByteArray encode(const QStringList& messages)
     return bytes + '\n'; // an empty line ends the hand-over
 }
 
+// Whether the process at the other end of a connected local socket is the
+// user's (the kernel's word: the credentials it took when it connected or
+// listened).
+bool peerIsOwn(qintptr descriptor)
+{
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    return descriptor >= 0 && ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
+        && size == sizeof peer && peer.uid == ::geteuid();
+}
+
+// A folder only the user can enter: no link, the user's, closed to group
+// and others.
+bool isOwnClosedFolder(const QByteArray& path)
+{
+    struct stat folder {};
+    return ::lstat(path.constData(), &folder) == 0 && S_ISDIR(folder.st_mode) && folder.st_uid == ::geteuid()
+        && (folder.st_mode & 077) == 0;
+}
+
+constexpr qsizetype kMaxSocketPath = sizeof(sockaddr_un::sun_path) - 1;
+
+// The socket of `file` in the user's channel folder (see channelName()), or
+// empty with `why`.
+QString channelPath(const QString& file, QString* why)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && isOwnClosedFolder(runtime)
+        && runtime.size() + 1 + QFile::encodeName(file).size() <= kMaxSocketPath)
+        return QFile::decodeName(runtime) + QLatin1Char('/') + file;
+    const QString folder = QDir::tempPath() + QStringLiteral("/qova-%1").arg(::geteuid());
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) {
+        *why = QStringLiteral("cannot make the folder %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    if (!isOwnClosedFolder(encoded)) {
+        *why = QStringLiteral("the folder %1 is not the user's own or is open to others").arg(folder);
+        return {};
+    }
+    const QString path = folder + QLatin1Char('/') + file;
+    if (QFile::encodeName(path).size() > kMaxSocketPath) {
+        *why = QStringLiteral("the socket path %1 is too long").arg(path);
+        return {};
+    }
+    return path;
+}
+
+QString channelFile(const QString& dataRoot)
+{
+    const QString canonical = QFileInfo(dataRoot).canonicalFilePath();
+    const QString path = canonical.isEmpty() ? QDir::cleanPath(QDir(dataRoot).absolutePath()) : canonical;
+    const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QStringLiteral("qova-%1").arg(QString::fromLatin1(hash));
+}
+
 enum class Answer {
     Taken,      // the instance answered
     Declined,   // the instance runs but takes no links
-    NoListener, // nothing listens on the name
+    NoListener, // nothing of the user's listens on the name
     Cut,        // the connection ended (or the time ran out) unanswered
 };
 
 Answer knock(const QString& name, const QStringList& messages, int timeoutMs)
 {
+    if (name.isEmpty())
+        return Answer::NoListener;
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMs))
         return socket.error() == QLocalSocket::SocketTimeoutError ? Answer::Cut : Answer::NoListener;
+    // Another user's process is told nothing.
+    if (!peerIsOwn(socket.socketDescriptor())) {
+        socket.abort();
+        return Answer::NoListener;
+    }
     socket.write(encode(messages));
     if (!socket.waitForBytesWritten(timeoutMs))
         return Answer::Cut;
@@ -59,97 +126,89 @@ Answer knock(const QString& name, const QStringList& messages, int timeoutMs)
     return answer.startsWith(kDeclined) ? Answer::Declined : Answer::Cut;
 }
 
-// Whether an instance listens on `name` (a socket file left by one that
-// ended answers nothing).
+// Whether an instance of the user's listens on `name` (a socket file left
+// by one that ended answers nothing).
 bool answers(const QString& name)
 {
     QLocalSocket probe;
     probe.connectToServer(name);
     if (!probe.waitForConnected(1000))
         return false;
+    const bool own = peerIsOwn(probe.socketDescriptor());
     probe.abort();
-    return true;
+    return own;
 }
 
 } // namespace
 
-// The data root's lock: an exclusive flock() on its lock file, held by the
-// open file for as long as this object lives. The kernel lets go of it when
-// the process ends, however it ends, so a lock is never left stale; and it
-// costs no wait for the disk on the way to the first frame (QLockFile writes
-// its file through to the disk before it answers). The file stays: removing
-// it on the way out would let a start that opened it meanwhile lock a file
-// no longer there.
+// The data root's lock: an exclusive flock() on the data root's folder,
+// held by the open folder for as long as this object lives. The kernel lets
+// go of it when the process ends, however it ends, so a lock is never left
+// stale; it costs no wait for the disk on the way to the first frame; and no
+// file removed or replaced in the data root takes it away from the running
+// app (a lock on a file there would stay with a file no longer there).
 //
-// The lock is a regular file of the data root's own. Whatever else has its
-// name (a symbolic link, dangling or to a file of the user's, a folder, a
-// pipe, a device) is never opened through nor written: the start is refused
-// and says so. The lock held is the file that has the name once locked: a
-// file removed or replaced between the opening and the locking is let go of
-// and the name locked again.
+// Once locked, the holder writes its pid into the data root's "qova.lock".
+// Whatever else has that name (a symbolic link, dangling or to a file of the
+// user's, a folder, a pipe, a device) is never opened through nor written:
+// the lock is let go of, and the start refused.
 class SingleInstance::RootLock {
 public:
     enum class Result {
         Locked,
-        Taken,    // another open file holds it
-        NotAFile, // something other than a regular file has the name
+        Taken,    // another process holds it
+        NotAFile, // something other than a regular file has the name "qova.lock"
         Failed,
     };
 
-    ~RootLock() { close(); }
-
-    Result lock(const QString& path)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        // A name replaced over and over by someone else is given up on.
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            close();
-            struct stat named {};
-            if (::lstat(name.constData(), &named) == 0 && !S_ISREG(named.st_mode))
-                return Result::NotAFile;
-            // No link followed, no wait on a pipe or a device that took the
-            // name after the look above.
-            fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-            if (fd_ < 0) {
-                if (errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == EOPNOTSUPP)
-                    return Result::NotAFile;
-                if (errno == ENOENT)
-                    continue; // a folder on the way was replaced meanwhile
-                return Result::Failed;
-            }
-            struct stat held {};
-            if (::fstat(fd_, &held) != 0)
-                return Result::Failed;
-            if (!S_ISREG(held.st_mode))
-                return Result::NotAFile;
-            int locked;
-            do
-                locked = ::flock(fd_, LOCK_EX | LOCK_NB);
-            while (locked != 0 && errno == EINTR);
-            if (locked != 0)
-                return errno == EWOULDBLOCK ? Result::Taken : Result::Failed;
-            // Locked: the file that has the name now, or one gone from it.
-            if (::lstat(name.constData(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino)
-                continue;
-            // Who holds it, for a person looking: nothing reads it, so a write
-            // that fails is of no matter. Only into a file that has no other
-            // name (a hard link's other name may be a file of the user's).
-            if (held.st_nlink == 1) {
-                const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-                if (::ftruncate(fd_, 0) == 0)
-                    (void)!::pwrite(fd_, pid.constData(), size_t(pid.size()), 0);
-            }
-            return Result::Locked;
-        }
-        return Result::Failed;
-    }
-
-private:
-    void close()
+    ~RootLock()
     {
         if (fd_ >= 0)
             ::close(fd_);
-        fd_ = -1;
+    }
+
+    Result lock(const QString& dataRoot)
+    {
+        fd_ = ::open(QFile::encodeName(dataRoot).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0)
+            return Result::Failed;
+        int locked;
+        do
+            locked = ::flock(fd_, LOCK_EX | LOCK_NB);
+        while (locked != 0 && errno == EINTR);
+        if (locked != 0)
+            return errno == EWOULDBLOCK ? Result::Taken : Result::Failed;
+        return nameHolder(QDir(dataRoot).filePath(QStringLiteral("qova.lock")));
+    }
+
+private:
+    static Result nameHolder(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat named {};
+        if (::lstat(name.constData(), &named) == 0 && !S_ISREG(named.st_mode))
+            return Result::NotAFile;
+        // No link followed, no wait on a pipe or a device that took the name
+        // after the look above.
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == EOPNOTSUPP)
+                return Result::NotAFile;
+            return Result::Locked; // the pid is for a person looking: not written, of no matter
+        }
+        struct stat held {};
+        Result result = Result::Locked;
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            result = Result::NotAFile;
+        } else if (held.st_nlink == 1) {
+            // Only into a file that has no other name (a hard link's other
+            // name may be a file of the user's).
+            const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+            if (::ftruncate(fd, 0) == 0)
+                (void)!::pwrite(fd, pid.constData(), size_t(pid.size()), 0);
+        }
+        ::close(fd);
+        return result;
     }
 
     int fd_ = -1;
@@ -157,10 +216,8 @@ private:
 
 QString SingleInstance::channelName(const QString& dataRoot)
 {
-    const QString canonical = QFileInfo(dataRoot).canonicalFilePath();
-    const QString path = canonical.isEmpty() ? QDir::cleanPath(QDir(dataRoot).absolutePath()) : canonical;
-    const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("qova-%1").arg(QString::fromLatin1(hash));
+    QString why;
+    return channelPath(channelFile(dataRoot), &why);
 }
 
 bool SingleInstance::handOver(const QString& name, const QStringList& messages, int timeoutMs)
@@ -169,7 +226,18 @@ bool SingleInstance::handOver(const QString& name, const QStringList& messages, 
 }
 
 SingleInstance::SingleInstance() = default;
-SingleInstance::~SingleInstance() = default;
+
+SingleInstance::~SingleInstance()
+{
+    // The socket goes before the lock: a start that has the lock next finds
+    // none of this app's.
+    server_.reset();
+    if (listening_ >= 0) {
+        ::close(listening_);
+        ::unlink(QFile::encodeName(listeningName_).constData());
+    }
+    lock_.reset();
+}
 
 SingleInstance::Start SingleInstance::start(const QString& dataRoot, const QStringList& messages, bool takesLinks)
 {
@@ -178,40 +246,43 @@ SingleInstance::Start SingleInstance::start(const QString& dataRoot, const QStri
         error_ = QStringLiteral("cannot make the data root %1").arg(dataRoot);
         return Start::Refused;
     }
-    const QString name = channelName(dataRoot);
+    QString noChannel;
+    const QString name = channelPath(channelFile(dataRoot), &noChannel);
     const QString lockPath = QDir(dataRoot).filePath(QStringLiteral("qova.lock"));
     QElapsedTimer unheard; // since the data root was found locked with nothing listening
     for (;;) {
         auto lock = std::make_unique<RootLock>();
-        const RootLock::Result locked = lock->lock(lockPath);
-        // The lock can be removed or replaced under a running app, which
-        // then holds a file no longer there: an app that answers on the data
-        // root's channel runs there whatever the lock said, and this start
-        // hands over to it (or gives up) as to one holding the lock.
-        const bool taken = locked == RootLock::Result::Taken || answers(name);
-        if (!taken) {
-            switch (locked) {
-            case RootLock::Result::Locked:
-                lock_ = std::move(lock);
-                takesLinks_ = takesLinks;
-                if (!serve(name))
-                    qWarning("single instance: cannot listen on %s: %s", qPrintable(name), qPrintable(listenError_));
-                return Start::First;
-            case RootLock::Result::NotAFile:
-                error_ = QStringLiteral("the lock %1 is not a file of the data root's own (a link, a folder or "
-                                        "another kind of file): remove it")
-                             .arg(lockPath);
-                return Start::Refused;
-            case RootLock::Result::Taken:
-            case RootLock::Result::Failed:
-                break;
+        switch (lock->lock(dataRoot)) {
+        case RootLock::Result::Locked:
+            lock_ = std::move(lock);
+            takesLinks_ = takesLinks;
+            if (name.isEmpty())
+                listenError_ = noChannel;
+            if (!name.isEmpty() && bind(name)) {
+                if (QCoreApplication::instance())
+                    answerFromLoop();
+            } else {
+                qWarning("single instance: cannot listen for later starts: %s", qPrintable(listenError_));
             }
+            return Start::First;
+        case RootLock::Result::NotAFile:
+            error_ = QStringLiteral("the lock %1 is not a file of the data root's own (a link, a folder or "
+                                    "another kind of file): remove it")
+                         .arg(lockPath);
+            return Start::Refused;
+        case RootLock::Result::Failed:
             error_ = QStringLiteral("cannot lock the data root %1").arg(dataRoot);
             return Start::Refused;
+        case RootLock::Result::Taken:
+            break;
         }
         lock.reset();
         if (!takesLinks) {
             error_ = QStringLiteral("the app is running on the data root %1").arg(dataRoot);
+            return Start::Refused;
+        }
+        if (name.isEmpty()) {
+            error_ = QStringLiteral("the app running on the data root %1 cannot be reached: %2").arg(dataRoot, noChannel);
             return Start::Refused;
         }
         // The app would cut it off, and this start knock again for ever.
@@ -231,13 +302,12 @@ SingleInstance::Start SingleInstance::start(const QString& dataRoot, const QStri
             unheard.invalidate();
             break;
         case Answer::NoListener:
-            // The app that answered has ended since: look again at once.
-            if (locked != RootLock::Result::Taken)
-                break;
             if (!unheard.isValid()) {
                 unheard.start();
             } else if (unheard.hasExpired(kNoListenerPatienceMs)) {
-                error_ = QStringLiteral("the app running on the data root %1 takes no links").arg(dataRoot);
+                error_ = QStringLiteral("the app running on the data root %1 takes no links: nothing of the user's "
+                                        "answers on its channel %2")
+                             .arg(dataRoot, name);
                 return Start::Refused;
             }
             QThread::msleep(50);
@@ -248,36 +318,77 @@ SingleInstance::Start SingleInstance::start(const QString& dataRoot, const QStri
 
 bool SingleInstance::listen(const QString& name, Receiver received)
 {
-    // An instance that answers holds the name. (Listening cannot tell: with
-    // access options Qt moves its socket into place over any other.)
     if (answers(name))
         return false;
     received_ = std::move(received);
     takesLinks_ = true;
-    if (serve(name))
-        return true;
-    qWarning("single instance: cannot listen on %s: %s", qPrintable(name), qPrintable(listenError_));
-    return false;
+    if (!bind(name)) {
+        qWarning("single instance: cannot listen on %s: %s", qPrintable(name), qPrintable(listenError_));
+        return false;
+    }
+    answerFromLoop();
+    return server_ != nullptr;
 }
 
-bool SingleInstance::serve(const QString& name)
+bool SingleInstance::bind(const QString& name)
 {
-    // A socket left behind by an instance that ended.
-    QLocalServer::removeServer(name);
+    const QByteArray path = QFile::encodeName(name);
+    if (path.isEmpty() || path.size() > kMaxSocketPath) {
+        listenError_ = QStringLiteral("the socket path %1 is empty or too long").arg(name);
+        return false;
+    }
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    // A socket left by an app that ended, or anyone's that took the name:
+    // the lock's holder listens there.
+    struct stat named {};
+    if (::lstat(path.constData(), &named) == 0 && !S_ISDIR(named.st_mode))
+        ::unlink(path.constData());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::listen(fd, SOMAXCONN) != 0) {
+        listenError_ = QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno)));
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    listening_ = fd;
+    listeningName_ = name;
     waiting_.clear();
+    return true;
+}
+
+void SingleInstance::answerFromLoop()
+{
+    if (listening_ < 0 || server_)
+        return;
     server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
     QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] { accept(); });
-    if (server_->listen(name))
-        return true;
+    // The server takes the socket over (and removes its file when it closes);
+    // the starts that connected meanwhile are answered on the loop's first turns.
+    if (server_->listen(qintptr(listening_))) {
+        listening_ = -1;
+        deliverSoon();
+        return;
+    }
     listenError_ = server_->errorString();
+    qWarning("single instance: cannot listen for later starts: %s", qPrintable(listenError_));
     server_.reset();
-    return false;
+    ::close(listening_);
+    ::unlink(QFile::encodeName(listeningName_).constData());
+    listening_ = -1;
 }
 
 void SingleInstance::accept()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        // Links come from the user's own processes only.
+        if (!peerIsOwn(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto buffer = std::make_shared<QByteArray>();
         QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, buffer] {

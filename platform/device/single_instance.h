@@ -11,21 +11,29 @@ class QLocalServer;
 namespace device {
 
 // One running app per data root, the way desktop programs take links. The
-// app that starts first locks its data root (the lock file "qova.lock" in
-// it, which a crashed app does not leave stuck: a lock whose process has
-// ended is taken over) and listens on a local socket named after it. A later
-// start on the same data root finds the lock taken, hands its messages (the
-// links it was given) to the running app over that socket and exits; it
-// never runs as a second app there. Two data roots never share a lock or a
-// socket, so tests and parallel runs do not meet.
+// app that starts first locks its data root (an exclusive lock on the data
+// root's folder itself, which a crashed app does not leave stuck: the kernel
+// lets go of it when the process ends) and listens on the data root's
+// channel. A later start on the same data root finds the lock taken, hands
+// its messages (the links it was given) to the running app over that channel
+// and exits; it never runs as a second app there. The lock alone decides who
+// runs: no file removed under the running app (its socket, the file
+// "qova.lock") lets a second one start. Two data roots never share a lock or
+// a channel, so tests and parallel runs do not meet.
 //
-// The lock is a regular file of the data root: a link (to a file of the
+// The channel is a local socket in a folder only the user can enter
+// (channelName()), and each side asks the kernel who the other is (the
+// peer's credentials): a start tells its links only to a process of the
+// same user, and the app takes hand-overs only from one. A socket that is
+// not the app's own (another user's, one left by an app that ended) is
+// neither handed anything nor a reason not to start: the start that holds
+// the lock puts its own in its place.
+//
+// "qova.lock" in the data root names the process holding the lock (its pid,
+// for a person looking: nothing reads it), written by that process only. It
+// is a regular file of the data root's own: a link (to a file of the
 // user's, or dangling), a folder or any other kind of file by that name is
-// refused, never opened through nor written. A lock file removed or replaced
-// while the app runs leaves the app holding a file no longer there; so every
-// app listens, headless ones too, and a start that finds an app answering on
-// the data root's socket hands over to it (or gives up) whatever the lock
-// said.
+// refused, never opened through nor written.
 //
 // A hand-over: the later start connects and sends its messages, one line
 // each, ended by an empty line; the running app answers "ok" from its event
@@ -33,9 +41,9 @@ namespace device {
 // the hand-overs to its receiver one per turn of the loop, in the order they
 // came. An app that takes no links (headless) answers "no" and drops them.
 // The later start waits for that answer as long as the connection stands:
-// an app busy building a screen answers when its loop turns again. A
-// connection that ends unanswered (the app ended meanwhile) sends the start
-// back to the lock.
+// an app busy building a screen (or not yet at its loop) answers when its
+// loop turns again. A connection that ends unanswered (the app ended
+// meanwhile) sends the start back to the lock.
 //
 // A hand-over is at most kMaxBytes and carries at most its first
 // kMaxMessages messages (each link opens a screen: a start given thousands
@@ -49,7 +57,11 @@ public:
     // that the app there takes no hand-overs (it could not listen).
     static constexpr int kNoListenerPatienceMs = 10000;
 
-    // The socket name of a data root.
+    // The channel of a data root: a socket named after it in the user's
+    // channel folder, $XDG_RUNTIME_DIR when that is a folder of the user's
+    // that no one else may enter, else "qova-<uid>" in the temporary folder
+    // (made so; taken only when it is the user's own and closed to others).
+    // Empty when there is no such folder.
     static QString channelName(const QString& dataRoot);
 
     enum class Start {
@@ -59,27 +71,31 @@ public:
     };
     // Takes the data root for this process: locks it and listens for later
     // starts, taking their links when `takesLinks` (a headless app answers
-    // that it takes none). When another app has it (holds the lock, or
-    // answers on the socket), a start that takes links hands its messages
-    // over; a headless one (!takesLinks) only gives up. The receiver is set
-    // with setReceiver().
+    // that it takes none). When another app holds the lock, a start that
+    // takes links hands its messages over; a headless one (!takesLinks) only
+    // gives up. Needs no application object: a start that hands over needs
+    // no display. The receiver is set with setReceiver().
     Start start(const QString& dataRoot, const QStringList& messages, bool takesLinks = true);
     QString errorString() const { return error_; }
+    // Later starts are answered from the event loop from now on; needs the
+    // application object (start() calls it itself when there is one). Until
+    // then they wait, connected.
+    void answerFromLoop();
     // Taking links from later starts (false for a headless start, and for
-    // the first start of a data root whose socket could not be made: it
+    // the first start of a data root whose channel could not be made: it
     // runs, and later starts give up).
-    bool takesHandOvers() const { return server_ != nullptr && takesLinks_; }
+    bool takesHandOvers() const { return (server_ != nullptr || listening_ >= 0) && takesLinks_; }
 
     // Gives the messages to the instance listening on `name` and waits until
     // it has taken them, as long as the connection stands (at most timeoutMs
-    // when that is not -1). False when none listens or it did not answer.
+    // when that is not -1). False when none of the user's listens or it did
+    // not answer.
     static bool handOver(const QString& name, const QStringList& messages, int timeoutMs = -1);
 
     // Listens on `name`; each hand-over reaches the receiver on the main
     // thread with its messages in order (none: the later start only wanted
-    // the app). False when another instance listens there (or the socket
-    // cannot be made); a socket left behind by an instance that ended is
-    // taken over.
+    // the app). False when another instance of the user's listens there (or
+    // the socket cannot be made); any other socket there is replaced.
     using Receiver = std::function<void(const QStringList& messages)>;
     bool listen(const QString& name, Receiver received);
     // Sets the receiver; hand-overs that came before it wait for it.
@@ -92,15 +108,16 @@ public:
 
 private:
     class RootLock;
-    // Listens on `name`, whatever was there; false (listenError_ says why)
-    // when the socket cannot be made.
-    bool serve(const QString& name);
+    // Binds and listens on `name`, whatever socket was there; false
+    // (listenError_ says why) when it cannot.
+    bool bind(const QString& name);
     void accept();
     void deliverSoon();
 
-    // Declared first, so that it goes last: the data root stays locked until
-    // the socket is closed.
     std::unique_ptr<RootLock> lock_;
+    // The socket bound, until the loop answers on it (then server_ has it).
+    int listening_ = -1;
+    QString listeningName_;
     std::unique_ptr<QLocalServer> server_;
     Receiver received_;
     QList<QStringList> waiting_;

@@ -3,10 +3,13 @@
 // demo service's executable is not named by QOVA_DEMO_SERVICE (ctest names
 // it, and the app as QOVA_EXECUTABLE).
 
+#include "platform/device/single_instance.h"
 #include "tests/support/demo_service.h"
+#include "tests/support/stranger_socket.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -20,6 +23,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -386,6 +391,165 @@ TEST(EndToEnd, ALockRemovedOrReplacedUnderTheAppLetsNoSecondAppRun)
     }
     running->kill();
     running->waitForFinished(-1);
+}
+
+// A later start where no display is (from a terminal without one, or a
+// service): it hands its link over before it would need one.
+TEST(EndToEnd, ALaterStartWithNoDisplayHandsOverItsLink)
+{
+    testsupport::DemoService demo;
+    QOVA_START_DEMO_SERVICE(demo);
+    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString dataRoot = signedInDataRootArgument(work);
+    const QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
+    auto running = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
+    QString seen;
+    ASSERT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
+
+    // The desktop's platform, with no display to open: a start that made its
+    // application object first would end there.
+    QProcessEnvironment noDisplay = env;
+    noDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    noDisplay.remove(QStringLiteral("DISPLAY"));
+    noDisplay.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    auto later = startApp(noDisplay, {dataRoot, QStringLiteral("qova://shopping")});
+    ASSERT_TRUE(later->waitForFinished(-1));
+    const QString out = QString::fromUtf8(later->readAll());
+    EXPECT_EQ(later->exitStatus(), QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(later->exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("handed over"))) << out.toStdString();
+    EXPECT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://shopping: opened"))) << seen.toStdString();
+
+    running->kill();
+    running->waitForFinished(-1);
+}
+
+// The lock file holds the pid of the app that holds the data root, and no
+// other's; removing it, and then the app's socket as well, lets no second
+// app run: a later start hands over while it can reach the app, then gives
+// up (status 2).
+TEST(EndToEnd, TheLockAloneDecidesWhoRunsWhateverIsRemovedUnderTheApp)
+{
+    testsupport::DemoService demo;
+    QOVA_START_DEMO_SERVICE(demo);
+    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString dataRoot = signedInDataRootArgument(work);
+    const QString lock = work.filePath(QStringLiteral("root/qova.lock"));
+    // The test's environment is the app's: the same channel.
+    const QString channel = device::SingleInstance::channelName(work.filePath(QStringLiteral("root")));
+    ASSERT_FALSE(channel.isEmpty());
+    const QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
+    auto running = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
+    QString seen;
+    ASSERT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
+    auto lockNow = [&lock] {
+        QFile file(lock);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    EXPECT_EQ(lockNow(), QByteArray::number(running->processId()) + '\n');
+
+    struct Step {
+        const char* what;
+        QString remove;
+        QString link;
+        int exitCode;
+    } steps[] = {
+        {"the lock removed", lock, QStringLiteral("qova://shopping"), 0},
+        {"the socket removed too", channel, QStringLiteral("qova://cartlist"), 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(QFile::remove(step.remove));
+        auto later = startApp(env, {dataRoot, step.link});
+        QString laterOut;
+        waitForOutput(*later, laterOut, QStringLiteral("link %1: ").arg(step.link));
+        if (later->state() != QProcess::NotRunning) {
+            ADD_FAILURE() << "a second app: " << laterOut.toStdString();
+            later->kill();
+            later->waitForFinished(-1);
+            continue;
+        }
+        EXPECT_EQ(later->exitCode(), step.exitCode) << laterOut.toStdString();
+        if (step.exitCode == 0)
+            EXPECT_TRUE(waitForOutput(*running, seen, QStringLiteral("link %1: opened").arg(step.link))) << seen.toStdString();
+        else
+            EXPECT_TRUE(laterOut.contains(QStringLiteral("not started"))) << laterOut.toStdString();
+        EXPECT_EQ(lockNow(), QByteArray("(none)")) << "a start that does not hold the data root named itself in its lock";
+    }
+    EXPECT_EQ(running->state(), QProcess::Running) << seen.toStdString();
+    EXPECT_FALSE(seen.contains(QStringLiteral("qova://cartlist"))) << seen.toStdString();
+    running->kill();
+    running->waitForFinished(-1);
+}
+
+// Another user's process listening where the app's channel could be looked
+// for, before the app starts: the app starts all the same and the stranger
+// is told nothing. Its socket on the data root's name in the shared
+// temporary folder is not the app's channel (a later start hands over to the
+// app); a folder of the stranger's where the user's channel folder would be
+// leaves the app without a channel (a later start gives up).
+TEST(EndToEnd, AStrangersSocketIsToldNoLinkAndStopsNoStart)
+{
+    testsupport::DemoService demo;
+    QOVA_START_DEMO_SERVICE(demo);
+    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
+    struct Row {
+        const char* what;
+        bool withRuntimeFolder;
+        QString folder; // in the temporary folder, where the stranger listens
+        int laterExitCode;
+    } rows[] = {
+        {"the data root's name in the shared temporary folder", true, QString(), 0},
+        {"the user's channel folder in the temporary folder, the stranger's", false, QStringLiteral("qova-%1").arg(::geteuid()), 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir work, temporary, runtime;
+        ASSERT_TRUE(work.isValid() && temporary.isValid() && runtime.isValid());
+        const QString dataRoot = signedInDataRootArgument(work);
+        QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
+        env.insert(QStringLiteral("TMPDIR"), temporary.path());
+        if (row.withRuntimeFolder)
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        else
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        const QString file = QFileInfo(device::SingleInstance::channelName(work.filePath(QStringLiteral("root")))).fileName();
+        QString folder = temporary.path();
+        if (!row.folder.isEmpty()) {
+            folder += QLatin1Char('/') + row.folder;
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QByteArray name = QFile::encodeName(folder);
+            ASSERT_EQ(testsupport::StrangerSocket::anotherUserAvailable()
+                          ? ::chown(name.constData(), testsupport::StrangerSocket::kNobody, testsupport::StrangerSocket::kNobody)
+                          : ::chmod(name.constData(), 0777),
+                      0);
+        }
+        testsupport::StrangerSocket stranger(folder + QLatin1Char('/') + file, true);
+        ASSERT_TRUE(stranger.listening());
+
+        auto running = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
+        QString seen;
+        ASSERT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
+        auto later = startApp(env, {dataRoot, QStringLiteral("qova://shopping")});
+        QString laterOut;
+        waitForOutput(*later, laterOut, QStringLiteral("link qova://shopping: "));
+        if (later->state() != QProcess::NotRunning) {
+            ADD_FAILURE() << "a second app: " << laterOut.toStdString();
+            later->kill();
+            later->waitForFinished(-1);
+        } else {
+            EXPECT_EQ(later->exitCode(), row.laterExitCode) << laterOut.toStdString();
+            if (row.laterExitCode == 0)
+                EXPECT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://shopping: opened"))) << seen.toStdString();
+        }
+        EXPECT_EQ(stranger.heard(), QByteArray());
+        running->kill();
+        running->waitForFinished(-1);
+    }
 }
 
 TEST(EndToEnd, UnderADisplayALaterStartHandsOverItsLinkAndExitsCleanly)

@@ -9,9 +9,11 @@
 #include "platform/host/window.h"
 #include "platform/net/scripted_transport.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/support/stranger_socket.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -20,6 +22,8 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -389,6 +393,139 @@ TEST(SingleInstance, ALockRemovedOrReplacedUnderTheAppNeverLetsASecondOneRun)
             }
             EXPECT_EQ(outside.read(), outside.content);
         }
+    }
+}
+
+// The running app's lock file and its socket both removed: the lock on the
+// data root stays with the app, so a later start, finding no one to hand
+// over to, gives up; it never runs beside the app nor leaves a lock file of
+// its own.
+TEST(SingleInstance, WithItsLockAndSocketRemovedTheAppStaysTheOnlyOne)
+{
+    using Start = device::SingleInstance::Start;
+    QTemporaryDir root;
+    const QString lock = QDir(root.path()).filePath(QStringLiteral("qova.lock"));
+    device::SingleInstance running;
+    ASSERT_EQ(running.start(root.path(), {}), Start::First);
+    QList<QStringList> received;
+    running.setReceiver([&received](const QStringList& links) { received << links; });
+    ASSERT_TRUE(QFile::remove(lock));
+    ASSERT_TRUE(QFile::remove(device::SingleInstance::channelName(root.path())));
+
+    device::SingleInstance headless;
+    EXPECT_EQ(headless.start(root.path(), {}, false), Start::Refused);
+    EXPECT_EQ(startOnAnotherThread(root.path(), {QStringLiteral("qova://cartlist")}), Start::Refused);
+    EXPECT_FALSE(QFile::exists(lock));
+    EXPECT_TRUE(received.isEmpty());
+}
+
+// Sets environment variables for a scope (a null value unsets one).
+class ScopedEnvironment {
+public:
+    void set(const char* name, const QString& value)
+    {
+        if (!saved_.count(name))
+            saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedEnvironment()
+    {
+        for (const auto& [name, value] : saved_)
+            value ? qputenv(name.c_str(), *value) : qunsetenv(name.c_str());
+    }
+
+private:
+    std::map<std::string, std::optional<QByteArray>> saved_;
+};
+
+// A folder the user does not own (another user's when there is one to give
+// it to), or one open to everyone.
+bool makeStrangersFolder(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        return false;
+    if (testsupport::StrangerSocket::anotherUserAvailable())
+        return ::chown(QFile::encodeName(path).constData(), testsupport::StrangerSocket::kNobody,
+                       testsupport::StrangerSocket::kNobody)
+            == 0;
+    return ::chmod(QFile::encodeName(path).constData(), 0777) == 0;
+}
+
+// Another user's process on the data root's channel, wherever it got to
+// first: the start takes the data root and tells it nothing, and a later
+// start hands over to the app (or gives up, when the stranger holds the
+// folder the app would have listened in), never to the stranger.
+TEST(SingleInstance, AStrangersSocketIsToldNothingAndStopsNoStart)
+{
+    using Start = device::SingleInstance::Start;
+    struct Row {
+        const char* what;
+        bool needsAnotherUser;
+        // Where the stranger listens, given the temporary folder, the
+        // runtime folder and the channel's file name; sets up the folders.
+        std::function<QString(ScopedEnvironment&, const QString& temporary, const QString& runtime, const QString& file)> place;
+        bool appTakesLinks;
+    } rows[] = {
+        {"the data root's name in the shared temporary folder", false,
+         [](ScopedEnvironment&, const QString& temporary, const QString&, const QString& file) {
+             return temporary + QLatin1Char('/') + file;
+         },
+         true},
+        {"a runtime folder not the user's own", false,
+         [](ScopedEnvironment& env, const QString& temporary, const QString&, const QString& file) {
+             const QString folder = temporary + QStringLiteral("/others-runtime");
+             env.set("XDG_RUNTIME_DIR", folder);
+             return makeStrangersFolder(folder) ? folder + QLatin1Char('/') + file : QString();
+         },
+         true},
+        {"the user's folder in the temporary folder, made by the stranger", false,
+         [](ScopedEnvironment& env, const QString& temporary, const QString&, const QString& file) {
+             env.set("XDG_RUNTIME_DIR", QString());
+             const QString folder = temporary + QStringLiteral("/qova-%1").arg(::geteuid());
+             return makeStrangersFolder(folder) ? folder + QLatin1Char('/') + file : QString();
+         },
+         false},
+        {"the user's channel itself, another user's socket", true,
+         [](ScopedEnvironment&, const QString&, const QString& runtime, const QString& file) {
+             return runtime + QLatin1Char('/') + file;
+         },
+         true},
+    };
+    const QString link = QStringLiteral("qova://goods?goodsId=7"), laterLink = QStringLiteral("qova://cartlist");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.needsAnotherUser && !testsupport::StrangerSocket::anotherUserAvailable())
+            continue; // only root can be another user
+        QTemporaryDir temporary, runtime, root;
+        ScopedEnvironment env;
+        env.set("TMPDIR", temporary.path());
+        env.set("XDG_RUNTIME_DIR", runtime.path());
+        const QString file = QFileInfo(device::SingleInstance::channelName(root.path())).fileName();
+        ASSERT_TRUE(file.startsWith(QStringLiteral("qova-")));
+        const QString path = row.place(env, temporary.path(), runtime.path(), file);
+        ASSERT_FALSE(path.isEmpty());
+        testsupport::StrangerSocket stranger(path, true);
+        ASSERT_TRUE(stranger.listening());
+        if (stranger.uid() != ::geteuid())
+            EXPECT_FALSE(device::SingleInstance::handOver(path, {link}));
+
+        device::SingleInstance app;
+        ASSERT_EQ(app.start(root.path(), {link}), Start::First);
+        EXPECT_EQ(app.takesHandOvers(), row.appTakesLinks);
+        QList<QStringList> received;
+        app.setReceiver([&received](const QStringList& links) { received << links; });
+        const Start later = startOnAnotherThread(root.path(), {laterLink});
+        if (row.appTakesLinks) {
+            EXPECT_EQ(later, Start::HandedOver);
+            EXPECT_TRUE(waitFor([&] { return !received.isEmpty(); }));
+            EXPECT_EQ(received, QList<QStringList>{{laterLink}});
+        } else {
+            EXPECT_EQ(later, Start::Refused);
+        }
+        EXPECT_EQ(stranger.heard(), QByteArray());
     }
 }
 

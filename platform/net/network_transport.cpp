@@ -18,11 +18,13 @@ namespace net {
 
 namespace {
 
-constexpr int kTransferTimeoutMs = 60 * 1000;
 constexpr int kMaxRedirects = 50;
-// Requests in flight to one host at once: as many as Qt opens connections to
+// Requests that move at once to one host: as many as Qt opens connections to
 // a host over HTTP/1.1.
-constexpr int kLanes = 6;
+constexpr int kLanesPerHost = 6;
+// Lanes in all: six more for requests beside those a host's stalled
+// connections hold.
+constexpr int kLanes = 2 * kLanesPerHost;
 
 QString describe(QNetworkReply::NetworkError error)
 {
@@ -49,12 +51,15 @@ QString describe(QNetworkReply::NetworkError error)
 // The body of one request. Qt's HTTP layer sends a request again by itself
 // when the connection drops before an answer (a reset, a kept-alive
 // connection the server had closed); it first rewinds the body. This body
-// refuses to rewind until an answer has come (a 307 or 308 asks for it), so
-// such a request fails instead of reaching the service a second time. Every
-// request carries one, a GET an empty one; it belongs to its reply. It also
-// tells whether Qt ever read it: Qt writes no request whose body it has not
-// read, so a body never read is a request that never left (an empty body is
-// never read and tells nothing).
+// refuses to rewind before an answer's status has come, so Qt never sends a
+// request again on its own: the dropped request ends in an error, and the
+// transport decides (finish()). A request whose body Qt read may have
+// reached the service and fails; one whose body Qt never read never left,
+// and the transport sends it once more on another connection. Every request
+// carries one, a GET an empty one; it belongs to its reply. Qt writes no
+// request whose body it has not read, so a body never read is a request that
+// never left (an empty body is never read and tells nothing: such a request
+// counts as sent).
 class OneShotBody final : public QIODevice {
 public:
     explicit OneShotBody(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
@@ -115,19 +120,30 @@ QString originOf(const QUrl& url)
 // Qt fails every request waiting for a connection to a host when one
 // connection to that host fails, though none of them was sent. So each
 // manager here (a lane) is given at most one request to a host at a time,
-// and the requests beyond kLanes wait here, where nothing else can end
-// them. A lane keeps its connection to each host between requests.
+// and the requests beyond the lanes a host may use wait here, where nothing
+// else can end them. A lane keeps its connection to each host between
+// requests.
+//
+// Every request is watched on the main loop's clock from the caller's send
+// to its answer, waiting included: it fails once it has gone
+// kNoProgressLimitSeconds without progress. A host has six lanes for
+// requests that move; one that has told nothing for kStalledAfterSeconds on
+// its lane still holds the lane but no longer one of the six, so one more
+// request to the host goes out on a lane of the six more there are. Requests
+// a silent endpoint holds then delay the others to its host by seconds, not
+// by the whole limit, and no host ever has more than twelve connections.
 class NetworkTransport final : public Transport, public std::enable_shared_from_this<NetworkTransport> {
 public:
     void send(const HttpRequest& request, Done done) override
     {
+        const double sent = base::now();
         if (!base::isMainThread()) {
-            base::onMain([self = shared_from_this(), request, done = std::move(done)]() mutable {
-                self->send(request, std::move(done));
+            base::onMain([self = shared_from_this(), request, done = std::move(done), sent]() mutable {
+                self->start(request, std::move(done), sent);
             });
             return;
         }
-        admit(Hop{request, std::move(done), kMaxRedirects, false}, false);
+        start(request, std::move(done), sent);
     }
 
     void deleteCookies()
@@ -141,69 +157,183 @@ public:
     }
 
 private:
-    // One request to send, with what follows it.
-    struct Hop {
-        HttpRequest request;
+    // A request of the caller, from its send to its answer: through the
+    // redirects it follows, a sending once more, and its waits for a lane.
+    struct Pending {
+        HttpRequest request; // the hop under way
         Done done;
-        int redirectsLeft = 0;
+        int redirectsLeft = kMaxRedirects;
         bool resent = false; // sent again once already, after it never left
+        // On the main loop's clock: when it last made progress (the caller
+        // sent it, a redirect answered, a byte went out or came in), and
+        // when it was given its lane.
+        double progressed = 0;
+        double onLaneSince = 0;
+        QString origin;
+        int lane = -1; // none while it waits
+        QNetworkReply* reply = nullptr;
+        bool timedOut = false; // its reply was ended for want of progress
+        base::TaskId check = 0;
     };
-    // The lanes busy with a host, and the requests waiting for one.
+    using PendingPtr = std::shared_ptr<Pending>;
+    // The requests on a host's lanes, and those waiting for one.
     struct Host {
-        std::array<bool, kLanes> busy{};
-        std::deque<Hop> waiting;
+        std::array<PendingPtr, kLanes> lanes;
+        std::deque<PendingPtr> waiting;
     };
 
-    // Sends the hop on a lane free for its host, or lets it wait (in front
-    // of the others when it continues a request already under way).
-    void admit(Hop hop, bool first)
+    // Main loop times are compared with a millisecond to spare: a task runs
+    // at its due time, which the loop computes with rounding of its own.
+    static bool reached(double now, double when) { return now >= when - 0.001; }
+    static bool stalled(const Pending& pending, double now)
     {
-        const QString origin = originOf(hop.request.url);
-        Host& host = hosts_[origin];
-        for (int lane = 0; lane < kLanes; ++lane)
-            if (!host.busy[lane]) {
-                host.busy[lane] = true;
-                return sendOn(lane, origin, std::move(hop));
-            }
-        if (first)
-            host.waiting.push_front(std::move(hop));
-        else
-            host.waiting.push_back(std::move(hop));
+        return reached(now, std::max(pending.progressed, pending.onLaneSince) + kStalledAfterSeconds);
     }
 
-    void release(int lane, const QString& origin)
+    void start(const HttpRequest& request, Done done, double sent)
+    {
+        auto pending = std::make_shared<Pending>();
+        pending->request = request;
+        pending->done = std::move(done);
+        pending->progressed = sent;
+        enqueue(pending, false);
+    }
+
+    // Lets the request wait for a lane (in front of the others when it
+    // continues a request already under way), and sends what may go.
+    void enqueue(const PendingPtr& pending, bool first)
+    {
+        pending->origin = originOf(pending->request.url);
+        Host& host = hosts_[pending->origin];
+        if (first)
+            host.waiting.push_front(pending);
+        else
+            host.waiting.push_back(pending);
+        watch(pending);
+        pump(pending->origin);
+    }
+
+    // Sends the waiting requests to the host, in order, while fewer than
+    // kLanesPerHost of its requests on lanes move and a lane is free.
+    void pump(const QString& origin)
     {
         const auto found = hosts_.find(origin);
         if (found == hosts_.end())
             return;
         Host& host = found->second;
-        if (!host.waiting.empty()) {
-            Hop next = std::move(host.waiting.front());
+        const double now = base::now();
+        while (!host.waiting.empty()) {
+            int moving = 0;
+            int free = -1;
+            for (int lane = 0; lane < kLanes; ++lane) {
+                if (!host.lanes[lane])
+                    free = free < 0 ? lane : free;
+                else if (!stalled(*host.lanes[lane], now))
+                    ++moving;
+            }
+            if (moving >= kLanesPerHost || free < 0)
+                return;
+            PendingPtr next = std::move(host.waiting.front());
             host.waiting.pop_front();
-            return sendOn(lane, origin, std::move(next));
+            next->lane = free;
+            next->onLaneSince = now;
+            host.lanes[free] = next;
+            sendOn(next);
+            watch(next);
         }
-        host.busy[lane] = false;
-        if (std::none_of(host.busy.begin(), host.busy.end(), [](bool busy) { return busy; }))
-            hosts_.erase(found);
     }
 
-    // Sends one request. An answer that redirects is followed here, as a new
-    // request with a body of its own: Qt, following it, would rewind the one
-    // body, and could not tell a resending on the new connection from it.
-    void sendOn(int lane, const QString& origin, Hop hop)
+    // Looks at the request again when it runs out of time, or (on a lane)
+    // when it would stall if nothing comes.
+    void watch(const PendingPtr& pending)
     {
-        const HttpRequest& request = hop.request;
+        base::cancel(pending->check);
+        const double now = base::now();
+        double due = pending->progressed + kNoProgressLimitSeconds;
+        if (pending->lane >= 0 && !stalled(*pending, now))
+            due = std::min(due, std::max(pending->progressed, pending->onLaneSince) + kStalledAfterSeconds);
+        pending->check = base::after(due - now, [self = shared_from_this(), pending] { self->look(pending); });
+    }
+
+    void look(const PendingPtr& pending)
+    {
+        pending->check = 0;
+        if (reached(base::now(), pending->progressed + kNoProgressLimitSeconds))
+            return timeOut(pending);
+        if (pending->lane >= 0)
+            pump(pending->origin); // it may have stalled, letting another request go
+        watch(pending);
+    }
+
+    void timeOut(const PendingPtr& pending)
+    {
+        if (QNetworkReply* reply = pending->reply) {
+            // Ended through Qt's queue, after the start Qt queued when it
+            // made the reply: a reply aborted before it started is sent all
+            // the same. finish() tells the time-out, unless an answer came
+            // first.
+            QMetaObject::invokeMethod(
+                reply,
+                [pending, reply] {
+                    if (reply->isRunning()) {
+                        pending->timedOut = true;
+                        reply->abort();
+                    }
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        const auto found = hosts_.find(pending->origin);
+        if (found != hosts_.end()) {
+            std::erase(found->second.waiting, pending);
+            forgetIfIdle(found);
+        }
+        HttpResponse response;
+        response.failure = Error{kNetworkErrorDomain, qint64(QNetworkReply::TimeoutError),
+                                 describe(QNetworkReply::TimeoutError)};
+        pending->done(std::move(response));
+    }
+
+    // Frees the request's lane for the next request to its host.
+    void release(Pending& pending)
+    {
+        base::cancel(pending.check);
+        pending.check = 0;
+        pending.reply = nullptr;
+        const auto found = hosts_.find(pending.origin);
+        if (found == hosts_.end())
+            return;
+        found->second.lanes[size_t(pending.lane)].reset();
+        pending.lane = -1;
+        pump(pending.origin);
+        forgetIfIdle(found);
+    }
+
+    void forgetIfIdle(std::map<QString, Host>::iterator host)
+    {
+        const auto& lanes = host->second.lanes;
+        if (host->second.waiting.empty() && std::none_of(lanes.begin(), lanes.end(), [](const PendingPtr& p) { return bool(p); }))
+            hosts_.erase(host);
+    }
+
+    // Sends the request on its lane. An answer that redirects is followed
+    // here, as a new request with a body of its own: Qt, following it, would
+    // rewind the one body, and could not tell a resending on the new
+    // connection from it.
+    void sendOn(const PendingPtr& pending)
+    {
+        const HttpRequest& request = pending->request;
         QNetworkRequest out(request.url);
         for (const auto& [name, value] : request.headers)
             out.setRawHeader(name, value);
-        out.setTransferTimeout(kTransferTimeoutMs);
         out.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         out.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
         out.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
 
         auto* body = new OneShotBody(request.body);
-        QNetworkReply* reply = manager(lane).sendCustomRequest(out, request.method, body);
+        QNetworkReply* reply = manager(pending->lane).sendCustomRequest(out, request.method, body);
         body->setParent(reply);
+        pending->reply = reply;
         const qint64 limit = request.maxResponseBytes;
         auto tooLarge = std::make_shared<bool>(false);
         auto guard = [reply, limit, tooLarge] {
@@ -215,6 +345,17 @@ private:
                 reply->abort();
             }
         };
+        // Progress: bytes of the request gone out, the answer's head, bytes
+        // of its body come in.
+        // (The reply's finishing holds the request while the reply lives.)
+        Pending* raw = pending.get();
+        auto progressed = [raw](qint64 bytes, qint64) {
+            if (bytes > 0)
+                raw->progressed = base::now();
+        };
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, progressed);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, progressed);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [raw] { raw->progressed = base::now(); });
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, guard);
         if (request.progress)
             QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
@@ -223,43 +364,49 @@ private:
                              });
         QObject::connect(reply, &QNetworkReply::readyRead, reply, guard);
         QObject::connect(reply, &QNetworkReply::finished, reply,
-                         [self = shared_from_this(), lane, origin, reply, body, tooLarge,
-                          hop = std::move(hop)]() mutable {
+                         [self = shared_from_this(), pending, reply, body, tooLarge] {
                              reply->deleteLater();
-                             self->release(lane, origin);
-                             self->finish(std::move(hop), *reply, *body, *tooLarge);
+                             self->release(*pending);
+                             self->finish(pending, *reply, *body, *tooLarge);
                          });
     }
 
-    void finish(Hop hop, QNetworkReply& reply, const OneShotBody& body, bool tooLarge)
+    void finish(const PendingPtr& pending, QNetworkReply& reply, const OneShotBody& body, bool tooLarge)
     {
-        const HttpRequest& request = hop.request;
+        const HttpRequest& request = pending->request;
         HttpResponse response;
         response.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         response.headers = reply.rawHeaderPairs();
         if (tooLarge) {
             response.failure = Error{kReplyErrorDomain, TooLarge, QStringLiteral("服务器的回应过大。")};
-            hop.done(std::move(response));
+            pending->done(std::move(response));
             return;
         }
         QNetworkReply::NetworkError error = reply.error();
+        if (pending->timedOut)
+            error = QNetworkReply::TimeoutError;
         if (error == QNetworkReply::ContentReSendError && body.refusedRewind())
             error = QNetworkReply::RemoteHostClosedError; // the connection dropped; not sent again
         // A request whose connection dropped before any of it left goes once
-        // more, on another connection; one that may have reached the service
-        // (an empty body tells nothing) is never sent twice.
+        // more, on another connection, with the time it has left; one that
+        // may have reached the service (an empty body tells nothing) is
+        // never sent twice.
         if (isDroppedConnection(error) && response.status == 0 && !request.body.isEmpty() && !body.everRead()
-            && !hop.resent) {
-            hop.resent = true;
-            return admit(std::move(hop), true);
+            && !pending->resent) {
+            pending->resent = true;
+            return enqueue(pending, true);
         }
         if (error == QNetworkReply::NoError && isRedirect(response.status)
             && reply.hasRawHeader("Location")) {
-            if (hop.redirectsLeft <= 0)
+            if (pending->redirectsLeft <= 0)
                 error = QNetworkReply::TooManyRedirectsError;
-            else if (std::optional<HttpRequest> next = redirected(request, reply, response.status))
-                return admit(Hop{*next, std::move(hop.done), hop.redirectsLeft - 1, false}, true);
-            else
+            else if (std::optional<HttpRequest> next = redirected(request, reply, response.status)) {
+                pending->request = std::move(*next);
+                --pending->redirectsLeft;
+                pending->resent = false;
+                pending->progressed = base::now(); // the answer was progress
+                return enqueue(pending, true);
+            } else
                 error = QNetworkReply::InsecureRedirectError;
         }
         // A reply that ended in an error may be closed (an abort, a time-out);
@@ -273,7 +420,7 @@ private:
             && (response.status == 0 || error < 200 || (error >= 300 && error < 400));
         if (transportError)
             response.failure = Error{kNetworkErrorDomain, qint64(error), describe(error)};
-        hop.done(std::move(response));
+        pending->done(std::move(response));
     }
 
     // The request a redirecting answer asks for, or nothing when it would go

@@ -3,7 +3,8 @@
 // A small HTTP/1.1 server on 127.0.0.1 for end-to-end tests: it keeps every
 // request exactly as it came over the wire and answers each with what the
 // test's handler says, closing the connection after each answer (or, when
-// the handler says so, resetting it without one). It runs on
+// the handler says so, resetting it without one, or holding it open without
+// one). It runs on
 // the main thread's Qt events, which the main loop's runUntilIdle() processes
 // while a request is in flight.
 
@@ -49,6 +50,9 @@ public:
         QList<QByteArray> headers = {};
         // No answer at all: the connection is reset once the request is read.
         bool reset = false;
+        // No answer at all: the request is read and the connection left open
+        // without a word (a server that has stopped answering).
+        bool hold = false;
     };
     using Handler = std::function<Response(const Request&)>;
 
@@ -100,6 +104,8 @@ private:
             buffer->remove(0, headEnd + 4 + length);
             requests_.append(request);
             const Response response = handler_ ? handler_(request) : Response{200, "text/html", R"({"result":0})"};
+            if (response.hold)
+                return;
             if (response.reset) {
                 const linger hard{1, 0};
                 ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);

@@ -1,5 +1,6 @@
 // The network transport against a server on 127.0.0.1 that resets the
-// connections of some requests while others wait for a connection.
+// connections of some requests while others wait for a connection, or that
+// never answers some of them.
 
 #include "platform/base/run_loop.h"
 #include "platform/net/form_encoding.h"
@@ -7,6 +8,9 @@
 #include "tests/platform/net/loopback_server.h"
 #include "tests/support/main_loop_test.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -39,7 +43,78 @@ private:
     QtMessageHandler previous_;
 };
 
-class NetworkTransportTest : public testsupport::MainLoopTest {};
+class NetworkTransportTest : public testsupport::MainLoopTest {
+protected:
+    struct Outcome {
+        int calls = 0;
+        double sentAt = 0;  // on the main loop's clock
+        double endedAt = 0;
+        net::HttpResponse response;
+    };
+
+    // Sends a request numbered `n` (in its query, and in the body of a POST)
+    // without holding the main loop: the requests here end only when the
+    // test moves the clock.
+    void send(const QString& url, int n, QByteArray method = "GET")
+    {
+        const QByteArray form = net::formEncoded({{"n", n}});
+        net::HttpRequest request;
+        request.method = method;
+        request.url = QUrl(url + "?" + form);
+        if (method == "POST") {
+            request.body = form;
+            request.headers = {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"}};
+        }
+        (*outcomes_)[n].sentAt = base::now();
+        // (A request a failed test leaves behind may end after the test.)
+        net::networkTransport()->send(request, [outcomes = outcomes_, n](net::HttpResponse response) {
+            Outcome& outcome = (*outcomes)[n];
+            ++outcome.calls;
+            outcome.endedAt = base::now();
+            outcome.response = std::move(response);
+        });
+    }
+    int ended() const
+    {
+        int count = 0;
+        for (const auto& [n, outcome] : *outcomes_)
+            count += outcome.calls > 0;
+        return count;
+    }
+    // Moves the manual clock, running what falls due (the transport's
+    // time-outs), without waiting for the requests in flight. A millisecond
+    // more: the clock's sums round, and what is due at the very moment runs.
+    static void advanceClock(double seconds) { loop().advanceWithoutWaiting(seconds + 0.001); }
+    // Runs Qt's events (the server's, the replies') until `done` holds, for
+    // at most a minute of real time.
+    template <class Condition>
+    static bool waitFor(Condition done)
+    {
+        const QDeadlineTimer deadline(60 * 1000);
+        while (!done() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(1);
+        }
+        return done();
+    }
+    static void expectTimedOut(const net::HttpResponse& response)
+    {
+        ASSERT_TRUE(response.failure.has_value());
+        EXPECT_EQ(response.failure->domain, net::kNetworkErrorDomain);
+        EXPECT_EQ(response.failure->code, 4) << "QNetworkReply::TimeoutError";
+        EXPECT_EQ(response.failure->message, QStringLiteral("请求超时。"));
+    }
+    static std::map<int, int> arrivals(const LoopbackServer& server)
+    {
+        std::map<int, int> count; // how often each request reached the server
+        for (const auto& r : server.requests())
+            ++count[QUrlQuery(QString::fromUtf8(r.query())).queryItemValue("n").toInt()];
+        return count;
+    }
+
+    std::shared_ptr<std::map<int, Outcome>> outcomes_ = std::make_shared<std::map<int, Outcome>>();
+    std::map<int, Outcome>& outcomes = *outcomes_;
+};
 
 // Three service methods whose connection the server resets once it has read
 // the request (a read, a write sent as a GET, and the payment, a POST), among
@@ -118,6 +193,122 @@ TEST_F(NetworkTransportTest, ResetConnectionsFailOnlyTheirOwnRequestsAndTheWaiti
             }
         }
         EXPECT_EQ(WarningCatcher::caught(), QStringList());
+    }
+}
+
+// A server that reads every request and never answers. Twelve requests are
+// sent, and twelve more half the limit later: each fails the limit after its
+// own send, whether it waited for a connection or not, and each reaches the
+// server once. (Six go out at once; six more once the first have stalled.)
+TEST_F(NetworkTransportTest, RequestsToAServerThatNeverAnswersFailTheLimitAfterTheirSendWaitingIncluded)
+{
+    using net::kNoProgressLimitSeconds;
+    using net::kStalledAfterSeconds;
+    LoopbackServer server;
+    ASSERT_TRUE(server.isListening());
+    server.setHandler([](const LoopbackServer::Request&) { return LoopbackServer::Response{.hold = true}; });
+    const QString url = server.baseUrl() + "api.php";
+    WarningCatcher warnings;
+    const double start = base::now();
+    for (int n = 0; n < 12; ++n)
+        send(url, n);
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 6; }));
+    advanceClock(kStalledAfterSeconds);
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 12; }));
+
+    advanceClock(kNoProgressLimitSeconds / 2 - kStalledAfterSeconds);
+    for (int n = 12; n < 24; ++n)
+        send(url, n);
+    advanceClock(kNoProgressLimitSeconds / 2 - 0.1);
+    EXPECT_EQ(ended(), 0);
+    advanceClock(0.1);
+    ASSERT_TRUE(waitFor([&] { return ended() == 12; }));
+    // The later twelve got the lanes the first twelve left, with half their
+    // time gone.
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 18; }));
+    advanceClock(kStalledAfterSeconds);
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 24; }));
+    advanceClock(kNoProgressLimitSeconds / 2 - kStalledAfterSeconds);
+    ASSERT_TRUE(waitFor([&] { return ended() == 24; }));
+
+    const std::map<int, int> arrived = arrivals(server);
+    for (int n = 0; n < 24; ++n) {
+        SCOPED_TRACE("request #" + std::to_string(n));
+        const Outcome& outcome = outcomes[n];
+        EXPECT_EQ(outcome.calls, 1);
+        EXPECT_NEAR(outcome.sentAt, start + (n < 12 ? 0 : kNoProgressLimitSeconds / 2), 0.01);
+        EXPECT_NEAR(outcome.endedAt - outcome.sentAt, kNoProgressLimitSeconds, 0.01);
+        expectTimedOut(outcome.response);
+        EXPECT_EQ(arrived.count(n) ? arrived.at(n) : 0, 1) << "sent once, never again";
+    }
+    EXPECT_EQ(WarningCatcher::caught(), QStringList());
+}
+
+// Requests a server answers at once, sent behind ten it never answers:
+// on another host they end at once; on the same host (a silent endpoint of
+// the service) they end once the silent ones have stalled, not after the
+// silent ones' limit. The silent ones still fail at theirs.
+TEST_F(NetworkTransportTest, AnsweredRequestsBesideUnansweredOnesEndWithoutWaitingForTheLimit)
+{
+    struct Case {
+        const char* name;
+        bool sameHost;
+        double healthyEndAfter; // seconds after the send
+    };
+    const Case cases[] = {
+        {"the answering server on another host", false, 0},
+        {"a silent endpoint of the same server", true, net::kStalledAfterSeconds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        outcomes.clear();
+        LoopbackServer silent;
+        LoopbackServer answering;
+        ASSERT_TRUE(silent.isListening() && answering.isListening());
+        const auto handler = [](const LoopbackServer::Request& r) {
+            if (r.path() == "/silent")
+                return LoopbackServer::Response{.hold = true};
+            return LoopbackServer::Response{200, "application/json", R"({"result":0})"};
+        };
+        silent.setHandler(handler);
+        answering.setHandler(handler);
+        LoopbackServer& healthyServer = c.sameHost ? silent : answering;
+
+        const double start = base::now();
+        constexpr int kSilent = 10;
+        constexpr int kAnswered = 16;
+        for (int n = 0; n < kSilent; ++n)
+            send(silent.baseUrl() + "silent", n);
+        for (int n = kSilent; n < kSilent + kAnswered; ++n)
+            send(healthyServer.baseUrl() + "ok", n, n % 2 ? "POST" : "GET");
+        ASSERT_TRUE(waitFor([&] { return silent.requests().size() >= 6; }));
+        if (!c.sameHost)
+            ASSERT_TRUE(waitFor([&] { return ended() == kAnswered; }));
+        // The silent requests stall; four more of them go out.
+        advanceClock(net::kStalledAfterSeconds);
+        ASSERT_TRUE(waitFor([&] { return ended() == kAnswered; }));
+        ASSERT_TRUE(waitFor([&] { return silent.requests().size() == kSilent + (c.sameHost ? kAnswered : 0); }));
+        for (int n = kSilent; n < kSilent + kAnswered; ++n) {
+            SCOPED_TRACE("answered request #" + std::to_string(n));
+            EXPECT_EQ(outcomes[n].calls, 1);
+            EXPECT_NEAR(outcomes[n].endedAt, start + c.healthyEndAfter, 0.01);
+            EXPECT_FALSE(outcomes[n].response.failure.has_value());
+            EXPECT_EQ(outcomes[n].response.status, 200);
+        }
+
+        advanceClock(net::kNoProgressLimitSeconds - net::kStalledAfterSeconds);
+        ASSERT_TRUE(waitFor([&] { return ended() == kSilent + kAnswered; }));
+        for (int n = 0; n < kSilent; ++n) {
+            SCOPED_TRACE("unanswered request #" + std::to_string(n));
+            EXPECT_EQ(outcomes[n].calls, 1);
+            EXPECT_NEAR(outcomes[n].endedAt, start + net::kNoProgressLimitSeconds, 0.01);
+            expectTimedOut(outcomes[n].response);
+        }
+        std::map<int, int> arrived = arrivals(silent);
+        if (!c.sameHost)
+            arrived.merge(arrivals(answering));
+        for (int n = 0; n < kSilent + kAnswered; ++n)
+            EXPECT_EQ(arrived[n], 1) << "request #" << n << " reached the server once";
     }
 }
 

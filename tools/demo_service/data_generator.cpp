@@ -182,11 +182,12 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
         const Garment& garment = allGarments[i % allGarments.size()];
         const Category* category = categoryById(garment.categoryId);
         const Colour& colour = palette[rng.range(0, int(palette.size()) - 1)];
-        const QString material = rng.pick(words(category->materials));
-        const QString cut = rng.pick(words(category->cuts));
+        // Drawn from the category's words, named with the garment's own.
+        const QString material = materialFor(garment, rng.pick(words(category->materials)));
+        const QString cut = cutFor(garment, rng.pick(words(category->cuts)));
         const QString colourName = QString::fromUtf16(colour.name);
         const QString garmentName = QString::fromUtf16(garment.name);
-        const QString name = colourName + cut + material + garmentName;
+        const QString name = goodsName(garment, colourName, cut, material);
         const qint64 price = priceFen(rng, garment.lowPrice, garment.highPrice);
         const qint64 original = rng.chance(20) ? price : (price * rng.range(120, 200) / 100 / 100) * 100;
         const qint64 shop = kFirstShopId + rng.range(0, kShopCount - 1);
@@ -197,17 +198,13 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
         goods({id, shop, name, garment.categoryId, QString::fromLatin1(garment.key), colourName, material, cut, price,
                std::max(original, price), saleStart, saleEnd, rng.range(0, 3000), rng.range(0, 800), onShelf ? 1 : 0,
                presale ? 1 : 0, rng.chance(60) ? 1 : 0,
-               QStringLiteral("%1面料，%2版型，建议按平时尺码选购。").arg(material, cut),
+               goodsDescription(material, cut),
                QStringLiteral("这件%1是店主亲自试穿挑选的，%2的颜色很显气质。").arg(garmentName, colourName),
                rng.range(0, 1000)});
         made_goods.append({id, garment.categoryId, QString::fromLatin1(garment.key), colourName, name,
                            QString::fromLatin1(colour.hex), shop});
         ++made.goods;
-        QStringList tags = words(garment.tags);
-        tags << garmentName << QString::fromUtf16(category->name) << material << cut << colourName;
-        if (garment.categoryId == 3 && (cut == u"百褶" || cut == u"A字" || cut == u"包臀"))
-            tags << cut + QStringLiteral("裙");
-        for (const QString& t : tags)
+        for (const QString& t : goodsTags(garment, material, cut, colourName))
             tag({id, t});
 
         // Colours: its own and up to two more; every size of each.
@@ -377,6 +374,53 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
     if (counts)
         *counts = made;
     return true;
+}
+
+bool nameGoodsAsTheyAreDrawn(Store& store, QString* error)
+{
+    QHash<qint64, QStringList> tagsHeld;
+    for (QSqlQuery tags = store.run(QStringLiteral("SELECT goods_id, tag FROM goods_tags ORDER BY goods_id, rowid")); tags.next();)
+        tagsHeld[tags.value(0).toLongLong()] << tags.value(1).toString();
+    struct Mended {
+        qint64 id;
+        bool renamed;
+        QString name, material, cut, description;
+        QStringList tags;
+    };
+    QList<Mended> mended;
+    QSqlQuery rows = store.run(QStringLiteral("SELECT id, garment, colour, material, cut, name, description FROM goods ORDER BY id"));
+    while (rows.next()) {
+        const Garment* garment = garmentByKey(rows.value(1).toString());
+        const qint64 id = rows.value(0).toLongLong();
+        const QString colour = rows.value(2).toString(), material = rows.value(3).toString(), cut = rows.value(4).toString();
+        // Only the goods the generator named.
+        if (!garment || rows.value(5).toString() != goodsName(*garment, colour, cut, material))
+            continue;
+        const QString fitMaterial = materialFor(*garment, material), fitCut = cutFor(*garment, cut);
+        const QStringList tags = goodsTags(*garment, fitMaterial, fitCut, colour);
+        const bool renamed = fitMaterial != material || fitCut != cut;
+        if (!renamed && tagsHeld.value(id) == tags)
+            continue;
+        const QString description = rows.value(6).toString() == goodsDescription(material, cut) ? goodsDescription(fitMaterial, fitCut)
+                                                                                                  : rows.value(6).toString();
+        mended.append({id, renamed, goodsName(*garment, colour, fitCut, fitMaterial), fitMaterial, fitCut, description, tags});
+    }
+    if (mended.isEmpty())
+        return true;
+    const bool done = store.write([&] {
+        for (const Mended& goods : mended) {
+            if (goods.renamed)
+                store.run(QStringLiteral("UPDATE goods SET name = ?, material = ?, cut = ?, description = ? WHERE id = ?"),
+                          {goods.name, goods.material, goods.cut, goods.description, goods.id});
+            store.run(QStringLiteral("DELETE FROM goods_tags WHERE goods_id = ?"), {goods.id});
+            for (const QString& tag : goods.tags)
+                store.run(QStringLiteral("INSERT INTO goods_tags (goods_id, tag) VALUES (?, ?)"), {goods.id, tag});
+        }
+        return true;
+    });
+    if (!done)
+        *error = QStringLiteral("cannot name the goods as they are drawn: %1").arg(store.lastError());
+    return done;
 }
 
 } // namespace demo

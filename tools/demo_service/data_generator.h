@@ -71,6 +71,16 @@ inline constexpr int kHalfPriceDays = 90;
 // `error` when a statement fails.
 bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* counts, QString* error);
 
+// Names and tags the goods of a database made before as a new one does: a
+// goods the generator named with a material or cut its garment is not drawn
+// with ("红色细跟真皮单鞋", drawn flat) takes the garment's own word
+// (materialFor, cutFor) in its name, description and tags, and every
+// generated goods carries the tags goodsTags gives it (靴子 are not found
+// under 单鞋). Goods named otherwise, and what people wrote (an order keeps
+// the name it was bought under), are left as they are. Run at every start;
+// changes nothing the second time.
+bool nameGoodsAsTheyAreDrawn(Store& store, QString* error);
+
 // The start of the day (00:00 in China) holding `seconds`.
 qint64 dayStart(qint64 seconds);
 

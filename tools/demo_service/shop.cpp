@@ -111,7 +111,7 @@ bool Shop::addLaterData(QString* error)
     const quint64 seed = store_.meta(QStringLiteral("seed")).toULongLong();
     const qint64 made = store_.meta(QStringLiteral("generated")).toLongLong();
     // The follows come before the shop pages, which place the shops by their fans.
-    return addNightMarkets(store_, seed, made, error) && addFollows(store_, seed, made, error)
+    return nameGoodsAsTheyAreDrawn(store_, error) && addNightMarkets(store_, seed, made, error) && addFollows(store_, seed, made, error)
         && addShopPages(store_, seed, made, error) && addBrowseData(store_, seed, made, error) && addMemberData(*this, seed, made, error)
         && addCommunityData(*this, seed, made, error) && addThemes(*this, seed, made, error) && addCouponCodes(*this, made, error)
         && keepShippingStepTimes(*this, now(), error) && keepCommentTimesTrue(*this, now(), error);

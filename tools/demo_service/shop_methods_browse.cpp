@@ -128,7 +128,7 @@ QList<GoodsTag> categoryTags(const Category& category)
             for (const QString& tag : words(garment.tags))
                 add(tag, false);
     if (category.id == 3)
-        for (const QString& cut : words(u"百褶|A字|包臀"))
+        for (const QString& cut : skirtCuts())
             add(cut + QStringLiteral("裙"), false);
     return out;
 }

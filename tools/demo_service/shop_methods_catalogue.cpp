@@ -54,18 +54,9 @@ QJsonObject goodsByTag(Shop& shop, const ShopRequest& request)
 
 QJsonObject goodsSearch(Shop& shop, const ShopRequest& request)
 {
-    const QStringList keywords = request.text("keyword").simplified().split(u' ', Qt::SkipEmptyParts);
-    QString where = QStringLiteral("WHERE 1");
-    QVariantList values;
-    for (const QString& keyword : keywords) {
-        where += QStringLiteral(" AND (g.name LIKE ? ESCAPE '\\' OR g.id IN (SELECT goods_id FROM goods_tags WHERE tag = ?))");
-        QString escaped = keyword;
-        escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-        values << u'%' + escaped + u'%' << keyword;
-    }
-    if (keywords.isEmpty())
-        where = QStringLiteral("WHERE 0");
-    const QJsonArray goods = goodsPage(shop, request, where, QStringLiteral("g.hot DESC, g.id"), values);
+    const records::Search found =
+        records::search(request.text("keyword"), QStringLiteral("g.name"), QStringLiteral("g.id"), QStringLiteral("goods_tags"), QStringLiteral("goods_id"));
+    const QJsonArray goods = goodsPage(shop, request, found.where, QStringLiteral("g.hot DESC, g.id"), found.values);
     return json::ok(QJsonObject{{QStringLiteral("goodsList"), json::keyed(goods)}});
 }
 
@@ -229,11 +220,17 @@ QJsonObject goodsExtra(Shop& shop, const ShopRequest& request)
     if (!row.next())
         return json::failure(QStringLiteral("商品不存在"));
     const QString garment = row.value(0).toString(), colour = row.value(1).toString();
+    // The size table measures what the garment is measured by (a top its
+    // chest and length, trousers their waist, hips and length, shoes the
+    // foot) over its category's sizes.
     const Category* category = categoryById(row.value(5).toInt());
-    QStringList sizeRows{QStringLiteral("尺码,胸围,衣长")};
-    const QStringList sizes = category ? words(category->sizes) : QStringList();
-    for (int i = 0; i < sizes.size(); ++i)
-        sizeRows << QStringLiteral("%1,%2,%3").arg(sizes[i]).arg(84 + 4 * i).arg(62 + 2 * i);
+    const Garment* kind = garmentByKey(garment);
+    QStringList sizeRows;
+    if (kind)
+        for (const QStringList& cells : sizeTable(*kind, category ? words(category->sizes) : QStringList()))
+            sizeRows << cells.join(u',');
+    else
+        sizeRows << QStringLiteral("尺码") << QStringLiteral("均码");
     const QJsonArray shows{QJsonObject{{QStringLiteral("image"), shop.goodsPicture(garment, colour, id, 1)},
                                        {QStringLiteral("width"), 600},
                                        {QStringLiteral("height"), 800}},
@@ -365,14 +362,9 @@ QJsonObject suitByCategory(Shop& shop, const ShopRequest& request)
 
 QJsonObject suitSearch(Shop& shop, const ShopRequest& request)
 {
-    const QString keyword = request.text("keyword").trimmed();
-    QString escaped = keyword;
-    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-    const QJsonArray suits = keyword.isEmpty()
-        ? QJsonArray()
-        : suitPage(shop, request,
-                   QStringLiteral("WHERE s.content LIKE ? ESCAPE '\\' OR s.id IN (SELECT suit_id FROM suit_tags WHERE tag = ?)"),
-                   QStringLiteral("s.created DESC, s.id DESC"), {u'%' + escaped + u'%', keyword});
+    const records::Search found =
+        records::search(request.text("keyword"), QStringLiteral("s.content"), QStringLiteral("s.id"), QStringLiteral("suit_tags"), QStringLiteral("suit_id"));
+    const QJsonArray suits = suitPage(shop, request, found.where, QStringLiteral("s.created DESC, s.id DESC"), found.values);
     return json::ok(QJsonObject{{QStringLiteral("suits"), json::keyed(suits)}});
 }
 

@@ -175,12 +175,11 @@ QJsonObject recommendedPeople(Shop& shop, const ShopRequest& request)
 // Everyone whose name starts with "prefixUsername".
 QJsonObject searchPeople(Shop& shop, const ShopRequest& request)
 {
-    QString prefix = request.text("prefixUsername").trimmed().left(30);
+    const QString prefix = request.text("prefixUsername").trimmed().left(30);
     if (prefix.isEmpty())
         return json::ok(QJsonObject{{QStringLiteral("list"), QJsonObject()}});
-    prefix.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-    return json::ok(
-        QJsonObject{{QStringLiteral("list"), peoplePage(shop, request, QStringLiteral("name LIKE ? ESCAPE '\\'"), {prefix + u'%'})}});
+    return json::ok(QJsonObject{
+        {QStringLiteral("list"), peoplePage(shop, request, QStringLiteral("name LIKE ? ESCAPE '\\'"), {records::likePattern(prefix, false)})}});
 }
 
 // The talent lists, 10 a page, of people who publish outfits: "role" 2 the

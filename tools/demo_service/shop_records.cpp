@@ -349,6 +349,29 @@ QJsonArray reviews(Shop& shop, qint64 goodsId, int limit, int offset)
     return out;
 }
 
+QString likePattern(const QString& text, bool anywhere)
+{
+    QString escaped = text;
+    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    return (anywhere ? QStringLiteral("%") : QString()) + escaped + u'%';
+}
+
+Search search(const QString& keywords, const QString& text, const QString& id, const QString& tags, const QString& tagged)
+{
+    const QStringList words = keywords.simplified().split(u' ', Qt::SkipEmptyParts).mid(0, 5);
+    if (words.isEmpty())
+        return {QStringLiteral("WHERE 0"), {}};
+    Search out{QStringLiteral("WHERE 1"), {}};
+    const QString within = QStringLiteral(" AND (%1 LIKE ? ESCAPE '\\' OR %2 IN (SELECT %3 FROM %4 WHERE tag LIKE ? ESCAPE '\\'))")
+                               .arg(text, id, tagged, tags);
+    for (const QString& word : words) {
+        out.where += within;
+        const QString pattern = likePattern(word, true);
+        out.values << pattern << pattern;
+    }
+    return out;
+}
+
 json::Paging paging(const ShopRequest& request, int defaultSize)
 {
     json::Paging out;

@@ -73,6 +73,24 @@ QJsonObject keepSuitComment(Shop& shop, qint64 suitId, qint64 userId, const QStr
 // Reviews of the goods, newest first.
 QJsonArray reviews(Shop& shop, qint64 goodsId, int limit, int offset);
 
+// The pattern that finds `text` as typed in "<column> LIKE ? ESCAPE '\'"
+// ("%" and "_" stand for themselves): anywhere in the column, or at its start.
+QString likePattern(const QString& text, bool anywhere);
+
+// The rule the searches of goods and outfits find by: every word of the
+// keywords (split at spaces; at most five) is within the record's text or
+// within one of its tags, anywhere in it ("裙" finds what is tagged 连衣裙 or
+// named 半身裙), letters of the alphabet in either case (SQLite's LIKE).
+// No words find nothing.
+struct Search {
+    QString where;       // "WHERE …", for "SELECT … FROM <table> <alias> " + where
+    QVariantList values; // to bind in order
+};
+// `text`: the searched column ("g.name"); `id`: the record's id column
+// ("g.id"); `tags`/`tagged`: its tag table and the column naming the record
+// there ("goods_tags", "goods_id").
+Search search(const QString& keywords, const QString& text, const QString& id, const QString& tags, const QString& tagged);
+
 // The page a request asks for ("page" from 1, "pageSize"/"limit"/"count",
 // at most 100 a page).
 json::Paging paging(const ShopRequest& request, int defaultSize = 20);

@@ -11,37 +11,71 @@ const Colour kColours[] = {
     {u"杏色", "f2d1a8"}, {u"紫色", "8e6bb3"}, {u"咖啡", "6f4e37"},
 };
 
+// Each garment's own words and size table. Tops are measured S to XL,
+// skirts and dresses too, trousers by the waist (25 to 29 inches), shoes by
+// the Chinese size (35 to 39: the foot 22.5 to 24.5 cm long), bags and
+// accessories in their one size.
 const Garment kGarments[] = {
-    {"tshirt", u"T恤", 1, u"T恤|打底衫", 39, 129},
-    {"shirt", u"衬衫", 1, u"衬衫", 69, 239},
-    {"blouse", u"雪纺衫", 1, u"雪纺衫|蕾丝衫", 59, 199},
-    {"knit", u"针织衫", 1, u"针织衫|打底衫", 79, 259},
-    {"sweater", u"毛衣", 1, u"针织衫", 99, 359},
-    {"cardigan", u"开衫", 1, u"针织衫", 89, 299},
-    {"coat", u"大衣", 1, u"小西装", 299, 999},
-    {"jacket", u"外套", 1, u"小西装", 159, 599},
-    {"hoodie", u"卫衣", 1, u"卫衣", 79, 259},
-    {"dress", u"连衣裙", 3, u"连衣裙", 129, 499},
-    {"skirt", u"半身裙", 3, u"半身裙", 69, 259},
-    {"trousers", u"长裤", 2, u"打底裤|哈伦裤", 79, 259},
-    {"jeans", u"牛仔裤", 2, u"牛仔裤", 99, 329},
-    {"shorts", u"短裤", 2, u"短裤", 49, 159},
-    {"wideleg", u"阔腿裤", 2, u"阔腿裤", 89, 299},
-    {"heels", u"高跟鞋", 4, u"高跟鞋", 159, 599},
-    {"sneakers", u"运动鞋", 4, u"小白鞋|帆布鞋", 129, 499},
-    {"boots", u"靴子", 4, u"单鞋", 259, 899},
-    {"flats", u"单鞋", 4, u"单鞋", 99, 329},
-    {"sandals", u"凉鞋", 4, u"凉鞋", 79, 299},
-    {"handbag", u"手提包", 5, u"手提包", 159, 899},
-    {"shoulderbag", u"单肩包", 5, u"单肩包", 129, 699},
-    {"backpack", u"双肩包", 5, u"双肩包|帆布包", 99, 459},
-    {"clutch", u"手拿包", 5, u"钱包", 79, 359},
-    {"hat", u"帽子", 6, u"帽子", 39, 159},
-    {"scarf", u"围巾", 6, u"围巾", 59, 259},
-    {"necklace", u"项链", 6, u"项链", 49, 399},
-    {"earrings", u"耳环", 6, u"耳环", 29, 199},
-    {"sunglasses", u"墨镜", 6, u"墨镜", 59, 299},
-    {"belt", u"腰带", 6, u"腰带", 39, 199},
+    {"tshirt", u"T恤", 1, u"T恤|打底衫", 39, 129, u"纯棉|莫代尔|亚麻|针织|真丝", u"宽松|修身|短款|落肩|法式",
+     {{{u"胸围", 92, 4}, {u"衣长", 60, 2}, {u"肩宽", 38, 1}, {u"袖长", 17, 1}}}},
+    {"shirt", u"衬衫", 1, u"衬衫", 69, 239, u"纯棉|亚麻|真丝|雪纺|灯芯绒|莫代尔", u"宽松|修身|短款|落肩|翻领|法式",
+     {{{u"胸围", 96, 4}, {u"衣长", 64, 2}, {u"肩宽", 38, 1}, {u"袖长", 57, 1}}}},
+    {"blouse", u"雪纺衫", 1, u"雪纺衫|蕾丝衫", 59, 199, u"雪纺|真丝", u"宽松|修身|短款|泡泡袖|法式",
+     {{{u"胸围", 94, 4}, {u"衣长", 58, 2}, {u"肩宽", 37, 1}, {u"袖长", 50, 1}}}},
+    {"knit", u"针织衫", 1, u"针织衫|打底衫", 79, 259, u"针织|羊毛|莫代尔|纯棉", u"宽松|修身|短款|落肩|V领|法式",
+     {{{u"胸围", 88, 4}, {u"衣长", 56, 2}, {u"肩宽", 36, 1}, {u"袖长", 56, 1}}}},
+    {"sweater", u"毛衣", 1, u"针织衫", 99, 359, u"羊毛|针织", u"宽松|修身|短款|落肩|法式",
+     {{{u"胸围", 100, 4}, {u"衣长", 62, 2}, {u"肩宽", 42, 1}, {u"袖长", 56, 1}}}},
+    {"cardigan", u"开衫", 1, u"针织衫", 89, 299, u"针织|羊毛|纯棉|莫代尔", u"宽松|修身|短款|落肩|V领|法式",
+     {{{u"胸围", 98, 4}, {u"衣长", 58, 2}, {u"肩宽", 40, 1}, {u"袖长", 56, 1}}}},
+    {"coat", u"大衣", 1, u"小西装", 299, 999, u"羊毛|灯芯绒", u"宽松|修身|落肩|翻领|法式",
+     {{{u"胸围", 104, 4}, {u"衣长", 100, 2}, {u"肩宽", 40, 1}, {u"袖长", 58, 1}}}},
+    {"jacket", u"外套", 1, u"小西装", 159, 599, u"纯棉|灯芯绒|羊毛|亚麻", u"宽松|修身|短款|落肩|法式",
+     {{{u"胸围", 102, 4}, {u"衣长", 56, 2}, {u"肩宽", 41, 1}, {u"袖长", 58, 1}}}},
+    {"hoodie", u"卫衣", 1, u"卫衣", 79, 259, u"纯棉|针织|莫代尔", u"宽松|修身|短款|落肩",
+     {{{u"胸围", 108, 4}, {u"衣长", 64, 2}, {u"肩宽", 46, 1}, {u"袖长", 56, 1}}}},
+    {"dress", u"连衣裙", 3, u"连衣裙", 129, 499, u"雪纺|纯棉|亚麻|真丝|针织|灯芯绒|牛仔", u"碎花|收腰|百褶|A字|法式|高腰|格纹",
+     {{{u"胸围", 84, 4}, {u"腰围", 66, 4}, {u"肩宽", 36, 1}, {u"裙长", 100, 1}}}},
+    {"skirt", u"半身裙", 3, u"半身裙", 69, 259, u"雪纺|纯棉|亚麻|真丝|针织|灯芯绒|牛仔", u"碎花|百褶|A字|法式|高腰|格纹",
+     {{{u"腰围", 64, 4}, {u"臀围", 92, 4}, {u"裙长", 68, 1}}}},
+    {"trousers", u"长裤", 2, u"打底裤|哈伦裤", 79, 259, u"纯棉|亚麻|西装|灯芯绒|针织", u"高腰|直筒|九分|宽松|垂感",
+     {{{u"腰围", 64, 2.5}, {u"臀围", 90, 3}, {u"裤长", 98, 1}, {u"裤脚", 19, 0.5}}}},
+    {"jeans", u"牛仔裤", 2, u"牛仔裤", 99, 329, u"纯棉|弹力", u"高腰|直筒|九分|烟管",
+     {{{u"腰围", 64, 2.5}, {u"臀围", 88, 3}, {u"裤长", 96, 1}, {u"裤脚", 15, 0.5}}}},
+    {"shorts", u"短裤", 2, u"短裤", 49, 159, u"牛仔|纯棉|亚麻|西装|灯芯绒|针织", u"高腰|直筒|宽松|垂感",
+     {{{u"腰围", 64, 2.5}, {u"臀围", 92, 3}, {u"裤长", 34, 0.5}, {u"裤脚", 28, 1}}}},
+    {"wideleg", u"阔腿裤", 2, u"阔腿裤", 89, 299, u"牛仔|纯棉|亚麻|西装|灯芯绒|针织", u"高腰|九分|宽松|垂感",
+     {{{u"腰围", 64, 2.5}, {u"臀围", 94, 3}, {u"裤长", 100, 1}, {u"裤脚", 30, 1}}}},
+    {"heels", u"高跟鞋", 4, u"高跟鞋", 159, 599, u"真皮|麂皮|漆皮", u"尖头|方头|细跟|复古",
+     {{{u"脚长", 22.5, 0.5}, {u"脚宽", 8.3, 0.2}, {u"跟高", 8, 0}}}},
+    {"sneakers", u"运动鞋", 4, u"小白鞋|帆布鞋", 129, 499, u"帆布|网面|真皮|麂皮", u"厚底|复古|低帮",
+     {{{u"脚长", 22.5, 0.5}, {u"脚宽", 8.6, 0.2}, {u"鞋底厚", 3.5, 0}}}},
+    {"boots", u"靴子", 4, u"", 259, 899, u"真皮|麂皮|漆皮", u"尖头|方头|厚底|复古",
+     {{{u"脚长", 22.5, 0.5}, {u"脚宽", 8.5, 0.2}, {u"筒高", 36, 0.5}, {u"跟高", 4, 0}}}},
+    {"flats", u"单鞋", 4, u"单鞋", 99, 329, u"真皮|麂皮|漆皮|帆布", u"尖头|方头|平底|复古",
+     {{{u"脚长", 22.5, 0.5}, {u"脚宽", 8.4, 0.2}, {u"跟高", 1, 0}}}},
+    {"sandals", u"凉鞋", 4, u"凉鞋", 79, 299, u"真皮|麂皮|漆皮", u"一字带|厚底|复古|方头",
+     {{{u"脚长", 22.5, 0.5}, {u"脚宽", 8.5, 0.2}, {u"跟高", 5, 0}}}},
+    {"handbag", u"手提包", 5, u"手提包", 159, 899, u"真皮|帆布|PU|编织|羊皮", u"复古|小方|大容量|迷你|通勤",
+     {{{u"长度", 28, 0}, {u"宽度", 12, 0}, {u"高度", 20, 0}, {u"提手高", 10, 0}}}},
+    {"shoulderbag", u"单肩包", 5, u"单肩包", 129, 699, u"真皮|帆布|PU|编织|羊皮", u"复古|小方|链条|大容量|迷你|通勤",
+     {{{u"长度", 24, 0}, {u"宽度", 8, 0}, {u"高度", 16, 0}, {u"肩带长", 110, 0}}}},
+    {"backpack", u"双肩包", 5, u"双肩包|帆布包", 99, 459, u"真皮|帆布|PU|羊皮", u"复古|大容量|迷你|通勤",
+     {{{u"长度", 30, 0}, {u"宽度", 13, 0}, {u"高度", 38, 0}, {u"背带长", 80, 0}}}},
+    {"clutch", u"手拿包", 5, u"钱包", 79, 359, u"真皮|帆布|PU|编织|羊皮", u"复古|小方|迷你|通勤",
+     {{{u"长度", 26, 0}, {u"宽度", 4, 0}, {u"高度", 15, 0}}}},
+    {"hat", u"帽子", 6, u"帽子", 39, 159, u"草编", u"简约|复古|法式|气质|百搭|小众",
+     {{{u"头围", 57, 0}, {u"帽檐宽", 8, 0}, {u"帽高", 11, 0}}}},
+    {"scarf", u"围巾", 6, u"围巾", 59, 259, u"羊绒|真丝", u"简约|复古|法式|气质|百搭|小众",
+     {{{u"长度", 180, 0}, {u"宽度", 65, 0}}}},
+    {"necklace", u"项链", 6, u"项链", 49, 399, u"珍珠|纯银|合金", u"简约|复古|法式|气质|百搭|小众",
+     {{{u"链长", 45, 0}, {u"延长链", 5, 0}, {u"吊坠长", 1.8, 0}}}},
+    {"earrings", u"耳环", 6, u"耳环", 29, 199, u"珍珠|纯银|合金", u"简约|复古|法式|气质|百搭|小众",
+     {{{u"长度", 4.5, 0}, {u"宽度", 1.6, 0}}}},
+    {"sunglasses", u"墨镜", 6, u"墨镜", 59, 299, u"合金|板材", u"简约|复古|法式|气质|百搭|小众",
+     {{{u"镜片宽", 5.6, 0}, {u"镜片高", 4.8, 0}, {u"鼻梁宽", 1.8, 0}, {u"镜腿长", 14.5, 0}}}},
+    {"belt", u"腰带", 6, u"腰带", 39, 199, u"真皮|编织", u"简约|复古|法式|气质|百搭|小众",
+     {{{u"长度", 105, 0}, {u"宽度", 2.8, 0}}}},
 };
 
 const Category kCategories[] = {
@@ -86,6 +120,74 @@ const Category* categoryById(int id)
 QStringList words(const char16_t* list)
 {
     return QString::fromUtf16(list).split(u'|', Qt::SkipEmptyParts);
+}
+
+namespace {
+
+QString fittingWord(const char16_t* own, const char16_t* ofCategory, const QString& drawn)
+{
+    const QStringList fitting = words(own);
+    if (fitting.isEmpty() || fitting.contains(drawn))
+        return drawn;
+    const qsizetype at = words(ofCategory).indexOf(drawn);
+    return at < 0 ? drawn : fitting[at % fitting.size()];
+}
+
+} // namespace
+
+QString materialFor(const Garment& garment, const QString& drawn)
+{
+    const Category* category = categoryById(garment.categoryId);
+    return category ? fittingWord(garment.materials, category->materials, drawn) : drawn;
+}
+
+QString cutFor(const Garment& garment, const QString& drawn)
+{
+    const Category* category = categoryById(garment.categoryId);
+    return category ? fittingWord(garment.cuts, category->cuts, drawn) : drawn;
+}
+
+QString goodsName(const Garment& garment, const QString& colour, const QString& cut, const QString& material)
+{
+    return colour + cut + material + QString::fromUtf16(garment.name);
+}
+
+QString goodsDescription(const QString& material, const QString& cut)
+{
+    return QStringLiteral("%1面料，%2版型，建议按平时尺码选购。").arg(material, cut);
+}
+
+QStringList skirtCuts()
+{
+    return words(u"百褶|A字");
+}
+
+QStringList goodsTags(const Garment& garment, const QString& material, const QString& cut, const QString& colour)
+{
+    QStringList tags = words(garment.tags);
+    const Category* category = categoryById(garment.categoryId);
+    tags << QString::fromUtf16(garment.name) << (category ? QString::fromUtf16(category->name) : QString()) << material << cut << colour;
+    if (garment.categoryId == 3 && skirtCuts().contains(cut))
+        tags << cut + QStringLiteral("裙");
+    tags.removeAll(QString());
+    tags.removeDuplicates();
+    return tags;
+}
+
+QList<QStringList> sizeTable(const Garment& garment, const QStringList& sizes)
+{
+    QList<QStringList> rows{{QStringLiteral("尺码")}};
+    for (const Measure& measure : garment.measures)
+        if (measure.name)
+            rows.first() << QString::fromUtf16(measure.name);
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        QStringList row{sizes[i]};
+        for (const Measure& measure : garment.measures)
+            if (measure.name)
+                row << QString::number(measure.first + measure.step * double(i));
+        rows << row;
+    }
+    return rows;
 }
 
 QStringList recommendationCities()

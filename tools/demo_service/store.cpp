@@ -278,6 +278,22 @@ CREATE INDEX IF NOT EXISTS code_failures_user ON code_failures (user_id, at);
     {16, R"sql(
 CREATE TABLE IF NOT EXISTS order_steps (order_id TEXT NOT NULL, step INTEGER NOT NULL, happened INTEGER NOT NULL, PRIMARY KEY (order_id, step));
 )sql"},
+    // A device belongs to the session that named it (it got the account's
+    // pushes after that session ended), and is dropped when nobody asked for
+    // its pushes for a while ("seen": when it was named or last polled; a
+    // device named before gets pushes again once its start-up names it). A
+    // wrong coupon code is kept with the address it came from, so that codes
+    // are limited per address and for the whole shop, not per account only.
+    {17, R"sql(
+ALTER TABLE devices ADD COLUMN session TEXT NOT NULL DEFAULT '';
+ALTER TABLE devices ADD COLUMN seen INTEGER NOT NULL DEFAULT 0;
+UPDATE devices SET seen = updated;
+CREATE INDEX IF NOT EXISTS devices_session ON devices (session);
+CREATE INDEX IF NOT EXISTS devices_seen ON devices (seen);
+ALTER TABLE code_failures ADD COLUMN client TEXT NOT NULL DEFAULT '';
+CREATE INDEX IF NOT EXISTS code_failures_client ON code_failures (client, at);
+CREATE INDEX IF NOT EXISTS code_failures_at ON code_failures (at);
+)sql"},
 };
 
 } // namespace

@@ -284,13 +284,22 @@ CREATE TABLE IF NOT EXISTS order_steps (order_id TEXT NOT NULL, step INTEGER NOT
     // device named before gets pushes again once its start-up names it). A
     // wrong coupon code is kept with the address it came from, so that codes
     // are limited per address and for the whole shop, not per account only.
+    // Both tables are made anew from the rows they hold (so that the step
+    // also runs on tables that have the columns).
     {17, R"sql(
-ALTER TABLE devices ADD COLUMN session TEXT NOT NULL DEFAULT '';
-ALTER TABLE devices ADD COLUMN seen INTEGER NOT NULL DEFAULT 0;
-UPDATE devices SET seen = updated;
+CREATE TABLE devices_by_session (token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, model TEXT NOT NULL, updated INTEGER NOT NULL,
+  session TEXT NOT NULL DEFAULT '', seen INTEGER NOT NULL DEFAULT 0);
+INSERT INTO devices_by_session (token, user_id, model, updated, seen) SELECT token, user_id, model, updated, updated FROM devices;
+DROP TABLE devices;
+ALTER TABLE devices_by_session RENAME TO devices;
+CREATE INDEX IF NOT EXISTS devices_user ON devices (user_id, updated);
 CREATE INDEX IF NOT EXISTS devices_session ON devices (session);
 CREATE INDEX IF NOT EXISTS devices_seen ON devices (seen);
-ALTER TABLE code_failures ADD COLUMN client TEXT NOT NULL DEFAULT '';
+CREATE TABLE code_failures_by_client (user_id INTEGER NOT NULL, client TEXT NOT NULL DEFAULT '', at INTEGER NOT NULL);
+INSERT INTO code_failures_by_client (user_id, at) SELECT user_id, at FROM code_failures;
+DROP TABLE code_failures;
+ALTER TABLE code_failures_by_client RENAME TO code_failures;
+CREATE INDEX IF NOT EXISTS code_failures_user ON code_failures (user_id, at);
 CREATE INDEX IF NOT EXISTS code_failures_client ON code_failures (client, at);
 CREATE INDEX IF NOT EXISTS code_failures_at ON code_failures (at);
 )sql"},

@@ -18,6 +18,8 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -279,6 +281,58 @@ TEST_F(HeldCouponsAndPushesTest, EveryDeviceOfAnAccountGetsItsPushesUntilItSigns
     const QString second = paidOrder(phone);
     EXPECT_EQ(pushesFor("t2t2"), QStringList()) << "signed out there";
     EXPECT_EQ(pushesFor("p1p1"), QStringList{link + second}) << "still signed in here";
+}
+
+// A device belongs to the session that named it: however that session
+// ends — signed out without naming the device, the password changed on
+// another phone, the (anonymous) account merged into another — the device
+// gets nothing more, not the answer already waiting for it nor a later
+// order's notice; the account's device that goes on still gets them.
+TEST_F(HeldCouponsAndPushesTest, ADeviceGetsNoPushesOnceItsSessionEndsByAnyRoad)
+{
+    struct Road {
+        const char* name;
+        bool anonymous; // the ended session is an anonymous account's, merged in
+        std::function<void(Account& phone, const Account& tablet)> end;
+    };
+    const Road roads[] = {
+        {"signed out there, the device not named", false, [&](Account&, const Account& tablet) { data(tablet, "user.logout"); }},
+        {"the password changed on the phone", false,
+         [&](Account& phone, const Account&) {
+             phone.session = data(phone, "user.changeUserPassword", {{"oldUserPassword", "secret-2"}, {"newUserPassword", "secret-3"}})["session"]
+                                 .toString();
+         }},
+        {"merged into the account signed in on the phone", true,
+         [&](Account& phone, const Account& tablet) {
+             data(phone, "user.dataMergeIn", {{"fromUserId", tablet.userId}, {"fromUserSession", tablet.session}});
+         }},
+    };
+    const QString orderLink = QStringLiteral("qova://orderview?orderId=");
+    int n = 0;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        ++n;
+        const QString mail = QStringLiteral("road%1@example.test").arg(n);
+        const QVariantMap made = data({}, "user.register", {{"userEmail", mail}, {"userNickname", QStringLiteral("换密码%1").arg(n)},
+                                                            {"userPassword", "secret-2"}, {"isAutoRegister", 0}});
+        Account phone{made["userId"].toString(), made["session"].toString()};
+        Account tablet = newAccount();
+        if (!road.anonymous) {
+            const QVariantMap signedIn = data({}, "user.login", {{"userEmailOrNickname", mail}, {"userPassword", "secret-2"}});
+            tablet = {signedIn["userId"].toString(), signedIn["session"].toString()};
+        }
+        const QString phoneDevice = QStringLiteral("phone%1").arg(n), tabletDevice = QStringLiteral("tablet%1").arg(n);
+        data(phone, "user.init", {{"device", phoneDevice}, {"clientVersion", "6.9"}});
+        data(tablet, "user.setDevice", {{"device", tabletDevice}});
+        chat(tablet, demo::kAssistantId, QStringLiteral("在吗")); // its answer waits for the tablet
+
+        road.end(phone, tablet);
+        const QString order = paidOrder(phone);
+        EXPECT_EQ(pushesFor(tabletDevice), QStringList()) << "nothing once its session ended";
+        const QStringList onPhone = pushesFor(phoneDevice);
+        EXPECT_TRUE(onPhone.contains(orderLink + order)) << onPhone.join(u' ').toStdString();
+        EXPECT_EQ(onPhone.contains(chatLink(demo::kAssistantId)), !road.anonymous) << "the account's own answer, once";
+    }
 }
 
 } // namespace

@@ -496,6 +496,119 @@ TEST_F(MembersCouponsTest, WrongCodesWaitOutTheMinuteAndThePageEndsWithTheSessio
     EXPECT_TRUE(opens(otherPage)) << "another account's page";
 }
 
+// Wrong codes from many addresses still count together for the whole shop:
+// past ten a second over the minute every code waits, a right one from an
+// address that sent none too, until the minute is out.
+TEST_F(MembersCouponsTest, TheWholeShopsWrongCodesAreBoundedHoweverManyAddressesSendThem)
+{
+    const auto exchange = [&](qint64 userId, const QString& code, const QString& client) {
+        QByteArray body, type;
+        int status = 0;
+        demo::Fields form;
+        form.fields = {{"token", QUrlQuery(QUrl(demo::exchangePageAddress(*shop, userId))).queryItemValue("token")}, {"code", code}};
+        EXPECT_TRUE(shop->answerPage("POST", "/web/coupon/exchange", form, &body, &type, &status, client));
+        return std::pair{status, QString::fromUtf8(body)};
+    };
+    const auto fresh = [&] {
+        return shop->answer("user.register", testsupport::demoFields("user.register", {{"isAutoRegister", 1}}, 0))
+            ->value("data")
+            .toObject()["userId"]
+            .toInteger();
+    };
+    // Ten addresses, each up to its own limit through twelve accounts.
+    int wrong = 0;
+    for (int address = 0; address < 10; ++address)
+        for (int account = 0; account < 12; ++account) {
+            const qint64 userId = fresh();
+            for (int guess = 0; guess < 5; ++guess)
+                wrong += exchange(userId, QStringLiteral("ZZ%1%2%3").arg(address).arg(account).arg(guess), QStringLiteral("198.51.100.%1").arg(address))
+                             .first
+                    == 404;
+        }
+    EXPECT_EQ(wrong, 600);
+    const qint64 latecomer = fresh();
+    const auto [status, page] = exchange(latecomer, "QOVA20", "203.0.113.9");
+    EXPECT_EQ(status, 429) << "a right code from a quiet address waits too";
+    EXPECT_TRUE(page.contains(QStringLiteral("兑换的人太多了，请60秒后再试"))) << page.toStdString();
+    now += 60;
+    EXPECT_EQ(exchange(latecomer, "QOVA20", "203.0.113.9").first, 200);
+}
+
+// The anonymous account merged into the one signed in brings its coupons,
+// but of a kind given once a person the account keeps one, used or not
+// (the one an order took); a shake prize, won again each day, is not one.
+TEST_F(MembersCouponsTest, AMergeLeavesOneCouponOfAKindGivenOnceAPerson)
+{
+    const auto [foundShop, foundDefinition] = shopWithCoupon();
+    const qint64 shopId = foundShop, definitionId = foundDefinition;
+    ASSERT_GT(definitionId, 0);
+    QSqlQuery row = shop->store().run(QStringLiteral("SELECT g.id, s.id FROM goods g JOIN skus s ON s.goods_id = g.id WHERE g.shop_id = ? "
+                                                     "AND g.on_shelf = 1 AND g.presale = 0 AND s.stock > 0 ORDER BY g.id LIMIT 1"),
+                                      {shopId});
+    ASSERT_TRUE(row.next());
+    const qint64 goodsId = row.value(0).toLongLong(), skuId = row.value(1).toLongLong();
+    shop->store().write([&] { return shop->store().run(QStringLiteral("UPDATE skus SET stock = 5000 WHERE id = ?"), {skuId}).isActive(); });
+    const auto fresh = [&] {
+        const QJsonObject account =
+            shop->answer("user.register", testsupport::demoFields("user.register", {{"isAutoRegister", 1}}, 0))->value("data").toObject();
+        sessions.insert(account["userId"].toInteger(), account["session"].toString());
+        return account["userId"].toInteger();
+    };
+    const auto held = [&](qint64 userId, qint64 definition) {
+        int n = 0;
+        for (const int list : {0, 1})
+            for (const auto& coupon : myCoupons(list, userId))
+                n += coupon->definitionId == definition;
+        return n;
+    };
+    // The user's coupon of the definition, taken by an order of the shop's goods.
+    const auto useIn = [&](qint64 userId, qint64 definition) {
+        for (const auto& coupon : myCoupons(0, userId)) {
+            if (coupon->definitionId != definition)
+                continue;
+            const QVariantMap line{{"goodsId", QString::number(goodsId)}, {"skuId", skuId}, {"count", 40}};
+            data("order.pay", {{"goods[0]", line}, {"platformCouponId", 1}, {QStringLiteral("shopCoupons[%1]").arg(shopId), coupon->couponId},
+                               {"address", QVariantMap{{"name", "林小夏"}, {"phone", "13800001234"}, {"provinceId", 33}, {"cityId", 3301},
+                                                       {"countyId", 330106}, {"address", "文三路 90 号"}, {"zipCode", "310012"}}},
+                               {"paymentType", 8}},
+                 userId);
+        }
+        ASSERT_EQ(myCoupons(1, userId).size(), 1) << "used by the order";
+    };
+    constexpr qint64 kSaleCoupon = 1212, kFirstShakePrize = demo::kShakePrizeDefinitionBase + 1;
+    const struct {
+        const char* name;
+        std::function<void(qint64 userId)> give; // the same kind to each account
+        qint64 definition;
+        int used; // 0: neither; 1: the account's own; 2: the anonymous one's
+        int kept;
+    } cases[] = {
+        {"the sale notice's coupon", [&](qint64 userId) { data("notify.getList", {{"page", 1}, {"pageSize", 20}}, userId); }, kSaleCoupon, 0, 1},
+        {"a shop's coupon claimed by both", [&](qint64 userId) { data("coupon.getCoupon", {{"definitionId", definitionId}}, userId); },
+         definitionId, 0, 1},
+        {"a shop's coupon the account used", [&](qint64 userId) { data("coupon.getCoupon", {{"definitionId", definitionId}}, userId); },
+         definitionId, 1, 1},
+        {"a shop's coupon the anonymous account used", [&](qint64 userId) { data("coupon.getCoupon", {{"definitionId", definitionId}}, userId); },
+         definitionId, 2, 1},
+        {"a shake prize, won by both", [&](qint64 userId) { data("coupon.shake", {}, userId); }, kFirstShakePrize, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 into = fresh(), from = fresh();
+        c.give(into);
+        c.give(from);
+        ASSERT_EQ(held(into, c.definition), 1);
+        ASSERT_EQ(held(from, c.definition), 1);
+        if (c.used != 0)
+            useIn(c.used == 1 ? into : from, c.definition);
+        data("user.dataMergeIn", {{"fromUserId", from}, {"fromUserSession", sessions.value(from)}}, into);
+        EXPECT_EQ(held(into, c.definition), c.kept);
+        if (c.used != 0)
+            EXPECT_EQ(myCoupons(1, into).size(), 1) << "the order's coupon stays with it";
+        EXPECT_EQ(shop->store().value(QStringLiteral("SELECT COUNT(*) FROM user_coupons WHERE user_id = ?"), {from}).toInt(), 0);
+    }
+}
+
 // A shop made before the codes: its notice hands out a code and opens the
 // user's exchange page, where the code works.
 TEST_F(MembersCouponsTest, AShopMadeBeforeTheCodesHandsOutACodeInItsNotice)

@@ -1,8 +1,9 @@
 // Coupon codes cannot be found by trying them, over HTTP against the demo
 // shop on the test's clock: an account guessing codes on its exchange page
 // gets a few wrong ones a minute, then every code waits out the minute (a
-// right one too) and nothing is exchanged meanwhile; and the page's address
-// ends when the account signs out of its last session.
+// right one too) and nothing is exchanged meanwhile; accounts made afresh
+// share their address's limit; and the page's address ends when the
+// account signs out of its last session.
 
 #include "tests/road/road_support.h"
 #include "tests/support/network_fetch.h"
@@ -11,6 +12,8 @@
 #include "api/QOVADotNetAPIManager.h"
 #include "platform/net/network_transport.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -83,6 +86,56 @@ TEST_F(CouponCodeLimitRoadTest, GuessedCodesWaitOutTheMinuteAndTheRightCodeWaits
     answer = exchange(page, QStringLiteral("QOVA20"));
     EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
     EXPECT_EQ(couponsHeld(), held + 1);
+}
+
+// Fresh accounts do not buy more guesses: registering stays open, but the
+// wrong codes of every account from one address count together, about one
+// a second; past them every code from there waits, a right one too, while
+// a code from another address is exchanged.
+TEST_F(CouponCodeLimitRoadTest, FreshAccountsFromOneAddressShareItsLimitOfWrongCodes)
+{
+    // A new anonymous account over HTTP, as the app registers one, and the
+    // exchange page its coupon list names.
+    const auto freshPage = [&] {
+        QUrlQuery form;
+        for (const auto& [name, value] : {std::pair{"method", "user.register"}, std::pair{"isAutoRegister", "1"}, std::pair{"version", "6.9"},
+                                          std::pair{"deviceType", "1"}})
+            form.addQueryItem(QLatin1String(name), QLatin1String(value));
+        net::HttpRequest request{.method = "POST", .url = QUrl(service->baseUrl() + QStringLiteral("api.php"))};
+        request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+        request.body = form.toString(QUrl::FullyEncoded).toUtf8();
+        const QJsonObject account = QJsonDocument::fromJson(fetch(request).body).object()["data"].toObject();
+        const qint64 userId = account["userId"].toInteger();
+        EXPECT_GT(userId, 0);
+        return QUrl(demo::exchangePageAddress(shop, userId));
+    };
+    int wrong = 0, accounts = 0;
+    net::HttpResponse answer;
+    QString guess = QStringLiteral("AAAAAA");
+    while (accounts < 40 && answer.status != 429) {
+        const QUrl page = freshPage();
+        ++accounts;
+        for (int tries = 0; tries < 5 && (answer = exchange(page, guess)).status == 404; ++tries, guess = nextGuess(guess))
+            ++wrong;
+    }
+    EXPECT_EQ(wrong, 60) << "about one a second, over " << accounts << " accounts";
+    EXPECT_EQ(answer.status, 429);
+    EXPECT_TRUE(QString::fromUtf8(answer.body).contains(QStringLiteral("这个网络输错兑换码的次数太多，请60秒后再试")))
+        << answer.body.toStdString();
+    const QUrl unhurried = freshPage();
+    EXPECT_EQ(exchange(unhurried, QStringLiteral("QOVA20")).status, 429) << "the right code from there waits too";
+
+    // Another address is not held up.
+    QByteArray body, type;
+    int status = 0;
+    demo::Fields form;
+    form.fields = {{"token", QUrlQuery(QUrl(demo::exchangePageAddress(shop, demo::kDemoAccountId))).queryItemValue("token")},
+                   {"code", "QOVA20"}};
+    ASSERT_TRUE(shop.answerPage("POST", "/web/coupon/exchange", form, &body, &type, &status, QStringLiteral("192.0.2.7")));
+    EXPECT_EQ(status, 200) << body.toStdString();
+
+    advance(60);
+    EXPECT_EQ(exchange(unhurried, QStringLiteral("QOVA20")).status, 200) << "the minute is out";
 }
 
 TEST_F(CouponCodeLimitRoadTest, ThePagesAddressEndsWhenTheAccountSignsOut)

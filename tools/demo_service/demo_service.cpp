@@ -240,7 +240,7 @@ DemoService::Answer DemoService::answerRequest(const QHttpServerRequest& request
     } else if (sandbox_ && sandbox_->answer(verb, path, firstValues(fields), &answer.body, &answer.type, &answer.status)) {
         log_.write(QStringLiteral("%1 %2 — the payment sandbox (%3): %4").arg(verb, escapedForLog(path.left(300)), QString::number(answer.status), describeParameters(fields)));
     } else if (shop_ && path.startsWith(u"/web/")
-               && shop_->answerPage(verb, path, fields, &answer.body, &answer.type, &answer.status)) {
+               && shop_->answerPage(verb, path, fields, &answer.body, &answer.type, &answer.status, request.remoteAddress().toString())) {
         log_.write(QStringLiteral("%1 %2 — the shop's page, %3").arg(verb, escapedForLog(path.left(300)), QString::number(answer.status)));
     } else if (const auto help = verb == u"GET" ? demo::helpPage(path, url.query(QUrl::FullyDecoded)) : std::nullopt) {
         log_.write(QStringLiteral("GET %1 — a help page").arg(escapedForLog(path.left(300))));
@@ -409,7 +409,7 @@ DemoService::Answer DemoService::queuePush(const QByteArray& body)
         log_.write(QStringLiteral("POST /push — not a push payload (400)"));
         return {"not a push payload: a JSON object\n", "text/plain; charset=utf-8", 400};
     }
-    appendBounded(openPushes_, {++pushOrder_, 0, payload.toJson(QJsonDocument::Compact)});
+    appendBounded(openPushes_, {++pushOrder_, 0, payload.toJson(QJsonDocument::Compact), 0});
     const QString queued = QString::fromUtf8(openPushes_.last().payload);
     log_.write(QStringLiteral("POST /push — queued %1").arg(escapedForLog(queued.size() > 300 ? queued.left(299) + QChar(0x2026) : queued)));
     const QJsonObject reply{{QStringLiteral("queued"), int(openPushes_.size())}};
@@ -430,8 +430,9 @@ void DemoService::keepNewest(PushQueue& queue)
 
 void DemoService::takeShopPushes()
 {
+    const qint64 now = shop_->now();
     for (Shop::Push& push : shop_->takePushes()) {
-        const QueuedPush queued{++pushOrder_, push.userId, std::move(push.payload)};
+        const QueuedPush queued{++pushOrder_, push.userId, std::move(push.payload), now};
         if (queued.userId == 0) {
             appendBounded(openPushes_, queued);
             continue;
@@ -441,6 +442,21 @@ void DemoService::takeShopPushes()
             appendBounded(waitingPushes_[queued.userId], queued);
         for (const QString& device : devices)
             appendBounded(devicePushes_[device], queued);
+    }
+}
+
+void DemoService::dropIdlePushes()
+{
+    const qint64 now = shop_->now();
+    if (lastIdleSweep_ && now >= *lastIdleSweep_ && now - *lastIdleSweep_ < kIdleSweepSeconds)
+        return;
+    lastIdleSweep_ = now;
+    shop_->dropIdleDevices();
+    for (auto queue = devicePushes_.begin(); queue != devicePushes_.end();)
+        queue = shop_->deviceOwner(queue.key()) == 0 ? devicePushes_.erase(queue) : std::next(queue);
+    for (auto queue = waitingPushes_.begin(); queue != waitingPushes_.end();) {
+        queue->removeIf([now](const QueuedPush& push) { return now - push.at >= Shop::kIdleDeviceSeconds; });
+        queue = queue->isEmpty() ? waitingPushes_.erase(queue) : std::next(queue);
     }
 }
 
@@ -454,7 +470,8 @@ DemoService::Answer DemoService::handPushes(const QString& device)
     if (shop_) {
         shop_->runClock();
         takeShopPushes();
-        const qint64 owner = shop_->deviceOwner(token);
+        dropIdlePushes();
+        const qint64 owner = shop_->devicePolled(token);
         for (const QueuedPush& push : devicePushes_.take(token))
             if (push.userId == owner)
                 own.append(push);

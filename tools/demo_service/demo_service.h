@@ -6,9 +6,10 @@
 // (POST one JSON object to queue it; the app's GET takes the queue), and the
 // sandbox payment provider's pages (payment_sandbox.h), all on 127.0.0.1.
 // A poll of /push that names its device's push token ("?device=<token>")
-// also takes the shop's pushes for the account that device is tied to:
-// each of the account's devices gets each of them once; pushes for other
-// accounts wait for their own devices.
+// also takes the shop's pushes for the account that device is tied to
+// while the session that named it lasts: each of the account's devices
+// gets each of them once; pushes for other accounts wait for their own
+// devices. A device nobody polls for a week is dropped with its pushes.
 
 #include "connection_watch.h"
 #include "form_reader.h"
@@ -22,6 +23,7 @@
 #include <QHash>
 
 #include <memory>
+#include <optional>
 
 class QTcpServer;
 
@@ -100,12 +102,20 @@ private:
         quint64 order = 0;
         qint64 userId = 0;
         QByteArray payload;
+        qint64 at = 0; // the shop's time it came (those of the shop)
     };
     using PushQueue = QList<QueuedPush>;
     // Takes in the pushes the shop made: a copy for each device of the
     // account they are for, or for the account while it has none.
     void takeShopPushes();
     static void appendBounded(PushQueue& queue, const QueuedPush& push);
+    // At most once an hour of the shop's clock (on a poll): the devices
+    // nobody polled for Shop::kIdleDeviceSeconds, and those whose session
+    // ended, are dropped with their queues, and so are the pushes that
+    // waited that long for a device of their account.
+    void dropIdlePushes();
+    static constexpr qint64 kIdleSweepSeconds = 3600;
+    std::optional<qint64> lastIdleSweep_;
     // Drops a queue's oldest pushes beyond the bound.
     static void keepNewest(PushQueue& queue);
     quint64 pushOrder_ = 0;

@@ -142,7 +142,7 @@ std::optional<QJsonObject> Shop::answer(const QString& method, const Fields& fie
 }
 
 bool Shop::answerPage(const QString& verb, const QString& path, const Fields& fields, QByteArray* body, QByteArray* contentType,
-                      int* status)
+                      int* status, const QString& client)
 {
     if (path.startsWith(u"/web/shop/")) {
         *contentType = "text/html; charset=utf-8";
@@ -150,7 +150,7 @@ bool Shop::answerPage(const QString& verb, const QString& path, const Fields& fi
     }
     if (path == u"/web/coupon/exchange") {
         *contentType = "text/html; charset=utf-8";
-        return answerExchangePage(*this, verb, fields, now(), body, status);
+        return answerExchangePage(*this, verb, fields, client, now(), body, status);
     }
     if (path != u"/web/refund")
         return false;
@@ -181,11 +181,28 @@ void Shop::addPush(qint64 userId, const QJsonObject& push)
     pushes_.append({userId, QJsonDocument(push).toJson(QJsonDocument::Compact)});
 }
 
+namespace {
+
+// The devices whose session lasts (bound: now): a device belongs to the
+// session that named it, and gets nothing once that session ends.
+const QString kLiveDevices = QStringLiteral(
+    " FROM devices d JOIN sessions s ON s.token = d.session AND s.user_id = d.user_id AND s.expires > ? ");
+// A poll marks its device seen when the mark is older than this.
+constexpr qint64 kSeenStep = 3600;
+
+QString deviceKey(const QString& token)
+{
+    return token.trimmed().left(200);
+}
+
+} // namespace
+
 qint64 Shop::deviceOwner(const QString& token)
 {
-    if (token.trimmed().isEmpty())
+    const QString key = deviceKey(token);
+    if (key.isEmpty())
         return 0;
-    return store_.value(QStringLiteral("SELECT user_id FROM devices WHERE token = ?"), {token.trimmed().left(200)}).toLongLong();
+    return store_.value(QStringLiteral("SELECT d.user_id") + kLiveDevices + QStringLiteral("WHERE d.token = ?"), {now(), key}).toLongLong();
 }
 
 QStringList Shop::devicesOf(qint64 userId)
@@ -193,10 +210,42 @@ QStringList Shop::devicesOf(qint64 userId)
     QStringList tokens;
     if (userId <= 0)
         return tokens;
-    QSqlQuery rows = store_.run(QStringLiteral("SELECT token FROM devices WHERE user_id = ? ORDER BY updated, token"), {userId});
+    QSqlQuery rows = store_.run(QStringLiteral("SELECT d.token") + kLiveDevices + QStringLiteral("WHERE d.user_id = ? ORDER BY d.updated, d.token"),
+                                {now(), userId});
     while (rows.next())
         tokens << rows.value(0).toString();
     return tokens;
+}
+
+qint64 Shop::devicePolled(const QString& token)
+{
+    const QString key = deviceKey(token);
+    if (key.isEmpty())
+        return 0;
+    const qint64 at = now();
+    qint64 owner = 0, seen = 0;
+    {
+        QSqlQuery row = store_.run(QStringLiteral("SELECT d.user_id, d.seen") + kLiveDevices + QStringLiteral("WHERE d.token = ?"), {at, key});
+        if (!row.next())
+            return 0;
+        owner = row.value(0).toLongLong();
+        seen = row.value(1).toLongLong();
+    }
+    if (at - seen >= kSeenStep || at < seen)
+        store_.write([&] { return store_.run(QStringLiteral("UPDATE devices SET seen = ? WHERE token = ?"), {at, key}).isActive(); });
+    return owner;
+}
+
+void Shop::dropIdleDevices()
+{
+    const qint64 at = now();
+    store_.write([&] {
+        return store_
+            .run(QStringLiteral("DELETE FROM devices WHERE seen <= ? OR NOT EXISTS (SELECT 1 FROM sessions s WHERE s.token = devices.session "
+                                "AND s.user_id = devices.user_id AND s.expires > ?)"),
+                 {at - kIdleDeviceSeconds, at})
+            .isActive();
+    });
 }
 
 QString Shop::goodsPicture(const QString& garment, const QString& colourName, qint64 goodsId, int view) const

@@ -85,9 +85,10 @@ public:
 
     // The shop's own web pages (an order's refund page, "/web/refund", the
     // coupon code exchange, "/web/coupon/exchange", a shop's page,
-    // "/web/shop/<id>"): false for other paths.
+    // "/web/shop/<id>"): false for other paths. `client` is the address the
+    // request came from (the exchange limits wrong codes by it).
     bool answerPage(const QString& verb, const QString& path, const Fields& fields, QByteArray* body, QByteArray* contentType,
-                    int* status);
+                    int* status, const QString& client = QString());
     static QStringList modelledMethods();
 
     // The reply book's answer of a method the shop completes (the start-up
@@ -136,10 +137,23 @@ public:
     static constexpr int kMaxPushesPerAccount = 100;
     QList<Push> takePushes();
     void addPush(qint64 userId, const QJsonObject& push);
-    // The account a device's push token ("user.setDevice") is tied to, or 0.
+    // A device (its push token, named by "user.setDevice" or "user.init")
+    // belongs to the session that named it: the account it is tied to while
+    // that session lasts, or 0 (signed out, the password changed, the
+    // account merged into another, the session expired, or never named).
     qint64 deviceOwner(const QString& token);
-    // The push tokens of the devices tied to the account, the longest tied first.
+    // The push tokens of the account's devices whose sessions last, the
+    // longest tied first.
     QStringList devicesOf(qint64 userId);
+    // A poll of the device's pushes: its owner as deviceOwner() says, the
+    // device seen now (kept to the hour, so that a poll seldom writes).
+    qint64 devicePolled(const QString& token);
+    // A device nobody polled (nor named again) for this long on the shop's
+    // clock is dropped, with the pushes kept for it: a week, long enough
+    // for a phone left off over a few days, whose start-up names it again.
+    static constexpr qint64 kIdleDeviceSeconds = 7 * 86400;
+    // Drops the devices idle that long and those whose session ended.
+    void dropIdleDevices();
 
     Store& store() { return store_; }
     // Pictures uploaded to the service (their path, "/img/..."), kept in the
@@ -260,6 +274,21 @@ qint64 giveCoupon(Shop& shop, qint64 userId, qint64 definitionId, qint64 shopId,
                   qint64 now);
 // How many unused coupons the user holds that have not run out.
 int validCouponCount(Shop& shop, qint64 userId, qint64 now);
+// The shake's prizes are held under these definitions (the base + the day's
+// draw, 1 to kShakeDraws): won again on other days, a person may hold
+// several of each. Every other coupon (a shop's or a night market's claimed,
+// a code's, the sale notice's, the demo account's) is given once a person
+// for its definition, a used one counting.
+inline constexpr qint64 kShakePrizeDefinitionBase = 7300;
+inline constexpr int kShakeDraws = 4;
+bool isOncePerPersonCoupon(qint64 definitionId);
+// Whether the user holds a coupon of the definition, used, unused or run out.
+bool holdsCoupon(Shop& shop, qint64 userId, qint64 definitionId);
+// Inside the merge's write: the coupons of `from` become `into`'s, but of a
+// coupon given once a person the account keeps one: the one an order took
+// (the orders move with them), else its own. Coupons orders took are never
+// dropped: they are what those orders were priced with.
+void mergeHeldCoupons(Shop& shop, qint64 from, qint64 into);
 // The demo account's coupons, given once.
 bool addDemoCoupons(Shop& shop, qint64 now, QString* error);
 // People, their tags, talents and the logging methods; coupons and claims.
@@ -366,9 +395,15 @@ QString exchangePageAddress(Shop& shop, qint64 userId);
 void renewExchangePage(Shop& shop, qint64 userId);
 // The exchange page: GET shows the code field, POST exchanges the code
 // ("code") for its coupon, once an account; a wrong, used or expired code is
-// told on the page and changes nothing. After a few wrong codes in a minute
-// the account waits out the minute (429): no code is exchanged meanwhile.
-bool answerExchangePage(Shop& shop, const QString& verb, const Fields& fields, qint64 now, QByteArray* body, int* status);
+// told on the page and changes nothing. Wrong codes are counted over a
+// minute for the account, for the client address the request came from
+// (`client`) and for the whole shop: past a few for the account, about one
+// a second for an address or ten a second for the shop, every code of that
+// account, that address or the whole shop waits out the minute (429), a
+// right one too, so that one machine checks about a code a second at most
+// however many accounts it makes.
+bool answerExchangePage(Shop& shop, const QString& verb, const Fields& fields, const QString& client, qint64 now, QByteArray* body,
+                        int* status);
 // The demo coupon codes, for the shop's coupons (once the shop pages are
 // made), and the notice that hands one out.
 bool addCouponCodes(Shop& shop, qint64 made, QString* error);

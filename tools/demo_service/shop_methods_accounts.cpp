@@ -340,10 +340,14 @@ QJsonObject changePassword(Shop& shop, const ShopRequest& request)
         shop.store().run(QStringLiteral("UPDATE users SET password_salt = ?, password_hash = ? WHERE id = ?"),
                          {salt, passwordHash(salt, newPassword), request.userId});
         // Every other session of the account ends, and with them the
-        // address of its exchange page.
+        // pushes of the devices they named (Shop::deviceOwner) and the
+        // address of its exchange page. This one goes on under a new
+        // token, its devices with it.
         shop.store().run(QStringLiteral("DELETE FROM sessions WHERE user_id = ?"), {request.userId});
         renewExchangePage(shop, request.userId);
         session = newSession(shop, request.userId, request.now);
+        shop.store().run(QStringLiteral("UPDATE devices SET session = ? WHERE user_id = ? AND session = ?"),
+                         {session, request.userId, request.text("session")});
         return true;
     });
     return done ? json::ok(QJsonObject{{QStringLiteral("session"), session}}) : json::failure(QStringLiteral("原密码不正确"));
@@ -352,11 +356,12 @@ QJsonObject changePassword(Shop& shop, const ShopRequest& request)
 QJsonObject logout(Shop& shop, const ShopRequest& request)
 {
     shop.store().write([&] {
+        // The session ends, and with it the pushes of the device it named
+        // (Shop::deviceOwner), which is dropped as is the device the request
+        // names; the account's other devices still get them.
         shop.store().run(QStringLiteral("DELETE FROM sessions WHERE token = ?"), {request.text("session")});
-        // The device named gets no more pushes of the account it leaves; the
-        // account's other devices still do.
-        if (const QString device = request.text("device").trimmed(); !device.isEmpty())
-            shop.store().run(QStringLiteral("DELETE FROM devices WHERE user_id = ? AND token = ?"), {request.userId, device.left(200)});
+        shop.store().run(QStringLiteral("DELETE FROM devices WHERE user_id = ? AND (session = ? OR token = ?)"),
+                         {request.userId, request.text("session"), request.text("device").trimmed().left(200)});
         // Signed out everywhere: the exchange page's address ends too.
         if (request.userId > 0
             && shop.store().value(QStringLiteral("SELECT COUNT(*) FROM sessions WHERE user_id = ? AND expires > ?"), {request.userId, request.now}).toInt() == 0)

@@ -77,13 +77,6 @@ qint64 giveCoupon(Shop& shop, qint64 userId, const CouponDefinition& made, qint6
     return demo::giveCoupon(shop, userId, made.id, made.shopId, made.reach, made.off, made.starts, made.ends, now);
 }
 
-bool holdsCoupon(Shop& shop, qint64 userId, qint64 definitionId)
-{
-    return userId > 0
-        && shop.store().value(QStringLiteral("SELECT COUNT(*) FROM user_coupons WHERE user_id = ? AND definition_id = ?"), {userId, definitionId}).toInt()
-        > 0;
-}
-
 // The condition on user_coupons of each list of my coupons.
 QString couponListCondition(int kind)
 {
@@ -206,23 +199,50 @@ const struct DemoCode {
     int reach, off, days;
 } kDemoCodes[] = {{"QOVA20", 199, 20, 365}, {"QOVA40", 299, 40, 365}, {"OLD10", 99, 10, -1}};
 
-// Wrong codes an account may send in a minute; past them every code waits
-// (a right one too), so that codes cannot be found by trying them.
-constexpr int kWrongCodesPerMinute = 5;
+// Wrong codes are counted over a minute, for the account, for the address
+// the requests come from (whatever accounts it makes: about one a second)
+// and for the whole shop (ten a second: addresses are many, codes few).
+// Past any of them every code of that account, that address or the whole
+// shop waits (a right one too), so that codes cannot be found by trying
+// them; a right code counts against none.
 constexpr qint64 kWrongCodeSeconds = 60;
+enum class Counted { Account, Address, Shop };
+const struct CodeLimit {
+    Counted counted;
+    int wrongCodes; // in kWrongCodeSeconds
+    const char16_t* refusal;
+} kCodeLimits[] = {
+    {Counted::Account, 5, u"兑换码输错次数太多，请%1秒后再试"},
+    {Counted::Address, 60, u"这个网络输错兑换码的次数太多，请%1秒后再试"},
+    {Counted::Shop, 600, u"兑换的人太多了，请%1秒后再试"},
+};
 
-// The seconds the account waits before its next code, or 0.
-qint64 codeWait(Shop& shop, qint64 userId, qint64 now)
+// The wait before the next code of the account from the address, or 0, and
+// the words that say so.
+std::pair<qint64, QString> codeWait(Shop& shop, qint64 userId, const QString& client, qint64 now)
 {
-    QSqlQuery rows = shop.store().run(QStringLiteral("SELECT at FROM code_failures WHERE user_id = ? AND at > ? ORDER BY at DESC LIMIT ?"),
-                                      {userId, now - kWrongCodeSeconds, kWrongCodesPerMinute});
-    int recent = 0;
-    qint64 oldest = now;
-    while (rows.next()) {
-        ++recent;
-        oldest = rows.value(0).toLongLong();
+    for (const CodeLimit& limit : kCodeLimits) {
+        const QString condition = limit.counted == Counted::Account ? QStringLiteral("user_id = ? AND ")
+            : limit.counted == Counted::Address                     ? QStringLiteral("client = ? AND ")
+                                                                    : QString();
+        QVariantList values;
+        if (limit.counted != Counted::Shop)
+            values << (limit.counted == Counted::Account ? QVariant(userId) : QVariant(client));
+        values << now - kWrongCodeSeconds << limit.wrongCodes;
+        QSqlQuery rows = shop.store().run(QStringLiteral("SELECT at FROM code_failures WHERE %1at > ? ORDER BY at DESC LIMIT ?").arg(condition),
+                                          values);
+        int recent = 0;
+        qint64 oldest = now;
+        while (rows.next()) {
+            ++recent;
+            oldest = rows.value(0).toLongLong();
+        }
+        if (recent >= limit.wrongCodes) {
+            const qint64 wait = std::max<qint64>(1, oldest + kWrongCodeSeconds - now);
+            return {wait, QString::fromUtf16(limit.refusal).arg(wait)};
+        }
     }
-    return recent < kWrongCodesPerMinute ? 0 : std::max<qint64>(1, oldest + kWrongCodeSeconds - now);
+    return {0, QString()};
 }
 
 // A code as typed, without blanks, in capitals.
@@ -285,7 +305,8 @@ void renewExchangePage(Shop& shop, qint64 userId)
     shop.store().run(QStringLiteral("DELETE FROM exchange_pages WHERE user_id = ?"), {userId});
 }
 
-bool answerExchangePage(Shop& shop, const QString& verb, const Fields& fields, qint64 now, QByteArray* body, int* status)
+bool answerExchangePage(Shop& shop, const QString& verb, const Fields& fields, const QString& client, qint64 now, QByteArray* body,
+                        int* status)
 {
     const QString token = fields.value(QStringLiteral("token"));
     const qint64 userId = exchangePageUser(shop, token);
@@ -312,16 +333,16 @@ bool answerExchangePage(Shop& shop, const QString& verb, const Fields& fields, q
     const QString code = normalisedCode(fields.value(QStringLiteral("code")));
     if (code.isEmpty())
         return refuse(400, QStringLiteral("请输入兑换码"));
-    if (const qint64 wait = codeWait(shop, userId, now); wait > 0)
-        return refuse(429, QStringLiteral("兑换码输错次数太多，请%1秒后再试").arg(wait));
+    if (const auto [wait, words] = codeWait(shop, userId, client, now); wait > 0)
+        return refuse(429, words);
     qint64 definitionId = 0, ends = 0;
     {
         QSqlQuery row = shop.store().run(QStringLiteral("SELECT definition_id, ends FROM coupon_codes WHERE code = ?"), {code});
         if (!row.next()) {
             // Kept for the minute it counts (those before it go).
             shop.store().write([&] {
-                shop.store().run(QStringLiteral("DELETE FROM code_failures WHERE user_id = ? AND at <= ?"), {userId, now - kWrongCodeSeconds});
-                shop.store().run(QStringLiteral("INSERT INTO code_failures (user_id, at) VALUES (?, ?)"), {userId, now});
+                shop.store().run(QStringLiteral("DELETE FROM code_failures WHERE at <= ?"), {now - kWrongCodeSeconds});
+                shop.store().run(QStringLiteral("INSERT INTO code_failures (user_id, client, at) VALUES (?, ?, ?)"), {userId, client, now});
                 return true;
             });
             return refuse(404, QStringLiteral("兑换码不对，请检查后再输入"));
@@ -442,6 +463,38 @@ qint64 giveCoupon(Shop& shop, qint64 userId, qint64 definitionId, qint64 shopId,
                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                      {id, userId, shopId, definitionId, reach, off, starts, ends, now});
     return id;
+}
+
+bool holdsCoupon(Shop& shop, qint64 userId, qint64 definitionId)
+{
+    return userId > 0
+        && shop.store().value(QStringLiteral("SELECT COUNT(*) FROM user_coupons WHERE user_id = ? AND definition_id = ?"), {userId, definitionId}).toInt()
+        > 0;
+}
+
+bool isOncePerPersonCoupon(qint64 definitionId)
+{
+    return definitionId <= kShakePrizeDefinitionBase || definitionId > kShakePrizeDefinitionBase + kShakeDraws;
+}
+
+void mergeHeldCoupons(Shop& shop, qint64 from, qint64 into)
+{
+    Store& store = shop.store();
+    QSqlQuery rows = store.run(QStringLiteral("SELECT DISTINCT definition_id FROM user_coupons WHERE user_id = ?"), {from});
+    QList<qint64> definitions;
+    while (rows.next())
+        if (const qint64 definition = rows.value(0).toLongLong(); isOncePerPersonCoupon(definition))
+            definitions << definition;
+    for (const qint64 definition : definitions) {
+        const qint64 kept = store
+                                .value(QStringLiteral("SELECT id FROM user_coupons WHERE user_id IN (?, ?) AND definition_id = ? "
+                                                      "ORDER BY order_id = '', user_id != ?, id LIMIT 1"),
+                                       {from, into, definition, into})
+                                .toLongLong();
+        store.run(QStringLiteral("DELETE FROM user_coupons WHERE user_id IN (?, ?) AND definition_id = ? AND id != ? AND order_id = ''"),
+                  {from, into, definition, kept});
+    }
+    store.run(QStringLiteral("UPDATE user_coupons SET user_id = ? WHERE user_id = ?"), {into, from});
 }
 
 int validCouponCount(Shop& shop, qint64 userId, qint64 now)

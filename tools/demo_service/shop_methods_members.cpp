@@ -54,6 +54,17 @@ QJsonObject loggedAnswer(Shop& shop, const QString& method, const ShopRequest& r
     return done ? json::ok(answer) : json::failure(QStringLiteral("记录失败"));
 }
 
+// Inside a write: the device (its push token) named by the request, tied to
+// its account and session (Shop::deviceOwner) and seen now; it leaves the
+// account and session it was tied to before, the account's other devices
+// stay. The model is kept when none is named.
+void nameDevice(Shop& shop, const ShopRequest& request, const QString& token, const QString& model)
+{
+    shop.store().run(QStringLiteral("INSERT OR REPLACE INTO devices (token, user_id, model, updated, session, seen) VALUES (?, ?, "
+                                    "COALESCE(NULLIF(?, ''), (SELECT model FROM devices WHERE token = ?), ''), ?, ?, ?)"),
+                     {token, request.userId, model, token, request.now, request.text("session"), request.now});
+}
+
 // The start-up reply: the counts, switches and addresses the app starts with.
 QJsonObject startUp(Shop& shop, const ShopRequest& request)
 {
@@ -68,12 +79,8 @@ QJsonObject startUp(Shop& shop, const ShopRequest& request)
                 QStringLiteral("SELECT MAX(created) FROM events WHERE method = 'user.init' AND user_id = ?"), {request.userId});
             const qint64 since = last.isNull() ? request.now - 7 * 86400 : last.toLongLong();
             unread = newThemeCount(shop, since, request.now);
-            if (!device.isEmpty()) {
-                // A device is tied to one account, the one that last named
-                // it; the account's other devices stay its own.
-                shop.store().run(QStringLiteral("INSERT OR REPLACE INTO devices (token, user_id, model, updated) VALUES (?, ?, ?, ?)"),
-                                 {device, request.userId, request.text("deviceModel").left(100), request.now});
-            }
+            if (!device.isEmpty())
+                nameDevice(shop, request, device, request.text("deviceModel").left(100));
         }
         logMemberEvent(shop, QStringLiteral("user.init"), request, 0, 0);
         return true;
@@ -162,8 +169,10 @@ QJsonObject sendPasswordMail(Shop& shop, const ShopRequest& request)
 }
 
 // The anonymous account's things move to the account signed in: outfits,
-// comments, likes and follows, the cart, addresses, orders, coupons and
-// favourite tags (when the account has none); its sessions end.
+// comments, likes and follows, the cart, addresses, orders, coupons (of one
+// given once a person, the account keeps one: mergeHeldCoupons) and
+// favourite tags (when the account has none); its sessions end, and with
+// them its devices' pushes.
 QJsonObject mergeIn(Shop& shop, const ShopRequest& request)
 {
     const qint64 from = request.number("fromUserId");
@@ -215,7 +224,7 @@ QJsonObject mergeIn(Shop& shop, const ShopRequest& request)
         store.run(QStringLiteral("UPDATE addresses SET user_id = ?, is_default = CASE WHEN ? THEN 0 ELSE is_default END WHERE user_id = ?"),
                   {into, ownDefault ? 1 : 0, from});
         store.run(QStringLiteral("UPDATE orders SET user_id = ? WHERE user_id = ?"), {into, from});
-        store.run(QStringLiteral("UPDATE user_coupons SET user_id = ? WHERE user_id = ?"), {into, from});
+        mergeHeldCoupons(shop, from, into);
         if (store.value(QStringLiteral("SELECT COUNT(*) FROM favorite_tags WHERE user_id = ?"), {into}).toInt() == 0)
             store.run(QStringLiteral("UPDATE favorite_tags SET user_id = ? WHERE user_id = ?"), {into, from});
         store.run(QStringLiteral("DELETE FROM favorite_tags WHERE user_id = ?"), {from});
@@ -343,11 +352,7 @@ QJsonObject setDevice(Shop& shop, const ShopRequest& request)
     if (token.isEmpty())
         return json::failure(QStringLiteral("缺少设备标识"));
     const bool done = shop.store().write([&] {
-        // The device leaves the account it was tied to before (keeping the
-        // model the start-up call named); the account's other devices stay.
-        shop.store().run(QStringLiteral("INSERT OR REPLACE INTO devices (token, user_id, model, updated) VALUES (?, ?, "
-                                        "COALESCE((SELECT model FROM devices WHERE token = ?), ''), ?)"),
-                         {token, request.userId, token, request.now});
+        nameDevice(shop, request, token, QString());
         logMemberEvent(shop, QStringLiteral("user.setDevice"), request, 0, 0);
         return true;
     });

@@ -80,9 +80,7 @@ void giveSaleCoupon(Shop& shop, qint64 userId, qint64 now)
     Store& store = shop.store();
     const QVariant sent = store.value(QStringLiteral("SELECT created FROM notices WHERE user_id = ? AND kind = 'official' AND ref = 'sale'"),
                                       {userId});
-    if (!sent.isValid()
-        || store.value(QStringLiteral("SELECT COUNT(*) FROM user_coupons WHERE user_id = ? AND definition_id = ?"),
-                       {userId, kSaleCouponDefinition}).toInt() > 0)
+    if (!sent.isValid() || holdsCoupon(shop, userId, kSaleCouponDefinition))
         return;
     const qint64 starts = sent.toLongLong();
     giveCoupon(shop, userId, kSaleCouponDefinition, 0, kSaleCouponReach, kSaleCouponOff, starts, starts + kSaleCouponDays * 86400 - 1,

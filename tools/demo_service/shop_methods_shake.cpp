@@ -44,9 +44,9 @@ Day today(Shop& shop, qint64 userId, qint64 now)
     return day;
 }
 
-// The prizes' coupons are held under these definitions (7300 + the draw),
-// which no claimable coupon uses.
-constexpr qint64 kPrizeDefinitionBase = 7300;
+// The prizes' coupons are held under these definitions (the base + the
+// draw), which no claimable coupon uses.
+constexpr qint64 kPrizeDefinitionBase = kShakePrizeDefinitionBase;
 
 // A prize: a coupon of the day's shop.
 struct Prize {
@@ -101,7 +101,7 @@ QJsonArray recentPrizes(Shop& shop, qint64 now)
         QStringLiteral("SELECT u.name, COALESCE(s.name, ''), c.reach, c.off FROM user_coupons c JOIN users u ON u.id = c.user_id "
                        "LEFT JOIN users s ON s.id = c.shop_id AND c.shop_id != 0 WHERE c.definition_id > ? AND c.definition_id <= ? "
                        "ORDER BY c.claimed DESC, c.id DESC LIMIT ?"),
-        {kPrizeDefinitionBase, kPrizeDefinitionBase + 4, kShown});
+        {kPrizeDefinitionBase, kPrizeDefinitionBase + kShakeDraws, kShown});
     while (rows.next()) {
         const QString where = rows.value(1).toString();
         out.append(QStringLiteral("%1 摇到了 %2%3").arg(rows.value(0).toString(), where.isEmpty() ? QString() : where + u' ',

@@ -278,6 +278,31 @@ CREATE INDEX IF NOT EXISTS code_failures_user ON code_failures (user_id, at);
     {16, R"sql(
 CREATE TABLE IF NOT EXISTS order_steps (order_id TEXT NOT NULL, step INTEGER NOT NULL, happened INTEGER NOT NULL, PRIMARY KEY (order_id, step));
 )sql"},
+    // A device belongs to the session that named it (it got the account's
+    // pushes after that session ended), and is dropped when nobody asked for
+    // its pushes for a while ("seen": when it was named or last polled; a
+    // device named before gets pushes again once its start-up names it). A
+    // wrong coupon code is kept with the address it came from, so that codes
+    // are limited per address and for the whole shop, not per account only.
+    // Both tables are made anew from the rows they hold (so that the step
+    // also runs on tables that have the columns).
+    {17, R"sql(
+CREATE TABLE devices_by_session (token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, model TEXT NOT NULL, updated INTEGER NOT NULL,
+  session TEXT NOT NULL DEFAULT '', seen INTEGER NOT NULL DEFAULT 0);
+INSERT INTO devices_by_session (token, user_id, model, updated, seen) SELECT token, user_id, model, updated, updated FROM devices;
+DROP TABLE devices;
+ALTER TABLE devices_by_session RENAME TO devices;
+CREATE INDEX IF NOT EXISTS devices_user ON devices (user_id, updated);
+CREATE INDEX IF NOT EXISTS devices_session ON devices (session);
+CREATE INDEX IF NOT EXISTS devices_seen ON devices (seen);
+CREATE TABLE code_failures_by_client (user_id INTEGER NOT NULL, client TEXT NOT NULL DEFAULT '', at INTEGER NOT NULL);
+INSERT INTO code_failures_by_client (user_id, at) SELECT user_id, at FROM code_failures;
+DROP TABLE code_failures;
+ALTER TABLE code_failures_by_client RENAME TO code_failures;
+CREATE INDEX IF NOT EXISTS code_failures_user ON code_failures (user_id, at);
+CREATE INDEX IF NOT EXISTS code_failures_client ON code_failures (client, at);
+CREATE INDEX IF NOT EXISTS code_failures_at ON code_failures (at);
+)sql"},
 };
 
 } // namespace

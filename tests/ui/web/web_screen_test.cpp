@@ -266,6 +266,7 @@ TEST_F(WebScreenTest, EveryRequestCarriesTheAppTokenOnce)
     ASSERT_TRUE(waitForPage(*first, QStringLiteral("/")));
     auto second = showModal(site.url(QStringLiteral("/p/second")));
     ASSERT_TRUE(waitForPage(*second, QStringLiteral("/p/second")));
+    ASSERT_TRUE(site.waitForMarker(*page(*second))); // every request the two pages sent so far
     ASSERT_FALSE(site.server.requests().isEmpty());
     for (const auto& request : site.server.requests()) {
         const QString agent = QString::fromUtf8(request.header("User-Agent"));

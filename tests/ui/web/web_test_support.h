@@ -164,7 +164,8 @@ public:
     bool waitForMarker(ui::WebView& web)
     {
         const QByteArray marker = server.newMarker();
-        evaluate(web, QStringLiteral("fetch('%1', {cache: 'no-store'}); true").arg(QString::fromLatin1(marker)));
+        // Its answer may find the page gone: nothing waits on it.
+        evaluate(web, QStringLiteral("fetch('%1', {cache: 'no-store'}).catch(function(){}); true").arg(QString::fromLatin1(marker)));
         return waitUntil([&] { return server.hasMarker(marker); }, kStepLimit);
     }
 

@@ -7,6 +7,7 @@
 #include "app/AppShellInstall.h"
 #include "app/SocialNotifications.h"
 #include "app/WeiboAuthScreen.h"
+#include "app/WeiboAuthViewController.h"
 
 #include "platform/base/notification_center.h"
 #include "platform/base/user_defaults.h"
@@ -71,7 +72,7 @@ protected:
 
     void presentSignIn()
     {
-        auto page = makeWeiboAuthScreen(1, kWeiboAuthLogin);
+        auto page = std::dynamic_pointer_cast<WeiboAuthViewController>(makeWeiboAuthScreen(1, kWeiboAuthLogin));
         ASSERT_TRUE(page);
         auto root = std::make_shared<QOVAViewController>();
         window = std::make_shared<ui::Window>(ui::Rect{{0, 0}, {375, 667}});
@@ -80,7 +81,24 @@ protected:
         auto stack = std::make_shared<ui::NavigationController>(page);
         stack->setNavigationBarHidden(true);
         root->presentViewController(stack, false);
+        // The page has loaded its view and started on the service's page;
+        // the engine asks about nothing before the loop runs. Each address
+        // the page was asked about is noted once the page has decided on it
+        // (a callback signs in, or not, inside that call).
+        ASSERT_TRUE(page->isViewLoaded() && page->authWebView && page->authWebView->shouldStartLoad);
+        page->authWebView->shouldStartLoad = [this, decide = page->authWebView->shouldStartLoad](const QUrl& url) {
+            decide(url);
+            decided << url.toString(QUrl::FullyEncoded);
+        };
         runUntilIdle();
+    }
+
+    bool decidedOnCallback() const
+    {
+        for (const QString& address : decided)
+            if (address.startsWith(WeiboAuthViewController::kCallbackPrefix))
+                return true;
+        return false;
     }
 
     bool requested(const QByteArray& path) const
@@ -95,6 +113,7 @@ protected:
     std::shared_ptr<ui::Window> window;
     base::ScopedObserver observer;
     QStringList posted;
+    QStringList decided;
 };
 
 TEST_F(WebSignInTest, TheServicesCallbackSignsTheDeviceIn)
@@ -114,9 +133,10 @@ TEST_F(WebSignInTest, TheCallbackFromAnotherSitesPageIsIgnored)
     const QByteArray elsewhere = server.baseUrl().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost")).toUtf8() + "elsewhere";
     serviceLeadsTo(elsewhere);
     presentSignIn();
-    ASSERT_TRUE(webtest::waitUntil([&] { return requested("/elsewhere"); }));
-    // Time for the other site's page to send the engine to the callback.
-    webtest::waitUntil([&] { return !posted.isEmpty(); }, 2);
+    // The other site's page sends the engine to the callback, and the page
+    // decides on it: whatever it posts, it has posted by then.
+    ASSERT_TRUE(webtest::waitUntil([&] { return decidedOnCallback(); }, webtest::kStepLimit)) << decided.join(u' ').toStdString();
+    EXPECT_TRUE(requested("/elsewhere"));
     EXPECT_TRUE(posted.isEmpty());
     EXPECT_FALSE(base::UserDefaults::standard().objectForKey(QStringLiteral("uerId")).isValid());
 }

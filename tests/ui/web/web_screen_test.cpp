@@ -127,12 +127,18 @@ protected:
 
     static std::shared_ptr<TouchAbleWebView> page(const QOVAWebViewController& screen) { return screen.webView.lock(); }
 
-    // Waits until the screen's page shows `path` and has loaded.
+    // Waits until the screen's page shows `path` and has loaded. The view
+    // names an address from the moment it is asked to load it, and says it
+    // is not loading until the engine has started on it: the page's own
+    // document must be the one at `path`, whole (its request answered).
     static bool waitForPage(const QOVAWebViewController& screen, const QString& path)
     {
         return webtest::waitUntil([&] {
             auto web = page(screen);
-            return web && web->url().path() == path && !web->isLoading() && web->framesReceived() > 0;
+            if (!web || web->url().path() != path || web->isLoading() || web->framesReceived() == 0)
+                return false;
+            return webtest::evaluate(*web, QStringLiteral("location.pathname === '%1' && document.readyState === 'complete'").arg(path))
+                .toBool();
         });
     }
 
@@ -219,8 +225,11 @@ TEST_F(WebScreenTest, EachKindOfLinkIsLoadedOpenedModallyRewrittenOrRouted)
             // engine asked about it, then look.
             ASSERT_TRUE(webtest::waitUntil([&] { return !presented.empty() || !routed.isEmpty(); }));
             EXPECT_EQ(page(*screen)->url().path(), QStringLiteral("/"));
-            EXPECT_EQ(site.pageRequests().size(), requestsBefore);
         }
+        // Whatever the tap sent has reached the server by now.
+        ASSERT_TRUE(site.waitForMarker(*page(*screen)));
+        if (QByteArray(c.pagePath) == "/")
+            EXPECT_EQ(site.pageRequests().size(), requestsBefore);
         ASSERT_EQ(presented.size(), c.presentsShop ? 1u : 0u);
         if (c.presentsShop) {
             auto shop = std::dynamic_pointer_cast<QOVAWebViewController>(presented.front());
@@ -257,6 +266,7 @@ TEST_F(WebScreenTest, EveryRequestCarriesTheAppTokenOnce)
     ASSERT_TRUE(waitForPage(*first, QStringLiteral("/")));
     auto second = showModal(site.url(QStringLiteral("/p/second")));
     ASSERT_TRUE(waitForPage(*second, QStringLiteral("/p/second")));
+    ASSERT_TRUE(site.waitForMarker(*page(*second))); // every request the two pages sent so far
     ASSERT_FALSE(site.server.requests().isEmpty());
     for (const auto& request : site.server.requests()) {
         const QString agent = QString::fromUtf8(request.header("User-Agent"));
@@ -558,6 +568,7 @@ TEST_F(WebScreenTest, AScriptedLoopOpensNothingAndATapOpensOneScreen)
         for (const auto& r : routed)
             EXPECT_FALSE(r.link.startsWith(QLatin1String("qova:"))) << r.link.toStdString();
         EXPECT_TRUE(presented.empty());
+        ASSERT_TRUE(site.waitForMarker(*page(*screen))); // after any request of the loop
         EXPECT_EQ(site.requestsFor("/p/item"), 0);
 
         // The user's tap starts the same loop: one screen.
@@ -626,6 +637,10 @@ TEST_F(WebScreenTest, TheAffiliateTextIsAddedOnceWhateverItHolds)
         ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/")));
         tapLink(*screen, QStringLiteral("click"));
         ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/p/s.click")));
+        // The page's request, then a marker after it: a second request
+        // (the address as tapped, or loaded twice) would have come by then.
+        EXPECT_TRUE(webtest::waitUntil([&] { return site.requestsFor("/p/s.click") >= before + 1; }, webtest::kStepLimit));
+        ASSERT_TRUE(site.waitForMarker(*page(*screen)));
         EXPECT_EQ(site.requestsFor("/p/s.click"), before + 1);
         const QString query = QUrl::fromPercentEncoding(page(*screen)->url().query(QUrl::FullyEncoded).toUtf8());
         EXPECT_TRUE(query.startsWith(QLatin1String("e=1&"))) << query.toStdString();

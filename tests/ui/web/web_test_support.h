@@ -40,6 +40,12 @@ inline bool waitUntil(const std::function<bool()>& done, double seconds = -1)
     }
 }
 
+// How long a test waits for one thing the engine does (a request reaching
+// the site, a navigation asked about) before it fails: far longer than any
+// load took on a busy machine, and a clear failure well within the test
+// run's own limit.
+constexpr double kStepLimit = 120;
+
 // What `script` answers in the page, once the engine has run it (waiting as
 // waitUntil does, `seconds` passed on to it).
 inline QVariant evaluate(ui::WebView& web, const QString& script, double seconds = -1)
@@ -148,6 +154,19 @@ public:
         for (const auto& r : server.requests())
             n += r.path().startsWith(pathStart) ? 1 : 0;
         return n;
+    }
+
+    // Waits until a request that `web`'s page sends now has reached the
+    // server: by then every request the engine sent before it has been
+    // counted too (a marker, see LoopbackServer), so that a count read
+    // afterwards is final for what happened before this call. The page must
+    // be loaded and stay: the engine drops the requests of a page that goes.
+    bool waitForMarker(ui::WebView& web)
+    {
+        const QByteArray marker = server.newMarker();
+        // Its answer may find the page gone: nothing waits on it.
+        evaluate(web, QStringLiteral("fetch('%1', {cache: 'no-store'}).catch(function(){}); true").arg(QString::fromLatin1(marker)));
+        return waitUntil([&] { return server.hasMarker(marker); }, kStepLimit);
     }
 
     testsupport::LoopbackServer server;

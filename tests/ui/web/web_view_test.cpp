@@ -364,6 +364,7 @@ TEST_F(WebViewTest, ARefusedNavigationLeavesThePageAsItWas)
     ASSERT_TRUE(webtest::waitUntil([&] { return delegate->asked.back().first.path() == QStringLiteral("/p/b"); }));
     // A later load goes through: the refused one never reached the server.
     ASSERT_TRUE(loadAndWait(site.url(QStringLiteral("/p/c"))));
+    ASSERT_TRUE(site.waitForMarker(*web));
     EXPECT_EQ(site.pageRequests().size(), requestsBefore + 1);
     EXPECT_EQ(site.pageRequests().back().path(), QByteArray("/p/c"));
 }
@@ -680,7 +681,11 @@ TEST_F(WebViewTest, NewWindowsAreAskedAboutAndOpenInTheSameView)
     // A script's window without a tap: asked as the page's own; refused, it stays away.
     delegate->refuse = [](const QUrl& url) { return url.path() == QStringLiteral("/p/refused"); };
     evaluate(QStringLiteral("window.open('/p/refused'); window.open('/p/opened'); true"));
-    ASSERT_TRUE(webtest::waitUntil([&] { return web->url().path() == "/p/opened" && !web->isLoading(); }));
+    ASSERT_TRUE(webtest::waitUntil([&] {
+        return web->url().path() == "/p/opened" && !web->isLoading()
+            && evaluate(QStringLiteral("location.pathname === '/p/opened' && document.readyState === 'complete'")).toBool();
+    }));
+    ASSERT_TRUE(site.waitForMarker(*web));
     EXPECT_EQ(site.requestsFor("/p/refused"), 0);
     const auto opened = std::find_if(delegate->asked.begin(), delegate->asked.end(),
                                      [](const auto& a) { return a.first.path() == QStringLiteral("/p/opened"); });

@@ -13,6 +13,7 @@
 #include "ui/QOVAImageView.h"
 #include "ui/QOVARoundAvatarView.h"
 #include "ui/QOVAWaitingView.h"
+#include "ui/QOVAWebViewController.h"
 #include "ui/ScreenDirectory.h"
 #include "ui/TouchAbleTableView.h"
 
@@ -172,6 +173,12 @@ void FashionBenefitViewController::didSelectCouponWithCouponData(const std::shar
 {
     if (!coupon)
         return;
+    // The coupon is claimed on its page: without one a browser would stay
+    // blank, so the tap says so instead.
+    if (!QOVAWebViewController::isWebAddress(QOVAWebViewController::requestUrlFromString(coupon->couponURL))) {
+        CommonUtils::popTipWithMessage(QStringLiteral("这张优惠券暂时不能领取"));
+        return;
+    }
     auto& directory = screens::directory();
     if (auto page = directory.uiKit.webPage(coupon->couponURL, false, false))
         directory.appShell.presentModalNavi(page);

@@ -173,7 +173,10 @@ void SuitSkuInfoViewController::reCalculatePrice()
 {
     if (!priceLabel)
         return;
-    float sum = 0;
+    // In fen, each piece at the set rate to the fen (a half fen up), as the
+    // checkout prices every line of a set: the total shown is the one charged.
+    const bool set = discountRate >= 1 && discountRate <= 99;
+    qint64 sum = 0, setSum = 0;
     int ticked = 0;
     for (const auto& row : skuItemViewArray) {
         if (!isTicked(*row) || !row->goodsInfoData)
@@ -188,17 +191,20 @@ void SuitSkuInfoViewController::reCalculatePrice()
                     break;
                 }
         }
-        sum += unit * float(row->buyCount);
+        const qint64 unitFen = qRound64(double(unit) * 100);
+        sum += unitFen * row->buyCount;
+        setSum += (set ? (unitFen * discountRate + 50) / 100 : unitFen) * row->buyCount;
         ++ticked;
     }
-    if (ticked >= 2 && discountRate >= 1 && discountRate <= 99) {
-        priceLabel->setText(QString::asprintf("￥%.02f", double(sum * float(discountRate) / 100)));
-        originPriceLabel->setText(QString::asprintf("￥%.02f", double(sum)));
+    const auto yuan = [](qint64 fen) { return QString::asprintf("￥%.02f", double(fen) / 100); };
+    if (ticked >= 2 && set) {
+        priceLabel->setText(yuan(setSum));
+        originPriceLabel->setText(yuan(sum));
         lineView->setWidth(textWidth(*originPriceLabel));
         originPriceLabel->setHidden(false);
         priceLabel->setTop(15);
     } else {
-        priceLabel->setText(QString::asprintf("￥%.02f", double(sum)));
+        priceLabel->setText(yuan(sum));
         originPriceLabel->setHidden(true);
         priceLabel->setTop(20);
     }

@@ -34,15 +34,18 @@ std::shared_ptr<CouponButton> CouponButton::couponButtonWithType(int)
     auto card = std::make_shared<CouponButton>();
     auto requirement = cardLabel({{10, 5}, {100, 15}}, 9);
     card->addSubview(requirement);
-    auto currency = cardLabel({{50, requirement->bottom() + 15}, {20, 25}}, 25);
+    auto currency = cardLabel({{50, requirement->bottom() + 11}, {20, 25}}, 25);
     currency->setText(QStringLiteral("￥"));
     card->addSubview(currency);
     // 35 points high at 38 points the digits would be cut: the label is as
     // tall as the line, centred where the 35-point one would be.
     const double lineHeight = std::ceil(ui::Font::boldSystemFont(38).lineHeight());
-    auto price = cardLabel({{currency->right(), requirement->bottom() + 5 + (35 - lineHeight) / 2}, {100, lineHeight}}, 38);
+    auto price = cardLabel({{currency->right(), requirement->bottom() + 1 + (35 - lineHeight) / 2}, {100, lineHeight}}, 38);
     card->addSubview(price);
-    auto period = cardLabel({{10, card->height() - 15}, {160, 15}}, 9);
+    // The period below the amount's line, clear of the card's bottom edge
+    // and rounded corners, as wide as the card's inside (a whole date span
+    // at 9 points takes some 150 of it).
+    auto period = cardLabel({{10, card->height() - 17}, {card->width() - 20, 12}}, 9);
     card->addSubview(period);
     card->requirementLabel = requirement;
     card->priceLabel = price;
@@ -52,10 +55,12 @@ std::shared_ptr<CouponButton> CouponButton::couponButtonWithType(int)
 
 ui::Color CouponButton::periodColour(unsigned index)
 {
+    // A dark shade of each card's own colour (pink, amber, turquoise): small
+    // text on it keeps a contrast of 4.5 or more.
     switch (index % 3) {
-    case 0: return ui::Color::rgb255(197, 176, 25);
-    case 1: return ui::Color::rgb255(192, 21, 37);
-    default: return ui::Color::rgb255(24, 132, 172);
+    case 0: return ui::Color::rgb255(100, 16, 52);
+    case 1: return ui::Color::rgb255(110, 60, 0);
+    default: return ui::Color::rgb255(0, 85, 88);
     }
 }
 

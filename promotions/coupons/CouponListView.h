@@ -22,7 +22,7 @@ public:
     CouponButton();
 
     void layoutButtonWithCouponsData(const std::shared_ptr<QOVACouponsData>& coupon, unsigned index);
-    // The period's colour of a position.
+    // The period's colour of a position: readable on that position's card.
     static ui::Color periodColour(unsigned index);
 
     std::shared_ptr<QOVACouponsData> couponsData;

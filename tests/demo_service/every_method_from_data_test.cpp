@@ -6,6 +6,8 @@
 #include "api/QOVADotNetAPIManager.h"
 #include "api/QOVADotNetClient.h"
 #include "api/QOVALocationData.h"
+#include "core/QOVACouponsData.h"
+#include "core/QOVAExpressData.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAOrderData.h"
 #include "platform/base/paths.h"
@@ -15,6 +17,7 @@
 #include "tests/support/main_loop_test.h"
 #include "tests/support/qt_printers.h"
 #include "tools/demo_service/data_generator.h"
+#include "tools/demo_service/form_reader.h"
 #include "tools/demo_service/shop.h"
 
 #include <QDir>
@@ -475,6 +478,74 @@ TEST_F(EveryMethodFromDataTest, EveryMethodTheAppSendsIsAnsweredFromTheShopsData
     EXPECT_EQ(goodsWithoutLinks, QStringList()) << "goods sent without the link their screens open them by";
     for (const char* method : {"goods.getDailyGoods", "goods.getInfo", "suit.getInfo", "goods.getList", "order.getRecommendGoodsList"})
         EXPECT_TRUE(sendingGoods.contains(QLatin1String(method))) << method << " sent no goods to check";
+}
+
+// The coupons a screen opens by their page ("couponURL"), those of every
+// benefit theme published, as the benefit screen reads them: each page is the
+// shop's own, where the signed-in user claims the coupon as on a shop's page,
+// once, and my count of coupons counts it.
+TEST_F(EveryMethodFromDataTest, EveryCouponOpenedByItsPageIsClaimedThereOnce)
+{
+    const qint64 now = shop.now();
+    // The count 我的 shows.
+    const auto unused = [&] { return demo::validCouponCount(shop, demo::kDemoAccountId, now); };
+    // The page at an address of the shop, as the browser asks for it.
+    const auto open = [&](const QString& address) {
+        const QUrl url(address);
+        demo::Fields fields;
+        fields.fields = demo::readUrlEncoded(url.query(QUrl::FullyEncoded).toUtf8());
+        QByteArray body, type;
+        int status = 0;
+        const bool answered = shop.answerPage(QStringLiteral("GET"), url.path(), fields, &body, &type, &status);
+        return std::pair{answered ? status : 0, QString::fromUtf8(body)};
+    };
+    QSqlQuery themes = shop.store().run(QStringLiteral("SELECT id FROM themes WHERE kind = 32 AND published <= ? ORDER BY id"), {now});
+    int checked = 0, claimed = 0;
+    while (themes.next()) {
+        const qint64 mediaId = themes.value(0).toLongLong();
+        SCOPED_TRACE(mediaId);
+        std::shared_ptr<QOVAMediaBenefitData> theme;
+        M::getBenefitMedia(mediaId, 1, 20, [&](const std::shared_ptr<QOVAMediaBenefitData>& media, const QVariantMap&, const auto&) {
+            theme = media;
+        });
+        runUntilIdle();
+        ASSERT_TRUE(theme);
+        for (const auto& coupon : theme->couponsArray) {
+            SCOPED_TRACE(coupon->couponURL.toStdString());
+            ++checked;
+            ASSERT_TRUE(coupon->couponURL.startsWith(kBase + QStringLiteral("web/coupon/claim?"))) << "not a page of the shop's";
+            const bool held = coupon->status == QOVACouponsData::Claimed;
+            const qint64 before = unused();
+            const auto [status, page] = open(coupon->couponURL);
+            EXPECT_EQ(status, 200) << page.toStdString();
+            EXPECT_TRUE(page.contains(held ? QStringLiteral("class=\"held\"") : QStringLiteral("class=\"ok\""))) << page.toStdString();
+            EXPECT_EQ(unused(), before + (held ? 0 : 1));
+            claimed += held ? 0 : 1;
+            // Opened again: held, nothing more given.
+            const auto [again, pageAgain] = open(coupon->couponURL);
+            EXPECT_EQ(again, 200);
+            EXPECT_TRUE(pageAgain.contains(QStringLiteral("class=\"held\""))) << pageAgain.toStdString();
+            EXPECT_EQ(unused(), before + (held ? 0 : 1));
+            EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM user_coupons WHERE user_id = ? AND definition_id = ?"),
+                             {demo::kDemoAccountId, coupon->definitionId}),
+                      1)
+                << "held once";
+        }
+    }
+    EXPECT_GT(checked, 0) << "no benefit theme with coupons to check";
+    EXPECT_GT(claimed, 0);
+
+    // Another user's page, or one whose address was changed, claims nothing.
+    const QString address = demo::couponClaimAddress(shop, demo::kDemoAccountId,
+                                                     number(QStringLiteral("SELECT MAX(shop_id) * 100 + 1 FROM shop_coupons")));
+    const qint64 before = unused();
+    const QString otherUser = QString(address).replace(QStringLiteral("userId=%1").arg(demo::kDemoAccountId), QStringLiteral("userId=1"));
+    const QString otherCoupon = QString(address).replace(QStringLiteral("definitionId="), QStringLiteral("definitionId=9"));
+    for (const QString& changed : {otherUser, otherCoupon, address.left(address.indexOf(QStringLiteral("&userId=")))}) {
+        SCOPED_TRACE(changed.toStdString());
+        EXPECT_EQ(open(changed).first, 403);
+    }
+    EXPECT_EQ(unused(), before);
 }
 
 } // namespace

@@ -13,6 +13,9 @@
 #include <QPainter>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -254,7 +257,6 @@ TEST_F(TicketTest, StripLaysOutCardsAndReusesThemForAShorterList)
     // A threshold of 0 still reads as one; the amount is the amount taken off.
     EXPECT_EQ(strip->couponButtonArray.at(0)->requirementLabel.lock()->text(), QStringLiteral("满0元使用"));
     EXPECT_EQ(strip->couponButtonArray.at(1)->priceLabel.lock()->text(), QStringLiteral("20"));
-    EXPECT_EQ(CouponButton::periodColour(1), ui::Color::rgb255(192, 21, 37));
     EXPECT_TRUE(strip->couponButtonArray.at(0)->periodLabel.lock()->text().startsWith(QStringLiteral("有效日期:")));
 
     window->addSubview(strip);
@@ -276,6 +278,63 @@ TEST_F(TicketTest, StripLaysOutCardsAndReusesThemForAShorterList)
     screens::directory().promotions.couponListView(strip, {}, {});
     EXPECT_DOUBLE_EQ(strip->height(), 0);
     EXPECT_TRUE(strip->couponButtonArray.isEmpty());
+}
+
+// Relative luminance of a colour (sRGB), for the contrast of text on it.
+double luminance(const QColor& colour)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A card's validity period on each of the three card pictures, at every
+// phone width: the whole date span shows, inside the card clear of its
+// bottom edge, over no other text, in a colour that reads on the card
+// (contrast 4.5 or more, as small text needs).
+TEST_F(TicketTest, EachCardsPeriodReadsOnItsCardAtEveryWidth)
+{
+    auto long0 = coupon(1, 50, 499);
+    long0->startTime = 1796486400; // 2026.12.07
+    long0->endTime = 1799078399;   // 2027.01.05
+    for (int width : {320, 375, 414}) {
+        SCOPED_TRACE(width);
+        ScreenSize size(width, width == 414 ? 736 : width == 375 ? 667 : 568);
+        auto strip = std::dynamic_pointer_cast<CouponListView>(
+            screens::directory().promotions.couponListView(nullptr, {long0, long0, long0}, {}));
+        ASSERT_TRUE(strip);
+        window->addSubview(strip);
+        for (unsigned i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            auto& card = *strip->couponButtonArray.at(i);
+            EXPECT_LE(card.frame().maxX(), width) << "the card fits the screen";
+            auto period = card.periodLabel.lock();
+            ASSERT_TRUE(period);
+            EXPECT_TRUE(period->text().contains(QStringLiteral("2027"))) << period->text().toStdString();
+            EXPECT_TRUE(testsupport::textFits(*period)) << period->text().toStdString();
+            // The text's frame in the card.
+            const ui::Rect shown = testsupport::textFrame(*period), cardFrame = testsupport::rootFrame(card);
+            const ui::Rect text{{shown.minX() - cardFrame.minX(), shown.minY() - cardFrame.minY()}, shown.size};
+            EXPECT_GE(text.minX(), 0);
+            EXPECT_LE(text.maxX(), card.width());
+            EXPECT_LE(text.maxY(), card.height() - 3) << "clear of the card's bottom edge";
+            // The card picture's colour beside the text's middle (the picture
+            // is drawn over the whole card).
+            const QImage picture = card.backgroundImageForState(ui::ControlStates::Normal).qimage();
+            ASSERT_FALSE(picture.isNull());
+            const QColor under = picture.pixelColor(int((text.minX() - 4) * picture.width() / card.width()),
+                                                    int(text.center().y * picture.height() / card.height()));
+            EXPECT_GE(contrast(period->textColor().toQColor(), under), 4.5)
+                << under.name().toStdString() << " under " << period->textColor().toQColor().name().toStdString();
+        }
+        EXPECT_EQ(testsupport::textsOverTexts(*strip), QStringList());
+        strip->removeFromSuperview();
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Tomorrow's outfit bought whole on the app's own screens against the demo
 // shop: the price its bar offers is the buy page's total, the checkout prices
-// the goods at it, and the payment charges what the checkout showed.
+// the goods at it, and the payment charges what the checkout showed. Every
+// outfit a theme offers whole: its bar counts the pieces its buy page holds
+// (those that can be bought) at the price the checkout charges for them.
 
 #include "tests/road/road_support.h"
 
@@ -12,6 +14,7 @@
 #include "outfits/detail/BuySuitView.h"
 
 #include "api/QOVALocationData.h"
+#include "core/QOVAExpressData.h"
 #include "core/QOVAGoodsData.h"
 #include "core/QOVAGoodsInfoData.h"
 #include "core/QOVAOrderData.h"
@@ -20,6 +23,8 @@
 #include "platform/views/label.h"
 #include "tools/demo_service/shop_records.h"
 #include "ui/TouchAbleTableView.h"
+
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +138,88 @@ TEST_F(SuitSetRoadTest, TheOutfitsSetPriceIsTheBuyPagesTotalAndWhatIsCharged)
     EXPECT_EQ(shop.store().value(QStringLiteral("SELECT SUM(price * count) FROM order_lines WHERE order_id = ?"), {orderId}).toLongLong(),
               goods)
         << "the order keeps the set price";
+}
+
+// Every outfit the shop offers whole (tomorrow's outfit and those of every
+// outfit theme published): the bar shows the set price of the pieces that can
+// be bought, and that is what the buy page it opens totals with every piece
+// ticked and what the checkout charges for them; a piece off sale or out of
+// stock is in neither, and an outfit with fewer than two left has no bar.
+TEST_F(SuitSetRoadTest, EveryOutfitsBarCountsThePiecesItsBuyPageHoldsAtThePriceTheCheckoutCharges)
+{
+    QList<std::shared_ptr<QOVASuitData>> outfits;
+    if (auto tomorrow = recommendedOutfit())
+        outfits << tomorrow;
+    QSqlQuery themes = shop.store().run(QStringLiteral("SELECT id FROM themes WHERE kind = 1 AND published <= ? ORDER BY id"),
+                                        {qint64(base::now())});
+    int themesRead = 0;
+    while (themes.next()) {
+        QOVADotNetAPIManager::getMedia(themes.value(0).toLongLong(), [&](const std::shared_ptr<QOVAMediaData>& media, const auto&) {
+            if (!media)
+                return;
+            ++themesRead;
+            for (const auto& suit : media->suitArray)
+                outfits << suit;
+        });
+        runUntilIdle();
+    }
+    ASSERT_GT(themesRead, 0) << "no outfit theme";
+    show(std::make_shared<QOVAViewController>());
+    int withBar = 0, withPieceLeftOut = 0;
+    for (const auto& outfit : outfits) {
+        SCOPED_TRACE(outfit->suitId);
+        QList<qint64> buyable;
+        for (const auto& goods : outfit->goodsArray)
+            if (!goods->isSoldOut)
+                buyable << goods->goodsId;
+        if (buyable.size() < 2) {
+            EXPECT_FALSE(outfit->packageDiscountData) << "a bar for fewer than two pieces that can be bought";
+            continue;
+        }
+        ASSERT_TRUE(outfit->packageDiscountData) << "no bar for an outfit of " << buyable.size() << " pieces that can be bought";
+        ++withBar;
+        if (buyable.size() < outfit->goodsArray.size())
+            ++withPieceLeftOut;
+        auto bar = BuySuitView::withSuitData({{15, 10}, {345, 65}}, outfit);
+
+        // The buy page the bar opens, every piece ticked with an SKU.
+        auto page = std::dynamic_pointer_cast<SuitSkuInfoViewController>(screens::directory().orders.suitSkuInfo(outfit->suitId, outfit->userId));
+        ASSERT_TRUE(page);
+        nav->pushViewController(page, false);
+        settle();
+        QList<qint64> held;
+        QList<std::shared_ptr<OrderGoodsData>> lines;
+        for (const auto& row : page->skuItemViewArray) {
+            chooseAnySku(*row);
+            ASSERT_NE(row->buySkuId, 0) << row->goodsInfoData->goodsId;
+            held << row->goodsInfoData->goodsId;
+            auto line = std::make_shared<OrderGoodsData>();
+            line->goodsId = QString::number(row->goodsInfoData->goodsId);
+            line->skuId = row->buySkuId;
+            line->count = 1;
+            lines << line;
+        }
+        EXPECT_EQ(held, buyable) << "the buy page holds the pieces that can be bought";
+        EXPECT_EQ(page->priceLabel->text(), bar->priceLabel->text());
+        EXPECT_EQ(page->originPriceLabel->text(), bar->originPriceLabel->text());
+        nav->popViewControllerAnimated(false);
+        settle();
+
+        // What the checkout charges for them, bought from the buy page.
+        nav->pushViewController(screens::directory().orders.checkoutGoods(lines, SuitSkuInfoViewController::kPageId), false);
+        settle();
+        auto checkout = topAs<PaymentViewController>();
+        ASSERT_TRUE(checkout && checkout->orderData) << presenter->tips.join(u',').toStdString();
+        qint64 charged = 0;
+        for (const auto& group : checkout->orderData->orderGroupArray)
+            for (const auto& line : group->orderGoodsArray)
+                charged += fen(line->price) * line->count;
+        EXPECT_EQ(yuanText(charged), bar->priceLabel->text()) << "the checkout charges the bar's price";
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+    EXPECT_GT(withBar, 1);
+    EXPECT_GT(withPieceLeftOut, 0) << "no outfit with a piece that cannot be bought: the rule was not tried";
 }
 
 TEST_F(SuitSetRoadTest, OnlyTwoOrMoreGoodsOfOneOutfitFromItsBuyPageHaveTheSetPrice)

@@ -148,6 +148,10 @@ bool Shop::answerPage(const QString& verb, const QString& path, const Fields& fi
         *contentType = "text/html; charset=utf-8";
         return verb == u"GET" && answerShopOwnPage(*this, path, body, status);
     }
+    if (path == u"/web/coupon/claim") {
+        *contentType = "text/html; charset=utf-8";
+        return answerCouponClaimPage(*this, verb, fields, now(), body, status);
+    }
     if (path == u"/web/coupon/exchange") {
         *contentType = "text/html; charset=utf-8";
         return answerExchangePage(*this, verb, fields, client, now(), body, status);

@@ -84,9 +84,10 @@ public:
     bool models(const QString& method) const { return methods_.contains(method); }
 
     // The shop's own web pages (an order's refund page, "/web/refund", the
-    // coupon code exchange, "/web/coupon/exchange", a shop's page,
-    // "/web/shop/<id>"): false for other paths. `client` is the address the
-    // request came from (the exchange limits wrong codes by it).
+    // coupon code exchange, "/web/coupon/exchange", a coupon's claim,
+    // "/web/coupon/claim", a shop's page, "/web/shop/<id>"): false for
+    // other paths. `client` is the address the request came from (the
+    // exchange limits wrong codes by it).
     bool answerPage(const QString& verb, const QString& path, const Fields& fields, QByteArray* body, QByteArray* contentType,
                     int* status, const QString& client = QString());
     static QStringList modelledMethods();
@@ -393,6 +394,15 @@ QString exchangePageAddress(Shop& shop, qint64 userId);
 // the address of its exchange page no longer opens it (the next one the
 // account is given has a new token).
 void renewExchangePage(Shop& shop, qint64 userId);
+// The user's page of claiming one of a shop's coupons ("/web/coupon/claim"),
+// which a benefit theme's coupon opens: its address names the user and the
+// coupon, signed with the token of the user's coupon pages (the token itself
+// stays off the address). Nobody's (userId 0) opens a page that asks to sign in.
+QString couponClaimAddress(Shop& shop, qint64 userId, qint64 definitionId);
+// The claim page: GET claims the coupon as the shop's page does (once a
+// person; a coupon held already is told as held) and tells the outcome; a
+// wrong signature (another user, a token renewed) claims nothing (403).
+bool answerCouponClaimPage(Shop& shop, const QString& verb, const Fields& fields, qint64 now, QByteArray* body, int* status);
 // The exchange page: GET shows the code field, POST exchanges the code
 // ("code") for its coupon, once an account; a wrong, used or expired code is
 // told on the page and changes nothing. Wrong codes are counted over a

@@ -11,6 +11,7 @@
 #include "shop.h"
 #include "shop_json.h"
 #include "shop_records.h"
+#include "shop_suit_set.h"
 #include "shop_words.h"
 
 #include <QRegularExpression>
@@ -471,12 +472,8 @@ QJsonObject recommendation(Shop& shop, const ShopRequest& request)
         out.insert(QStringLiteral("shareMultiLink"), shop.baseUrl() + QStringLiteral("share/plan/%1").arg(request.userId));
         return json::ok(out);
     }
-    const double price = suit[QStringLiteral("price")].toDouble();
-    suit.insert(QStringLiteral("packageDiscount"),
-                QJsonObject{{QStringLiteral("title"), QStringLiteral("全套9折")},
-                            {QStringLiteral("description"), QStringLiteral("9折")},
-                            {QStringLiteral("price"), json::yuan(json::fenOf(price * 0.9))},
-                            {QStringLiteral("originalPrice"), price}});
+    if (const QJsonObject offer = packageDiscount(shop, suitId, QStringLiteral("全套9折")); !offer.isEmpty())
+        suit.insert(QStringLiteral("packageDiscount"), offer);
     QJsonObject out = weatherFields;
     out.insert(QStringLiteral("canRecommend"), true);
     out.insert(QStringLiteral("suit"), suit);

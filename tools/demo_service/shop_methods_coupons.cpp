@@ -11,7 +11,9 @@
 #include "shop_json.h"
 #include "shop_records.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
+#include <QMessageAuthenticationCode>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -286,7 +288,11 @@ QByteArray exchangePage(const QString& token, const QString& outcome, bool excha
 
 } // namespace
 
-QString exchangePageAddress(Shop& shop, qint64 userId)
+namespace {
+
+// The token of the user's coupon pages (made on first use, outside a write;
+// renewed when every session of the account has ended); empty for nobody.
+QString couponPagesToken(Shop& shop, qint64 userId)
 {
     const QString query = QStringLiteral("SELECT token FROM exchange_pages WHERE user_id = ?");
     QString token = shop.store().value(query, {userId}).toString();
@@ -297,7 +303,89 @@ QString exchangePageAddress(Shop& shop, qint64 userId)
         });
         token = shop.store().value(query, {userId}).toString();
     }
-    return shop.baseUrl() + QStringLiteral("web/coupon/exchange?token=") + token;
+    return token;
+}
+
+// The signature of a user's claim page of one coupon: it opens that claim
+// only, and the page's address (which the browser may share) does not carry
+// the token of the user's other coupon pages.
+QString claimSignature(const QString& token, qint64 userId, qint64 definitionId)
+{
+    return QString::fromLatin1(QMessageAuthenticationCode::hash(QStringLiteral("claim:%1:%2").arg(userId).arg(definitionId).toUtf8(),
+                                                                token.toUtf8(), QCryptographicHash::Sha256)
+                                   .toHex()
+                                   .left(32));
+}
+
+QByteArray claimPage(const QString& outcome, const QString& kind, const QString& colour, const QStringList& more = {})
+{
+    QStringList paragraphs{QStringLiteral("<strong id=\"result\" class=\"%1\" style=\"color:%2\">%3</strong>")
+                               .arg(kind, colour, outcome.toHtmlEscaped())};
+    paragraphs << more;
+    return smallPage(QStringLiteral("领取优惠券"), paragraphs);
+}
+
+} // namespace
+
+QString exchangePageAddress(Shop& shop, qint64 userId)
+{
+    return shop.baseUrl() + QStringLiteral("web/coupon/exchange?token=") + couponPagesToken(shop, userId);
+}
+
+QString couponClaimAddress(Shop& shop, qint64 userId, qint64 definitionId)
+{
+    const QString address = shop.baseUrl() + QStringLiteral("web/coupon/claim?definitionId=%1").arg(definitionId);
+    const QString token = couponPagesToken(shop, userId);
+    if (token.isEmpty())
+        return address;
+    return address + QStringLiteral("&userId=%1&sign=%2").arg(userId).arg(claimSignature(token, userId, definitionId));
+}
+
+bool answerCouponClaimPage(Shop& shop, const QString& verb, const Fields& fields, qint64 now, QByteArray* body, int* status)
+{
+    if (verb != u"GET") {
+        *status = 405;
+        *body = smallPage(QStringLiteral("领取优惠券"), {QStringLiteral("不支持的请求。")});
+        return true;
+    }
+    const qint64 definitionId = fields.value(QStringLiteral("definitionId")).toLongLong();
+    const qint64 userId = fields.value(QStringLiteral("userId")).toLongLong();
+    const QString token = userId > 0 ? shop.store().value(QStringLiteral("SELECT token FROM exchange_pages WHERE user_id = ?"), {userId}).toString()
+                                     : QString();
+    const QString sign = fields.value(QStringLiteral("sign"));
+    if (token.isEmpty() || sign.isEmpty() || sign != claimSignature(token, userId, definitionId)) {
+        *status = 403;
+        *body = claimPage(QStringLiteral("登录后才能领取优惠券"), QStringLiteral("refused"), QStringLiteral("#d0342c"),
+                          {QStringLiteral("请登录后回到 App 里重新点这张优惠券。")});
+        return true;
+    }
+    const QString mine = QStringLiteral("<a href=\"qova://coupon\">查看我的优惠券</a>");
+    qint64 couponId = 0;
+    const Claim outcome = claim(shop, userId, definitionId, now, &couponId);
+    const std::optional<CouponDefinition> wanted = couponDefinition(shop, definitionId, now);
+    const auto refuse = [&](int code, const QString& why) {
+        *status = code;
+        *body = claimPage(why, QStringLiteral("refused"), QStringLiteral("#d0342c"));
+        return true;
+    };
+    switch (outcome) {
+    case Claim::Unknown: return refuse(404, QStringLiteral("优惠券不存在"));
+    case Claim::Ended: return refuse(410, QStringLiteral("优惠券已过期"));
+    case Claim::OwnShop: return refuse(403, QStringLiteral("不能领取自己店铺的优惠券"));
+    case Claim::Failed: return refuse(500, QStringLiteral("领取失败，请稍后再试"));
+    case Claim::Given:
+    case Claim::AlreadyHeld: break;
+    }
+    const QString shopName = shop.store().value(QStringLiteral("SELECT name FROM users WHERE id = ?"), {wanted ? wanted->shopId : 0}).toString();
+    const QString words = wanted ? couponWords(*wanted) : QString();
+    *status = 200;
+    if (outcome == Claim::Given)
+        *body = claimPage(QStringLiteral("领取成功！%1的“%2”优惠券已放进“我的优惠券”。").arg(shopName, words), QStringLiteral("ok"),
+                          QStringLiteral("#2e9d5b"), {QStringLiteral("下单时满足条件即可使用，每张券限用一次。"), mine});
+    else
+        *body = claimPage(QStringLiteral("你已经领过%1的“%2”优惠券了，每人限领一张。").arg(shopName, words), QStringLiteral("held"),
+                          QStringLiteral("#2e9d5b"), {mine});
+    return true;
 }
 
 void renewExchangePage(Shop& shop, qint64 userId)
@@ -423,7 +511,8 @@ QJsonObject shopCouponOffers(Shop& shop, const ShopRequest& request)
                                 {QStringLiteral("price"), json::yuan(offered.off)},
                                 {QStringLiteral("startTime"), offered.starts},
                                 {QStringLiteral("endTime"), offered.ends},
-                                {QStringLiteral("status"), holdsCoupon(shop, request.userId, offered.id) ? 2 : 1}});
+                                {QStringLiteral("status"), holdsCoupon(shop, request.userId, offered.id) ? 2 : 1},
+                                {QStringLiteral("couponURL"), couponClaimAddress(shop, request.userId, offered.id)}});
     return json::ok(QJsonObject{{QStringLiteral("couponList"), json::keyed(list)},
                                 {QStringLiteral("validCount"), validCouponCount(shop, request.userId, request.now)}});
 }

@@ -20,6 +20,7 @@
 #include "shop.h"
 #include "shop_json.h"
 #include "shop_records.h"
+#include "shop_suit_set.h"
 #include "shop_words.h"
 
 #include <QJsonArray>
@@ -408,15 +409,6 @@ QJsonArray shopCoupons(Shop& shop, const ShopRequest& request, qint64 shopId)
     return out;
 }
 
-QJsonObject packageDiscount(const QJsonObject& suit)
-{
-    const double price = suit[QStringLiteral("price")].toDouble();
-    return QJsonObject{{QStringLiteral("title"), QStringLiteral("整套购买9折")},
-                       {QStringLiteral("description"), QStringLiteral("9折")},
-                       {QStringLiteral("price"), json::yuan(json::fenOf(price * 0.9))},
-                       {QStringLiteral("originalPrice"), price}};
-}
-
 // The outfits of an article's style, the most liked first; the first
 // carries the coupons of the shop of its first goods.
 QJsonObject articleOutfits(Shop& shop, const ShopRequest& request, const Theme& theme)
@@ -427,7 +419,8 @@ QJsonObject articleOutfits(Shop& shop, const ShopRequest& request, const Theme& 
         QJsonObject suit = records::suit(shop, request.userId, ids.value(0).toLongLong(), true);
         if (suit.isEmpty())
             continue;
-        suit.insert(QStringLiteral("packageDiscount"), packageDiscount(suit));
+        if (const QJsonObject offer = packageDiscount(shop, ids.value(0).toLongLong(), QStringLiteral("整套购买9折")); !offer.isEmpty())
+            suit.insert(QStringLiteral("packageDiscount"), offer);
         if (out.isEmpty()) {
             const qint64 shopId = shop.store()
                                       .value(QStringLiteral("SELECT g.shop_id FROM suit_goods sg JOIN goods g ON g.id = sg.goods_id "

@@ -6,6 +6,7 @@
 
 #include "api/QOVALocationData.h"
 #include "core/QOVAGlobalInstance.h"
+#include "core/UserCounts.h"
 #include "core/QOVAGoodsListData.h"
 #include "core/QOVASuitData.h"
 
@@ -96,8 +97,8 @@ void QOVADotNetAPIManager::collectRecommendWithSuitId(qint64 suitId, qint64 view
         if (!error) {
             auto* global = QOVAGlobalInstance::sharedInstance();
             global->userInfoChanged |= QOVAGlobalInstance::OutfitLiked;
-            global->userInfoChanged |= QOVAGlobalInstance::ChangedLikes;
             servicesupport::countOutfitLike(+1);
+            usercounts::changed(QOVAGlobalInstance::ChangedLikes);
         }
         if (block)
             block(error);

@@ -7,6 +7,7 @@
 #include "core/CommonUtils.h"
 #include "core/QOVACommentData.h"
 #include "core/QOVAGlobalInstance.h"
+#include "core/UserCounts.h"
 #include "core/QOVAGoodsData.h"
 #include "core/QOVAGoodsInfoData.h"
 #include "core/QOVASuitData.h"
@@ -59,9 +60,9 @@ void keepOutfitLike(int step)
     auto* global = QOVAGlobalInstance::sharedInstance();
     if (step > 0)
         global->userInfoChanged |= QOVAGlobalInstance::OutfitLiked;
-    global->userInfoChanged |= QOVAGlobalInstance::ChangedLikes;
     servicesupport::countOutfitLike(step);
     global->impressHomePageLikeChanged = true;
+    usercounts::changed(QOVAGlobalInstance::ChangedLikes);
 }
 
 DotNetBlock likeReply(int step, DotNetBlock block)
@@ -190,7 +191,12 @@ void QOVADotNetAPIManager::deleteSuits(const QList<qint64>& suitIds, DotNetBlock
 {
     QVariantMap own;
     safeSetObject(own, "suitIds", outfitdetail::idList(suitIds));
-    sendGet("suit.delete", own, dataOnSuccess(std::move(block)));
+    sendGet("suit.delete", own, [block = std::move(block)](const QVariantMap& data, const DotNetError& error) {
+        if (block)
+            block(error ? QVariantMap() : data, error);
+        if (!error)
+            usercounts::changed(QOVAGlobalInstance::ChangedOwnOutfits);
+    });
 }
 
 void QOVADotNetAPIManager::addOrModifySuit(qint64 suitId, const ui::Image& image, const QString& content,

@@ -7,6 +7,7 @@
 #include "core/QOVAChatData.h"
 #include "core/QOVACommentData.h"
 #include "core/QOVAGlobalInstance.h"
+#include "core/UserCounts.h"
 #include "core/QOVASuitData.h"
 #include "core/QOVATalentData.h"
 #include "core/QOVAUserData.h"
@@ -46,13 +47,13 @@ void refreshUnreadFollowCount()
 void followChanged(int step)
 {
     auto* global = Global::sharedInstance();
-    global->userInfoChanged |= Global::ChangedFollowing;
     if (step > 0)
         global->userInfoChanged |= Global::ReloadFollowedFeed;
     global->shouldRefreshShopkeeper = true;
     refreshUnreadFollowCount();
     if (const auto user = global->userData())
         user->followCount = std::max(0, user->followCount + step);
+    usercounts::changed(Global::ChangedFollowing);
 }
 
 DotNetBlock followReply(int step, DotNetBlock block)

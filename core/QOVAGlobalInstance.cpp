@@ -5,7 +5,9 @@
 #include "core/QOVATagData.h"
 #include "core/QOVAUserData.h"
 #include "core/StartupContentData.h"
+#include "core/UserCounts.h"
 #include "core/ZNExtended.h"
+#include "platform/base/notification_center.h"
 #include "platform/base/timer.h"
 #include "platform/device/device_info.h"
 
@@ -41,6 +43,12 @@ QList<base::ObjectPtr>& QOVAGlobalInstance::categoryArray()
     if (!categoryArray_)
         categoryArray_.emplace();
     return *categoryArray_;
+}
+
+void usercounts::changed(quint32 bits)
+{
+    QOVAGlobalInstance::sharedInstance()->userInfoChanged |= bits;
+    base::NotificationCenter::defaultCenter().post(kChangedNotification);
 }
 
 void QOVAGlobalInstance::updateStartupImageInfoArrayWithDict(const QVariantMap& list)

@@ -27,6 +27,7 @@ void DiaryViewController::getUserData()
     if (!liked)
         waitingView()->startAnimating();
     loadingUser_ = true;
+    countsStale_ = false;
     std::weak_ptr<DiaryViewController> weak = self();
     QOVADotNetAPIManager::getUserInfoWithUserId(isSelf_ ? 0 : userId_, [weak, liked](const std::shared_ptr<QOVAUserData>& user,
                                                                                      const DotNetError& error) {

@@ -23,6 +23,7 @@
 #include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
+#include "core/UserCounts.h"
 #include "core/QOVAStyleDataSource.h"
 #include "core/QOVASuitData.h"
 #include "core/QOVAUserData.h"
@@ -65,6 +66,15 @@ DiaryViewController::DiaryViewController(qint64 userId, bool collectList)
         dataSource->addArrayData(QOVALocalDataManager::loadCollectSuitFromLocal());
     } else {
         userData = QOVAGlobalInstance::sharedInstance()->userData();
+        // The own counts (the likes received, the outfits, the follows) follow
+        // every change the service took, either way: asked at once while the
+        // page shows, else when it shows again.
+        countsObserver_ = base::ScopedObserver(usercounts::kChangedNotification, [this](const base::Notification&) {
+            if (isViewLoaded() && viewIfLoaded()->window())
+                getUserData();
+            else
+                countsStale_ = true;
+        });
         if (auto cached = QOVALocalDataManager::loadMyDiaryDataFromLocal())
             dataSource->addArrayData(*cached);
     }
@@ -173,7 +183,7 @@ void DiaryViewController::viewWillAppear(bool animated)
             return;
         }
         // A follow or unfollow changes the counts; the "my" tab clears the bit.
-        if (!isCollectList_ && (!userData || (global->userInfoChanged & QOVAGlobalInstance::ChangedFollowing)))
+        if (!isCollectList_ && (!userData || countsStale_ || (global->userInfoChanged & QOVAGlobalInstance::ChangedFollowing)))
             getUserData();
         if (!dataSource->isRequested) {
             refreshData();

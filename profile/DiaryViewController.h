@@ -18,6 +18,7 @@
 #include "ui/ScreenDirectory.h"
 
 #include "api/QOVAServiceRecordTypes.h"
+#include "platform/base/notification_center.h"
 #include "platform/views/alert_view.h"
 
 #include <QByteArray>
@@ -166,6 +167,9 @@ private:
     bool isSelf_ = false;
     // The user is being asked (getUserData until its answer).
     bool loadingUser_ = false;
+    // The own counts changed while the page did not show: asked when it shows.
+    bool countsStale_ = false;
+    base::ScopedObserver countsObserver_;
     bool isCollectList_ = false;
     // Only the newest ask counts: a page asked under the category left is
     // never listed, nor cached, as another's.

@@ -5,6 +5,7 @@
 
 #include "profile/ProfileMetrics.h"
 
+#include "community/broadcasts/QOVAShopperBroadcastViewController.h"
 #include "community/chat/ChatViewController.h"
 #include "ui/QOVAFollowButton.h"
 #include "ui/QOVAImageView.h"
@@ -96,6 +97,14 @@ ShopkeeperProfileViewController::ShopkeeperProfileViewController()
     : suitDatasource(std::make_shared<QOVAStyleDataSource>(QStringLiteral("发布的搭配")))
     , goodsDatasource(std::make_shared<QOVAStyleDataSource>(QStringLiteral("发布的宝贝")))
 {
+    commentCountObserver_ = base::ScopedObserver(QOVAShopperBroadcastViewController::kCommentCountNotification,
+                                                 [this](const base::Notification& note) {
+                                                     if (!broadcastDatasource
+                                                         || !QOVAShopperBroadcastViewController::takeCommentCount(note, *broadcastDatasource))
+                                                         return;
+                                                     if (auto table = std::dynamic_pointer_cast<ui::TableView>(existingList(BroadcastTab)))
+                                                         table->reloadData();
+                                                 });
 }
 ShopkeeperProfileViewController::~ShopkeeperProfileViewController() = default;
 

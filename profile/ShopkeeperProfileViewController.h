@@ -17,6 +17,7 @@
 
 #include "community/broadcasts/ShopperBroadcastTableViewCell.h"
 
+#include "platform/base/notification_center.h"
 #include "platform/views/scroll_view.h"
 #include "platform/views/table_view.h"
 
@@ -172,6 +173,8 @@ public:
 
 private:
     std::shared_ptr<ShopkeeperProfileViewController> self();
+    // The broadcast tab's rows take the comment count of the user's own comment.
+    base::ScopedObserver commentCountObserver_;
     void requestCoupons();
     void requestProfile();
     void layoutSubViews();

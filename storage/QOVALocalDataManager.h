@@ -155,6 +155,9 @@ public:
     // The posts of one category, in a file of its own, stamped with the clock.
     static void saveBroadcastListToLocal(const List<QOVABroadcastData>& list, qint64 categoryId);
     static TimedList<QOVABroadcastData> loadBroadcastListFromLocalCategoryId(qint64 categoryId);
+    // Gives the post the comment count in every stored list that holds it
+    // (all categories and each one stored), keeping each list's time.
+    static void saveBroadcastCommentCount(qint64 broadcastId, int commentCount);
     // Removes the file of the bare broadcast prefix (no category id).
     static void cleanBroadcastListCache();
 

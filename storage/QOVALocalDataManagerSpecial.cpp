@@ -115,6 +115,29 @@ QOVALocalDataManager::TimedList<QOVABroadcastData> QOVALocalDataManager::loadBro
     return localcache::loadBroadcastFile<QOVABroadcastData>(localcache::broadcastListName(categoryId));
 }
 
+void QOVALocalDataManager::saveBroadcastCommentCount(qint64 broadcastId, int commentCount)
+{
+    QList<qint64> categoryIds{0};
+    for (const auto& category : loadBroadcastCategoryListFromLocal().data) {
+        if (category && !categoryIds.contains(category->categoryId))
+            categoryIds << category->categoryId;
+    }
+    for (const qint64 categoryId : categoryIds) {
+        TimedList<QOVABroadcastData> stored = loadBroadcastListFromLocalCategoryId(categoryId);
+        bool changed = false;
+        for (const auto& row : stored.data) {
+            if (row && row->broadcastID == broadcastId && row->commentCount != commentCount) {
+                row->commentCount = commentCount;
+                changed = true;
+            }
+        }
+        if (changed)
+            localcache::writeFile(localcache::broadcastListName(categoryId),
+                                  localcache::listWithTime(QStringLiteral("data"), localcache::indexMap(stored.data),
+                                                           stored.refreshTime));
+    }
+}
+
 void QOVALocalDataManager::cleanBroadcastListCache()
 {
     localcache::removeFile(localcache::names::broadcastPrefix);

@@ -163,6 +163,12 @@ QByteArray ProfilePictureUpload::start(Field field, const ui::Image& picture, bo
     return kept.picture;
 }
 
+QByteArray ProfilePictureUpload::signedInPicture(Field field)
+{
+    const std::shared_ptr<QOVAAccountStore> store = QOVAAccountStore::defaultStore();
+    return store && store->userInfo() ? pictureOf(*store->userInfo(), field) : QByteArray();
+}
+
 int ProfilePictureUpload::uploadsOut(qint64 accountId, Field field)
 {
     const auto found = runs().find({accountId, field});

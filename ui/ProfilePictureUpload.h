@@ -62,6 +62,12 @@ public:
     // it. Answers the bytes stored in the record, for the screen to show.
     static QByteArray start(Field field, const ui::Image& picture, bool writesSharedFile, Screen screen);
 
+    // The signed-in account's stored avatar or cover (empty: none stored):
+    // the picture kept at once on a change, which every screen showing the
+    // signed-in user's own picture shows before the service's address (that
+    // one names the old picture until the upload is taken).
+    static QByteArray signedInPicture(Field field);
+
     // How many uploads of the field, started while `accountId` was signed in
     // (core/SignedInUser.h), wait for their reply.
     static int uploadsOut(qint64 accountId, Field field);

@@ -6,6 +6,7 @@
 
 #include "community/CommunityMetrics.h"
 #include "community/broadcasts/BroadcastContentCells.h"
+#include "community/broadcasts/QOVAShopperBroadcastViewController.h"
 #include "community/comments/CommentPageAnswer.h"
 
 #include "app/QOVAShareUtils.h"
@@ -495,6 +496,7 @@ void BroadcastDetailViewController::sendFinished(const QString& text, qint64 rep
             broadcastData_->commentCount += 1;
             if (commentCountLabel_)
                 commentCountLabel_->setText(countText(broadcastData_->commentCount));
+            QOVAShopperBroadcastViewController::commentCounted(broadcastId, broadcastData_->commentCount);
         }
     }
     finishSend();

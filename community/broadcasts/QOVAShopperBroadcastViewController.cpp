@@ -134,6 +134,37 @@ QOVAShopperBroadcastViewController::QOVAShopperBroadcastViewController()
     categoryTableviewAdapter->loadBroadcastCategoryListFormLocal();
     currentCategoryData = QOVABroadcastCategoryAdapter::allCategory();
     changeDataSource();
+    // Rows of every category held, whichever shows.
+    commentCountObserver_ = base::ScopedObserver(kCommentCountNotification, [this](const base::Notification& note) {
+        bool taken = false;
+        for (const auto& source : std::as_const(dataSourceDic))
+            taken = takeCommentCount(note, *source) || taken;
+        if (auto table = tableView.lock(); table && taken)
+            table->reloadData();
+    });
+}
+
+bool QOVAShopperBroadcastViewController::takeCommentCount(const base::Notification& note, QOVAStyleDataSource& source)
+{
+    const qint64 id = note.userInfo.value(QStringLiteral("broadcastId")).toLongLong();
+    const int count = note.userInfo.value(QStringLiteral("commentCount")).toInt();
+    bool taken = false;
+    for (const auto& item : source.listArray()) {
+        auto row = std::dynamic_pointer_cast<QOVABroadcastData>(item);
+        if (row && row->backUpType == QOVABroadcastData::Post && row->broadcastID == id) {
+            row->commentCount = count;
+            taken = true;
+        }
+    }
+    return taken;
+}
+
+void QOVAShopperBroadcastViewController::commentCounted(qint64 broadcastId, int commentCount)
+{
+    QOVALocalDataManager::saveBroadcastCommentCount(broadcastId, commentCount);
+    base::NotificationCenter::defaultCenter().post(
+        kCommentCountNotification, QVariant(),
+        {{QStringLiteral("broadcastId"), qlonglong(broadcastId)}, {QStringLiteral("commentCount"), commentCount}});
 }
 
 QOVAShopperBroadcastViewController::~QOVAShopperBroadcastViewController() = default;

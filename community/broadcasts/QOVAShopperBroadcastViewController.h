@@ -10,6 +10,7 @@
 
 #include "ui/QOVATableViewController.h"
 
+#include "platform/base/notification_center.h"
 #include "platform/views/table_view.h"
 
 #include <QHash>
@@ -88,6 +89,13 @@ public:
     void didSelectBroadcastCategoryData(const std::shared_ptr<QOVABroadcastCategoryData>& category);
     // A follow change reported by the detail opened from broadcastData.
     void followChanged(bool followed);
+    // The post's comment count after a comment of the signed-in user the
+    // service took: every stored list and every list screen alive shows it.
+    static inline const QString kCommentCountNotification = QStringLiteral("BROADCAST_COMMENT_COUNT");
+    static void commentCounted(qint64 broadcastId, int commentCount);
+    // Gives the rows of `source` the count of such a notification; whether
+    // any row took it. Every screen listing posts answers it through this.
+    static bool takeCommentCount(const base::Notification& note, QOVAStyleDataSource& source);
     void avatarViewTouch(QOVARoundAvatarView& avatar) override;
     // The drop-down's height for `count` categories: count × 44, or the
     // room below the bar + 2 when they do not fit.
@@ -110,4 +118,6 @@ private:
     void pageArrived(const PagedList::Ask& ask, qint64 categoryId, const QList<std::shared_ptr<QOVABroadcastData>>& received);
     void placeSeparator(QOVAStyleDataSource& source);
     double barBottom() const;
+
+    base::ScopedObserver commentCountObserver_;
 };

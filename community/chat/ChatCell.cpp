@@ -3,6 +3,7 @@
 #include "community/CommunityMetrics.h"
 #include "community/chat/ChatCell.h"
 
+#include "ui/ProfilePictureUpload.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVAImageZoomView.h"
 #include "ui/QOVARichTextLabel.h"
@@ -158,7 +159,16 @@ void ChatCell::layoutWithChatData(const std::shared_ptr<QOVAChatData>& data)
         avatarView->setTop(8);
     }
 
-    avatarView->setThumnailImageWithUrl(data->userAvatar);
+    // The signed-in user's own messages show the avatar kept on the device,
+    // as every own page does: a message's address may name the one before a
+    // change (the echo of a message sent, a list asked while the upload ran).
+    const QByteArray own = data->userId != 0 && data->userId == community::signedInUserId()
+                               ? ProfilePictureUpload::signedInPicture(ProfilePictureUpload::Field::Avatar)
+                               : QByteArray();
+    if (!own.isEmpty())
+        avatarView->setImageWithData(own);
+    else
+        avatarView->setThumnailImageWithUrl(data->userAvatar);
     avatarView->uid = data->userId;
     avatarView->userType = data->userType;
 

@@ -339,7 +339,6 @@ void SuitDetailViewController::deleteDiary()
         if (auto listener = self->delegate.lock())
             listener->didDeleteSuit();
         CommonUtils::popTipWithMessage(QStringLiteral("删除成功～"));
-        QOVAGlobalInstance::sharedInstance()->userInfoChanged |= QOVAGlobalInstance::ChangedOwnOutfits;
         self->popViewControllerAnimated(true);
     });
 }

@@ -2,25 +2,31 @@
 // shop's answer to each message reaches the open chat through the chat push
 // the shop sends to the device (fetched from the demo service as the window
 // app fetches it, every 2 s of the app's clock), also when the second
-// message went while the first was on its way.
+// message went while the first was on its way. A chat opened from an order
+// right after an avatar change shows the user's messages with the new avatar.
 
 #include "tests/road/road_support.h"
 
 #include "community/CommunityInstall.h"
+#include "community/chat/ChatCell.h"
 #include "community/chat/ChatViewController.h"
 #include "community/chat/QOVAChatInputView.h"
 
 #include "app/QOVAAppDelegate.h"
 #include "core/QOVAChatData.h"
 #include "core/QOVAGoodsData.h"
+#include "core/QOVAOrderData.h"
 #include "core/QOVAStyleDataSource.h"
 #include "platform/base/notification_center.h"
 #include "platform/device/application_state.h"
 #include "platform/device/identifiers.h"
 #include "platform/device/remote_notifications.h"
+#include "ui/ProfilePictureUpload.h"
 #include "ui/QOVAPlaceholderTextView.h"
+#include "ui/QOVARoundAvatarView.h"
 #include "ui/ScreenDirectory.h"
 
+#include <QImage>
 #include <QSqlQuery>
 
 #include "tests/support/qt_printers.h"
@@ -144,6 +150,56 @@ TEST_F(ChatRoadTest, TheShopsAnswerToEachMessageShowsInTheOpenChatAfterItsPush)
     EXPECT_EQ(messages[messages.size() - 4].second, QStringLiteral("有S码吗"));
     EXPECT_EQ(messages[messages.size() - 2].second, QStringLiteral("还有M码吗"));
     EXPECT_EQ(answers(), answeredBefore + 3) << "no answer twice";
+}
+
+TEST_F(ChatRoadTest, AChatOpenedFromAnOrderRightAfterAnAvatarChangeShowsTheNewAvatar)
+{
+    signIn();
+    if (HasFatalFailure())
+        return;
+    const qint64 me = QOVAAccountStore::defaultStore()->userInfo()->userId;
+    QImage red(120, 120, QImage::Format_RGB32);
+    red.fill(QColor(220, 20, 30));
+    ProfilePictureUpload::start(ProfilePictureUpload::Field::Avatar, ui::Image::fromQImage(red), false, {});
+
+    const qint64 shopId = shop.store().value(QStringLiteral("SELECT shop_id FROM goods WHERE on_shelf = 1 ORDER BY id LIMIT 1")).toLongLong();
+    // One of the user's orders, as the order screens hold it.
+    const qint64 now = qint64(base::now());
+    ASSERT_TRUE(shop.store().write([&] {
+        return shop.store()
+            .run(QStringLiteral("INSERT INTO orders (id, user_id, status, price, postage, benefit, payment_type, address, created, paid) "
+                                "VALUES ('R1', ?, 2, 100, 0, 0, 1, '', ?, ?)"),
+                 {me, now, now})
+            .isActive();
+    }));
+    auto order = std::make_shared<QOVAOrderData>();
+    order->orderId = QStringLiteral("R1");
+    order->status = 2;
+    show(std::make_shared<QOVAViewController>());
+    auto chat = std::dynamic_pointer_cast<ChatViewController>(
+        screens::directory().community.orderChat(shopId, order, QStringLiteral("联系卖家")));
+    ASSERT_TRUE(chat);
+    nav->pushViewController(chat, false);
+    settle();
+    auto field = chat->chatInputView()->textView;
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->setText(QStringLiteral("什么时候发货"));
+    chat->shouldChangeTextInRange(*field, {int(field->text().size()), 0}, QStringLiteral("\n"));
+    settle();
+    ASSERT_FALSE(shown(*chat).isEmpty()) << presenter->tips.join(u',').toStdString();
+    ASSERT_EQ(shown(*chat).last().first, me);
+
+    // The own message's row (the echo of what was sent) shows the red picture.
+    const int last = chat->tableView()->numberOfRowsInSection(0) - 1;
+    chat->tableView()->scrollToRowAtIndexPath({0, last}, ui::TableViewScrollPosition::Bottom, false);
+    settle();
+    auto cell = std::dynamic_pointer_cast<ChatCell>(chat->tableView()->cellForRowAtIndexPath({0, last}));
+    ASSERT_TRUE(cell);
+    const QImage shown = cell->avatarView->image().qimage();
+    ASSERT_FALSE(shown.isNull());
+    const QColor middle = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    EXPECT_GT(middle.red(), 180) << middle.name().toStdString();
+    EXPECT_LT(middle.green(), 80) << middle.name().toStdString();
 }
 
 } // namespace

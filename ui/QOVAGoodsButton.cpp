@@ -12,6 +12,8 @@
 #include "platform/views/label.h"
 #include "platform/views/text_measure.h"
 
+#include <algorithm>
+
 namespace {
 
 const ui::Color kPriceColour = ui::Color::rgb255(243, 3, 116);
@@ -91,13 +93,12 @@ void QOVAGoodsButton::setIsSuitDetail(bool suitDetail)
     goodsImageView->setFrame({{5, 5}, {55, 55}});
     const double S = device::info().screenWidth;
     goodsNameLabel->setFrame({{goodsImageView->right() + 10, 15}, {S - 150, 20}});
-    goodsPriceLabel->setFrame({{goodsImageView->right() + 10, goodsNameLabel->bottom() + 15}, {50, 17}});
-    goodsOriginPriceLabel->setFrame({{goodsPriceLabel->right() + 5, goodsNameLabel->bottom() + 15}, {50, 17}});
     rightView->setHidden(true);
     arrowImageView->setHidden(false);
     layer().setBorderColor(ui::Color::rgb255(224, 224, 224));
     layer().setBorderWidth(device::info().scale >= 2 ? 0.5 : 1);
     setClipsToBounds(true);
+    layoutPrices();
 }
 
 void QOVAGoodsButton::setButtonLayout(const std::shared_ptr<QOVAGoodsData>& goods)
@@ -107,6 +108,8 @@ void QOVAGoodsButton::setButtonLayout(const std::shared_ptr<QOVAGoodsData>& good
         goodsImageView->setImage({});
         goodsNameLabel->setText({});
         goodsPriceLabel->setText({});
+        prices_ = Prices::None;
+        layoutPrices();
         return;
     }
     activityView->stopAnimating();
@@ -121,35 +124,53 @@ void QOVAGoodsButton::setButtonLayout(const std::shared_ptr<QOVAGoodsData>& good
         goodsNameLabel->setText(CommonUtils::getCategoryNameByCategoryId(goods->categoryId));
 
     if (goods->isSoldOut) {
-        goodsOriginPriceLabel->setHidden(true);
+        prices_ = Prices::SoldOut;
         goodsPriceLabel->setText(QStringLiteral("商品已下架"));
         goodsPriceLabel->setTextColor(kGrey155);
-        goodsPriceLabel->setFrame({{goodsImageView->right() + 10, goodsNameLabel->bottom() + 5},
-                                   {goodsPriceLabel->width(), 17}});
-        return;
-    }
-    goodsOriginPriceLabel->setHidden(false);
-    goodsPriceLabel->setTextColor(kPriceColour);
-
-    if (goods->originalPrice != goods->price) {
-        goodsPriceLabel->setTop(10);
-        goodsOriginPriceLabel->setTop(goodsPriceLabel->bottom());
+    } else if (goods->originalPrice != goods->price) {
+        prices_ = Prices::Two;
         goodsPriceLabel->setText(price(goods->price));
         goodsOriginPriceLabel->setText(price(goods->originalPrice));
+        goodsPriceLabel->setTextColor(kPriceColour);
+    } else {
+        prices_ = Prices::One;
+        goodsPriceLabel->setText(price(goods->price));
+        goodsPriceLabel->setTextColor(kPriceColour);
+    }
+    layoutPrices();
+}
+
+void QOVAGoodsButton::layoutPrices()
+{
+    // Every frame here follows from the look and the record alone, so that a
+    // button given another record (a reused row) shows it as a new one would.
+    goodsOriginPriceLabel->setHidden(prices_ != Prices::Two);
+    if (prices_ == Prices::Two) {
         const double w = textWidth(*goodsOriginPriceLabel, {50, 17});
         lineView->setFrame({{(50 - w) / 2, lineView->top()}, {w, lineView->height()}});
-    } else {
-        goodsOriginPriceLabel->setHidden(true);
-        goodsPriceLabel->setTop(15);
-        goodsPriceLabel->setText(price(goods->price));
     }
-
+    const double W = width();
     if (isSuitDetail_) {
-        const double w = textWidth(*goodsPriceLabel, {50, 17});
-        goodsPriceLabel->setFrame({{goodsImageView->right() + 10, goodsNameLabel->bottom() + 5}, {w, 17}});
-        goodsOriginPriceLabel->setFrame({{goodsPriceLabel->right(), goodsNameLabel->bottom() + 6.5},
-                                         {goodsOriginPriceLabel->width(), 16}});
+        // Under the name, left-aligned: the price as wide as its text, the
+        // list price after it; the sold-out note in the name's width.
+        const double left = goodsImageView->right() + 10, top = goodsNameLabel->bottom() + 5;
+        const double room = prices_ == Prices::SoldOut ? goodsNameLabel->width() : 50;
+        const double w = prices_ == Prices::None ? room : textWidth(*goodsPriceLabel, {room, 17});
+        goodsPriceLabel->setFrame({{left, top}, {w, 17}});
+        goodsOriginPriceLabel->setFrame({{goodsPriceLabel->right(), goodsNameLabel->bottom() + 6.5}, {50, 16}});
+        return;
     }
+    // Compact: a column right of the name, level with it (two prices stacked
+    // in it); the sold-out note, wider than a price, takes the room up to the
+    // stripe. Nothing goes under the name: the row is no taller than the
+    // picture.
+    const double left = goodsNameLabel->right() + 10;
+    if (prices_ == Prices::SoldOut) {
+        goodsPriceLabel->setFrame({{left, 15}, {std::max(50.0, W - 10 - left), 17}});
+        return;
+    }
+    goodsPriceLabel->setFrame({{left, prices_ == Prices::Two ? 10.0 : 15.0}, {50, 17}});
+    goodsOriginPriceLabel->setFrame({{left, goodsPriceLabel->bottom()}, {50, 17}});
 }
 
 QOVAGoodsView::QOVAGoodsView(const ui::Rect& frame)

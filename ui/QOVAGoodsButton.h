@@ -40,7 +40,12 @@ public:
     std::shared_ptr<ui::ActivityIndicatorView> activityView;
 
 private:
+    // Places the price labels for the look and the record shown.
+    void layoutPrices();
+
+    enum class Prices { None, One, Two, SoldOut };
     bool isSuitDetail_ = false;
+    Prices prices_ = Prices::None;
 };
 
 class QOVAGoodsViewDelegate {

@@ -209,6 +209,14 @@ struct WebView::Engine {
     WorkToken awaitingFrame{work};
     QTimer settle;
     double scale = 1;
+    // The zoom of the page now shown (the screen's scale, or less for a page
+    // shrunk to fit) and its address. The engine does not keep a page's zoom
+    // through every load: a navigation it starts and then drops (one the
+    // delegate refused, an app link that opens a screen) leaves the page it
+    // still shows at one pixel to the CSS pixel, half its size at scale 2.
+    // Every load that ends puts the zoom back.
+    double pageZoom = 1;
+    QUrl pageUrl;
     // A touch in progress.
     Point touchStart;
     Point touchLast;
@@ -232,6 +240,7 @@ WebView::WebView(const Rect& frame)
 {
     Engine& e = *engine_;
     e.scale = device::info().scale > 0 ? device::info().scale : 1;
+    e.pageZoom = e.scale;
     e.settle.setSingleShot(true);
     QObject::connect(&e.settle, &QTimer::timeout, [&e] { e.awaitingFrame.end(); });
     // The engine's library with its first page takes about 100 MB of the
@@ -369,6 +378,14 @@ WebView::WebView(const Rect& frame)
         // A page that does not repaint after its load keeps nobody waiting.
         if (ok)
             e.settle.start(kSettleLimit);
+        // A page loaded starts at one CSS pixel to the point (and is then
+        // fitted); a load that failed or was dropped leaves the page that was
+        // shown, at its own zoom, unless it showed another (an error page).
+        const QUrl shown = e.page->url();
+        if (ok || shown != e.pageUrl)
+            e.pageZoom = e.scale;
+        e.pageUrl = shown;
+        e.page->setZoomFactor(e.pageZoom);
         if (ok && scalesPageToFit_)
             fitPageToWidth();
     };
@@ -390,8 +407,10 @@ void WebView::fitPageToWidth()
             Engine& e = *self->engine_;
             const double pageWidth = result.toDouble();
             const double width = self->bounds().size.width;
-            if (pageWidth > width && width > 0)
-                e.page->setZoomFactor(std::max(0.25, e.scale * width / pageWidth));
+            if (pageWidth > width && width > 0) {
+                e.pageZoom = std::max(0.25, e.scale * width / pageWidth);
+                e.page->setZoomFactor(e.pageZoom);
+            }
         });
 }
 

@@ -145,6 +145,34 @@ TEST_F(ThemeRowsTest, AnOutfitRowCountsEveryPartOfItsHeight)
     EXPECT_DOUBLE_EQ(SuitCell::pictureHeight(*outfit(0, false, {}, 0, 800)), 300) << "a missing size is square";
 }
 
+TEST_F(ThemeRowsTest, AnOffSaleGoodsSaysSoInsideItsRowAtEveryWidth)
+{
+    QVariantList goods{goodsDict(7200), goodsDict(7201, 128, 128, true), goodsDict(7202, 59, 59)};
+    auto suit = std::make_shared<QOVAMediaSuitData>(
+        QVariantMap{{"suitId", 1}, {"userId", 2}, {"image", "http://127.0.0.1:8080/img/o/dress-F4A7B9/1.jpg"},
+                    {"width", 600}, {"height", 800}, {"content", "一段搭配说明"}, {"goods", keyed(goods)}},
+        1);
+    ASSERT_TRUE(suit->goodsArray.at(1)->isSoldOut);
+    for (double width : {320.0, 375.0, 414.0}) {
+        SCOPED_TRACE(width);
+        ScreenSize size(width, 667);
+        auto cell = std::make_shared<SuitCell>();
+        cell->setCellWithSuitData(suit, 0);
+        for (int i = 0; i < 3; ++i) {
+            auto button = std::dynamic_pointer_cast<QOVAGoodsButton>(cell->contentView()->viewWithTag(1000 + i));
+            ASSERT_TRUE(button) << i;
+            const auto& note = button->goodsPriceLabel;
+            EXPECT_EQ(note->text() == QStringLiteral("商品已下架"), i == 1);
+            // Inside its own row: above the gap to the next row and clear of
+            // the stripe at the row's right edge.
+            EXPECT_GE(note->top(), 0) << i;
+            EXPECT_LE(note->bottom(), button->height()) << i;
+            EXPECT_LE(note->right(), button->rightView->left()) << i;
+            EXPECT_LE(ui::measureText(note->text(), note->drawnFont()).width, note->width() + 0.5) << i;
+        }
+    }
+}
+
 TEST_F(ThemeRowsTest, AnOutfitLikeIsUndoneExactlyWhenRefused)
 {
     const struct {

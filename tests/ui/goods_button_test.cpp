@@ -9,6 +9,7 @@
 #include "platform/views/text_measure.h"
 #include "platform/views/touch_simulator.h"
 #include "tests/support/main_loop_test.h"
+#include "tests/support/screen_size.h"
 #include "tests/ui/goods_record.h"
 #include "tests/ui/picture_support.h"
 
@@ -69,7 +70,7 @@ TEST_F(GoodsButtonTest, PricesSoldOutAndNoRecord)
     EXPECT_EQ(button.goodsPriceLabel->text(), "商品已下架");
     EXPECT_EQ(button.goodsPriceLabel->textColor(), ui::Color::rgb255(155, 155, 155));
     EXPECT_TRUE(button.goodsOriginPriceLabel->isHidden());
-    EXPECT_EQ(button.goodsPriceLabel->frame(), (ui::Rect{{55, 40}, {50, 17}}));
+    EXPECT_EQ(button.goodsPriceLabel->frame(), (ui::Rect{{285, 15}, {50, 17}})) << "in the price's place";
 
     button.setButtonLayout(nullptr);
     EXPECT_TRUE(button.activityView->isAnimating());
@@ -96,6 +97,87 @@ TEST_F(GoodsButtonTest, SuitDetailLook)
                                          button->goodsPriceLabel->lineBreakMode()).width;
         EXPECT_EQ(button->goodsPriceLabel->frame(), (ui::Rect{{70, 40}, {w, 17}}));
         EXPECT_EQ(button->goodsOriginPriceLabel->frame(), (ui::Rect{{70 + w, 41.5}, {50, 16}}));
+    }
+}
+
+// The price labels of a button as a new button shows them for its record.
+struct PriceFrames {
+    ui::Rect price, origin;
+    bool originShown;
+    bool operator==(const PriceFrames&) const = default;
+};
+
+PriceFrames priceFrames(const QOVAGoodsButton& button)
+{
+    const bool originShown = !button.goodsOriginPriceLabel->isHidden();
+    return {button.goodsPriceLabel->frame(), originShown ? button.goodsOriginPriceLabel->frame() : ui::Rect{}, originShown};
+}
+
+std::ostream& operator<<(std::ostream& out, const PriceFrames& f)
+{
+    const auto rect = [&](const ui::Rect& r) {
+        out << "{" << r.origin.x << "," << r.origin.y << " " << r.size.width << "x" << r.size.height << "}";
+    };
+    rect(f.price);
+    out << " ";
+    rect(f.origin);
+    return out << (f.originShown ? " shown" : " hidden");
+}
+
+TEST_F(GoodsButtonTest, PricesAndTheSoldOutNoteStayInsideTheButtonAtEveryWidthAndLook)
+{
+    // The buttons as the screens make them: the theme's outfit rows (compact,
+    // 48 high), the outfit's goods list and the goods page's outfits (the
+    // suit-detail look, 65 high).
+    struct Look {
+        const char* name;
+        double inset, height;
+        bool suitDetail;
+    } looks[] = {{"theme outfit row", 20, 48, false}, {"outfit goods list", 30, 65, true}, {"goods page outfit", 20, 65, true}};
+    const auto records = {goodsRecord(3, "碎花雪纺连衣长裙", 59, 99), goodsRecord(5, "墨镜", 128, 128, true),
+                          goodsRecord(1, "T恤", 59.9f, 59.9f)};
+    for (double width : {320.0, 375.0, 414.0}) {
+        testsupport::ScreenSize size(width, 667);
+        for (const Look& look : looks) {
+            const auto make = [&] {
+                auto button = std::make_shared<QOVAGoodsButton>(ui::Rect{{look.inset / 2, 10}, {width - look.inset, look.height}});
+                button->setIsSuitDetail(look.suitDetail);
+                return button;
+            };
+            for (const auto& record : records) {
+                SCOPED_TRACE(testing::Message() << width << " " << look.name << " " << record->name.toStdString());
+                auto fresh = make();
+                fresh->setButtonLayout(record);
+                const ui::Rect bounds = fresh->bounds();
+                for (const auto& label : {fresh->goodsPriceLabel, fresh->goodsOriginPriceLabel}) {
+                    if (label->isHidden())
+                        continue;
+                    const ui::Rect f = label->frame();
+                    EXPECT_GE(f.origin.x, 0);
+                    EXPECT_GE(f.origin.y, 0);
+                    EXPECT_LE(f.maxX(), bounds.maxX());
+                    EXPECT_LE(f.maxY(), bounds.maxY()) << label->text().toStdString() << " hangs below the button";
+                    // Readable, and whole at the size it is drawn.
+                    EXPECT_GE(label->drawnFont().pointSize, 11) << label->text().toStdString();
+                    EXPECT_LE(ui::measureText(label->text(), label->drawnFont()).width, f.size.width + 0.5)
+                        << label->text().toStdString();
+                }
+                if (!look.suitDetail) {
+                    // Beside the name, clear of the stripe at the right edge.
+                    EXPECT_GE(fresh->goodsPriceLabel->left(), fresh->goodsNameLabel->right());
+                    EXPECT_LE(fresh->goodsPriceLabel->right(), fresh->rightView->left());
+                }
+                // A reused button (a list's row) shows the record as a new
+                // one does, whatever it showed before.
+                for (const auto& before : records) {
+                    auto reused = make();
+                    reused->setButtonLayout(before);
+                    reused->setButtonLayout(record);
+                    EXPECT_EQ(priceFrames(*reused), priceFrames(*fresh)) << "after " << before->name.toStdString();
+                    EXPECT_EQ(reused->goodsPriceLabel->textColor(), fresh->goodsPriceLabel->textColor());
+                }
+            }
+        }
     }
 }
 

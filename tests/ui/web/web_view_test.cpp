@@ -397,6 +397,53 @@ TEST_F(WebViewTest, APageWiderThanTheViewIsShownSmallerWhenScaledToFit)
     EXPECT_EQ(shownWidth(), 375);
 }
 
+// A link the delegate takes instead of the page (the help page's 去意见反馈,
+// opening the app's own screen) starts a navigation the engine then drops;
+// the page it still shows keeps its size, scaled to fit or not. Also after
+// going back to the page from the next one.
+TEST_F(WebViewTest, APageKeepsItsSizeThroughALinkTheDelegateTakes)
+{
+    const auto shownWidth = [&] { return evaluate(QStringLiteral("window.innerWidth")).toInt(); };
+    delegate->refuse = [](const QUrl& url) { return url.scheme() == QStringLiteral("qova"); };
+    const QString links = QStringLiteral("<a id='app' href='qova://feedback'>去意见反馈</a> <a id='next' href='%1'>下一页</a>")
+                              .arg(site.url(QStringLiteral("/p/next")));
+    const struct {
+        const char* name;
+        bool fits;
+        QString body;
+        int width; // CSS pixels across the view
+    } cases[] = {
+        {"a page of the view's width", false, links, 375},
+        {"the same, scaled to fit", true, links, 375},
+        {"a wider page scaled to fit", true, QStringLiteral("<div style='width:750px;height:40px'></div>") + links, 750},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        web->setScalesPageToFit(c.fits);
+        site.custom.insert("/p/help", ("<style>body{margin:0}</style>" + c.body).toUtf8());
+        ASSERT_TRUE(loadAndWait(site.url(QStringLiteral("/p/help"))));
+        ASSERT_TRUE(webtest::waitUntil([&] { return shownWidth() == c.width; })) << shownWidth();
+        for (int round = 0; round < 2; ++round) {
+            const int ended = delegate->finished + delegate->failed;
+            const auto asked = delegate->asked.size();
+            evaluate(QStringLiteral("document.getElementById('app').click(); true"));
+            ASSERT_TRUE(webtest::waitUntil([&] {
+                return delegate->asked.size() > asked && delegate->finished + delegate->failed > ended;
+            }));
+            EXPECT_EQ(delegate->asked.back().first.scheme(), QStringLiteral("qova"));
+            EXPECT_EQ(web->url().path(), QStringLiteral("/p/help"));
+            EXPECT_EQ(shownWidth(), c.width) << "round " << round;
+        }
+        // On to the next page and back: the page is as it was.
+        const int finished = delegate->finished;
+        evaluate(QStringLiteral("document.getElementById('next').click(); true"));
+        ASSERT_TRUE(webtest::waitUntil([&] { return delegate->finished > finished; }));
+        web->goBack();
+        ASSERT_TRUE(webtest::waitUntil([&] { return web->url().path() == QStringLiteral("/p/help") && !web->isLoading(); }));
+        EXPECT_TRUE(webtest::waitUntil([&] { return shownWidth() == c.width; })) << shownWidth();
+    }
+}
+
 TEST_F(WebViewTest, FilesAndForeignSchemesNeverLoadWhoeverAsks)
 {
     const struct {

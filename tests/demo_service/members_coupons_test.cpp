@@ -119,6 +119,20 @@ protected:
         return row.next() ? std::pair{row.value(0).toLongLong(), row.value(1).toLongLong()} : std::pair<qint64, qint64>{0, 0};
     }
 
+    // The first goods of the shop on sale with a size in stock, that size's
+    // stock set to `stock`: {goods id, size id}, {0, 0} where there is none.
+    std::pair<qint64, qint64> stockedGoods(qint64 shopId, int stock)
+    {
+        QSqlQuery row = shop->store().run(QStringLiteral("SELECT g.id, s.id FROM goods g JOIN skus s ON s.goods_id = g.id WHERE g.shop_id = ? "
+                                                         "AND g.on_shelf = 1 AND g.presale = 0 AND s.stock > 0 ORDER BY g.id LIMIT 1"),
+                                          {shopId});
+        if (!row.next())
+            return {0, 0};
+        const qint64 goodsId = row.value(0).toLongLong(), skuId = row.value(1).toLongLong();
+        shop->store().write([&] { return shop->store().run(QStringLiteral("UPDATE skus SET stock = ? WHERE id = ?"), {stock, skuId}).isActive(); });
+        return {goodsId, skuId};
+    }
+
     QTemporaryDir folder;
     std::unique_ptr<demo::Shop> shop;
     qint64 me = 0, other = 0;
@@ -272,12 +286,9 @@ TEST_F(MembersCouponsTest, TheCheckoutOffersTheCouponsOneHoldsAndAnOrderUsesThem
     const auto [foundShop, foundDefinition] = shopWithCoupon();
     const qint64 shopId = foundShop, definitionId = foundDefinition;
     ASSERT_GT(shopId, 0);
-    QSqlQuery row = shop->store().run(QStringLiteral("SELECT g.id, s.id FROM goods g JOIN skus s ON s.goods_id = g.id WHERE g.shop_id = ? "
-                                                     "AND g.on_shelf = 1 AND g.presale = 0 AND s.stock > 0 ORDER BY g.id LIMIT 1"),
-                                      {shopId});
-    ASSERT_TRUE(row.next());
-    const qint64 goodsId = row.value(0).toLongLong(), skuId = row.value(1).toLongLong();
-    shop->store().write([&] { return shop->store().run(QStringLiteral("UPDATE skus SET stock = 500 WHERE id = ?"), {skuId}).isActive(); });
+    const auto [stockedId, stockedSku] = stockedGoods(shopId, 500);
+    const qint64 goodsId = stockedId, skuId = stockedSku;
+    ASSERT_GT(skuId, 0);
     data("coupon.getCoupon", {{"definitionId", definitionId}});
     const auto held = myCoupons(0);
     ASSERT_EQ(held.size(), 1);
@@ -542,12 +553,9 @@ TEST_F(MembersCouponsTest, AMergeLeavesOneCouponOfAKindGivenOnceAPerson)
     const auto [foundShop, foundDefinition] = shopWithCoupon();
     const qint64 shopId = foundShop, definitionId = foundDefinition;
     ASSERT_GT(definitionId, 0);
-    QSqlQuery row = shop->store().run(QStringLiteral("SELECT g.id, s.id FROM goods g JOIN skus s ON s.goods_id = g.id WHERE g.shop_id = ? "
-                                                     "AND g.on_shelf = 1 AND g.presale = 0 AND s.stock > 0 ORDER BY g.id LIMIT 1"),
-                                      {shopId});
-    ASSERT_TRUE(row.next());
-    const qint64 goodsId = row.value(0).toLongLong(), skuId = row.value(1).toLongLong();
-    shop->store().write([&] { return shop->store().run(QStringLiteral("UPDATE skus SET stock = 5000 WHERE id = ?"), {skuId}).isActive(); });
+    const auto [stockedId, stockedSku] = stockedGoods(shopId, 5000);
+    const qint64 goodsId = stockedId, skuId = stockedSku;
+    ASSERT_GT(skuId, 0);
     const auto fresh = [&] {
         const QJsonObject account =
             shop->answer("user.register", testsupport::demoFields("user.register", {{"isAutoRegister", 1}}, 0))->value("data").toObject();

@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <functional>
+#include <span>
 
 namespace {
 
@@ -614,6 +615,183 @@ TEST_F(MembersCouponsTest, AMergeLeavesOneCouponOfAKindGivenOnceAPerson)
         if (c.used != 0)
             EXPECT_EQ(myCoupons(1, into).size(), 1) << "the order's coupon stays with it";
         EXPECT_EQ(shop->store().value(QStringLiteral("SELECT COUNT(*) FROM user_coupons WHERE user_id = ?"), {from}).toInt(), 0);
+    }
+}
+
+// A coupon given once a person stays one an account holds, whatever brings
+// two together or frees one: a merge of two accounts whose orders each took
+// it, an order lapsing, priced again without it, paid and refunded. Those
+// paid orders took stay with them, and no second usable one comes back.
+TEST_F(MembersCouponsTest, ACouponGivenOnceAPersonStaysOneAnAccountHoldsWhateverMergesOrFreesIt)
+{
+    const auto [foundShop, foundDefinition] = shopWithCoupon();
+    const qint64 shopId = foundShop, definitionId = foundDefinition;
+    ASSERT_GT(definitionId, 0);
+    const auto [stockedId, stockedSku] = stockedGoods(shopId, 5000);
+    const qint64 goodsId = stockedId, skuId = stockedSku;
+    ASSERT_GT(skuId, 0);
+    const QString shopKey = QStringLiteral("shopCoupons[%1]").arg(shopId);
+    const auto fresh = [&] {
+        const QJsonObject account =
+            shop->answer("user.register", testsupport::demoFields("user.register", {{"isAutoRegister", 1}}, 0))->value("data").toObject();
+        sessions.insert(account["userId"].toInteger(), account["session"].toString());
+        return account["userId"].toInteger();
+    };
+    // The user's coupons of the definition: unused (not run out), taken by
+    // an unpaid order, taken by an order paid for (refunded or not).
+    struct Held {
+        int unused = 0, unpaid = 0, paid = 0;
+    };
+    const auto held = [&](qint64 userId) {
+        Held out;
+        for (const auto& coupon : myCoupons(0, userId))
+            out.unused += coupon->definitionId == definitionId;
+        for (const auto& coupon : myCoupons(1, userId))
+            if (coupon->definitionId == definitionId)
+                ++(coupon->isPaid ? out.paid : out.unpaid);
+        return out;
+    };
+    const auto unusedCoupon = [&](qint64 userId) {
+        for (const auto& coupon : myCoupons(0, userId))
+            if (coupon->definitionId == definitionId)
+                return coupon->couponId;
+        return qint64(0);
+    };
+    const QVariantMap address{{"name", "林小夏"}, {"phone", "13800001234"}, {"provinceId", 33}, {"cityId", 3301},
+                              {"countyId", 330106}, {"address", "文三路 90 号"}, {"zipCode", "310012"}};
+    const QVariantMap line{{"goodsId", QString::number(goodsId)}, {"skuId", skuId}, {"count", 40}};
+    // A new order taking the user's coupon of the definition.
+    const auto order = [&](qint64 userId) {
+        const qint64 couponId = unusedCoupon(userId);
+        EXPECT_GT(couponId, 0);
+        return data("order.pay", {{"goods[0]", line}, {"platformCouponId", 1}, {shopKey, couponId}, {"address", address}, {"paymentType", 8}},
+                    userId)["orderId"]
+            .toString();
+    };
+    const auto price = [&](const QString& orderId) {
+        return shop->store().value(QStringLiteral("SELECT price FROM orders WHERE id = ?"), {orderId}).toLongLong();
+    };
+    const auto paid = [&](const QString& orderId) {
+        ASSERT_TRUE(shop->store().write([&] { return shop->markPaid(orderId, price(orderId)); })) << orderId.toStdString();
+    };
+    const auto refund = [&](const QString& orderId) {
+        demo::Fields form;
+        form.fields = {{"orderId", orderId}, {"token", shop->store().value(QStringLiteral("SELECT refund_token FROM orders WHERE id = ?"), {orderId}).toString()}};
+        QByteArray body, type;
+        int status = 0;
+        ASSERT_TRUE(shop->answerPage("POST", QStringLiteral("/web/refund"), form, &body, &type, &status));
+        ASSERT_EQ(status, 200) << QString::fromUtf8(body).toStdString();
+    };
+
+    enum class Before { BothUnpaid, BothPaid, OwnPaid, MergedBefore };
+    qint64 into = 0, from = 0, off = 0;
+    QString own, anonymous, later; // the account's order, the anonymous one's, one placed after the merge
+    qint64 anonymousPrice = 0;
+    const auto merge = [&] { data("user.dataMergeIn", {{"fromUserId", from}, {"fromUserSession", sessions.value(from)}}, into); };
+    const auto lapse = [&] {
+        now += 25 * 3600;
+        shop->runClock();
+    };
+    const auto claimAgain = [&] { EXPECT_EQ(data("coupon.getCoupon", {{"definitionId", definitionId}}, into)["status"].toInt(), 2); };
+    const struct Step {
+        const char* what;
+        std::function<void()> act;
+        Held expected; // the account's, after the step
+    } bothUnpaid[] = {
+        {"the merge: the anonymous order is priced without its coupon",
+         [&] {
+             merge();
+             EXPECT_EQ(price(anonymous), anonymousPrice + off);
+         },
+         {0, 1, 0}},
+        {"both orders lapse", lapse, {1, 0, 0}},
+        {"claimed again", claimAgain, {1, 0, 0}},
+        {"a new order takes it; another cannot",
+         [&] {
+             const qint64 couponId = unusedCoupon(into);
+             later = order(into);
+             EXPECT_EQ(refusal("order.preview", {{"goods[0]", line}, {"platformCouponId", 1}, {shopKey, couponId}}, into),
+                       QStringLiteral("所选优惠券不能用于这个订单"));
+         },
+         {0, 1, 0}},
+        {"the order priced again without it",
+         [&] { data("order.pay", {{"orderId", later}, {"platformCouponId", 1}, {shopKey, 1}, {"paymentType", 8}}, into); }, {1, 0, 0}},
+        {"priced again with it and paid",
+         [&] {
+             data("order.pay", {{"orderId", later}, {"platformCouponId", 1}, {shopKey, unusedCoupon(into)}, {"paymentType", 8}}, into);
+             paid(later);
+         },
+         {0, 0, 1}},
+        {"the paid order refunded", [&] { refund(later); }, {0, 0, 1}},
+        {"a day later", lapse, {0, 0, 1}},
+    },
+      bothPaid[] = {
+          {"the merge: both paid orders keep theirs", merge, {0, 0, 2}},
+          {"one refunded", [&] { refund(own); }, {0, 0, 2}},
+          {"claimed again", claimAgain, {0, 0, 2}},
+          {"a day later", lapse, {0, 0, 2}},
+      },
+      ownPaid[] = {
+          {"the merge: the paid order keeps its coupon, the unpaid one is priced without",
+           [&] {
+               merge();
+               EXPECT_EQ(price(anonymous), anonymousPrice + off);
+           },
+           {0, 0, 1}},
+          {"the unpaid order lapses", lapse, {0, 0, 1}},
+          {"claimed again", claimAgain, {0, 0, 1}},
+      },
+      // Data merged by a shop that kept both: the lapse gives one back.
+      mergedBefore[] = {
+          {"merged keeping both",
+           [&] {
+               for (const char* table : {"orders", "user_coupons"})
+                   shop->store().run(QStringLiteral("UPDATE %1 SET user_id = ? WHERE user_id = ?").arg(QLatin1String(table)), {into, from});
+           },
+           {0, 2, 0}},
+          {"both orders lapse", lapse, {1, 0, 0}},
+          {"a new order takes it", [&] { later = order(into); }, {0, 1, 0}},
+          {"that order lapses", lapse, {1, 0, 0}},
+      };
+    const struct {
+        const char* name;
+        Before before;
+        std::span<const Step> steps;
+    } cases[] = {
+        {"both coupons on unpaid orders", Before::BothUnpaid, bothUnpaid},
+        {"both on paid orders", Before::BothPaid, bothPaid},
+        {"the account's paid, the anonymous one's unpaid", Before::OwnPaid, ownPaid},
+        {"both on unpaid orders, merged before", Before::MergedBefore, mergedBefore},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        into = fresh();
+        from = fresh();
+        for (const qint64 userId : {into, from})
+            data("coupon.getCoupon", {{"definitionId", definitionId}}, userId);
+        const auto coupons = myCoupons(0, into);
+        ASSERT_FALSE(coupons.isEmpty());
+        off = qint64(std::llround(coupons[0]->favorablePrice * 100));
+        ASSERT_GT(off, 0);
+        own = order(into);
+        anonymous = order(from);
+        ASSERT_FALSE(own.isEmpty());
+        ASSERT_FALSE(anonymous.isEmpty());
+        if (c.before == Before::BothPaid || c.before == Before::OwnPaid)
+            paid(own);
+        if (c.before == Before::BothPaid)
+            paid(anonymous);
+        anonymousPrice = price(anonymous);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.what);
+            step.act();
+            const Held seen = held(into);
+            EXPECT_EQ(seen.unused, step.expected.unused);
+            EXPECT_EQ(seen.unpaid, step.expected.unpaid);
+            EXPECT_EQ(seen.paid, step.expected.paid);
+            EXPECT_EQ(shop->store().value(QStringLiteral("SELECT COUNT(*) FROM user_coupons WHERE user_id = ?"), {from}).toInt(), 0)
+                << "the anonymous account holds none";
+        }
     }
 }
 

@@ -267,8 +267,19 @@ struct HeldCoupon {
 // already took; a user of 0 gives only the order's.
 QList<HeldCoupon> heldCoupons(Shop& shop, qint64 userId, qint64 now, const QString& orderId);
 // Inside the order's write: the user's coupons among `taken` are used by the
-// order, those it took before and no longer takes are free again.
+// order, those it took before and no longer takes are freed
+// (freeHeldCoupons).
 void useHeldCoupons(Shop& shop, const QString& orderId, const QList<qint64>& taken);
+// Inside a write: coupons orders took that no order takes any more (the
+// order lapsed, or was priced again without them) go back to their holders
+// unused; but one of a kind given once a person is dropped where its holder
+// holds another of its kind (unused, run out, or taken by an order), so that
+// nothing that frees a coupon leaves a person two.
+void freeHeldCoupons(Shop& shop, const QList<qint64>& couponIds);
+// Inside a write: the coupon leaves the unpaid order that took it, the order
+// is priced again without it (a payment issued for the old price is no
+// longer taken) and the coupon is freed (freeHeldCoupons).
+void takeCouponOffOrder(Shop& shop, const QString& orderId, qint64 couponId);
 // Inside a write: a coupon given to the user, valid from `starts` to `ends`
 // (amounts in fen; shop 0: the platform's); its id among the held coupons.
 qint64 giveCoupon(Shop& shop, qint64 userId, qint64 definitionId, qint64 shopId, qint64 reach, qint64 off, qint64 starts, qint64 ends,
@@ -283,12 +294,15 @@ int validCouponCount(Shop& shop, qint64 userId, qint64 now);
 inline constexpr qint64 kShakePrizeDefinitionBase = 7300;
 inline constexpr int kShakeDraws = 4;
 bool isOncePerPersonCoupon(qint64 definitionId);
-// Whether the user holds a coupon of the definition, used, unused or run out.
-bool holdsCoupon(Shop& shop, qint64 userId, qint64 definitionId);
-// Inside the merge's write: the coupons of `from` become `into`'s, but of a
-// coupon given once a person the account keeps one: the one an order took
-// (the orders move with them), else its own. Coupons orders took are never
-// dropped: they are what those orders were priced with.
+// Whether the user holds a coupon of the definition, used, unused or run
+// out (other than the coupon `besides`).
+bool holdsCoupon(Shop& shop, qint64 userId, qint64 definitionId, qint64 besides = 0);
+// Inside the merge's write (after the orders moved): the coupons of `from`
+// become `into`'s, but of a coupon given once a person the account keeps
+// one, decided as freeHeldCoupons decides: the one a paid order took, else
+// one an unpaid order took (its own first), else its own unused one. Those
+// paid orders took all stay (they are what the orders were paid with); one
+// an unpaid order took that goes leaves the order (takeCouponOffOrder).
 void mergeHeldCoupons(Shop& shop, qint64 from, qint64 into);
 // The demo account's coupons, given once.
 bool addDemoCoupons(Shop& shop, qint64 now, QString* error);

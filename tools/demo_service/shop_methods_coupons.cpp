@@ -554,10 +554,13 @@ qint64 giveCoupon(Shop& shop, qint64 userId, qint64 definitionId, qint64 shopId,
     return id;
 }
 
-bool holdsCoupon(Shop& shop, qint64 userId, qint64 definitionId)
+bool holdsCoupon(Shop& shop, qint64 userId, qint64 definitionId, qint64 besides)
 {
     return userId > 0
-        && shop.store().value(QStringLiteral("SELECT COUNT(*) FROM user_coupons WHERE user_id = ? AND definition_id = ?"), {userId, definitionId}).toInt()
+        && shop.store()
+                .value(QStringLiteral("SELECT COUNT(*) FROM user_coupons WHERE user_id = ? AND definition_id = ? AND id != ?"),
+                       {userId, definitionId, besides})
+                .toInt()
         > 0;
 }
 
@@ -566,24 +569,47 @@ bool isOncePerPersonCoupon(qint64 definitionId)
     return definitionId <= kShakePrizeDefinitionBase || definitionId > kShakePrizeDefinitionBase + kShakeDraws;
 }
 
+void freeHeldCoupons(Shop& shop, const QList<qint64>& couponIds)
+{
+    Store& store = shop.store();
+    for (const qint64 id : couponIds) {
+        QSqlQuery row = store.run(QStringLiteral("SELECT user_id, definition_id FROM user_coupons WHERE id = ?"), {id});
+        if (!row.next())
+            continue;
+        const qint64 userId = row.value(0).toLongLong(), definition = row.value(1).toLongLong();
+        // Given back, it would be the holder's second of a kind given once a person.
+        if (isOncePerPersonCoupon(definition) && holdsCoupon(shop, userId, definition, id))
+            store.run(QStringLiteral("DELETE FROM user_coupons WHERE id = ?"), {id});
+        else
+            store.run(QStringLiteral("UPDATE user_coupons SET order_id = '' WHERE id = ?"), {id});
+    }
+}
+
 void mergeHeldCoupons(Shop& shop, qint64 from, qint64 into)
 {
     Store& store = shop.store();
-    QSqlQuery rows = store.run(QStringLiteral("SELECT DISTINCT definition_id FROM user_coupons WHERE user_id = ?"), {from});
-    QList<qint64> definitions;
+    // The coupons of a kind given once a person that may go (none a paid
+    // order took), in the order they go: unused ones before those an unpaid
+    // order took, the anonymous account's before the account's own.
+    QSqlQuery rows = store.run(QStringLiteral("SELECT c.id, c.definition_id, c.order_id FROM user_coupons c LEFT JOIN orders o ON o.id = c.order_id "
+                                              "WHERE c.user_id IN (?, ?) AND (c.order_id = '' OR o.status = ?) "
+                                              "ORDER BY c.order_id != '', c.user_id = ?, c.id"),
+                               {from, into, int(OrderStatus::Unpaid), into});
+    QList<std::pair<qint64, QString>> mayGo;
     while (rows.next())
-        if (const qint64 definition = rows.value(0).toLongLong(); isOncePerPersonCoupon(definition))
-            definitions << definition;
-    for (const qint64 definition : definitions) {
-        const qint64 kept = store
-                                .value(QStringLiteral("SELECT id FROM user_coupons WHERE user_id IN (?, ?) AND definition_id = ? "
-                                                      "ORDER BY order_id = '', user_id != ?, id LIMIT 1"),
-                                       {from, into, definition, into})
-                                .toLongLong();
-        store.run(QStringLiteral("DELETE FROM user_coupons WHERE user_id IN (?, ?) AND definition_id = ? AND id != ? AND order_id = ''"),
-                  {from, into, definition, kept});
-    }
+        if (isOncePerPersonCoupon(rows.value(1).toLongLong()))
+            mayGo.append({rows.value(0).toLongLong(), rows.value(2).toString()});
     store.run(QStringLiteral("UPDATE user_coupons SET user_id = ? WHERE user_id = ?"), {into, from});
+    // Each goes where the account holds another of its kind, as a freed one
+    // does; one an unpaid order took leaves the order, which is priced again
+    // without it.
+    for (const auto& [id, orderId] : mayGo) {
+        if (orderId.isEmpty())
+            freeHeldCoupons(shop, {id});
+        else if (const QVariant definition = store.value(QStringLiteral("SELECT definition_id FROM user_coupons WHERE id = ?"), {id});
+                 definition.isValid() && holdsCoupon(shop, into, definition.toLongLong(), id))
+            takeCouponOffOrder(shop, orderId, id);
+    }
 }
 
 int validCouponCount(Shop& shop, qint64 userId, qint64 now)
@@ -609,7 +635,12 @@ QList<HeldCoupon> heldCoupons(Shop& shop, qint64 userId, qint64 now, const QStri
 
 void useHeldCoupons(Shop& shop, const QString& orderId, const QList<qint64>& taken)
 {
-    shop.store().run(QStringLiteral("UPDATE user_coupons SET order_id = '' WHERE order_id = ?"), {orderId});
+    QSqlQuery rows = shop.store().run(QStringLiteral("SELECT id FROM user_coupons WHERE order_id = ? ORDER BY id"), {orderId});
+    QList<qint64> left;
+    while (rows.next())
+        if (const qint64 id = rows.value(0).toLongLong(); !taken.contains(id))
+            left << id;
+    freeHeldCoupons(shop, left);
     for (const qint64 id : taken)
         if (id >= kFirstHeldCouponId)
             shop.store().run(QStringLiteral("UPDATE user_coupons SET order_id = ? WHERE id = ? AND order_id = '' "

@@ -926,12 +926,40 @@ void cancelLapsedOrders(Shop& shop, qint64 now)
                                     "WHERE id IN (SELECT l.sku_id FROM order_lines l JOIN orders o ON o.id = l.order_id "
                                     "WHERE o.status = ? AND o.created + ? <= ?)"),
                      {int(Unpaid), kUnpaidSeconds, now, int(Unpaid), kUnpaidSeconds, now});
-    // The buyer's coupons a lapsed order took go back to them.
-    shop.store().run(QStringLiteral("UPDATE user_coupons SET order_id = '' WHERE order_id IN "
-                                    "(SELECT id FROM orders WHERE status = ? AND created + ? <= ?)"),
-                     {int(Unpaid), kUnpaidSeconds, now});
+    // The buyer's coupons a lapsed order took are freed.
+    QSqlQuery taken = shop.store().run(QStringLiteral("SELECT c.id FROM user_coupons c JOIN orders o ON o.id = c.order_id "
+                                                      "WHERE o.status = ? AND o.created + ? <= ? ORDER BY c.id"),
+                                       {int(Unpaid), kUnpaidSeconds, now});
+    QList<qint64> freed;
+    while (taken.next())
+        freed << taken.value(0).toLongLong();
+    freeHeldCoupons(shop, freed);
     shop.store().run(QStringLiteral("UPDATE orders SET status = ? WHERE status = ? AND created + ? <= ?"),
                      {int(Cancelled), int(Unpaid), kUnpaidSeconds, now});
+}
+
+void takeCouponOffOrder(Shop& shop, const QString& orderId, qint64 couponId)
+{
+    QSqlQuery row = shop.store().run(QStringLiteral("SELECT c.shop_id FROM user_coupons c JOIN orders o ON o.id = c.order_id "
+                                                    "WHERE c.id = ? AND c.order_id = ? AND o.status = ?"),
+                                     {couponId, orderId, int(Unpaid)});
+    if (!row.next())
+        return;
+    CouponChoice without;
+    if (const qint64 shopId = row.value(0).toLongLong(); shopId == 0)
+        without.platform = kNoCoupon;
+    else
+        without.shops.insert(shopId, kNoCoupon);
+    QString refusal;
+    const Draft draft = draftOfOrder(shop, orderId, without, &refusal);
+    if (!refusal.isEmpty())
+        return; // not priced without it (nothing a coupon less refuses): it stays the order's
+    shop.store().run(QStringLiteral("UPDATE orders SET price = ?, benefit = ?, platform_coupon = ?, shop_coupons = ? WHERE id = ?"),
+                     {draft.total(), draft.benefits(), draft.platformCoupon, shopCouponsText(draft), orderId});
+    QList<qint64> taken{draft.platformCoupon};
+    for (const DraftGroup& group : draft.groups)
+        taken << group.coupon;
+    useHeldCoupons(shop, orderId, taken);
 }
 
 bool keepShippingStepTimes(Shop& shop, qint64 now, QString* error)

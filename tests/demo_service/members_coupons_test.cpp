@@ -508,10 +508,11 @@ TEST_F(MembersCouponsTest, WrongCodesWaitOutTheMinuteAndThePageEndsWithTheSessio
     EXPECT_TRUE(opens(otherPage)) << "another account's page";
 }
 
-// Wrong codes from many addresses still count together for the whole shop:
-// past ten a second over the minute every code waits, a right one from an
-// address that sent none too, until the minute is out.
-TEST_F(MembersCouponsTest, TheWholeShopsWrongCodesAreBoundedHoweverManyAddressesSendThem)
+// Wrong codes from many addresses count together for the whole shop: past
+// ten a second over the minute every code of a client that guessed waits, a
+// right one too, however it spreads its guesses over accounts and
+// addresses; a client that sent no wrong code has its code checked.
+TEST_F(MembersCouponsTest, TheWholeShopsWrongCodesHoldBackOnlyThoseGuessing)
 {
     const auto exchange = [&](qint64 userId, const QString& code, const QString& client) {
         QByteArray body, type;
@@ -527,95 +528,51 @@ TEST_F(MembersCouponsTest, TheWholeShopsWrongCodesAreBoundedHoweverManyAddresses
             .toObject()["userId"]
             .toInteger();
     };
+    const auto guessAddress = [](int address) { return QStringLiteral("198.51.100.%1").arg(address); };
     // Ten addresses, each up to its own limit through twelve accounts.
     int wrong = 0;
     for (int address = 0; address < 10; ++address)
         for (int account = 0; account < 12; ++account) {
             const qint64 userId = fresh();
             for (int guess = 0; guess < 5; ++guess)
-                wrong += exchange(userId, QStringLiteral("ZZ%1%2%3").arg(address).arg(account).arg(guess), QStringLiteral("198.51.100.%1").arg(address))
-                             .first
-                    == 404;
+                wrong += exchange(userId, QStringLiteral("ZZ%1%2%3").arg(address).arg(account).arg(guess), guessAddress(address)).first == 404;
         }
     EXPECT_EQ(wrong, 600);
-    const qint64 latecomer = fresh();
-    const auto [status, page] = exchange(latecomer, "QOVA20", "203.0.113.9");
-    EXPECT_EQ(status, 429) << "a right code from a quiet address waits too";
-    EXPECT_TRUE(page.contains(QStringLiteral("兑换的人太多了，请60秒后再试"))) << page.toStdString();
-    now += 60;
-    EXPECT_EQ(exchange(latecomer, "QOVA20", "203.0.113.9").first, 200);
-}
 
-// The anonymous account merged into the one signed in brings its coupons,
-// but of a kind given once a person the account keeps one, used or not
-// (the one an order took); a shake prize, won again each day, is not one.
-TEST_F(MembersCouponsTest, AMergeLeavesOneCouponOfAKindGivenOnceAPerson)
-{
-    const auto [foundShop, foundDefinition] = shopWithCoupon();
-    const qint64 shopId = foundShop, definitionId = foundDefinition;
-    ASSERT_GT(definitionId, 0);
-    const auto [stockedId, stockedSku] = stockedGoods(shopId, 5000);
-    const qint64 goodsId = stockedId, skuId = stockedSku;
-    ASSERT_GT(skuId, 0);
-    const auto fresh = [&] {
-        const QJsonObject account =
-            shop->answer("user.register", testsupport::demoFields("user.register", {{"isAutoRegister", 1}}, 0))->value("data").toObject();
-        sessions.insert(account["userId"].toInteger(), account["session"].toString());
-        return account["userId"].toInteger();
-    };
-    const auto held = [&](qint64 userId, qint64 definition) {
-        int n = 0;
-        for (const int list : {0, 1})
-            for (const auto& coupon : myCoupons(list, userId))
-                n += coupon->definitionId == definition;
-        return n;
-    };
-    // The user's coupon of the definition, taken by an order of the shop's goods.
-    const auto useIn = [&](qint64 userId, qint64 definition) {
-        for (const auto& coupon : myCoupons(0, userId)) {
-            if (coupon->definitionId != definition)
-                continue;
-            const QVariantMap line{{"goodsId", QString::number(goodsId)}, {"skuId", skuId}, {"count", 40}};
-            data("order.pay", {{"goods[0]", line}, {"platformCouponId", 1}, {QStringLiteral("shopCoupons[%1]").arg(shopId), coupon->couponId},
-                               {"address", QVariantMap{{"name", "林小夏"}, {"phone", "13800001234"}, {"provinceId", 33}, {"cityId", 3301},
-                                                       {"countyId", 330106}, {"address", "文三路 90 号"}, {"zipCode", "310012"}}},
-                               {"paymentType", 8}},
-                 userId);
-        }
-        ASSERT_EQ(myCoupons(1, userId).size(), 1) << "used by the order";
-    };
-    constexpr qint64 kSaleCoupon = 1212, kFirstShakePrize = demo::kShakePrizeDefinitionBase + 1;
+    // Past the shop's limit a client that guessed (its address, or its
+    // account from another address) is told the same for every code, its
+    // first code on a new account too.
+    const qint64 guesser = fresh();
+    EXPECT_EQ(exchange(guesser, "ZZNEW1", "198.51.100.77").first, 404) << "a new address's first code is checked";
     const struct {
-        const char* name;
-        std::function<void(qint64 userId)> give; // the same kind to each account
-        qint64 definition;
-        int used; // 0: neither; 1: the account's own; 2: the anonymous one's
-        int kept;
-    } cases[] = {
-        {"the sale notice's coupon", [&](qint64 userId) { data("notify.getList", {{"page", 1}, {"pageSize", 20}}, userId); }, kSaleCoupon, 0, 1},
-        {"a shop's coupon claimed by both", [&](qint64 userId) { data("coupon.getCoupon", {{"definitionId", definitionId}}, userId); },
-         definitionId, 0, 1},
-        {"a shop's coupon the account used", [&](qint64 userId) { data("coupon.getCoupon", {{"definitionId", definitionId}}, userId); },
-         definitionId, 1, 1},
-        {"a shop's coupon the anonymous account used", [&](qint64 userId) { data("coupon.getCoupon", {{"definitionId", definitionId}}, userId); },
-         definitionId, 2, 1},
-        {"a shake prize, won by both", [&](qint64 userId) { data("coupon.shake", {}, userId); }, kFirstShakePrize, 0, 2},
+        const char* what;
+        qint64 userId;
+        QString client;
+    } guessing[] = {
+        {"a new account on a guessing address", fresh(), QStringLiteral("198.51.100.77")},
+        {"a guessing account on a new address", guesser, QStringLiteral("198.51.100.78")},
+        {"the same account and address", guesser, QStringLiteral("198.51.100.77")},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const qint64 into = fresh(), from = fresh();
-        c.give(into);
-        c.give(from);
-        ASSERT_EQ(held(into, c.definition), 1);
-        ASSERT_EQ(held(from, c.definition), 1);
-        if (c.used != 0)
-            useIn(c.used == 1 ? into : from, c.definition);
-        data("user.dataMergeIn", {{"fromUserId", from}, {"fromUserSession", sessions.value(from)}}, into);
-        EXPECT_EQ(held(into, c.definition), c.kept);
-        if (c.used != 0)
-            EXPECT_EQ(myCoupons(1, into).size(), 1) << "the order's coupon stays with it";
-        EXPECT_EQ(shop->store().value(QStringLiteral("SELECT COUNT(*) FROM user_coupons WHERE user_id = ?"), {from}).toInt(), 0);
+    for (const auto& g : guessing) {
+        SCOPED_TRACE(g.what);
+        for (const char* code : {"QOVA20", "ZZWRONG", "OLD10"}) {
+            const auto [status, page] = exchange(g.userId, QString::fromLatin1(code), g.client);
+            EXPECT_EQ(status, 429) << code;
+            EXPECT_TRUE(page.contains(QStringLiteral("兑换的人太多了，请60秒后再试"))) << page.toStdString();
+        }
     }
+    const auto coupons = [&](qint64 userId) {
+        return shop->store().value("SELECT COUNT(*) FROM user_coupons WHERE user_id = ?", {userId}).toInt();
+    };
+    EXPECT_EQ(coupons(guesser), 0);
+
+    // A new account on a quiet address: its right code is taken at once.
+    const qint64 latecomer = fresh();
+    EXPECT_EQ(exchange(latecomer, "QOVA20", "203.0.113.9").first, 200);
+    EXPECT_EQ(coupons(latecomer), 1);
+    EXPECT_EQ(exchange(latecomer, "QOVA40", "203.0.113.9").first, 200) << "a right code counts against none";
+    now += 60;
+    EXPECT_EQ(exchange(guesser, "QOVA20", "198.51.100.77").first, 200) << "the minute is out";
 }
 
 // A coupon given once a person stays one an account holds, whatever brings

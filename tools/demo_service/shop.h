@@ -421,11 +421,12 @@ bool answerCouponClaimPage(Shop& shop, const QString& verb, const Fields& fields
 // ("code") for its coupon, once an account; a wrong, used or expired code is
 // told on the page and changes nothing. Wrong codes are counted over a
 // minute for the account, for the client address the request came from
-// (`client`) and for the whole shop: past a few for the account, about one
-// a second for an address or ten a second for the shop, every code of that
-// account, that address or the whole shop waits out the minute (429), a
-// right one too, so that one machine checks about a code a second at most
-// however many accounts it makes.
+// (`client`) and for the whole shop: past a few for the account or about
+// one a second for an address, every code of that account or address waits
+// out the minute (429), a right one too, so that one machine checks about a
+// code a second at most however many accounts it makes; past ten a second
+// for the shop, so does every code of an account or address that sent a
+// wrong one within the minute, while one that sent none is still checked.
 bool answerExchangePage(Shop& shop, const QString& verb, const Fields& fields, const QString& client, qint64 now, QByteArray* body,
                         int* status);
 // The demo coupon codes, for the shop's coupons (once the shop pages are

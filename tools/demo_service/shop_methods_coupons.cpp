@@ -204,9 +204,13 @@ const struct DemoCode {
 // Wrong codes are counted over a minute, for the account, for the address
 // the requests come from (whatever accounts it makes: about one a second)
 // and for the whole shop (ten a second: addresses are many, codes few).
-// Past any of them every code of that account, that address or the whole
-// shop waits (a right one too), so that codes cannot be found by trying
-// them; a right code counts against none.
+// Past the account's or the address's limit every code of that account or
+// address waits (a right one too), so that codes cannot be found by trying
+// them. Past the whole shop's, every code of a client that sent a wrong one
+// within the minute (its account or its address did) waits the same way;
+// one that sent none has its code checked, so that those guessing do not
+// shut the exchange for everyone else (each address gets one check at most
+// before it counts as guessing). A right code counts against none.
 constexpr qint64 kWrongCodeSeconds = 60;
 enum class Counted { Account, Address, Shop };
 const struct CodeLimit {
@@ -223,7 +227,10 @@ const struct CodeLimit {
 // the words that say so.
 std::pair<qint64, QString> codeWait(Shop& shop, qint64 userId, const QString& client, qint64 now)
 {
+    bool guessing = false; // the account or the address sent a wrong code within the minute
     for (const CodeLimit& limit : kCodeLimits) {
+        if (limit.counted == Counted::Shop && !guessing)
+            break;
         const QString condition = limit.counted == Counted::Account ? QStringLiteral("user_id = ? AND ")
             : limit.counted == Counted::Address                     ? QStringLiteral("client = ? AND ")
                                                                     : QString();
@@ -239,6 +246,7 @@ std::pair<qint64, QString> codeWait(Shop& shop, qint64 userId, const QString& cl
             ++recent;
             oldest = rows.value(0).toLongLong();
         }
+        guessing |= recent > 0;
         if (recent >= limit.wrongCodes) {
             const qint64 wait = std::max<qint64>(1, oldest + kWrongCodeSeconds - now);
             return {wait, QString::fromUtf16(limit.refusal).arg(wait)};

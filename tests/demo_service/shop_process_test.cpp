@@ -1,13 +1,17 @@
 // The demo shop's data kept in its folder between runs of the program: what
-// was answered survives a kill, "--reset" starts afresh.
+// was answered survives a kill, "--reset" starts afresh, and a second
+// program on the folder while one runs is refused.
 
 #include "platform/net/http_client.h"
 #include "platform/net/network_transport.h"
 #include "tests/support/demo_service.h"
 #include "tests/support/main_loop_test.h"
 #include "tests/support/network_fetch.h"
+#include "tests/support/qt_printers.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,6 +44,27 @@ public:
         const QRegularExpressionMatch match = listening.match(QString::fromUtf8(process_->readLine()).trimmed());
         base_ = match.captured(1);
         return match.hasMatch();
+    }
+    // Run to its end on the folder, as a start that must be refused: its
+    // exit code (-1 for a crash or a start that answered) and its stderr.
+    std::pair<int, QString> runRefused(const QString& folder, const QStringList& more = {})
+    {
+        QProcess process;
+        process.setProgram(testsupport::demoServiceProgram());
+        process.setArguments(QStringList{"--port", "0", "--replies", testsupport::recordedRepliesFolder(), "--data", folder} + more);
+        process.start();
+        if (!process.waitForStarted(-1))
+            return {-1, QString()};
+        // Until it ends by itself, or says it answers: then it was not refused.
+        bool answers = false;
+        while (!answers && process.waitForReadyRead(-1))
+            while (process.canReadLine() && !answers)
+                answers = process.readLine().startsWith("listening");
+        if (answers)
+            process.kill();
+        process.waitForFinished(-1);
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        return {answers || process.exitStatus() != QProcess::NormalExit ? -1 : process.exitCode(), errors};
     }
     // SIGKILL: no chance to finish anything.
     void kill()
@@ -158,6 +183,65 @@ TEST_F(ShopProgramTest, WhatWasAnsweredSurvivesAKillAndResetStartsAfresh)
     ASSERT_TRUE(third.start(folder.path(), {"--reset"}));
     EXPECT_EQ(call(third, "user.init")["result"].toInt(), 3) << "the account is gone with the data";
     EXPECT_EQ(call(third, "address.getList")["result"].toInt(), 3);
+}
+
+// Every file under the folder and a hash of what it holds.
+QMap<QString, QString> folderContents(const QString& folder)
+{
+    QMap<QString, QString> out;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        out.insert(QDir(folder).relativeFilePath(path),
+                   file.open(QIODevice::ReadOnly) ? QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex())
+                                                  : QStringLiteral("unreadable"));
+    }
+    return out;
+}
+
+// One data folder, one service: a second one started on it (with its own
+// log there, or even --reset) says why on stderr, ends with a failure and
+// leaves every file of the folder as it was, while the first keeps
+// answering; once the first has ended, a service starts on it again.
+TEST_F(ShopProgramTest, ASecondServiceOnTheDataFolderIsRefusedAndWritesNothing)
+{
+    if (testsupport::demoServiceProgram().isEmpty())
+        GTEST_SKIP() << "QOVA_DEMO_SERVICE is not set (ctest sets it)";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ShopProgram first;
+    ASSERT_TRUE(first.start(folder.path()));
+    const QJsonObject account = call(first, "user.register", {{"isAutoRegister", 1}})["data"].toObject();
+    userId = account["userId"].toInteger();
+    session = account["session"].toString();
+    ASSERT_GT(userId, 0);
+    const QMap<QString, QString> before = folderContents(folder.path());
+    ASSERT_TRUE(before.contains("shop.sqlite"));
+
+    const struct {
+        const char* what;
+        QStringList more;
+    } seconds[] = {
+        {"with the first one's log", {"--log", folder.path() + "/service.log"}},
+        {"with a log of its own there", {"--log", folder.path() + "/second.log"}},
+        {"starting afresh", {"--log", folder.path() + "/second.log", "--reset"}},
+    };
+    for (const auto& second : seconds) {
+        SCOPED_TRACE(second.what);
+        ShopProgram program;
+        const auto [exitCode, errors] = program.runRefused(folder.path(), second.more);
+        EXPECT_GT(exitCode, 0);
+        EXPECT_TRUE(errors.contains(QStringLiteral("another demo service runs on the data folder %1").arg(folder.path())))
+            << errors.toStdString();
+        EXPECT_EQ(folderContents(folder.path()), before) << "nothing written in the folder";
+    }
+    EXPECT_EQ(call(first, "user.init")["result"].toInt(), 0) << "the first still answers, the account still there";
+
+    first.kill();
+    ShopProgram after;
+    ASSERT_TRUE(after.start(folder.path()));
+    EXPECT_EQ(call(after, "user.init")["result"].toInt(), 0);
 }
 
 } // namespace

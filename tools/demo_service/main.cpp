@@ -3,8 +3,11 @@
 //                   [--clock-minutes M]
 //
 // The local stand-in for the app's service. Prints
-// "listening http://127.0.0.1:PORT/" as its first line once it answers.
+// "listening http://127.0.0.1:PORT/" as its first line once it answers. Its
+// --data folder is its alone while it runs: a second service started on the
+// same folder says so on stderr and ends (exit 1) having written nothing.
 
+#include "data_folder_lock.h"
 #include "demo_service.h"
 #include "shop.h"
 
@@ -72,6 +75,25 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The data folder is this service's alone: a second one on it ends
+    // before it writes anything (its log included, which may be kept there).
+    const QString dataFolder = parser.value(dataOption);
+    demo::DataFolderLock folderLock;
+    if (!dataFolder.isEmpty()) {
+        switch (folderLock.lock(dataFolder)) {
+        case demo::DataFolderLock::Outcome::Locked: break;
+        case demo::DataFolderLock::Outcome::Held:
+            fprintf(stderr,
+                    "qova-demo-service: another demo service runs on the data folder %s: stop it first, or give this one a --data "
+                    "folder of its own\n",
+                    qPrintable(dataFolder));
+            return 1;
+        case demo::DataFolderLock::Outcome::Failed:
+            fprintf(stderr, "qova-demo-service: %s\n", qPrintable(folderLock.error()));
+            return 2;
+        }
+    }
+
     demo::RequestLog log;
     if (!log.open(parser.value(logOption))) {
         fprintf(stderr, "qova-demo-service: cannot open the log %s\n", qPrintable(parser.value(logOption)));
@@ -88,7 +110,7 @@ int main(int argc, char** argv)
         log.write(QStringLiteral("WARNING ") + warning);
 
     demo::Shop::Options shopOptions;
-    shopOptions.dataFolder = parser.value(dataOption);
+    shopOptions.dataFolder = dataFolder;
     shopOptions.reset = parser.isSet(resetOption);
     bool seedOk = false, clockOk = false;
     shopOptions.seed = parser.value(seedOption).toULongLong(&seedOk);

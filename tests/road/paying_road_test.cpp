@@ -284,15 +284,18 @@ TEST_F(PayingRoadTest, NoCouponChosenIsTheTotalCharged)
 
 TEST_F(PayingRoadTest, AnOrderPricedAgainIsSettledOnlyByItsNewPaymentAndItsCouponIsUsedOnce)
 {
-    // A coupon of the goods' shop the buyer won: 15 yuan off whatever the spend.
+    // A coupon of the goods' shop the buyer won at the shake: 15 yuan off
+    // whatever the spend (a prize the account may hold beside its other
+    // coupons: one of a kind it already holds would be dropped when freed).
     const qint64 couponId = demo::kFirstHeldCouponId + 7;
     const qint64 now = qint64(base::now());
     const qint64 shopId = skuInStock().value(3).toLongLong();
     ASSERT_TRUE(shop.store().write([&] {
         return shop.store()
             .run(QStringLiteral("INSERT INTO user_coupons (id, user_id, shop_id, definition_id, reach, off, starts, ends, claimed) "
-                                "VALUES (?, ?, ?, 1, 0, 1500, ?, ?, ?)"),
-                 {couponId, QOVAAccountStore::defaultStore()->userInfo()->userId, shopId, now - 60, now + 86400 * 7, now - 60})
+                                "VALUES (?, ?, ?, ?, 0, 1500, ?, ?, ?)"),
+                 {couponId, QOVAAccountStore::defaultStore()->userInfo()->userId, shopId, demo::kShakePrizeDefinitionBase + 1, now - 60,
+                  now + 86400 * 7, now - 60})
             .isActive();
     }));
     auto checkout = openCheckout();

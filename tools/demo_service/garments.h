@@ -4,6 +4,7 @@
 // as a shape of its own in its colour, alone (a goods picture) or worn by a
 // standing figure (an outfit picture).
 
+#include "garment_look.h"
 #include "picture_address.h"
 
 #include <QColor>
@@ -19,7 +20,8 @@ namespace demo {
 const QStringList& garmentKeys();
 
 // The garment alone, in a 300 x 400 box on a clear background (painted by
-// the caller). An unknown key draws a plain folded garment.
+// the caller), with the look its key carries (garment_look.h). An unknown
+// key draws a plain folded garment.
 void paintGarment(QPainter& p, const QString& key, const QColor& colour);
 
 // A standing woman in a 300 x 450 box wearing the garments (unknown keys are

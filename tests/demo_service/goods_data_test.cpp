@@ -1,9 +1,12 @@
 // The demo shop's goods are what they say they are, every one of them: the
 // size table measures what the garment's kind is measured by, the picture
-// draws the shape the name says (a 细跟 shoe is a heeled one), and the
-// searches find a word within names, outfit texts and tags. A database made
-// before, with names its pictures contradict, is renamed at start, keeping
-// what people wrote.
+// draws the shape and the look the name says (a 细跟 shoe is a heeled one, a
+// 格纹 skirt has its check, a 方头 shoe a square toe), the attribute rows
+// and the description are those of its kind (版型 only a cut; earrings have
+// no fabric and no size advice), and the searches find a word within names,
+// outfit texts and tags. A database made before, with names its pictures
+// contradict or the one description every goods once had, is put right at
+// start, keeping ids, prices and what people wrote.
 
 #include "tools/demo_service/data_generator.h"
 #include "tools/demo_service/garment_look.h"

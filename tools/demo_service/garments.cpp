@@ -1,5 +1,7 @@
 #include "garments.h"
 
+#include "garment_look.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>

@@ -4,7 +4,6 @@
 // as a shape of its own in its colour, alone (a goods picture) or worn by a
 // standing figure (an outfit picture).
 
-#include "garment_look.h"
 #include "picture_address.h"
 
 #include <QColor>

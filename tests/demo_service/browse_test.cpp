@@ -117,10 +117,10 @@ protected:
     qint64 now = kStart;
 };
 
-// The garment key of a goods picture ("/img/g/<key>/...").
+// The garment key of a goods picture ("/img/g/<key>/...", "/img/g/<key>.check/...").
 QString garmentOfPicture(const QString& picture)
 {
-    static const QRegularExpression address(QStringLiteral("/img/g/([a-z]+)/"));
+    static const QRegularExpression address(QStringLiteral("/img/g/([a-z]+)[./]"));
     return address.match(picture).captured(1);
 }
 

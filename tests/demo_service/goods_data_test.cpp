@@ -1,11 +1,15 @@
 // The demo shop's goods are what they say they are, every one of them: the
 // size table measures what the garment's kind is measured by, the picture
-// draws the shape the name says (a 细跟 shoe is a heeled one), and the
-// searches find a word within names, outfit texts and tags. A database made
-// before, with names its pictures contradict, is renamed at start, keeping
-// what people wrote.
+// draws the shape and the look the name says (a 细跟 shoe is a heeled one, a
+// 格纹 skirt has its check, a 方头 shoe a square toe), the attribute rows
+// and the description are those of its kind (版型 only a cut; earrings have
+// no fabric and no size advice), and the searches find a word within names,
+// outfit texts and tags. A database made before, with names its pictures
+// contradict or the one description every goods once had, is put right at
+// start, keeping ids, prices and what people wrote.
 
 #include "tools/demo_service/data_generator.h"
+#include "tools/demo_service/garment_look.h"
 #include "tools/demo_service/shop.h"
 #include "tools/demo_service/shop_words.h"
 
@@ -14,6 +18,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -105,11 +110,18 @@ protected:
     std::unique_ptr<demo::Shop> shop;
 };
 
-// The garment key a goods picture is drawn from ("/img/g/<key>/<hex>/<id>-<n>.jpg").
+// The garment key a goods picture is drawn from with its look
+// ("/img/g/<key>[.<look>...]/<hex>/<id>-<n>.jpg").
+QString lookedKey(const QString& picture)
+{
+    static const QRegularExpression address(QStringLiteral("/img/g/([a-z]+(?:\\.[a-z]+)*)/[0-9a-f]{6}/\\d+-\\d\\.jpg$"));
+    return address.match(picture).captured(1);
+}
+
+// The garment alone ("skirt" of "skirt.check").
 QString drawnKey(const QString& picture)
 {
-    static const QRegularExpression address(QStringLiteral("/img/g/([a-z]+)/[0-9a-f]{6}/\\d+-\\d\\.jpg$"));
-    return address.match(picture).captured(1);
+    return demo::garmentLook(lookedKey(picture)).kind;
 }
 
 // The rows of a goods' size table, from its card's address.
@@ -178,6 +190,7 @@ TEST_F(GoodsDataTest, EveryGoodsIsMeasuredAndDrawnAsTheKindItsNameSays)
         // Drawn as the garment its name ends in, and as every shape it names.
         const QString key = drawnKey(goods["image"].toString());
         const demo::Garment* garment = demo::garmentByKey(key);
+        ASSERT_FALSE(key.isEmpty()) << goods["image"].toString().toStdString();
         ASSERT_NE(garment, nullptr) << goods["image"].toString().toStdString();
         keysSeen.insert(key);
         EXPECT_TRUE(name.endsWith(QString::fromUtf16(garment->name))) << "drawn as " << key.toStdString();
@@ -214,6 +227,222 @@ TEST_F(GoodsDataTest, EveryGoodsIsMeasuredAndDrawnAsTheKindItsNameSays)
             EXPECT_LT(table[1][1].toDouble(), table.last()[1].toDouble()) << headings.join(u',').toStdString();
     }
     EXPECT_EQ(keysSeen.size(), qsizetype(demo::garments().size())) << "every garment is among the goods";
+}
+
+// A goods' attribute rows as its page lists them ("properties": "0", "1", ...).
+QList<std::pair<QString, QString>> propertiesOf(const QJsonObject& extra)
+{
+    const QJsonObject rows = extra["properties"].toObject();
+    QList<std::pair<QString, QString>> out;
+    for (int i = 0; rows.contains(QString::number(i)); ++i) {
+        const QJsonObject row = rows[QString::number(i)].toObject();
+        out.append({row["propertyName"].toString(), row["value"].toString()});
+    }
+    return out;
+}
+
+QString rowValue(const QList<std::pair<QString, QString>>& rows, const char* name)
+{
+    for (const auto& [key, value] : rows)
+        if (key == QString::fromUtf8(name))
+            return value;
+    return {};
+}
+
+QStringList rowNames(const QList<std::pair<QString, QString>>& rows)
+{
+    QStringList names;
+    for (const auto& row : rows)
+        names << row.first;
+    return names;
+}
+
+// Every goods of a new shop, against its name: the drawing shows each look
+// word the name has and none it has not, 版型 holds only a cut, and what is
+// not bought by size (bags, jewellery, sunglasses...) has no fabric, no cut
+// and no size advice but its material and its size.
+TEST_F(GoodsDataTest, EveryGoodsIsDrawnListedAndDescribedAsWhatItsNameSays)
+{
+    using Look = demo::GarmentLook;
+    const QList<std::pair<const char*, bool (*)(const Look&)>> drawnWords{
+        {"格纹", [](const Look& l) { return l.pattern == Look::Pattern::Check; }},
+        {"碎花", [](const Look& l) { return l.pattern == Look::Pattern::Floral; }},
+        {"百褶", [](const Look& l) { return l.pleats; }},
+        {"尖头", [](const Look& l) { return l.toe == Look::Toe::Pointed; }},
+        {"方头", [](const Look& l) { return l.toe == Look::Toe::Square; }},
+        {"厚底", [](const Look& l) { return l.platform; }},
+        {"链条", [](const Look& l) { return l.chain; }},
+    };
+    const QStringList cuts = demo::words(u"宽松|修身|短款|落肩|收腰|百褶|A字|包臀|直筒|烟管|微喇");
+    QMap<QString, int> wordsDrawn;
+    int oneSize = 0;
+    for (const QString& id : column(QStringLiteral("SELECT id FROM goods ORDER BY id"))) {
+        const QJsonObject goods = data("goods.getInfo", {{"goodsId", id}});
+        const QString name = goods["name"].toString(), description = goods["description"].toString();
+        SCOPED_TRACE(name.toStdString() + " " + id.toStdString());
+        const Look look = demo::garmentLook(lookedKey(goods["image"].toString()));
+        const demo::Garment* garment = demo::garmentByKey(look.kind);
+        ASSERT_NE(garment, nullptr) << goods["image"].toString().toStdString();
+        for (const auto& [word, shows] : drawnWords) {
+            EXPECT_EQ(name.contains(QString::fromUtf8(word)), shows(look)) << word << " in the name and the drawing";
+            wordsDrawn[QString::fromUtf8(word)] += shows(look);
+        }
+        // The detail page's pictures draw it the same.
+        const QJsonObject extra = data("goods.getExtra", {{"goodsId", id}});
+        const QJsonObject shows = extra["teletext"].toObject()["0"].toObject()["images"].toObject();
+        for (const QJsonValue& show : shows)
+            EXPECT_EQ(lookedKey(show["image"].toString()), lookedKey(goods["image"].toString()));
+
+        const QList<std::pair<QString, QString>> rows = propertiesOf(extra);
+        const QStringList names = rowNames(rows);
+        EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join(u',').toStdString();
+        if (names.contains(QStringLiteral("版型")))
+            EXPECT_TRUE(cuts.contains(rowValue(rows, "版型"))) << "版型 " << rowValue(rows, "版型").toStdString();
+        for (const char* pattern : {"格纹", "碎花"})
+            if (name.contains(QString::fromUtf8(pattern)))
+                EXPECT_EQ(rowValue(rows, "图案"), QString::fromUtf8(pattern));
+        // Every row but a size is a word of the name.
+        for (const auto& [row, value] : rows)
+            if (row != u"尺寸")
+                EXPECT_TRUE(name.contains(value)) << row.toStdString() << " " << value.toStdString();
+        EXPECT_EQ(rowValue(rows, "颜色"), column(QStringLiteral("SELECT colour FROM goods WHERE id = ?"), {id}).value(0));
+        EXPECT_TRUE(description.contains(rows.first().second)) << description.toStdString();
+
+        if (garment->categoryId <= 3) {
+            EXPECT_EQ(rows.first().first, QStringLiteral("面料"));
+            EXPECT_TRUE(description.endsWith(QStringLiteral("建议按平时尺码选购。"))) << description.toStdString();
+        } else if (garment->categoryId == 4) {
+            EXPECT_EQ(rows.first().first, QStringLiteral("鞋面"));
+            EXPECT_TRUE(description.endsWith(QStringLiteral("建议按平时鞋码选购。"))) << description.toStdString();
+        } else {
+            ++oneSize;
+            for (const char* word : {"面料", "版型", "尺码", "鞋码"}) {
+                EXPECT_FALSE(names.contains(QString::fromUtf8(word))) << names.join(u',').toStdString();
+                EXPECT_FALSE(description.contains(QString::fromUtf8(word))) << description.toStdString();
+            }
+            EXPECT_FALSE(rowValue(rows, "尺寸").isEmpty()) << names.join(u',').toStdString();
+            EXPECT_TRUE(description.contains(rowValue(rows, "尺寸"))) << description.toStdString();
+        }
+    }
+    // The shop has goods of each look, and bags and accessories.
+    for (auto it = wordsDrawn.begin(); it != wordsDrawn.end(); ++it)
+        EXPECT_GT(it.value(), 0) << it.key().toStdString();
+    EXPECT_GT(oneSize, 50);
+}
+
+// Kinds by their named word: what the picture draws, the rows and the
+// description, exactly. M stands for the goods' material, C its colour, W
+// its named word.
+TEST_F(GoodsDataTest, EachKindIsListedWithItsOwnRows)
+{
+    struct Case {
+        const char* garment;
+        const char* word; // empty: the first of the garment's goods
+        const char* key;  // the drawn key, W-free
+        QStringList rows; // "name=value"
+        const char* description;
+    };
+    const QList<Case> cases{
+        {"skirt", "格纹", "skirt.check", {"面料=M", "图案=格纹", "颜色=C"}, "M面料，格纹图案，建议按平时尺码选购。"},
+        {"dress", "碎花", "dress.floral", {"面料=M", "图案=碎花", "颜色=C"}, "M面料，碎花图案，建议按平时尺码选购。"},
+        {"skirt", "A字", "skirt", {"面料=M", "版型=A字", "颜色=C"}, "M面料，A字版型，建议按平时尺码选购。"},
+        {"skirt", "百褶", "skirt.pleats", {"面料=M", "版型=百褶", "颜色=C"}, "M面料，百褶版型，建议按平时尺码选购。"},
+        {"heels", "方头", "heels.square", {"鞋面=M", "鞋头=方头", "颜色=C"}, "M鞋面，方头设计，建议按平时鞋码选购。"},
+        {"heels", "尖头", "heels.pointed", {"鞋面=M", "鞋头=尖头", "颜色=C"}, "M鞋面，尖头设计，建议按平时鞋码选购。"},
+        {"heels", "复古", "heels", {"鞋面=M", "风格=复古", "颜色=C"}, "M鞋面，复古风格，建议按平时鞋码选购。"},
+        {"knit", "V领", "knit", {"面料=M", "领型=V领", "颜色=C"}, "M面料，V领设计，建议按平时尺码选购。"},
+        {"trousers", "高腰", "trousers", {"面料=M", "腰型=高腰", "颜色=C"}, "M面料，高腰设计，建议按平时尺码选购。"},
+        {"earrings", "", "earrings", {"材质=M", "风格=W", "尺寸=长度4.5cm，宽度1.6cm", "颜色=C"}, "M材质，W风格，长度4.5cm，宽度1.6cm。"},
+        {"necklace", "", "necklace", {"材质=M", "风格=W", "尺寸=链长45cm，延长链5cm，吊坠长1.8cm", "颜色=C"},
+         "M材质，W风格，链长45cm，延长链5cm，吊坠长1.8cm。"},
+        {"sunglasses", "", "sunglasses", {"镜框=M", "风格=W", "尺寸=镜片宽5.6cm，镜片高4.8cm，鼻梁宽1.8cm，镜腿长14.5cm", "颜色=C"},
+         "M镜框，W风格，镜片宽5.6cm，镜片高4.8cm，鼻梁宽1.8cm，镜腿长14.5cm。"},
+        {"shoulderbag", "链条", "shoulderbag.chain", {"材质=M", "款式=链条", "尺寸=长度24cm，宽度8cm，高度16cm，肩带长110cm", "颜色=C"},
+         "M材质，链条设计，长度24cm，宽度8cm，高度16cm，肩带长110cm。"},
+        {"handbag", "复古", "handbag", {"材质=M", "风格=复古", "尺寸=长度28cm，宽度12cm，高度20cm，提手高10cm", "颜色=C"},
+         "M材质，复古风格，长度28cm，宽度12cm，高度20cm，提手高10cm。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.garment) + " " + c.word);
+        QSqlQuery row = shop->store().run(QStringLiteral("SELECT id, material, colour, cut FROM goods WHERE garment = ? AND (? = '' OR cut = ?) "
+                                                         "ORDER BY id LIMIT 1"),
+                                          {QString::fromLatin1(c.garment), QString::fromUtf8(c.word), QString::fromUtf8(c.word)});
+        ASSERT_TRUE(row.next()) << "the shop has such goods";
+        const QString id = row.value(0).toString();
+        const auto fill = [&](QString text) {
+            return text.replace(u'M', row.value(1).toString()).replace(u'C', row.value(2).toString()).replace(u'W', row.value(3).toString());
+        };
+        const QJsonObject goods = data("goods.getInfo", {{"goodsId", id}});
+        EXPECT_EQ(lookedKey(goods["image"].toString()), QString::fromLatin1(c.key));
+        QStringList rows;
+        for (const auto& [name, value] : propertiesOf(data("goods.getExtra", {{"goodsId", id}})))
+            rows << name + u'=' + value;
+        QStringList expected;
+        for (const QString& r : c.rows)
+            expected << fill(r);
+        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(goods["description"].toString(), fill(QString::fromUtf8(c.description)));
+    }
+}
+
+// A database made before this catalogue: every goods with the one
+// description all were given, the outfits drawn from plain garments, a
+// shopkeeper's own description, and an order, a cart and a review on a
+// check skirt. Once started, the catalogue is put right; ids, names and
+// prices stay, and so does what people did.
+TEST_F(GoodsDataTest, ADatabaseMadeBeforeGetsTheCatalogueRightKeepingNamesPricesAndWhatPeopleDid)
+{
+    open(true);
+    demo::Store& store = shop->store();
+    const QString goodsFacts = QStringLiteral("SELECT id || '/' || name || '/' || price || '/' || original_price FROM goods ORDER BY id");
+    const QStringList facts = column(goodsFacts);
+    const QStringList descriptions = column(QStringLiteral("SELECT description FROM goods ORDER BY id"));
+    const QStringList pictures = column(QStringLiteral("SELECT picture FROM suits ORDER BY id"));
+    ASSERT_TRUE(pictures.join(u'+').contains(QStringLiteral(".check-"))) << "some outfit wears a check";
+    const qint64 skirt = column(QStringLiteral("SELECT id FROM goods WHERE garment = 'skirt' AND cut = '格纹' LIMIT 1")).value(0).toLongLong();
+    const qint64 written = column(QStringLiteral("SELECT id FROM goods WHERE garment = 'earrings' LIMIT 1")).value(0).toLongLong();
+    ASSERT_GT(skirt, 0);
+    const QString skirtName = column(QStringLiteral("SELECT name FROM goods WHERE id = ?"), {skirt}).value(0);
+    ASSERT_TRUE(store.write([&] {
+        for (QSqlQuery rows = store.run(QStringLiteral("SELECT id, material, cut FROM goods")); rows.next();)
+            store.run(QStringLiteral("UPDATE goods SET description = ? WHERE id = ?"),
+                      {demo::formerGoodsDescription(rows.value(1).toString(), rows.value(2).toString()), rows.value(0)});
+        store.run(QStringLiteral("UPDATE goods SET description = '店主写的：小巧精致' WHERE id = ?"), {written});
+        for (QSqlQuery rows = store.run(QStringLiteral("SELECT id, picture FROM suits")); rows.next();)
+            store.run(QStringLiteral("UPDATE suits SET picture = ? WHERE id = ?"),
+                      {rows.value(1).toString().remove(QRegularExpression(QStringLiteral("\\.[a-z]+"))), rows.value(0)});
+        store.run(QStringLiteral("INSERT INTO orders (id, user_id, status, price, postage, benefit, payment_type, address, created) "
+                                 "VALUES ('C1', 301, 2, 100, 0, 0, 8, '{}', ?)"),
+                  {kStart});
+        store.run(QStringLiteral("INSERT INTO order_lines (order_id, position, shop_id, goods_id, sku_id, name, colour, size, price, "
+                                 "original_price, count) VALUES ('C1', 0, 101, ?, ?, ?, '米白', 'M', 100, 100, 1)"),
+                  {skirt, skirt * 100, skirtName});
+        store.run(QStringLiteral("INSERT INTO cart (user_id, sku_id, count, added) VALUES (301, ?, 2, ?)"), {skirt * 100, kStart});
+        store.run(QStringLiteral("INSERT INTO reviews (id, goods_id, user_id, content, created, colour, size, pictures, vote) "
+                                 "VALUES (99998, ?, 301, '格子很好看', ?, '米白', 'M', 0, 1)"),
+                  {skirt, kStart});
+        return true;
+    })) << store.lastError().toStdString();
+    const QString people = QStringLiteral("SELECT (SELECT group_concat(goods_id || '/' || name) FROM order_lines WHERE order_id = 'C1') || '|' || "
+                                          "(SELECT group_concat(sku_id || '/' || count) FROM cart WHERE user_id = 301) || '|' || "
+                                          "(SELECT goods_id || '/' || content FROM reviews WHERE id = 99998)");
+    const QStringList before = column(people);
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        open(true);
+        EXPECT_EQ(column(goodsFacts), facts) << "ids, names and prices stay";
+        QStringList expected = descriptions;
+        const int at = int(column(QStringLiteral("SELECT COUNT(*) FROM goods WHERE id < ?"), {written}).value(0).toInt());
+        expected[at] = QStringLiteral("店主写的：小巧精致");
+        EXPECT_EQ(column(QStringLiteral("SELECT description FROM goods ORDER BY id")), expected) << "as a new shop describes them";
+        EXPECT_EQ(column(QStringLiteral("SELECT picture FROM suits ORDER BY id")), pictures) << "the outfits draw their goods as named";
+        EXPECT_EQ(column(people), before);
+        const QJsonObject goods = data("goods.getInfo", {{"goodsId", skirt}});
+        EXPECT_EQ(goods["name"].toString(), skirtName);
+        EXPECT_TRUE(lookedKey(goods["image"].toString()).endsWith(QStringLiteral(".check")));
+        EXPECT_EQ(rowValue(propertiesOf(data("goods.getExtra", {{"goodsId", skirt}})), "图案"), QStringLiteral("格纹"));
+    }
 }
 
 TEST_F(GoodsDataTest, SearchesFindAWordWithinNamesTextsAndTags)
@@ -274,7 +503,7 @@ TEST_F(GoodsDataTest, ADatabaseMadeBeforeIsRenamedAsItsPicturesAreDrawnKeepingWh
     demo::Store& store = shop->store();
     ASSERT_TRUE(store.write([&] {
         store.run(QStringLiteral("UPDATE goods SET cut = '细跟', name = ?, description = ? WHERE id = ?"),
-                  {oldName, demo::goodsDescription(material, QStringLiteral("细跟")), old});
+                  {oldName, demo::formerGoodsDescription(material, QStringLiteral("细跟")), old});
         store.run(QStringLiteral("DELETE FROM goods_tags WHERE goods_id = ? AND tag = ?"), {old, cut});
         store.run(QStringLiteral("INSERT INTO goods_tags (goods_id, tag) VALUES (?, '细跟')"), {old});
         store.run(QStringLiteral("UPDATE goods SET cut = '细跟', name = '店主自己起的名字' WHERE id = ?"), {named});
@@ -300,7 +529,7 @@ TEST_F(GoodsDataTest, ADatabaseMadeBeforeIsRenamedAsItsPicturesAreDrawnKeepingWh
         EXPECT_EQ(goods["name"].toString(), demo::goodsName(*flats, colour, fitted, material));
         EXPECT_EQ(drawnKey(goods["image"].toString()), QStringLiteral("flats"));
         EXPECT_EQ(column(QStringLiteral("SELECT cut || '/' || description FROM goods WHERE id = ?"), {old}),
-                  QStringList{fitted + u'/' + demo::goodsDescription(material, fitted)});
+                  QStringList{fitted + u'/' + demo::goodsDescription(*flats, material, fitted)});
         const QStringList tags = column(QStringLiteral("SELECT tag FROM goods_tags WHERE goods_id = ?"), {old});
         EXPECT_TRUE(tags.contains(fitted)) << tags.join(u',').toStdString();
         EXPECT_FALSE(tags.contains(QStringLiteral("细跟"))) << tags.join(u',').toStdString();

@@ -180,6 +180,38 @@ TEST_F(PictureAddressTest, EveryGarmentHasAShapeOfItsOwnInItsColour)
     EXPECT_GT(overlap(shapeOf(blue), shapeOf(pictures[0])), 0.9) << "the same dress";
 }
 
+// A garment key's look (what the goods' name says: a check, pleats, a
+// square toe) changes the drawing against the plain one and against each
+// other; a look the drawing does not know draws the plain garment.
+TEST_F(PictureAddressTest, AGarmentsLookIsDrawnOverItsKind)
+{
+    const auto drawn = [&](const QString& key) {
+        const QImage image = picture("/img/g/" + key.toUtf8() + "/f5f0e6/1-0.jpg");
+        EXPECT_FALSE(image.isNull()) << key.toStdString();
+        return image;
+    };
+    const struct {
+        const char* looked;
+        const char* plain;
+        double atLeast; // the share of the picture that differs (about half of what it does: a toe is small)
+    } cases[] = {
+        {"skirt.check", "skirt", 0.1},         {"skirt.floral", "skirt", 0.02},      {"skirt.pleats", "skirt", 0.015},
+        {"dress.check", "dress", 0.1},         {"dress.floral", "dress", 0.02},      {"dress.pleats", "dress", 0.015},
+        {"skirt.check", "skirt.floral", 0.1},  {"heels.square", "heels", 0.0015},    {"heels.pointed", "heels", 0.0025},
+        {"heels.square", "heels.pointed", 0.003}, {"flats.square", "flats.pointed", 0.0035}, {"boots.square", "boots.pointed", 0.0035},
+        {"boots.platform", "boots", 0.015},    {"sandals.square", "sandals", 0.0006}, {"sandals.platform", "sandals", 0.03},
+        {"shoulderbag.chain", "shoulderbag", 0.008},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.looked) + " against " + c.plain);
+        EXPECT_GT(difference(drawn(QString::fromLatin1(c.looked)), drawn(QString::fromLatin1(c.plain))), c.atLeast);
+    }
+    for (const char* key : {"skirt", "heels", "handbag"}) {
+        SCOPED_TRACE(key);
+        EXPECT_LT(difference(drawn(QString::fromLatin1(key) + ".stripes"), drawn(QString::fromLatin1(key))), 0.0005) << "an unknown look";
+    }
+}
+
 TEST_F(PictureAddressTest, AnOutfitIsAFigureWearingItsGarmentsAndCardsCarryTheirText)
 {
     const QColor pink(0xf4, 0xa7, 0xb9), navy(0x1f, 0x2a, 0x44);

@@ -156,11 +156,11 @@ protected:
     demo::Shop shop;
 };
 
-// "米白碎花雪纺连衣裙" at /img/g/dress/f5f0e6/<id>-0.jpg: the picture's
-// garment and colour are the name's.
+// "米白碎花雪纺连衣裙" at /img/g/dress.floral/f5f0e6/<id>-0.jpg: the
+// picture's garment and colour are the name's.
 void expectPictureMatchesName(const QString& name, const QString& picture, qint64 goodsId)
 {
-    static const QRegularExpression address(QStringLiteral("^http://127\\.0\\.0\\.1:9/img/g/([a-z]+)/([0-9a-f]{6})/(\\d+)-\\d\\.jpg$"));
+    static const QRegularExpression address(QStringLiteral("^http://127\\.0\\.0\\.1:9/img/g/([a-z]+)(?:\\.[a-z]+)*/([0-9a-f]{6})/(\\d+)-\\d\\.jpg$"));
     const QRegularExpressionMatch match = address.match(picture);
     ASSERT_TRUE(match.hasMatch()) << picture.toStdString();
     EXPECT_EQ(match.captured(3).toLongLong(), goodsId);
@@ -1852,7 +1852,7 @@ QStringList garmentsDrawn(const QString& picture)
     static const QRegularExpression look(QStringLiteral("/img/o/([^/]+)/\\d+\\.jpg$"));
     QStringList keys;
     for (const QString& part : look.match(picture).captured(1).split(u'+', Qt::SkipEmptyParts))
-        keys << part.section(u'-', 0, 0);
+        keys << part.section(u'-', 0, 0).section(u'.', 0, 0); // "skirt.check-f5f0e6": a check skirt
     return keys;
 }
 

@@ -396,6 +396,39 @@ TEST_F(ThemesRunwayTest, EveryThemeShowBrandLookAndGoodsAListNamesOpens)
     EXPECT_FALSE(lookIds.contains(anyOutfit));
 }
 
+// A runway brand's fans are the one figure the shop holds for it, far more
+// than the people of the shop who follow it: its page (the user record the
+// app reads, as its brand page does), the people search and a follow's
+// reply all give it, and a follow and an unfollow count in it, also after a
+// restart.
+TEST_F(ThemesRunwayTest, ABrandsFansAreOneFigureOnEveryPageAndEachFollowCountsInIt)
+{
+    const auto held = [&](qint64 id) { return shop->store().value("SELECT fans FROM users WHERE id = ?", {id}).toInt(); };
+    const auto fansShown = [&](qint64 brand, const QString& name) {
+        QList<int> shown{QOVAUserData(data("user.getUserInfo", {{"fuserId", brand}})).fansCount,
+                         QOVAUserData(data("user.getUserInfo", {{"fuserId", brand}}, false)).fansCount};
+        for (const QVariantMap& person : entries(data("user.search", {{"prefixUsername", name}, {"page", 1}, {"pageSize", 20}})["list"]))
+            if (person["userId"].toLongLong() == brand)
+                shown << QOVAUserData(person).fansCount;
+        EXPECT_EQ(shown.size(), 3) << "the search finds the brand";
+        return shown;
+    };
+    for (const auto& [brand, name] : {std::pair<qint64, QString>{8801, "Maison Qiu"}, {8803, "Nordlys"}}) {
+        SCOPED_TRACE(name.toStdString());
+        const int fans = held(brand);
+        const int followers = shop->store().value("SELECT COUNT(*) FROM likes WHERE kind = 'user' AND target = ?", {brand}).toInt();
+        ASSERT_GT(fans, followers + 1000) << "more fans than followers in the shop";
+        EXPECT_EQ(fansShown(brand, name), QList<int>(3, fans));
+
+        EXPECT_EQ(data("social.follow", {{"targetUserId", brand}})["fansCount"].toInt(), fans + 1);
+        EXPECT_EQ(fansShown(brand, name), QList<int>(3, fans + 1));
+        open();
+        EXPECT_EQ(fansShown(brand, name), QList<int>(3, fans + 1)) << "after a restart";
+        EXPECT_EQ(data("social.unfollow", {{"targetUserId", brand}})["fansCount"].toInt(), fans);
+        EXPECT_EQ(fansShown(brand, name), QList<int>(3, fans));
+    }
+}
+
 TEST_F(ThemesRunwayTest, AThemeShowsFromItsDayOnAndTheStartUpCountsTheNewOnes)
 {
     const qint64 next = shop->store().value("SELECT MIN(published) FROM themes WHERE kind != 8 AND published > ?", {now}).toLongLong();

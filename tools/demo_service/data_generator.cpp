@@ -1,5 +1,6 @@
 #include "data_generator.h"
 
+#include "garment_look.h"
 #include "password_hash.h"
 #include "seeded_numbers.h"
 #include "shop_words.h"
@@ -99,6 +100,7 @@ struct GoodsRow {
     int categoryId;
     QString garment, colour, name, hex;
     qint64 shopId;
+    QString pictureKey; // the garment as its pictures draw it (a check, a square toe)
 };
 
 } // namespace
@@ -198,11 +200,11 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
         goods({id, shop, name, garment.categoryId, QString::fromLatin1(garment.key), colourName, material, cut, price,
                std::max(original, price), saleStart, saleEnd, rng.range(0, 3000), rng.range(0, 800), onShelf ? 1 : 0,
                presale ? 1 : 0, rng.chance(60) ? 1 : 0,
-               goodsDescription(material, cut),
+               goodsDescription(garment, material, cut),
                QStringLiteral("这件%1是店主亲自试穿挑选的，%2的颜色很显气质。").arg(garmentName, colourName),
                rng.range(0, 1000)});
         made_goods.append({id, garment.categoryId, QString::fromLatin1(garment.key), colourName, name,
-                           QString::fromLatin1(colour.hex), shop});
+                           QString::fromLatin1(colour.hex), shop, pictureKey(QString::fromLatin1(garment.key), cut)});
         ++made.goods;
         for (const QString& t : goodsTags(garment, material, cut, colourName))
             tag({id, t});
@@ -276,7 +278,7 @@ bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* count
             parts << rng.pick(byCategory[6]);
         QStringList look;
         for (const GoodsRow* part : parts)
-            look << part->garment + u'-' + part->hex;
+            look << part->pictureKey + u'-' + part->hex;
         const qint64 owner = rng.chance(70) ? kFirstTalentId + rng.range(0, kTalentCount - 1)
                                             : kFirstShopId + rng.range(0, kShopCount - 1);
         const QString style = rng.pick(kStyles);
@@ -388,6 +390,9 @@ bool nameGoodsAsTheyAreDrawn(Store& store, QString* error)
         QStringList tags;
     };
     QList<Mended> mended;
+    // The generated goods as their outfits' pictures show them: the key
+    // before and after the named word's look was drawn.
+    QHash<qint64, std::pair<QString, QString>> drawnAs;
     QSqlQuery rows = store.run(QStringLiteral("SELECT id, garment, colour, material, cut, name, description FROM goods ORDER BY id"));
     while (rows.next()) {
         const Garment* garment = garmentByKey(rows.value(1).toString());
@@ -397,25 +402,56 @@ bool nameGoodsAsTheyAreDrawn(Store& store, QString* error)
         if (!garment || rows.value(5).toString() != goodsName(*garment, colour, cut, material))
             continue;
         const QString fitMaterial = materialFor(*garment, material), fitCut = cutFor(*garment, cut);
+        const QString hex = u'-' + colourHex(colour);
+        drawnAs.insert(id, {rows.value(1).toString() + hex, pictureKey(rows.value(1).toString(), fitCut) + hex});
         const QStringList tags = goodsTags(*garment, fitMaterial, fitCut, colour);
         const bool renamed = fitMaterial != material || fitCut != cut;
-        if (!renamed && tagsHeld.value(id) == tags)
+        // A description the generator wrote (in an earlier form, or for the
+        // words before they were fitted) says what the goods is; one written
+        // otherwise is kept.
+        const QString held = rows.value(6).toString();
+        const bool generated = held == formerGoodsDescription(material, cut) || held == formerGoodsDescription(fitMaterial, fitCut)
+            || held == goodsDescription(*garment, material, cut);
+        const QString description = generated ? goodsDescription(*garment, fitMaterial, fitCut) : held;
+        if (!renamed && description == held && tagsHeld.value(id) == tags)
             continue;
-        const QString description = rows.value(6).toString() == goodsDescription(material, cut) ? goodsDescription(fitMaterial, fitCut)
-                                                                                                  : rows.value(6).toString();
         mended.append({id, renamed, goodsName(*garment, colour, fitCut, fitMaterial), fitMaterial, fitCut, description, tags});
     }
-    if (mended.isEmpty())
+    // The generated outfits whose pictures were drawn from their goods'
+    // plain garments ("skirt-f5f0e6") show them as named ("skirt.check-f5f0e6").
+    QList<std::pair<qint64, QString>> outfits;
+    QHash<qint64, std::pair<QString, QString>> looks;
+    for (QSqlQuery parts = store.run(QStringLiteral("SELECT suit_id, goods_id FROM suit_goods WHERE suit_id BETWEEN ? AND ? "
+                                                    "ORDER BY suit_id, position"),
+                                     {kFirstSuitId, kFirstSuitId + kSuitCount - 1});
+         parts.next();) {
+        auto& [before, after] = looks[parts.value(0).toLongLong()];
+        const auto drawn = drawnAs.value(parts.value(1).toLongLong(), {QStringLiteral("?"), QStringLiteral("?")});
+        before += (before.isEmpty() ? QString() : QStringLiteral("+")) + drawn.first;
+        after += (after.isEmpty() ? QString() : QStringLiteral("+")) + drawn.second;
+    }
+    for (QSqlQuery suits = store.run(QStringLiteral("SELECT id, picture FROM suits WHERE id BETWEEN ? AND ?"),
+                                     {kFirstSuitId, kFirstSuitId + kSuitCount - 1});
+         suits.next();) {
+        const auto look = looks.value(suits.value(0).toLongLong());
+        if (look.first != look.second && suits.value(1).toString() == look.first)
+            outfits.append({suits.value(0).toLongLong(), look.second});
+    }
+    if (mended.isEmpty() && outfits.isEmpty())
         return true;
     const bool done = store.write([&] {
         for (const Mended& goods : mended) {
             if (goods.renamed)
                 store.run(QStringLiteral("UPDATE goods SET name = ?, material = ?, cut = ?, description = ? WHERE id = ?"),
                           {goods.name, goods.material, goods.cut, goods.description, goods.id});
+            else
+                store.run(QStringLiteral("UPDATE goods SET description = ? WHERE id = ?"), {goods.description, goods.id});
             store.run(QStringLiteral("DELETE FROM goods_tags WHERE goods_id = ?"), {goods.id});
             for (const QString& tag : goods.tags)
                 store.run(QStringLiteral("INSERT INTO goods_tags (goods_id, tag) VALUES (?, ?)"), {goods.id, tag});
         }
+        for (const auto& [id, picture] : outfits)
+            store.run(QStringLiteral("UPDATE suits SET picture = ? WHERE id = ?"), {picture, id});
         return true;
     });
     if (!done)

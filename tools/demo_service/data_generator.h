@@ -71,14 +71,20 @@ inline constexpr int kHalfPriceDays = 90;
 // `error` when a statement fails.
 bool generateData(Store& store, quint64 seed, qint64 now, GeneratedCounts* counts, QString* error);
 
-// Names and tags the goods of a database made before as a new one does: a
-// goods the generator named with a material or cut its garment is not drawn
-// with ("红色细跟真皮单鞋", drawn flat) takes the garment's own word
-// (materialFor, cutFor) in its name, description and tags, and every
+// Names, describes and tags the goods of a database made before as a new
+// one does: a goods the generator named with a material or cut its garment
+// is not drawn with ("红色细跟真皮单鞋", drawn flat) takes the garment's own
+// word (materialFor, cutFor) in its name, description and tags; every
 // generated goods carries the tags goodsTags gives it (靴子 are not found
-// under 单鞋). Goods named otherwise, and what people wrote (an order keeps
-// the name it was bought under), are left as they are. Run at every start;
-// changes nothing the second time.
+// under 单鞋) and, in place of the one description every goods was given
+// before ("合金面料，气质版型，建议按平时尺码选购" for earrings too), the
+// one goodsDescription gives its kind; the generated outfits' pictures draw
+// their goods as named (a check skirt, square-toed shoes). Ids, prices and
+// the names of goods named as drawn stay, so that orders, reviews and carts
+// agree; goods named otherwise, and what people wrote (an order keeps the
+// name it was bought under, a description not the generator's is kept),
+// are left as they are. Run at every start; changes nothing the second
+// time.
 bool nameGoodsAsTheyAreDrawn(Store& store, QString* error);
 
 // The start of the day (00:00 in China) holding `seconds`.

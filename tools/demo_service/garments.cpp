@@ -1,5 +1,7 @@
 #include "garments.h"
 
+#include "garment_look.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -100,6 +102,48 @@ void ribBand(QPainter& p, const QPainterPath& band, const Tone& tone, double ste
 QColor gold()
 {
     return QColor(0xD4, 0xA8, 0x4A);
+}
+
+using Pattern = GarmentLook::Pattern;
+using Toe = GarmentLook::Toe;
+
+// The pattern printed or woven over the cloth of `shape`, in squares of
+// `step`: a check of crossing bands and thin lines, or small flowers.
+void paintPattern(QPainter& p, const QPainterPath& shape, Pattern pattern, const Tone& tone, double step = 24)
+{
+    if (pattern == Pattern::Plain)
+        return;
+    p.save();
+    p.setClipPath(shape);
+    const QRectF box = shape.boundingRect();
+    if (pattern == Pattern::Check) {
+        QColor band = tone.light() ? QColor(0x9A, 0x6E, 0x4C) : tone.dark() ? tone.base.lighter(240) : tone.base.darker(160);
+        band.setAlpha(95);
+        QColor line = tone.light() ? QColor(0xB0, 0x3A, 0x3A) : tone.dark() ? QColor(0xE8, 0xD8, 0xB0) : tone.base.lighter(170);
+        p.setPen(Qt::NoPen);
+        for (double x = box.left(); x < box.right(); x += step)
+            p.fillRect(QRectF(x, box.top(), step * 0.4, box.height()), band);
+        for (double y = box.top(); y < box.bottom(); y += step)
+            p.fillRect(QRectF(box.left(), y, box.width(), step * 0.4), band);
+        for (double x = box.left() + step * 0.7; x < box.right(); x += step)
+            strokeLine(p, QPointF(x, box.top()), QPointF(x, box.bottom()), line, 1.2);
+        for (double y = box.top() + step * 0.7; y < box.bottom(); y += step)
+            strokeLine(p, QPointF(box.left(), y), QPointF(box.right(), y), line, 1.2);
+    } else {
+        const QColor petal = tone.light() ? QColor(0xE0, 0x6C, 0x82) : tone.dark() ? QColor(0xF6, 0xC8, 0xD2) : QColor(0xFB, 0xF6, 0xEE);
+        const QColor middle = QColor(0xF0, 0xC0, 0x40);
+        const double r = step * 0.1;
+        int row = 0;
+        for (double y = box.top() + step / 2; y < box.bottom() + step; y += step, ++row)
+            for (double x = box.left() + (row % 2 ? step / 2 : 0); x < box.right() + step; x += step) {
+                for (int k = 0; k < 5; ++k) {
+                    const double a = k * 2 * M_PI / 5;
+                    dot(p, QPointF(x + std::cos(a) * r * 1.5, y + std::sin(a) * r * 1.5), r, petal);
+                }
+                dot(p, QPointF(x, y), r * 0.8, middle);
+            }
+    }
+    p.restore();
 }
 
 // ---- Tops, laid flat -------------------------------------------------------
@@ -464,7 +508,7 @@ TopCut topCut(const QString& key)
 
 // ---- Dresses, skirts and trousers, laid flat ---------------------------------
 
-void paintDress(QPainter& p, const Tone& tone)
+void paintDress(QPainter& p, const Tone& tone, const GarmentLook& look)
 {
     QPainterPath dress;
     dress.moveTo(120, 66);
@@ -478,12 +522,19 @@ void paintDress(QPainter& p, const Tone& tone)
     dress.cubicTo(104, 130, 116, 100, 120, 66);
     dress.closeSubpath();
     fillShape(p, dress, tone);
+    paintPattern(p, dress, look.pattern, tone);
     p.save();
     p.setClipPath(dress);
-    for (const double x : {-60.0, -30.0, 0.0, 30.0, 60.0}) {
-        QPainterPath fold(QPointF(150 + x * 0.35, 192));
-        fold.quadTo(150 + x * 0.8, 280, 150 + x * 1.5, 380);
-        strokeLine(p, fold, tone.seam(), 1.6);
+    if (look.pleats) {
+        // Pressed pleats: straight lines fanning from the waist.
+        for (int i = -6; i <= 6; ++i)
+            strokeLine(p, QPointF(150 + i * 5.0, 184), QPointF(150 + i * 16.0, 384), tone.seam(), 1.6);
+    } else {
+        for (const double x : {-60.0, -30.0, 0.0, 30.0, 60.0}) {
+            QPainterPath fold(QPointF(150 + x * 0.35, 192));
+            fold.quadTo(150 + x * 0.8, 280, 150 + x * 1.5, 380);
+            strokeLine(p, fold, tone.seam(), 1.6);
+        }
     }
     p.restore();
     // The waist seam with a tied sash.
@@ -499,7 +550,7 @@ void paintDress(QPainter& p, const Tone& tone)
     dot(p, {158, 178}, 4, tone.shade(), tone.outline());
 }
 
-void paintSkirt(QPainter& p, const Tone& tone)
+void paintSkirt(QPainter& p, const Tone& tone, const GarmentLook& look)
 {
     QPainterPath skirt;
     skirt.moveTo(108, 92);
@@ -509,11 +560,21 @@ void paintSkirt(QPainter& p, const Tone& tone)
     skirt.cubicTo(68, 250, 90, 160, 108, 92);
     skirt.closeSubpath();
     fillShape(p, skirt, tone);
+    paintPattern(p, skirt, look.pattern, tone);
     p.save();
     p.setClipPath(skirt);
-    for (int i = -4; i <= 4; ++i) {
-        const double x = i * 11.0;
-        strokeLine(p, QPointF(150 + x * 0.85, 96), QPointF(150 + x * 2.15, 340), tone.seam(), 1.6);
+    if (look.pleats) {
+        for (int i = -4; i <= 4; ++i) {
+            const double x = i * 11.0;
+            strokeLine(p, QPointF(150 + x * 0.85, 96), QPointF(150 + x * 2.15, 340), tone.seam(), 1.6);
+        }
+    } else {
+        // An unpleated skirt falls in two soft folds.
+        for (const double side : {-1.0, 1.0}) {
+            QPainterPath fold(QPointF(150 + side * 22, 120));
+            fold.quadTo(150 + side * 30, 230, 150 + side * 48, 330);
+            strokeLine(p, fold, tone.seam(), 1.4);
+        }
     }
     p.restore();
     fillShape(p, polygon({{106, 74}, {194, 74}, {194, 94}, {106, 94}}), tone.shade(), tone.outline(), 1.8);
@@ -590,8 +651,31 @@ void paintTrousers(QPainter& p, const Tone& tone, Leg leg, bool denim)
 
 // ---- Shoes, seen from the side -------------------------------------------------
 
+// The front of a shoe's upper, drawn on from the sole under the toe to the
+// vamp: a round toe curving up from `tipX`, a pointed one running out ahead
+// of it to a sharp tip, a square one standing straight up at it.
+void addToe(QPainterPath& path, Toe toe, double tipX, double ground, QPointF vamp)
+{
+    switch (toe) {
+    case Toe::Round:
+        path.quadTo(tipX, ground, tipX, ground - 8);
+        path.cubicTo(tipX - 2, vamp.y() + 8, tipX + 12, vamp.y() + 2, vamp.x(), vamp.y());
+        return;
+    case Toe::Pointed:
+        path.lineTo(tipX - 16, ground - 3);
+        path.cubicTo(tipX + 2, ground - 12, tipX + 16, vamp.y() + 2, vamp.x(), vamp.y());
+        return;
+    case Toe::Square:
+        path.lineTo(tipX, ground);
+        path.lineTo(tipX, vamp.y() + 8);
+        path.quadTo(tipX, vamp.y() + 3, tipX + 6, vamp.y() + 2);
+        path.lineTo(vamp.x(), vamp.y());
+        return;
+    }
+}
+
 // One shoe, toe to the left, in a box about 220 x 150 at (40, 170).
-void paintOneShoe(QPainter& p, const QString& key, const Tone& tone)
+void paintOneShoe(QPainter& p, const QString& key, const Tone& tone, const GarmentLook& look)
 {
     const QColor sole = tone.dark() ? QColor(0x55, 0x50, 0x4C) : tone.base.darker(170);
     if (key == u"heels") {
@@ -599,15 +683,13 @@ void paintOneShoe(QPainter& p, const QString& key, const Tone& tone)
         // a stiletto under it.
         fillShape(p, polygon({{210, 262}, {240, 254}, {233, 322}, {226, 322}}), sole, sole.darker(130), 1.2);
         QPainterPath upper;
-        upper.moveTo(48, 314);
-        upper.cubicTo(46, 300, 60, 294, 84, 292);
+        upper.moveTo(56, 322);
+        addToe(upper, look.toe, 48, 322, {84, 292});
         upper.cubicTo(110, 290, 126, 286, 136, 282);
         upper.cubicTo(170, 276, 200, 262, 230, 234);
         upper.lineTo(242, 234);
         upper.cubicTo(247, 244, 245, 252, 240, 258);
         upper.cubicTo(200, 268, 150, 320, 110, 322);
-        upper.lineTo(56, 322);
-        upper.quadTo(48, 322, 48, 314);
         upper.closeSubpath();
         fillShape(p, upper, tone);
         QPainterPath inside(QPointF(136, 282));
@@ -621,12 +703,10 @@ void paintOneShoe(QPainter& p, const QString& key, const Tone& tone)
     }
     if (key == u"flats") {
         QPainterPath upper;
-        upper.moveTo(46, 312);
-        upper.cubicTo(42, 290, 62, 280, 96, 278);
+        upper.moveTo(56, 318);
+        addToe(upper, look.toe, 46, 318, {96, 278});
         upper.cubicTo(140, 276, 200, 280, 236, 282);
         upper.cubicTo(254, 284, 258, 300, 254, 314);
-        upper.lineTo(56, 318);
-        upper.quadTo(46, 318, 46, 312);
         upper.closeSubpath();
         fillShape(p, upper, tone);
         QPainterPath opening(QPointF(104, 286));
@@ -675,8 +755,8 @@ void paintOneShoe(QPainter& p, const QString& key, const Tone& tone)
     }
     if (key == u"boots") {
         QPainterPath boot;
-        boot.moveTo(46, 308);
-        boot.cubicTo(42, 286, 62, 276, 96, 272);
+        boot.moveTo(56, 312);
+        addToe(boot, look.toe, 46, 312, {96, 272});
         boot.cubicTo(130, 268, 160, 256, 170, 230);
         boot.lineTo(170, 100);
         boot.lineTo(244, 100);
@@ -688,18 +768,33 @@ void paintOneShoe(QPainter& p, const QString& key, const Tone& tone)
         fillShape(p, polygon({{168, 96}, {246, 96}, {246, 112}, {168, 112}}), tone.shade(), tone.outline(), 1.5);
         strokeLine(p, QPointF(238, 120), QPointF(238, 290), tone.seam(), 1.6, Qt::DashLine); // the zip
         fillShape(p, polygon({{206, 312}, {248, 312}, {246, 340}, {210, 340}}), sole, sole.darker(130), 1.4);
-        strokeLine(p, QPointF(50, 314), QPointF(206, 314), sole, 6);
+        if (look.platform)
+            fillShape(p, polygon({{look.toe == Toe::Pointed ? 30.0 : 44.0, 310}, {248, 310}, {248, 334}, {50, 334}}), sole, sole.darker(130), 1.4);
+        else
+            strokeLine(p, QPointF(50, 314), QPointF(206, 314), sole, 6);
         return;
     }
     // Sandals: a footbed on a block heel, straps over the toes, and an ankle
     // strap held by a strap up from the heel.
     fillShape(p, polygon({{214, 304}, {246, 302}, {242, 336}, {218, 336}}), sole, sole.darker(130), 1.2);
-    QPainterPath footbed(QPointF(46, 312));
-    footbed.cubicTo(46, 304, 56, 302, 70, 302);
+    if (look.platform)
+        fillShape(p, polygon({{44, 316}, {216, 310}, {216, 336}, {48, 338}}), sole, sole.darker(130), 1.2);
+    QPainterPath footbed;
+    if (look.toe == Toe::Square) {
+        footbed.moveTo(46, 320);
+        footbed.lineTo(46, 302);
+        footbed.lineTo(70, 302);
+    } else {
+        footbed.moveTo(46, 312);
+        footbed.cubicTo(46, 304, 56, 302, 70, 302);
+    }
     footbed.cubicTo(140, 302, 200, 298, 250, 296);
     footbed.lineTo(252, 308);
     footbed.cubicTo(200, 310, 120, 318, 56, 320);
-    footbed.quadTo(46, 320, 46, 312);
+    if (look.toe == Toe::Square)
+        footbed.lineTo(46, 320);
+    else
+        footbed.quadTo(46, 320, 46, 312);
     footbed.closeSubpath();
     fillShape(p, footbed, tone.shade(), tone.outline(), 1.5);
     for (const double x : {84.0, 128.0}) {
@@ -721,7 +816,7 @@ void paintOneShoe(QPainter& p, const QString& key, const Tone& tone)
     p.drawRoundedRect(QRectF(176, 242, 12, 14), 3, 3);
 }
 
-void paintShoes(QPainter& p, const QString& key, const Tone& tone)
+void paintShoes(QPainter& p, const QString& key, const Tone& tone, const GarmentLook& look)
 {
     // A pair: the far shoe a little behind and darker.
     p.save();
@@ -731,15 +826,15 @@ void paintShoes(QPainter& p, const QString& key, const Tone& tone)
     p.save();
     p.translate(24, -34);
     p.setOpacity(1);
-    paintOneShoe(p, key, Tone{tone.dark() ? tone.base.lighter(115) : tone.base.darker(112)});
+    paintOneShoe(p, key, Tone{tone.dark() ? tone.base.lighter(115) : tone.base.darker(112)}, look);
     p.restore();
-    paintOneShoe(p, key, tone);
+    paintOneShoe(p, key, tone, look);
     p.restore();
 }
 
 // ---- Bags ------------------------------------------------------------------------
 
-void paintBag(QPainter& p, const QString& key, const Tone& tone)
+void paintBag(QPainter& p, const QString& key, const Tone& tone, const GarmentLook& look)
 {
     const QColor metal = gold();
     if (key == u"handbag") {
@@ -766,8 +861,18 @@ void paintBag(QPainter& p, const QString& key, const Tone& tone)
     if (key == u"shoulderbag") {
         QPainterPath strap(QPointF(78, 200));
         strap.cubicTo(70, 30, 230, 30, 222, 200);
-        strokeLine(p, strap, tone.outline(), 7);
-        strokeLine(p, strap, tone.shade(), 4);
+        if (look.chain) {
+            // Metal links, each a short bar with a gap.
+            strokeLine(p, strap, metal.darker(150), 7, Qt::DashLine);
+            QPen links(metal, 5, Qt::CustomDashLine, Qt::RoundCap);
+            links.setDashPattern({1.2, 1.0});
+            p.setPen(links);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(strap);
+        } else {
+            strokeLine(p, strap, tone.outline(), 7);
+            strokeLine(p, strap, tone.shade(), 4);
+        }
         QPainterPath body;
         body.addRoundedRect(QRectF(62, 196, 176, 124), 26, 26);
         fillShape(p, body, tone);
@@ -1167,7 +1272,7 @@ void paintFigureOuter(QPainter& p, const QString& key, const Tone& tone)
         fillShape(p, polygon({{108, 196}, {192, 196}, {192, 204}, {108, 204}}), tone.shade(), tone.outline(), 1.2);
 }
 
-void paintFigureDress(QPainter& p, const Tone& tone)
+void paintFigureDress(QPainter& p, const Tone& tone, const GarmentLook& look)
 {
     QPainterPath dress;
     dress.moveTo(134, 96);
@@ -1183,6 +1288,7 @@ void paintFigureDress(QPainter& p, const Tone& tone)
     dress.quadTo(120, 110, 134, 96);
     dress.closeSubpath();
     fillShape(p, dress, tone);
+    paintPattern(p, dress, look.pattern, tone, 14);
     p.save();
     p.setClipPath(dress);
     for (const double x : {-30.0, -10.0, 10.0, 30.0})
@@ -1192,7 +1298,7 @@ void paintFigureDress(QPainter& p, const Tone& tone)
     paintSleeves(p, tone, 0.14, 16, false);
 }
 
-void paintFigureBottom(QPainter& p, const QString& key, const Tone& tone)
+void paintFigureBottom(QPainter& p, const QString& key, const Tone& tone, const GarmentLook& look)
 {
     if (key == u"skirt") {
         QPainterPath skirt;
@@ -1203,10 +1309,12 @@ void paintFigureBottom(QPainter& p, const QString& key, const Tone& tone)
         skirt.cubicTo(102, 270, 112, 230, 127, kWaistY);
         skirt.closeSubpath();
         fillShape(p, skirt, tone);
+        paintPattern(p, skirt, look.pattern, tone, 14);
         p.save();
         p.setClipPath(skirt);
         for (int i = -3; i <= 3; ++i)
-            strokeLine(p, QPointF(150 + i * 6, kWaistY + 6), QPointF(150 + i * 15, 312), tone.seam(), 1.3);
+            if (look.pleats || i % 2 != 0)
+                strokeLine(p, QPointF(150 + i * 6, kWaistY + 6), QPointF(150 + i * 15, 312), tone.seam(), 1.3);
         p.restore();
         fillShape(p, polygon({{127, kWaistY - 2}, {173, kWaistY - 2}, {174, kWaistY + 8}, {126, kWaistY + 8}}), tone.shade(), tone.outline(), 1.2);
         return;
@@ -1410,9 +1518,11 @@ const QStringList& garmentKeys()
     return keys;
 }
 
-void paintGarment(QPainter& p, const QString& key, const QColor& colour)
+void paintGarment(QPainter& p, const QString& lookedKey, const QColor& colour)
 {
     const Tone tone{colour};
+    const GarmentLook look = garmentLook(lookedKey);
+    const QString& key = look.kind;
     const auto found = keyTable().constFind(key);
     if (found == keyTable().constEnd()) {
         paintPlainGarment(p, tone);
@@ -1437,20 +1547,20 @@ void paintGarment(QPainter& p, const QString& key, const QColor& colour)
         paintTop(p, topCut(key), tone);
         return;
     case Place::Dress:
-        paintDress(p, tone);
+        paintDress(p, tone, look);
         return;
     case Place::Bottom:
         if (key == u"skirt")
-            paintSkirt(p, tone);
+            paintSkirt(p, tone, look);
         else
             paintTrousers(p, tone, key == u"jeans" ? Leg::Slim : key == u"wideleg" ? Leg::Wide : key == u"shorts" ? Leg::Short : Leg::Straight,
                           key == u"jeans");
         return;
     case Place::Shoes:
-        paintShoes(p, key, tone);
+        paintShoes(p, key, tone, look);
         return;
     case Place::Bag:
-        paintBag(p, key, tone);
+        paintBag(p, key, tone, look);
         return;
     case Place::Accessory:
         paintAccessory(p, key, tone);
@@ -1467,9 +1577,13 @@ void paintDressedFigure(QPainter& p, const QList<Garment>& garments, quint32 loo
     const Looks looks{skins[looksSeed % 5], hairs[(looksSeed / 5) % 5], int((looksSeed / 25) % 2)};
 
     // What she wears where, the first of each place counting (accessories all).
+    // Each garment by its kind, its look (a pattern, pleats) kept aside.
     QHash<Place, Garment> worn;
+    QHash<Place, GarmentLook> lookOf;
     QList<Garment> accessories;
-    for (const Garment& garment : garments) {
+    for (const Garment& lookedGarment : garments) {
+        const GarmentLook look = garmentLook(lookedGarment.key);
+        const Garment garment{look.kind, lookedGarment.colour};
         const auto found = keyTable().constFind(garment.key);
         if (found == keyTable().constEnd())
             continue;
@@ -1478,6 +1592,7 @@ void paintDressedFigure(QPainter& p, const QList<Garment>& garments, quint32 loo
                 accessories.append(garment);
         } else if (!worn.contains(found->place)) {
             worn.insert(found->place, garment);
+            lookOf.insert(found->place, look);
         }
     }
     const bool dress = worn.contains(Place::Dress);
@@ -1517,10 +1632,10 @@ void paintDressedFigure(QPainter& p, const QList<Garment>& garments, quint32 loo
     paintFigureShoes(p, worn[Place::Shoes].key, tone(worn[Place::Shoes]), looks.skin);
     if (worn.contains(Place::Bottom) && !dress) {
         const Garment& bottom = worn[Place::Bottom];
-        paintFigureBottom(p, bottom.key, tone(bottom));
+        paintFigureBottom(p, bottom.key, tone(bottom), lookOf.value(Place::Bottom));
     }
     if (dress)
-        paintFigureDress(p, tone(worn[Place::Dress]));
+        paintFigureDress(p, tone(worn[Place::Dress]), lookOf.value(Place::Dress));
     if (worn.contains(Place::Top) && (!dress || worn[Place::Top].key != QStringLiteral("tshirt"))) {
         const Garment& top = worn[Place::Top];
         const bool tucked = worn.contains(Place::Bottom) && (worn[Place::Bottom].key == u"skirt" || worn[Place::Bottom].key == u"wideleg")

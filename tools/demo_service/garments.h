@@ -19,7 +19,8 @@ namespace demo {
 const QStringList& garmentKeys();
 
 // The garment alone, in a 300 x 400 box on a clear background (painted by
-// the caller). An unknown key draws a plain folded garment.
+// the caller), with the look its key carries (garment_look.h). An unknown
+// key draws a plain folded garment.
 void paintGarment(QPainter& p, const QString& key, const QColor& colour);
 
 // A standing woman in a 300 x 450 box wearing the garments (unknown keys are

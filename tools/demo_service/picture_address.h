@@ -9,8 +9,10 @@
 //   /img/a/<userId>.jpg                              a portrait
 //   /img/c/<style>/<text>/<id>.jpg|png               a card with the text
 //
-// <garment> is a key such as "dress" or "handbag", <colour> six lower-case
-// hex digits; segments carrying text are percent-encoded UTF-8.
+// <garment> is a key such as "dress" or "handbag", perhaps with the look the
+// goods' name gives it after dots ("skirt.check", garment_look.h), <colour>
+// six lower-case hex digits; segments carrying text are percent-encoded
+// UTF-8.
 
 #include <QColor>
 #include <QList>
@@ -22,7 +24,7 @@
 namespace demo {
 
 struct Garment {
-    QString key;   // "dress", "handbag", ... (any text: an unknown key still draws)
+    QString key;   // "dress", "skirt.check", ... (any text: an unknown key still draws)
     QColor colour; // invalid when the address's colour is not six hex digits
 };
 

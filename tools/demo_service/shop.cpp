@@ -1,5 +1,6 @@
 #include "shop.h"
 
+#include "garment_look.h"
 #include "oauth_sandbox.h"
 #include "shop_json.h"
 #include "shop_words.h"
@@ -252,9 +253,10 @@ void Shop::dropIdleDevices()
     });
 }
 
-QString Shop::goodsPicture(const QString& garment, const QString& colourName, qint64 goodsId, int view) const
+QString Shop::goodsPicture(const QString& garment, const QString& colourName, qint64 goodsId, int view)
 {
-    return base_ + QStringLiteral("img/g/%1/%2/%3-%4.jpg").arg(garment, colourHex(colourName)).arg(goodsId).arg(view);
+    const QString cut = store_.value(QStringLiteral("SELECT cut FROM goods WHERE id = ? AND garment = ?"), {goodsId, garment}).toString();
+    return base_ + QStringLiteral("img/g/%1/%2/%3-%4.jpg").arg(pictureKey(garment, cut), colourHex(colourName)).arg(goodsId).arg(view);
 }
 
 QString Shop::suitPicture(const QString& look, qint64 suitId) const

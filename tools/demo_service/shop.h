@@ -172,7 +172,9 @@ public:
     qint64 generationMilliseconds() const { return generationMs_; }
 
     // Picture and page addresses of the records.
-    QString goodsPicture(const QString& garment, const QString& colourName, qint64 goodsId, int view = 0) const;
+    // A goods' picture draws the garment as the goods is named (its check,
+    // its square toe: the look of the named word, read from the goods).
+    QString goodsPicture(const QString& garment, const QString& colourName, qint64 goodsId, int view = 0);
     QString suitPicture(const QString& look, qint64 suitId) const;
     // The pixel size an outfit's picture has.
     static QSize suitPictureSize(const QString& look);

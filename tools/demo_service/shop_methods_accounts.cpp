@@ -83,7 +83,10 @@ void addCounts(Shop& shop, qint64 userId, QJsonObject& out)
     const int likedGoods = count("SELECT COUNT(*) FROM likes l JOIN goods g ON g.id = l.target WHERE l.user_id = ? AND l.kind = 'goods'");
     out.insert(QStringLiteral("suitCount"), count("SELECT COUNT(*) FROM suits WHERE owner_id = ?"));
     out.insert(QStringLiteral("commentCount"), count("SELECT COUNT(*) FROM suit_comments WHERE user_id = ?"));
-    out.insert(QStringLiteral("fansCount"), count("SELECT COUNT(*) FROM likes WHERE kind = 'user' AND target = ?"));
+    // The fans are the one figure the shop holds for everyone (users.fans):
+    // each follow counts in it, and a brand's fans are far more than the
+    // people of the shop who follow it; every list and page shows it.
+    out.insert(QStringLiteral("fansCount"), count("SELECT fans FROM users WHERE id = ?"));
     out.insert(QStringLiteral("followCount"), count("SELECT COUNT(*) FROM likes WHERE kind = 'user' AND user_id = ?"));
     out.insert(QStringLiteral("goodCount"), likesReceived(shop, userId));
     out.insert(QStringLiteral("collectSuitCount"), likedSuits);

@@ -249,10 +249,15 @@ QJsonObject goodsExtra(Shop& shop, const ShopRequest& request)
                       json::keyed({QJsonObject{{QStringLiteral("image"), shop.card(QStringLiteral("sizetable"), sizeTable, QString::number(id))},
                                                {QStringLiteral("width"), tableSize.width()},
                                                {QStringLiteral("height"), tableSize.height()}}})}}}};
-    const QJsonArray properties{
-        QJsonObject{{QStringLiteral("propertyName"), QStringLiteral("面料")}, {QStringLiteral("value"), row.value(2).toString()}},
-        QJsonObject{{QStringLiteral("propertyName"), QStringLiteral("版型")}, {QStringLiteral("value"), row.value(3).toString()}},
-        QJsonObject{{QStringLiteral("propertyName"), QStringLiteral("颜色")}, {QStringLiteral("value"), colour}}};
+    // The attribute rows of its kind: a cut under 版型, a pattern under 图案,
+    // a bag's or a necklace's material and size, no fabric for earrings.
+    QJsonArray properties;
+    if (kind) {
+        for (const auto& [name, value] : goodsProperties(*kind, row.value(2).toString(), row.value(3).toString(), colour))
+            properties.append(QJsonObject{{QStringLiteral("propertyName"), name}, {QStringLiteral("value"), value}});
+    } else {
+        properties.append(QJsonObject{{QStringLiteral("propertyName"), QStringLiteral("颜色")}, {QStringLiteral("value"), colour}});
+    }
     QSqlQuery counts = shop.store().run(
         QStringLiteral("SELECT COUNT(*), SUM(vote = 1), SUM(vote = 2), SUM(vote = 3) FROM reviews WHERE goods_id = ?"), {id});
     counts.next();

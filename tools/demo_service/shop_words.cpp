@@ -152,7 +152,90 @@ QString goodsName(const Garment& garment, const QString& colour, const QString& 
     return colour + cut + material + QString::fromUtf16(garment.name);
 }
 
-QString goodsDescription(const QString& material, const QString& cut)
+namespace {
+
+// What a named word is, by the row its goods' page lists it under.
+const struct {
+    const char16_t* row;
+    const char16_t* words;
+} kWordRows[] = {
+    {u"版型", u"宽松|修身|短款|落肩|收腰|百褶|A字|包臀|直筒|烟管|微喇"},
+    {u"腰型", u"高腰"},
+    {u"裤长", u"九分"},
+    {u"图案", u"碎花|格纹|条纹|波点"},
+    {u"领型", u"翻领|V领"},
+    {u"袖型", u"泡泡袖"},
+    {u"鞋头", u"尖头|方头"},
+    {u"跟型", u"细跟|平底"},
+    {u"鞋底", u"厚底"},
+    {u"款式", u"一字带|低帮|小方|链条|迷你|大容量"},
+};
+
+QString rowOfWord(const QString& word)
+{
+    for (const auto& row : kWordRows)
+        if (words(row.words).contains(word))
+            return QString::fromUtf16(row.row);
+    return QStringLiteral("风格");
+}
+
+bool isClothing(const Garment& garment)
+{
+    return garment.categoryId == 1 || garment.categoryId == 2 || garment.categoryId == 3;
+}
+
+// What the material row is called for the garment.
+QString materialRow(const Garment& garment)
+{
+    if (isClothing(garment))
+        return QStringLiteral("面料");
+    if (garment.categoryId == 4)
+        return QStringLiteral("鞋面");
+    if (QLatin1String(garment.key) == u"sunglasses")
+        return QStringLiteral("镜框");
+    return QStringLiteral("材质");
+}
+
+// A bag's or an accessory's size from its measures ("长度28cm，宽度12cm，
+// 高度20cm", "链长45cm，延长链5cm，吊坠长1.8cm").
+QString oneSize(const Garment& garment)
+{
+    QStringList parts;
+    for (const Measure& measure : garment.measures)
+        if (measure.name)
+            parts << QString::fromUtf16(measure.name) + QString::number(measure.first) + QStringLiteral("cm");
+    return parts.join(QStringLiteral("，"));
+}
+
+} // namespace
+
+QList<std::pair<QString, QString>> goodsProperties(const Garment& garment, const QString& material, const QString& cut,
+                                                   const QString& colour)
+{
+    QList<std::pair<QString, QString>> rows{{materialRow(garment), material}};
+    if (!cut.isEmpty())
+        rows.append({rowOfWord(cut), cut});
+    if (!isClothing(garment) && garment.categoryId != 4)
+        rows.append({QStringLiteral("尺寸"), oneSize(garment)});
+    rows.append({QStringLiteral("颜色"), colour});
+    return rows;
+}
+
+QString goodsDescription(const Garment& garment, const QString& material, const QString& cut)
+{
+    const QString row = rowOfWord(cut);
+    // "A字版型", "格纹图案", "方头设计", "法式风格".
+    const QString word = row == u"版型" || row == u"图案" || row == u"风格" ? cut + row
+        : row == u"裤长"                                              ? cut + QStringLiteral("长度")
+                                                                      : cut + QStringLiteral("设计");
+    if (isClothing(garment))
+        return QStringLiteral("%1面料，%2，建议按平时尺码选购。").arg(material, word);
+    if (garment.categoryId == 4)
+        return QStringLiteral("%1鞋面，%2，建议按平时鞋码选购。").arg(material, word);
+    return QStringLiteral("%1%2，%3，%4。").arg(material, materialRow(garment), word, oneSize(garment));
+}
+
+QString formerGoodsDescription(const QString& material, const QString& cut)
 {
     return QStringLiteral("%1面料，%2版型，建议按平时尺码选购。").arg(material, cut);
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <span>
+#include <utility>
 
 namespace demo {
 
@@ -69,10 +70,25 @@ QStringList words(const char16_t* list);
 // made before is mended to what a new one is made with.
 QString materialFor(const Garment& garment, const QString& drawn);
 QString cutFor(const Garment& garment, const QString& drawn);
-// A goods' name: colour + cut + material + the garment's name.
+// A goods' name: colour + cut + material + the garment's name. The "cut"
+// is the word of the garment's `cuts` list the goods was named with: a cut
+// (修身, A字), a pattern (格纹), a detail (V领, 方头, 链条) or a style (法式).
 QString goodsName(const Garment& garment, const QString& colour, const QString& cut, const QString& material);
-// Its description.
-QString goodsDescription(const QString& material, const QString& cut);
+
+// The goods' attribute rows, as its page lists them: what the material is
+// of (面料 of clothes, 鞋面 of shoes, 材质 of bags and jewellery, 镜框 of
+// sunglasses), the named word under what it is (版型 only for a real cut;
+// 图案 for a pattern, 领型, 袖型, 鞋头, 风格...), the size of a bag or an
+// accessory (尺寸, from its one-size measures) and the colour.
+QList<std::pair<QString, QString>> goodsProperties(const Garment& garment, const QString& material, const QString& cut,
+                                                   const QString& colour);
+// Its description, from the same facts: size advice only for what is
+// bought by size (clothes, shoes).
+QString goodsDescription(const Garment& garment, const QString& material, const QString& cut);
+// The description the generator wrote before goodsDescription() knew the
+// garment (the same for earrings as for a skirt); a database made before
+// still holds it.
+QString formerGoodsDescription(const QString& material, const QString& cut);
 // The tags a goods is found under: the garment's tag-library tags, its name,
 // its category's name, the material, the cut and the colour, and for a skirt
 // or dress of a skirt cut the tag "<cut>裙" (百褶裙, A字裙).

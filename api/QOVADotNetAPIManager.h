@@ -200,9 +200,10 @@ public:
     // is empty.
     static void commentSuitWithSuitId(qint64 suitId, qint64 viewUserId, const QString& content, qint64 replyToUserId,
                                       DotNetBlock block);
-    // "suit.collectSuit" (a like) and "suit.decollectSuit": on success the
-    // signed-in user's like counts and the change bits are kept first. On an
-    // error the data is empty.
+    // "suit.collectSuit" (a like) and "suit.decollectSuit" (viewUserId: the
+    // outfit's owner): on success the signed-in user's like counts and the
+    // change bits are kept first, and the counts change names the owner. On
+    // an error the data is empty.
     static void collectSuitWithSuitId(qint64 suitId, qint64 viewUserId, DotNetBlock block);
     static void deCollectSuitWithSuitId(qint64 suitId, qint64 viewUserId, DotNetBlock block);
     // "suit.getCollectUserList": the users who liked the outfit (users
@@ -257,8 +258,9 @@ public:
                            const std::shared_ptr<QOVALocationData>& location, const DotNetError& error)> block);
     // "recommend.getCategoryList": the occasions.
     static void getRecommendCategoryListWithBlock(RecordListBlock<RecommendCategoryData> block);
-    // "recommend.collect": a like of a recommended outfit; on success the
-    // signed-in user's like counts and the change bits are kept.
+    // "recommend.collect": a like of a recommended outfit (viewUserId: its
+    // owner); on success the signed-in user's like counts and the change bits
+    // are kept, and the counts change names the owner.
     static void collectRecommendWithSuitId(qint64 suitId, qint64 viewUserId,
                                            std::function<void(const DotNetError& error)> block);
     // "recommend.getFeature": the reminder texts. Pass-through.

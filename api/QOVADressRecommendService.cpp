@@ -93,12 +93,12 @@ void QOVADotNetAPIManager::collectRecommendWithSuitId(qint64 suitId, qint64 view
     QVariantMap own;
     own.insert("suitId", suitId);
     own.insert("viewUserId", viewUserId);
-    sendGet("recommend.collect", own, [block = std::move(block)](const QVariantMap&, const DotNetError& error) {
+    sendGet("recommend.collect", own, [viewUserId, block = std::move(block)](const QVariantMap&, const DotNetError& error) {
         if (!error) {
             auto* global = QOVAGlobalInstance::sharedInstance();
             global->userInfoChanged |= QOVAGlobalInstance::OutfitLiked;
             servicesupport::countOutfitLike(+1);
-            usercounts::changed(QOVAGlobalInstance::ChangedLikes);
+            usercounts::changed(QOVAGlobalInstance::ChangedLikes, viewUserId);
         }
         if (block)
             block(error);

@@ -54,22 +54,23 @@ bool canBeBought(const QOVAGoodsInfoData& goods)
 }
 
 // The like bookkeeping after the service took a like (+1) or took one back
-// (-1). The outfit record itself is the caller's to update.
-void keepOutfitLike(int step)
+// (-1) of an outfit of `owner`. The outfit record itself is the caller's to
+// update.
+void keepOutfitLike(int step, qint64 owner)
 {
     auto* global = QOVAGlobalInstance::sharedInstance();
     if (step > 0)
         global->userInfoChanged |= QOVAGlobalInstance::OutfitLiked;
     servicesupport::countOutfitLike(step);
     global->impressHomePageLikeChanged = true;
-    usercounts::changed(QOVAGlobalInstance::ChangedLikes);
+    usercounts::changed(QOVAGlobalInstance::ChangedLikes, owner);
 }
 
-DotNetBlock likeReply(int step, DotNetBlock block)
+DotNetBlock likeReply(int step, qint64 owner, DotNetBlock block)
 {
-    return [step, block = std::move(block)](const QVariantMap& data, const DotNetError& error) {
+    return [step, owner, block = std::move(block)](const QVariantMap& data, const DotNetError& error) {
         if (!error)
-            keepOutfitLike(step);
+            keepOutfitLike(step, owner);
         if (block)
             block(error ? QVariantMap() : data, error);
     };
@@ -133,13 +134,13 @@ void QOVADotNetAPIManager::commentSuitWithSuitId(qint64 suitId, qint64 viewUserI
 void QOVADotNetAPIManager::collectSuitWithSuitId(qint64 suitId, qint64 viewUserId, DotNetBlock block)
 {
     sendGet("suit.collectSuit", outfitdetail::suitParams(suitId, viewUserId),
-            outfitdetail::likeReply(+1, std::move(block)));
+            outfitdetail::likeReply(+1, viewUserId, std::move(block)));
 }
 
 void QOVADotNetAPIManager::deCollectSuitWithSuitId(qint64 suitId, qint64 viewUserId, DotNetBlock block)
 {
     sendGet("suit.decollectSuit", outfitdetail::suitParams(suitId, viewUserId),
-            outfitdetail::likeReply(-1, std::move(block)));
+            outfitdetail::likeReply(-1, viewUserId, std::move(block)));
 }
 
 void QOVADotNetAPIManager::getCollectUserListWithSuitId(qint64 suitId, qint64 viewUserId, int page, int pageSize,

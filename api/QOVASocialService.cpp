@@ -43,8 +43,9 @@ void refreshUnreadFollowCount()
         refresher();
 }
 
-// The side effects of a follow (+1) or an unfollow (-1) the service accepted.
-void followChanged(int step)
+// The side effects of a follow (+1) or an unfollow (-1) of `target` the
+// service accepted.
+void followChanged(int step, qint64 target)
 {
     auto* global = Global::sharedInstance();
     if (step > 0)
@@ -53,16 +54,16 @@ void followChanged(int step)
     refreshUnreadFollowCount();
     if (const auto user = global->userData())
         user->followCount = std::max(0, user->followCount + step);
-    usercounts::changed(Global::ChangedFollowing);
+    usercounts::changed(Global::ChangedFollowing, target);
 }
 
-DotNetBlock followReply(int step, DotNetBlock block)
+DotNetBlock followReply(int step, qint64 target, DotNetBlock block)
 {
-    return [step, block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
+    return [step, target, block = std::move(block)](const QVariantMap& data, const std::optional<net::Error>& error) {
         if (block)
             block(data, error);
         if (!error)
-            followChanged(step);
+            followChanged(step, target);
     };
 }
 
@@ -213,13 +214,13 @@ void QOVADotNetAPIManager::getFollowSuitListWithPage(int page, int pageSize, Fol
 void QOVADotNetAPIManager::followWithUserId(qint64 targetUserId, DotNetBlock block)
 {
     servicesupport::sendGet(QStringLiteral("social.follow"), {{QStringLiteral("targetUserId"), qlonglong(targetUserId)}},
-                            social::followReply(+1, std::move(block)));
+                            social::followReply(+1, targetUserId, std::move(block)));
 }
 
 void QOVADotNetAPIManager::unfollowWithUserId(qint64 targetUserId, DotNetBlock block)
 {
     servicesupport::sendGet(QStringLiteral("social.unfollow"), {{QStringLiteral("targetUserId"), qlonglong(targetUserId)}},
-                            social::followReply(-1, std::move(block)));
+                            social::followReply(-1, targetUserId, std::move(block)));
 }
 
 void QOVADotNetAPIManager::setUnreadFollowCountRefresher(std::function<void()> refresher)

@@ -45,12 +45,6 @@ QList<base::ObjectPtr>& QOVAGlobalInstance::categoryArray()
     return *categoryArray_;
 }
 
-void usercounts::changed(quint32 bits)
-{
-    QOVAGlobalInstance::sharedInstance()->userInfoChanged |= bits;
-    base::NotificationCenter::defaultCenter().post(kChangedNotification);
-}
-
 void QOVAGlobalInstance::updateStartupImageInfoArrayWithDict(const QVariantMap& list)
 {
     startupImageInfoArray.clear();

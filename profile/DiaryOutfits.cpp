@@ -27,12 +27,13 @@ void DiaryViewController::getUserData()
     if (!liked)
         waitingView()->startAnimating();
     loadingUser_ = true;
-    countsStale_ = false;
+    countsWatch_.asked();
+    const int ask = ++userAsk_;
     std::weak_ptr<DiaryViewController> weak = self();
-    QOVADotNetAPIManager::getUserInfoWithUserId(isSelf_ ? 0 : userId_, [weak, liked](const std::shared_ptr<QOVAUserData>& user,
-                                                                                     const DotNetError& error) {
+    QOVADotNetAPIManager::getUserInfoWithUserId(isSelf_ ? 0 : userId_, [weak, liked, ask](const std::shared_ptr<QOVAUserData>& user,
+                                                                                          const DotNetError& error) {
         auto screen = weak.lock();
-        if (!screen)
+        if (!screen || ask != screen->userAsk_)
             return;
         screen->loadingUser_ = false;
         if (!liked)

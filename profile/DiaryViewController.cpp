@@ -59,6 +59,18 @@ DiaryViewController::DiaryViewController(qint64 userId, bool collectList)
             waitingView()->startAnimating();
     });
     isSelf_ = userId == 0 || userId == diary::signedInUserId();
+    if (!collectList) {
+        // The counts shown (the follows, the fans, the likes received, the
+        // outfits) follow every change the service took that moved this
+        // user's, either way: asked at once while the page shows, else when
+        // it shows again.
+        countsWatch_ = usercounts::Watch(
+            [this] { return isViewLoaded() && viewIfLoaded()->window(); },
+            [this](const usercounts::Moved& moved) {
+                if (isSelf_ || moved.has(userId_))
+                    getUserData();
+            });
+    }
     if (!isSelf_)
         return;
     dataSource->page = 1;
@@ -66,15 +78,6 @@ DiaryViewController::DiaryViewController(qint64 userId, bool collectList)
         dataSource->addArrayData(QOVALocalDataManager::loadCollectSuitFromLocal());
     } else {
         userData = QOVAGlobalInstance::sharedInstance()->userData();
-        // The own counts (the likes received, the outfits, the follows) follow
-        // every change the service took, either way: asked at once while the
-        // page shows, else when it shows again.
-        countsObserver_ = base::ScopedObserver(usercounts::kChangedNotification, [this](const base::Notification&) {
-            if (isViewLoaded() && viewIfLoaded()->window())
-                getUserData();
-            else
-                countsStale_ = true;
-        });
         if (auto cached = QOVALocalDataManager::loadMyDiaryDataFromLocal())
             dataSource->addArrayData(*cached);
     }
@@ -183,7 +186,7 @@ void DiaryViewController::viewWillAppear(bool animated)
             return;
         }
         // A follow or unfollow changes the counts; the "my" tab clears the bit.
-        if (!isCollectList_ && (!userData || countsStale_ || (global->userInfoChanged & QOVAGlobalInstance::ChangedFollowing)))
+        if (!isCollectList_ && (!userData || countsWatch_.stale() || (global->userInfoChanged & QOVAGlobalInstance::ChangedFollowing)))
             getUserData();
         if (!dataSource->isRequested) {
             refreshData();
@@ -198,6 +201,8 @@ void DiaryViewController::viewWillAppear(bool animated)
         }
     } else if (!userData) {
         getUserData();
+    } else {
+        countsWatch_.appearing();
     }
     if (dataChanged) {
         dataChanged = false;

@@ -18,6 +18,7 @@
 #include "ui/ScreenDirectory.h"
 
 #include "api/QOVAServiceRecordTypes.h"
+#include "core/UserCounts.h"
 #include "platform/base/notification_center.h"
 #include "platform/views/alert_view.h"
 
@@ -167,9 +168,11 @@ private:
     bool isSelf_ = false;
     // The user is being asked (getUserData until its answer).
     bool loadingUser_ = false;
-    // The own counts changed while the page did not show: asked when it shows.
-    bool countsStale_ = false;
-    base::ScopedObserver countsObserver_;
+    // Only the newest ask of the user is shown: an older answer may carry
+    // counts from before a later change.
+    int userAsk_ = 0;
+    // Asks the user again after a change of the counts shown.
+    usercounts::Watch countsWatch_;
     bool isCollectList_ = false;
     // Only the newest ask counts: a page asked under the category left is
     // never listed, nor cached, as another's.

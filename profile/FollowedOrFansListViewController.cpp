@@ -105,6 +105,12 @@ FollowedOrFansListViewController::FollowedOrFansListViewController()
         else if (change == PagedList::Change::Asked && !ask.refresh)
             paging::showLoadingMore(*loadMoreCell());
     });
+    rowCounts_ = PeopleRowCounts([this] { return isViewLoaded() && viewIfLoaded()->window(); },
+                                 [this] { return PeopleRowCounts::rowsOf(userListArray); },
+                                 [this] {
+                                     if (auto table = tableView())
+                                         table->reloadData();
+                                 });
 }
 
 FollowedOrFansListViewController::FollowedOrFansListViewController(int type, qint64 outfitId, qint64 createUserId,
@@ -194,6 +200,7 @@ void FollowedOrFansListViewController::viewDidLoad()
 void FollowedOrFansListViewController::viewDidAppear(bool animated)
 {
     QOVAViewController::viewDidAppear(animated);
+    rowCounts_.appearing();
     if (!isRequested())
         refreshView();
 }

@@ -5,6 +5,7 @@
 // load-more row; a row or its avatar opens that user's page.
 
 #include "ui/PagedList.h"
+#include "ui/PeopleRowCounts.h"
 #include "ui/QOVAViewController.h"
 #include "ui/QOVARoundAvatarView.h"
 
@@ -124,4 +125,6 @@ private:
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
     // The page size goes with the list kind: requestPage() asks pageSize().
     PagedList paging_;
+    // The rows' counts follow the follows and likes the service took.
+    PeopleRowCounts rowCounts_;
 };

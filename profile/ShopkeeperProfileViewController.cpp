@@ -105,6 +105,11 @@ ShopkeeperProfileViewController::ShopkeeperProfileViewController()
                                                      if (auto table = std::dynamic_pointer_cast<ui::TableView>(existingList(BroadcastTab)))
                                                          table->reloadData();
                                                  });
+    countsWatch_ = usercounts::Watch([this] { return isViewLoaded() && viewIfLoaded()->window(); },
+                                     [this](const usercounts::Moved& moved) {
+                                         if (userData && moved.has(userId_))
+                                             refreshProfile();
+                                     });
 }
 ShopkeeperProfileViewController::~ShopkeeperProfileViewController() = default;
 
@@ -174,14 +179,22 @@ void ShopkeeperProfileViewController::requestCoupons()
     });
 }
 
+void ShopkeeperProfileViewController::viewWillAppear(bool animated)
+{
+    QOVAViewController::viewWillAppear(animated);
+    countsWatch_.appearing();
+}
+
 void ShopkeeperProfileViewController::requestProfile()
 {
     waitingView()->startAnimating();
+    countsWatch_.asked();
+    const int ask = ++profileAsk_;
     std::weak_ptr<ShopkeeperProfileViewController> weak = self();
-    QOVADotNetAPIManager::getUserInfoWithUserId(userId_, [weak](const std::shared_ptr<QOVAUserData>& user,
-                                                                const std::optional<net::Error>& error) {
+    QOVADotNetAPIManager::getUserInfoWithUserId(userId_, [weak, ask](const std::shared_ptr<QOVAUserData>& user,
+                                                                     const std::optional<net::Error>& error) {
         auto page = weak.lock();
-        if (!page)
+        if (!page || ask != page->profileAsk_)
             return;
         page->waitingView()->stopAnimating();
         if (error) {
@@ -197,6 +210,24 @@ void ShopkeeperProfileViewController::requestProfile()
         page->loadUserDataSuccessful();
         if (!page->nonDataTipIconViews_.isEmpty())
             page->tapSelectButton(*page->nonDataTipIconViews_.first());
+    });
+}
+
+void ShopkeeperProfileViewController::refreshProfile()
+{
+    countsWatch_.asked();
+    const int ask = ++profileAsk_;
+    std::weak_ptr<ShopkeeperProfileViewController> weak = self();
+    QOVADotNetAPIManager::getUserInfoWithUserId(userId_, [weak, ask](const std::shared_ptr<QOVAUserData>& user,
+                                                                     const std::optional<net::Error>& error) {
+        auto page = weak.lock();
+        if (!page || ask != page->profileAsk_ || error || !user)
+            return;
+        if (!user->ownerInfoData)
+            user->ownerInfoData = std::make_shared<QOVAOwnerInfoData>();
+        page->userData = user;
+        if (page->fansAndLoveLabel())
+            page->loadUserDataSuccessful();
     });
 }
 

@@ -17,6 +17,7 @@
 
 #include "community/broadcasts/ShopperBroadcastTableViewCell.h"
 
+#include "core/UserCounts.h"
 #include "platform/base/notification_center.h"
 #include "platform/views/scroll_view.h"
 #include "platform/views/table_view.h"
@@ -81,6 +82,7 @@ public:
     double lastMemWarningOffset = 0;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void didReceiveMemoryWarning() override;
 
     void tapBackButton();
@@ -175,8 +177,15 @@ private:
     std::shared_ptr<ShopkeeperProfileViewController> self();
     // The broadcast tab's rows take the comment count of the user's own comment.
     base::ScopedObserver commentCountObserver_;
+    // The counts shown (粉丝, 获得喜欢) follow each change the service took
+    // that moved them: the profile is asked again and only the newest answer
+    // is shown.
+    usercounts::Watch countsWatch_;
+    int profileAsk_ = 0;
     void requestCoupons();
     void requestProfile();
+    // Asks the profile again and shows its counts and follow state.
+    void refreshProfile();
     void layoutSubViews();
     void loadUserDataSuccessful();
     std::shared_ptr<ui::View> makeShopkeeperInfoView();

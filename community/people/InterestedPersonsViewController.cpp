@@ -56,6 +56,18 @@ InterestedPersonsViewController::InterestedPersonsViewController()
     recommendDatasource = std::make_shared<QOVAStyleDataSource>();
     followPaging();
     bindObserver_ = base::ScopedObserver(socialnotify::kBindAppSuccess, [this](const base::Notification&) { authSuccess(); });
+    rowCounts_ = PeopleRowCounts([this] { return isViewLoaded() && viewIfLoaded()->window(); },
+                                 [this] {
+                                     QList<std::shared_ptr<QOVAFansData>> people;
+                                     for (const auto& list : {recommendDatasource, searchDataSource})
+                                         for (const auto& item : list->listArray())
+                                             people.append(std::dynamic_pointer_cast<QOVAFansData>(item));
+                                     return PeopleRowCounts::rowsOf(people);
+                                 },
+                                 [this] {
+                                     if (auto table = interestedTableView())
+                                         table->reloadData();
+                                 });
 }
 
 InterestedPersonsViewController::~InterestedPersonsViewController()
@@ -106,6 +118,7 @@ void InterestedPersonsViewController::viewDidLoad()
 void InterestedPersonsViewController::viewWillAppear(bool animated)
 {
     QOVAViewController::viewWillAppear(animated);
+    rowCounts_.appearing();
     if (auto table = interestedTableView())
         table->reloadData();
     if (!recommendDatasource->isRequested)

@@ -4,6 +4,7 @@
 // the beginning of their name, on one table.
 
 #include "ui/PagedList.h"
+#include "ui/PeopleRowCounts.h"
 #include "ui/QOVAViewController.h"
 
 #include "platform/base/notification_center.h"
@@ -117,4 +118,6 @@ private:
     std::weak_ptr<TouchAbleTableView> table_;
     std::weak_ptr<ui::SearchBar> searchBar_;
     base::ScopedObserver bindObserver_;
+    // The rows' counts (both lists) follow the follows and likes the service took.
+    PeopleRowCounts rowCounts_;
 };

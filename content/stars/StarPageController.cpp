@@ -46,6 +46,13 @@ StarPageController::StarPageController(qint64 uid, int type, StarHeader::Layout 
     share = [](const QString& link, qint64 viewUserId, const QString& imageUrl) {
         QOVAShareUtils::showShareUserWithShareLink(link, viewUserId, imageUrl);
     };
+    // The header's counts (粉丝) are the service's: asked again after each
+    // change that moved them, at once while the page shows, else on appearing.
+    countsWatch_ = usercounts::Watch([this] { return isViewLoaded() && viewIfLoaded()->window(); },
+                                     [this](const usercounts::Moved& moved) {
+                                         if (userData && moved.has(userId))
+                                             getUserData();
+                                     });
 }
 
 StarPageController::~StarPageController() = default;
@@ -55,6 +62,8 @@ void StarPageController::viewWillAppear(bool animated)
     QOVAViewController::viewWillAppear(animated);
     if (!userData)
         getUserData();
+    else
+        countsWatch_.appearing();
     if (!dataSource->isRequested)
         refreshData();
 }
@@ -62,11 +71,13 @@ void StarPageController::viewWillAppear(bool animated)
 void StarPageController::getUserData()
 {
     waitingView()->startAnimating();
+    countsWatch_.asked();
+    const int ask = ++recordAsk_;
     std::weak_ptr<StarPageController> weak = std::static_pointer_cast<StarPageController>(shared_from_this());
-    QOVADotNetAPIManager::getUserInfoWithUserId(userId, [weak](const std::shared_ptr<QOVAUserData>& record,
-                                                               const std::optional<net::Error>& error) {
+    QOVADotNetAPIManager::getUserInfoWithUserId(userId, [weak, ask](const std::shared_ptr<QOVAUserData>& record,
+                                                                    const std::optional<net::Error>& error) {
         auto self = weak.lock();
-        if (!self)
+        if (!self || ask != self->recordAsk_)
             return;
         if (error || !record) {
             // Two seconds on, the service's message (if any) is tipped and,

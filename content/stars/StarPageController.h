@@ -6,6 +6,8 @@
 #include "ui/QOVAFollowButton.h"
 #include "ui/QOVAViewController.h"
 
+#include "core/UserCounts.h"
+
 #include <QString>
 
 #include <functional>
@@ -87,4 +89,8 @@ protected:
 private:
     StarHeader::Layout layout_;
     double spinnerHeight_;
+    // Only the newest ask of the record is shown; a follow or a like that
+    // moved the user's counts asks it again.
+    int recordAsk_ = 0;
+    usercounts::Watch countsWatch_;
 };

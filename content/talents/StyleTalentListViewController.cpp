@@ -35,6 +35,12 @@ StyleTalentListViewController::StyleTalentListViewController(const QString& titl
         else
             stopLoading(ask.refresh);
     });
+    rowCounts_ = PeopleRowCounts([this] { return isViewLoaded() && viewIfLoaded()->window(); },
+                                 [this] { return PeopleRowCounts::rowsOf(dataArray()); },
+                                 [this] {
+                                     if (tableView)
+                                         tableView->reloadData();
+                                 });
 }
 
 QList<std::shared_ptr<QOVATalentData>> StyleTalentListViewController::dataArray() const
@@ -100,6 +106,7 @@ void StyleTalentListViewController::viewDidLoad()
 void StyleTalentListViewController::viewDidAppear(bool animated)
 {
     QOVAViewController::viewDidAppear(animated);
+    rowCounts_.appearing();
     if (dataSource->listArray().isEmpty())
         refreshView();
 }

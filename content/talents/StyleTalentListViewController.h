@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/PagedList.h"
+#include "ui/PeopleRowCounts.h"
 #include "ui/QOVAViewController.h"
 
 #include "platform/views/table_view.h"
@@ -76,4 +77,6 @@ private:
     std::shared_ptr<QOVALoadMoreCell> loadMoreCell_;
     // Talents are listed as they come, one listed already included.
     PagedList paging_{{.pageSize = kPageSize, .keepsRepeats = true}};
+    // The rows' counts follow the follows and likes the service took.
+    PeopleRowCounts rowCounts_;
 };

@@ -4,6 +4,7 @@
 #include "core/QOVAGoodsInfoData.h"
 #include "core/QOVASuitData.h"
 #include "core/QOVAUserData.h"
+#include "core/UserCounts.h"
 #include "tests/api/service_rows.h"
 
 #include <QImage>
@@ -229,6 +230,9 @@ TEST_F(OutfitDetailServiceTest, EveryOperation)
 
 TEST_F(OutfitDetailServiceTest, LikeCountsNeverGoBelowZeroAndNeedAUserRecord)
 {
+    QList<usercounts::Moved> posted;
+    base::ScopedObserver watch(usercounts::kChangedNotification,
+                               [&](const base::Notification& note) { posted << usercounts::Moved(note); });
     reply(servicetest::serviceFixture("suit.collectSuit"));
     reply(servicetest::serviceFixture("suit.decollectSuit"));
     Manager::collectSuitWithSuitId(1, 2, nullptr);
@@ -236,6 +240,12 @@ TEST_F(OutfitDetailServiceTest, LikeCountsNeverGoBelowZeroAndNeedAUserRecord)
     runUntilIdle();
     EXPECT_EQ(state().value("liked"), "5/7") << "a like and its undoing";
     EXPECT_EQ(QOVAGlobalInstance::sharedInstance()->userInfoChanged, 0x8000100u);
+    ASSERT_EQ(posted.size(), 2) << "both ways";
+    for (const auto& moved : posted) {
+        EXPECT_TRUE(moved.has(2)) << "the outfit's owner: her likes received";
+        EXPECT_FALSE(moved.has(3));
+    }
+    watch.reset();
 
     user->collentSuitCount = 0;
     user->allCollectCount = 0;

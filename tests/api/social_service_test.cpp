@@ -3,6 +3,7 @@
 #include "core/QOVASuitData.h"
 #include "core/QOVATalentData.h"
 #include "core/QOVAUserData.h"
+#include "core/UserCounts.h"
 #include "tests/api/service_table.h"
 #include "tests/support/record_ids.h"
 
@@ -350,8 +351,13 @@ TEST_F(SocialServiceTest, FollowAndUnfollowUpdateTheGlobalState)
         {"failed follow", true, true, 0u, 4, 0},
         {"unfollow", false, false, 0x400u, 3, 1},
     };
+    // Whose counts each posted change names as moved.
+    QList<usercounts::Moved> posted;
+    base::ScopedObserver watch(usercounts::kChangedNotification,
+                               [&](const base::Notification& note) { posted << usercounts::Moved(note); });
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
+        posted.clear();
         global->userInfoChanged = 0;
         global->shouldRefreshShopkeeper = false;
         refreshes = 0;
@@ -373,6 +379,12 @@ TEST_F(SocialServiceTest, FollowAndUnfollowUpdateTheGlobalState)
         EXPECT_EQ(global->shouldRefreshShopkeeper, !s.fails);
         EXPECT_EQ(refreshes, s.refreshes);
         EXPECT_EQ(user->followCount, s.followCount);
+        ASSERT_EQ(posted.size(), s.fails ? 0 : 1);
+        if (!s.fails) {
+            EXPECT_TRUE(posted.first().has(9007199254740993LL)) << "the one followed";
+            EXPECT_TRUE(posted.first().has(42)) << "the signed-in user";
+            EXPECT_FALSE(posted.first().has(7)) << "nobody else";
+        }
     }
 
     // Without a block the side effects still happen; the count stops at 0;

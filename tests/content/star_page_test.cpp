@@ -7,6 +7,7 @@
 #include "content/stars/IntroductionViewController.h"
 #include "content/stars/StarViewController.h"
 
+#include "api/QOVADotNetAPIManager.h"
 #include "core/QOVAStyleDataSource.h"
 #include "core/QOVASuitData.h"
 #include "core/QOVAUserData.h"
@@ -21,6 +22,7 @@
 
 namespace {
 
+using contenttest::okReply;
 using startest::outfitPage;
 using startest::title;
 using startest::userReply;
@@ -291,9 +293,11 @@ TEST_F(StarPageTest, AFollowFromTheHeaderIsKeptWhenTheHeaderIsBuiltAgain)
     answer("suit.getList", outfitPage(1, 4));
     answer("social.follow", contenttest::okReply({}));
     auto page = open();
+    // The service counts the follow: the record asked again says so.
+    answer("user.getUserInfo", userReply(5001, 2, {{"isFollowed", true}, {"fansCount", 1201}}));
     ui::TouchSimulator(window).tap(*page->header.followButton);
     runUntilIdle();
-    EXPECT_EQ(method(), "social.follow");
+    EXPECT_EQ(sent("social.follow"), 1);
     EXPECT_TRUE(page->userData->isFollowed);
     page->userDoComment();
     EXPECT_TRUE(page->header.followButton->alreadyFollowed);
@@ -305,3 +309,34 @@ TEST_F(StarPageTest, AFollowFromTheHeaderIsKeptWhenTheHeaderIsBuiltAgain)
 }
 
 } // namespace
+
+// The header's 粉丝 is the service's after each follow and unfollow it took,
+// both ways; a follow of somebody else asks the star nothing.
+TEST_F(StarPageTest, TheFansFollowTheFollowsTheServiceTook)
+{
+    answer("user.getUserInfo", userReply(5001, 2));
+    answer("suit.getList", outfitPage(1, 3));
+    answer("social.follow", okReply({}));
+    answer("social.unfollow", okReply({}));
+    auto page = open();
+    ASSERT_EQ(title(page->header.fansButton), "粉丝 1200");
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        QVariantMap serviceNow;
+        int asks;
+        const char* fans;
+    } steps[] = {
+        {"follow", [&] { page->header.followButton->buttonPressed(); }, {{"fansCount", 1201}, {"isFollowed", true}}, 1, "粉丝 1201"},
+        {"another's follow", [] { QOVADotNetAPIManager::followWithUserId(77, {}); }, {{"fansCount", 9}}, 0, "粉丝 1201"},
+        {"unfollow", [&] { page->header.followButton->buttonPressed(); }, {{"fansCount", 1200}, {"isFollowed", false}}, 1, "粉丝 1200"},
+    };
+    for (const auto& step : steps) {
+        answer("user.getUserInfo", userReply(5001, 2, step.serviceNow));
+        const int before = sent("user.getUserInfo");
+        step.act();
+        runUntilIdle();
+        EXPECT_EQ(sent("user.getUserInfo") - before, step.asks) << step.name;
+        EXPECT_EQ(title(page->header.fansButton), QString::fromUtf8(step.fans)) << step.name;
+    }
+}

@@ -6,12 +6,15 @@
 #include "profile/DiaryViewController.h"
 
 #include "content/runway/TStageFullSlideViewController.h"
+#include "ui/QOVAFollowButton.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVASmallWidgets.h"
 
 #include "api/QOVAAccountStore.h"
+#include "api/QOVADotNetAPIManager.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVASuitData.h"
+#include "outfits/feeds/SuitLikeToggle.h"
 #include "platform/views/button.h"
 #include "platform/views/label.h"
 #include "platform/views/navigation_controller.h"
@@ -45,6 +48,47 @@ QByteArray suits(int first, int count)
 QByteArray noSuits()
 {
     return okReply({{"suitList", QVariantMap()}});
+}
+
+// Outfits of one owner, in the service's form.
+QByteArray suitsOf(qint64 owner, int first, int count)
+{
+    QVariantMap list;
+    for (int i = 0; i < count; ++i)
+        list.insert(QString::number(i), QVariantMap{{"suitId", first + i}, {"userId", owner}, {"width", 600}, {"height", 800},
+                                                    {"collectCount", 10 + i}, {"username", QStringLiteral("阿紫")}});
+    return okReply({{"suitList", list}});
+}
+
+// The profile of the other user with the counts the service holds now.
+QByteArray otherWith(int fans, int likes, bool followed)
+{
+    QVariantMap p = profile(kOther, 3, 0);
+    p.insert("fansCount", fans);
+    p.insert("goodCount", likes);
+    p.insert("isFollowed", followed);
+    return okReply(p);
+}
+
+// The figures a user's page draws: the counts bar's titles and the count line.
+QStringList drawnFigures(const DiaryViewController& page)
+{
+    QStringList figures;
+    if (auto bar = page.infoButtonView())
+        for (const auto& part : bar->subviews())
+            if (auto button = std::dynamic_pointer_cast<ui::Button>(part); button && button->titleLabel())
+                figures << button->titleLabel()->text();
+    figures << page.suitCountText();
+    return figures;
+}
+
+std::shared_ptr<QOVAFollowButton> followButtonOf(const DiaryViewController& page)
+{
+    if (auto header = page.userHeaderView())
+        for (const auto& part : header->subviews())
+            if (auto button = std::dynamic_pointer_cast<QOVAFollowButton>(part))
+                return button;
+    return nullptr;
 }
 
 } // namespace
@@ -430,6 +474,103 @@ TEST_F(DiaryTest, ALikeChangeReloadsAtTheNextAppearanceAndCountsOpenTheLists)
     page->followDetail();
     page->fansDetail();
     EXPECT_EQ(listsOpened, (QStringList{"0/7001/阿紫", "1/7001/阿紫"}));
+}
+
+// Another user's page draws her figures as the service counts them after
+// each follow, unfollow, like and un-like the service took, both ways: a
+// follow raises her 粉丝, a like of one of her outfits her 收到…个喜欢. A like of
+// somebody else's outfit leaves her figures unasked.
+TEST_F(DiaryTest, AnotherUsersFiguresFollowTheFollowsAndLikesTheServiceTook)
+{
+    answerPages("suit.getList", {suitsOf(kOther, 100, 3)}, noSuits());
+    answers_.insert("user.getUserInfo", otherWith(50, 8155, false));
+    answers_.insert("social.follow", okReply({}));
+    answers_.insert("social.unfollow", okReply({}));
+    answers_.insert("suit.collectSuit", okReply({}));
+    answers_.insert("suit.decollectSuit", okReply({}));
+    auto page = openOther();
+    ASSERT_EQ(drawnFigures(*page), (QStringList{"关注 12", "粉丝 50", "个人资料", "共发布 3 个搭配   收到 8155 个喜欢"}));
+    auto hers = std::dynamic_pointer_cast<QOVASuitData>(page->dataSource->listArray().value(0));
+    ASSERT_TRUE(hers);
+    auto another = std::make_shared<QOVASuitData>();
+    another->suitId = 900;
+    another->userId = 9;
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        QByteArray serviceNow; // what user.getUserInfo answers after the step
+        int asks;              // profile asks the step makes
+        QStringList figures;
+    };
+    const auto tapFollow = [&] {
+        auto button = followButtonOf(*page);
+        ASSERT_TRUE(button);
+        button->buttonPressed();
+    };
+    const auto like = [](const std::shared_ptr<QOVASuitData>& suit) {
+        return [suit] { suitlike::toggle(suit, {}, {}); };
+    };
+    const Step steps[] = {
+        {"follow", tapFollow, otherWith(51, 8155, true), 1, {"关注 12", "粉丝 51", "个人资料", "共发布 3 个搭配   收到 8155 个喜欢"}},
+        {"like of her outfit", like(hers), otherWith(51, 8156, true), 1,
+         {"关注 12", "粉丝 51", "个人资料", "共发布 3 个搭配   收到 8156 个喜欢"}},
+        {"like of another's outfit", like(another), otherWith(0, 0, false), 0,
+         {"关注 12", "粉丝 51", "个人资料", "共发布 3 个搭配   收到 8156 个喜欢"}},
+        {"un-like of her outfit", like(hers), otherWith(51, 8155, true), 1,
+         {"关注 12", "粉丝 51", "个人资料", "共发布 3 个搭配   收到 8155 个喜欢"}},
+        {"unfollow", tapFollow, otherWith(50, 8155, false), 1, {"关注 12", "粉丝 50", "个人资料", "共发布 3 个搭配   收到 8155 个喜欢"}},
+    };
+    for (const Step& step : steps) {
+        answers_.insert("user.getUserInfo", step.serviceNow);
+        const int before = sent("user.getUserInfo");
+        step.act();
+        settle();
+        EXPECT_EQ(sent("user.getUserInfo") - before, step.asks) << step.name;
+        EXPECT_EQ(feedstest::param(last("user.getUserInfo"), "fuserId"), "7001") << step.name;
+        EXPECT_EQ(drawnFigures(*page), step.figures) << step.name;
+    }
+    EXPECT_FALSE(followButtonOf(*page)->alreadyFollowed) << "the header drawn again shows the service's follow state";
+}
+
+// A change while another screen covers the page is asked when the page shows
+// again, once; an answer to an older ask never replaces a newer one.
+TEST_F(DiaryTest, AnotherUsersFiguresAreAskedOnReturnAndOnlyTheNewestAnswerShows)
+{
+    answerPages("suit.getList", {suitsOf(kOther, 100, 3)}, noSuits());
+    answers_.insert("user.getUserInfo", otherWith(50, 8155, false));
+    answers_.insert("social.follow", okReply({}));
+    answers_.insert("social.unfollow", okReply({}));
+    auto page = openOther();
+
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    settle();
+    answers_.insert("user.getUserInfo", otherWith(51, 8155, true));
+    int before = sent("user.getUserInfo");
+    QOVADotNetAPIManager::followWithUserId(kOther, {});
+    settle();
+    EXPECT_EQ(sent("user.getUserInfo"), before) << "nothing asked while covered";
+    nav->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(sent("user.getUserInfo"), before + 1);
+    EXPECT_EQ(drawnFigures(*page).value(1), "粉丝 51");
+
+    // Follow then unfollow at once: the profile asked after the follow
+    // answers last, with the count from before the unfollow.
+    holdReplies();
+    QOVADotNetAPIManager::followWithUserId(kOther, {});
+    QOVADotNetAPIManager::unfollowWithUserId(kOther, {});
+    releaseHeld(0); // the follow: its profile ask goes out and waits
+    releaseHeld(0); // the unfollow: a second profile ask
+    ASSERT_EQ(transport->heldCount(), 2);
+    answers_.insert("user.getUserInfo", otherWith(51, 8155, false));
+    releaseHeld(1);
+    EXPECT_EQ(drawnFigures(*page).value(1), "粉丝 51");
+    answers_.insert("user.getUserInfo", otherWith(52, 8155, true));
+    releaseHeld(0);
+    stopHolding();
+    settle();
+    EXPECT_EQ(drawnFigures(*page).value(1), "粉丝 51") << "the older answer is dropped";
 }
 
 TEST_F(DiaryTest, CoverAndAvatarOfAnotherUserTakeNoTaps)

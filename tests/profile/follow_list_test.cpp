@@ -6,12 +6,15 @@
 
 #include "profile/FollowedOrFansListViewController.h"
 
+#include "ui/QOVAFollowButton.h"
 #include "ui/QOVARefreshHeaderView.h"
 #include "ui/QOVASmallWidgets.h"
 
 #include "api/QOVAAccountStore.h"
 #include "core/QOVAUserData.h"
 #include "platform/views/label.h"
+
+#include <algorithm>
 
 using namespace profiletest;
 
@@ -212,5 +215,86 @@ TEST_F(FollowListTest, RowsOpenPeopleByType)
         opened.clear();
         list->didTouchUpInsideAtRoundAvatarView(*cell->avatarImageView);
         EXPECT_EQ(opened.join(","), c.opened) << "the avatar opens the same page";
+    }
+}
+
+// A follow or unfollow from a row changes, as the service counts them, the
+// 粉丝 of the person followed and the 关注 of the signed-in user where either
+// is listed; the other rows are not asked. The service here keeps the counts
+// as the shop does.
+TEST_F(FollowListTest, RowsCountsFollowTheFollowsTheServiceTook)
+{
+    struct Person {
+        int follows;
+        int fans;
+    };
+    QHash<qint64, Person> shop{{100, {4, 5}}, {101, {7, 8}}, {kMe, {2, 3}}};
+    const QList<qint64> listed{100, 101, kMe};
+    QSet<qint64> followedByMe;
+    QList<qint64> asked;
+    transport->setResponder([&](const net::HttpRequest& request) -> std::optional<net::ScriptedTransport::Reply> {
+        const QString m = partOrParam(request, QStringLiteral("method"));
+        const auto personOf = [&](qint64 id) {
+            return QVariantMap{{"userId", id}, {"username", QStringLiteral("人%1").arg(id)}, {"userType", 1}, {"suitCount", 3},
+                               {"followCount", shop.value(id).follows}, {"fansCount", shop.value(id).fans},
+                               {"isFollowed", followedByMe.contains(id)}};
+        };
+        if (m == "social.getFansList") {
+            QVariantMap data;
+            if (feedstest::param(request, "page").toInt() <= 1)
+                for (int i = 0; i < listed.size(); ++i) {
+                    QVariantMap p = personOf(listed.at(i));
+                    p.insert("createTime", 1000 - i);
+                    data.insert(QString::number(listed.at(i)), p);
+                }
+            return net::ScriptedTransport::Reply::withBody(okReply(data));
+        }
+        if (m == "user.getUserInfo") {
+            const qint64 id = feedstest::param(request, "fuserId").toLongLong();
+            asked << id;
+            return net::ScriptedTransport::Reply::withBody(okReply(personOf(id == 0 ? kMe : id)));
+        }
+        if (m == "social.follow" || m == "social.unfollow") {
+            const int step = m == "social.follow" ? 1 : -1;
+            const qint64 target = feedstest::param(request, "targetUserId").toLongLong();
+            shop[target].fans += step;
+            if (step > 0)
+                followedByMe.insert(target);
+            else
+                followedByMe.remove(target);
+            shop[kMe].follows += step;
+            return net::ScriptedTransport::Reply::withBody(okReply({}));
+        }
+        return std::nullopt;
+    });
+    auto list = open(1, 7001);
+    ASSERT_EQ(list->userListArray.size(), 3);
+    const auto drawn = [&] {
+        QStringList texts;
+        for (int row = 0; row < 3; ++row) {
+            auto cell = std::dynamic_pointer_cast<QOVAFollowedOrFansCell>(list->cellForRowAtIndexPath(*list->tableView(), {0, row}));
+            texts << (cell ? cell->userDetailLabel->text() : QString());
+        }
+        return texts;
+    };
+    ASSERT_EQ(drawn(), (QStringList{"搭配 3 张   关注 4 人   粉丝 5 人", "搭配 3 张   关注 7 人   粉丝 8 人", "搭配 3 张   关注 2 人   粉丝 3 人"}));
+
+    struct Step {
+        const char* name;
+        QStringList figures;
+    };
+    const Step steps[] = {
+        {"follow", {"搭配 3 张   关注 4 人   粉丝 6 人", "搭配 3 张   关注 7 人   粉丝 8 人", "搭配 3 张   关注 3 人   粉丝 3 人"}},
+        {"unfollow", {"搭配 3 张   关注 4 人   粉丝 5 人", "搭配 3 张   关注 7 人   粉丝 8 人", "搭配 3 张   关注 2 人   粉丝 3 人"}},
+    };
+    for (const Step& step : steps) {
+        asked.clear();
+        auto cell = std::dynamic_pointer_cast<QOVAFollowedOrFansCell>(list->cellForRowAtIndexPath(*list->tableView(), {0, 0}));
+        ASSERT_TRUE(cell);
+        cell->followButton->buttonPressed();
+        settle();
+        std::sort(asked.begin(), asked.end());
+        EXPECT_EQ(asked, (QList<qint64>{kMe, 100})) << step.name << ": the followed and the follower, once each";
+        EXPECT_EQ(drawn(), step.figures) << step.name;
     }
 }

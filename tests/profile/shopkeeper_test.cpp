@@ -7,11 +7,13 @@
 #include "profile/ShopkeeperProfileViewController.h"
 #include "profile/ProfileMetrics.h"
 
+#include "ui/QOVAFollowButton.h"
 #include "ui/QOVAImageView.h"
 #include "ui/QOVAReviewLevelView.h"
 #include "ui/TouchAbleCollectionView.h"
 
 #include "community/broadcasts/BroadcastDetailViewController.h"
+#include "api/QOVADotNetAPIManager.h"
 #include "core/QOVAChatData.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAGoodsListData.h"
@@ -606,4 +608,57 @@ TEST_F(ShopkeeperTest, TheCouponBoxOpensTheShopsCoupons)
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown, page->shopCouponData);
     EXPECT_EQ(shown->couponListArray.size(), 2);
+}
+
+// 粉丝 and 获得喜欢 are the service's after each follow and like it took that
+// moved the shop's counts, both ways, asked at once while the page shows and
+// on its return when covered; a change of somebody else's counts asks nothing.
+TEST_F(ShopkeeperTest, TheFansAndLikesFollowTheChangesTheServiceTook)
+{
+    answers_.insert("social.follow", okReply({}));
+    answers_.insert("social.unfollow", okReply({}));
+    answers_.insert("suit.collectSuit", okReply({}));
+    auto page = open(shopProfile(false, 1));
+    ASSERT_EQ(page->fansAndLoveLabel()->text(), "粉丝: 120    获得喜欢: 45");
+    const auto counted = [](int fans, int likes, bool followed) {
+        QVariantMap p = shopProfile(false, 1);
+        p.insert("fansCount", fans);
+        p.insert("goodCount", likes);
+        p.insert("isFollowed", followed);
+        return okReply(p);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool covered;
+        QByteArray serviceNow;
+        int asks;
+        const char* shown;
+    } steps[] = {
+        {"follow", [&] { page->followButton()->buttonPressed(); }, false, counted(121, 45, true), 1, "粉丝: 121    获得喜欢: 45"},
+        {"a like of the shop's outfit, covered", [] { QOVADotNetAPIManager::collectSuitWithSuitId(5, kShop, {}); }, true,
+         counted(121, 46, true), 1, "粉丝: 121    获得喜欢: 46"},
+        {"somebody else's follow", [] { QOVADotNetAPIManager::followWithUserId(77, {}); }, false, counted(0, 0, false), 0,
+         "粉丝: 121    获得喜欢: 46"},
+        {"unfollow", [&] { page->followButton()->buttonPressed(); }, false, counted(120, 46, false), 1, "粉丝: 120    获得喜欢: 46"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        answers_.insert("user.getUserInfo", step.serviceNow);
+        const int before = sent("user.getUserInfo");
+        if (step.covered) {
+            page->pushViewController(fakeScreen("covering"), false);
+            settle();
+        }
+        step.act();
+        settle();
+        if (step.covered) {
+            EXPECT_EQ(sent("user.getUserInfo"), before) << "nothing asked while covered";
+            nav->popViewControllerAnimated(false);
+            settle();
+        }
+        EXPECT_EQ(sent("user.getUserInfo") - before, step.asks);
+        EXPECT_EQ(page->fansAndLoveLabel()->text(), QString::fromUtf8(step.shown));
+    }
+    EXPECT_FALSE(page->followButton()->alreadyFollowed);
 }

@@ -170,6 +170,10 @@ TEST_F(AccountRoadTest, APersonFollowedFromTheRecommendedPeopleIsInTheFollowedLi
     const QString name = card->nameLabel->text();
     presenter->tips.clear();
     tap(*card->followButton);
+    // The list is drawn again with the person as the service counts them now.
+    card = std::dynamic_pointer_cast<QOVAFindInterestCell>(table->cellForRowAtIndexPath({3, 0}));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->nameLabel->text(), name);
     EXPECT_EQ(card->followButton->currentTitle(), QStringLiteral("取消关注")) << presenter->tips.join(u',').toStdString();
 
     // A theme's author, followed as the theme's follow button does.

@@ -110,6 +110,23 @@ QString makePrivateFolder()
     return {};
 }
 
+// The private folder and socket an app left (it was killed, or crashed)
+// that recorded `socket`: removed when they are what such an app makes (a
+// socket, in a folder of the user's "qova-<uid>-XXXXXX" closed to others,
+// holding nothing else).
+void removeLeftPrivateFolder(const QByteArray& socket)
+{
+    const QByteArray folder = socket.left(socket.lastIndexOf('/'));
+    const QByteArray prefix = "qova-" + QByteArray::number(::geteuid()) + '-';
+    const QByteArray name = folder.mid(folder.lastIndexOf('/') + 1);
+    if (!name.startsWith(prefix) || name.size() != prefix.size() + 6 || !isOwnClosedFolder(folder))
+        return;
+    struct stat left {};
+    if (::lstat(socket.constData(), &left) == 0 && S_ISSOCK(left.st_mode))
+        ::unlink(socket.constData());
+    ::rmdir(folder.constData());
+}
+
 constexpr const char* kChannelRecord = "qova.channel";
 // What the record says while its app is closing.
 const QByteArray kClosingRecord = "closing";
@@ -330,6 +347,8 @@ SingleInstance::Start SingleInstance::start(const QString& dataRoot, const QStri
             takesLinks_ = takesLinks;
             dataRoot_ = dataRoot;
             stopped_ = false;
+            if (const QByteArray left = readChannelRecord(dataRoot); left.startsWith('/'))
+                removeLeftPrivateFolder(left);
             // The usual folder, made when missing; a private one of this
             // app's when that cannot be had (another user's, open to others).
             QString why;

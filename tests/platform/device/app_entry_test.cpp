@@ -28,8 +28,12 @@
 #include <thread>
 #include <vector>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace {
 
@@ -635,6 +639,59 @@ TEST(SingleInstance, AnAppThatEndsAnswersOkOnlyToTheLinksItOpens)
         EXPECT_NE(result, Start::Refused);
         // Handed over: opened by the app; the next app: opened by itself.
         EXPECT_EQ(received.count(links[i]), result == Start::HandedOver ? 1 : 0);
+    }
+}
+
+// An app killed while it listened in a private folder of its own leaves the
+// folder and its socket: the next app on the data root removes them (and
+// nothing of the user's that only looks like them).
+TEST(SingleInstance, APrivateFolderLeftBehindGoesWithTheNextApp)
+{
+    using Start = device::SingleInstance::Start;
+    QTemporaryDir temporary, root;
+    ScopedEnvironment env;
+    env.set("TMPDIR", temporary.path());
+    env.set("XDG_RUNTIME_DIR", QString());
+    ASSERT_TRUE(makeStrangersFolder(temporary.filePath(QStringLiteral("qova-%1").arg(::geteuid()))));
+    struct Row {
+        const char* what;
+        QString folder;
+        bool withOtherFile;
+        bool removed;
+    } rows[] = {
+        {"the app's own", QStringLiteral("qova-%1-a1B2c3").arg(::geteuid()), false, true},
+        {"holding a file of the user's", QStringLiteral("qova-%1-d4E5f6").arg(::geteuid()), true, false},
+        {"a folder of another name", QStringLiteral("notes"), false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString folder = temporary.filePath(row.folder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        const QString socket = folder + QStringLiteral("/qova-0123456789abcdef");
+        {
+            // Bound and closed, as by a process that was killed: the file stays.
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            const QByteArray path = QFile::encodeName(socket);
+            std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            ::close(fd);
+        }
+        if (row.withOtherFile) {
+            QFile other(folder + QStringLiteral("/notes.txt"));
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        }
+        {
+            QFile record(root.filePath(QStringLiteral("qova.channel")));
+            ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+            record.write(QFile::encodeName(socket) + '\n');
+        }
+        device::SingleInstance next;
+        ASSERT_EQ(next.start(root.path(), {}), Start::First);
+        EXPECT_EQ(QFileInfo::exists(folder), !row.removed);
+        EXPECT_NE(next.channel(), socket);
     }
 }
 

@@ -8,7 +8,9 @@
 //                            exits (status 2 when it cannot, saying why in a
 //                            small window too: never a second app on one
 //                            data root, headless ones included); a start
-//                            that hands over needs no display
+//                            that hands over needs no display, one that
+//                            runs ends with status 2 when its display
+//                            cannot be opened
 //   qova --tour DIR [LINK…]  headless: a PNG of each main screen into DIR,
 //                            then one of each link's screen
 //   qova --first-frame       headless: exits once the main tab bar was painted
@@ -43,6 +45,7 @@
 #include "platform/device/memory_pressure.h"
 #include "platform/device/remote_notifications.h"
 #include "platform/device/single_instance.h"
+#include "platform/host/display.h"
 #include "platform/host/renderer.h"
 #include "platform/host/window.h"
 #include "platform/net/service_config.h"
@@ -65,6 +68,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -129,7 +133,9 @@ Options readOptions(int argc, char** argv)
 
 // Opens a link handed to the program as another app's would be opened. The
 // link named by QOVA_SLOW_LINK takes 8 s longer, the main thread held as by
-// a screen that slow to build: tests make the app busy with it.
+// a screen that slow to build: tests make the app busy with it. The one
+// named by QOVA_CLOSING_LINK closes the window once it is open, as its user
+// would: tests end the app with it while later starts hand over.
 void openLink(QOVAAppDelegate& app, const QString& link)
 {
     if (const QString slow = qEnvironmentVariable("QOVA_SLOW_LINK"); !slow.isEmpty() && link == slow) {
@@ -138,6 +144,11 @@ void openLink(QOVAAppDelegate& app, const QString& link)
     }
     const bool opened = app.openURL(QUrl(link));
     qInfo("link %s: %s", qPrintable(link), opened ? "opened" : "not opened");
+    if (const QString closing = qEnvironmentVariable("QOVA_CLOSING_LINK"); !closing.isEmpty() && link == closing) {
+        qInfo("link %s: closing the window", qPrintable(link));
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            window->close();
+    }
 }
 
 // Runs `step` on the loop, from its next turn on, every `interval` seconds
@@ -156,6 +167,8 @@ void poll(std::function<bool()> step, double interval = 0.05)
 void showRefusal(int argc, char** argv, const QString& reason)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    if (QString unused; !host::canOpenDisplay(argc, argv, &unused))
         return;
     QApplication application(argc, argv);
     const QString platform = QGuiApplication::platformName();
@@ -425,6 +438,12 @@ int main(int argc, char** argv)
             showRefusal(argc, argv, instance.errorString());
         return 2;
     }
+    // A window needs its display: one that cannot be opened is said here,
+    // where Qt's own platform would abort.
+    if (QString why; !options.headless() && !host::canOpenDisplay(argc, argv, &why)) {
+        std::fprintf(stderr, "not started: %s\n", qPrintable(why));
+        return 2;
+    }
     QApplication application(argc, argv);
     instance.answerFromLoop();
     if (!options.headless() && !instance.takesHandOvers())
@@ -513,6 +532,9 @@ int main(int argc, char** argv)
         }
     }
     const int code = base::RunLoop::main().run();
+    // Ending: links handed over from now on go to the next app, and the
+    // ones taken but not opened are told so (their starts try again).
+    instance.stopTakingHandOvers();
     pressure.stop();
     // Views and controllers go while Qt is still there.
     window.reset();

@@ -12,8 +12,9 @@
 # its window; without one it draws its main screens into build/tour
 # (`--tour DIR` picks the folder, with or without a display).
 #
-# While a window app started here runs, a later run (with links or without)
-# gives them to that app over its own service and starts no second one. The
+# While a window app started here runs, a later run (with links or without,
+# with a display or not) gives them to that app over its own service and
+# starts no second service nor app; only --tour asks for a tour beside it. The
 # service log of the last run before is kept as demo-service.log.old.
 set -euo pipefail
 
@@ -95,7 +96,7 @@ fi
 export QOVA_APP_STORE_ID="${QOVA_APP_STORE_ID:-1012345678}"
 export QOVA_APP_STORE_LINK="${QOVA_APP_STORE_LINK:-itms-apps://itunes.apple.com/app/id$QOVA_APP_STORE_ID}"
 
-# Where the tour goes: the folder after --tour, or build/tour without a display.
+# The folder after --tour, when one is asked for.
 TOUR=""
 for ((i = 0; i < ${#ARGS[@]}; i++)); do
   case "${ARGS[$i]}" in
@@ -103,11 +104,6 @@ for ((i = 0; i < ${#ARGS[@]}; i++)); do
     --tour=*) TOUR="${ARGS[$i]#--tour=}" ;;
   esac
 done
-if [ -z "$TOUR" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  TOUR="$ROOT/build/tour"
-  ARGS=(--tour "$TOUR" "${ARGS[@]}")
-  echo "No display: the app draws its main screens into $TOUR."
-fi
 
 # The service of a window app started here: "URL PID" while both run.
 RUNNING="$BUILD/demo-service.running"
@@ -122,16 +118,25 @@ if [ -n "$RUNNING_URL" ] && [[ " ${SERVICE_ARGS[*]} " == *" --reset "* ]]; then
   echo "The app runs against a demo service on the same data ($RUNNING_URL): stop it before --reset." >&2
   exit 2
 fi
+# Before anything else (a tour for want of a display, a service of its own):
+# the running window app takes the links, display or not.
 if [ -n "$RUNNING_URL" ] && [ -z "$TOUR" ]; then
   # The app takes the links from a later start of the program on the same
-  # data root (and the later start ends); with another data root it runs
-  # beside it, on the same service.
+  # data root (and the later start ends, needing no display); with another
+  # data root it runs beside it, on the same service.
   echo "The app already runs against $RUNNING_URL: handing it over."
   if ((${#SERVICE_ARGS[@]})); then
     echo "Its demo service keeps running as it is (${SERVICE_ARGS[*]} not applied): stop the app first." >&2
   fi
   export QOVA_SERVICE_URL="$RUNNING_URL" QOVA_IMAGE_URL="$RUNNING_URL" QOVA_PUSH_URL="${RUNNING_URL}push"
   exec "$APP" "${ARGS[@]}"
+fi
+
+# Without a display, and no window app to hand over to: a tour into build/tour.
+if [ -z "$TOUR" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  TOUR="$ROOT/build/tour"
+  ARGS=(--tour "$TOUR" "${ARGS[@]}")
+  echo "No display: the app draws its main screens into $TOUR."
 fi
 
 # A service already running keeps its log; a second one (a tour beside the
@@ -166,6 +171,7 @@ start_service() {
   read -r FIRST_LINE <&"${DEMO_SERVICE[0]}" || true
 }
 stop_service() {
+  local status=$?
   if [ -s "$RUNNING" ] && [ "$(cut -d' ' -f2 "$RUNNING")" = "$SERVICE_PID" ]; then
     rm -f "$RUNNING"
   fi
@@ -173,6 +179,11 @@ stop_service() {
     kill "$SERVICE_PID" 2>/dev/null || true
     wait "$SERVICE_PID" 2>/dev/null || true
     echo "The demo service has stopped."
+  fi
+  # A second service's own log (beside the window app's) goes with a run
+  # that went well.
+  if [ "$status" = 0 ] && [ "$SERVICE_LOG" != "$BUILD/demo-service.log" ]; then
+    rm -f "$SERVICE_LOG"
   fi
 }
 trap stop_service EXIT

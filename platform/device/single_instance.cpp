@@ -27,6 +27,8 @@ namespace {
 const QByteArray kAcknowledgement = "ok\n";
 // The answer of an app that takes no links (a headless one).
 const QByteArray kDeclined = "no\n";
+// The answer of an app that is ending to a hand-over it will not open.
+const QByteArray kClosing = "closing\n";
 
 // Messages as lines; a line break inside one would split it, so none is kept.
 QByteArray encode(const QStringList& messages)
@@ -61,17 +63,17 @@ bool isOwnClosedFolder(const QByteArray& path)
 
 constexpr qsizetype kMaxSocketPath = sizeof(sockaddr_un::sun_path) - 1;
 
-// The socket of `file` in the user's channel folder (see channelName()), or
-// empty with `why`.
-QString channelPath(const QString& file, QString* why)
+// The user's channel folder in this process's environment (see
+// channelName()), or empty with `why`. `make`: the folder in the temporary
+// folder is made when missing.
+QString usualFolder(bool make, QString* why)
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (runtime.startsWith('/') && isOwnClosedFolder(runtime)
-        && runtime.size() + 1 + QFile::encodeName(file).size() <= kMaxSocketPath)
-        return QFile::decodeName(runtime) + QLatin1Char('/') + file;
+    if (runtime.startsWith('/') && isOwnClosedFolder(runtime))
+        return QFile::decodeName(runtime);
     const QString folder = QDir::tempPath() + QStringLiteral("/qova-%1").arg(::geteuid());
     const QByteArray encoded = QFile::encodeName(folder);
-    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) {
+    if (make && ::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) {
         *why = QStringLiteral("cannot make the folder %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
         return {};
     }
@@ -79,12 +81,96 @@ QString channelPath(const QString& file, QString* why)
         *why = QStringLiteral("the folder %1 is not the user's own or is open to others").arg(folder);
         return {};
     }
+    return folder;
+}
+
+// The socket of `file` in `folder`, or empty with `why` when its path is too
+// long for a socket.
+QString socketIn(const QString& folder, const QString& file, QString* why)
+{
+    if (folder.isEmpty())
+        return {};
     const QString path = folder + QLatin1Char('/') + file;
     if (QFile::encodeName(path).size() > kMaxSocketPath) {
         *why = QStringLiteral("the socket path %1 is too long").arg(path);
         return {};
     }
     return path;
+}
+
+// A folder of this process's own in the temporary folder (or /tmp), closed
+// to others, for when the usual one cannot be had; empty when none can be made.
+QString makePrivateFolder()
+{
+    for (const QString& base : {QDir::tempPath(), QStringLiteral("/tmp")}) {
+        QByteArray pattern = QFile::encodeName(base + QStringLiteral("/qova-%1-XXXXXX").arg(::geteuid()));
+        if (::mkdtemp(pattern.data()))
+            return QFile::decodeName(pattern);
+    }
+    return {};
+}
+
+// The private folder and socket an app left (it was killed, or crashed)
+// that recorded `socket`: removed when they are what such an app makes (a
+// socket, in a folder of the user's "qova-<uid>-XXXXXX" closed to others,
+// holding nothing else).
+void removeLeftPrivateFolder(const QByteArray& socket)
+{
+    const QByteArray folder = socket.left(socket.lastIndexOf('/'));
+    const QByteArray prefix = "qova-" + QByteArray::number(::geteuid()) + '-';
+    const QByteArray name = folder.mid(folder.lastIndexOf('/') + 1);
+    if (!name.startsWith(prefix) || name.size() != prefix.size() + 6 || !isOwnClosedFolder(folder))
+        return;
+    struct stat left {};
+    if (::lstat(socket.constData(), &left) == 0 && S_ISSOCK(left.st_mode))
+        ::unlink(socket.constData());
+    ::rmdir(folder.constData());
+}
+
+constexpr const char* kChannelRecord = "qova.channel";
+// What the record says while its app is closing.
+const QByteArray kClosingRecord = "closing";
+
+// What the data root's channel record says: a socket's path, "closing", or
+// nothing (no record, or one that is not a regular file of the user's).
+QByteArray readChannelRecord(const QString& dataRoot)
+{
+    const QByteArray name = QFile::encodeName(QDir(dataRoot).filePath(QLatin1String(kChannelRecord)));
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat record {};
+    QByteArray bytes;
+    if (::fstat(fd, &record) == 0 && S_ISREG(record.st_mode) && record.st_uid == ::geteuid() && record.st_size <= 4096) {
+        bytes.resize(qsizetype(record.st_size));
+        const ssize_t got = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
+        bytes.resize(got > 0 ? qsizetype(got) : 0);
+    }
+    ::close(fd);
+    bytes = bytes.trimmed();
+    if (bytes == kClosingRecord || (bytes.startsWith('/') && bytes.size() <= kMaxSocketPath && !bytes.contains('\n')))
+        return bytes;
+    return {};
+}
+
+// Replaces the record with `bytes` (a new file renamed over it: a link of
+// that name is replaced, never written through).
+bool writeChannelRecord(const QString& dataRoot, const QByteArray& bytes)
+{
+    const QDir root(dataRoot);
+    const QByteArray name = QFile::encodeName(root.filePath(QLatin1String(kChannelRecord)));
+    const QByteArray temporary = name + '.' + QByteArray::number(qint64(::getpid()));
+    ::unlink(temporary.constData());
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray line = bytes + '\n';
+    const bool written = ::write(fd, line.constData(), size_t(line.size())) == ssize_t(line.size());
+    ::close(fd);
+    if (written && ::rename(temporary.constData(), name.constData()) == 0)
+        return true;
+    ::unlink(temporary.constData());
+    return false;
 }
 
 QString channelFile(const QString& dataRoot)
@@ -99,6 +185,7 @@ enum class Answer {
     Taken,      // the instance answered
     Declined,   // the instance runs but takes no links
     NoListener, // nothing of the user's listens on the name
+    Closing,    // the instance is ending: it took nothing
     Cut,        // the connection ended (or the time ran out) unanswered
 };
 
@@ -119,10 +206,12 @@ Answer knock(const QString& name, const QStringList& messages, int timeoutMs)
     if (!socket.waitForBytesWritten(timeoutMs))
         return Answer::Cut;
     QByteArray answer;
-    while (answer.size() < kAcknowledgement.size() && socket.waitForReadyRead(timeoutMs))
+    while (!answer.contains('\n') && socket.waitForReadyRead(timeoutMs))
         answer += socket.readAll();
     if (answer.startsWith(kAcknowledgement))
         return Answer::Taken;
+    if (answer.startsWith(kClosing))
+        return Answer::Closing;
     return answer.startsWith(kDeclined) ? Answer::Declined : Answer::Cut;
 }
 
@@ -217,7 +306,7 @@ private:
 QString SingleInstance::channelName(const QString& dataRoot)
 {
     QString why;
-    return channelPath(channelFile(dataRoot), &why);
+    return socketIn(usualFolder(true, &why), channelFile(dataRoot), &why);
 }
 
 bool SingleInstance::handOver(const QString& name, const QStringList& messages, int timeoutMs)
@@ -231,11 +320,7 @@ SingleInstance::~SingleInstance()
 {
     // The socket goes before the lock: a start that has the lock next finds
     // none of this app's.
-    server_.reset();
-    if (listening_ >= 0) {
-        ::close(listening_);
-        ::unlink(QFile::encodeName(listeningName_).constData());
-    }
+    stopTakingHandOvers();
     lock_.reset();
 }
 
@@ -246,25 +331,49 @@ SingleInstance::Start SingleInstance::start(const QString& dataRoot, const QStri
         error_ = QStringLiteral("cannot make the data root %1").arg(dataRoot);
         return Start::Refused;
     }
+    const QString file = channelFile(dataRoot);
+    // Where this start's own environment puts the channel: knocked on after
+    // the one the running app recorded.
     QString noChannel;
-    const QString name = channelPath(channelFile(dataRoot), &noChannel);
+    const QString usual = socketIn(usualFolder(false, &noChannel), file, &noChannel);
     const QString lockPath = QDir(dataRoot).filePath(QStringLiteral("qova.lock"));
     QElapsedTimer unheard; // since the data root was found locked with nothing listening
+    QElapsedTimer closing; // since the app holding the data root was found closing
     for (;;) {
         auto lock = std::make_unique<RootLock>();
         switch (lock->lock(dataRoot)) {
-        case RootLock::Result::Locked:
+        case RootLock::Result::Locked: {
             lock_ = std::move(lock);
             takesLinks_ = takesLinks;
-            if (name.isEmpty())
-                listenError_ = noChannel;
-            if (!name.isEmpty() && bind(name)) {
+            dataRoot_ = dataRoot;
+            stopped_ = false;
+            if (const QByteArray left = readChannelRecord(dataRoot); left.startsWith('/'))
+                removeLeftPrivateFolder(left);
+            // The usual folder, made when missing; a private one of this
+            // app's when that cannot be had (another user's, open to others).
+            QString why;
+            QString name = socketIn(usualFolder(true, &why), file, &why);
+            if (name.isEmpty() || !bind(name)) {
+                const QString usualWhy = name.isEmpty() ? why : listenError_;
+                const QString folder = makePrivateFolder();
+                name = socketIn(folder, file, &why);
+                if (!name.isEmpty() && bind(name)) {
+                    privateFolder_ = folder;
+                } else {
+                    if (!folder.isEmpty())
+                        ::rmdir(QFile::encodeName(folder).constData());
+                    listenError_ = usualWhy + QStringLiteral("; ") + (name.isEmpty() ? why : listenError_);
+                }
+            }
+            if (listening_ >= 0) {
+                recordChannel();
                 if (QCoreApplication::instance())
                     answerFromLoop();
             } else {
                 qWarning("single instance: cannot listen for later starts: %s", qPrintable(listenError_));
             }
             return Start::First;
+        }
         case RootLock::Result::NotAFile:
             error_ = QStringLiteral("the lock %1 is not a file of the data root's own (a link, a folder or "
                                     "another kind of file): remove it")
@@ -281,33 +390,51 @@ SingleInstance::Start SingleInstance::start(const QString& dataRoot, const QStri
             error_ = QStringLiteral("the app is running on the data root %1").arg(dataRoot);
             return Start::Refused;
         }
-        if (name.isEmpty()) {
-            error_ = QStringLiteral("the app running on the data root %1 cannot be reached: %2").arg(dataRoot, noChannel);
-            return Start::Refused;
-        }
         // The app would cut it off, and this start knock again for ever.
         if (encode(messages).size() > kMaxBytes) {
             error_ = QStringLiteral("the link is too long to hand over to the app running on the data root %1").arg(dataRoot);
             return Start::Refused;
         }
-        switch (knock(name, messages, -1)) {
+        // The channel the running app recorded, then this environment's.
+        const QByteArray recorded = readChannelRecord(dataRoot);
+        Answer answer = recorded == kClosingRecord ? Answer::Closing : Answer::NoListener;
+        QStringList names;
+        if (recorded.startsWith('/'))
+            names << QFile::decodeName(recorded);
+        if (!usual.isEmpty() && !names.contains(usual))
+            names << usual;
+        for (const QString& name : names) {
+            if (answer != Answer::NoListener)
+                break;
+            answer = knock(name, messages, -1);
+        }
+        switch (answer) {
         case Answer::Taken:
             return Start::HandedOver;
         case Answer::Declined:
             error_ = QStringLiteral("the app running on the data root %1 takes no links").arg(dataRoot);
             return Start::Refused;
+        case Answer::Closing:
         case Answer::Cut:
-            // The app ended on the way: the lock is free now, or a start
-            // quicker than this one has it.
+            // The app is ending (or ended on the way): the lock is free soon,
+            // or a start quicker than this one has it and listens.
             unheard.invalidate();
+            if (!closing.isValid()) {
+                closing.start();
+            } else if (closing.hasExpired(kClosingPatienceMs)) {
+                error_ = QStringLiteral("the app running on the data root %1 is closing and has not ended").arg(dataRoot);
+                return Start::Refused;
+            }
+            QThread::msleep(20);
             break;
         case Answer::NoListener:
             if (!unheard.isValid()) {
                 unheard.start();
             } else if (unheard.hasExpired(kNoListenerPatienceMs)) {
+                const QString where = names.isEmpty() ? noChannel : names.join(QStringLiteral(", "));
                 error_ = QStringLiteral("the app running on the data root %1 takes no links: nothing of the user's "
-                                        "answers on its channel %2")
-                             .arg(dataRoot, name);
+                                        "answers on its channel (%2)")
+                             .arg(dataRoot, where);
                 return Start::Refused;
             }
             QThread::msleep(50);
@@ -316,12 +443,20 @@ SingleInstance::Start SingleInstance::start(const QString& dataRoot, const QStri
     }
 }
 
+void SingleInstance::recordChannel()
+{
+    if (!dataRoot_.isEmpty() && !writeChannelRecord(dataRoot_, QFile::encodeName(listeningName_)))
+        qWarning("single instance: cannot write %s in %s: starts from another environment will not find the app",
+                 kChannelRecord, qPrintable(dataRoot_));
+}
+
 bool SingleInstance::listen(const QString& name, Receiver received)
 {
     if (answers(name))
         return false;
     received_ = std::move(received);
     takesLinks_ = true;
+    stopped_ = false;
     if (!bind(name)) {
         qWarning("single instance: cannot listen on %s: %s", qPrintable(name), qPrintable(listenError_));
         return false;
@@ -361,12 +496,12 @@ bool SingleInstance::bind(const QString& name)
 
 void SingleInstance::answerFromLoop()
 {
-    if (listening_ < 0 || server_)
+    if (listening_ < 0 || server_ || stopped_)
         return;
     server_ = std::make_unique<QLocalServer>();
     QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] { accept(); });
-    // The server takes the socket over (and removes its file when it closes);
-    // the starts that connected meanwhile are answered on the loop's first turns.
+    // The server takes the socket over; the starts that connected meanwhile
+    // are answered on the loop's first turns.
     if (server_->listen(qintptr(listening_))) {
         listening_ = -1;
         deliverSoon();
@@ -391,7 +526,10 @@ void SingleInstance::accept()
         }
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto buffer = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, buffer] {
+        auto taken = std::make_shared<bool>(false);
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, buffer, taken] {
+            if (*taken)
+                return; // the whole hand-over came already
             *buffer += socket->readAll();
             if (buffer->size() > kMaxBytes) {
                 socket->abort();
@@ -402,13 +540,15 @@ void SingleInstance::accept()
             if (end < 0 && !empty)
                 return;
             const QByteArray body = empty ? QByteArray() : buffer->left(end);
-            socket->write(takesLinks_ ? kAcknowledgement : kDeclined);
-            socket->flush();
-            socket->disconnectFromServer();
             buffer->clear();
-            if (!takesLinks_)
+            *taken = true;
+            if (!takesLinks_) {
+                socket->write(kDeclined);
+                socket->flush();
+                socket->disconnectFromServer();
                 return;
-            // Answered at once; what the messages ask for is done later.
+            }
+            // Answered when the receiver is given them: "ok" means opened.
             QStringList messages;
             if (!body.isEmpty()) {
                 for (const QByteArray& line : body.split('\n')) {
@@ -417,7 +557,7 @@ void SingleInstance::accept()
                     messages << QString::fromUtf8(line);
                 }
             }
-            waiting_ << messages;
+            waiting_ << HandOver {messages, socket};
             deliverSoon();
         });
     }
@@ -433,21 +573,60 @@ void SingleInstance::setReceiver(Receiver received)
 // between two screens being built, not after all of them.
 void SingleInstance::deliverSoon()
 {
-    if (deliveryQueued_ || waiting_.isEmpty() || !received_ || !server_)
+    if (deliveryQueued_ || waiting_.isEmpty() || !received_ || !server_ || stopped_)
         return;
     deliveryQueued_ = true;
     QMetaObject::invokeMethod(
         server_.get(),
         [this] {
             deliveryQueued_ = false;
-            if (waiting_.isEmpty() || !received_)
+            if (waiting_.isEmpty() || !received_ || stopped_)
                 return;
-            const QStringList messages = waiting_.takeFirst();
+            const HandOver handOver = waiting_.takeFirst();
+            if (QLocalSocket* socket = handOver.from.data()) {
+                socket->write(kAcknowledgement);
+                socket->flush();
+                socket->disconnectFromServer();
+            }
             const Receiver received = received_;
-            received(messages);
+            received(handOver.messages);
             deliverSoon();
         },
         Qt::QueuedConnection);
+}
+
+void SingleInstance::stopTakingHandOvers()
+{
+    if (stopped_)
+        return;
+    stopped_ = true;
+    // The hand-overs not given on yet: their starts try again, with the
+    // next app or as it.
+    for (const HandOver& handOver : std::as_const(waiting_)) {
+        if (QLocalSocket* socket = handOver.from.data()) {
+            socket->write(kClosing);
+            socket->flush();
+            socket->disconnectFromServer();
+        }
+    }
+    waiting_.clear();
+    const bool wasListening = server_ || listening_ >= 0;
+    // Its connections go with the server: the starts still sending are cut off.
+    server_.reset();
+    if (listening_ >= 0) {
+        ::close(listening_);
+        listening_ = -1;
+    }
+    if (wasListening && !listeningName_.isEmpty()) {
+        ::unlink(QFile::encodeName(listeningName_).constData());
+        // Starts from now on wait for the lock (or the next app's channel).
+        if (lock_ && readChannelRecord(dataRoot_) == QFile::encodeName(listeningName_))
+            writeChannelRecord(dataRoot_, kClosingRecord);
+    }
+    if (!privateFolder_.isEmpty()) {
+        ::rmdir(QFile::encodeName(privateFolder_).constData());
+        privateFolder_.clear();
+    }
 }
 
 } // namespace device

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLocalSocket>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -22,28 +24,42 @@ namespace device {
 // a channel, so tests and parallel runs do not meet.
 //
 // The channel is a local socket in a folder only the user can enter
-// (channelName()), and each side asks the kernel who the other is (the
+// (channelName(); when that folder is another user's, a private folder the
+// app makes for itself), and each side asks the kernel who the other is (the
 // peer's credentials): a start tells its links only to a process of the
 // same user, and the app takes hand-overs only from one. A socket that is
 // not the app's own (another user's, one left by an app that ended) is
 // neither handed anything nor a reason not to start: the start that holds
 // the lock puts its own in its place.
 //
+// Where the channel is depends on the environment (the runtime folder, the
+// temporary folder), and a later start's may not be the app's (a shell
+// without XDG_RUNTIME_DIR, su, ssh, another TMPDIR). So the app writes its
+// socket's path into the data root's "qova.channel" (a folder of the user's
+// own), and a later start knocks there first, then on the channel its own
+// environment names. A start is refused only when nothing of the user's
+// answers on either for kNoListenerPatienceMs.
+//
 // "qova.lock" in the data root names the process holding the lock (its pid,
 // for a person looking: nothing reads it), written by that process only. It
 // is a regular file of the data root's own: a link (to a file of the
 // user's, or dangling), a folder or any other kind of file by that name is
-// refused, never opened through nor written.
+// refused, never opened through nor written. "qova.channel" is read and
+// written the same way (never through a link), by the lock's holder only.
 //
 // A hand-over: the later start connects and sends its messages, one line
-// each, ended by an empty line; the running app answers "ok" from its event
-// loop as soon as the hand-over has come in, before it acts on it, and gives
-// the hand-overs to its receiver one per turn of the loop, in the order they
-// came. An app that takes no links (headless) answers "no" and drops them.
-// The later start waits for that answer as long as the connection stands:
-// an app busy building a screen (or not yet at its loop) answers when its
-// loop turns again. A connection that ends unanswered (the app ended
-// meanwhile) sends the start back to the lock.
+// each, ended by an empty line. The running app keeps the hand-overs in the
+// order they came and gives them to its receiver one per turn of its loop;
+// it answers "ok" to a start as it gives that start's messages to the
+// receiver, never before: "ok" means the link is opened. An app that takes
+// no links (headless) answers "no" and drops them. An app that ends
+// (stopTakingHandOvers(), and its destructor) answers "closing" to the
+// hand-overs it has not given on yet and cuts off the ones still coming in;
+// such a start goes back to the lock: it becomes the next app, or hands
+// over to it (for at most kClosingPatienceMs while the closing app still
+// holds the data root). The later start waits for the answer as long as the
+// connection stands: an app busy building a screen (or not yet at its loop)
+// answers when its loop turns again.
 //
 // A hand-over is at most kMaxBytes and carries at most its first
 // kMaxMessages messages (each link opens a screen: a start given thousands
@@ -56,13 +72,19 @@ public:
     // nothing listens for it (the app locks, then listens, at once): past
     // that the app there takes no hand-overs (it could not listen).
     static constexpr int kNoListenerPatienceMs = 10000;
+    // How long a start told "closing" (or cut off) keeps trying while the
+    // closing app still holds the data root.
+    static constexpr int kClosingPatienceMs = 60000;
 
     // The channel of a data root: a socket named after it in the user's
     // channel folder, $XDG_RUNTIME_DIR when that is a folder of the user's
     // that no one else may enter, else "qova-<uid>" in the temporary folder
     // (made so; taken only when it is the user's own and closed to others).
-    // Empty when there is no such folder.
+    // Empty when there is no such folder (the app then listens in a private
+    // folder of its own: channel()).
     static QString channelName(const QString& dataRoot);
+    // The socket this app listens on (empty when it takes no hand-overs).
+    QString channel() const { return listeningName_; }
 
     enum class Start {
         First,      // this process has the data root now
@@ -85,6 +107,14 @@ public:
     // the first start of a data root whose channel could not be made: it
     // runs, and later starts give up).
     bool takesHandOvers() const { return (server_ != nullptr || listening_ >= 0) && takesLinks_; }
+    // The app ends: it takes no more hand-overs. The ones taken but not yet
+    // given to the receiver are answered "closing", the ones still coming in
+    // are cut off, and its socket and "qova.channel" are removed; the data
+    // root stays locked until this object goes. Called once the loop has
+    // ended, while the app still holds everything else.
+    void stopTakingHandOvers();
+    // Hand-overs taken and not yet given to the receiver (nor answered).
+    int handOversWaiting() const { return int(waiting_.size()); }
 
     // Gives the messages to the instance listening on `name` and waits until
     // it has taken them, as long as the connection stands (at most timeoutMs
@@ -113,14 +143,24 @@ private:
     bool bind(const QString& name);
     void accept();
     void deliverSoon();
+    void recordChannel();
+
+    struct HandOver {
+        QStringList messages;
+        QPointer<QLocalSocket> from;
+    };
 
     std::unique_ptr<RootLock> lock_;
     // The socket bound, until the loop answers on it (then server_ has it).
     int listening_ = -1;
     QString listeningName_;
+    // The private folder the socket is in, made by this app (removed at its end).
+    QString privateFolder_;
+    QString dataRoot_;
+    bool stopped_ = false;
     std::unique_ptr<QLocalServer> server_;
     Receiver received_;
-    QList<QStringList> waiting_;
+    QList<HandOver> waiting_;
     bool deliveryQueued_ = false;
     bool takesLinks_ = true;
     QString error_;

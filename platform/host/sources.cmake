@@ -1,3 +1,4 @@
 list(APPEND QOVA_PLATFORM_SOURCES
+  host/display.cpp
   host/renderer.cpp
   host/window.cpp)

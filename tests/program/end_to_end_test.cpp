@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -489,9 +490,9 @@ TEST(EndToEnd, TheLockAloneDecidesWhoRunsWhateverIsRemovedUnderTheApp)
 // Another user's process listening where the app's channel could be looked
 // for, before the app starts: the app starts all the same and the stranger
 // is told nothing. Its socket on the data root's name in the shared
-// temporary folder is not the app's channel (a later start hands over to the
-// app); a folder of the stranger's where the user's channel folder would be
-// leaves the app without a channel (a later start gives up).
+// temporary folder is not the app's channel; a folder of the stranger's
+// where the user's channel folder would be sends the app to a private
+// folder of its own. Either way every later start hands over to the app.
 TEST(EndToEnd, AStrangersSocketIsToldNoLinkAndStopsNoStart)
 {
     testsupport::DemoService demo;
@@ -501,10 +502,9 @@ TEST(EndToEnd, AStrangersSocketIsToldNoLinkAndStopsNoStart)
         const char* what;
         bool withRuntimeFolder;
         QString folder; // in the temporary folder, where the stranger listens
-        int laterExitCode;
     } rows[] = {
-        {"the data root's name in the shared temporary folder", true, QString(), 0},
-        {"the user's channel folder in the temporary folder, the stranger's", false, QStringLiteral("qova-%1").arg(::geteuid()), 2},
+        {"the data root's name in the shared temporary folder", true, QString()},
+        {"the user's channel folder in the temporary folder, the stranger's", false, QStringLiteral("qova-%1").arg(::geteuid())},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -534,7 +534,65 @@ TEST(EndToEnd, AStrangersSocketIsToldNoLinkAndStopsNoStart)
         auto running = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
         QString seen;
         ASSERT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
-        auto later = startApp(env, {dataRoot, QStringLiteral("qova://shopping")});
+        for (const QString& link : {QStringLiteral("qova://shopping"), QStringLiteral("qova://cartlist")}) {
+            auto later = startApp(env, {dataRoot, link});
+            QString laterOut;
+            waitForOutput(*later, laterOut, QStringLiteral("link %1: ").arg(link));
+            if (later->state() != QProcess::NotRunning) {
+                ADD_FAILURE() << "a second app: " << laterOut.toStdString();
+                later->kill();
+                later->waitForFinished(-1);
+                continue;
+            }
+            EXPECT_EQ(later->exitCode(), 0) << laterOut.toStdString();
+            EXPECT_TRUE(waitForOutput(*running, seen, QStringLiteral("link %1: opened").arg(link))) << seen.toStdString();
+        }
+        EXPECT_EQ(stranger.heard(), QByteArray());
+        running->kill();
+        running->waitForFinished(-1);
+    }
+}
+
+// The channel's folder comes from the environment (XDG_RUNTIME_DIR, else the
+// temporary folder): a start from a shell whose environment is not the
+// running app's (no runtime folder, another TMPDIR: su, ssh) hands its link
+// over all the same.
+TEST(EndToEnd, StartsFromAnotherEnvironmentHandTheirLinksToTheRunningApp)
+{
+    testsupport::DemoService demo;
+    QOVA_START_DEMO_SERVICE(demo);
+    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
+    struct Environment {
+        bool runtime;  // a runtime folder (each start its own)
+        int temporary; // which of two temporary folders
+    };
+    struct Row {
+        const char* what;
+        Environment app, later;
+    } rows[] = {
+        {"a runtime folder for the app, none for the start", {true, 0}, {false, 1}},
+        {"no runtime folder, two temporary folders", {false, 0}, {false, 1}},
+        {"two runtime folders", {true, 0}, {true, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir work, temporaries[2], runtimes[2];
+        ASSERT_TRUE(work.isValid());
+        const QString dataRoot = signedInDataRootArgument(work);
+        auto environment = [&](const Environment& e, int which) {
+            QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
+            env.insert(QStringLiteral("TMPDIR"), temporaries[e.temporary].path());
+            if (e.runtime)
+                env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimes[which].path());
+            else
+                env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            return env;
+        };
+        auto running = startApp(environment(row.app, 0), {dataRoot, QStringLiteral("qova://discovery")});
+        QString seen;
+        ASSERT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
+
+        auto later = startApp(environment(row.later, 1), {dataRoot, QStringLiteral("qova://shopping")});
         QString laterOut;
         waitForOutput(*later, laterOut, QStringLiteral("link qova://shopping: "));
         if (later->state() != QProcess::NotRunning) {
@@ -542,13 +600,134 @@ TEST(EndToEnd, AStrangersSocketIsToldNoLinkAndStopsNoStart)
             later->kill();
             later->waitForFinished(-1);
         } else {
-            EXPECT_EQ(later->exitCode(), row.laterExitCode) << laterOut.toStdString();
-            if (row.laterExitCode == 0)
-                EXPECT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://shopping: opened"))) << seen.toStdString();
+            EXPECT_EQ(later->exitCode(), 0) << laterOut.toStdString();
+            EXPECT_TRUE(laterOut.contains(QStringLiteral("handed over"))) << laterOut.toStdString();
+            EXPECT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://shopping: opened"))) << seen.toStdString();
         }
-        EXPECT_EQ(stranger.heard(), QByteArray());
         running->kill();
         running->waitForFinished(-1);
+    }
+}
+
+// Starts around the app's window being closed: a start answered "handed
+// over" has its link opened, by the closing app or by the next one (a start
+// the closing app did not open for tries again and becomes that app, or
+// hands over to it); no link is opened twice.
+TEST(EndToEnd, StartsWhileTheAppClosesHaveEveryLinkTheyHandedOverOpened)
+{
+    testsupport::DemoService demo;
+    QOVA_START_DEMO_SERVICE(demo);
+    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString dataRoot = signedInDataRootArgument(work);
+    // The link that closes the window holds the app for seconds first: the
+    // starts after it come in meanwhile and wait for their answers.
+    const QString closing = QStringLiteral("qova://cartlist");
+    QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
+    env.insert(QStringLiteral("QOVA_SLOW_LINK"), closing);
+    env.insert(QStringLiteral("QOVA_CLOSING_LINK"), closing);
+    auto first = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
+    QString firstOut;
+    ASSERT_TRUE(waitForOutput(*first, firstOut, QStringLiteral("link qova://discovery: opened"))) << firstOut.toStdString();
+
+    auto closer = startApp(env, {dataRoot, closing});
+    ASSERT_TRUE(waitForOutput(*first, firstOut, QStringLiteral("link %1: building slowly").arg(closing))) << firstOut.toStdString();
+    QStringList links;
+    std::vector<std::unique_ptr<QProcess>> starts;
+    for (int i = 1; i <= 5; ++i) {
+        links << QStringLiteral("qova://goods?goodsId=%1").arg(i);
+        starts.push_back(startApp(env, {dataRoot, links.last()}));
+    }
+    ASSERT_TRUE(closer->waitForFinished(-1));
+    EXPECT_TRUE(closer->readAll().contains("handed over"));
+    // The closing app ends by itself.
+    ASSERT_TRUE(first->waitForFinished(-1));
+    firstOut += QString::fromUtf8(first->readAll());
+    EXPECT_TRUE(firstOut.contains(QStringLiteral("link %1: opened").arg(closing))) << firstOut.toStdString();
+
+    // Each start ends having handed over, or runs as the next app with its
+    // own link opened; the next app opens the links handed to it.
+    QString opened = firstOut;
+    std::vector<QProcess*> nextApps;
+    std::vector<QString> outputs(starts.size());
+    for (size_t i = 0; i < starts.size(); ++i) {
+        QProcess& start = *starts[i];
+        waitForOutput(start, outputs[i], QStringLiteral("link %1: ").arg(links[i]));
+        if (start.state() == QProcess::NotRunning) {
+            outputs[i] += QString::fromUtf8(start.readAll());
+            EXPECT_EQ(start.exitCode(), 0) << outputs[i].toStdString();
+            EXPECT_TRUE(outputs[i].contains(QStringLiteral("handed over"))) << outputs[i].toStdString();
+        } else {
+            nextApps.push_back(&start);
+        }
+    }
+    EXPECT_EQ(nextApps.size(), 1u) << "one next app on the data root";
+    for (size_t i = 0; i < starts.size(); ++i) {
+        if (std::find(nextApps.begin(), nextApps.end(), starts[i].get()) != nextApps.end())
+            continue;
+        // Handed over: to the closing app or to the next one.
+        const QString line = QStringLiteral("link %1: opened").arg(links[i]);
+        if (opened.contains(line))
+            continue;
+        bool found = false;
+        for (size_t j = 0; j < nextApps.size() && !found; ++j) {
+            const size_t at = size_t(std::find_if(starts.begin(), starts.end(), [&](const auto& p) { return p.get() == nextApps[j]; })
+                                     - starts.begin());
+            found = waitForOutput(*nextApps[j], outputs[at], line);
+        }
+        EXPECT_TRUE(found) << links[i].toStdString() << " was answered but never opened\n" << opened.toStdString();
+    }
+    for (const QString& output : outputs)
+        opened += output;
+    for (const QString& link : links)
+        EXPECT_EQ(opened.count(QStringLiteral("link %1: opened").arg(link)), 1) << link.toStdString() << "\n" << opened.toStdString();
+    for (QProcess* next : nextApps) {
+        next->kill();
+        next->waitForFinished(-1);
+    }
+}
+
+// A window start whose display cannot be opened (none named, or no X server
+// there) with no app running says so in its own words and ends with status
+// 2: no abort in Qt's platform.
+TEST(EndToEnd, AWindowStartWithoutItsDisplaySaysSoAndEnds)
+{
+    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
+    // A display number no X server has.
+    int unused = 900;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused))
+           || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(unused)))
+        ++unused;
+    struct Row {
+        const char* what;
+        QString display; // null: unset
+        QString said;
+    } rows[] = {
+        {"a display with no X server", QStringLiteral(":%1").arg(unused), QStringLiteral("cannot open the display :%1").arg(unused)},
+        {"no display named", QString(), QStringLiteral("no display")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir work;
+        ASSERT_TRUE(work.isValid());
+        QProcessEnvironment env = windowedAppEnvironment(QStringLiteral("http://127.0.0.1:9/"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (row.display.isNull())
+            env.remove(QStringLiteral("DISPLAY"));
+        else
+            env.insert(QStringLiteral("DISPLAY"), row.display);
+        QProcess start;
+        start.setProcessEnvironment(env);
+        start.start(qEnvironmentVariable("QOVA_EXECUTABLE"),
+                    {QStringLiteral("--data-root=") + work.filePath(QStringLiteral("root")), QStringLiteral("qova://shopping")});
+        ASSERT_TRUE(start.waitForFinished(-1));
+        const QString errors = QString::fromUtf8(start.readAllStandardError());
+        EXPECT_EQ(start.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        EXPECT_EQ(start.exitCode(), 2) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("not started: ") + row.said)) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("could not connect to display"))) << "Qt's platform was loaded";
     }
 }
 

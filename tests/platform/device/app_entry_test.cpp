@@ -20,14 +20,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
 #include <thread>
+#include <vector>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace {
 
@@ -456,8 +462,9 @@ bool makeStrangersFolder(const QString& path)
 
 // Another user's process on the data root's channel, wherever it got to
 // first: the start takes the data root and tells it nothing, and a later
-// start hands over to the app (or gives up, when the stranger holds the
-// folder the app would have listened in), never to the stranger.
+// start hands over to the app, never to the stranger. When the stranger
+// holds the folder the app would listen in, the app listens in a private
+// folder of its own (gone once it ends) and later starts find it there.
 TEST(SingleInstance, AStrangersSocketIsToldNothingAndStopsNoStart)
 {
     using Start = device::SingleInstance::Start;
@@ -467,32 +474,27 @@ TEST(SingleInstance, AStrangersSocketIsToldNothingAndStopsNoStart)
         // Where the stranger listens, given the temporary folder, the
         // runtime folder and the channel's file name; sets up the folders.
         std::function<QString(ScopedEnvironment&, const QString& temporary, const QString& runtime, const QString& file)> place;
-        bool appTakesLinks;
     } rows[] = {
         {"the data root's name in the shared temporary folder", false,
          [](ScopedEnvironment&, const QString& temporary, const QString&, const QString& file) {
              return temporary + QLatin1Char('/') + file;
-         },
-         true},
+         }},
         {"a runtime folder not the user's own", false,
          [](ScopedEnvironment& env, const QString& temporary, const QString&, const QString& file) {
              const QString folder = temporary + QStringLiteral("/others-runtime");
              env.set("XDG_RUNTIME_DIR", folder);
              return makeStrangersFolder(folder) ? folder + QLatin1Char('/') + file : QString();
-         },
-         true},
+         }},
         {"the user's folder in the temporary folder, made by the stranger", false,
          [](ScopedEnvironment& env, const QString& temporary, const QString&, const QString& file) {
              env.set("XDG_RUNTIME_DIR", QString());
              const QString folder = temporary + QStringLiteral("/qova-%1").arg(::geteuid());
              return makeStrangersFolder(folder) ? folder + QLatin1Char('/') + file : QString();
-         },
-         false},
+         }},
         {"the user's channel itself, another user's socket", true,
          [](ScopedEnvironment&, const QString&, const QString& runtime, const QString& file) {
              return runtime + QLatin1Char('/') + file;
-         },
-         true},
+         }},
     };
     const QString link = QStringLiteral("qova://goods?goodsId=7"), laterLink = QStringLiteral("qova://cartlist");
     for (const Row& row : rows) {
@@ -512,20 +514,184 @@ TEST(SingleInstance, AStrangersSocketIsToldNothingAndStopsNoStart)
         if (stranger.uid() != ::geteuid())
             EXPECT_FALSE(device::SingleInstance::handOver(path, {link}));
 
-        device::SingleInstance app;
-        ASSERT_EQ(app.start(root.path(), {link}), Start::First);
-        EXPECT_EQ(app.takesHandOvers(), row.appTakesLinks);
+        auto app = std::make_unique<device::SingleInstance>();
+        ASSERT_EQ(app->start(root.path(), {link}), Start::First);
+        EXPECT_TRUE(app->takesHandOvers());
+        const QString folder = QFileInfo(app->channel()).path();
         QList<QStringList> received;
-        app.setReceiver([&received](const QStringList& links) { received << links; });
-        const Start later = startOnAnotherThread(root.path(), {laterLink});
-        if (row.appTakesLinks) {
-            EXPECT_EQ(later, Start::HandedOver);
-            EXPECT_TRUE(waitFor([&] { return !received.isEmpty(); }));
-            EXPECT_EQ(received, QList<QStringList>{{laterLink}});
-        } else {
-            EXPECT_EQ(later, Start::Refused);
+        app->setReceiver([&received](const QStringList& links) { received << links; });
+        for (int i = 0; i < 2; ++i) { // every later start, not only the first
+            const QString later = laterLink + QStringLiteral("?n=%1").arg(i);
+            EXPECT_EQ(startOnAnotherThread(root.path(), {later}), Start::HandedOver);
+            EXPECT_TRUE(waitFor([&] { return received.size() == i + 1; }));
+            EXPECT_EQ(received.value(i), QStringList{later});
         }
         EXPECT_EQ(stranger.heard(), QByteArray());
+        app.reset();
+        if (folder.startsWith(temporary.path() + QStringLiteral("/qova-%1-").arg(::geteuid())))
+            EXPECT_FALSE(QFileInfo::exists(folder)) << "the app's private folder stays after it";
+    }
+}
+
+// The channel's folder comes from the environment, and a later start's may
+// not be the running app's (a desktop login and a shell without
+// XDG_RUNTIME_DIR, su, ssh, another TMPDIR): it finds the app all the same,
+// at once, through the data root.
+TEST(SingleInstance, AStartFromAnotherEnvironmentFindsTheRunningApp)
+{
+    using Start = device::SingleInstance::Start;
+    struct Environment {
+        bool runtime;     // a runtime folder of its own
+        int temporary;    // which of two temporary folders
+        bool strangersTemporaryFolder = false; // "qova-<uid>" there is another user's
+    };
+    struct Row {
+        const char* what;
+        Environment app, later;
+    } rows[] = {
+        {"two runtime folders", {true, 0}, {true, 1}},
+        {"the app's runtime folder, none for the start", {true, 0}, {false, 0}},
+        {"no runtime folder, two temporary folders", {false, 0}, {false, 1}},
+        {"the start's runtime folder, none for the app", {false, 0}, {true, 1}},
+        {"the app in a private folder, the start elsewhere", {false, 0, true}, {false, 1}},
+    };
+    const QString link = QStringLiteral("qova://goods?goodsId=12");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir temporaries[2], runtimes[2], root;
+        ScopedEnvironment env;
+        auto enter = [&](const Environment& e, int which) {
+            env.set("TMPDIR", temporaries[e.temporary].path());
+            env.set("XDG_RUNTIME_DIR", e.runtime ? runtimes[which].path() : QString());
+            if (e.strangersTemporaryFolder)
+                ASSERT_TRUE(makeStrangersFolder(temporaries[e.temporary].filePath(QStringLiteral("qova-%1").arg(::geteuid()))));
+        };
+        enter(row.app, 0);
+        device::SingleInstance app;
+        ASSERT_EQ(app.start(root.path(), {}), Start::First);
+        ASSERT_TRUE(app.takesHandOvers());
+        QList<QStringList> received;
+        app.setReceiver([&received](const QStringList& links) { received << links; });
+
+        enter(row.later, 1);
+        EXPECT_NE(device::SingleInstance::channelName(root.path()), app.channel());
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(startOnAnotherThread(root.path(), {link}), Start::HandedOver);
+        EXPECT_TRUE(waitFor([&] { return !received.isEmpty(); }));
+        EXPECT_EQ(received, QList<QStringList>{{link}});
+        // Not after the wait for an app that does not listen.
+        EXPECT_LT(took.elapsed(), device::SingleInstance::kNoListenerPatienceMs);
+    }
+}
+
+// An app that ends stops taking hand-overs first: the ones it took but did
+// not give on are answered "closing", never "ok", and their starts try
+// again: each one becomes the next app, or hands over to it. Every link
+// answered "ok" reaches the receiver, once.
+TEST(SingleInstance, AnAppThatEndsAnswersOkOnlyToTheLinksItOpens)
+{
+    using Start = device::SingleInstance::Start;
+    QTemporaryDir root;
+    auto app = std::make_unique<device::SingleInstance>();
+    ASSERT_EQ(app->start(root.path(), {}), Start::First);
+
+    constexpr int kStarts = 6;
+    std::atomic<int> results[kStarts];
+    std::vector<std::thread> starts;
+    QStringList links;
+    for (int i = 0; i < kStarts; ++i) {
+        results[i] = -1;
+        links << QStringLiteral("qova://goods?goodsId=%1").arg(i + 1);
+        starts.emplace_back([&, i] {
+            device::SingleInstance start;
+            results[i] = static_cast<int>(start.start(root.path(), {links[i]}));
+            // One that becomes the next app ends at once: the starts still
+            // trying take the data root after it.
+        });
+    }
+    // All six hand-overs came in before the app gives any on.
+    EXPECT_TRUE(waitFor([&] { return app->handOversWaiting() == kStarts; }));
+    // The first link given on closes the app (its user closed the window).
+    QStringList received;
+    bool closing = false;
+    app->setReceiver([&](const QStringList& messages) {
+        received << messages;
+        closing = true;
+    });
+    // One turn of the loop at a time, as the app's loop ends after the turn
+    // its window closed in: the other five are still waiting then.
+    while (!closing)
+        QCoreApplication::processEvents();
+    EXPECT_GT(app->handOversWaiting(), 0);
+    app->stopTakingHandOvers();
+    EXPECT_EQ(app->handOversWaiting(), 0);
+    app.reset();
+    EXPECT_TRUE(waitFor([&] {
+        return std::all_of(std::begin(results), std::end(results), [](const std::atomic<int>& r) { return r >= 0; });
+    }));
+    for (std::thread& start : starts)
+        start.join();
+
+    for (int i = 0; i < kStarts; ++i) {
+        SCOPED_TRACE(links[i].toStdString());
+        const auto result = static_cast<Start>(results[i].load());
+        EXPECT_NE(result, Start::Refused);
+        // Handed over: opened by the app; the next app: opened by itself.
+        EXPECT_EQ(received.count(links[i]), result == Start::HandedOver ? 1 : 0);
+    }
+}
+
+// An app killed while it listened in a private folder of its own leaves the
+// folder and its socket: the next app on the data root removes them (and
+// nothing of the user's that only looks like them).
+TEST(SingleInstance, APrivateFolderLeftBehindGoesWithTheNextApp)
+{
+    using Start = device::SingleInstance::Start;
+    QTemporaryDir temporary, root;
+    ScopedEnvironment env;
+    env.set("TMPDIR", temporary.path());
+    env.set("XDG_RUNTIME_DIR", QString());
+    ASSERT_TRUE(makeStrangersFolder(temporary.filePath(QStringLiteral("qova-%1").arg(::geteuid()))));
+    struct Row {
+        const char* what;
+        QString folder;
+        bool withOtherFile;
+        bool removed;
+    } rows[] = {
+        {"the app's own", QStringLiteral("qova-%1-a1B2c3").arg(::geteuid()), false, true},
+        {"holding a file of the user's", QStringLiteral("qova-%1-d4E5f6").arg(::geteuid()), true, false},
+        {"a folder of another name", QStringLiteral("notes"), false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString folder = temporary.filePath(row.folder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        const QString socket = folder + QStringLiteral("/qova-0123456789abcdef");
+        {
+            // Bound and closed, as by a process that was killed: the file stays.
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            const QByteArray path = QFile::encodeName(socket);
+            std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            ::close(fd);
+        }
+        if (row.withOtherFile) {
+            QFile other(folder + QStringLiteral("/notes.txt"));
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        }
+        {
+            QFile record(root.filePath(QStringLiteral("qova.channel")));
+            ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+            record.write(QFile::encodeName(socket) + '\n');
+        }
+        device::SingleInstance next;
+        ASSERT_EQ(next.start(root.path(), {}), Start::First);
+        EXPECT_EQ(QFileInfo::exists(folder), !row.removed);
+        EXPECT_NE(next.channel(), socket);
     }
 }
 

@@ -139,13 +139,37 @@ if [ -z "$TOUR" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; the
   echo "No display: the app draws its main screens into $TOUR."
 fi
 
-# A service already running keeps its log; a second one (a tour beside the
-# window app, which needs a --data-root of its own: the window app holds its
-# data root, and a tour there ends saying so) writes its own.
-SERVICE_LOG="$BUILD/demo-service.log"
+show_tour() {
+  echo "The main screens are in $TOUR:"
+  ls -1 "$TOUR"/*.png 2>/dev/null | sed 's/^/  /' || echo "  (no pictures were written)"
+}
+
+# A tour beside the window app runs on that app's service: one shop on its
+# data folder (the service refuses a second one there). The tour needs a
+# --data-root of its own: the window app holds its data root, and a tour
+# there ends saying so.
 if [ -n "$RUNNING_URL" ]; then
-  SERVICE_LOG="$BUILD/demo-service.$$.log"
-elif [ -f "$SERVICE_LOG" ]; then
+  echo "The app already runs against $RUNNING_URL: the tour uses that service."
+  if ((${#SERVICE_ARGS[@]})); then
+    echo "Its demo service keeps running as it is (${SERVICE_ARGS[*]} not applied): stop the app first." >&2
+  fi
+  export QOVA_SERVICE_URL="$RUNNING_URL" QOVA_IMAGE_URL="$RUNNING_URL" QOVA_PUSH_URL="${RUNNING_URL}push"
+  status=0
+  "$APP" "${ARGS[@]}" || status=$?
+  show_tour
+  exit "$status"
+fi
+
+# A service this script did not record (started by hand, or by a tour still
+# running) holds the shop's data folder: say so before touching its log.
+mkdir -p "$BUILD/demo-data"
+if command -v flock >/dev/null && ! flock -n "$BUILD/demo-data" true; then
+  echo "Another demo service runs on $BUILD/demo-data: stop it first (or wait for its tour to end)." >&2
+  exit 2
+fi
+
+SERVICE_LOG="$BUILD/demo-service.log"
+if [ -f "$SERVICE_LOG" ]; then
   mv -f "$SERVICE_LOG" "$SERVICE_LOG.old"
 fi
 # The shop's service keeps its address between runs, as a real service does:
@@ -154,7 +178,7 @@ fi
 # kept beside the shop's data; when it is taken, a free one is used.
 PORT_FILE="$BUILD/demo-data/service-port"
 PORT=0
-if [ -z "$RUNNING_URL" ] && [ -s "$PORT_FILE" ]; then
+if [ -s "$PORT_FILE" ]; then
   PORT=$(tr -cd '0-9' <"$PORT_FILE")
   [ -n "$PORT" ] || PORT=0
 fi
@@ -180,11 +204,6 @@ stop_service() {
     wait "$SERVICE_PID" 2>/dev/null || true
     echo "The demo service has stopped."
   fi
-  # A second service's own log (beside the window app's) goes with a run
-  # that went well.
-  if [ "$status" = 0 ] && [ "$SERVICE_LOG" != "$BUILD/demo-service.log" ]; then
-    rm -f "$SERVICE_LOG"
-  fi
 }
 trap stop_service EXIT
 trap 'exit 130' INT
@@ -196,7 +215,7 @@ if [ "$PORT" != 0 ] && [[ ! "$FIRST_LINE" =~ ^listening ]]; then
   start_service 0
 fi
 if [[ ! "$FIRST_LINE" =~ ^listening\ (http://127\.0\.0\.1:([0-9]+)/)$ ]]; then
-  echo "The demo service did not start (see $SERVICE_LOG)." >&2
+  echo "The demo service did not start (its reason is above; its log: $SERVICE_LOG)." >&2
   exit 1
 fi
 export QOVA_SERVICE_URL="${BASH_REMATCH[1]}"
@@ -204,17 +223,14 @@ SERVICE_PORT="${BASH_REMATCH[2]}"
 export QOVA_IMAGE_URL="$QOVA_SERVICE_URL"
 export QOVA_PUSH_URL="${QOVA_SERVICE_URL}push"
 echo "The demo service answers at $QOVA_SERVICE_URL (its log: $SERVICE_LOG)."
-if [ -z "$TOUR" ] && [ -z "$RUNNING_URL" ]; then
+if [ -z "$TOUR" ]; then
   echo "$QOVA_SERVICE_URL $SERVICE_PID" >"$RUNNING"
 fi
-if [ -z "$RUNNING_URL" ] && [ -d "$BUILD/demo-data" ]; then
+if [ -d "$BUILD/demo-data" ]; then
   echo "$SERVICE_PORT" >"$PORT_FILE"
 fi
 
 status=0
 "$APP" "${ARGS[@]}" || status=$?
-if [ -n "$TOUR" ]; then
-  echo "The main screens are in $TOUR:"
-  ls -1 "$TOUR"/*.png 2>/dev/null | sed 's/^/  /' || echo "  (no pictures were written)"
-fi
+[ -z "$TOUR" ] || show_tour
 exit "$status"

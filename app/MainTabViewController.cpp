@@ -179,7 +179,9 @@ void MainTabViewController::slideTabBarAway(bool away, std::function<void()> whe
     if (!tabBarBkg)
         return;
     const double H = device::info().screenHeight;
-    tabBarBkg->setUserInteractionEnabled(!away);
+    // The bar keeps taking touches: while it slides out it is still seen and
+    // tapped (a touch finds it where it is shown), and once out it lies below
+    // the screen, where no touch reaches.
     tabBarBkg->setTop(away ? H : H - tabBarBkg->height());
 }
 

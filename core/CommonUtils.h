@@ -288,6 +288,12 @@ public:
     static QString significanceNumString(qint64 count);
     // "5折", "7.5折"; empty without an original price or without a discount.
     static QString discountWithOriginalPrice(float originalPrice, float price);
+    // A price in whole yuan, the one rounding of every place that shows whole
+    // yuan: to the fen first (a float's 78.4999 is the service's 78.50), then
+    // halves up (78.50 → 79, 78.49 → 78, 59.9 → 60). No number counts as 0.
+    static qint64 wholeYuan(double price);
+    // "￥79": the sign and wholeYuan(price).
+    static QString wholeYuanText(double price);
     // The text of one order status bit; empty for anything else.
     static QString getOrderStatusStringWithStatus(int status);
     static QString getCategoryNameByCategoryId(int categoryId);

@@ -267,6 +267,24 @@ QString CommonUtils::discountWithOriginalPrice(float originalPrice, float price)
     return QString::asprintf("%.1f折", double(r) / 10.0);
 }
 
+qint64 CommonUtils::wholeYuan(double price)
+{
+    // Beyond any price a shop sends the figure is held at the edge, so that
+    // the conversion to whole numbers stays defined.
+    constexpr double kLimit = 1e15;
+    if (!std::isfinite(price))
+        return 0;
+    const qint64 fen = std::llround(std::clamp(price, -kLimit, kLimit) * 100);
+    // Halves up: floor((fen + 50) / 100), also below zero.
+    const qint64 shifted = fen + 50;
+    return shifted >= 0 ? shifted / 100 : -((-shifted + 99) / 100);
+}
+
+QString CommonUtils::wholeYuanText(double price)
+{
+    return QStringLiteral("￥%1").arg(wholeYuan(price));
+}
+
 QString CommonUtils::getOrderStatusStringWithStatus(int status)
 {
     switch (status) {

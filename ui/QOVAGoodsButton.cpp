@@ -215,7 +215,7 @@ void QOVAGoodsView::setLayoutWithGoodsdata(const std::shared_ptr<QOVAGoodsData>&
     nameLabel->setText(goods->name);
     nameLabel->setFont(ui::Font::systemFont(9));
     goodsImage->setWebImageWithURL(CommonUtils::thumbnailUrlString(goods->picUrl, 200));
-    priceLabel->setText(QString::asprintf("￥%.0f", double(goods->price)));
+    priceLabel->setText(CommonUtils::wholeYuanText(goods->price));
     priceLabel->setFont(nameLabel->font());
     monthSellCount->setText(QStringLiteral("%1件").arg(goods->monthlySold));
     goodsData = goods;

@@ -225,10 +225,30 @@ void QOVAWebViewController::viewDidLoad()
     if (const QUrl address = requestUrlFromString(urlString); isWebAddress(address))
         page->loadRequest(address);
 
+    // Both layouts carry the title bar: a page opened in its own stack (a
+    // coupon's claim page, an order's refund page) is titled as one pushed.
+    buildTitleBar();
     if (isModalLayout())
         buildModalLayout();
     else
         buildPushedLayout();
+}
+
+void QOVAWebViewController::buildTitleBar()
+{
+    auto self = std::static_pointer_cast<QOVAWebViewController>(shared_from_this());
+    const double w = device::info().screenWidth;
+    const double h = device::info().screenHeight;
+    // Opened in its own stack the bottom bar shares, so the title bar has no
+    // share button there.
+    const bool share = !shouldShareButtonHide && !isModalLayout();
+    auto bar = NaviBarView::create(1, share ? 2 : 0);
+    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
+    bar->setTitle(QStringLiteral("网页"));
+    view()->addSubview(bar);
+    naviBarView = bar;
+    if (auto page = webView.lock())
+        page->setFrame({{0, kTitleBarBottom}, {w, h - kTitleBarBottom}});
 }
 
 void QOVAWebViewController::buildModalLayout()
@@ -236,6 +256,7 @@ void QOVAWebViewController::buildModalLayout()
     auto self = std::static_pointer_cast<QOVAWebViewController>(shared_from_this());
     auto page = webView.lock();
     const double w = device::info().screenWidth;
+    page->setHeight(page->height() - kBottomBarHeight);
     auto bar = std::make_shared<ui::View>(ui::Rect{{0, page->bottom()}, {w, kBottomBarHeight}});
     bar->setBackgroundColor(ui::Color::white());
     view()->addSubview(bar);
@@ -285,16 +306,8 @@ void QOVAWebViewController::buildModalLayout()
 
 void QOVAWebViewController::buildPushedLayout()
 {
-    auto self = std::static_pointer_cast<QOVAWebViewController>(shared_from_this());
+    auto bar = naviBarView.lock();
     const double w = device::info().screenWidth;
-    const double h = device::info().screenHeight;
-    auto bar = NaviBarView::create(1, shouldShareButtonHide ? 0 : 2);
-    bar->delegate = std::static_pointer_cast<QOVANaviBarDelegate>(self);
-    bar->setTitle(QStringLiteral("网页"));
-    view()->addSubview(bar);
-    naviBarView = bar;
-    if (auto page = webView.lock())
-        page->setFrame({{0, 63}, {w, h - 63}});
     // The user's own coupon page is not for sharing.
     if (auto user = QOVAGlobalInstance::sharedInstance()->userData(); user && bar->rightButton
         && urlString == user->couponLink)
@@ -524,6 +537,14 @@ void QOVAWebViewController::stopRefreshButtonAnimating()
 bool QOVAWebViewController::implements(QOVANaviBarDelegate::Op op) const
 {
     return op == QOVANaviBarDelegate::Op::RightPressed || QOVAViewController::implements(op);
+}
+
+void QOVAWebViewController::naviBarLeftPressed(ui::Button& sender)
+{
+    if (isModalLayout())
+        closeView();
+    else
+        QOVAViewController::naviBarLeftPressed(sender);
 }
 
 void QOVAWebViewController::naviBarRightPressed(ui::Button&)

@@ -33,9 +33,11 @@ public:
     std::shared_ptr<ui::View> hitTest(ui::Point point, const ui::Event* event) override;
 };
 
-// The app's in-app browser. Presented modally (the first screen of its own
-// navigation stack) it shows a bottom bar of close, back, forward, reload and
-// share; pushed, the navigation bar with the page's title. Every navigation
+// The app's in-app browser. Every page shows the navigation bar with the
+// page's title at the top, however it was opened. Presented modally (the
+// first screen of its own navigation stack) it adds a bottom bar of close,
+// back, forward, reload and share, and the bar's left button closes it;
+// pushed, the bar's left button goes back and its right button shares. Every navigation
 // of the page is offered to the link router first, and the app tells the
 // page about shares and its own state through the page's "qova" functions.
 //
@@ -65,7 +67,7 @@ public:
     // until the screen disappears; the main loop keeps it.
     std::weak_ptr<base::Timer> detectTimer;
     std::weak_ptr<TouchAbleWebView> webView;
-    std::weak_ptr<NaviBarView> naviBarView;   // pushed layout only
+    std::weak_ptr<NaviBarView> naviBarView;   // both layouts
     std::weak_ptr<ui::View> bottomBar;        // modal layout only
     std::weak_ptr<ui::Button> closeButton;    // the bottom bar's buttons
     std::weak_ptr<ui::Button> webBackButton;
@@ -77,6 +79,8 @@ public:
 
     static constexpr double kDetectInterval = 0.5;
     static constexpr double kBottomBarHeight = 49;
+    // Where the page begins, under the title bar.
+    static constexpr double kTitleBarBottom = 63;
     // A repeated bridge script of one kind within this time is dropped.
     static constexpr double kBridgeDebounce = 2;
 
@@ -98,8 +102,10 @@ public:
     // Delivered on the main loop.
     void getFirstImageLink(std::function<void(const QString& link)> done);
 
-    // Navigation bar (pushed layout): left pops, right shares.
+    // Navigation bar: left goes back (closes the browser opened in its own
+    // stack), right shares (pushed layout).
     bool implements(QOVANaviBarDelegate::Op op) const override;
+    void naviBarLeftPressed(ui::Button& sender) override;
     void naviBarRightPressed(ui::Button& sender) override;
 
     // The page's view.
@@ -143,6 +149,7 @@ public:
 
 private:
     bool isModalLayout() const;
+    void buildTitleBar();
     void buildModalLayout();
     void buildPushedLayout();
     void runBridgeScript(int kind, const QString& script);

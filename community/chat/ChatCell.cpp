@@ -225,7 +225,7 @@ void ChatCell::layoutWithChatData(const std::shared_ptr<QOVAChatData>& data)
             mainColor = ui::Color::rgb255(173, 135, 108);
             bottomTipSubLabel->setTextColor(mainColor);
             bottomTipLabel->setText(goodsCardText(data->goodsData->name));
-            bottomTipSubLabel->setText(QStringLiteral("￥%1").arg(int(data->goodsData->price)));
+            bottomTipSubLabel->setText(CommonUtils::wholeYuanText(data->goodsData->price));
         } else {
             bottomTipLabel->setBackgroundColor(ui::Color::rgb255(255, 184, 61));
             mainColor = ui::Color::white();

@@ -126,7 +126,7 @@ double ActivityGoodsView::tileHeight()
 
 QString ActivityGoodsView::priceText(double price)
 {
-    return QStringLiteral("￥%1").arg(qint64(std::trunc(price)));
+    return CommonUtils::wholeYuanText(price);
 }
 
 ActivityGoodsView::ActivityGoodsView(const ui::Rect& frame, NoParts)

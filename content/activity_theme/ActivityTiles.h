@@ -34,7 +34,7 @@ public:
     explicit ActivityGoodsView(const ui::Rect& frame);
     static double tileWidth();
     static double tileHeight();
-    // "￥%d" of the price truncated toward zero.
+    // The price in whole yuan (CommonUtils::wholeYuanText: 99.9 → ￥100).
     static QString priceText(double price);
 
     void layoutViewWithGoodsData(const std::shared_ptr<QOVAGoodsData>& goods);

@@ -51,7 +51,7 @@ QString BenefitGoodsCell::priceText(double amount)
     const qint64 v = qint64(amount * 1000);
     if ((v / 10) % 100 != 0 && v < 100010)
         return QString::asprintf("￥%.1f", std::round(amount * 10) / 10);
-    return QString::asprintf("￥%.0f", std::round(amount));
+    return CommonUtils::wholeYuanText(amount);
 }
 
 double BenefitGoodsCell::nameHeight(const BenefitGoodsData& goods)

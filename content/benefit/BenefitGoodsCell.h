@@ -29,7 +29,7 @@ public:
     // (screen width - 54) / 266: 1 on a 320-point screen.
     static double rowScale();
     // "￥12.3" with one decimal only for amounts below 100.01 that are not
-    // whole to the tenth; else "￥129". Halves round away from zero.
+    // whole to the tenth; else whole yuan as everywhere (CommonUtils::wholeYuan).
     static QString priceText(double amount);
     static double nameHeight(const BenefitGoodsData& goods);
     // The outfit picture's height for the goods' proportions.

@@ -149,6 +149,7 @@ void FashionContentViewController::getMediaSucced(const std::shared_ptr<QOVAMedi
     if (table)
         table->reloadData();
     checkDisplayShoppingCart();
+    keepCartOffControls();
     if (table) {
         table->setContentOffset({0, 0}, true);
         table->setUserInteractionEnabled(true);
@@ -194,6 +195,7 @@ void FashionContentViewController::stopLoading(PagedList::Change change)
         sections_[Comments].reset();
         if (auto table = detailTableView.lock())
             table->reloadData();
+        keepCartOffControls();
     }
     if (!loadMoreCell || !commentDataSource)
         return;
@@ -406,8 +408,16 @@ std::shared_ptr<ui::View> FashionContentViewController::viewForFooterInSection(u
     return footer_;
 }
 
+void FashionContentViewController::keepCartOffControls()
+{
+    auto table = detailTableView.lock();
+    if (table && shoppingCartButton && !shoppingCartButton->isHidden())
+        keepFloatingButtonOffControls(*table, *shoppingCartButton);
+}
+
 void FashionContentViewController::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
+    keepCartOffControls();
     commentBarFollows(scrollView.contentOffset().y);
     if (commentDataSource && mediaData && mediaData->canComment
         && scrollView.contentOffset().y + scrollView.height() > scrollView.contentSize().height - 30)

@@ -78,6 +78,9 @@ public:
     // The comment bar, made on first need and kept with what is written in it.
     std::shared_ptr<QOVATextInputView> textInputView;
     std::shared_ptr<ui::Button> shoppingCartButton;
+    // The floating cart fades out while it lies over a button of the page
+    // (ui/FloatingButtonRoom.h): after each reload and each movement.
+    void keepCartOffControls();
     std::shared_ptr<ui::Label> shoppingCartCountLabel;
     std::weak_ptr<ui::ImageView> collectImage;
     std::weak_ptr<ui::Label> collectCountLabel;

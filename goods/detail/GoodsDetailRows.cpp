@@ -420,7 +420,7 @@ void SimilarGoodsCell::layoutCellWithSubGoodsArray(const QList<std::shared_ptr<Q
         if (!item)
             continue;
         goodsViews[i]->setWebImageWithURL(CommonUtils::thumbnailUrlString(item->picUrl));
-        priceLabels[i]->setText(QStringLiteral("￥") + QString::asprintf("%.0f", double(item->price)));
+        priceLabels[i]->setText(CommonUtils::wholeYuanText(item->price));
     }
 }
 

@@ -705,14 +705,11 @@ void GoodsDetailView::showBadge(const QString& text)
 void GoodsDetailView::checkCartButtonOverTabs()
 {
     auto cart = shoppingCartButton.lock();
-    if (!cart)
+    if (!cart || !tableView_)
         return;
-    bool covers = false;
-    if (const auto& tabs = switchHeaderView_; tabs && !tabs->isHidden() && tabs->superview())
-        covers = tabs->convertRectTo(tabs->bounds(), this).intersects(cart->frame());
-    const double alpha = covers ? 0 : 1;
-    if (cart->alpha() != alpha)
-        ui::animate(0.2, [cart, alpha] { cart->setAlpha(alpha); });
+    // Off the buttons of the page (the picture's like button) and off the
+    // tabs' bar, which also shows its spinner while the tabs load.
+    keepFloatingButtonOffControls(*tableView_, *cart, {switchHeaderView_.get()});
 }
 
 void GoodsDetailView::checkDisplayShoppingCart()

@@ -78,8 +78,9 @@ public:
     void resetTableViewHeaderViews();
     void willDisplay();
     void checkDisplayShoppingCart();
-    // The floating cart button fades out while the tab row lies under it, so
-    // that no tab is covered, and comes back once the row has passed.
+    // The floating cart button fades out while the tab row or a button of the
+    // page (the picture's like button) lies under it, so that none is
+    // covered, and comes back once they have passed (ui/FloatingButtonRoom.h).
     void checkCartButtonOverTabs();
 
     // Requests and their replies.

@@ -186,7 +186,7 @@ std::shared_ptr<ui::View> GoodsInfoCell::gridOfGoods(int n, unsigned index)
         priceLabel->setTextColor(ui::Color::rgb255(249, 101, 146));
         priceLabel->setTextAlignment(ui::TextAlignment::Center);
         priceLabel->setBackgroundColor(ui::Color::clear());
-        priceLabel->setText(QStringLiteral("￥%1").arg(goods ? qint64(std::trunc(double(goods->price))) : 0));
+        priceLabel->setText(CommonUtils::wholeYuanText(goods ? goods->price : 0));
         const double textWidth =
             ui::measureText(priceLabel->text(), priceLabel->font(), {40, 15}, priceLabel->lineBreakMode()).width;
         auto tag = std::make_shared<ui::View>(ui::Rect{{t.side - textWidth - 10, t.side - 20}, {textWidth + 10, 15}});

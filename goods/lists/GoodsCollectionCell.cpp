@@ -138,7 +138,7 @@ void GoodsCollectionCell::fillCellWithObject(WFCollectionView& view, const base:
                                     });
     }
     if (auto price = priceLabel.lock())
-        price->setText(QStringLiteral("￥%1").arg(qint64(std::trunc(double(g->price)))));
+        price->setText(CommonUtils::wholeYuanText(g->price));
     if (!isPaymentResultMode) {
         const double h = columnWidth * double(g->picHeight()) / double(g->picWidth());
         if (auto picture = goodsImageView.lock())

@@ -155,7 +155,7 @@ void PriceCheapView::layoutViewWithData(const std::shared_ptr<QOVAGoodsData>& go
     }
 
     auto price = rmbLabelBig.lock();
-    price->setText(QStringLiteral("￥") + QString::asprintf("%.0f", double(goods->price)));
+    price->setText(CommonUtils::wholeYuanText(goods->price));
     price->setWidth(textWidth(*price));
 
     // Single precision, as the service's prices are; a list price of 0 reads
@@ -169,7 +169,7 @@ void PriceCheapView::layoutViewWithData(const std::shared_ptr<QOVAGoodsData>& go
     discount->setLeft(goods->isShippingFree ? 0 : 31);
 
     auto listPrice = rmbLabelSmall.lock();
-    listPrice->setText(QStringLiteral("￥") + QString::asprintf("%.0f", double(goods->originalPrice)));
+    listPrice->setText(CommonUtils::wholeYuanText(goods->originalPrice));
     listPrice->setWidth(textWidth(*listPrice));
     listPrice->setLeft(price->right() + 5);
     if (auto line = markLine.lock()) {

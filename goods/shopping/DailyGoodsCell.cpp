@@ -81,7 +81,7 @@ QString DailyGoodsView::priceText(float price)
 {
     if (price < 10)
         return QString::asprintf("￥%g", double(price));
-    return QStringLiteral("￥%1").arg(int(price));
+    return CommonUtils::wholeYuanText(price);
 }
 
 ui::Size DailyGoodsView::badgeSize(const ui::Size& picture)

@@ -36,7 +36,8 @@ public:
 
     explicit DailyGoodsView(const ui::Rect& frame);
 
-    // "￥%g" below 10 (9.9 → ￥9.9), the whole yuan from 10 up (59.9 → ￥59).
+    // "￥%g" below 10 (9.9 → ￥9.9), whole yuan from 10 up as everywhere
+    // (CommonUtils::wholeYuan: 59.9 → ￥60, 78.5 → ￥79).
     static QString priceText(float price);
     // The badge's size for a picture of that size at width 20: height by the
     // picture's proportions, but 2 when they are flatter than 1 : 10.

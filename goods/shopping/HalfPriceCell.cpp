@@ -150,7 +150,7 @@ QString HalfPriceCell::priceText(float price)
     const qint64 cents = (q / 10) % 100;
     if (cents != 0 && q < 100010)
         return QStringLiteral("￥") + QString::asprintf("%.1f", std::round(double(price) * 10) / 10);
-    return QStringLiteral("￥") + QString::asprintf("%.0f", std::round(double(price)));
+    return CommonUtils::wholeYuanText(price);
 }
 
 QString HalfPriceCell::discountText(float price, float originalPrice)

@@ -26,7 +26,8 @@ public:
     // Null leaves the row as it is.
     void layoutCellWithGoodsData(const std::shared_ptr<QOVAGoodsData>& goods);
     static double heightForCellWithGoodsData(const std::shared_ptr<QOVAGoodsData>& goods);
-    // Prices below 100.01 with cents: one decimal; otherwise whole yuan.
+    // Prices below 100.01 with cents: one decimal; otherwise whole yuan as
+    // everywhere (CommonUtils::wholeYuan).
     static QString priceText(float price);
     // The discount of the sale price against the price before it ("4.5折",
     // "5折"); empty when there is none to show (no price before, or the

@@ -199,6 +199,7 @@ void SuitDetailView::willDisplay(bool scrollToGoods, bool scrollToComment)
     checkDisplayShoppingCart();
     checkDisplayBottomBar();
     tableView_->reloadData();
+    keepCartOffControls();
     if (suitData_ && suitData_->isCompleteData) {
         if (scrollToGoods || scrollToComment)
             scrollToSection(scrollToGoods ? GoodsTip : Comments);
@@ -305,6 +306,7 @@ void SuitDetailView::getSuitSuccess(const std::shared_ptr<QOVASuitData>& asked, 
     checkDisplayShoppingCart();
     checkDisplayBottomBar();
     tableView_->reloadData();
+    keepCartOffControls();
     if (auto vc = suitVC.lock())
         vc->pageDidLoadSuit(*this);
     if (scrollingToGoods_ || scrollingToComment_) {
@@ -395,6 +397,7 @@ void SuitDetailView::endLoading()
     // whether more comments come, not that a page is still on its way.
     isLoading_ = false;
     tableView_->reloadData();
+    keepCartOffControls();
 }
 
 bool SuitDetailView::implements(ui::TableViewDataSource::Op op) const
@@ -473,8 +476,16 @@ double SuitDetailView::heightForHeaderInSection(ui::TableView&, int section)
     return v ? v->height() : 0;
 }
 
+void SuitDetailView::keepCartOffControls()
+{
+    if (tableView_ && shoppingCartButton)
+        keepFloatingButtonOffControls(*tableView_, *shoppingCartButton);
+}
+
 void SuitDetailView::scrollViewDidScroll(ui::ScrollView& scrollView)
 {
+    if (&scrollView == tableView_.get())
+        keepCartOffControls();
     if (isLoading_ || !suitData_ || &scrollView != tableView_.get())
         return;
     if (scrollView.contentOffset().y + scrollView.height() <= scrollView.contentSize().height - 30)

@@ -70,6 +70,9 @@ public:
     std::shared_ptr<ui::ImageView> likeImageView;
     std::shared_ptr<ui::Button> buyButton;
     std::shared_ptr<ui::Button> shoppingCartButton;
+    // The floating cart fades out while it lies over a button of the page
+    // (ui/FloatingButtonRoom.h): after each reload and each movement.
+    void keepCartOffControls();
     std::shared_ptr<ui::ImageView> addCartImageView;
     std::shared_ptr<ui::Label> shoppingCartCountLabel;
 

@@ -127,6 +127,22 @@ Transform View::toSuperviewTransform() const
                              Transform::translation(center_.x, center_.y));
 }
 
+Transform View::shownToSuperviewTransform() const
+{
+    if (!hasOwnRunningAnimations())
+        return toSuperviewTransform();
+    const Rect bounds = presentationBounds();
+    const Point center = presentationCenter();
+    const Transform transform = presentationTransform();
+    const Point anchor = layer_.anchorPoint();
+    const double bx = bounds.origin.x + bounds.size.width * anchor.x;
+    const double by = bounds.origin.y + bounds.size.height * anchor.y;
+    if (transform.isIdentity())
+        return Transform::translation(center.x - bx, center.y - by);
+    return Transform::concat(Transform::concat(Transform::translation(-bx, -by), transform),
+                             Transform::translation(center.x, center.y));
+}
+
 Transform View::toRootTransform() const
 {
     Transform t = toSuperviewTransform();
@@ -766,7 +782,11 @@ std::shared_ptr<View> View::hitTest(Point point, const Event* event)
         return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         const auto child = *it; // a hit test may change the list
-        const Point inChild = child->toSuperviewTransform().inverted().apply(point);
+        // Where the child is shown: one that moves in an animation letting
+        // touches through (a bar sliding away) is found where it is seen, so
+        // a touch on it never falls through to what lies beneath (a list,
+        // which would take it as the touch that stops its glide).
+        const Point inChild = child->shownToSuperviewTransform().inverted().apply(point);
         if (auto hit = child->hitTest(inChild, event))
             return hit;
     }

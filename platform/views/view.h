@@ -260,6 +260,8 @@ public:
     // touches: hidden, nearly transparent (alpha < 0.01) and non-interactive
     // views, views in an animation that does not allow user interaction, and
     // points outside the bounds (also of subviews sticking out) find nothing.
+    // A subview moving in an animation that allows interaction is found where
+    // it is shown at the loop's current time, not at its animation's end.
     virtual std::shared_ptr<View> hitTest(Point point, const Event* event);
     // Hook: whether the point (view coordinates) is inside; default the bounds.
     virtual bool pointInside(Point point, const Event* event) const;
@@ -329,6 +331,8 @@ private:
     // root above the view (null when it has no superview).
     std::shared_ptr<View> markDrawingChanged();
     Transform toSuperviewTransform() const;
+    // The same from the values on screen while the view's own animations run.
+    Transform shownToSuperviewTransform() const;
     Transform toRootTransform() const;
 
     Point center_;

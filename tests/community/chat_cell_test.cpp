@@ -87,7 +87,7 @@ TEST_F(ChatCellTest, TextPictureAndGoodsCardStackInTheBubble)
     EXPECT_DOUBLE_EQ(cell->contentImageView->height(), picture);
     EXPECT_DOUBLE_EQ(cell->bottomTipBgView->top(), textHeight + picture + 15);
     EXPECT_DOUBLE_EQ(cell->messageContentView->height(), textHeight + picture + 45);
-    EXPECT_EQ(cell->bottomTipSubLabel->text(), QStringLiteral("￥399"));
+    EXPECT_EQ(cell->bottomTipSubLabel->text(), QStringLiteral("￥400"));
 
     // A picture alone fills the bubble from its top.
     const auto pictureOnly = chat({{"commentId", 6}, {"userId", 801}, {"created", 1773500000},

@@ -285,7 +285,7 @@ TEST_F(ActivityTileTest, SizesAtThreeHundredTwentyAndRelatedRows)
     MediaActivitySuitCell row;
     EXPECT_DOUBLE_EQ(row.leftSuitView->frame().size.height, 235);
     EXPECT_DOUBLE_EQ(row.rightSuitView->left(), 165);
-    EXPECT_EQ(ActivityGoodsView::priceText(99.9), QStringLiteral("￥99"));
+    EXPECT_EQ(ActivityGoodsView::priceText(99.9), QStringLiteral("￥100"));
 
     QOVAExpressData related;
     related.advImage = "http://x/r.jpg";

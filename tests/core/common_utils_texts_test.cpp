@@ -264,6 +264,27 @@ TEST_F(TextHelpersTest, DiscountsInTenths)
     }
 }
 
+TEST_F(TextHelpersTest, WholeYuanRoundsToTheFenThenHalvesUp)
+{
+    struct Case {
+        double price;
+        qint64 yuan;
+    };
+    const Case cases[] = {
+        {78.50, 79},  {78.49, 78},  {78.4999, 79}, // a float's 78.4999 is the 78.50 the service sent
+        {double(78.5f), 79}, {double(19.95f), 20}, {59.9, 60}, {99.9, 100}, {0.5, 1},   {0.49, 0},
+        {0, 0},       {128, 128},   {-0.5, 0},     {-78.5, -78},  {-78.51, -79},
+        {std::nan(""), 0}, {HUGE_VAL, 0}, {-HUGE_VAL, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utils::wholeYuan(c.price), c.yuan) << c.price;
+        EXPECT_EQ(Utils::wholeYuanText(c.price), QStringLiteral("￥%1").arg(c.yuan)) << c.price;
+    }
+    // Beyond any price the figure stays defined.
+    EXPECT_EQ(Utils::wholeYuan(1e300), qint64(1e15));
+    EXPECT_EQ(Utils::wholeYuan(-1e300), -qint64(1e15));
+}
+
 TEST_F(TextHelpersTest, CodesReadAsTexts)
 {
     const char* const states[] = {"未付款", "已付款", "已发货", "已收货", "已完成", "已取消", "已退款", "已评价"};

@@ -104,4 +104,42 @@ TEST_F(TabBarRoadTest, ALinkThatChangesTabBringsBackTheBarAListSlidAway)
     }
 }
 
+TEST_F(TabBarRoadTest, ATabTapWhileAListStillGlidesSwitchesTheTab)
+{
+    // 搭配 › 分类, flung up: the list glides on and the bars start sliding
+    // away. A tap on a tab where the bar is still seen switches the tab
+    // (rather than falling through to the list and only stopping its glide).
+    struct Case {
+        const char* name;
+        double after; // seconds after the lift
+        int tab;
+    } const cases[] = {{"at once", 0.02, 1}, {"half way out", 0.15, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tapOnScreen(*tabs->tabTouchAreas[0]);
+        ASSERT_EQ(tabs->selectedIndex(), 0);
+        tapOnScreen(*home->view()->viewWithTag(ImpressHomeViewController::kSwitchTagBase + ImpressHomeViewController::Category));
+        auto page = home->categoryView();
+        ASSERT_TRUE(page);
+        page->setContentOffset({0, 0});
+        settle();
+        const ui::Rect shown = page->convertRectTo(page->bounds(), nullptr);
+        ui::TouchSimulator fingers(app->window);
+        fingers.dragBy({shown.origin.x + shown.size.width / 2, shown.origin.y + shown.size.height * 0.7}, {0, -200}, 2000);
+        advance(c.after);
+        ASSERT_TRUE(page->isDecelerating());
+        ASSERT_TRUE(tabs->isTabBarSlidAway()) << "the fling slides the bars away";
+        // Where the bar is seen now: still over the screen's lower edge.
+        const ui::Rect bar = tabs->tabBarBkg->presentationFrame();
+        ASSERT_LT(bar.minY() + 10, device::info().screenHeight);
+        const ui::Rect area = tabs->tabTouchAreas[size_t(c.tab)]->frame();
+
+        fingers.tap({bar.minX() + area.midX(), bar.minY() + 5});
+        EXPECT_EQ(tabs->selectedIndex(), c.tab) << "the first tap switches the tab";
+        settle();
+        EXPECT_EQ(tabs->selectedIndex(), c.tab);
+        EXPECT_FALSE(tabs->isTabBarSlidAway()) << "the new tab shows the bar";
+    }
+}
+
 } // namespace

@@ -151,7 +151,7 @@ TEST_F(GoodsInfoCellTest, AFlatLayShowsItsGoodsAsAGrid)
     auto tag = grid->subviews().at(0)->subviews().back();
     auto label = std::dynamic_pointer_cast<ui::Label>(tag->subviews().front());
     ASSERT_TRUE(label);
-    EXPECT_EQ(label->text(), "￥59");
+    EXPECT_EQ(label->text(), "￥60");
     EXPECT_DOUBLE_EQ(tag->right(), 160);
     EXPECT_DOUBLE_EQ(tag->bottom(), 155);
 

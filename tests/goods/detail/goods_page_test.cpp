@@ -6,6 +6,8 @@
 #include "platform/views/button.h"
 #include "platform/views/label.h"
 #include "platform/views/scroll_view.h"
+#include "platform/views/touch_simulator.h"
+#include "tests/support/screen_size.h"
 #include "ui/TouchAbleTableView.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +145,66 @@ TEST_F(GoodsPageTest, TheFloatingCartStepsAsideWhileTheTabRowPassesUnderIt)
         EXPECT_EQ(cart->alpha(), c.alpha);
         const ui::Rect row = tabs->convertRectTo(tabs->bounds(), page.get());
         EXPECT_EQ(row.intersects(cart->frame()), c.alpha == 0) << "hidden exactly while it would cover a tab";
+    }
+}
+
+// The picture's like button (♡) stays in sight and takes its taps at every
+// width: where the floating cart would lie over it, the cart steps aside.
+TEST_F(GoodsPageTest, TheFloatingCartNeverCoversThePicturesLikeButton)
+{
+    const struct {
+        double width, height;
+    } screens[] = {{320, 568}, {375, 667}, {414, 736}};
+    for (const auto& c : screens) {
+        SCOPED_TRACE(c.width);
+        testsupport::ScreenSize size(c.width, c.height);
+        window->setFrame({{0, 0}, {c.width, c.height}});
+        auto screen = openById(1);
+        auto page = pageOf(screen);
+        ASSERT_TRUE(page);
+        auto cart = page->shoppingCartButton.lock();
+        ASSERT_TRUE(cart);
+        ASSERT_TRUE(page->likeGoodsImageView);
+        auto heart = std::dynamic_pointer_cast<ui::Button>(page->likeGoodsImageView->superview());
+        ASSERT_TRUE(heart) << "own-shop goods carry the like button on the picture";
+        auto& table = *page->tableView();
+        // As the page opens, and at each offset that moves the ♡ up past the
+        // cart (at 320 points it opens under the cart's place; wider, above it).
+        const ui::Rect opened = heart->convertRectTo(heart->bounds(), page.get());
+        const double past = opened.maxY() - cart->frame().minY() + 4;
+        int stepsAside = 0;
+        for (double y = 0; y <= std::min(past, table.maximumContentOffset().y); y += 4) {
+            table.setContentOffset({0, y});
+            runUntilIdle();
+            advance(1);
+            const ui::Rect like = heart->convertRectTo(heart->bounds(), page.get());
+            if (like.maxY() <= table.frame().minY())
+                break;
+            if (cart->alpha() > 0)
+                EXPECT_FALSE(cart->frame().intersects(like)) << "the cart shows over the ♡ at offset " << y;
+            else
+                EXPECT_FALSE(cart->isUserInteractionEnabled()) << "a faded cart takes no taps";
+            stepsAside += cart->alpha() == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(stepsAside > 0, past > 0) << "the cart steps aside exactly when the ♡ passes its place";
+        if (c.width == 320)
+            EXPECT_GT(stepsAside, 0) << "the ♡ opens under the cart's place";
+        // A tap at the ♡'s middle reaches the ♡, wherever the page stands.
+        for (double y : {0.0, std::max(0.0, std::min(past / 2, table.maximumContentOffset().y))}) {
+            table.setContentOffset({0, y});
+            runUntilIdle();
+            advance(1);
+            const ui::Rect like = heart->convertRectTo(heart->bounds(), nullptr);
+            EXPECT_EQ(ui::TouchSimulator(window).tap(like.center()), heart) << "at offset " << y;
+        }
+        // Off the ♡ the cart is back.
+        table.setContentOffset({0, 0});
+        runUntilIdle();
+        if (!cart->frame().intersects(heart->convertRectTo(heart->bounds(), page.get()))) {
+            advance(1);
+            EXPECT_EQ(cart->alpha(), 1);
+            EXPECT_TRUE(cart->isUserInteractionEnabled());
+        }
     }
 }
 

@@ -81,7 +81,7 @@ TEST_F(GoodsCellTest, FillShowsPricePictureAndLikeState)
     struct Case {
         float price;
         const char* text;
-    } prices[] = {{99.9f, "￥99"}, {0, "￥0"}, {128, "￥128"}, {10.5f, "￥10"}};
+    } prices[] = {{99.9f, "￥100"}, {0, "￥0"}, {128, "￥128"}, {10.5f, "￥11"}, {10.49f, "￥10"}};
     for (const Case& c : prices) {
         fill(goodsItem(1, c.price));
         EXPECT_EQ(cell->priceLabel.lock()->text(), QString::fromUtf8(c.text));

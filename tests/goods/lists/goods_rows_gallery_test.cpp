@@ -72,7 +72,7 @@ TEST_F(GoodsRowsGallery, PaintsEveryRowClass)
     // spills out of the row.
     std::vector<std::shared_ptr<ui::View>> rows(window->subviews().begin(), window->subviews().end());
     // (The waterfall cell shows price and likes under the picture, no name.)
-    const QStringList names{"小香风粗花呢半身裙", "真丝印花衬衫", "法式方领泡泡袖上衣 春季新款", "￥199", "￥89", "51", "52"};
+    const QStringList names{"小香风粗花呢半身裙", "真丝印花衬衫", "法式方领泡泡袖上衣 春季新款", "￥200", "￥89", "51", "52"};
     QStringList shown;
     for (const auto& row : rows) {
         std::function<void(const ui::View&)> visit = [&](const ui::View& v) {

@@ -17,7 +17,7 @@ TEST(DailyGoodsRow, PriceTexts)
         float price;
         const char* text;
     } cases[] = {
-        {9.9f, "￥9.9"}, {9.99f, "￥9.99"}, {5, "￥5"}, {0, "￥0"}, {10, "￥10"}, {59.9f, "￥59"}, {128, "￥128"},
+        {9.9f, "￥9.9"}, {9.99f, "￥9.99"}, {5, "￥5"}, {0, "￥0"}, {10, "￥10"}, {59.9f, "￥60"}, {78.5f, "￥79"}, {128, "￥128"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DailyGoodsView::priceText(c.price), QString::fromUtf8(c.text)) << c.price;
@@ -58,7 +58,7 @@ TEST_F(DailyGoodsRowTest, ARowOfOneGoodsHidesTheRightCard)
     cell->layoutWithLeft(only, nullptr);
     EXPECT_FALSE(cell->leftGoodsView->isHidden());
     EXPECT_TRUE(cell->rightGoodsView->isHidden());
-    EXPECT_EQ(cell->leftGoodsView->priceLabel->text(), QStringLiteral("￥59"));
+    EXPECT_EQ(cell->leftGoodsView->priceLabel->text(), QStringLiteral("￥60"));
     EXPECT_EQ(cell->leftGoodsView->collectLabel->text(), QStringLiteral("3"));
     EXPECT_EQ(cell->leftGoodsView->collectLabel->textColor(), DailyGoodsView::kLikedColor);
     EXPECT_DOUBLE_EQ(DailyGoodsCell::heightForCell(), (375 - 30) / 2.0 + 65);

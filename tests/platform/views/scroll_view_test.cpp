@@ -409,3 +409,48 @@ TEST_F(ScrollViewTest, ZoomScalesTheDelegatesViewAndItsContentSize)
 }
 
 } // namespace
+
+// A bar over a list (not inside it), and the list flung: a tap on the bar
+// reaches the bar, whatever the list does and wherever the bar is seen,
+// also while the bar slides away in an animation that lets touches through.
+// Only a touch on the list itself stops the glide.
+TEST_F(ScrollViewTest, ATapOnABarOverAGlidingListReachesTheBar)
+{
+    auto bar = std::make_shared<View>(Rect{{0, 431}, {320, 49}});
+    root->addSubview(bar);
+    int taps = 0;
+    auto tab = std::make_shared<View>(Rect{{80, 0}, {80, 49}});
+    tab->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer&) { ++taps; }));
+    bar->addSubview(tab);
+    struct Case {
+        const char* name;
+        bool slides; // the bar slides out below the screen as the finger lifts
+        double after; // seconds after the lift
+        bool hits;
+    } const cases[] = {
+        {"the bar in place", false, 0.05, true},
+        {"the bar sliding out, just begun", true, 0.02, true},
+        {"the bar sliding out, half way", true, 0.2, true},
+        {"the bar gone below the screen", true, 0.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->setContentOffset({0, 0});
+        bar->setFrame({{0, 431}, {320, 49}});
+        taps = 0;
+        fingers->dragBy({160, 300}, {0, -100}, 2500);
+        if (c.slides)
+            ui::animate(0.4, 0, ui::AnimationOption::AllowUserInteraction, [&] { bar->setFrame({{0, 480}, {320, 49}}); });
+        advance(c.after);
+        ASSERT_TRUE(scroll->isDecelerating());
+        const Rect shown = bar->presentationFrame();
+        const Point onTab{120, std::min(shown.minY() + 10, 470.0)};
+        const Point before = scroll->contentOffset();
+        fingers->tap(onTab);
+        EXPECT_EQ(taps, c.hits ? 1 : 0);
+        EXPECT_EQ(scroll->isDecelerating(), c.hits) << "a tap on the bar leaves the glide alone; one on the list stops it";
+        advance(0.05);
+        EXPECT_EQ(!(scroll->contentOffset() == before), c.hits);
+        advance(2);
+    }
+}

@@ -33,6 +33,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 class RecordingPresenter : public NoticePresenter {
@@ -452,6 +454,62 @@ TEST_F(WebScreenTest, PushedLayoutShowsTheBarWithThePageTitle)
     QOVAGlobalInstance::sharedInstance()->setUserData(user);
     auto coupon = showPushed(user->couponLink);
     EXPECT_TRUE(coupon->naviBarView.lock()->rightButton->isHidden());
+}
+
+// However the page is opened (pushed over a screen; presented in a stack of
+// its own, as a coupon's claim page and an order's refund page are; through
+// the goods link road), it carries the title bar at the top with the page's
+// title, the page right under it, and the bar's left button leaves the page.
+TEST_F(WebScreenTest, EveryRouteOpensThePageUnderItsTitleBar)
+{
+    struct Route {
+        const char* name;
+        std::function<std::shared_ptr<QOVAWebViewController>(const QString&)> open;
+        bool bottomBar;
+    } const routes[] = {
+        {"pushed", [this](const QString& url) { return showPushed(url); }, false},
+        {"presented in its own stack", [this](const QString& url) { return showModal(url); }, true},
+        {"a goods link",
+         [this](const QString& url) {
+             presented.clear();
+             screens::openGoodsLink(url, false);
+             EXPECT_EQ(presented.size(), 1u);
+             auto screen = presented.empty() ? nullptr : std::dynamic_pointer_cast<QOVAWebViewController>(presented.back());
+             if (!screen)
+                 return screen;
+             // Presented as the app does: the first of a stack without the platform's bar.
+             auto nav = std::make_shared<ui::NavigationController>(screen);
+             nav->setNavigationBarHidden(true);
+             auto root = std::make_shared<QOVAViewController>();
+             show(root);
+             root->presentViewController(nav, false);
+             runUntilIdle();
+             return screen;
+         },
+         true},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        auto screen = route.open(site.url());
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(waitForPage(*screen, QStringLiteral("/")));
+        auto bar = screen->naviBarView.lock();
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->superview(), screen->view());
+        EXPECT_FALSE(bar->isHidden());
+        EXPECT_EQ(bar->frame(), (ui::Rect{{0, 0}, {375, NaviBarView::kHeight}}));
+        ASSERT_TRUE(bar->leftButton);
+        const ui::Rect shown = page(*screen)->frame();
+        EXPECT_EQ(shown.minY(), QOVAWebViewController::kTitleBarBottom) << "the page starts under the bar";
+        EXPECT_EQ(shown.maxY(), 667 - (route.bottomBar ? QOVAWebViewController::kBottomBarHeight : 0));
+        EXPECT_EQ(bool(screen->bottomBar.lock()), route.bottomBar);
+        ASSERT_TRUE(webtest::waitUntil([&] { return bar->title() == QStringLiteral("小店首页"); }));
+
+        // The bar's left button leaves the page.
+        ui::TouchSimulator(windows.back()).tap(*bar->leftButton);
+        advance(1);
+        EXPECT_FALSE(screen->view()->window());
+    }
 }
 
 TEST_F(WebScreenTest, ShopPagesGetTheServiceScriptWhenTheSwitchIsOn)

@@ -24,7 +24,8 @@ namespace net {
 // in the transport, in the order sent. A request that has gone
 // kStalledAfterSeconds without progress no longer counts among the six. While
 // one of a host's requests is stalled so, the requests given a lane count
-// among the six only once they make progress. So requests a silent endpoint
+// among the six only once they make progress (more than six may then start
+// at once, up to the bound below). So requests a silent endpoint
 // holds, however many there are, delay the others to its host by at most
 // kStalledAfterSeconds, as long as fewer than kMostConnectionsPerHost
 // requests to the host are on connections; beyond that, a request waits for

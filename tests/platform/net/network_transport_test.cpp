@@ -460,8 +460,11 @@ TEST_F(NetworkTransportTest, AServerClosingIdleConnectionsAsRequestsComeAnswersE
         EXPECT_GE(server.idleClosed(), kPerRound - 1);
         RecordProperty(std::string("idle connections closed with a request come: ") + c.name,
                        server.idleClosedWithRequest());
+        // (The marker changes nothing, and may be sent again should the last
+        // round's closing catch it.)
+        server.setClosesIdleConnections(false);
         const QByteArray marker = server.newMarker();
-        send(server.baseUrl() + QString::fromUtf8(marker.mid(1)), n);
+        send(server.baseUrl() + QString::fromUtf8(marker.mid(1)), n, "GET", true);
         ASSERT_TRUE(waitFor([&] { return server.hasMarker(marker) && outcomes[n].calls == 1; }));
 
         const std::map<int, int> arrived = arrivals(server);

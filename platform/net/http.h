@@ -55,6 +55,12 @@ struct HttpRequest {
     // Told, on the main thread, how much of the answer's body has arrived
     // (expected -1 while its size is unknown); never after the answer.
     std::function<void(qint64 received, qint64 expected)> progress;
+    // A request that changes nothing at the service (a picture, a file): the
+    // transport sends it once more, at once, when its connection drops
+    // before any of the answer came (a kept-alive connection the server
+    // closed as the request went out). Any other request may have been acted
+    // on by then, and fails instead.
+    bool safeToRepeat = false;
 
     QByteArray header(const QByteArray& name) const { return headerValue(headers, name); }
 };

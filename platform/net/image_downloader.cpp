@@ -256,6 +256,7 @@ void ImageDownloader::fetch(const QString& key, const QUrl& url)
     request.url = url;
     request.headers.append({"User-Agent", defaultUserAgent()});
     request.maxResponseBytes = options_.maxDownloadBytes;
+    request.safeToRepeat = true; // fetching a picture changes nothing
 
     std::weak_ptr<ImageDownloader> self = weak_from_this();
     std::shared_ptr<Waiters> waiters = inFlight_.value(key);

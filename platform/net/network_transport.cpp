@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <map>
 
 namespace net {
@@ -21,10 +22,8 @@ namespace {
 constexpr int kMaxRedirects = 50;
 // Requests that move at once to one host: as many as Qt opens connections to
 // a host over HTTP/1.1.
-constexpr int kLanesPerHost = 6;
-// Lanes in all: six more for requests beside those a host's stalled
-// connections hold.
-constexpr int kLanes = 2 * kLanesPerHost;
+constexpr int kMovingPerHost = 6;
+constexpr int kLanes = kMostConnectionsPerHost;
 
 QString describe(QNetworkReply::NetworkError error)
 {
@@ -50,9 +49,10 @@ QString describe(QNetworkReply::NetworkError error)
 
 // The body of one request. Qt's HTTP layer sends a request again by itself
 // when the connection drops before an answer (a reset, a kept-alive
-// connection the server had closed); it first rewinds the body. This body
-// refuses to rewind before an answer's status has come, so Qt never sends a
-// request again on its own: the dropped request ends in an error, and the
+// connection the server had closed); it first rewinds the body. Unless the
+// request changes nothing at the service (HttpRequest::safeToRepeat), this
+// body refuses to rewind before an answer's status has come, so Qt never
+// sends it again on its own: the dropped request ends in an error, and the
 // transport decides (finish()). A request whose body Qt read may have
 // reached the service and fails; one whose body Qt never read never left,
 // and the transport sends it once more on another connection. Every request
@@ -62,14 +62,19 @@ QString describe(QNetworkReply::NetworkError error)
 // counts as sent).
 class OneShotBody final : public QIODevice {
 public:
-    explicit OneShotBody(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    // `repeatable`: the request changes nothing at the service, and Qt may
+    // send it again as it would any request.
+    OneShotBody(QByteArray data, bool repeatable) : data_(std::move(data)), repeatable_(repeatable)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return data_.size() - read_ + QIODevice::bytesAvailable(); }
     bool reset() override
     {
         const auto* reply = qobject_cast<const QNetworkReply*>(parent());
-        if (!reply || !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        if (!repeatable_ && (!reply || !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())) {
             refusedRewind_ = true;
             return false;
         }
@@ -92,6 +97,7 @@ protected:
 
 private:
     QByteArray data_;
+    bool repeatable_ = false;
     qint64 read_ = 0;
     bool refusedRewind_ = false;
     bool everRead_ = false;
@@ -122,16 +128,23 @@ QString originOf(const QUrl& url)
 // manager here (a lane) is given at most one request to a host at a time,
 // and the requests beyond the lanes a host may use wait here, where nothing
 // else can end them. A lane keeps its connection to each host between
-// requests.
+// requests; lanes are made as they are first needed.
 //
 // Every request is watched on the main loop's clock from the caller's send
 // to its answer, waiting included: it fails once it has gone
-// kNoProgressLimitSeconds without progress. A host has six lanes for
-// requests that move; one that has told nothing for kStalledAfterSeconds on
-// its lane still holds the lane but no longer one of the six, so one more
-// request to the host goes out on a lane of the six more there are. Requests
-// a silent endpoint holds then delay the others to its host by seconds, not
-// by the whole limit, and no host ever has more than twelve connections.
+// kNoProgressLimitSeconds without progress. One still waiting for a lane
+// when less than kLeastTimeToAnswerSeconds of that is left fails then,
+// unsent: it would go out with too little time for an answer, and its
+// failure would tell of a request the service may have taken.
+//
+// A host has six lanes for requests that move. A request given a lane
+// counts among the six until it has gone kStalledAfterSeconds without
+// progress; then it holds its lane and no more, and the next request to the
+// host goes. While a host has such a stalled request (a silent endpoint),
+// the requests given a lane count among the six only once they show
+// progress: the ones a burst to the silent endpoint put out at the same time
+// do not each hold the others back for kStalledAfterSeconds more. No host
+// has more than kMostConnectionsPerHost requests on lanes.
 class NetworkTransport final : public Transport, public std::enable_shared_from_this<NetworkTransport> {
 public:
     void send(const HttpRequest& request, Done done) override
@@ -157,6 +170,8 @@ public:
     }
 
 private:
+    static constexpr double kNever = -std::numeric_limits<double>::infinity();
+
     // A request of the caller, from its send to its answer: through the
     // redirects it follows, a sending once more, and its waits for a lane.
     struct Pending {
@@ -166,9 +181,10 @@ private:
         bool resent = false; // sent again once already, after it never left
         // On the main loop's clock: when it last made progress (the caller
         // sent it, a redirect answered, a byte went out or came in), and
-        // when it was given its lane.
+        // when it last showed it moves on its lane (progress there, or being
+        // given the lane while its host had no stalled request).
         double progressed = 0;
-        double onLaneSince = 0;
+        double movedAt = kNever;
         QString origin;
         int lane = -1; // none while it waits
         QNetworkReply* reply = nullptr;
@@ -185,9 +201,14 @@ private:
     // Main loop times are compared with a millisecond to spare: a task runs
     // at its due time, which the loop computes with rounding of its own.
     static bool reached(double now, double when) { return now >= when - 0.001; }
-    static bool stalled(const Pending& pending, double now)
+    static bool moving(const Pending& pending, double now)
     {
-        return reached(now, std::max(pending.progressed, pending.onLaneSince) + kStalledAfterSeconds);
+        return !reached(now, pending.movedAt + kStalledAfterSeconds);
+    }
+    // The last moment the request may still be given a lane.
+    static double startBy(const Pending& pending)
+    {
+        return pending.progressed + kNoProgressLimitSeconds - kLeastTimeToAnswerSeconds;
     }
 
     void start(const HttpRequest& request, Done done, double sent)
@@ -214,7 +235,9 @@ private:
     }
 
     // Sends the waiting requests to the host, in order, while fewer than
-    // kLanesPerHost of its requests on lanes move and a lane is free.
+    // kMovingPerHost of its requests on lanes move and a lane is free. One
+    // too late to start leaves the line unsent; its own check, due now,
+    // fails it (never inside a caller's send()).
     void pump(const QString& origin)
     {
         const auto found = hosts_.find(origin);
@@ -223,46 +246,71 @@ private:
         Host& host = found->second;
         const double now = base::now();
         while (!host.waiting.empty()) {
-            int moving = 0;
+            if (reached(now, startBy(*host.waiting.front()))) {
+                PendingPtr late = std::move(host.waiting.front());
+                host.waiting.pop_front();
+                base::cancel(late->check);
+                late->check = base::after(0, [self = shared_from_this(), late] { self->look(late); });
+                continue;
+            }
+            int moves = 0;
             int free = -1;
+            bool stalls = false;
             for (int lane = 0; lane < kLanes; ++lane) {
                 if (!host.lanes[lane])
                     free = free < 0 ? lane : free;
-                else if (!stalled(*host.lanes[lane], now))
-                    ++moving;
+                else if (moving(*host.lanes[lane], now))
+                    ++moves;
+                else
+                    stalls = true;
             }
-            if (moving >= kLanesPerHost || free < 0)
-                return;
+            if (moves >= kMovingPerHost || free < 0)
+                break;
             PendingPtr next = std::move(host.waiting.front());
             host.waiting.pop_front();
             next->lane = free;
-            next->onLaneSince = now;
+            next->movedAt = stalls ? kNever : now;
             host.lanes[free] = next;
             sendOn(next);
             watch(next);
         }
+        forgetIfIdle(origin);
     }
 
-    // Looks at the request again when it runs out of time, or (on a lane)
-    // when it would stall if nothing comes.
+    // Looks at the request again when it runs out of time (waiting: when it
+    // may no longer start), or, on a lane, when it would stall if nothing
+    // comes.
     void watch(const PendingPtr& pending)
     {
         base::cancel(pending->check);
         const double now = base::now();
-        double due = pending->progressed + kNoProgressLimitSeconds;
-        if (pending->lane >= 0 && !stalled(*pending, now))
-            due = std::min(due, std::max(pending->progressed, pending->onLaneSince) + kStalledAfterSeconds);
-        pending->check = base::after(due - now, [self = shared_from_this(), pending] { self->look(pending); });
+        double due = pending->lane < 0 ? startBy(*pending) : pending->progressed + kNoProgressLimitSeconds;
+        if (pending->lane >= 0 && moving(*pending, now))
+            due = std::min(due, pending->movedAt + kStalledAfterSeconds);
+        pending->check = base::after(std::max(0.0, due - now), [self = shared_from_this(), pending] { self->look(pending); });
     }
 
     void look(const PendingPtr& pending)
     {
         pending->check = 0;
-        if (reached(base::now(), pending->progressed + kNoProgressLimitSeconds))
+        const double now = base::now();
+        if (pending->lane < 0 ? reached(now, startBy(*pending)) : reached(now, pending->progressed + kNoProgressLimitSeconds))
             return timeOut(pending);
         if (pending->lane >= 0)
             pump(pending->origin); // it may have stalled, letting another request go
         watch(pending);
+    }
+
+    // Progress of the request on its lane: it renews its time, and a request
+    // that had stalled moves again (and is looked at when it stalls anew).
+    void progress(const PendingPtr& pending)
+    {
+        const double now = base::now();
+        const bool wasMoving = moving(*pending, now);
+        pending->progressed = now;
+        pending->movedAt = now;
+        if (!wasMoving && pending->lane >= 0)
+            watch(pending);
     }
 
     void timeOut(const PendingPtr& pending)
@@ -283,10 +331,11 @@ private:
                 Qt::QueuedConnection);
             return;
         }
+        // It never got a lane: it ends unsent.
         const auto found = hosts_.find(pending->origin);
         if (found != hosts_.end()) {
             std::erase(found->second.waiting, pending);
-            forgetIfIdle(found);
+            forgetIfIdle(pending->origin);
         }
         HttpResponse response;
         response.failure = Error{kNetworkErrorDomain, qint64(QNetworkReply::TimeoutError),
@@ -306,11 +355,13 @@ private:
         found->second.lanes[size_t(pending.lane)].reset();
         pending.lane = -1;
         pump(pending.origin);
-        forgetIfIdle(found);
     }
 
-    void forgetIfIdle(std::map<QString, Host>::iterator host)
+    void forgetIfIdle(const QString& origin)
     {
+        const auto host = hosts_.find(origin);
+        if (host == hosts_.end())
+            return;
         const auto& lanes = host->second.lanes;
         if (host->second.waiting.empty() && std::none_of(lanes.begin(), lanes.end(), [](const PendingPtr& p) { return bool(p); }))
             hosts_.erase(host);
@@ -330,7 +381,7 @@ private:
         out.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
         out.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
 
-        auto* body = new OneShotBody(request.body);
+        auto* body = new OneShotBody(request.body, request.safeToRepeat);
         QNetworkReply* reply = manager(pending->lane).sendCustomRequest(out, request.method, body);
         body->setParent(reply);
         pending->reply = reply;
@@ -347,15 +398,14 @@ private:
         };
         // Progress: bytes of the request gone out, the answer's head, bytes
         // of its body come in.
-        // (The reply's finishing holds the request while the reply lives.)
-        Pending* raw = pending.get();
-        auto progressed = [raw](qint64 bytes, qint64) {
+        auto progressed = [self = shared_from_this(), pending](qint64 bytes, qint64) {
             if (bytes > 0)
-                raw->progressed = base::now();
+                self->progress(pending);
         };
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply, progressed);
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, progressed);
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [raw] { raw->progressed = base::now(); });
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                         [self = shared_from_this(), pending] { self->progress(pending); });
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, guard);
         if (request.progress)
             QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
@@ -388,10 +438,12 @@ private:
         if (error == QNetworkReply::ContentReSendError && body.refusedRewind())
             error = QNetworkReply::RemoteHostClosedError; // the connection dropped; not sent again
         // A request whose connection dropped before any of it left goes once
-        // more, on another connection, with the time it has left; one that
-        // may have reached the service (an empty body tells nothing) is
-        // never sent twice.
-        if (isDroppedConnection(error) && response.status == 0 && !request.body.isEmpty() && !body.everRead()
+        // more, on another connection, with the time it has left; so does
+        // one that changes nothing at the service, when Qt's own sending
+        // again failed too. One that may have reached the service (an empty
+        // body tells nothing) is never sent twice.
+        const bool neverLeft = !request.body.isEmpty() && !body.everRead();
+        if (isDroppedConnection(error) && response.status == 0 && (neverLeft || request.safeToRepeat)
             && !pending->resent) {
             pending->resent = true;
             return enqueue(pending, true);

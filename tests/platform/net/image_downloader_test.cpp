@@ -1,6 +1,6 @@
 // The picture downloader against a server on 127.0.0.1: memory and disk
-// hits, misses, merged requests, eviction by size, expiry, damaged files and
-// failures.
+// hits, misses, merged requests, eviction by size, expiry, damaged files,
+// failures, and a server that closes idle connections as pictures are asked.
 
 #include "platform/base/dispatch.h"
 #include "platform/net/image_downloader.h"
@@ -268,6 +268,34 @@ TEST_F(ImageDownloaderTest, FailuresAreClearErrorsAndNothingIsKept)
     // A failed download leaves the address free for the next try.
     download("/missing.png");
     EXPECT_EQ(requestsFor("/missing.png"), 2);
+}
+
+// A server that keeps connections open and closes the idle ones as soon as a
+// request comes on another: pictures asked together, round after round, over
+// the connections the round before left open, each come at once (the clock
+// never moves), none fetched twice.
+TEST_F(ImageDownloaderTest, PicturesComeWhenTheServerClosesIdleConnectionsAsTheyAreAsked)
+{
+    server.setKeepAlive(true);
+    constexpr int kRounds = 6;
+    constexpr int kPerRound = 6;
+    const double start = base::now();
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::shared_ptr<Answer>> answers;
+        for (int i = 0; i < kPerRound; ++i)
+            answers.push_back(this->start(url("/a.png?n=").toString() + QString::number(round * kPerRound + i)));
+        server.setClosesIdleConnections(round > 0);
+        runUntilIdle();
+        for (const auto& answer : answers) {
+            EXPECT_EQ(answer->calls, 1);
+            EXPECT_FALSE(answer->error) << answer->error->message.toStdString();
+            EXPECT_EQ(answer->image.pixelWidth(), 10);
+        }
+    }
+    EXPECT_EQ(base::now(), start);
+    EXPECT_GE(server.idleClosed(), kPerRound - 1) << "the second round's first request closed the others";
+    EXPECT_EQ(requestsFor("/a.png"), kRounds * kPerRound) << "each picture fetched once";
 }
 
 TEST_F(ImageDownloaderTest, EveryCallerIsAnsweredWhateverTheTransportDoes)

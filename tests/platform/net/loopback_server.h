@@ -24,6 +24,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <functional>
@@ -81,6 +82,16 @@ public:
     // Connections stay open for further requests after an answer (as a
     // service behind a keep-alive front does) instead of closing.
     void setKeepAlive(bool keepAlive) { keepAlive_ = keepAlive; }
+    // As a request is read on one connection, every other kept-alive
+    // connection (one that has had an answer) whose next request the server
+    // has not read is closed at once, as a server at its limit of
+    // connections closes its idle ones: a request already on its way there
+    // is dropped unread.
+    void setClosesIdleConnections(bool closes) { closesIdle_ = closes; }
+    // Connections the server closed as idle, and how many of them had bytes
+    // of a request come that the server never read.
+    int idleClosed() const { return idleClosed_; }
+    int idleClosedWithRequest() const { return idleClosedWithRequest_; }
     // Every request read so far, markers left out.
     const QList<Request>& requests() const { return requests_; }
 
@@ -92,6 +103,8 @@ public:
 
 private:
     static constexpr const char* kMarkerPath = "/.marker/";
+    static constexpr const char* kHeld = "heldWithoutAnswer";
+    static constexpr const char* kAnswered = "answeredOnce";
 
     void serve(QTcpSocket* socket)
     {
@@ -123,6 +136,8 @@ private:
                 }
                 if (buffer->size() < headEnd + 4 + length)
                     return;
+                if (closesIdle_)
+                    closeIdle(socket);
                 request.body = buffer->mid(headEnd + 4, length);
                 buffer->remove(0, headEnd + 4 + length);
                 if (!answer(socket, request) || !keepAlive_)
@@ -143,8 +158,10 @@ private:
             requests_.append(request);
             response = handler_ ? handler_(request) : Response{200, "text/html", R"({"result":0})"};
         }
-        if (response.hold)
+        if (response.hold) {
+            socket->setProperty(kHeld, true);
             return false;
+        }
         if (response.reset) {
             const linger hard{1, 0};
             ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
@@ -162,9 +179,29 @@ private:
         out += keepAlive_ ? "\r\n" : "Connection: close\r\n\r\n";
         out += response.body;
         socket->write(out);
+        socket->setProperty(kAnswered, true);
         if (!keepAlive_)
             socket->disconnectFromHost();
         return true;
+    }
+
+    void closeIdle(QTcpSocket* busy)
+    {
+        sockets_.removeAll(nullptr);
+        const QList<QPointer<QTcpSocket>> open = sockets_;
+        for (const QPointer<QTcpSocket>& socket : open) {
+            if (!socket || socket == busy || socket->state() != QAbstractSocket::ConnectedState
+                || !socket->property(kAnswered).toBool() || socket->property(kHeld).toBool()
+                || socket->bytesToWrite() > 0)
+                continue;
+            int waiting = 0;
+            ::ioctl(int(socket->socketDescriptor()), FIONREAD, &waiting);
+            ++idleClosed_;
+            idleClosedWithRequest_ += waiting > 0 || socket->bytesAvailable() > 0;
+            sockets_.removeAll(socket);
+            socket->abort(); // closes at once: unread bytes make the system reset the connection
+            socket->deleteLater();
+        }
     }
 
     // A request sent before the marker is in the system's hands by the time
@@ -191,6 +228,9 @@ private:
     Handler handler_;
     QList<Request> requests_;
     bool keepAlive_ = false;
+    bool closesIdle_ = false;
+    int idleClosed_ = 0;
+    int idleClosedWithRequest_ = 0;
     QList<QPointer<QTcpSocket>> sockets_;
     bool catchingUp_ = false;
     int markers_ = 0;

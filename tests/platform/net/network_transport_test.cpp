@@ -55,12 +55,13 @@ protected:
     // Sends a request numbered `n` (in its query, and in the body of a POST)
     // without holding the main loop: the requests here end only when the
     // test moves the clock.
-    void send(const QString& url, int n, QByteArray method = "GET")
+    void send(const QString& url, int n, QByteArray method = "GET", bool safeToRepeat = false)
     {
         const QByteArray form = net::formEncoded({{"n", n}});
         net::HttpRequest request;
         request.method = method;
         request.url = QUrl(url + "?" + form);
+        request.safeToRepeat = safeToRepeat;
         if (method == "POST") {
             request.body = form;
             request.headers = {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"}};
@@ -199,7 +200,8 @@ TEST_F(NetworkTransportTest, ResetConnectionsFailOnlyTheirOwnRequestsAndTheWaiti
 // A server that reads every request and never answers. Twelve requests are
 // sent, and twelve more half the limit later: each fails the limit after its
 // own send, whether it waited for a connection or not, and each reaches the
-// server once. (Six go out at once; six more once the first have stalled.)
+// server once. (Six go out at once, the other six once the first have
+// stalled; the later twelve at once, beside the stalled ones.)
 TEST_F(NetworkTransportTest, RequestsToAServerThatNeverAnswersFailTheLimitAfterTheirSendWaitingIncluded)
 {
     using net::kNoProgressLimitSeconds;
@@ -219,16 +221,14 @@ TEST_F(NetworkTransportTest, RequestsToAServerThatNeverAnswersFailTheLimitAfterT
     advanceClock(kNoProgressLimitSeconds / 2 - kStalledAfterSeconds);
     for (int n = 12; n < 24; ++n)
         send(url, n);
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 24; }));
     advanceClock(kNoProgressLimitSeconds / 2 - 0.1);
     EXPECT_EQ(ended(), 0);
     advanceClock(0.1);
     ASSERT_TRUE(waitFor([&] { return ended() == 12; }));
-    // The later twelve got the lanes the first twelve left, with half their
-    // time gone.
-    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 18; }));
-    advanceClock(kStalledAfterSeconds);
-    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 24; }));
-    advanceClock(kNoProgressLimitSeconds / 2 - kStalledAfterSeconds);
+    advanceClock(kNoProgressLimitSeconds / 2 - 0.1);
+    EXPECT_EQ(ended(), 12);
+    advanceClock(0.1);
     ASSERT_TRUE(waitFor([&] { return ended() == 24; }));
 
     const std::map<int, int> arrived = arrivals(server);
@@ -244,20 +244,110 @@ TEST_F(NetworkTransportTest, RequestsToAServerThatNeverAnswersFailTheLimitAfterT
     EXPECT_EQ(WarningCatcher::caught(), QStringList());
 }
 
-// Requests a server answers at once, sent behind ten it never answers:
-// on another host they end at once; on the same host (a silent endpoint of
-// the service) they end once the silent ones have stalled, not after the
-// silent ones' limit. The silent ones still fail at theirs.
+// A host whose every connection the transport may open holds a request the
+// server never answers; one more request to it, which the server would
+// answer, waits. When it would have less than kLeastTimeToAnswerSeconds of
+// its limit left, it fails as timed out, never sent: also when that moment
+// is the very one the held requests time out and free their connections.
+// Sent later, it goes out on a freed connection and is answered.
+TEST_F(NetworkTransportTest, ARequestThatWaitsTooLongForAConnectionFailsUnsent)
+{
+    using net::kLeastTimeToAnswerSeconds;
+    using net::kNoProgressLimitSeconds;
+    struct Case {
+        const char* name;
+        double sentAfter; // the held ones' send
+        bool answered;
+    };
+    const Case cases[] = {
+        {"sent with the held ones: fails once too little time is left", 0, false},
+        {"too little time left as the held ones time out", kLeastTimeToAnswerSeconds, false},
+        {"time left as the held ones time out: sent then", 2 * kLeastTimeToAnswerSeconds, true},
+    };
+    constexpr int kHeld = net::kMostConnectionsPerHost;
+    constexpr int kLate = kHeld;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        outcomes.clear();
+        LoopbackServer server;
+        ASSERT_TRUE(server.isListening());
+        server.setHandler([](const LoopbackServer::Request& r) {
+            if (r.path() == "/held")
+                return LoopbackServer::Response{.hold = true};
+            return LoopbackServer::Response{200, "application/json", R"({"result":0})"};
+        });
+        WarningCatcher warnings;
+        const double start = base::now();
+        for (int n = 0; n < kHeld; ++n)
+            send(server.baseUrl() + "held", n);
+        if (c.sentAfter == 0)
+            send(server.baseUrl() + "ok", kLate, "POST");
+        ASSERT_TRUE(waitFor([&] { return server.requests().size() == 6; }));
+        // The held requests stall, and all of them go out.
+        advanceClock(net::kStalledAfterSeconds);
+        ASSERT_TRUE(waitFor([&] { return server.requests().size() == kHeld; }));
+        if (c.sentAfter > 0) {
+            advanceClock(start + c.sentAfter - base::now());
+            send(server.baseUrl() + "ok", kLate, "POST");
+        }
+
+        const double lastStart = start + c.sentAfter + kNoProgressLimitSeconds - kLeastTimeToAnswerSeconds;
+        advanceClock(std::min(lastStart, start + kNoProgressLimitSeconds) - base::now() - 0.1);
+        EXPECT_EQ(ended(), 0);
+        advanceClock(0.1);
+        if (!c.answered)
+            ASSERT_TRUE(waitFor([&] { return outcomes[kLate].calls == 1; }));
+        ASSERT_TRUE(waitFor([&] { return ended() == (c.answered ? kHeld + 1 : 1 + (c.sentAfter > 0 ? kHeld : 0)); }));
+        advanceClock(std::max(0.0, start + kNoProgressLimitSeconds - base::now()));
+        ASSERT_TRUE(waitFor([&] { return ended() == kHeld + 1; }));
+        // Whatever reached the server before this marker is counted.
+        const QByteArray marker = server.newMarker();
+        send(server.baseUrl() + QString::fromUtf8(marker.mid(1)), kLate + 1);
+        ASSERT_TRUE(waitFor([&] { return server.hasMarker(marker) && outcomes[kLate + 1].calls == 1; }));
+
+        const Outcome& late = outcomes[kLate];
+        EXPECT_EQ(late.calls, 1);
+        EXPECT_NEAR(late.endedAt, c.answered ? start + kNoProgressLimitSeconds : lastStart, 0.01);
+        std::map<int, int> arrived = arrivals(server);
+        if (c.answered) {
+            EXPECT_FALSE(late.response.failure.has_value());
+            EXPECT_EQ(late.response.status, 200);
+            EXPECT_EQ(arrived[kLate], 1);
+        } else {
+            expectTimedOut(late.response);
+            EXPECT_EQ(arrived[kLate], 0) << "a request reported timed out never reached the server";
+        }
+        for (int n = 0; n < kHeld; ++n) {
+            SCOPED_TRACE("held request #" + std::to_string(n));
+            EXPECT_NEAR(outcomes[n].endedAt, start + kNoProgressLimitSeconds, 0.01);
+            expectTimedOut(outcomes[n].response);
+            EXPECT_EQ(arrived[n], 1);
+        }
+        EXPECT_EQ(WarningCatcher::caught(), QStringList());
+    }
+}
+
+// Requests a server answers at once, sent behind some it never answers: on
+// another host they end at once; on the same host (a silent endpoint of the
+// service) they end once the silent ones have stalled, however many of them
+// there are (even with more requests than the host may have on connections),
+// and at once when the silent ones had stalled before. The silent ones still
+// fail at their limit.
 TEST_F(NetworkTransportTest, AnsweredRequestsBesideUnansweredOnesEndWithoutWaitingForTheLimit)
 {
+    using net::kStalledAfterSeconds;
     struct Case {
         const char* name;
         bool sameHost;
-        double healthyEndAfter; // seconds after the send
+        int silentCount;
+        bool sentOnceStalled;   // the answered ones sent once the silent ones have stalled
+        double answeredWithin;  // seconds after their send
     };
     const Case cases[] = {
-        {"the answering server on another host", false, 0},
-        {"a silent endpoint of the same server", true, net::kStalledAfterSeconds},
+        {"the answering server on another host", false, 10, false, 0},
+        {"ten to a silent endpoint of the same server", true, 10, false, kStalledAfterSeconds},
+        {"twenty-four to a silent endpoint of the same server", true, 24, false, kStalledAfterSeconds},
+        {"twenty-four that have stalled on the same server", true, 24, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,30 +363,44 @@ TEST_F(NetworkTransportTest, AnsweredRequestsBesideUnansweredOnesEndWithoutWaiti
         silent.setHandler(handler);
         answering.setHandler(handler);
         LoopbackServer& healthyServer = c.sameHost ? silent : answering;
+        const auto silentArrived = [&] {
+            int count = 0;
+            for (const auto& r : silent.requests())
+                count += r.path() == "/silent";
+            return count;
+        };
 
         const double start = base::now();
-        constexpr int kSilent = 10;
+        const int kSilent = c.silentCount;
         constexpr int kAnswered = 16;
+        const auto sendAnswered = [&] {
+            for (int n = kSilent; n < kSilent + kAnswered; ++n)
+                send(healthyServer.baseUrl() + "ok", n, n % 2 ? "POST" : "GET");
+        };
         for (int n = 0; n < kSilent; ++n)
             send(silent.baseUrl() + "silent", n);
-        for (int n = kSilent; n < kSilent + kAnswered; ++n)
-            send(healthyServer.baseUrl() + "ok", n, n % 2 ? "POST" : "GET");
-        ASSERT_TRUE(waitFor([&] { return silent.requests().size() >= 6; }));
+        if (!c.sentOnceStalled)
+            sendAnswered();
+        ASSERT_TRUE(waitFor([&] { return silentArrived() >= 6; }));
         if (!c.sameHost)
             ASSERT_TRUE(waitFor([&] { return ended() == kAnswered; }));
-        // The silent requests stall; four more of them go out.
-        advanceClock(net::kStalledAfterSeconds);
+        // The silent requests stall; the others to the host go out.
+        advanceClock(kStalledAfterSeconds);
+        if (c.sentOnceStalled) {
+            ASSERT_TRUE(waitFor([&] { return silentArrived() == kSilent; }));
+            sendAnswered();
+        }
         ASSERT_TRUE(waitFor([&] { return ended() == kAnswered; }));
-        ASSERT_TRUE(waitFor([&] { return silent.requests().size() == kSilent + (c.sameHost ? kAnswered : 0); }));
+        ASSERT_TRUE(waitFor([&] { return silentArrived() == kSilent; }));
         for (int n = kSilent; n < kSilent + kAnswered; ++n) {
             SCOPED_TRACE("answered request #" + std::to_string(n));
             EXPECT_EQ(outcomes[n].calls, 1);
-            EXPECT_NEAR(outcomes[n].endedAt, start + c.healthyEndAfter, 0.01);
+            EXPECT_LE(outcomes[n].endedAt - outcomes[n].sentAt, c.answeredWithin + 0.01);
             EXPECT_FALSE(outcomes[n].response.failure.has_value());
             EXPECT_EQ(outcomes[n].response.status, 200);
         }
 
-        advanceClock(net::kNoProgressLimitSeconds - net::kStalledAfterSeconds);
+        advanceClock(start + net::kNoProgressLimitSeconds - base::now());
         ASSERT_TRUE(waitFor([&] { return ended() == kSilent + kAnswered; }));
         for (int n = 0; n < kSilent; ++n) {
             SCOPED_TRACE("unanswered request #" + std::to_string(n));
@@ -312,4 +416,79 @@ TEST_F(NetworkTransportTest, AnsweredRequestsBesideUnansweredOnesEndWithoutWaiti
     }
 }
 
+// A server that keeps connections open after an answer and closes the idle
+// ones as soon as a request comes on another (as one at its limit of
+// connections does): a request the client puts on a connection it closes at
+// that moment never reaches the service. Each round sends six requests at
+// once over the connections the round before left open. Requests that change
+// nothing at the service are each answered at once, and reach it once; any
+// other request reaches it at most once (it may have been acted on, so it is
+// never sent again).
+TEST_F(NetworkTransportTest, AServerClosingIdleConnectionsAsRequestsComeAnswersEveryRequestThatMayBeRepeated)
+{
+    struct Case {
+        const char* name;
+        QByteArray method;
+        bool safeToRepeat;
+    };
+    const Case cases[] = {
+        {"pictures", "GET", true},
+        {"a search form", "POST", true},
+        {"service calls that may change something", "POST", false},
+    };
+    constexpr int kRounds = 6;
+    constexpr int kPerRound = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        outcomes.clear();
+        LoopbackServer server;
+        ASSERT_TRUE(server.isListening());
+        server.setKeepAlive(true);
+        const QString url = server.baseUrl() + "api.php";
+        WarningCatcher warnings;
+        int n = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            for (int i = 0; i < kPerRound; ++i)
+                send(url, n++, c.method, c.safeToRepeat);
+            // The first round opens the connections the others find open.
+            server.setClosesIdleConnections(round > 0);
+            ASSERT_TRUE(waitFor([&] { return ended() == n; }));
+        }
+        // The second round found the first round's connections open; the
+        // first of its requests to come closed the others.
+        EXPECT_GE(server.idleClosed(), kPerRound - 1);
+        RecordProperty(std::string("idle connections closed with a request come: ") + c.name,
+                       server.idleClosedWithRequest());
+        // (The marker changes nothing, and may be sent again should the last
+        // round's closing catch it.)
+        server.setClosesIdleConnections(false);
+        const QByteArray marker = server.newMarker();
+        send(server.baseUrl() + QString::fromUtf8(marker.mid(1)), n, "GET", true);
+        ASSERT_TRUE(waitFor([&] { return server.hasMarker(marker) && outcomes[n].calls == 1; }));
+
+        const std::map<int, int> arrived = arrivals(server);
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE("request #" + std::to_string(i));
+            const Outcome& outcome = outcomes[i];
+            const int times = arrived.count(i) ? arrived.at(i) : 0;
+            EXPECT_EQ(outcome.calls, 1);
+            EXPECT_NEAR(outcome.endedAt, outcome.sentAt, 0.01) << "the clock never moved";
+            if (c.safeToRepeat || i < kPerRound) {
+                EXPECT_FALSE(outcome.response.failure.has_value()) << outcome.response.failure->message.toStdString();
+                EXPECT_EQ(outcome.response.status, 200);
+                EXPECT_EQ(times, 1);
+            } else if (outcome.response.failure) {
+                EXPECT_EQ(outcome.response.failure->code, 2) << "the connection was closed (QNetworkReply::RemoteHostClosedError)";
+                EXPECT_LE(times, 1) << "never sent twice";
+            } else {
+                EXPECT_EQ(outcome.response.status, 200);
+                EXPECT_EQ(times, 1);
+            }
+        }
+        EXPECT_EQ(WarningCatcher::caught(), QStringList());
+    }
+}
+
 } // namespace
+

@@ -108,7 +108,7 @@ ShopkeeperProfileViewController::ShopkeeperProfileViewController()
     countsWatch_ = usercounts::Watch([this] { return isViewLoaded() && viewIfLoaded()->window(); },
                                      [this](const usercounts::Moved& moved) {
                                          if (userData && moved.has(userId_))
-                                             refreshProfile();
+                                             requestProfile(true);
                                      });
 }
 ShopkeeperProfileViewController::~ShopkeeperProfileViewController() = default;
@@ -185,20 +185,23 @@ void ShopkeeperProfileViewController::viewWillAppear(bool animated)
     countsWatch_.appearing();
 }
 
-void ShopkeeperProfileViewController::requestProfile()
+void ShopkeeperProfileViewController::requestProfile(bool quietly)
 {
-    waitingView()->startAnimating();
+    if (!quietly)
+        waitingView()->startAnimating();
     countsWatch_.asked();
     const int ask = ++profileAsk_;
     std::weak_ptr<ShopkeeperProfileViewController> weak = self();
-    QOVADotNetAPIManager::getUserInfoWithUserId(userId_, [weak, ask](const std::shared_ptr<QOVAUserData>& user,
-                                                                     const std::optional<net::Error>& error) {
+    QOVADotNetAPIManager::getUserInfoWithUserId(userId_, [weak, ask, quietly](const std::shared_ptr<QOVAUserData>& user,
+                                                                              const std::optional<net::Error>& error) {
         auto page = weak.lock();
         if (!page || ask != page->profileAsk_)
             return;
-        page->waitingView()->stopAnimating();
+        if (!quietly)
+            page->waitingView()->stopAnimating();
         if (error) {
-            CommonUtils::popTipWithMessage(error->message);
+            if (!quietly)
+                CommonUtils::popTipWithMessage(error->message);
             return;
         }
         if (!user)
@@ -206,28 +209,15 @@ void ShopkeeperProfileViewController::requestProfile()
         if (!user->ownerInfoData)
             user->ownerInfoData = std::make_shared<QOVAOwnerInfoData>();
         page->userData = user;
+        if (quietly) {
+            if (page->fansAndLoveLabel())
+                page->loadUserDataSuccessful();
+            return;
+        }
         page->layoutSubViews();
         page->loadUserDataSuccessful();
         if (!page->nonDataTipIconViews_.isEmpty())
             page->tapSelectButton(*page->nonDataTipIconViews_.first());
-    });
-}
-
-void ShopkeeperProfileViewController::refreshProfile()
-{
-    countsWatch_.asked();
-    const int ask = ++profileAsk_;
-    std::weak_ptr<ShopkeeperProfileViewController> weak = self();
-    QOVADotNetAPIManager::getUserInfoWithUserId(userId_, [weak, ask](const std::shared_ptr<QOVAUserData>& user,
-                                                                     const std::optional<net::Error>& error) {
-        auto page = weak.lock();
-        if (!page || ask != page->profileAsk_ || error || !user)
-            return;
-        if (!user->ownerInfoData)
-            user->ownerInfoData = std::make_shared<QOVAOwnerInfoData>();
-        page->userData = user;
-        if (page->fansAndLoveLabel())
-            page->loadUserDataSuccessful();
     });
 }
 

@@ -183,9 +183,10 @@ private:
     usercounts::Watch countsWatch_;
     int profileAsk_ = 0;
     void requestCoupons();
-    void requestProfile();
-    // Asks the profile again and shows its counts and follow state.
-    void refreshProfile();
+    // Asks the profile and lays the page out with it; quietly (a change of
+    // counts), with no waiting sign or tip, and only its counts and follow
+    // state shown again.
+    void requestProfile(bool quietly = false);
     void layoutSubViews();
     void loadUserDataSuccessful();
     std::shared_ptr<ui::View> makeShopkeeperInfoView();

@@ -116,31 +116,30 @@ View::View(const Rect& frame) : drawingSerial_(++lastDrawingSerial)
 
 View::~View() = default;
 
-Transform View::toSuperviewTransform() const
+namespace {
+// The transform from a view's own space to its superview's: its bounds'
+// anchor point goes to its centre, turned by its transform about it.
+Transform placed(const Rect& bounds, const Point& center, const Transform& transform, const Point& anchor)
 {
-    const Point anchor = layer_.anchorPoint();
-    const double bx = bounds_.origin.x + bounds_.size.width * anchor.x;
-    const double by = bounds_.origin.y + bounds_.size.height * anchor.y;
-    if (transform_.isIdentity())
-        return Transform::translation(center_.x - bx, center_.y - by);
-    return Transform::concat(Transform::concat(Transform::translation(-bx, -by), transform_),
-                             Transform::translation(center_.x, center_.y));
-}
-
-Transform View::shownToSuperviewTransform() const
-{
-    if (!hasOwnRunningAnimations())
-        return toSuperviewTransform();
-    const Rect bounds = presentationBounds();
-    const Point center = presentationCenter();
-    const Transform transform = presentationTransform();
-    const Point anchor = layer_.anchorPoint();
     const double bx = bounds.origin.x + bounds.size.width * anchor.x;
     const double by = bounds.origin.y + bounds.size.height * anchor.y;
     if (transform.isIdentity())
         return Transform::translation(center.x - bx, center.y - by);
     return Transform::concat(Transform::concat(Transform::translation(-bx, -by), transform),
                              Transform::translation(center.x, center.y));
+}
+} // namespace
+
+Transform View::toSuperviewTransform() const
+{
+    return placed(bounds_, center_, transform_, layer_.anchorPoint());
+}
+
+Transform View::shownToSuperviewTransform() const
+{
+    if (!hasOwnRunningAnimations())
+        return toSuperviewTransform();
+    return placed(presentationBounds(), presentationCenter(), presentationTransform(), layer_.anchorPoint());
 }
 
 Transform View::toRootTransform() const

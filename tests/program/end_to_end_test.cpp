@@ -230,6 +230,33 @@ std::unique_ptr<QProcess> startApp(const QProcessEnvironment& env, const QString
     return process;
 }
 
+// Waits for a start beside the running app to end, `link` being its link.
+// A start that opens its link itself runs on as a second app on the data
+// root: that is a failure, and it is stopped (false). `out` gets what it said.
+bool waitForLaterStart(QProcess& later, const QString& link, QString& out)
+{
+    waitForOutput(later, out, QStringLiteral("link %1: ").arg(link));
+    if (later.state() == QProcess::NotRunning)
+        return true;
+    ADD_FAILURE() << "a second app: " << out.toStdString();
+    later.kill();
+    later.waitForFinished(-1);
+    return false;
+}
+
+// A start with `link` on `dataRoot` beside the running app hands the link
+// over (it ends with 0 saying so) and the running app opens it.
+void expectHandedOver(const QProcessEnvironment& env, const QString& dataRoot, QProcess& running, QString& seen, const QString& link)
+{
+    auto later = startApp(env, {dataRoot, link});
+    QString out;
+    if (!waitForLaterStart(*later, link, out))
+        return;
+    EXPECT_EQ(later->exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("handed over"))) << out.toStdString();
+    EXPECT_TRUE(waitForOutput(running, seen, QStringLiteral("link %1: opened").arg(link))) << seen.toStdString();
+}
+
 TEST(EndToEnd, TwentyStartsAtOnceHandTheirLinksToTheBusyAppAndEachOpensOnce)
 {
     testsupport::DemoService demo;
@@ -258,13 +285,8 @@ TEST(EndToEnd, TwentyStartsAtOnceHandTheirLinksToTheBusyAppAndEachOpensOnce)
     for (int i = 0; i < 20; ++i) {
         QProcess& start = *starts[i];
         QString out;
-        waitForOutput(start, out, QStringLiteral("link %1: ").arg(links[i]));
-        if (start.state() != QProcess::NotRunning) {
-            ADD_FAILURE() << "a second app: " << out.toStdString();
-            start.kill();
-            start.waitForFinished(-1);
+        if (!waitForLaterStart(start, links[i], out))
             continue;
-        }
         EXPECT_EQ(start.exitCode(), 0) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("handed over"))) << out.toStdString();
     }
@@ -376,18 +398,7 @@ TEST(EndToEnd, ALockRemovedOrReplacedUnderTheAppLetsNoSecondAppRun)
         EXPECT_EQ(headless->exitCode(), 2) << headlessOut.toStdString();
         EXPECT_TRUE(headlessOut.contains(QStringLiteral("not started"))) << headlessOut.toStdString();
 
-        auto later = startApp(env, {dataRoot, change.link});
-        QString laterOut;
-        waitForOutput(*later, laterOut, QStringLiteral("link %1: ").arg(change.link));
-        if (later->state() != QProcess::NotRunning) {
-            ADD_FAILURE() << "a second app: " << laterOut.toStdString();
-            later->kill();
-            later->waitForFinished(-1);
-            continue;
-        }
-        EXPECT_EQ(later->exitCode(), 0) << laterOut.toStdString();
-        EXPECT_TRUE(laterOut.contains(QStringLiteral("handed over"))) << laterOut.toStdString();
-        EXPECT_TRUE(waitForOutput(*running, seen, QStringLiteral("link %1: opened").arg(change.link))) << seen.toStdString();
+        expectHandedOver(env, dataRoot, *running, seen, change.link);
         EXPECT_EQ(notesNow(), content);
     }
     running->kill();
@@ -467,13 +478,8 @@ TEST(EndToEnd, TheLockAloneDecidesWhoRunsWhateverIsRemovedUnderTheApp)
         ASSERT_TRUE(QFile::remove(step.remove));
         auto later = startApp(env, {dataRoot, step.link});
         QString laterOut;
-        waitForOutput(*later, laterOut, QStringLiteral("link %1: ").arg(step.link));
-        if (later->state() != QProcess::NotRunning) {
-            ADD_FAILURE() << "a second app: " << laterOut.toStdString();
-            later->kill();
-            later->waitForFinished(-1);
+        if (!waitForLaterStart(*later, step.link, laterOut))
             continue;
-        }
         EXPECT_EQ(later->exitCode(), step.exitCode) << laterOut.toStdString();
         if (step.exitCode == 0)
             EXPECT_TRUE(waitForOutput(*running, seen, QStringLiteral("link %1: opened").arg(step.link))) << seen.toStdString();
@@ -534,19 +540,8 @@ TEST(EndToEnd, AStrangersSocketIsToldNoLinkAndStopsNoStart)
         auto running = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
         QString seen;
         ASSERT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
-        for (const QString& link : {QStringLiteral("qova://shopping"), QStringLiteral("qova://cartlist")}) {
-            auto later = startApp(env, {dataRoot, link});
-            QString laterOut;
-            waitForOutput(*later, laterOut, QStringLiteral("link %1: ").arg(link));
-            if (later->state() != QProcess::NotRunning) {
-                ADD_FAILURE() << "a second app: " << laterOut.toStdString();
-                later->kill();
-                later->waitForFinished(-1);
-                continue;
-            }
-            EXPECT_EQ(later->exitCode(), 0) << laterOut.toStdString();
-            EXPECT_TRUE(waitForOutput(*running, seen, QStringLiteral("link %1: opened").arg(link))) << seen.toStdString();
-        }
+        for (const QString& link : {QStringLiteral("qova://shopping"), QStringLiteral("qova://cartlist")})
+            expectHandedOver(env, dataRoot, *running, seen, link);
         EXPECT_EQ(stranger.heard(), QByteArray());
         running->kill();
         running->waitForFinished(-1);
@@ -592,18 +587,7 @@ TEST(EndToEnd, StartsFromAnotherEnvironmentHandTheirLinksToTheRunningApp)
         QString seen;
         ASSERT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
 
-        auto later = startApp(environment(row.later, 1), {dataRoot, QStringLiteral("qova://shopping")});
-        QString laterOut;
-        waitForOutput(*later, laterOut, QStringLiteral("link qova://shopping: "));
-        if (later->state() != QProcess::NotRunning) {
-            ADD_FAILURE() << "a second app: " << laterOut.toStdString();
-            later->kill();
-            later->waitForFinished(-1);
-        } else {
-            EXPECT_EQ(later->exitCode(), 0) << laterOut.toStdString();
-            EXPECT_TRUE(laterOut.contains(QStringLiteral("handed over"))) << laterOut.toStdString();
-            EXPECT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://shopping: opened"))) << seen.toStdString();
-        }
+        expectHandedOver(environment(row.later, 1), dataRoot, *running, seen, QStringLiteral("qova://shopping"));
         running->kill();
         running->waitForFinished(-1);
     }

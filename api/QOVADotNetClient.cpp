@@ -22,30 +22,6 @@ void deliver(const DotNetBlock& block, const QVariant& json)
     block(QOVADotNetClient::replyData(json), error);
 }
 
-// The success of a request to the service: the reply checked and delivered,
-// or one that is not an object failed (reworded).
-net::HttpClient::Success checkedSuccess(const DotNetBlock& block)
-{
-    return [block](const QVariant& json) {
-        if (const auto failure = envelopeFailure(json)) {
-            if (block)
-                block(QVariantMap(), QOVADotNetClient::reworded(*failure));
-            return;
-        }
-        deliver(block, json);
-    };
-}
-
-// The failure of a request to the service, handed on as it comes (the
-// operations have reworded it).
-net::HttpClient::Failure blockFailure(const DotNetBlock& block)
-{
-    return [block](const net::Error& failure) {
-        if (block)
-            block(QVariantMap(), failure);
-    };
-}
-
 } // namespace
 
 QOVADotNetClient* QOVADotNetClient::sharedClient()
@@ -90,14 +66,21 @@ void QOVADotNetClient::postPath(const QString& path, const QVariantMap& paramete
     });
 }
 
+net::HttpRequest QOVADotNetClient::serviceRequest(const QByteArray& verb, const QVariantMap& param) const
+{
+    net::HttpRequest request = requestWithMethod(verb, QString::fromLatin1(kServicePath), param);
+    request.safeToRepeat = methodOnlyReads(param.value(QStringLiteral("method")).toString());
+    return request;
+}
+
 void QOVADotNetClient::getWithParam(const QVariantMap& param, DotNetBlock block) const
 {
-    getPath(QString::fromLatin1(kServicePath), param, checkedSuccess(block), blockFailure(block));
+    startChecked(serviceRequest("GET", param), TransportFailure::Reworded, std::move(block));
 }
 
 void QOVADotNetClient::postWithParam(const QVariantMap& param, DotNetBlock block) const
 {
-    postPath(QString::fromLatin1(kServicePath), param, checkedSuccess(block), blockFailure(block));
+    startChecked(serviceRequest("POST", param), TransportFailure::Reworded, std::move(block));
 }
 
 void QOVADotNetClient::startChecked(const net::HttpRequest& request, TransportFailure failures, DotNetBlock block) const

@@ -40,6 +40,14 @@ public:
     void getWithParam(const QVariantMap& param, DotNetBlock block) const;
     // POST of "api.php" with the parameters as a form body.
     void postWithParam(const QVariantMap& param, DotNetBlock block) const;
+    // The request of "api.php" for the finished parameters (see
+    // requestWithMethod), marked safe to repeat when their "method" only
+    // reads (methodOnlyReads).
+    net::HttpRequest serviceRequest(const QByteArray& verb, const QVariantMap& param) const;
+    // Whether the service method changes nothing at the service, so that its
+    // request may be sent again when a kept-alive connection closes under it
+    // (the list is in QOVAReadOnlyMethods.cpp).
+    static bool methodOnlyReads(const QString& method);
 
     // The platform operations, with every failure reworded ("您的网络不太给力哦",
     // its domain and code kept).

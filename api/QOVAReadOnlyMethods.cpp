@@ -14,7 +14,8 @@
 // "coupon.getInfoByViewUserId", "broadcast.getInfo" and "media.getMedia" may
 // issue the user's coupon page token; "recommend.get" keeps the day's
 // recommendations; "media.getCommentList" and "user.getCommentList" may add
-// a page's first comments. A method missing here only loses the repeat.
+// a page's first comments; "user.preLoginInit" may register the device
+// with the service. A method missing here only loses the repeat.
 
 #include "api/QOVADotNetClient.h"
 
@@ -60,7 +61,7 @@ const char* const kReadOnlyMethods[] = {
     "tilingSuit.getNewly", "tilingSuit.getWeekly",
     "tstage.getBrandList", "tstage.getHot",
     "user.checkNickname", "user.checkNonPassword", "user.getBuyRecordGoods", "user.getFavoriteTags",
-    "user.getLinks", "user.getUserInfo", "user.preLoginInit", "user.search",
+    "user.getLinks", "user.getUserInfo", "user.search",
 };
 
 } // namespace

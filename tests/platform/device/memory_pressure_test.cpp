@@ -358,12 +358,13 @@ TEST(MemoryPressureFilePages, CleanPagesOfMappedFilesGoAndComeBackAsTheFileHasTh
     ASSERT_EQ(::mprotect(written, bytes.size(), PROT_READ), 0);
     // Every page read in (again, should a machine short of memory take one
     // back before it is looked at).
-    const QDeadlineTimer deadline(std::chrono::seconds(60));
+    const QDeadlineTimer readIn(std::chrono::seconds(60));
     do
         ASSERT_EQ(QByteArray(clean, bytes.size()), bytes);
-    while (residentKB(clean) != page * pages / 1024 && !deadline.hasExpired());
+    while (residentKB(clean) != page * pages / 1024 && !readIn.hasExpired());
     ASSERT_EQ(residentKB(clean), page * pages / 1024);
 
+    const QDeadlineTimer deadline(std::chrono::seconds(60));
     qint64 resident = -1;
     int tries = 0;
     for (;;) {

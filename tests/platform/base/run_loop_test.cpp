@@ -231,7 +231,7 @@ TEST(RunLoopRealTime, TimersAndPostsRunUnderQtsEventLoop)
         order << "handed back";
         endWhenDone();
     });
-    base::after(600, [&] { loop.quit(1); });
+    base::after(120, [&] { loop.quit(1); });
     EXPECT_EQ(loop.run(), 0) << qPrintable(order.join(QLatin1Char(' ')));
     loop.setClock(std::make_shared<base::ManualClock>());
     loop.reset();

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         ProfileTest::SetUp();
-        QOVAAccountStore::defaultStore()->userInfo()->userId = kMe;
+        signInAs(kMe);
         base::UserDefaults::standard().setBool(HomePageViewController::kTipKey, true);
         answerPages("none", {}, QByteArray());
         answers_.insert("user.getUserInfo", okReply({{"userId", kMe}, {"username", "小鹿"}}));

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(FollowListTest, TitlesByKindAndOwner)
 {
-    QOVAAccountStore::defaultStore()->userInfo()->userId = kMe;
+    signInAs(kMe);
     struct Case {
         int type;
         qint64 userId;

@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         ProfileTest::SetUp();
-        QOVAAccountStore::defaultStore()->userInfo()->userId = kMe;
+        signInAs(kMe);
         registerAccount(true);
         auto* global = QOVAGlobalInstance::sharedInstance();
         global->setUserData(nullptr);

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ProfileTest::SetUp();
-        QOVAAccountStore::defaultStore()->userInfo()->userId = kMe;
+        signInAs(kMe);
         registerAccount(true);
         base::UserDefaults::standard().setBool(HomePageViewController::kTipKey, true);
         answerPages("suit.getList", {}, okReply({{"suitList", QVariantMap()}}));

@@ -6,6 +6,8 @@
 
 #include "profile/ProfileInstall.h"
 
+#include "api/QOVAAccountStore.h"
+#include "core/SignedInUser.h"
 #include "platform/base/dispatch.h"
 
 namespace profiletest {
@@ -23,6 +25,17 @@ protected:
     {
         loop().setIdleWaitLimit(30);
         CommunityTest::TearDown();
+    }
+
+    // Makes `userId` the signed-in account as opening its store does: the
+    // store's record, and the id records are read against (a user record
+    // reads its own counts, the orders' among them, only for the signed-in
+    // user). Setting the record alone would leave the first user read in the
+    // process without its counts.
+    static void signInAs(qint64 userId)
+    {
+        QOVAAccountStore::defaultStore()->userInfo()->userId = userId;
+        setSignedInUserId(userId);
     }
 
     // Replies wait until released. The loop no longer waits for the work

@@ -199,7 +199,9 @@ TEST_F(ListFiles, WhatIsNoRegularFileOrTooLargeIsClearedLikeAnUnreadableFile)
     // A FIFO: opened, it would wait for a writer forever.
     ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
     auto loading = std::async(std::launch::async, [] { return M::loadDiscoveryDataFromLocal().size(); });
-    if (loading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // A load that blocks never ends: the wait is long enough for one that
+    // does not, however busy the machine.
+    if (loading.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
         ADD_FAILURE() << "the load waits on the FIFO";
         ::close(::open(path.constData(), O_WRONLY | O_NONBLOCK)); // let it go
     }

@@ -910,7 +910,9 @@ TEST(Plist, ReadFileTakesRegularFilesOfAtMost32MiBOnly)
     const QString fifo = dir.filePath("fifo.plist");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     auto reading = std::async(std::launch::async, [&] { return plist::readFile(fifo); });
-    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // A reading that blocks never ends: the wait is long enough for a
+    // reading that does not, however busy the machine.
+    if (reading.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
         ADD_FAILURE() << "reading a FIFO blocks";
         ::close(::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK)); // let it go
     }

@@ -209,15 +209,30 @@ TEST(RunLoopRealTime, TimersAndPostsRunUnderQtsEventLoop)
     loop.reset();
     loop.setClock(std::make_shared<base::SystemClock>());
     QStringList order;
+    // The loop ends a little after the second tick and the hand-back, however
+    // late a busy machine lets them come: a third tick of the invalidated
+    // timer would come in that time. The last guard only ends a loop that
+    // would otherwise never end.
+    bool ending = false;
+    const auto endWhenDone = [&] {
+        if (!ending && order.count("tick") == 2 && order.contains("handed back")) {
+            ending = true;
+            base::after(0.1, [&] { loop.quit(0); });
+        }
+    };
     base::onMain([&] { order << "posted"; });
     auto timer = base::Timer::scheduled(0.02, true, [&](base::Timer& t) {
         order << "tick";
         if (order.count("tick") == 2)
             t.invalidate();
+        endWhenDone();
     });
-    base::onBackground([] {}, [&] { order << "handed back"; });
-    base::after(0.2, [&] { loop.quit(0); });
-    EXPECT_EQ(loop.run(), 0);
+    base::onBackground([] {}, [&] {
+        order << "handed back";
+        endWhenDone();
+    });
+    base::after(120, [&] { loop.quit(1); });
+    EXPECT_EQ(loop.run(), 0) << qPrintable(order.join(QLatin1Char(' ')));
     loop.setClock(std::make_shared<base::ManualClock>());
     loop.reset();
     EXPECT_EQ(order.count("tick"), 2);

@@ -4,14 +4,19 @@
 #include "tests/support/main_loop_test.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <atomic>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
+#include <linux/magic.h>
 #include <sys/mman.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -230,6 +235,14 @@ qint64 residentKB(const void* start)
     return -1;
 }
 
+// Whether the files of `folder` live in memory only (tmpfs, ramfs).
+bool inMemoryFolder(const QString& folder)
+{
+    struct statfs info {};
+    return ::statfs(QFile::encodeName(folder).constData(), &info) == 0
+        && (info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC);
+}
+
 // The app's own memory counts what it alone holds: memory it wrote, and a
 // file's pages while no other process has them; once another process maps
 // the same pages they are no longer the app's, though still resident in it.
@@ -314,6 +327,14 @@ TEST(MemoryPressureOwnMemory, CountsWhatTheAppAloneHolds)
 // A file's pages mapped read-only and read are let go of and read back the
 // same; a mapping whose page was written (as the loader relocates a library's
 // data before making it read-only) keeps what was written.
+//
+// Letting go is the system's best effort: a page it cannot take at that
+// moment (one not yet written to the disk, or one still on another
+// processor's list of pages new to memory, which a busy machine makes
+// likely) stays where it is, and nothing is lost. So the file is on the disk
+// before it is mapped, and the release is asked for again, a few times within
+// a generous deadline, until the system has taken the pages; every try asks
+// for the whole mapping and loses nothing of either mapping.
 TEST(MemoryPressureFilePages, CleanPagesOfMappedFilesGoAndComeBackAsTheFileHasThem)
 {
     const qint64 page = sysconf(_SC_PAGESIZE);
@@ -327,18 +348,40 @@ TEST(MemoryPressureFilePages, CleanPagesOfMappedFilesGoAndComeBackAsTheFileHasTh
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_EQ(file.write(bytes), bytes.size());
     ASSERT_TRUE(file.flush());
+    ASSERT_EQ(::fdatasync(file.handle()), 0);
 
     auto* clean = static_cast<char*>(::mmap(nullptr, bytes.size(), PROT_READ, MAP_PRIVATE, file.handle(), 0));
     auto* written = static_cast<char*>(::mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE, file.handle(), 0));
     ASSERT_NE(clean, MAP_FAILED);
     ASSERT_NE(written, MAP_FAILED);
-    ASSERT_EQ(QByteArray(clean, bytes.size()), bytes); // every page read in
     written[0] = 'X';
     ASSERT_EQ(::mprotect(written, bytes.size(), PROT_READ), 0);
+    // Every page read in (again, should a machine short of memory take one
+    // back before it is looked at).
+    const QDeadlineTimer readIn(std::chrono::seconds(60));
+    do
+        ASSERT_EQ(QByteArray(clean, bytes.size()), bytes);
+    while (residentKB(clean) != page * pages / 1024 && !readIn.hasExpired());
     ASSERT_EQ(residentKB(clean), page * pages / 1024);
 
-    EXPECT_GE(MemoryPressure::releaseMappedFilePages(), page * pages);
-    EXPECT_LT(residentKB(clean), page * pages / 1024);
+    const QDeadlineTimer deadline(std::chrono::seconds(60));
+    qint64 resident = -1;
+    int tries = 0;
+    for (;;) {
+        const qint64 released = MemoryPressure::releaseMappedFilePages();
+        if (++tries == 1)
+            EXPECT_GE(released, page * pages) << "the advice covers the file's pages";
+        resident = residentKB(clean);
+        if (resident == 0 || deadline.hasExpired())
+            break;
+        // Written so far is still kept, on every try.
+        ASSERT_EQ(written[0], 'X');
+        QThread::msleep(20);
+    }
+    // A file of a folder in memory (a /tmp of tmpfs) has no disk to be read
+    // again from: its pages stay where the system has no swap.
+    if (!inMemoryFolder(folder.path()))
+        EXPECT_EQ(resident, 0) << "kB still resident after " << tries << " tries";
     EXPECT_EQ(QByteArray(clean, bytes.size()), bytes);
     EXPECT_EQ(written[0], 'X');
     EXPECT_EQ(QByteArray(written + 1, bytes.size() - 1), bytes.mid(1));

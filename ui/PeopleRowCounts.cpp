@@ -1,6 +1,7 @@
 #include "ui/PeopleRowCounts.h"
 
 #include "api/QOVADotNetAPIManager.h"
+#include "core/QOVAGoodsData.h"
 #include "core/QOVATalentData.h"
 #include "core/QOVAUserData.h"
 
@@ -31,6 +32,17 @@ PeopleRowCounts::Row PeopleRowCounts::rowOf(const std::shared_ptr<QOVATalentData
                     listed->goodCount = user.goodCount;
                     listed->isFollowed = user.isFollowed;
                     listed->isFans = user.isFans;
+                }
+            }};
+}
+
+PeopleRowCounts::Row PeopleRowCounts::rowOf(const std::shared_ptr<QOVAGoodsOwnerInfo>& owner)
+{
+    std::weak_ptr<QOVAGoodsOwnerInfo> weak = owner;
+    return {owner ? owner->userId : 0, [weak](const QOVAUserData& user) {
+                if (auto listed = weak.lock()) {
+                    listed->fansCount = user.fansCount;
+                    listed->goodCount = user.goodCount;
                 }
             }};
 }

@@ -6,6 +6,9 @@
 // counts, that user is asked again and each row of that user takes the
 // answer's counts and follow state; only the newest answer for a user is
 // taken. While the list is hidden the change waits for appearing().
+// A screen showing one user's counts in a block of its own (the shop owner
+// of a goods detail or of an order's review) keeps one of these with that
+// user's record as its one row.
 
 #include "core/UserCounts.h"
 
@@ -16,6 +19,7 @@
 #include <memory>
 
 class QOVAFansData;
+class QOVAGoodsOwnerInfo;
 class QOVATalentData;
 class QOVAUserData;
 
@@ -28,6 +32,8 @@ public:
     };
     static Row rowOf(const std::shared_ptr<QOVAFansData>& person);
     static Row rowOf(const std::shared_ptr<QOVATalentData>& talent);
+    // A shop owner's block: 粉丝 and 收到喜欢.
+    static Row rowOf(const std::shared_ptr<QOVAGoodsOwnerInfo>& owner);
     // The rows of a list of records (null entries left out).
     template <typename Record>
     static QList<Row> rowsOf(const QList<std::shared_ptr<Record>>& records)

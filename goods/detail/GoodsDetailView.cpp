@@ -76,6 +76,16 @@ GoodsDetailView::GoodsDetailView(const ui::Rect& frame)
     setBackgroundColor(ui::Color::white());
     // Asked only from loadMoreData(): `this` is there for each call.
     reviewPaging_->setFetch([this](const PagedList::Ask& ask) { requestReviews(ask); });
+    ownerCounts_ = PeopleRowCounts([this] { return window() != nullptr; },
+                                   [this]() -> QList<PeopleRowCounts::Row> {
+                                       if (!goodsInfoData_ || !isSelfGoods())
+                                           return {};
+                                       return {PeopleRowCounts::rowOf(goodsInfoData_->qovaGoodsOwnerInfo)};
+                                   },
+                                   [this] {
+                                       shopOwnerView_.reset();
+                                       tableView_->reloadSections({Shop}, ui::TableViewRowAnimation::None);
+                                   });
 }
 
 GoodsDetailView::~GoodsDetailView() = default;

@@ -9,6 +9,7 @@
 #include "outfits/detail/BuySuitView.h"
 #include "ui/CartGoodsDeleteDelegate.h"
 #include "ui/PagedList.h"
+#include "ui/PeopleRowCounts.h"
 #include "ui/QOVACollectSuitDelegate.h"
 #include "ui/CountdownTimer.h"
 #include "goods/QOVACollectGoodsDelegate.h"
@@ -77,6 +78,9 @@ public:
     // The pager's calls.
     void resetTableViewHeaderViews();
     void willDisplay();
+    // The pager shows again: a change of the shop owner's counts that came
+    // while it was covered is asked now.
+    void appearing() { ownerCounts_.appearing(); }
     void checkDisplayShoppingCart();
     // The floating cart button fades out while the tab row or a button of the
     // page (the picture's like button) lies under it, so that none is
@@ -204,6 +208,10 @@ private:
     // The badge follows a cart count changed elsewhere (an order placed).
     base::ScopedObserver cartCountObserver_;
     bool waitingForReload_ = false;
+    // The shop owner's 粉丝 and 收到喜欢 follow each follow and like the
+    // service took that moved them: the owner is asked again and the block
+    // shows the newest answer.
+    PeopleRowCounts ownerCounts_;
     // The paging of the record's own reviews after the first page, which
     // comes with the extra detail. Shared with the requests it sends.
     std::shared_ptr<PagedList> reviewPaging_ = std::make_shared<PagedList>();

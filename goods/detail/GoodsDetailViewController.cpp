@@ -133,6 +133,14 @@ void GoodsDetailViewController::viewDidLoad()
     view()->addSubview(navBar_);
 }
 
+void GoodsDetailViewController::viewWillAppear(bool animated)
+{
+    QOVAViewController::viewWillAppear(animated);
+    for (const auto& page : viewArray_)
+        if (page)
+            page->appearing();
+}
+
 int GoodsDetailViewController::numberOfPages()
 {
     return std::max(1, listCount());

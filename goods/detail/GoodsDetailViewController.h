@@ -54,6 +54,7 @@ public:
     int currentPage() const { return currentPage_; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
     const std::shared_ptr<TouchAbleCycleScrollView>& cycleScrollView() const { return cycleScrollView_; }
     const std::shared_ptr<NaviBarView>& navBar() const { return navBar_; }

@@ -29,6 +29,16 @@ using namespace reviewstyle;
 CommentGoodsViewController::CommentGoodsViewController(const QString& order) : orderId(order)
 {
     trackedViewName = QStringLiteral("商品评价页面");
+    ownerCounts_ = PeopleRowCounts([this] { return isViewLoaded() && viewIfLoaded()->window(); },
+                                   [this]() -> QList<PeopleRowCounts::Row> {
+                                       if (!ownerInfoData)
+                                           return {};
+                                       return {PeopleRowCounts::rowOf(ownerInfoData)};
+                                   },
+                                   [this] {
+                                       if (tableView && showsServiceBlock())
+                                           tableView->reloadSections({1}, ui::TableViewRowAnimation::None);
+                                   });
 }
 
 CommentGoodsViewController::~CommentGoodsViewController() = default;
@@ -49,6 +59,12 @@ void CommentGoodsViewController::viewDidLoad()
 
     if (!goodsArray)
         getCommentGoods();
+}
+
+void CommentGoodsViewController::viewWillAppear(bool animated)
+{
+    QOVAViewController::viewWillAppear(animated);
+    ownerCounts_.appearing();
 }
 
 void CommentGoodsViewController::getCommentGoods()

@@ -2,6 +2,7 @@
 
 #include "orders/review/CommentGoodsCell.h"
 #include "orders/checkout/CheckoutDelegates.h"
+#include "ui/PeopleRowCounts.h"
 #include "ui/QOVAViewController.h"
 
 #include "platform/views/table_view.h"
@@ -28,6 +29,7 @@ public:
     ~CommentGoodsViewController() override;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void getCommentGoods();
     // Checks the lines in order and sends the reviews.
     void submission();
@@ -67,4 +69,8 @@ public:
 private:
     bool showsServiceBlock() const;
     bool submitting_ = false;
+    // The seller's 粉丝 and 收到喜欢 follow each follow and like the service
+    // took that moved them: the seller is asked again and the service block
+    // shows the newest answer.
+    PeopleRowCounts ownerCounts_;
 };

@@ -1,5 +1,6 @@
 #include "tests/goods/detail/goods_detail_support.h"
 
+#include "api/QOVADotNetAPIManager.h"
 #include "core/QOVAStyleDataSource.h"
 #include "goods/QOVACollectGoodsDelegate.h"
 #include "platform/base/notification_center.h"
@@ -555,6 +556,71 @@ TEST_F(GoodsPageTest, OwnerTapOpensThePageOfItsType)
             swipeLeft();
     }
     EXPECT_EQ(opened, (QStringList{"shopkeeper 70", "star 71 4"}));
+}
+
+// The shop owner's 粉丝 and 收到喜欢 are the service's after each follow and
+// like it took that moved them, asked on the page's return when covered and
+// at once while it shows; somebody else's change asks nothing.
+TEST_F(GoodsPageTest, TheShopOwnersCountsFollowTheChangesTheServiceTook)
+{
+    answer("social.follow", ok({}));
+    answer("social.unfollow", ok({}));
+    answer("suit.collectSuit", ok({}));
+    auto screen = openById(1);
+    auto page = pageOf(screen);
+    ASSERT_TRUE(page && page->goodsInfoData());
+    scrollTo(*page, page->tableView()->rectForHeaderInSection(GoodsDetailView::Shop).origin.y);
+    settle();
+    const auto shown = [&]() -> QString {
+        if (auto block = page->tableView()->headerViewForSection(GoodsDetailView::Shop))
+            for (const auto& v : block->subviews())
+                if (auto label = std::dynamic_pointer_cast<ui::Label>(v); label && label->text().startsWith("粉丝"))
+                    return label->text();
+        return QStringLiteral("(no block)");
+    };
+    ASSERT_EQ(shown().toStdString(), "粉丝 120  收到喜欢 30");
+    const auto counted = [](int fans, int likes) {
+        return ok({{"userId", 70}, {"userType", 16}, {"username", "小店"}, {"fansCount", fans}, {"goodCount", likes}});
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool covered;
+        QByteArray serviceNow;
+        int asks;
+        const char* shown;
+    } steps[] = {
+        {"follow, covered", [] { QOVADotNetAPIManager::followWithUserId(70, {}); }, true, counted(121, 30), 1,
+         "粉丝 121  收到喜欢 30"},
+        {"a like of the owner's outfit, covered", [] { QOVADotNetAPIManager::collectSuitWithSuitId(5, 70, {}); }, true,
+         counted(121, 31), 1, "粉丝 121  收到喜欢 31"},
+        {"somebody else's follow, covered", [] { QOVADotNetAPIManager::followWithUserId(77, {}); }, true, counted(0, 0), 0,
+         "粉丝 121  收到喜欢 31"},
+        {"unfollow, covered", [] { QOVADotNetAPIManager::unfollowWithUserId(70, {}); }, true, counted(120, 31), 1,
+         "粉丝 120  收到喜欢 31"},
+        {"follow while the page shows", [] { QOVADotNetAPIManager::followWithUserId(70, {}); }, false, counted(121, 31), 1,
+         "粉丝 121  收到喜欢 31"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        answer("user.getUserInfo", step.serviceNow);
+        const int before = sent("user.getUserInfo");
+        if (step.covered) {
+            nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+            settle();
+        }
+        step.act();
+        settle();
+        if (step.covered) {
+            EXPECT_EQ(sent("user.getUserInfo"), before) << "nothing asked while covered";
+            nav->popViewControllerAnimated(false);
+            settle();
+        }
+        EXPECT_EQ(sent("user.getUserInfo") - before, step.asks);
+        if (step.asks > 0)
+            EXPECT_EQ(lastParam("fuserId").toStdString(), "70");
+        EXPECT_EQ(shown().toStdString(), step.shown);
+    }
 }
 
 class GoodsPagePictures : public GoodsPageTest {

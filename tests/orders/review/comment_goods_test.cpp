@@ -2,11 +2,13 @@
 #include "orders/review/CommentGoodsViewController.h"
 #include "tests/orders/orders_support.h"
 
+#include "api/QOVADotNetAPIManager.h"
 #include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAOrderData.h"
 #include "platform/device/device_info.h"
 #include "platform/views/alert_view.h"
+#include "platform/views/label.h"
 #include "platform/views/navigation_controller.h"
 #include "ui/QOVAPlaceholderTextView.h"
 #include "ui/QOVAReviewLevelView.h"
@@ -163,6 +165,64 @@ TEST_F(CommentGoodsTest, AReceivedOrderIsRatedGoodAndSubmitsAtOnce)
     EXPECT_TRUE(presenter->tips.contains(QStringLiteral("评价成功")));
     EXPECT_EQ(opener->done, 1);
     EXPECT_NE(nav->topViewController(), screen);
+}
+
+// The seller's 粉丝 and 收到喜欢 are the service's after a follow or a like of
+// the seller it took while the screen was covered; somebody else's change
+// asks nothing.
+TEST_F(CommentGoodsTest, TheSellersCountsFollowTheChangesTheServiceTook)
+{
+    auto screen = open(commentsReply(CommentGoodsViewController::kEditableState, {reviewLine(1)}));
+    answer("social.follow", okReply({}));
+    answer("social.unfollow", okReply({}));
+    answer("suit.collectSuit", okReply({}));
+    const std::function<QString(const ui::View&)> countsIn = [&](const ui::View& v) -> QString {
+        for (const auto& sub : v.subviews()) {
+            if (auto label = std::dynamic_pointer_cast<ui::Label>(sub); label && label->text().startsWith("粉丝"))
+                return label->text();
+            if (const QString found = countsIn(*sub); !found.isEmpty())
+                return found;
+        }
+        return {};
+    };
+    const auto shown = [&] {
+        screen->tableView->scrollRectToVisible(screen->tableView->rectForHeaderInSection(1), false);
+        settle();
+        auto block = screen->tableView->headerViewForSection(1);
+        return block ? countsIn(*block).toStdString() : std::string("(no block)");
+    };
+    ASSERT_EQ(shown(), "粉丝 12  收到喜欢 40");
+    const auto counted = [](int fans, int likes) {
+        return okReply({{"userId", 70}, {"username", "小鹿的衣橱"}, {"fansCount", fans}, {"goodCount", likes}});
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        QByteArray serviceNow;
+        int asks;
+        const char* shown;
+    } steps[] = {
+        {"follow", [] { QOVADotNetAPIManager::followWithUserId(70, {}); }, counted(13, 40), 1, "粉丝 13  收到喜欢 40"},
+        {"a like of the seller's outfit", [] { QOVADotNetAPIManager::collectSuitWithSuitId(5, 70, {}); }, counted(13, 41), 1,
+         "粉丝 13  收到喜欢 41"},
+        {"somebody else's follow", [] { QOVADotNetAPIManager::followWithUserId(77, {}); }, counted(0, 0), 0,
+         "粉丝 13  收到喜欢 41"},
+        {"unfollow", [] { QOVADotNetAPIManager::unfollowWithUserId(70, {}); }, counted(12, 41), 1, "粉丝 12  收到喜欢 41"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        answer("user.getUserInfo", step.serviceNow);
+        const int before = sent("user.getUserInfo");
+        nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+        settle();
+        step.act();
+        settle();
+        EXPECT_EQ(sent("user.getUserInfo"), before) << "nothing asked while covered";
+        nav->popViewControllerAnimated(false);
+        settle();
+        EXPECT_EQ(sent("user.getUserInfo") - before, step.asks);
+        EXPECT_EQ(shown(), step.shown);
+    }
 }
 
 TEST_F(CommentGoodsTest, OtherStatesAreReadOnly)

@@ -63,6 +63,9 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int code = RUN_ALL_TESTS();
+    // Saves still on their way to the disk are written before the data
+    // root goes: one written after would make the root again, left behind.
+    base::waitForFileSaves();
 #ifdef QOVA_TEST_WEB_ENGINE
     base::RunLoop::main().runUntilIdle();
     ui::releaseWebEngine();

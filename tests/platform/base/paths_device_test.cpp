@@ -162,7 +162,13 @@ protected:
         saved = base::dataRoot();
         base::setDataRoot(folder.path());
     }
-    void TearDown() override { base::setDataRoot(saved); }
+    void TearDown() override
+    {
+        // The identifiers are written behind the caller's back: written
+        // after the folder went, they would make it again, left behind.
+        base::waitForFileSaves();
+        base::setDataRoot(saved);
+    }
     QString file() const { return base::joinPath(base::preferencesPath(), "DeviceIdentifiers.plist"); }
 
     QTemporaryDir folder;
@@ -188,6 +194,7 @@ TEST_F(DeviceIdentifiers, MadeOnceInTheirFormAndKeptFromLaunchToLaunch)
     QTemporaryDir other;
     base::setDataRoot(other.path());
     EXPECT_NE(device::stableIdentifier(), stable);
+    base::waitForFileSaves(); // before `other` goes
     base::setDataRoot(folder.path());
     EXPECT_EQ(device::stableIdentifier(), stable);
 

@@ -256,8 +256,14 @@ TEST_F(LocalNotificationsTest, ShowsRemindersThroughTheDesktopNotificationServic
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (daemon.isEmpty())
         GTEST_SKIP() << "no dbus-daemon on this machine";
+    // Its socket in a folder of the test's, which goes with the test: the
+    // session bus's own place is the shared temporary folder, where a
+    // killed bus leaves its socket behind.
+    QTemporaryDir socketFolder;
+    ASSERT_TRUE(socketFolder.isValid());
     QProcess bus;
-    bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+                       QStringLiteral("--address=unix:dir=") + socketFolder.path()});
     ASSERT_TRUE(bus.waitForReadyRead(-1));
     const QString address = QString::fromUtf8(bus.readLine()).trimmed();
     ASSERT_FALSE(address.isEmpty());

@@ -65,7 +65,7 @@ DiaryViewController::DiaryViewController(qint64 userId, bool collectList)
         // user's, either way: asked at once while the page shows, else when
         // it shows again.
         countsWatch_ = usercounts::Watch(
-            [this] { return isViewLoaded() && viewIfLoaded()->window(); },
+            [this] { return isViewInWindow(); },
             [this](const usercounts::Moved& moved) {
                 if (isSelf_ || moved.has(userId_))
                     getUserData();

@@ -105,7 +105,7 @@ FollowedOrFansListViewController::FollowedOrFansListViewController()
         else if (change == PagedList::Change::Asked && !ask.refresh)
             paging::showLoadingMore(*loadMoreCell());
     });
-    rowCounts_ = PeopleRowCounts([this] { return isViewLoaded() && viewIfLoaded()->window(); },
+    rowCounts_ = PeopleRowCounts([this] { return isViewInWindow(); },
                                  [this] { return PeopleRowCounts::rowsOf(userListArray); },
                                  [this] {
                                      if (auto table = tableView())

@@ -105,7 +105,7 @@ ShopkeeperProfileViewController::ShopkeeperProfileViewController()
                                                      if (auto table = std::dynamic_pointer_cast<ui::TableView>(existingList(BroadcastTab)))
                                                          table->reloadData();
                                                  });
-    countsWatch_ = usercounts::Watch([this] { return isViewLoaded() && viewIfLoaded()->window(); },
+    countsWatch_ = usercounts::Watch([this] { return isViewInWindow(); },
                                      [this](const usercounts::Moved& moved) {
                                          if (userData && moved.has(userId_))
                                              requestProfile(true);

@@ -56,7 +56,7 @@ InterestedPersonsViewController::InterestedPersonsViewController()
     recommendDatasource = std::make_shared<QOVAStyleDataSource>();
     followPaging();
     bindObserver_ = base::ScopedObserver(socialnotify::kBindAppSuccess, [this](const base::Notification&) { authSuccess(); });
-    rowCounts_ = PeopleRowCounts([this] { return isViewLoaded() && viewIfLoaded()->window(); },
+    rowCounts_ = PeopleRowCounts([this] { return isViewInWindow(); },
                                  [this] {
                                      QList<std::shared_ptr<QOVAFansData>> people;
                                      for (const auto& list : {recommendDatasource, searchDataSource})

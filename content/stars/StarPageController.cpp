@@ -48,7 +48,7 @@ StarPageController::StarPageController(qint64 uid, int type, StarHeader::Layout 
     };
     // The header's counts (粉丝) are the service's: asked again after each
     // change that moved them, at once while the page shows, else on appearing.
-    countsWatch_ = usercounts::Watch([this] { return isViewLoaded() && viewIfLoaded()->window(); },
+    countsWatch_ = usercounts::Watch([this] { return isViewInWindow(); },
                                      [this](const usercounts::Moved& moved) {
                                          if (userData && moved.has(userId))
                                              getUserData();

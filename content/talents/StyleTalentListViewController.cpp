@@ -35,7 +35,7 @@ StyleTalentListViewController::StyleTalentListViewController(const QString& titl
         else
             stopLoading(ask.refresh);
     });
-    rowCounts_ = PeopleRowCounts([this] { return isViewLoaded() && viewIfLoaded()->window(); },
+    rowCounts_ = PeopleRowCounts([this] { return isViewInWindow(); },
                                  [this] { return PeopleRowCounts::rowsOf(dataArray()); },
                                  [this] {
                                      if (tableView)

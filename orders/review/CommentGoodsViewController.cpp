@@ -29,7 +29,7 @@ using namespace reviewstyle;
 CommentGoodsViewController::CommentGoodsViewController(const QString& order) : orderId(order)
 {
     trackedViewName = QStringLiteral("商品评价页面");
-    ownerCounts_ = PeopleRowCounts([this] { return isViewLoaded() && viewIfLoaded()->window(); },
+    ownerCounts_ = PeopleRowCounts([this] { return isViewInWindow(); },
                                    [this]() -> QList<PeopleRowCounts::Row> {
                                        if (!ownerInfoData)
                                            return {};

@@ -52,6 +52,11 @@ void ViewController::linkChildren()
     }
 }
 
+bool ViewController::isViewInWindow() const
+{
+    return view_ && view_->window();
+}
+
 std::shared_ptr<View> ViewController::view()
 {
     linkChildren();

@@ -64,6 +64,8 @@ public:
     std::shared_ptr<View> view();
     bool isViewLoaded() const { return view_ != nullptr; }
     const std::shared_ptr<View>& viewIfLoaded() const { return view_; }
+    // Whether the view is loaded and in a window: the screen shows now.
+    bool isViewInWindow() const;
     // Replaces the view (from loadView(), or later); null unloads it quietly.
     void setView(std::shared_ptr<View> view);
 

@@ -599,13 +599,17 @@ TEST(SingleInstance, AnAppThatEndsAnswersOkOnlyToTheLinksItOpens)
     constexpr int kStarts = 6;
     std::atomic<int> results[kStarts];
     std::vector<std::thread> starts;
+    // Every link made before any start runs: the starts read the list from
+    // their threads while it is no longer changed.
     QStringList links;
     for (int i = 0; i < kStarts; ++i) {
         results[i] = -1;
         links << QStringLiteral("qova://goods?goodsId=%1").arg(i + 1);
+    }
+    for (int i = 0; i < kStarts; ++i) {
         starts.emplace_back([&, i] {
             device::SingleInstance start;
-            results[i] = static_cast<int>(start.start(root.path(), {links[i]}));
+            results[i] = static_cast<int>(start.start(root.path(), {links.at(i)}));
             // One that becomes the next app ends at once: the starts still
             // trying take the data root after it.
         });

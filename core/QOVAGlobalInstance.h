@@ -27,6 +27,9 @@ inline const QString kCounterFireNotification = QStringLiteral("COUNTER_FIRE");
 // Posted when the cart count changed without an add or delete of the screen
 // that shows it (an order took its goods out of the cart).
 inline const QString kCartCountChangedNotification = QStringLiteral("CART_COUNT_CHANGED");
+// Posted when the service placed an order: its goods have left the cart, and
+// every cart screen reloads.
+inline const QString kCartGoodsOrderedNotification = QStringLiteral("CART_GOODS_ORDERED");
 
 // What the whole app shares in memory: change marks that tell screens to
 // reload, the page id requests report, the start-up switches, the cart count

@@ -22,3 +22,9 @@ void refreshCartCount()
             CommonUtils::postNotifyCenterName(kCartCountChangedNotification);
         });
 }
+
+void orderTookCartGoods()
+{
+    refreshCartCount();
+    CommonUtils::postNotifyCenterName(kCartGoodsOrderedNotification);
+}

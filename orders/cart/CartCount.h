@@ -7,3 +7,10 @@
 // when it changed, kCartCountChangedNotification tells the badges on screen.
 // A failed request keeps the count as it was.
 void refreshCartCount();
+
+// An order was placed: its goods have left the cart. The count is asked
+// again and kCartGoodsOrderedNotification tells every cart screen, shown or
+// not, to reload, so that it holds what the shop holds however the shopper
+// gets back to it (a web payment page is left by its own link; goods bought
+// straight from a goods page opened from the cart leave it too).
+void orderTookCartGoods();

@@ -94,6 +94,10 @@ void ShoppingCartViewController::viewDidLoad()
     bottomPayView->addSubview(goToPayButton);
     view()->addSubview(bottomPayView);
 
+    // An order placed anywhere took its goods out of the cart.
+    goodsOrderedObserver_ = base::ScopedObserver(kCartGoodsOrderedNotification,
+                                                 [this](const base::Notification&) { getCartList(); });
+
     if (!dataSource->isRequested) {
         tableView->setHidden(true);
         bottomPayView->setHidden(true);
@@ -118,9 +122,14 @@ void ShoppingCartViewController::goToPayAction(ui::Button&)
 
 void ShoppingCartViewController::getCartList()
 {
-    if (isLoading_)
+    // A reload asked while a load runs is done after it: the running one may
+    // have been answered before the cart changed.
+    if (isLoading_) {
+        loadAgain_ = true;
         return;
+    }
     isLoading_ = true;
+    loadAgain_ = false;
     if (isViewLoaded())
         waitingView()->startAnimating();
     std::weak_ptr<ShoppingCartViewController> weak =
@@ -131,6 +140,10 @@ void ShoppingCartViewController::getCartList()
             if (!self)
                 return;
             self->isLoading_ = false;
+            if (self->loadAgain_) {
+                self->getCartList();
+                return;
+            }
             if (self->isViewLoaded()) {
                 self->waitingView()->stopAnimating();
                 self->tableView->setHidden(false);

@@ -4,6 +4,7 @@
 #include "orders/checkout/CheckoutDelegates.h"
 #include "ui/QOVAViewController.h"
 
+#include "platform/base/notification_center.h"
 #include "platform/views/table_view.h"
 
 #include <QSet>
@@ -39,7 +40,7 @@ public:
 
     void viewDidLoad() override;
 
-    // Reloads the cart; ignored while a load runs.
+    // Reloads the cart; asked while a load runs, it reloads once that ends.
     void getCartList();
     bool isLoading() const { return isLoading_; }
 
@@ -100,6 +101,8 @@ private:
     std::shared_ptr<ui::View> makeBenefitHeaderView();
 
     bool isLoading_ = false;
+    bool loadAgain_ = false;
+    base::ScopedObserver goodsOrderedObserver_;
     QList<std::shared_ptr<GroupHeaderView>> headerViewArray_;
     bool headersBuilt_ = false;
     // Lines whose "cart.delete" is out.

@@ -658,8 +658,10 @@ void PaymentViewController::payReplyArrived(int kind, bool freeOrder, const QStr
         orderData->orderId = paying.orderId();
         orderId = paying.orderId();
     }
-    // The order holds its goods now: they have left the cart.
-    refreshCartCount();
+    // The order holds its goods now: they have left the cart. The payment
+    // may end on a page the shopper leaves by its own link, never showing
+    // this screen again, so the carts hear of it now.
+    orderTookCartGoods();
     if (freeOrder) {
         payMoneySuccess();
         return;

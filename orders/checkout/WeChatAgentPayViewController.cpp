@@ -302,7 +302,7 @@ void WeChatAgentPayViewController::getOrderAgentPayLink()
             if (!newOrderId.isEmpty())
                 self->orderData->orderId = newOrderId;
             // The order holds its goods now: they have left the cart.
-            refreshCartCount();
+            orderTookCartGoods();
             self->wechatPayUrl = payUrl;
             self->showShareView();
         });

@@ -3,6 +3,7 @@
 #include "orders/checkout/PaymentViewController.h"
 #include "tests/orders/orders_support.h"
 
+#include "core/CommonUtils.h"
 #include "core/QOVAGlobalInstance.h"
 #include "core/QOVAOrderData.h"
 #include "core/QOVAStyleDataSource.h"
@@ -181,20 +182,31 @@ TEST_F(CartTest, DeleteWaitsForTheServiceAndDropsTheTick)
     EXPECT_TRUE(single->bottomPayView->isHidden());
 }
 
-TEST_F(CartTest, OneLoadAtATimeAndFailuresKeepTheList)
+TEST_F(CartTest, OneLoadAtATimeAReloadAskedMeanwhileRunsAfterItAndFailuresKeepTheList)
 {
     auto cart = openCart(mixedCart());
-    transport->setHolding(true);
-    cart->getCartList();
-    cart->getCartList();
-    cart->shoppingCartShouldRefresh();
-    EXPECT_EQ(sent("cart.get"), 2) << "the first load, then one more";
+    // A failed load keeps the list and says why.
     failNetwork();
-    transport->releaseAll();
-    transport->setHolding(false);
+    cart->getCartList();
     runUntilIdle();
     EXPECT_EQ(cart->dataSource->listArray().size(), 2);
     EXPECT_FALSE(presenter->tips.isEmpty());
+    EXPECT_FALSE(cart->isLoading());
+
+    // Reloads asked while a load runs (an order placed meanwhile) make one
+    // load more, after it: the cart lists that one's answer.
+    transport->setHolding(true);
+    cart->getCartList();
+    cart->getCartList();
+    CommonUtils::postNotifyCenterName(kCartGoodsOrderedNotification);
+    EXPECT_EQ(sent("cart.get"), 3) << "one load at a time";
+    reply(mixedCart());
+    reply(cartReply({cartGroup(71, {cartLine("4", 14, 99.9f, 1, 1)})}));
+    transport->setHolding(false);
+    transport->releaseAll();
+    runUntilIdle();
+    EXPECT_EQ(sent("cart.get"), 4);
+    EXPECT_EQ(cart->dataSource->listArray().size(), 1);
     EXPECT_FALSE(cart->isLoading());
 }
 

@@ -14,9 +14,12 @@
 #include "orders/checkout/PaymentViewController.h"
 
 #include "core/QOVAOrderData.h"
+#include "platform/net/http_client.h"
 #include "ui/TouchAbleTableView.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 
 #include "tests/support/qt_printers.h"
 
@@ -42,6 +45,61 @@ protected:
         EXPECT_TRUE(detail->currentGoodsView() && detail->currentGoodsView()->goodsInfoData()) << "goods " << goodsId.toStdString();
         return detail;
     }
+    // Two pieces of goods A and one of goods B put in the signed-in buyer's
+    // cart; A and B.
+    std::pair<std::shared_ptr<OrderGoodsData>, std::shared_ptr<OrderGoodsData>> fillCart()
+    {
+        QSqlQuery skus = shop.store().run(QStringLiteral(
+            "SELECT s.goods_id, MIN(s.id) FROM skus s JOIN goods g ON g.id = s.goods_id WHERE s.stock >= 2 AND g.on_shelf = 1 "
+            "AND g.presale = 0 AND g.sale_start <= ? GROUP BY s.goods_id ORDER BY s.goods_id LIMIT 2"),
+                                          {qint64(base::now())});
+        QList<std::shared_ptr<OrderGoodsData>> lines;
+        while (skus.next()) {
+            auto line = std::make_shared<OrderGoodsData>();
+            line->goodsId = skus.value(0).toString();
+            line->skuId = skus.value(1).toLongLong();
+            line->count = lines.isEmpty() ? 2 : 1;
+            lines << line;
+        }
+        EXPECT_EQ(lines.size(), 2) << "not enough in stock";
+        if (lines.size() != 2)
+            return {};
+        int added = -1;
+        QOVADotNetAPIManager::addGoodsListToCartWithGoodsList(lines, [&](int count, const DotNetError&) { added = count; });
+        runUntilIdle();
+        EXPECT_EQ(added, 3);
+        return {lines[0], lines[1]};
+    }
+    // Ticks only the lines of `skuId` in the cart, as the shopper taps them.
+    void tickOnly(ShoppingCartViewController& cart, qint64 skuId)
+    {
+        const auto& groups = cart.dataSource->listArray();
+        for (int section = 0; section < groups.size(); ++section) {
+            auto group = std::dynamic_pointer_cast<OrderGroupData>(groups[section]);
+            ASSERT_TRUE(group);
+            for (int row = 0; row < group->orderGoodsArray.size(); ++row) {
+                const auto& goods = group->orderGoodsArray[row];
+                if (goods->isSelected == (goods->skuId == skuId))
+                    continue;
+                auto cell = std::dynamic_pointer_cast<ShoppingCartCell>(cart.tableView->cellForRowAtIndexPath({2 * section + 1, row}));
+                ASSERT_TRUE(cell);
+                tap(*cell->addBtn);
+            }
+        }
+        ASSERT_EQ(cart.selectedGoods().size(), 1);
+        ASSERT_EQ(cart.selectedGoods()[0]->skuId, skuId);
+    }
+    // The SKUs of the lines the cart screen lists.
+    static QList<qint64> listedSkus(const ShoppingCartViewController& cart)
+    {
+        QList<qint64> skus;
+        for (const auto& object : cart.dataSource->listArray())
+            if (auto group = std::dynamic_pointer_cast<OrderGroupData>(object))
+                for (const auto& goods : group->orderGoodsArray)
+                    skus << goods->skuId;
+        std::sort(skus.begin(), skus.end());
+        return skus;
+    }
 };
 
 TEST_F(CartBadgeRoadTest, AfterAPaidOrderTheGoodsPagesCountWhatIsLeftInTheCart)
@@ -49,26 +107,8 @@ TEST_F(CartBadgeRoadTest, AfterAPaidOrderTheGoodsPagesCountWhatIsLeftInTheCart)
     signInWithAddress();
     if (HasFatalFailure())
         return;
-
-    // The cart: two pieces of goods A, one of goods B (3 in all).
-    QSqlQuery skus = shop.store().run(QStringLiteral(
-        "SELECT s.goods_id, MIN(s.id) FROM skus s JOIN goods g ON g.id = s.goods_id WHERE s.stock >= 2 AND g.on_shelf = 1 "
-        "AND g.presale = 0 AND g.sale_start <= ? GROUP BY s.goods_id ORDER BY s.goods_id LIMIT 2"),
-                                      {qint64(base::now())});
-    QList<std::shared_ptr<OrderGoodsData>> lines;
-    while (skus.next()) {
-        auto line = std::make_shared<OrderGoodsData>();
-        line->goodsId = skus.value(0).toString();
-        line->skuId = skus.value(1).toLongLong();
-        line->count = lines.isEmpty() ? 2 : 1;
-        lines << line;
-    }
-    ASSERT_EQ(lines.size(), 2) << "not enough in stock";
-    const auto bought = lines[0], kept = lines[1];
-    int added = -1;
-    QOVADotNetAPIManager::addGoodsListToCartWithGoodsList(lines, [&](int count, const DotNetError&) { added = count; });
-    runUntilIdle();
-    ASSERT_EQ(added, 3);
+    const auto [bought, kept] = fillCart();
+    ASSERT_TRUE(bought && kept);
 
     // Goods A's page counts 3; its cart button opens the cart.
     show(std::make_shared<QOVAViewController>());
@@ -83,21 +123,7 @@ TEST_F(CartBadgeRoadTest, AfterAPaidOrderTheGoodsPagesCountWhatIsLeftInTheCart)
     ASSERT_TRUE(cart) << "the cart button opened no cart";
 
     // Only goods A ticked, to checkout, paid with the wallet.
-    const auto& groups = cart->dataSource->listArray();
-    for (int section = 0; section < groups.size(); ++section) {
-        auto group = std::dynamic_pointer_cast<OrderGroupData>(groups[section]);
-        ASSERT_TRUE(group);
-        for (int row = 0; row < group->orderGoodsArray.size(); ++row) {
-            const auto& goods = group->orderGoodsArray[row];
-            if (goods->isSelected == (goods->skuId == bought->skuId))
-                continue;
-            auto cell = std::dynamic_pointer_cast<ShoppingCartCell>(cart->tableView->cellForRowAtIndexPath({2 * section + 1, row}));
-            ASSERT_TRUE(cell);
-            tap(*cell->addBtn);
-        }
-    }
-    ASSERT_EQ(cart->selectedGoods().size(), 1);
-    ASSERT_EQ(cart->selectedGoods()[0]->skuId, bought->skuId);
+    tickOnly(*cart, bought->skuId);
     tap(*cart->goToPayButton);
     auto checkout = topAs<PaymentViewController>();
     ASSERT_TRUE(checkout && checkout->orderData && checkout->paymentView) << "no checkout";
@@ -113,6 +139,64 @@ TEST_F(CartBadgeRoadTest, AfterAPaidOrderTheGoodsPagesCountWhatIsLeftInTheCart)
     auto other = openGoods(kept->goodsId);
     ASSERT_TRUE(other && other->currentGoodsView());
     EXPECT_EQ(badge(*other->currentGoodsView()), QStringLiteral("1"));
+}
+
+// The web payment page ends by its own link (the payment's result, then the
+// order), so the checkout never sees the payment end: the cart below it has
+// still let the bought line go when the shopper comes back to it.
+TEST_F(CartBadgeRoadTest, TheCartBelowAWebPaymentLeftByThePagesLinkListsWhatIsLeft)
+{
+    signInWithAddress();
+    if (HasFatalFailure())
+        return;
+    const auto [bought, kept] = fillCart();
+    ASSERT_TRUE(bought && kept);
+    show(std::make_shared<QOVAViewController>());
+    auto cart = std::dynamic_pointer_cast<ShoppingCartViewController>(screens::directory().orders.shoppingCart());
+    ASSERT_TRUE(cart);
+    nav->pushViewController(cart, false);
+    settle();
+    QList<qint64> both{bought->skuId, kept->skuId};
+    std::sort(both.begin(), both.end());
+    ASSERT_EQ(listedSkus(*cart), both);
+    tickOnly(*cart, bought->skuId);
+    tap(*cart->goToPayButton);
+    auto checkout = topAs<PaymentViewController>();
+    ASSERT_TRUE(checkout && checkout->orderData && checkout->paymentView) << "no checkout";
+
+    // The payment page opens over the checkout; the shopper pays on it.
+    screens::directory().uiKit.webPage.fill(
+        [](const QString&, bool, bool) -> screens::Screen { return std::make_shared<QOVAViewController>(); });
+    choose(*checkout, PaymentViewController::WebPage);
+    tap(*checkout->payButton);
+    const QString orderId = checkout->paying.orderId();
+    ASSERT_FALSE(orderId.isEmpty()) << presenter->tips.join(u',').toStdString();
+    const QString payment =
+        shop.store().value(QStringLiteral("SELECT id FROM sandbox_payments WHERE order_id = ?"), {orderId}).toString();
+    ASSERT_FALSE(payment.isEmpty());
+    bool paid = false;
+    loop().beginWork();
+    net::HttpClient(QUrl(service->baseUrl()))
+        .postPath(QStringLiteral("sandbox/complete"), {{QStringLiteral("payment"), payment}, {QStringLiteral("outcome"), QStringLiteral("success")}},
+                  [&](const QVariant& json) {
+                      paid = json.toMap().value(QStringLiteral("paid")).toBool();
+                      base::RunLoop::main().endWork();
+                  },
+                  [&](const net::Error&) { base::RunLoop::main().endWork(); });
+    runUntilIdle();
+    ASSERT_TRUE(paid);
+
+    // The page's link closes it and shows the payment's result; from there
+    // the shopper goes back to the cart.
+    nav->popViewControllerAnimated(false);
+    auto result = screens::directory().orders.paymentResult(orderId, PaymentResultViewController::Checking);
+    ASSERT_TRUE(result);
+    nav->pushViewController(result, false);
+    settle();
+    nav->popToViewController(cart, false);
+    settle();
+    EXPECT_EQ(listedSkus(*cart), (QList<qint64>{kept->skuId})) << "the bought line stays listed";
+    EXPECT_EQ(QOVAGlobalInstance::sharedInstance()->cartCount, 1);
 }
 
 } // namespace

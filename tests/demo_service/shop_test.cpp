@@ -1412,6 +1412,56 @@ TEST_F(ShopTest, TheDemoClockShipsPaidOrdersAndTheBuyerReceivesAndReviews)
               QStringLiteral("洗过不变形"));
 }
 
+// The shop owner's counts the app draws beside the name ("粉丝 %d  收到喜欢
+// %d": the order review, the goods detail, the people search) are those the
+// owner's own page gives.
+TEST_F(ShopTest, AShopOwnersCountsOnEveryCardAreThoseOfTheOwnersPage)
+{
+    // Goods in stock of a shop with fans whose outfits were liked.
+    QSqlQuery candidates = shop.store().run(
+        "SELECT DISTINCT g.id, g.shop_id FROM goods g JOIN users u ON u.id = g.shop_id WHERE u.fans > 0 "
+        "AND (SELECT COALESCE(SUM(collects), 0) FROM suits WHERE owner_id = g.shop_id) > 0 ORDER BY g.id");
+    qint64 goodsId = 0, owner = 0;
+    while (goodsId == 0 && candidates.next())
+        if (skuInStock(candidates.value(0).toLongLong()))
+            std::tie(goodsId, owner) = std::pair{candidates.value(0).toLongLong(), candidates.value(1).toLongLong()};
+    ASSERT_NE(goodsId, 0);
+    const QOVAUserData page(data("user.getUserInfo", {{"fuserId", owner}}));
+    ASSERT_GT(page.fansCount, 0);
+    ASSERT_GT(page.goodCount, 0);
+
+    const QString orderId = placeOrder({goodsId});
+    ASSERT_TRUE(paidAtProvider(orderId));
+    for (int i = 0; i < 4; ++i) {
+        now += 30 * 60;
+        shop.runClock();
+    }
+    data("order.receiveGoods", {{"orderId", orderId}});
+    ASSERT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).status, 8) << "to be reviewed";
+
+    QList<QVariantMap> searched;
+    for (const QVariant& person : data("user.search", {{"prefixUsername", page.userNickname}, {"page", 1}, {"pageSize", 20}})["list"].toMap())
+        if (person.toMap()["userId"].toLongLong() == owner)
+            searched << person.toMap();
+    ASSERT_EQ(searched.size(), 1) << "the search finds the shop";
+    const struct {
+        const char* card;
+        int fans, likes;
+    } cards[] = {
+        {"the order review",
+         QOVAGoodsOwnerInfo(data("order.getComments", {{"orderId", orderId}})["ownerInfo"].toMap()).fansCount,
+         QOVAGoodsOwnerInfo(data("order.getComments", {{"orderId", orderId}})["ownerInfo"].toMap()).goodCount},
+        {"the goods detail", QOVAGoodsOwnerInfo(data("goods.getInfo", {{"goodsId", goodsId}})["ownerInfo"].toMap()).fansCount,
+         QOVAGoodsOwnerInfo(data("goods.getInfo", {{"goodsId", goodsId}})["ownerInfo"].toMap()).goodCount},
+        {"the people search", QOVAFansData(searched[0]).fansCount, QOVAFansData(searched[0]).goodCount},
+    };
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.card);
+        EXPECT_EQ(card.fans, page.fansCount);
+        EXPECT_EQ(card.likes, page.goodCount);
+    }
+}
+
 TEST_F(ShopTest, APaidOrderIsRefundedOnceThroughItsOwnRefundPage)
 {
     const QList<qint64> goods = buyableGoods(1);

@@ -1412,6 +1412,54 @@ TEST_F(ShopTest, TheDemoClockShipsPaidOrdersAndTheBuyerReceivesAndReviews)
               QStringLiteral("洗过不变形"));
 }
 
+// Once the buyer confirms the receipt, the parcel's last step says it was
+// signed for, dated at the confirmation on the shop's clock, whether the
+// courier had finished his round or not; the clock adds no step after it.
+TEST_F(ShopTest, AReceivedOrdersLastShippingStepIsItsSigningAtTheReceipt)
+{
+    const struct {
+        const char* what;
+        int intervalsAfterShipping;
+        int stepsBefore;
+    } cases[] = {
+        {"after the courier's round", 3, 4},
+        {"while the parcel is on its way", 1, 2},
+    };
+    const auto descriptions = [](const QOVAOrderData& order) {
+        QStringList out;
+        for (const auto& step : order.shippingStatusArray)
+            out << step->statusDescription;
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString orderId = placeOrder(buyableGoods(1));
+        ASSERT_TRUE(paidAtProvider(orderId));
+        for (int i = 0; i <= c.intervalsAfterShipping; ++i) {
+            now += 30 * 60;
+            shop.runClock();
+        }
+        const QOVAOrderData shipped(data("order.getInfo", {{"orderId", orderId}}));
+        ASSERT_EQ(shipped.shippingStatusArray.size(), c.stepsBefore);
+        EXPECT_FALSE(descriptions(shipped).join(u'|').contains(QStringLiteral("签收"))) << "not before the receipt";
+
+        now += 7 * 60;
+        const qint64 receivedAt = now;
+        data("order.receiveGoods", {{"orderId", orderId}});
+        now += 4 * 30 * 60;
+        shop.runClock();
+        const QOVAOrderData received(data("order.getInfo", {{"orderId", orderId}}));
+        ASSERT_EQ(received.shippingStatusArray.size(), c.stepsBefore + 1);
+        const auto& signedFor = *received.shippingStatusArray.first();
+        EXPECT_TRUE(signedFor.statusDescription.startsWith(u'【')) << "the city, as the other steps name it";
+        EXPECT_TRUE(signedFor.statusDescription.endsWith(QStringLiteral("】已签收，感谢使用顺丰速运")))
+            << signedFor.statusDescription.toStdString();
+        EXPECT_EQ(signedFor.createTime, receivedAt);
+        EXPECT_GE(signedFor.createTime, received.shippingStatusArray[1]->createTime);
+        EXPECT_EQ(descriptions(received).mid(1), descriptions(shipped)) << "the steps before stay as they were";
+    }
+}
+
 // The shop owner's counts the app draws beside the name ("粉丝 %d  收到喜欢
 // %d": the order review, the goods detail, the people search) are those the
 // owner's own page gives.

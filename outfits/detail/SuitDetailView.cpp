@@ -72,8 +72,10 @@ SuitDetailView::SuitDetailView(const ui::Rect& frame)
         b->setImage(ui::Image::named(picture), ui::ControlStates::Normal);
         return b;
     };
+    // A caption starts below its button: the like button's round picture
+    // fills the whole button, and its edge would run through the text.
     auto caption = [](const ui::Rect& under, const QString& text) {
-        auto l = std::make_shared<ui::Label>(ui::Rect{{under.origin.x, 40}, {under.size.width, 10}});
+        auto l = std::make_shared<ui::Label>(ui::Rect{{under.origin.x, under.maxY() + 1}, {under.size.width, 10}});
         l->setFont(ui::Font::boldSystemFont(9));
         l->setTextColor(ui::Color::rgb255(102, 102, 102));
         l->setTextAlignment(ui::TextAlignment::Center);

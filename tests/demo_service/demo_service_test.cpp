@@ -19,9 +19,11 @@
 #include <QJsonObject>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QCryptographicHash>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -284,6 +286,20 @@ TEST_F(DemoServiceTest, PicturesAreJpegsOfTheAskedSizeTheSameForTheSameAddress)
         EXPECT_EQ(help.status, 200) << page;
         EXPECT_TRUE(help.body.startsWith("<!DOCTYPE html>")) << page;
     }
+    // The help screen keeps its title "帮助" for a page it opens in place:
+    // its link to the service promise opens the app's web page instead,
+    // which takes the page's own title.
+    static const QRegularExpression promiseLink(QStringLiteral("<a href=\"([^\"]*)\">服务承诺</a>"));
+    const QRegularExpressionMatch link = promiseLink.match(QString::fromUtf8(getPicture("m/help").body));
+    ASSERT_TRUE(link.hasMatch());
+    const QUrl opened(link.captured(1));
+    EXPECT_EQ(opened.scheme(), "qova");
+    EXPECT_EQ(opened.host(), "webviewlink");
+    const QString promise = QUrlQuery(opened).queryItemValue(QStringLiteral("link"), QUrl::FullyDecoded);
+    ASSERT_TRUE(promise.startsWith(service.baseUrl())) << promise.toStdString();
+    const net::HttpResponse promisePage = getPicture(promise.mid(service.baseUrl().size()));
+    EXPECT_EQ(promisePage.status, 200);
+    EXPECT_TRUE(QString::fromUtf8(promisePage.body).contains(QStringLiteral("<title>服务承诺</title>")));
     // The privacy terms the log-in screen opens.
     const net::HttpResponse privacy = getPicture("privacy.html");
     EXPECT_EQ(privacy.status, 200);

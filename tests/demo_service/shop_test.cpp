@@ -1412,6 +1412,104 @@ TEST_F(ShopTest, TheDemoClockShipsPaidOrdersAndTheBuyerReceivesAndReviews)
               QStringLiteral("洗过不变形"));
 }
 
+// Once the buyer confirms the receipt, the parcel's last step says it was
+// signed for, dated at the confirmation on the shop's clock, whether the
+// courier had finished his round or not; the clock adds no step after it.
+TEST_F(ShopTest, AReceivedOrdersLastShippingStepIsItsSigningAtTheReceipt)
+{
+    const struct {
+        const char* what;
+        int intervalsAfterShipping;
+        int stepsBefore;
+    } cases[] = {
+        {"after the courier's round", 3, 4},
+        {"while the parcel is on its way", 1, 2},
+    };
+    const auto descriptions = [](const QOVAOrderData& order) {
+        QStringList out;
+        for (const auto& step : order.shippingStatusArray)
+            out << step->statusDescription;
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString orderId = placeOrder(buyableGoods(1));
+        ASSERT_TRUE(paidAtProvider(orderId));
+        for (int i = 0; i <= c.intervalsAfterShipping; ++i) {
+            now += 30 * 60;
+            shop.runClock();
+        }
+        const QOVAOrderData shipped(data("order.getInfo", {{"orderId", orderId}}));
+        ASSERT_EQ(shipped.shippingStatusArray.size(), c.stepsBefore);
+        EXPECT_FALSE(descriptions(shipped).join(u'|').contains(QStringLiteral("签收"))) << "not before the receipt";
+
+        now += 7 * 60;
+        const qint64 receivedAt = now;
+        data("order.receiveGoods", {{"orderId", orderId}});
+        now += 4 * 30 * 60;
+        shop.runClock();
+        const QOVAOrderData received(data("order.getInfo", {{"orderId", orderId}}));
+        ASSERT_EQ(received.shippingStatusArray.size(), c.stepsBefore + 1);
+        const auto& signedFor = *received.shippingStatusArray.first();
+        EXPECT_TRUE(signedFor.statusDescription.startsWith(u'【')) << "the city, as the other steps name it";
+        EXPECT_TRUE(signedFor.statusDescription.endsWith(QStringLiteral("】已签收，感谢使用顺丰速运")))
+            << signedFor.statusDescription.toStdString();
+        EXPECT_EQ(signedFor.createTime, receivedAt);
+        EXPECT_GE(signedFor.createTime, received.shippingStatusArray[1]->createTime);
+        EXPECT_EQ(descriptions(received).mid(1), descriptions(shipped)) << "the steps before stay as they were";
+    }
+}
+
+// The shop owner's counts the app draws beside the name ("粉丝 %d  收到喜欢
+// %d": the order review, the goods detail, the people search) are those the
+// owner's own page gives.
+TEST_F(ShopTest, AShopOwnersCountsOnEveryCardAreThoseOfTheOwnersPage)
+{
+    // Goods in stock of a shop with fans whose outfits were liked.
+    QSqlQuery candidates = shop.store().run(
+        "SELECT DISTINCT g.id, g.shop_id FROM goods g JOIN users u ON u.id = g.shop_id WHERE u.fans > 0 "
+        "AND (SELECT COALESCE(SUM(collects), 0) FROM suits WHERE owner_id = g.shop_id) > 0 ORDER BY g.id");
+    qint64 goodsId = 0, owner = 0;
+    while (goodsId == 0 && candidates.next())
+        if (skuInStock(candidates.value(0).toLongLong()))
+            std::tie(goodsId, owner) = std::pair{candidates.value(0).toLongLong(), candidates.value(1).toLongLong()};
+    ASSERT_NE(goodsId, 0);
+    const QOVAUserData page(data("user.getUserInfo", {{"fuserId", owner}}));
+    ASSERT_GT(page.fansCount, 0);
+    ASSERT_GT(page.goodCount, 0);
+
+    const QString orderId = placeOrder({goodsId});
+    ASSERT_TRUE(paidAtProvider(orderId));
+    for (int i = 0; i < 4; ++i) {
+        now += 30 * 60;
+        shop.runClock();
+    }
+    data("order.receiveGoods", {{"orderId", orderId}});
+    ASSERT_EQ(QOVAOrderData(data("order.getInfo", {{"orderId", orderId}})).status, 8) << "to be reviewed";
+
+    QList<QVariantMap> searched;
+    for (const QVariant& person : data("user.search", {{"prefixUsername", page.userNickname}, {"page", 1}, {"pageSize", 20}})["list"].toMap())
+        if (person.toMap()["userId"].toLongLong() == owner)
+            searched << person.toMap();
+    ASSERT_EQ(searched.size(), 1) << "the search finds the shop";
+    const struct {
+        const char* card;
+        int fans, likes;
+    } cards[] = {
+        {"the order review",
+         QOVAGoodsOwnerInfo(data("order.getComments", {{"orderId", orderId}})["ownerInfo"].toMap()).fansCount,
+         QOVAGoodsOwnerInfo(data("order.getComments", {{"orderId", orderId}})["ownerInfo"].toMap()).goodCount},
+        {"the goods detail", QOVAGoodsOwnerInfo(data("goods.getInfo", {{"goodsId", goodsId}})["ownerInfo"].toMap()).fansCount,
+         QOVAGoodsOwnerInfo(data("goods.getInfo", {{"goodsId", goodsId}})["ownerInfo"].toMap()).goodCount},
+        {"the people search", QOVAFansData(searched[0]).fansCount, QOVAFansData(searched[0]).goodCount},
+    };
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.card);
+        EXPECT_EQ(card.fans, page.fansCount);
+        EXPECT_EQ(card.likes, page.goodCount);
+    }
+}
+
 TEST_F(ShopTest, APaidOrderIsRefundedOnceThroughItsOwnRefundPage)
 {
     const QList<qint64> goods = buyableGoods(1);

@@ -466,11 +466,16 @@ TEST_F(ShopTimesTest, ShippingStepsAreDatedWhenTheyHappenedAndStayPutAcrossResta
     ASSERT_EQ(later.size(), 4);
     EXPECT_EQ(later[3].first, taken[2].first + 60);
 
-    // Received: no step after it.
+    // Received: signed for then, and no step after it.
+    const qint64 receivedAt = now;
     ASSERT_EQ(call("order.receiveGoods", {{"orderId", orderId}})["result"].toInt(-1), 0);
     now += 3 * 3600;
     shop->runClock();
-    EXPECT_EQ(steps(orderId), later);
+    const auto received = steps(orderId);
+    ASSERT_EQ(received.size(), later.size() + 1);
+    EXPECT_EQ(received.mid(0, later.size()), later);
+    EXPECT_EQ(received.last().first, receivedAt);
+    EXPECT_TRUE(received.last().second.endsWith(QStringLiteral("已签收，感谢使用顺丰速运"))) << received.last().second.toStdString();
 }
 
 TEST_F(ShopTimesTest, AnOutfitEnteredInAnActivityNamesIt)

@@ -242,7 +242,7 @@ DemoService::Answer DemoService::answerRequest(const QHttpServerRequest& request
     } else if (shop_ && path.startsWith(u"/web/")
                && shop_->answerPage(verb, path, fields, &answer.body, &answer.type, &answer.status, request.remoteAddress().toString())) {
         log_.write(QStringLiteral("%1 %2 — the shop's page, %3").arg(verb, escapedForLog(path.left(300)), QString::number(answer.status)));
-    } else if (const auto help = verb == u"GET" ? demo::helpPage(path, url.query(QUrl::FullyDecoded)) : std::nullopt) {
+    } else if (const auto help = verb == u"GET" ? demo::helpPage(path, url.query(QUrl::FullyDecoded), baseUrl()) : std::nullopt) {
         log_.write(QStringLiteral("GET %1 — a help page").arg(escapedForLog(path.left(300))));
         answer = {*help, "text/html; charset=utf-8"};
     } else if (path == u"/privacy.html" && verb == u"GET") {

@@ -2,20 +2,27 @@
 
 #include "shop.h"
 
+#include <QUrl>
 #include <QUrlQuery>
 
 namespace demo {
 
-std::optional<QByteArray> helpPage(const QString& path, const QString& query)
+std::optional<QByteArray> helpPage(const QString& path, const QString& query, const QString& base)
 {
     if (auto promotion = promotionPage(path))
         return promotion;
-    if (path == u"/m/help")
+    if (path == u"/m/help") {
+        // The help screen keeps its title "帮助" for every page it shows in
+        // place: the promise opens in the app's web page, titled as the
+        // page is ("服务承诺").
+        const QString promise = QStringLiteral("qova://webviewlink?link=")
+            + QString::fromLatin1(QUrl::toPercentEncoding(base + QStringLiteral("m/promise")));
         return smallPage(QStringLiteral("帮助"),
                          {QStringLiteral("每天打开朵拉百搭，看看明天穿什么：首页的搭配按年龄、风格和场合推荐。"),
                           QStringLiteral("喜欢的搭配点心收藏，单品可以直接加入购物车下单。"),
                           QStringLiteral("有问题可以在“我的”里点“意见反馈”，客服会尽快回复你。"),
-                          QStringLiteral("<a href=\"qova://feedback\">去意见反馈</a>　<a href=\"/m/promise\">服务承诺</a>")});
+                          QStringLiteral("<a href=\"qova://feedback\">去意见反馈</a>　<a href=\"%1\">服务承诺</a>").arg(promise.toHtmlEscaped())});
+    }
     if (path == u"/m/promise")
         return smallPage(QStringLiteral("服务承诺"),
                          {QStringLiteral("正品保障：平台上的每件单品都来自认证店铺。"),

@@ -13,7 +13,8 @@
 namespace demo {
 
 // The page for a GET of the path with its (decoded) query; none for any
-// other address.
-std::optional<QByteArray> helpPage(const QString& path, const QString& query);
+// other address. `base` is the service's address ("http://host:port/"),
+// which the app's own links to its pages carry whole.
+std::optional<QByteArray> helpPage(const QString& path, const QString& query, const QString& base);
 
 } // namespace demo

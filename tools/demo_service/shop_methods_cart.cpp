@@ -106,6 +106,7 @@ QJsonObject shopGroup(Shop& shop, qint64 shopId)
 {
     QJsonObject group = records::person(shop, shopId);
     group.remove(QStringLiteral("fansCount"));
+    group.remove(QStringLiteral("goodCount"));
     return group;
 }
 

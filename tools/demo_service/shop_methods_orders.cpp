@@ -401,8 +401,10 @@ QString timeText(qint64 seconds)
 }
 
 // The shipping steps an order has passed, newest first, each dated when it
-// happened (as kept when the order clock moved it on).
-QJsonObject shippingSteps(Shop& shop, const QString& orderId, const QString& city)
+// happened (as kept when the order clock moved it on). Once the parcel was
+// received (`received`, 0 before) the last step says it was signed for, at
+// that time: the clock moves a received order's parcel no further.
+QJsonObject shippingSteps(Shop& shop, const QString& orderId, const QString& city, qint64 received)
 {
     const QStringList texts{QStringLiteral("【杭州市】顺丰速运 已收取快件"), QStringLiteral("【杭州市】快件已发往 %1集散中心").arg(city),
                             QStringLiteral("【%1】快件已到达 %1集散中心").arg(city), QStringLiteral("【%1】派件员 王师傅 正在为您派件").arg(city)};
@@ -410,6 +412,9 @@ QJsonObject shippingSteps(Shop& shop, const QString& orderId, const QString& cit
         QStringLiteral("SELECT step, happened FROM order_steps WHERE order_id = ? AND step >= 0 AND step < ? ORDER BY step DESC"),
         {orderId, int(texts.size())});
     QJsonArray out;
+    if (received > 0)
+        out.append(QJsonObject{{QStringLiteral("createTime"), received},
+                               {QStringLiteral("description"), QStringLiteral("【%1】已签收，感谢使用顺丰速运").arg(city)}});
     while (rows.next())
         out.append(QJsonObject{{QStringLiteral("createTime"), rows.value(1).toLongLong()},
                                {QStringLiteral("description"), texts[rows.value(0).toInt()]}});
@@ -456,7 +461,7 @@ QJsonObject orderJson(Shop& shop, const QString& orderId, bool detail)
     if (row.value(6).toLongLong() > 0) {
         out.insert(QStringLiteral("shippingId"), row.value(8).toString());
         out.insert(QStringLiteral("shippingStatus"),
-                   shippingSteps(shop, orderId, address[QStringLiteral("city")].toString()));
+                   shippingSteps(shop, orderId, address[QStringLiteral("city")].toString(), row.value(7).toLongLong()));
         out.insert(QStringLiteral("shippingProvider"),
                    QJsonObject{{QStringLiteral("name"), QStringLiteral("顺丰速运")},
                                {QStringLiteral("link"), shop.baseUrl() + QStringLiteral("web/shipping")}});

@@ -122,7 +122,6 @@ QJsonObject personToFind(Shop& shop, qint64 asker, qint64 userId, int kind, cons
     person.insert(QStringLiteral("isFollowed"),
                   shop.store().value(QStringLiteral("SELECT COUNT(*) FROM likes WHERE kind = 'user' AND user_id = ? AND target = ?"),
                                      {asker, userId}).toInt() > 0);
-    person.insert(QStringLiteral("goodCount"), likesReceived(shop, userId));
     person.insert(QStringLiteral("description"), description);
     person.insert(QStringLiteral("talentDescription"), description.isEmpty() ? QStringLiteral("爱分享穿搭") : description);
     person.insert(QStringLiteral("reason"), kind == 1 ? QStringLiteral("口碑很好的店铺") : QStringLiteral("爱分享穿搭的达人"));

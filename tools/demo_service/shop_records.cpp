@@ -146,6 +146,9 @@ QJsonObject person(Shop& shop, qint64 userId)
         {QStringLiteral("fansCount"), query.value(3).toInt()},
         {QStringLiteral("followCount"), query.value(4).toInt()},
         {QStringLiteral("suitCount"), query.value(5).toInt()},
+        // What the person's own page says they received, so that every
+        // card showing "收到喜欢" agrees with it.
+        {QStringLiteral("goodCount"), likesReceived(shop, userId)},
         {QStringLiteral("avatar"), shop.avatar(userId)},
     };
 }

@@ -45,7 +45,8 @@ QJsonObject goodsById(Shop& shop, qint64 userId, qint64 goodsId);
 void addSkus(Shop& shop, qint64 goodsId, QJsonObject& goods);
 
 // A person as lists show them (the owner of goods or an outfit, one
-// followed or a fan): name, type, avatar, counts.
+// followed or a fan): name, type, avatar, counts (its fans and the likes
+// received as its own page gives them).
 QJsonObject person(Shop& shop, qint64 userId);
 
 // An outfit as lists show it; with its goods, tags and first comments when

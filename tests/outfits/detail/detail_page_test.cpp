@@ -466,8 +466,23 @@ TEST_F(DetailPageTest, BottomBarAndBuyButtonByRecord)
         const auto& bar = c.shop ? p->bottomBarInSelfSuit : p->bottomBarInNormalSuit;
         EXPECT_DOUBLE_EQ(p->tableView()->bottom(), bar->top());
         EXPECT_TRUE(p->tableView()->clipsToBounds());
-        if (c.shop)
+        if (c.shop) {
             EXPECT_EQ(p->buyButton->isUserInteractionEnabled(), c.buyEnabled);
+            // "联系卖家" and "喜欢" read clear of the buttons (the like
+            // button's round picture fills its frame) and inside the bar.
+            int captions = 0;
+            for (const auto& view : bar->subviews()) {
+                const auto caption = std::dynamic_pointer_cast<ui::Label>(view);
+                if (!caption)
+                    continue;
+                SCOPED_TRACE(caption->text().toStdString());
+                ++captions;
+                EXPECT_TRUE(bar->bounds().contains(caption->frame()));
+                for (const auto& button : {p->consultButton, p->collectButton})
+                    EXPECT_FALSE(caption->frame().intersects(button->frame()));
+            }
+            EXPECT_EQ(captions, 2);
+        }
         p->removeFromSuperview();
     }
 }

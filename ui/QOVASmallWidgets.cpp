@@ -572,3 +572,14 @@ void QOVASubtitleButton::setHighlighted(bool highlighted)
     highlightView->setFrame(bounds());
     highlightView->setAlpha(highlighted ? 0.4 : 0);
 }
+
+std::shared_ptr<ui::Label> barButtonCaption(const ui::Rect& button, const QString& text)
+{
+    auto l = std::make_shared<ui::Label>(ui::Rect{{button.origin.x, button.maxY() + 1}, {button.size.width, 10}});
+    l->setFont(ui::Font::boldSystemFont(9));
+    l->setTextColor(ui::Color::rgb255(102, 102, 102));
+    l->setTextAlignment(ui::TextAlignment::Center);
+    l->setBackgroundColor(ui::Color::clear());
+    l->setText(text);
+    return l;
+}

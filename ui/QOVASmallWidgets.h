@@ -48,6 +48,12 @@ void hideLoadFailure(ui::View& host);
 // The word `host` shows now, or null.
 std::shared_ptr<NoneMyDressImpressListCell> loadFailureWord(const ui::View& host);
 
+// The caption under a button of a page's bottom bar (the goods page, a
+// shop's outfit): bold 9-point grey text centred under the button, starting
+// a point below its frame, since a round picture fills the whole button and
+// its edge would run through the text.
+std::shared_ptr<ui::Label> barButtonCaption(const ui::Rect& button, const QString& text);
+
 // A filled triangle: 1 pointing left, 2 right angle top-left, 3 right angle
 // bottom-left, 4 pointing right, any other right angle bottom-right.
 class TriangleView : public ui::View {

@@ -34,7 +34,6 @@
 namespace {
 
 const double kBarHeight = 55;
-const ui::Color kBarCaption = ui::Color::rgb255(102, 102, 102);
 const ui::Color kCountdownGround = ui::Color::rgb255(255, 121, 168);
 
 std::shared_ptr<ui::Label> pageLabel(const ui::Rect& frame, const ui::Font& font, const ui::Color& colour)
@@ -118,18 +117,13 @@ void GoodsDetailView::build()
     bottomBar->setHidden(true);
     addSubview(bottomBar);
 
-    auto caption = [](const ui::Rect& frame) {
-        auto l = pageLabel(frame, ui::Font::boldSystemFont(9), kBarCaption);
-        l->setTextAlignment(ui::TextAlignment::Center);
-        return l;
-    };
     consultButton = std::make_shared<ui::Button>(ui::Rect{{10, 4}, {60, 40}});
     consultButton->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock())
             self->consultShopKeeper();
     });
     bottomBar->addSubview(consultButton);
-    consultLabel = caption({{10, 40}, {60, 10}});
+    consultLabel = barButtonCaption(consultButton->frame(), QString());
     bottomBar->addSubview(consultLabel);
 
     collectButton = std::make_shared<ui::Button>(ui::Rect{{W / 2 - 70, 4}, {60, 40}});
@@ -149,8 +143,7 @@ void GoodsDetailView::build()
             self->addToCart();
     });
     bottomBar->addSubview(addCartButton);
-    collectOrAddCartLabel = caption({{W / 2 - 70, 40}, {60, 10}});
-    collectOrAddCartLabel->setText(QStringLiteral("喜欢"));
+    collectOrAddCartLabel = barButtonCaption(collectButton->frame(), QStringLiteral("喜欢"));
     bottomBar->addSubview(collectOrAddCartLabel);
 
     buyButton = std::make_shared<ui::Button>(ui::Rect{{W - 148, 6}, {141, 45}});

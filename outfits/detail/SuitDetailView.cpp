@@ -2,6 +2,7 @@
 // and its recommended outfits, and its table.
 
 #include "outfits/detail/SuitDetailView.h"
+#include "ui/QOVASmallWidgets.h"
 
 #include "outfits/detail/GoodsCell.h"
 #include "outfits/detail/SuitDetailViewController.h"
@@ -72,18 +73,6 @@ SuitDetailView::SuitDetailView(const ui::Rect& frame)
         b->setImage(ui::Image::named(picture), ui::ControlStates::Normal);
         return b;
     };
-    // A caption starts below its button: the like button's round picture
-    // fills the whole button, and its edge would run through the text.
-    auto caption = [](const ui::Rect& under, const QString& text) {
-        auto l = std::make_shared<ui::Label>(ui::Rect{{under.origin.x, under.maxY() + 1}, {under.size.width, 10}});
-        l->setFont(ui::Font::boldSystemFont(9));
-        l->setTextColor(ui::Color::rgb255(102, 102, 102));
-        l->setTextAlignment(ui::TextAlignment::Center);
-        l->setBackgroundColor(ui::Color::clear());
-        l->setText(text);
-        return l;
-    };
-
     bottomBarInNormalSuit = std::make_shared<ui::View>(ui::Rect{{0, H - 40}, {frame.size.width, 40}});
     bottomBarInNormalSuit->setBackgroundColor(ui::Color::white(1, 0.8));
     bottomBarInNormalSuit->setHidden(true);
@@ -108,9 +97,9 @@ SuitDetailView::SuitDetailView(const ui::Rect& frame)
     bottomBarInSelfSuit->setHidden(true);
     consultButton = barButton({{10, 4}, {60, 40}}, QStringLiteral("icon_NewComment.png"));
     bottomBarInSelfSuit->addSubview(consultButton);
-    bottomBarInSelfSuit->addSubview(caption(consultButton->frame(), QStringLiteral("联系卖家")));
+    bottomBarInSelfSuit->addSubview(barButtonCaption(consultButton->frame(), QStringLiteral("联系卖家")));
     selfCollectButtonFrame_ = {{W / 2 - 70, 4}, {60, 40}};
-    likeCaption_ = caption(selfCollectButtonFrame_, QStringLiteral("喜欢"));
+    likeCaption_ = barButtonCaption(selfCollectButtonFrame_, QStringLiteral("喜欢"));
     bottomBarInSelfSuit->addSubview(likeCaption_);
     buyButton = barButton({{W - 148, 6}, {141, 45}}, QStringLiteral("qovaBuySuitIcon.png"));
     bottomBarInSelfSuit->addSubview(buyButton);

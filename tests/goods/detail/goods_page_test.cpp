@@ -673,6 +673,14 @@ TEST_F(GoodsPagePictures, OutsideGoodsAndPreSale)
     EXPECT_FALSE(page->collectButton->isHidden());
     EXPECT_EQ(page->collectOrAddCartLabel->text(), QStringLiteral("喜欢"));
     EXPECT_FALSE(page->buyButton->isHidden());
+    // The captions read clear of the buttons (the like button's round
+    // picture fills its frame) and inside the bar.
+    for (const auto& caption : {page->consultLabel, page->collectOrAddCartLabel}) {
+        SCOPED_TRACE(caption->text().toStdString());
+        EXPECT_TRUE(page->bottomBar->bounds().contains(caption->frame()));
+        for (const auto& button : {page->consultButton, page->collectButton})
+            EXPECT_FALSE(caption->frame().intersects(button->frame()));
+    }
     savePicture("goods-detail-outside.png");
 
     answer("goods.getInfo", ok(goodsDict(8804, 1, {{"remainSeconds", 3 * 3600 + 25 * 60}, {"isFutureGoods", true}})));

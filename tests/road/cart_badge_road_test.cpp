@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <tuple>
 
 #include "tests/support/qt_printers.h"
 
@@ -29,6 +30,17 @@ namespace {
 
 class CartBadgeRoadTest : public roadtest::RoadTest {
 protected:
+    void SetUp() override
+    {
+        RoadTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        signInWithAddress();
+        if (HasFatalFailure())
+            return;
+        std::tie(bought, kept) = fillCart();
+        ASSERT_TRUE(bought && kept);
+    }
     // The badge on the page's cart button: its number, or empty while hidden.
     static QString badge(const GoodsDetailView& page)
     {
@@ -89,6 +101,15 @@ protected:
         ASSERT_EQ(cart.selectedGoods().size(), 1);
         ASSERT_EQ(cart.selectedGoods()[0]->skuId, skuId);
     }
+    // The checkout of the cart's lines of `skuId` alone.
+    std::shared_ptr<PaymentViewController> checkOutOnly(ShoppingCartViewController& cart, qint64 skuId)
+    {
+        tickOnly(cart, skuId);
+        if (HasFatalFailure())
+            return nullptr;
+        tap(*cart.goToPayButton);
+        return topAs<PaymentViewController>();
+    }
     // The SKUs of the lines the cart screen lists.
     static QList<qint64> listedSkus(const ShoppingCartViewController& cart)
     {
@@ -100,15 +121,13 @@ protected:
         std::sort(skus.begin(), skus.end());
         return skus;
     }
+
+    // Two pieces of goods A, to be bought, and one of goods B, kept.
+    std::shared_ptr<OrderGoodsData> bought, kept;
 };
 
 TEST_F(CartBadgeRoadTest, AfterAPaidOrderTheGoodsPagesCountWhatIsLeftInTheCart)
 {
-    signInWithAddress();
-    if (HasFatalFailure())
-        return;
-    const auto [bought, kept] = fillCart();
-    ASSERT_TRUE(bought && kept);
 
     // Goods A's page counts 3; its cart button opens the cart.
     show(std::make_shared<QOVAViewController>());
@@ -123,9 +142,7 @@ TEST_F(CartBadgeRoadTest, AfterAPaidOrderTheGoodsPagesCountWhatIsLeftInTheCart)
     ASSERT_TRUE(cart) << "the cart button opened no cart";
 
     // Only goods A ticked, to checkout, paid with the wallet.
-    tickOnly(*cart, bought->skuId);
-    tap(*cart->goToPayButton);
-    auto checkout = topAs<PaymentViewController>();
+    auto checkout = checkOutOnly(*cart, bought->skuId);
     ASSERT_TRUE(checkout && checkout->orderData && checkout->paymentView) << "no checkout";
     auto result = pay(*checkout, PaymentViewController::Wallet);
     ASSERT_TRUE(result) << presenter->tips.join(u',').toStdString();
@@ -146,11 +163,6 @@ TEST_F(CartBadgeRoadTest, AfterAPaidOrderTheGoodsPagesCountWhatIsLeftInTheCart)
 // still let the bought line go when the shopper comes back to it.
 TEST_F(CartBadgeRoadTest, TheCartBelowAWebPaymentLeftByThePagesLinkListsWhatIsLeft)
 {
-    signInWithAddress();
-    if (HasFatalFailure())
-        return;
-    const auto [bought, kept] = fillCart();
-    ASSERT_TRUE(bought && kept);
     show(std::make_shared<QOVAViewController>());
     auto cart = std::dynamic_pointer_cast<ShoppingCartViewController>(screens::directory().orders.shoppingCart());
     ASSERT_TRUE(cart);
@@ -159,9 +171,7 @@ TEST_F(CartBadgeRoadTest, TheCartBelowAWebPaymentLeftByThePagesLinkListsWhatIsLe
     QList<qint64> both{bought->skuId, kept->skuId};
     std::sort(both.begin(), both.end());
     ASSERT_EQ(listedSkus(*cart), both);
-    tickOnly(*cart, bought->skuId);
-    tap(*cart->goToPayButton);
-    auto checkout = topAs<PaymentViewController>();
+    auto checkout = checkOutOnly(*cart, bought->skuId);
     ASSERT_TRUE(checkout && checkout->orderData && checkout->paymentView) << "no checkout";
 
     // The payment page opens over the checkout; the shopper pays on it.

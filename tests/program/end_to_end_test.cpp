@@ -8,6 +8,7 @@
 #include "tests/support/stranger_socket.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -493,6 +494,19 @@ TEST(EndToEnd, TheLockAloneDecidesWhoRunsWhateverIsRemovedUnderTheApp)
     running->waitForFinished(-1);
 }
 
+// Makes `folder` another user's (when there is one to give it to), else
+// open to everyone: the user's channel folder there cannot be had.
+bool makeStrangersFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    const QByteArray name = QFile::encodeName(folder);
+    return (testsupport::StrangerSocket::anotherUserAvailable()
+                ? ::chown(name.constData(), testsupport::StrangerSocket::kNobody, testsupport::StrangerSocket::kNobody)
+                : ::chmod(name.constData(), 0777))
+        == 0;
+}
+
 // Another user's process listening where the app's channel could be looked
 // for, before the app starts: the app starts all the same and the stranger
 // is told nothing. Its socket on the data root's name in the shared
@@ -527,12 +541,7 @@ TEST(EndToEnd, AStrangersSocketIsToldNoLinkAndStopsNoStart)
         QString folder = temporary.path();
         if (!row.folder.isEmpty()) {
             folder += QLatin1Char('/') + row.folder;
-            ASSERT_TRUE(QDir().mkpath(folder));
-            const QByteArray name = QFile::encodeName(folder);
-            ASSERT_EQ(testsupport::StrangerSocket::anotherUserAvailable()
-                          ? ::chown(name.constData(), testsupport::StrangerSocket::kNobody, testsupport::StrangerSocket::kNobody)
-                          : ::chmod(name.constData(), 0777),
-                      0);
+            ASSERT_TRUE(makeStrangersFolder(folder));
         }
         testsupport::StrangerSocket stranger(folder + QLatin1Char('/') + file, true);
         ASSERT_TRUE(stranger.listening());
@@ -545,6 +554,62 @@ TEST(EndToEnd, AStrangersSocketIsToldNoLinkAndStopsNoStart)
         EXPECT_EQ(stranger.heard(), QByteArray());
         running->kill();
         running->waitForFinished(-1);
+    }
+}
+
+// Copies the folder `from` to `to` as a person would while the app runs in
+// it: a file that goes on the way is left out.
+void copyFolder(const QString& from, const QString& to)
+{
+    QDirIterator entries(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDir().mkpath(to);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        const QString target = to + path.mid(from.size());
+        if (entries.fileInfo().isDir()) {
+            QDir().mkpath(target);
+        } else if (entries.fileInfo().isFile()) {
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::copy(path, target);
+        }
+    }
+}
+
+// A data root copied while its app runs carries that app's channel record,
+// here naming the private folder the app listens in (the user's channel
+// folder open to others). An app started on the copy leaves the first app's
+// channel alone: each app takes the links of its own data root.
+TEST(EndToEnd, AnAppOnACopyOfTheDataRootLeavesTheFirstAppReachable)
+{
+    testsupport::DemoService demo;
+    QOVA_START_DEMO_SERVICE(demo);
+    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
+    QTemporaryDir work, temporary;
+    ASSERT_TRUE(work.isValid() && temporary.isValid());
+    const QString dataRoot = signedInDataRootArgument(work);
+    QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
+    env.insert(QStringLiteral("TMPDIR"), temporary.path());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    ASSERT_TRUE(makeStrangersFolder(temporary.filePath(QStringLiteral("qova-%1").arg(::geteuid()))));
+    auto running = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
+    QString seen;
+    ASSERT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
+
+    const QString copy = work.filePath(QStringLiteral("copy"));
+    copyFolder(work.filePath(QStringLiteral("root")), copy);
+    ASSERT_TRUE(QFile::exists(copy + QStringLiteral("/qova.channel")));
+    const QString copyRoot = QStringLiteral("--data-root=") + copy;
+    auto onCopy = startApp(env, {copyRoot, QStringLiteral("qova://shopping")});
+    QString copySeen;
+    ASSERT_TRUE(waitForOutput(*onCopy, copySeen, QStringLiteral("link qova://shopping: opened"))) << copySeen.toStdString();
+
+    expectHandedOver(env, dataRoot, *running, seen, QStringLiteral("qova://cartlist"));
+    expectHandedOver(env, copyRoot, *onCopy, copySeen, QStringLiteral("qova://goods?goodsId=3"));
+    EXPECT_FALSE(seen.contains(QStringLiteral("goodsId=3"))) << seen.toStdString();
+    EXPECT_FALSE(copySeen.contains(QStringLiteral("qova://cartlist"))) << copySeen.toStdString();
+    for (QProcess* app : {running.get(), onCopy.get()}) {
+        app->kill();
+        app->waitForFinished(-1);
     }
 }
 

@@ -646,33 +646,54 @@ TEST(SingleInstance, AnAppThatEndsAnswersOkOnlyToTheLinksItOpens)
     }
 }
 
-// An app killed while it listened in a private folder of its own leaves the
-// folder and its socket: the next app on the data root removes them (and
-// nothing of the user's that only looks like them).
-TEST(SingleInstance, APrivateFolderLeftBehindGoesWithTheNextApp)
+// The user's folder in `temporary` made another user's (or open to all):
+// an app started there listens in a private folder of its own.
+void enterPrivateFolders(ScopedEnvironment& env, const QTemporaryDir& temporary)
 {
-    using Start = device::SingleInstance::Start;
-    QTemporaryDir temporary, root;
-    ScopedEnvironment env;
     env.set("TMPDIR", temporary.path());
     env.set("XDG_RUNTIME_DIR", QString());
     ASSERT_TRUE(makeStrangersFolder(temporary.filePath(QStringLiteral("qova-%1").arg(::geteuid()))));
+}
+
+// The name of `root`'s channel socket, wherever its folder is.
+QString channelFileOf(const QString& root)
+{
+    QTemporaryDir runtime;
+    ScopedEnvironment env;
+    env.set("XDG_RUNTIME_DIR", runtime.path());
+    return QFileInfo(device::SingleInstance::channelName(root)).fileName();
+}
+
+// An app killed while it listened in a private folder of its own leaves the
+// folder and its socket: the next app on the data root removes them (and
+// nothing of the user's that only looks like them, nor what an app of
+// another data root left: a copy of a data root names the original's).
+TEST(SingleInstance, APrivateFolderLeftBehindGoesWithTheNextApp)
+{
+    using Start = device::SingleInstance::Start;
+    QTemporaryDir temporary, root, other;
+    const QString own = channelFileOf(root.path()), others = channelFileOf(other.path());
+    ASSERT_NE(own, others);
+    ScopedEnvironment env;
+    enterPrivateFolders(env, temporary);
     struct Row {
         const char* what;
         QString folder;
+        QString socket;
         bool withOtherFile;
         bool removed;
     } rows[] = {
-        {"the app's own", QStringLiteral("qova-%1-a1B2c3").arg(::geteuid()), false, true},
-        {"holding a file of the user's", QStringLiteral("qova-%1-d4E5f6").arg(::geteuid()), true, false},
-        {"a folder of another name", QStringLiteral("notes"), false, false},
+        {"the app's own", QStringLiteral("qova-%1-a1B2c3").arg(::geteuid()), own, false, true},
+        {"holding a file of the user's", QStringLiteral("qova-%1-d4E5f6").arg(::geteuid()), own, true, false},
+        {"a folder of another name", QStringLiteral("notes"), own, false, false},
+        {"another data root's app's", QStringLiteral("qova-%1-g7H8i9").arg(::geteuid()), others, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const QString folder = temporary.filePath(row.folder);
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
-        const QString socket = folder + QStringLiteral("/qova-0123456789abcdef");
+        const QString socket = folder + QLatin1Char('/') + row.socket;
         {
             // Bound and closed, as by a process that was killed: the file stays.
             sockaddr_un address {};
@@ -697,6 +718,47 @@ TEST(SingleInstance, APrivateFolderLeftBehindGoesWithTheNextApp)
         EXPECT_EQ(QFileInfo::exists(folder), !row.removed);
         EXPECT_NE(next.channel(), socket);
     }
+}
+
+// A data root copied while its app runs carries that app's channel record.
+// An app started on the copy leaves the first one's channel alone (its
+// private folder, its socket): each app takes the hand-overs of its own data
+// root, and the first one's folder goes only with it.
+TEST(SingleInstance, AnAppOnACopyOfTheDataRootLeavesTheFirstOneReachable)
+{
+    using Start = device::SingleInstance::Start;
+    QTemporaryDir temporary, work;
+    ScopedEnvironment env;
+    enterPrivateFolders(env, temporary);
+    const QString root = work.filePath(QStringLiteral("root")), copy = work.filePath(QStringLiteral("copy"));
+    auto first = std::make_unique<device::SingleInstance>();
+    ASSERT_EQ(first->start(root, {}), Start::First);
+    const QString folder = QFileInfo(first->channel()).path();
+    ASSERT_TRUE(folder.startsWith(temporary.filePath(QStringLiteral("qova-%1-").arg(::geteuid())))) << folder.toStdString();
+    QStringList firstReceived, secondReceived;
+    first->setReceiver([&](const QStringList& links) { firstReceived << links; });
+
+    ASSERT_TRUE(QDir().mkpath(copy));
+    for (const QString& file : QDir(root).entryList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::copy(QDir(root).filePath(file), QDir(copy).filePath(file))) << file.toStdString();
+    ASSERT_TRUE(QFile::exists(QDir(copy).filePath(QStringLiteral("qova.channel"))));
+    auto second = std::make_unique<device::SingleInstance>();
+    ASSERT_EQ(second->start(copy, {}), Start::First);
+    second->setReceiver([&](const QStringList& links) { secondReceived << links; });
+    EXPECT_TRUE(QFileInfo::exists(first->channel())) << "the first app's socket was removed";
+    EXPECT_NE(second->channel(), first->channel());
+
+    ASSERT_EQ(startOnAnotherThread(root, {QStringLiteral("qova://shopping")}), Start::HandedOver);
+    EXPECT_TRUE(waitFor([&] { return !firstReceived.isEmpty(); }));
+    EXPECT_EQ(firstReceived, QStringList{QStringLiteral("qova://shopping")});
+    ASSERT_EQ(startOnAnotherThread(copy, {QStringLiteral("qova://cartlist")}), Start::HandedOver);
+    EXPECT_TRUE(waitFor([&] { return !secondReceived.isEmpty(); }));
+    EXPECT_EQ(secondReceived, QStringList{QStringLiteral("qova://cartlist")});
+
+    second.reset();
+    EXPECT_TRUE(QFileInfo::exists(folder));
+    first.reset();
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "the first app's private folder stays after it";
 }
 
 TEST(SingleInstance, ASocketLeftBehindIsTakenOver)

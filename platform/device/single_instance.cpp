@@ -614,7 +614,9 @@ void SingleInstance::deliverSoon()
                 socket->disconnectFromServer();
             }
             const Receiver received = received_;
+            delivering_ = true;
             received(handOver.messages);
+            delivering_ = false;
             deliverSoon();
         },
         Qt::QueuedConnection);
@@ -636,8 +638,19 @@ void SingleInstance::stopTakingHandOvers()
     }
     waiting_.clear();
     const bool wasListening = server_ || listening_ >= 0;
-    // Its connections go with the server: the starts still sending are cut off.
-    server_.reset();
+    if (server_) {
+        // Its connections go with the server: the starts still sending are
+        // cut off. Stopped by the receiver (the link it opens closed the
+        // window), the server goes once the delivery running on it returns.
+        server_->close();
+        const QList<QLocalSocket*> connections = server_->findChildren<QLocalSocket*>();
+        for (QLocalSocket* connection : connections)
+            connection->abort();
+        if (delivering_)
+            server_.release()->deleteLater();
+        else
+            server_.reset();
+    }
     if (listening_ >= 0) {
         ::close(listening_);
         listening_ = -1;

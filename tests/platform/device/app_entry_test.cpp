@@ -588,61 +588,74 @@ TEST(SingleInstance, AStartFromAnotherEnvironmentFindsTheRunningApp)
 // An app that ends stops taking hand-overs first: the ones it took but did
 // not give on are answered "closing", never "ok", and their starts try
 // again: each one becomes the next app, or hands over to it. Every link
-// answered "ok" reaches the receiver, once.
+// answered "ok" reaches the receiver, once, and none after the stop: whether
+// the app stops once the turn its window closed in is over, or the receiver
+// stops it itself (the link it opens closes the window).
 TEST(SingleInstance, AnAppThatEndsAnswersOkOnlyToTheLinksItOpens)
 {
     using Start = device::SingleInstance::Start;
-    QTemporaryDir root;
-    auto app = std::make_unique<device::SingleInstance>();
-    ASSERT_EQ(app->start(root.path(), {}), Start::First);
+    for (const bool stoppedByTheReceiver : {false, true}) {
+        SCOPED_TRACE(stoppedByTheReceiver ? "stopped by the receiver" : "stopped after the turn");
+        QTemporaryDir root;
+        auto app = std::make_unique<device::SingleInstance>();
+        ASSERT_EQ(app->start(root.path(), {}), Start::First);
 
-    constexpr int kStarts = 6;
-    std::atomic<int> results[kStarts];
-    std::vector<std::thread> starts;
-    // Every link made before any start runs: the starts read the list from
-    // their threads while it is no longer changed.
-    QStringList links;
-    for (int i = 0; i < kStarts; ++i) {
-        results[i] = -1;
-        links << QStringLiteral("qova://goods?goodsId=%1").arg(i + 1);
-    }
-    for (int i = 0; i < kStarts; ++i) {
-        starts.emplace_back([&, i] {
-            device::SingleInstance start;
-            results[i] = static_cast<int>(start.start(root.path(), {links.at(i)}));
-            // One that becomes the next app ends at once: the starts still
-            // trying take the data root after it.
+        constexpr int kStarts = 6;
+        std::atomic<int> results[kStarts];
+        std::vector<std::thread> starts;
+        // Every link made before any start runs: the starts read the list from
+        // their threads while it is no longer changed.
+        QStringList links;
+        for (int i = 0; i < kStarts; ++i) {
+            results[i] = -1;
+            links << QStringLiteral("qova://goods?goodsId=%1").arg(i + 1);
+        }
+        for (int i = 0; i < kStarts; ++i) {
+            starts.emplace_back([&, i] {
+                device::SingleInstance start;
+                results[i] = static_cast<int>(start.start(root.path(), {links.at(i)}));
+                // One that becomes the next app ends at once: the starts still
+                // trying take the data root after it.
+            });
+        }
+        // All six hand-overs came in before the app gives any on.
+        EXPECT_TRUE(waitFor([&] { return app->handOversWaiting() == kStarts; }));
+        // The first link given on closes the app (its user closed the window).
+        QStringList received;
+        bool closing = false;
+        app->setReceiver([&](const QStringList& messages) {
+            received << messages;
+            closing = true;
+            if (stoppedByTheReceiver) {
+                app->stopTakingHandOvers();
+                EXPECT_EQ(app->handOversWaiting(), 0);
+            }
         });
-    }
-    // All six hand-overs came in before the app gives any on.
-    EXPECT_TRUE(waitFor([&] { return app->handOversWaiting() == kStarts; }));
-    // The first link given on closes the app (its user closed the window).
-    QStringList received;
-    bool closing = false;
-    app->setReceiver([&](const QStringList& messages) {
-        received << messages;
-        closing = true;
-    });
-    // One turn of the loop at a time, as the app's loop ends after the turn
-    // its window closed in: the other five are still waiting then.
-    while (!closing)
-        QCoreApplication::processEvents();
-    EXPECT_GT(app->handOversWaiting(), 0);
-    app->stopTakingHandOvers();
-    EXPECT_EQ(app->handOversWaiting(), 0);
-    app.reset();
-    EXPECT_TRUE(waitFor([&] {
-        return std::all_of(std::begin(results), std::end(results), [](const std::atomic<int>& r) { return r >= 0; });
-    }));
-    for (std::thread& start : starts)
-        start.join();
+        // One turn of the loop at a time, as the app's loop ends after the turn
+        // its window closed in: the other five are still waiting then.
+        while (!closing)
+            QCoreApplication::processEvents();
+        if (!stoppedByTheReceiver) {
+            EXPECT_GT(app->handOversWaiting(), 0);
+            app->stopTakingHandOvers();
+        }
+        EXPECT_EQ(app->handOversWaiting(), 0);
+        EXPECT_FALSE(app->takesHandOvers());
+        app.reset();
+        EXPECT_TRUE(waitFor([&] {
+            return std::all_of(std::begin(results), std::end(results), [](const std::atomic<int>& r) { return r >= 0; });
+        }));
+        for (std::thread& start : starts)
+            start.join();
+        EXPECT_EQ(received.size(), 1) << "nothing given on after the stop";
 
-    for (int i = 0; i < kStarts; ++i) {
-        SCOPED_TRACE(links[i].toStdString());
-        const auto result = static_cast<Start>(results[i].load());
-        EXPECT_NE(result, Start::Refused);
-        // Handed over: opened by the app; the next app: opened by itself.
-        EXPECT_EQ(received.count(links[i]), result == Start::HandedOver ? 1 : 0);
+        for (int i = 0; i < kStarts; ++i) {
+            SCOPED_TRACE(links[i].toStdString());
+            const auto result = static_cast<Start>(results[i].load());
+            EXPECT_NE(result, Start::Refused);
+            // Handed over: opened by the app; the next app: opened by itself.
+            EXPECT_EQ(received.count(links[i]), result == Start::HandedOver ? 1 : 0);
+        }
     }
 }
 

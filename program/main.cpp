@@ -66,6 +66,7 @@
 #include "platform/views/web_view.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
@@ -135,7 +136,8 @@ Options readOptions(int argc, char** argv)
 // link named by QOVA_SLOW_LINK takes 8 s longer, the main thread held as by
 // a screen that slow to build: tests make the app busy with it. The one
 // named by QOVA_CLOSING_LINK closes the window once it is open, as its user
-// would: tests end the app with it while later starts hand over.
+// would (the close comes as the window system's event, on a later turn of
+// the loop): tests end the app with it while later starts hand over.
 void openLink(QOVAAppDelegate& app, const QString& link)
 {
     if (const QString slow = qEnvironmentVariable("QOVA_SLOW_LINK"); !slow.isEmpty() && link == slow) {
@@ -147,7 +149,8 @@ void openLink(QOVAAppDelegate& app, const QString& link)
     if (const QString closing = qEnvironmentVariable("QOVA_CLOSING_LINK"); !closing.isEmpty() && link == closing) {
         qInfo("link %s: closing the window", qPrintable(link));
         for (QWindow* window : QGuiApplication::topLevelWindows())
-            window->close();
+            if (dynamic_cast<host::Window*>(window) && window->isVisible())
+                QCoreApplication::postEvent(window, new QCloseEvent);
     }
 }
 
@@ -513,6 +516,17 @@ int main(int argc, char** argv)
         window->driveApplicationState();
         window->show();
         host::Window* shown = window.get();
+        // Closing the last window ends the app, and the close holds: it stops
+        // taking hand-overs at once (the ones not opened yet are answered
+        // "closing", their starts go to the next app) and ends the loop. Qt's
+        // own quit is only posted, and any window shown before its turn (the
+        // receiver's below, for a hand-over already queued) would cancel it.
+        QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application, [&instance] {
+            if (!QGuiApplication::quitOnLastWindowClosed())
+                return;
+            instance.stopTakingHandOvers();
+            base::RunLoop::main().quit(0);
+        });
         // A start opens the first link it was given (each opens a screen;
         // a start given thousands opens one), as a hand-over does.
         instance.setReceiver([weakApp, shown](const QStringList& links) {

@@ -110,16 +110,41 @@ QString makePrivateFolder()
     return {};
 }
 
-// The private folder and socket an app left (it was killed, or crashed)
-// that recorded `socket`: removed when they are what such an app makes (a
-// socket, in a folder of the user's "qova-<uid>-XXXXXX" closed to others,
-// holding nothing else).
-void removeLeftPrivateFolder(const QByteArray& socket)
+// Whether something listens on the socket `path`: a connection is taken, or
+// waits to be. Only a socket that refuses (or no file there) is known dead;
+// anything else is taken for a live app's.
+bool socketListens(const QByteArray& path)
+{
+    if (path.size() > kMaxSocketPath)
+        return false;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return true;
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const int error = errno;
+    ::close(fd);
+    return connected || (error != ECONNREFUSED && error != ENOENT);
+}
+
+// The private folder and socket an app of this data root left (it was
+// killed, or crashed) that recorded `socket`: removed when they are what
+// such an app makes (a socket named `file`, the data root's own channel
+// file, in a folder of the user's "qova-<uid>-XXXXXX" closed to others,
+// holding nothing else) and nothing listens there any more. A copy of a
+// data root carries the record of the app running on the original: its
+// socket is named after the original, and it answers; that app's channel is
+// never touched.
+void removeLeftPrivateFolder(const QByteArray& socket, const QByteArray& file)
 {
     const QByteArray folder = socket.left(socket.lastIndexOf('/'));
     const QByteArray prefix = "qova-" + QByteArray::number(::geteuid()) + '-';
     const QByteArray name = folder.mid(folder.lastIndexOf('/') + 1);
     if (!name.startsWith(prefix) || name.size() != prefix.size() + 6 || !isOwnClosedFolder(folder))
+        return;
+    if (socket.mid(socket.lastIndexOf('/') + 1) != file || socketListens(socket))
         return;
     struct stat left {};
     if (::lstat(socket.constData(), &left) == 0 && S_ISSOCK(left.st_mode))
@@ -348,7 +373,7 @@ SingleInstance::Start SingleInstance::start(const QString& dataRoot, const QStri
             dataRoot_ = dataRoot;
             stopped_ = false;
             if (const QByteArray left = readChannelRecord(dataRoot); left.startsWith('/'))
-                removeLeftPrivateFolder(left);
+                removeLeftPrivateFolder(left, QFile::encodeName(file));
             // The usual folder, made when missing; a private one of this
             // app's when that cannot be had (another user's, open to others).
             QString why;
@@ -589,7 +614,9 @@ void SingleInstance::deliverSoon()
                 socket->disconnectFromServer();
             }
             const Receiver received = received_;
+            delivering_ = true;
             received(handOver.messages);
+            delivering_ = false;
             deliverSoon();
         },
         Qt::QueuedConnection);
@@ -611,8 +638,19 @@ void SingleInstance::stopTakingHandOvers()
     }
     waiting_.clear();
     const bool wasListening = server_ || listening_ >= 0;
-    // Its connections go with the server: the starts still sending are cut off.
-    server_.reset();
+    if (server_) {
+        // Its connections go with the server: the starts still sending are
+        // cut off. Stopped by the receiver (the link it opens closed the
+        // window), the server goes once the delivery running on it returns.
+        server_->close();
+        const QList<QLocalSocket*> connections = server_->findChildren<QLocalSocket*>();
+        for (QLocalSocket* connection : connections)
+            connection->abort();
+        if (delivering_)
+            server_.release()->deleteLater();
+        else
+            server_.reset();
+    }
     if (listening_ >= 0) {
         ::close(listening_);
         listening_ = -1;

@@ -110,8 +110,10 @@ public:
     // The app ends: it takes no more hand-overs. The ones taken but not yet
     // given to the receiver are answered "closing", the ones still coming in
     // are cut off, and its socket and "qova.channel" are removed; the data
-    // root stays locked until this object goes. Called once the loop has
-    // ended, while the app still holds everything else.
+    // root stays locked until this object goes. Called as the app decides
+    // to end (its window closed: from then on no hand-over is given on, from
+    // the receiver too) or once the loop has ended, while the app still
+    // holds everything else.
     void stopTakingHandOvers();
     // Hand-overs taken and not yet given to the receiver (nor answered).
     int handOversWaiting() const { return int(waiting_.size()); }
@@ -162,6 +164,8 @@ private:
     Receiver received_;
     QList<HandOver> waiting_;
     bool deliveryQueued_ = false;
+    // The receiver is being given a hand-over (on the server's turn).
+    bool delivering_ = false;
     bool takesLinks_ = true;
     QString error_;
     QString listenError_;

@@ -8,9 +8,11 @@
 #include "tests/support/stranger_socket.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -493,6 +495,19 @@ TEST(EndToEnd, TheLockAloneDecidesWhoRunsWhateverIsRemovedUnderTheApp)
     running->waitForFinished(-1);
 }
 
+// Makes `folder` another user's (when there is one to give it to), else
+// open to everyone: the user's channel folder there cannot be had.
+bool makeStrangersFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    const QByteArray name = QFile::encodeName(folder);
+    return (testsupport::StrangerSocket::anotherUserAvailable()
+                ? ::chown(name.constData(), testsupport::StrangerSocket::kNobody, testsupport::StrangerSocket::kNobody)
+                : ::chmod(name.constData(), 0777))
+        == 0;
+}
+
 // Another user's process listening where the app's channel could be looked
 // for, before the app starts: the app starts all the same and the stranger
 // is told nothing. Its socket on the data root's name in the shared
@@ -527,12 +542,7 @@ TEST(EndToEnd, AStrangersSocketIsToldNoLinkAndStopsNoStart)
         QString folder = temporary.path();
         if (!row.folder.isEmpty()) {
             folder += QLatin1Char('/') + row.folder;
-            ASSERT_TRUE(QDir().mkpath(folder));
-            const QByteArray name = QFile::encodeName(folder);
-            ASSERT_EQ(testsupport::StrangerSocket::anotherUserAvailable()
-                          ? ::chown(name.constData(), testsupport::StrangerSocket::kNobody, testsupport::StrangerSocket::kNobody)
-                          : ::chmod(name.constData(), 0777),
-                      0);
+            ASSERT_TRUE(makeStrangersFolder(folder));
         }
         testsupport::StrangerSocket stranger(folder + QLatin1Char('/') + file, true);
         ASSERT_TRUE(stranger.listening());
@@ -545,6 +555,62 @@ TEST(EndToEnd, AStrangersSocketIsToldNoLinkAndStopsNoStart)
         EXPECT_EQ(stranger.heard(), QByteArray());
         running->kill();
         running->waitForFinished(-1);
+    }
+}
+
+// Copies the folder `from` to `to` as a person would while the app runs in
+// it: a file that goes on the way is left out.
+void copyFolder(const QString& from, const QString& to)
+{
+    QDirIterator entries(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDir().mkpath(to);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        const QString target = to + path.mid(from.size());
+        if (entries.fileInfo().isDir()) {
+            QDir().mkpath(target);
+        } else if (entries.fileInfo().isFile()) {
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::copy(path, target);
+        }
+    }
+}
+
+// A data root copied while its app runs carries that app's channel record,
+// here naming the private folder the app listens in (the user's channel
+// folder open to others). An app started on the copy leaves the first app's
+// channel alone: each app takes the links of its own data root.
+TEST(EndToEnd, AnAppOnACopyOfTheDataRootLeavesTheFirstAppReachable)
+{
+    testsupport::DemoService demo;
+    QOVA_START_DEMO_SERVICE(demo);
+    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
+    QTemporaryDir work, temporary;
+    ASSERT_TRUE(work.isValid() && temporary.isValid());
+    const QString dataRoot = signedInDataRootArgument(work);
+    QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
+    env.insert(QStringLiteral("TMPDIR"), temporary.path());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    ASSERT_TRUE(makeStrangersFolder(temporary.filePath(QStringLiteral("qova-%1").arg(::geteuid()))));
+    auto running = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
+    QString seen;
+    ASSERT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
+
+    const QString copy = work.filePath(QStringLiteral("copy"));
+    copyFolder(work.filePath(QStringLiteral("root")), copy);
+    ASSERT_TRUE(QFile::exists(copy + QStringLiteral("/qova.channel")));
+    const QString copyRoot = QStringLiteral("--data-root=") + copy;
+    auto onCopy = startApp(env, {copyRoot, QStringLiteral("qova://shopping")});
+    QString copySeen;
+    ASSERT_TRUE(waitForOutput(*onCopy, copySeen, QStringLiteral("link qova://shopping: opened"))) << copySeen.toStdString();
+
+    expectHandedOver(env, dataRoot, *running, seen, QStringLiteral("qova://cartlist"));
+    expectHandedOver(env, copyRoot, *onCopy, copySeen, QStringLiteral("qova://goods?goodsId=3"));
+    EXPECT_FALSE(seen.contains(QStringLiteral("goodsId=3"))) << seen.toStdString();
+    EXPECT_FALSE(copySeen.contains(QStringLiteral("qova://cartlist"))) << copySeen.toStdString();
+    for (QProcess* app : {running.get(), onCopy.get()}) {
+        app->kill();
+        app->waitForFinished(-1);
     }
 }
 
@@ -593,6 +659,74 @@ TEST(EndToEnd, StartsFromAnotherEnvironmentHandTheirLinksToTheRunningApp)
     }
 }
 
+// The starts of `links` (in that order) made around the app's end: each
+// ends having handed its link over, or runs as the next app on the data
+// root (one only) with its own link opened; every link handed over is
+// opened once, by the app that ended (`opened`: all it said) or by the next
+// one. The next app is stopped.
+void expectEachLinkOpenedOnce(std::vector<std::unique_ptr<QProcess>>& starts, const QStringList& links, QString opened)
+{
+    std::vector<QProcess*> nextApps;
+    std::vector<QString> outputs(starts.size());
+    for (size_t i = 0; i < starts.size(); ++i) {
+        QProcess& start = *starts[i];
+        waitForOutput(start, outputs[i], QStringLiteral("link %1: ").arg(links[i]));
+        if (start.state() == QProcess::NotRunning) {
+            outputs[i] += QString::fromUtf8(start.readAll());
+            EXPECT_EQ(start.exitCode(), 0) << outputs[i].toStdString();
+            EXPECT_TRUE(outputs[i].contains(QStringLiteral("handed over"))) << outputs[i].toStdString();
+        } else {
+            nextApps.push_back(&start);
+        }
+    }
+    EXPECT_EQ(nextApps.size(), 1u) << "one next app on the data root";
+    for (size_t i = 0; i < starts.size(); ++i) {
+        if (std::find(nextApps.begin(), nextApps.end(), starts[i].get()) != nextApps.end())
+            continue;
+        // Handed over: to the app that ended or to the next one.
+        const QString line = QStringLiteral("link %1: opened").arg(links[i]);
+        if (opened.contains(line))
+            continue;
+        bool found = false;
+        for (size_t j = 0; j < nextApps.size() && !found; ++j) {
+            const size_t at = size_t(std::find_if(starts.begin(), starts.end(), [&](const auto& p) { return p.get() == nextApps[j]; })
+                                     - starts.begin());
+            found = waitForOutput(*nextApps[j], outputs[at], line);
+        }
+        EXPECT_TRUE(found) << links[i].toStdString() << " was answered but never opened\n" << opened.toStdString();
+    }
+    for (const QString& output : outputs)
+        opened += output;
+    for (const QString& link : links)
+        EXPECT_EQ(opened.count(QStringLiteral("link %1: opened").arg(link)), 1) << link.toStdString() << "\n" << opened.toStdString();
+    for (QProcess* next : nextApps) {
+        next->kill();
+        next->waitForFinished(-1);
+    }
+}
+
+// Starts for `count` goods links on `dataRoot`, all at once.
+std::vector<std::unique_ptr<QProcess>> startGoodsLinks(const QProcessEnvironment& env, const QString& dataRoot, int count,
+                                                       QStringList& links)
+{
+    std::vector<std::unique_ptr<QProcess>> starts;
+    for (int i = 1; i <= count; ++i) {
+        links << QStringLiteral("qova://goods?goodsId=%1").arg(i);
+        starts.push_back(startApp(env, {dataRoot, links.last()}));
+    }
+    return starts;
+}
+
+// Waits for the app whose window was closed to end by itself (a minute
+// and more: long past any close on a loaded machine); all it said goes
+// into `out`.
+bool waitForTheAppToEnd(QProcess& app, QString& out)
+{
+    const bool ended = app.waitForFinished(120000);
+    out += QString::fromUtf8(app.readAll());
+    return ended;
+}
+
 // Starts around the app's window being closed: a start answered "handed
 // over" has its link opened, by the closing app or by the next one (a start
 // the closing app did not open for tries again and becomes that app, or
@@ -618,58 +752,62 @@ TEST(EndToEnd, StartsWhileTheAppClosesHaveEveryLinkTheyHandedOverOpened)
     auto closer = startApp(env, {dataRoot, closing});
     ASSERT_TRUE(waitForOutput(*first, firstOut, QStringLiteral("link %1: building slowly").arg(closing))) << firstOut.toStdString();
     QStringList links;
-    std::vector<std::unique_ptr<QProcess>> starts;
-    for (int i = 1; i <= 5; ++i) {
-        links << QStringLiteral("qova://goods?goodsId=%1").arg(i);
-        starts.push_back(startApp(env, {dataRoot, links.last()}));
-    }
+    auto starts = startGoodsLinks(env, dataRoot, 5, links);
     ASSERT_TRUE(closer->waitForFinished(-1));
     EXPECT_TRUE(closer->readAll().contains("handed over"));
     // The closing app ends by itself.
-    ASSERT_TRUE(first->waitForFinished(-1));
-    firstOut += QString::fromUtf8(first->readAll());
+    ASSERT_TRUE(waitForTheAppToEnd(*first, firstOut)) << "the app ran on after its window closed\n" << firstOut.toStdString();
     EXPECT_TRUE(firstOut.contains(QStringLiteral("link %1: opened").arg(closing))) << firstOut.toStdString();
 
-    // Each start ends having handed over, or runs as the next app with its
-    // own link opened; the next app opens the links handed to it.
-    QString opened = firstOut;
-    std::vector<QProcess*> nextApps;
-    std::vector<QString> outputs(starts.size());
-    for (size_t i = 0; i < starts.size(); ++i) {
-        QProcess& start = *starts[i];
-        waitForOutput(start, outputs[i], QStringLiteral("link %1: ").arg(links[i]));
-        if (start.state() == QProcess::NotRunning) {
-            outputs[i] += QString::fromUtf8(start.readAll());
-            EXPECT_EQ(start.exitCode(), 0) << outputs[i].toStdString();
-            EXPECT_TRUE(outputs[i].contains(QStringLiteral("handed over"))) << outputs[i].toStdString();
-        } else {
-            nextApps.push_back(&start);
-        }
-    }
-    EXPECT_EQ(nextApps.size(), 1u) << "one next app on the data root";
-    for (size_t i = 0; i < starts.size(); ++i) {
-        if (std::find(nextApps.begin(), nextApps.end(), starts[i].get()) != nextApps.end())
-            continue;
-        // Handed over: to the closing app or to the next one.
-        const QString line = QStringLiteral("link %1: opened").arg(links[i]);
-        if (opened.contains(line))
-            continue;
-        bool found = false;
-        for (size_t j = 0; j < nextApps.size() && !found; ++j) {
-            const size_t at = size_t(std::find_if(starts.begin(), starts.end(), [&](const auto& p) { return p.get() == nextApps[j]; })
-                                     - starts.begin());
-            found = waitForOutput(*nextApps[j], outputs[at], line);
-        }
-        EXPECT_TRUE(found) << links[i].toStdString() << " was answered but never opened\n" << opened.toStdString();
-    }
-    for (const QString& output : outputs)
-        opened += output;
-    for (const QString& link : links)
-        EXPECT_EQ(opened.count(QStringLiteral("link %1: opened").arg(link)), 1) << link.toStdString() << "\n" << opened.toStdString();
-    for (QProcess* next : nextApps) {
-        next->kill();
-        next->waitForFinished(-1);
-    }
+    expectEachLinkOpenedOnce(starts, links, firstOut);
+}
+
+// The window closed while hand-overs wait to be opened (the screen of the
+// app's own link held it while they came in; its user closes the window as
+// the first of them opens): the close holds. The app opens no link after it
+// and shows no window again, it ends, and the starts it did not open go to
+// the next app.
+TEST(EndToEnd, AWindowClosedWhileLinksWaitStaysClosedAndLosesNoLink)
+{
+    testsupport::DemoService demo;
+    QOVA_START_DEMO_SERVICE(demo);
+    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString dataRoot = signedInDataRootArgument(work);
+    const QString slow = QStringLiteral("qova://discovery"), closing = QStringLiteral("qova://cartlist");
+    QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
+    env.insert(QStringLiteral("QOVA_SLOW_LINK"), slow);
+    env.insert(QStringLiteral("QOVA_CLOSING_LINK"), closing);
+    auto first = startApp(env, {dataRoot, slow});
+    QString firstOut;
+    ASSERT_TRUE(waitForOutput(*first, firstOut, QStringLiteral("link %1: building slowly").arg(slow))) << firstOut.toStdString();
+
+    // The closing link's hand-over waits first (this test's own, as a start
+    // makes it, on the channel the app recorded), the starts' after it.
+    QFile record(work.filePath(QStringLiteral("root/qova.channel")));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    QLocalSocket closer;
+    closer.connectToServer(QString::fromUtf8(record.readAll().trimmed()));
+    ASSERT_TRUE(closer.waitForConnected(-1)) << closer.errorString().toStdString();
+    closer.write(closing.toUtf8() + "\n\n");
+    ASSERT_TRUE(closer.waitForBytesWritten(-1));
+    QStringList links;
+    auto starts = startGoodsLinks(env, dataRoot, 5, links);
+    QByteArray answer;
+    while (!answer.contains('\n') && closer.waitForReadyRead(-1))
+        answer += closer.readAll();
+    EXPECT_EQ(answer, QByteArray("ok\n"));
+
+    ASSERT_TRUE(waitForTheAppToEnd(*first, firstOut)) << "the app ran on after its window closed\n" << firstOut.toStdString();
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0) << firstOut.toStdString();
+    const qsizetype closedAt = firstOut.indexOf(QStringLiteral("link %1: closing the window").arg(closing));
+    ASSERT_GE(closedAt, 0) << firstOut.toStdString();
+    EXPECT_FALSE(firstOut.mid(closedAt).contains(QStringLiteral(": opened"))) << "a link opened after the close\n"
+                                                                              << firstOut.toStdString();
+
+    expectEachLinkOpenedOnce(starts, links, firstOut);
 }
 
 // A window start whose display cannot be opened (none named, or no X server

@@ -588,91 +588,125 @@ TEST(SingleInstance, AStartFromAnotherEnvironmentFindsTheRunningApp)
 // An app that ends stops taking hand-overs first: the ones it took but did
 // not give on are answered "closing", never "ok", and their starts try
 // again: each one becomes the next app, or hands over to it. Every link
-// answered "ok" reaches the receiver, once.
+// answered "ok" reaches the receiver, once, and none after the stop: whether
+// the app stops once the turn its window closed in is over, or the receiver
+// stops it itself (the link it opens closes the window).
 TEST(SingleInstance, AnAppThatEndsAnswersOkOnlyToTheLinksItOpens)
 {
     using Start = device::SingleInstance::Start;
-    QTemporaryDir root;
-    auto app = std::make_unique<device::SingleInstance>();
-    ASSERT_EQ(app->start(root.path(), {}), Start::First);
+    for (const bool stoppedByTheReceiver : {false, true}) {
+        SCOPED_TRACE(stoppedByTheReceiver ? "stopped by the receiver" : "stopped after the turn");
+        QTemporaryDir root;
+        auto app = std::make_unique<device::SingleInstance>();
+        ASSERT_EQ(app->start(root.path(), {}), Start::First);
 
-    constexpr int kStarts = 6;
-    std::atomic<int> results[kStarts];
-    std::vector<std::thread> starts;
-    // Every link made before any start runs: the starts read the list from
-    // their threads while it is no longer changed.
-    QStringList links;
-    for (int i = 0; i < kStarts; ++i) {
-        results[i] = -1;
-        links << QStringLiteral("qova://goods?goodsId=%1").arg(i + 1);
-    }
-    for (int i = 0; i < kStarts; ++i) {
-        starts.emplace_back([&, i] {
-            device::SingleInstance start;
-            results[i] = static_cast<int>(start.start(root.path(), {links.at(i)}));
-            // One that becomes the next app ends at once: the starts still
-            // trying take the data root after it.
+        constexpr int kStarts = 6;
+        std::atomic<int> results[kStarts];
+        std::vector<std::thread> starts;
+        // Every link made before any start runs: the starts read the list from
+        // their threads while it is no longer changed.
+        QStringList links;
+        for (int i = 0; i < kStarts; ++i) {
+            results[i] = -1;
+            links << QStringLiteral("qova://goods?goodsId=%1").arg(i + 1);
+        }
+        for (int i = 0; i < kStarts; ++i) {
+            starts.emplace_back([&, i] {
+                device::SingleInstance start;
+                results[i] = static_cast<int>(start.start(root.path(), {links.at(i)}));
+                // One that becomes the next app ends at once: the starts still
+                // trying take the data root after it.
+            });
+        }
+        // All six hand-overs came in before the app gives any on.
+        EXPECT_TRUE(waitFor([&] { return app->handOversWaiting() == kStarts; }));
+        // The first link given on closes the app (its user closed the window).
+        QStringList received;
+        bool closing = false;
+        app->setReceiver([&](const QStringList& messages) {
+            received << messages;
+            closing = true;
+            if (stoppedByTheReceiver) {
+                app->stopTakingHandOvers();
+                EXPECT_EQ(app->handOversWaiting(), 0);
+            }
         });
-    }
-    // All six hand-overs came in before the app gives any on.
-    EXPECT_TRUE(waitFor([&] { return app->handOversWaiting() == kStarts; }));
-    // The first link given on closes the app (its user closed the window).
-    QStringList received;
-    bool closing = false;
-    app->setReceiver([&](const QStringList& messages) {
-        received << messages;
-        closing = true;
-    });
-    // One turn of the loop at a time, as the app's loop ends after the turn
-    // its window closed in: the other five are still waiting then.
-    while (!closing)
-        QCoreApplication::processEvents();
-    EXPECT_GT(app->handOversWaiting(), 0);
-    app->stopTakingHandOvers();
-    EXPECT_EQ(app->handOversWaiting(), 0);
-    app.reset();
-    EXPECT_TRUE(waitFor([&] {
-        return std::all_of(std::begin(results), std::end(results), [](const std::atomic<int>& r) { return r >= 0; });
-    }));
-    for (std::thread& start : starts)
-        start.join();
+        // One turn of the loop at a time, as the app's loop ends after the turn
+        // its window closed in: the other five are still waiting then.
+        while (!closing)
+            QCoreApplication::processEvents();
+        if (!stoppedByTheReceiver) {
+            EXPECT_GT(app->handOversWaiting(), 0);
+            app->stopTakingHandOvers();
+        }
+        EXPECT_EQ(app->handOversWaiting(), 0);
+        EXPECT_FALSE(app->takesHandOvers());
+        app.reset();
+        EXPECT_TRUE(waitFor([&] {
+            return std::all_of(std::begin(results), std::end(results), [](const std::atomic<int>& r) { return r >= 0; });
+        }));
+        for (std::thread& start : starts)
+            start.join();
+        EXPECT_EQ(received.size(), 1) << "nothing given on after the stop";
 
-    for (int i = 0; i < kStarts; ++i) {
-        SCOPED_TRACE(links[i].toStdString());
-        const auto result = static_cast<Start>(results[i].load());
-        EXPECT_NE(result, Start::Refused);
-        // Handed over: opened by the app; the next app: opened by itself.
-        EXPECT_EQ(received.count(links[i]), result == Start::HandedOver ? 1 : 0);
+        for (int i = 0; i < kStarts; ++i) {
+            SCOPED_TRACE(links[i].toStdString());
+            const auto result = static_cast<Start>(results[i].load());
+            EXPECT_NE(result, Start::Refused);
+            // Handed over: opened by the app; the next app: opened by itself.
+            EXPECT_EQ(received.count(links[i]), result == Start::HandedOver ? 1 : 0);
+        }
     }
+}
+
+// The user's folder in `temporary` made another user's (or open to all):
+// an app started there listens in a private folder of its own.
+void enterPrivateFolders(ScopedEnvironment& env, const QTemporaryDir& temporary)
+{
+    env.set("TMPDIR", temporary.path());
+    env.set("XDG_RUNTIME_DIR", QString());
+    ASSERT_TRUE(makeStrangersFolder(temporary.filePath(QStringLiteral("qova-%1").arg(::geteuid()))));
+}
+
+// The name of `root`'s channel socket, wherever its folder is.
+QString channelFileOf(const QString& root)
+{
+    QTemporaryDir runtime;
+    ScopedEnvironment env;
+    env.set("XDG_RUNTIME_DIR", runtime.path());
+    return QFileInfo(device::SingleInstance::channelName(root)).fileName();
 }
 
 // An app killed while it listened in a private folder of its own leaves the
 // folder and its socket: the next app on the data root removes them (and
-// nothing of the user's that only looks like them).
+// nothing of the user's that only looks like them, nor what an app of
+// another data root left: a copy of a data root names the original's).
 TEST(SingleInstance, APrivateFolderLeftBehindGoesWithTheNextApp)
 {
     using Start = device::SingleInstance::Start;
-    QTemporaryDir temporary, root;
+    QTemporaryDir temporary, root, other;
+    const QString own = channelFileOf(root.path()), others = channelFileOf(other.path());
+    ASSERT_NE(own, others);
     ScopedEnvironment env;
-    env.set("TMPDIR", temporary.path());
-    env.set("XDG_RUNTIME_DIR", QString());
-    ASSERT_TRUE(makeStrangersFolder(temporary.filePath(QStringLiteral("qova-%1").arg(::geteuid()))));
+    enterPrivateFolders(env, temporary);
     struct Row {
         const char* what;
         QString folder;
+        QString socket;
         bool withOtherFile;
         bool removed;
     } rows[] = {
-        {"the app's own", QStringLiteral("qova-%1-a1B2c3").arg(::geteuid()), false, true},
-        {"holding a file of the user's", QStringLiteral("qova-%1-d4E5f6").arg(::geteuid()), true, false},
-        {"a folder of another name", QStringLiteral("notes"), false, false},
+        {"the app's own", QStringLiteral("qova-%1-a1B2c3").arg(::geteuid()), own, false, true},
+        {"holding a file of the user's", QStringLiteral("qova-%1-d4E5f6").arg(::geteuid()), own, true, false},
+        {"a folder of another name", QStringLiteral("notes"), own, false, false},
+        {"another data root's app's", QStringLiteral("qova-%1-g7H8i9").arg(::geteuid()), others, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const QString folder = temporary.filePath(row.folder);
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
-        const QString socket = folder + QStringLiteral("/qova-0123456789abcdef");
+        const QString socket = folder + QLatin1Char('/') + row.socket;
         {
             // Bound and closed, as by a process that was killed: the file stays.
             sockaddr_un address {};
@@ -697,6 +731,47 @@ TEST(SingleInstance, APrivateFolderLeftBehindGoesWithTheNextApp)
         EXPECT_EQ(QFileInfo::exists(folder), !row.removed);
         EXPECT_NE(next.channel(), socket);
     }
+}
+
+// A data root copied while its app runs carries that app's channel record.
+// An app started on the copy leaves the first one's channel alone (its
+// private folder, its socket): each app takes the hand-overs of its own data
+// root, and the first one's folder goes only with it.
+TEST(SingleInstance, AnAppOnACopyOfTheDataRootLeavesTheFirstOneReachable)
+{
+    using Start = device::SingleInstance::Start;
+    QTemporaryDir temporary, work;
+    ScopedEnvironment env;
+    enterPrivateFolders(env, temporary);
+    const QString root = work.filePath(QStringLiteral("root")), copy = work.filePath(QStringLiteral("copy"));
+    auto first = std::make_unique<device::SingleInstance>();
+    ASSERT_EQ(first->start(root, {}), Start::First);
+    const QString folder = QFileInfo(first->channel()).path();
+    ASSERT_TRUE(folder.startsWith(temporary.filePath(QStringLiteral("qova-%1-").arg(::geteuid())))) << folder.toStdString();
+    QStringList firstReceived, secondReceived;
+    first->setReceiver([&](const QStringList& links) { firstReceived << links; });
+
+    ASSERT_TRUE(QDir().mkpath(copy));
+    for (const QString& file : QDir(root).entryList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::copy(QDir(root).filePath(file), QDir(copy).filePath(file))) << file.toStdString();
+    ASSERT_TRUE(QFile::exists(QDir(copy).filePath(QStringLiteral("qova.channel"))));
+    auto second = std::make_unique<device::SingleInstance>();
+    ASSERT_EQ(second->start(copy, {}), Start::First);
+    second->setReceiver([&](const QStringList& links) { secondReceived << links; });
+    EXPECT_TRUE(QFileInfo::exists(first->channel())) << "the first app's socket was removed";
+    EXPECT_NE(second->channel(), first->channel());
+
+    ASSERT_EQ(startOnAnotherThread(root, {QStringLiteral("qova://shopping")}), Start::HandedOver);
+    EXPECT_TRUE(waitFor([&] { return !firstReceived.isEmpty(); }));
+    EXPECT_EQ(firstReceived, QStringList{QStringLiteral("qova://shopping")});
+    ASSERT_EQ(startOnAnotherThread(copy, {QStringLiteral("qova://cartlist")}), Start::HandedOver);
+    EXPECT_TRUE(waitFor([&] { return !secondReceived.isEmpty(); }));
+    EXPECT_EQ(secondReceived, QStringList{QStringLiteral("qova://cartlist")});
+
+    second.reset();
+    EXPECT_TRUE(QFileInfo::exists(folder));
+    first.reset();
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "the first app's private folder stays after it";
 }
 
 TEST(SingleInstance, ASocketLeftBehindIsTakenOver)

@@ -420,11 +420,15 @@ SingleInstance::Start SingleInstance::start(const QString& dataRoot, const QStri
             error_ = QStringLiteral("the link is too long to hand over to the app running on the data root %1").arg(dataRoot);
             return Start::Refused;
         }
-        // The channel the running app recorded, then this environment's.
+        // The channel the running app recorded, then this environment's. A
+        // record naming another data root's socket is none of this one's (a
+        // copy of a data root carries its original's until the copy's own
+        // app records its channel): its links stay with the app of this
+        // data root.
         const QByteArray recorded = readChannelRecord(dataRoot);
         Answer answer = recorded == kClosingRecord ? Answer::Closing : Answer::NoListener;
         QStringList names;
-        if (recorded.startsWith('/'))
+        if (recorded.startsWith('/') && recorded.endsWith('/' + QFile::encodeName(file)))
             names << QFile::decodeName(recorded);
         if (!usual.isEmpty() && !names.contains(usual))
             names << usual;

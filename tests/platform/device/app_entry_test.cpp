@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -755,6 +757,18 @@ TEST(SingleInstance, AnAppOnACopyOfTheDataRootLeavesTheFirstOneReachable)
     for (const QString& file : QDir(root).entryList(QDir::Files | QDir::Hidden))
         ASSERT_TRUE(QFile::copy(QDir(root).filePath(file), QDir(copy).filePath(file))) << file.toStdString();
     ASSERT_TRUE(QFile::exists(QDir(copy).filePath(QStringLiteral("qova.channel"))));
+    {
+        // While the copy's app starts (it holds the copy's lock and has not
+        // recorded its channel yet) a start on the copy hands nothing to the
+        // first app: it waits for the copy's own, here in vain.
+        const int held = ::open(QFile::encodeName(copy).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(startOnAnotherThread(copy, {QStringLiteral("qova://orderlist")}), Start::Refused);
+        ::close(held);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(firstReceived.isEmpty()) << "the copy's link went to the first app";
+    }
     auto second = std::make_unique<device::SingleInstance>();
     ASSERT_EQ(second->start(copy, {}), Start::First);
     second->setReceiver([&](const QStringList& links) { secondReceived << links; });

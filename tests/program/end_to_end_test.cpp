@@ -259,18 +259,30 @@ void expectHandedOver(const QProcessEnvironment& env, const QString& dataRoot, Q
     EXPECT_TRUE(waitForOutput(running, seen, QStringLiteral("link %1: opened").arg(link))) << seen.toStdString();
 }
 
-TEST(EndToEnd, TwentyStartsAtOnceHandTheirLinksToTheBusyAppAndEachOpensOnce)
-{
+// The windowed app on a signed-in data root in a folder of the test's own,
+// against a demo service of the test's own.
+class WindowedApp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QOVA_START_DEMO_SERVICE(demo);
+        ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
+        ASSERT_TRUE(work.isValid());
+        dataRoot = signedInDataRootArgument(work);
+        env = windowedAppEnvironment(demo.baseUrl());
+    }
+
     testsupport::DemoService demo;
-    QOVA_START_DEMO_SERVICE(demo);
-    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
     QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    const QString dataRoot = signedInDataRootArgument(work);
+    QString dataRoot; // the option naming it
+    QProcessEnvironment env;
+};
+
+TEST_F(WindowedApp, TwentyStartsAtOnceHandTheirLinksToTheBusyAppAndEachOpensOnce)
+{
     // The app's first screen holds its main thread for seconds; the starts
     // come meanwhile and it answers them after that, between the screens of
     // their links.
-    QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
     env.insert(QStringLiteral("QOVA_SLOW_LINK"), QStringLiteral("qova://discovery"));
     auto running = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
     QString seen;
@@ -304,16 +316,8 @@ TEST(EndToEnd, TwentyStartsAtOnceHandTheirLinksToTheBusyAppAndEachOpensOnce)
     running->waitForFinished(-1);
 }
 
-TEST(EndToEnd, AnAppKilledOnItsDataRootDoesNotStopTheNextStart)
+TEST_F(WindowedApp, AnAppKilledOnItsDataRootDoesNotStopTheNextStart)
 {
-    testsupport::DemoService demo;
-    QOVA_START_DEMO_SERVICE(demo);
-    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    const QString dataRoot = signedInDataRootArgument(work);
-    const QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
-
     auto killed = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
     QString seen;
     ASSERT_TRUE(waitForOutput(*killed, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
@@ -339,13 +343,8 @@ TEST(EndToEnd, AnAppKilledOnItsDataRootDoesNotStopTheNextStart)
 // hands it over; none runs beside it, and a file of the user's the lock was
 // made a link to keeps what it held. A lock that is a link before any start
 // is refused.
-TEST(EndToEnd, ALockRemovedOrReplacedUnderTheAppLetsNoSecondAppRun)
+TEST_F(WindowedApp, ALockRemovedOrReplacedUnderTheAppLetsNoSecondAppRun)
 {
-    testsupport::DemoService demo;
-    QOVA_START_DEMO_SERVICE(demo);
-    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
     const QString lock = work.filePath(QStringLiteral("root/qova.lock"));
     const QString notes = work.filePath(QStringLiteral("notes.txt"));
     const QByteArray content = "the user's own notes\n";
@@ -358,8 +357,6 @@ TEST(EndToEnd, ALockRemovedOrReplacedUnderTheAppLetsNoSecondAppRun)
         QFile file(notes);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(gone)");
     };
-    const QString dataRoot = signedInDataRootArgument(work);
-    const QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
 
     // Before any start, a link to the user's file.
     ASSERT_TRUE(QFile::link(notes, lock));
@@ -409,15 +406,8 @@ TEST(EndToEnd, ALockRemovedOrReplacedUnderTheAppLetsNoSecondAppRun)
 
 // A later start where no display is (from a terminal without one, or a
 // service): it hands its link over before it would need one.
-TEST(EndToEnd, ALaterStartWithNoDisplayHandsOverItsLink)
+TEST_F(WindowedApp, ALaterStartWithNoDisplayHandsOverItsLink)
 {
-    testsupport::DemoService demo;
-    QOVA_START_DEMO_SERVICE(demo);
-    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    const QString dataRoot = signedInDataRootArgument(work);
-    const QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
     auto running = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
     QString seen;
     ASSERT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
@@ -444,19 +434,12 @@ TEST(EndToEnd, ALaterStartWithNoDisplayHandsOverItsLink)
 // other's; removing it, and then the app's socket as well, lets no second
 // app run: a later start hands over while it can reach the app, then gives
 // up (status 2).
-TEST(EndToEnd, TheLockAloneDecidesWhoRunsWhateverIsRemovedUnderTheApp)
+TEST_F(WindowedApp, TheLockAloneDecidesWhoRunsWhateverIsRemovedUnderTheApp)
 {
-    testsupport::DemoService demo;
-    QOVA_START_DEMO_SERVICE(demo);
-    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    const QString dataRoot = signedInDataRootArgument(work);
     const QString lock = work.filePath(QStringLiteral("root/qova.lock"));
     // The test's environment is the app's: the same channel.
     const QString channel = device::SingleInstance::channelName(work.filePath(QStringLiteral("root")));
     ASSERT_FALSE(channel.isEmpty());
-    const QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
     auto running = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
     QString seen;
     ASSERT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();
@@ -580,15 +563,10 @@ void copyFolder(const QString& from, const QString& to)
 // here naming the private folder the app listens in (the user's channel
 // folder open to others). An app started on the copy leaves the first app's
 // channel alone: each app takes the links of its own data root.
-TEST(EndToEnd, AnAppOnACopyOfTheDataRootLeavesTheFirstAppReachable)
+TEST_F(WindowedApp, AnAppOnACopyOfTheDataRootLeavesTheFirstAppReachable)
 {
-    testsupport::DemoService demo;
-    QOVA_START_DEMO_SERVICE(demo);
-    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
-    QTemporaryDir work, temporary;
-    ASSERT_TRUE(work.isValid() && temporary.isValid());
-    const QString dataRoot = signedInDataRootArgument(work);
-    QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
     env.insert(QStringLiteral("TMPDIR"), temporary.path());
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     ASSERT_TRUE(makeStrangersFolder(temporary.filePath(QStringLiteral("qova-%1").arg(::geteuid()))));
@@ -731,18 +709,11 @@ bool waitForTheAppToEnd(QProcess& app, QString& out)
 // over" has its link opened, by the closing app or by the next one (a start
 // the closing app did not open for tries again and becomes that app, or
 // hands over to it); no link is opened twice.
-TEST(EndToEnd, StartsWhileTheAppClosesHaveEveryLinkTheyHandedOverOpened)
+TEST_F(WindowedApp, StartsWhileTheAppClosesHaveEveryLinkTheyHandedOverOpened)
 {
-    testsupport::DemoService demo;
-    QOVA_START_DEMO_SERVICE(demo);
-    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    const QString dataRoot = signedInDataRootArgument(work);
     // The link that closes the window holds the app for seconds first: the
     // starts after it come in meanwhile and wait for their answers.
     const QString closing = QStringLiteral("qova://cartlist");
-    QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
     env.insert(QStringLiteral("QOVA_SLOW_LINK"), closing);
     env.insert(QStringLiteral("QOVA_CLOSING_LINK"), closing);
     auto first = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
@@ -767,16 +738,9 @@ TEST(EndToEnd, StartsWhileTheAppClosesHaveEveryLinkTheyHandedOverOpened)
 // the first of them opens): the close holds. The app opens no link after it
 // and shows no window again, it ends, and the starts it did not open go to
 // the next app.
-TEST(EndToEnd, AWindowClosedWhileLinksWaitStaysClosedAndLosesNoLink)
+TEST_F(WindowedApp, AWindowClosedWhileLinksWaitStaysClosedAndLosesNoLink)
 {
-    testsupport::DemoService demo;
-    QOVA_START_DEMO_SERVICE(demo);
-    ASSERT_FALSE(qEnvironmentVariable("QOVA_EXECUTABLE").isEmpty()) << "QOVA_EXECUTABLE names the app";
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    const QString dataRoot = signedInDataRootArgument(work);
     const QString slow = QStringLiteral("qova://discovery"), closing = QStringLiteral("qova://cartlist");
-    QProcessEnvironment env = windowedAppEnvironment(demo.baseUrl());
     env.insert(QStringLiteral("QOVA_SLOW_LINK"), slow);
     env.insert(QStringLiteral("QOVA_CLOSING_LINK"), closing);
     auto first = startApp(env, {dataRoot, slow});

@@ -129,6 +129,14 @@ bool socketListens(const QByteArray& path)
     return connected || (error != ECONNREFUSED && error != ENOENT);
 }
 
+// Whether the recorded socket path `record` is the channel of the data root
+// whose channel file is `file` (its socket is named after the data root): a
+// copy of a data root carries its original's record.
+bool namesOwnChannel(const QByteArray& record, const QByteArray& file)
+{
+    return record.startsWith('/') && record.endsWith('/' + file);
+}
+
 // The private folder and socket an app of this data root left (it was
 // killed, or crashed) that recorded `socket`: removed when they are what
 // such an app makes (a socket named `file`, the data root's own channel
@@ -144,7 +152,7 @@ void removeLeftPrivateFolder(const QByteArray& socket, const QByteArray& file)
     const QByteArray name = folder.mid(folder.lastIndexOf('/') + 1);
     if (!name.startsWith(prefix) || name.size() != prefix.size() + 6 || !isOwnClosedFolder(folder))
         return;
-    if (socket.mid(socket.lastIndexOf('/') + 1) != file || socketListens(socket))
+    if (!namesOwnChannel(socket, file) || socketListens(socket))
         return;
     struct stat left {};
     if (::lstat(socket.constData(), &left) == 0 && S_ISSOCK(left.st_mode))
@@ -428,7 +436,7 @@ SingleInstance::Start SingleInstance::start(const QString& dataRoot, const QStri
         const QByteArray recorded = readChannelRecord(dataRoot);
         Answer answer = recorded == kClosingRecord ? Answer::Closing : Answer::NoListener;
         QStringList names;
-        if (recorded.startsWith('/') && recorded.endsWith('/' + QFile::encodeName(file)))
+        if (namesOwnChannel(recorded, QFile::encodeName(file)))
             names << QFile::decodeName(recorded);
         if (!usual.isEmpty() && !names.contains(usual))
             names << usual;

@@ -478,19 +478,6 @@ TEST_F(WindowedApp, TheLockAloneDecidesWhoRunsWhateverIsRemovedUnderTheApp)
     running->waitForFinished(-1);
 }
 
-// Makes `folder` another user's (when there is one to give it to), else
-// open to everyone: the user's channel folder there cannot be had.
-bool makeStrangersFolder(const QString& folder)
-{
-    if (!QDir().mkpath(folder))
-        return false;
-    const QByteArray name = QFile::encodeName(folder);
-    return (testsupport::StrangerSocket::anotherUserAvailable()
-                ? ::chown(name.constData(), testsupport::StrangerSocket::kNobody, testsupport::StrangerSocket::kNobody)
-                : ::chmod(name.constData(), 0777))
-        == 0;
-}
-
 // Another user's process listening where the app's channel could be looked
 // for, before the app starts: the app starts all the same and the stranger
 // is told nothing. Its socket on the data root's name in the shared
@@ -525,7 +512,7 @@ TEST(EndToEnd, AStrangersSocketIsToldNoLinkAndStopsNoStart)
         QString folder = temporary.path();
         if (!row.folder.isEmpty()) {
             folder += QLatin1Char('/') + row.folder;
-            ASSERT_TRUE(makeStrangersFolder(folder));
+            ASSERT_TRUE(testsupport::StrangerSocket::makeStrangersFolder(folder));
         }
         testsupport::StrangerSocket stranger(folder + QLatin1Char('/') + file, true);
         ASSERT_TRUE(stranger.listening());
@@ -569,7 +556,7 @@ TEST_F(WindowedApp, AnAppOnACopyOfTheDataRootLeavesTheFirstAppReachable)
     ASSERT_TRUE(temporary.isValid());
     env.insert(QStringLiteral("TMPDIR"), temporary.path());
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    ASSERT_TRUE(makeStrangersFolder(temporary.filePath(QStringLiteral("qova-%1").arg(::geteuid()))));
+    ASSERT_TRUE(testsupport::StrangerSocket::makeStrangersFolder(temporary.filePath(QStringLiteral("qova-%1").arg(::geteuid()))));
     auto running = startApp(env, {dataRoot, QStringLiteral("qova://discovery")});
     QString seen;
     ASSERT_TRUE(waitForOutput(*running, seen, QStringLiteral("link qova://discovery: opened"))) << seen.toStdString();

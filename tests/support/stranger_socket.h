@@ -11,6 +11,7 @@
 // user to be, and it is the test's own (anotherUserAvailable() is false).
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -22,6 +23,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +34,16 @@ class StrangerSocket {
 public:
     static constexpr uid_t kNobody = 65534;
     static bool anotherUserAvailable() { return ::geteuid() == 0; }
+
+    // Makes `folder` another user's (when there is one to give it to), else
+    // open to everyone: a channel folder of the user's there cannot be had.
+    static bool makeStrangersFolder(const QString& folder)
+    {
+        if (!QDir().mkpath(folder))
+            return false;
+        const QByteArray name = QFile::encodeName(folder);
+        return (anotherUserAvailable() ? ::chown(name.constData(), kNobody, kNobody) : ::chmod(name.constData(), 0777)) == 0;
+    }
 
     // Listens on `path`, as another user when `asAnotherUser` and there is one.
     StrangerSocket(const QString& path, bool asAnotherUser)

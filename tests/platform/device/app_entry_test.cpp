@@ -12,6 +12,7 @@
 #include "tests/support/stranger_socket.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -186,11 +187,13 @@ TEST_F(RemoteNotificationsTest, PayloadsWaitingAtALocalPushHostAreFetchedWhileRe
     EXPECT_EQ(host->requests().size(), 4);
 }
 
-// Waits, processing Qt's events, until `done` or 5 s.
+// Waits, processing Qt's events, until `done` or two minutes (long past
+// anything a loaded machine takes: a fault ends the wait, not the run).
 template <class Done>
 bool waitFor(Done done)
 {
-    while (!done())
+    const QDeadlineTimer deadline(120000);
+    while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
@@ -449,19 +452,6 @@ private:
     std::map<std::string, std::optional<QByteArray>> saved_;
 };
 
-// A folder the user does not own (another user's when there is one to give
-// it to), or one open to everyone.
-bool makeStrangersFolder(const QString& path)
-{
-    if (!QDir().mkpath(path))
-        return false;
-    if (testsupport::StrangerSocket::anotherUserAvailable())
-        return ::chown(QFile::encodeName(path).constData(), testsupport::StrangerSocket::kNobody,
-                       testsupport::StrangerSocket::kNobody)
-            == 0;
-    return ::chmod(QFile::encodeName(path).constData(), 0777) == 0;
-}
-
 // Another user's process on the data root's channel, wherever it got to
 // first: the start takes the data root and tells it nothing, and a later
 // start hands over to the app, never to the stranger. When the stranger
@@ -485,13 +475,13 @@ TEST(SingleInstance, AStrangersSocketIsToldNothingAndStopsNoStart)
          [](ScopedEnvironment& env, const QString& temporary, const QString&, const QString& file) {
              const QString folder = temporary + QStringLiteral("/others-runtime");
              env.set("XDG_RUNTIME_DIR", folder);
-             return makeStrangersFolder(folder) ? folder + QLatin1Char('/') + file : QString();
+             return testsupport::StrangerSocket::makeStrangersFolder(folder) ? folder + QLatin1Char('/') + file : QString();
          }},
         {"the user's folder in the temporary folder, made by the stranger", false,
          [](ScopedEnvironment& env, const QString& temporary, const QString&, const QString& file) {
              env.set("XDG_RUNTIME_DIR", QString());
              const QString folder = temporary + QStringLiteral("/qova-%1").arg(::geteuid());
-             return makeStrangersFolder(folder) ? folder + QLatin1Char('/') + file : QString();
+             return testsupport::StrangerSocket::makeStrangersFolder(folder) ? folder + QLatin1Char('/') + file : QString();
          }},
         {"the user's channel itself, another user's socket", true,
          [](ScopedEnvironment&, const QString&, const QString& runtime, const QString& file) {
@@ -566,7 +556,8 @@ TEST(SingleInstance, AStartFromAnotherEnvironmentFindsTheRunningApp)
             env.set("TMPDIR", temporaries[e.temporary].path());
             env.set("XDG_RUNTIME_DIR", e.runtime ? runtimes[which].path() : QString());
             if (e.strangersTemporaryFolder)
-                ASSERT_TRUE(makeStrangersFolder(temporaries[e.temporary].filePath(QStringLiteral("qova-%1").arg(::geteuid()))));
+                ASSERT_TRUE(testsupport::StrangerSocket::makeStrangersFolder(
+                    temporaries[e.temporary].filePath(QStringLiteral("qova-%1").arg(::geteuid()))));
         };
         enter(row.app, 0);
         device::SingleInstance app;
@@ -667,7 +658,7 @@ void enterPrivateFolders(ScopedEnvironment& env, const QTemporaryDir& temporary)
 {
     env.set("TMPDIR", temporary.path());
     env.set("XDG_RUNTIME_DIR", QString());
-    ASSERT_TRUE(makeStrangersFolder(temporary.filePath(QStringLiteral("qova-%1").arg(::geteuid()))));
+    ASSERT_TRUE(testsupport::StrangerSocket::makeStrangersFolder(temporary.filePath(QStringLiteral("qova-%1").arg(::geteuid()))));
 }
 
 // The name of `root`'s channel socket, wherever its folder is.

@@ -2,7 +2,6 @@
 // and its recommended outfits, and its table.
 
 #include "outfits/detail/SuitDetailView.h"
-#include "ui/QOVASmallWidgets.h"
 
 #include "outfits/detail/GoodsCell.h"
 #include "outfits/detail/SuitDetailViewController.h"
@@ -26,6 +25,7 @@
 #include "ui/PagedListFooter.h"
 #include "ui/QOVACommentCell.h"
 #include "ui/QOVARefreshHeaderView.h"
+#include "ui/QOVASmallWidgets.h"
 #include "ui/QOVAWaitingView.h"
 #include "ui/TouchAbleCollectionView.h"
 #include "ui/TouchAbleTableView.h"
